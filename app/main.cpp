@@ -1,0 +1,10 @@
+// Process entry of zorv-vantorra.
+#include <cstdio>
+
+#include "base/version.h"
+
+int main(int, char**) {
+  std::printf("%.*s %.*s\n", static_cast<int>(base::kAppName.size()), base::kAppName.data(),
+              static_cast<int>(base::kAppVersion.size()), base::kAppVersion.data());
+  return 0;
+}

@@ -1,0 +1,68 @@
+# Helpers that every folder's CMakeLists.txt uses, so that warnings, include roots and CTest
+# labels are the same everywhere.
+
+set(ZV_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+
+# The top-level folder a CMakeLists.txt lives in: the label of its tests.
+function(zv_folder_label out)
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" top "${rel}")
+  set(${out} ${top} PARENT_SCOPE)
+endfunction()
+
+# zv_add_library(name SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+function(zv_add_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# zv_add_test(name SOURCES ... [DEPS ...] [ENVIRONMENT VAR=value ...])
+# A GoogleTest binary whose tests carry the label of their top-level folder.
+function(zv_add_test name)
+  if(NOT ZV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
+  zv_folder_label(label)
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
+  target_compile_definitions(${name} PRIVATE
+    ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${label}
+      ENVIRONMENT "ORT_DYLIB_PATH=${ZV_ORT_DYLIB};ZV_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENVIRONMENT}")
+endfunction()
+
+# zv_add_bench(name SOURCES ... [DEPS ...]): a Google Benchmark binary, run by `make bench`.
+function(zv_add_bench name)
+  if(NOT ZV_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  set_property(GLOBAL APPEND PROPERTY ZV_BENCHMARKS ${name})
+endfunction()
+
+# zv_add_fuzz(name SOURCES ... [DEPS ...]): a libFuzzer target, built only by `make fuzz`.
+function(zv_add_fuzz name)
+  if(NOT ZV_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set_property(GLOBAL APPEND PROPERTY ZV_FUZZERS ${name})
+endfunction()
