@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run test bench fuzz deps release debug clean
+.PHONY: run test bench fuzz deps release clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,10 +26,15 @@ bench: deps
 	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=ON >/dev/null
 	@cmake --build build/release -j $(JOBS) --target run_benchmarks
 
-fuzz: deps
+FUZZ_CC ?= clang-16
+FUZZ_CXX ?= clang++-16
+FUZZ_SECONDS ?= 60
+
+fuzz:
+	@bash scripts/install-deps.sh --fuzz
 	@cmake -S . -B build/fuzz -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
-	  -DZV_FUZZ=ON -DZV_TESTS=OFF -DZV_BENCH=OFF >/dev/null
+	  -DZV_FUZZ=ON -DZV_FUZZ_SECONDS=$(FUZZ_SECONDS) -DZV_TESTS=OFF -DZV_BENCH=OFF >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target run_fuzzers
 
 clean:

@@ -28,17 +28,24 @@ packages=(
   # gui
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libglib2.0-dev libasio-dev xvfb xauth
   # outside checks used by tests
-  exiftool imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf poppler-utils
+  libimage-exiftool-perl imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf poppler-utils
   python3 python3-onnx python3-fonttools python3-numpy
 
 )
 
+if [[ ${1:-} == --fuzz ]]; then
+  # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12.
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
+
+# One dpkg query for all: "install ok installed" is the only state that means usable.
+declare -A installed=()
+while read -r name status; do
+  [[ $status == "install ok installed" ]] && installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  # "install ok installed" is the only state that means the package is usable.
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  [[ -n ${installed[$p]:-} ]] || missing+=("$p")
 done
 
 if ((${#missing[@]})); then
