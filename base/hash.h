@@ -1,0 +1,60 @@
+// Cryptographic hashes: SHA-256 (OpenSSL EVP) and BLAKE3 (the reference C implementation),
+// each streaming and one-shot, and lower-case hex text of a digest.
+// A hasher is used by one thread at a time; the one-shot functions may run anywhere.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+struct evp_md_ctx_st;
+
+namespace base {
+
+// Both hashes give 32 bytes.
+using Digest = std::array<std::uint8_t, 32>;
+
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(Sha256&& other) noexcept;
+  Sha256& operator=(Sha256&& other) noexcept;
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void update(std::span<const std::uint8_t> bytes);
+  void update(std::string_view bytes);
+  // The digest of everything given since construction or the last finish; then starts over.
+  Digest finish();
+
+ private:
+  evp_md_ctx_st* context_;
+};
+
+class Blake3 {
+ public:
+  Blake3();
+
+  void update(std::span<const std::uint8_t> bytes);
+  void update(std::string_view bytes);
+  // The digest of everything given since construction or the last finish; then starts over.
+  Digest finish();
+
+ private:
+  // The library's hasher state, kept here so that callers need not see its header.
+  alignas(16) std::array<std::byte, 1920> state_;
+};
+
+Digest sha256(std::span<const std::uint8_t> bytes);
+Digest sha256(std::string_view bytes);
+Digest blake3(std::span<const std::uint8_t> bytes);
+Digest blake3(std::string_view bytes);
+
+// Two lower-case hex digits per byte, in order.
+std::string to_hex(std::span<const std::uint8_t> bytes);
+
+}  // namespace base
