@@ -23,7 +23,9 @@ std::atomic<std::uint64_t> temporary_counter{0};
 // first is between write and rename would put a half-written file in place.
 std::mutex document_mutex;
 
-void remove_quietly(const std::filesystem::path& path) { (void)file_ops().unlink(path.c_str()); }
+void remove_quietly(const std::filesystem::path& path) {
+  (void)file_ops().unlink(path.c_str());
+}
 
 // Writes `bytes` into the freshly created `temporary` and puts it in place of `target`.
 Result<void, IoError> fill_and_commit(UniqueFd file, const std::filesystem::path& temporary,

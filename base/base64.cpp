@@ -22,10 +22,14 @@ constexpr std::array<std::uint8_t, 256> kDecode = make_decode_table();
 
 std::string_view message(Base64Error error) {
   switch (error) {
-    case Base64Error::BadLength: return "base64 length is not a multiple of four";
-    case Base64Error::BadCharacter: return "base64 text holds a character outside the alphabet";
-    case Base64Error::BadPadding: return "base64 padding is misplaced";
-    case Base64Error::TrailingBits: return "base64 text has set bits after its last byte";
+    case Base64Error::BadLength:
+      return "base64 length is not a multiple of four";
+    case Base64Error::BadCharacter:
+      return "base64 text holds a character outside the alphabet";
+    case Base64Error::BadPadding:
+      return "base64 padding is misplaced";
+    case Base64Error::TrailingBits:
+      return "base64 text has set bits after its last byte";
   }
   return "base64 text is malformed";
 }
@@ -35,8 +39,8 @@ std::string encode_base64(std::span<const std::uint8_t> bytes) {
   text.reserve((bytes.size() + 2) / 3 * 4);
   std::size_t i = 0;
   for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t group = (std::uint32_t{bytes[i]} << 16) |
-                                (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
+    const std::uint32_t group =
+        (std::uint32_t{bytes[i]} << 16) | (std::uint32_t{bytes[i + 1]} << 8) | bytes[i + 2];
     text += kAlphabet[group >> 18];
     text += kAlphabet[(group >> 12) & 63];
     text += kAlphabet[(group >> 6) & 63];
@@ -76,28 +80,29 @@ Result<std::vector<std::uint8_t>, Base64Error> decode_base64(std::string_view te
   // Also catches three or four "=", which would leave a group of fewer than eight bits.
   if (stray_pad) return fail(Base64Error::BadPadding);
 
+  auto sextet = [text](std::size_t at) -> std::uint32_t {
+    return kDecode[static_cast<unsigned char>(text[at])];
+  };
   std::vector<std::uint8_t> bytes;
   bytes.reserve(data_chars / 4 * 3 + (padding == 0 ? 0 : 3 - padding));
   std::size_t i = 0;
   for (; i + 4 <= data_chars; i += 4) {
-    const std::uint32_t group = (std::uint32_t{kDecode[static_cast<unsigned char>(text[i])]} << 18) |
-                                (std::uint32_t{kDecode[static_cast<unsigned char>(text[i + 1])]} << 12) |
-                                (std::uint32_t{kDecode[static_cast<unsigned char>(text[i + 2])]} << 6) |
-                                kDecode[static_cast<unsigned char>(text[i + 3])];
+    const std::uint32_t group =
+        (sextet(i) << 18) | (sextet(i + 1) << 12) | (sextet(i + 2) << 6) | sextet(i + 3);
     bytes.push_back(static_cast<std::uint8_t>(group >> 16));
     bytes.push_back(static_cast<std::uint8_t>(group >> 8));
     bytes.push_back(static_cast<std::uint8_t>(group));
   }
   if (padding > 0) {
-    const std::uint32_t a = kDecode[static_cast<unsigned char>(text[i])];
-    const std::uint32_t b = kDecode[static_cast<unsigned char>(text[i + 1])];
+    const std::uint32_t a = sextet(i);
+    const std::uint32_t b = sextet(i + 1);
     if (padding == 2) {
       // 12 bits for one byte: the low four bits of the second character are unused.
       if ((b & 0x0f) != 0) return fail(Base64Error::TrailingBits);
       bytes.push_back(static_cast<std::uint8_t>((a << 2) | (b >> 4)));
     } else {
       // 18 bits for two bytes: the low two bits of the third character are unused.
-      const std::uint32_t c = kDecode[static_cast<unsigned char>(text[i + 2])];
+      const std::uint32_t c = sextet(i + 2);
       if ((c & 0x03) != 0) return fail(Base64Error::TrailingBits);
       const std::uint32_t group = (a << 12) | (b << 6) | c;
       bytes.push_back(static_cast<std::uint8_t>(group >> 10));

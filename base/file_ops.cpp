@@ -13,15 +13,21 @@ namespace base {
 
 std::string_view message(IoErrorKind kind) {
   switch (kind) {
-    case IoErrorKind::System: return "system error";
-    case IoErrorKind::NoFreeTemporaryName: return "no free temporary name";
-    case IoErrorKind::WriteZero: return "failed to write whole buffer";
-    case IoErrorKind::NoParentDirectory: return "no parent directory";
+    case IoErrorKind::System:
+      return "system error";
+    case IoErrorKind::NoFreeTemporaryName:
+      return "no free temporary name";
+    case IoErrorKind::WriteZero:
+      return "failed to write whole buffer";
+    case IoErrorKind::NoParentDirectory:
+      return "no parent directory";
   }
   return "unknown error";
 }
 
-IoError IoError::last_system() { return system(errno); }
+IoError IoError::last_system() {
+  return system(errno);
+}
 
 std::string IoError::message() const {
   if (kind == IoErrorKind::System) return std::system_category().message(code);
@@ -91,7 +97,9 @@ FileOps& file_ops() {
 ScopedFileOps::ScopedFileOps(FileOps& ops)
     : previous_(current_ops.exchange(&ops, std::memory_order_acq_rel)) {}
 
-ScopedFileOps::~ScopedFileOps() { current_ops.store(previous_, std::memory_order_release); }
+ScopedFileOps::~ScopedFileOps() {
+  current_ops.store(previous_, std::memory_order_release);
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   if (this != &other) {
@@ -101,7 +109,9 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
   return *this;
 }
 
-UniqueFd::~UniqueFd() { (void)close(); }
+UniqueFd::~UniqueFd() {
+  (void)close();
+}
 
 Result<UniqueFd, IoError> UniqueFd::open(const std::filesystem::path& path, int flags,
                                          mode_t mode) {
@@ -130,8 +140,8 @@ Result<void, IoError> write_all(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 Result<void, IoError> sync_folder(const std::filesystem::path& folder) {
-  auto fd = UniqueFd::open(folder.empty() ? std::filesystem::path(".") : folder,
-                           O_RDONLY | O_DIRECTORY);
+  auto fd =
+      UniqueFd::open(folder.empty() ? std::filesystem::path(".") : folder, O_RDONLY | O_DIRECTORY);
   if (!fd) return fail(fd.error());
   if (auto r = file_ops().fsync(fd->get()); !r && r.error() != IoError::system(EINVAL)) {
     return fail(r.error());

@@ -36,10 +36,6 @@ void init_sha256(EVP_MD_CTX* context) {
   }
 }
 
-blake3_hasher* hasher(std::array<std::byte, 1920>& state) {
-  return reinterpret_cast<blake3_hasher*>(state.data());
-}
-
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
@@ -51,7 +47,9 @@ Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
   init_sha256(context_);
 }
 
-Sha256::~Sha256() { EVP_MD_CTX_free(context_); }
+Sha256::~Sha256() {
+  EVP_MD_CTX_free(context_);
+}
 
 Sha256::Sha256(Sha256&& other) noexcept : context_(std::exchange(other.context_, nullptr)) {}
 
@@ -67,7 +65,9 @@ void Sha256::update(std::span<const std::uint8_t> bytes) {
   }
 }
 
-void Sha256::update(std::string_view bytes) { update(as_bytes(bytes)); }
+void Sha256::update(std::string_view bytes) {
+  update(as_bytes(bytes));
+}
 
 Digest Sha256::finish() {
   Digest digest{};
@@ -79,21 +79,28 @@ Digest Sha256::finish() {
   return digest;
 }
 
-static_assert(sizeof(blake3_hasher) <= 1920 && alignof(blake3_hasher) <= 16,
-              "Blake3::state_ is too small for this version of the library");
+struct Blake3State {
+  static_assert(sizeof(blake3_hasher) <= Blake3::kStateBytes && alignof(blake3_hasher) <= 16,
+                "Blake3::state_ is too small for this version of the library");
+  static blake3_hasher* of(Blake3& b) { return reinterpret_cast<blake3_hasher*>(b.state_.data()); }
+};
 
-Blake3::Blake3() { blake3_hasher_init(hasher(state_)); }
-
-void Blake3::update(std::span<const std::uint8_t> bytes) {
-  blake3_hasher_update(hasher(state_), bytes.data(), bytes.size());
+Blake3::Blake3() {
+  blake3_hasher_init(Blake3State::of(*this));
 }
 
-void Blake3::update(std::string_view bytes) { update(as_bytes(bytes)); }
+void Blake3::update(std::span<const std::uint8_t> bytes) {
+  blake3_hasher_update(Blake3State::of(*this), bytes.data(), bytes.size());
+}
+
+void Blake3::update(std::string_view bytes) {
+  update(as_bytes(bytes));
+}
 
 Digest Blake3::finish() {
   Digest digest{};
-  blake3_hasher_finalize(hasher(state_), digest.data(), digest.size());
-  blake3_hasher_reset(hasher(state_));
+  blake3_hasher_finalize(Blake3State::of(*this), digest.data(), digest.size());
+  blake3_hasher_reset(Blake3State::of(*this));
   return digest;
 }
 
@@ -107,7 +114,9 @@ Digest sha256(std::span<const std::uint8_t> bytes) {
   return digest;
 }
 
-Digest sha256(std::string_view bytes) { return sha256(as_bytes(bytes)); }
+Digest sha256(std::string_view bytes) {
+  return sha256(as_bytes(bytes));
+}
 
 Digest blake3(std::span<const std::uint8_t> bytes) {
   Blake3 hasher;
@@ -115,7 +124,9 @@ Digest blake3(std::span<const std::uint8_t> bytes) {
   return hasher.finish();
 }
 
-Digest blake3(std::string_view bytes) { return blake3(as_bytes(bytes)); }
+Digest blake3(std::string_view bytes) {
+  return blake3(as_bytes(bytes));
+}
 
 std::string to_hex(std::span<const std::uint8_t> bytes) {
   static constexpr char digits[] = "0123456789abcdef";

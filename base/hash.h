@@ -46,7 +46,9 @@ class Blake3 {
 
  private:
   // The library's hasher state, kept here so that callers need not see its header.
-  alignas(16) std::array<std::byte, 1920> state_;
+  static constexpr std::size_t kStateBytes = 1920;
+  friend struct Blake3State;
+  alignas(16) std::array<std::byte, kStateBytes> state_;
 };
 
 Digest sha256(std::span<const std::uint8_t> bytes);

@@ -14,8 +14,10 @@ std::string LockError::message() const {
   switch (kind) {
     case LockErrorKind::Open:
       return "cannot open the lock file: " + std::system_category().message(code);
-    case LockErrorKind::Taken: return "the lock is held elsewhere";
-    case LockErrorKind::Lock: return "cannot lock the file: " + std::system_category().message(code);
+    case LockErrorKind::Taken:
+      return "the lock is held elsewhere";
+    case LockErrorKind::Lock:
+      return "cannot lock the file: " + std::system_category().message(code);
   }
   return "cannot lock the file";
 }
@@ -42,7 +44,8 @@ base::Result<FileLock, LockError> try_lock_file(const std::filesystem::path& pat
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
     const int code = errno;
-    return base::fail(LockError{code == EWOULDBLOCK ? LockErrorKind::Taken : LockErrorKind::Lock, code});
+    return base::fail(
+        LockError{code == EWOULDBLOCK ? LockErrorKind::Taken : LockErrorKind::Lock, code});
   }
   return lock;
 }

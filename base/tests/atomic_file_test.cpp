@@ -27,7 +27,8 @@ using testing::read_text;
 using testing::TempFolder;
 using testing::write_text;
 
-using WriteFn = std::function<Result<void, IoError>(const std::filesystem::path&, std::string_view)>;
+using WriteFn =
+    std::function<Result<void, IoError>(const std::filesystem::path&, std::string_view)>;
 
 // The two forms share one implementation; every fault test runs on both.
 struct Form {
@@ -38,7 +39,9 @@ struct Form {
 
 const Form kForms[] = {
     {"file", "sidecar.xmp",
-     [](const std::filesystem::path& p, std::string_view t) { return write_file_atomically(p, t); }},
+     [](const std::filesystem::path& p, std::string_view t) {
+       return write_file_atomically(p, t);
+     }},
     {"document", "photo.json",
      [](const std::filesystem::path& p, std::string_view t) {
        return write_document_atomically(p, t);
@@ -262,8 +265,8 @@ TEST(AtomicFile, DocumentCanCreateItsFolders) {
 
   // A file where a folder should be is the system's error, not a missing parent.
   write_text(dir / "plain", "");
-  auto blocked = write_document_atomically(dir / "plain" / "recent.json", "{}",
-                                           ParentFolder::Create);
+  auto blocked =
+      write_document_atomically(dir / "plain" / "recent.json", "{}", ParentFolder::Create);
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error(), IoError::system(ENOTDIR));
 }

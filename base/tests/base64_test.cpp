@@ -8,7 +8,9 @@
 namespace base {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<std::uint8_t> bytes_of(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 TEST(Base64, EncodesWithPadding) {
   struct Case {
@@ -16,12 +18,16 @@ TEST(Base64, EncodesWithPadding) {
     const char* text;
   };
   const Case cases[] = {
-      {bytes_of(""), ""},         {bytes_of("f"), "Zg=="},        {bytes_of("fo"), "Zm8="},
-      {bytes_of("foo"), "Zm9v"},  {bytes_of("foob"), "Zm9vYg=="}, {bytes_of("fooba"), "Zm9vYmE="},
+      {bytes_of(""), ""},
+      {bytes_of("f"), "Zg=="},
+      {bytes_of("fo"), "Zm8="},
+      {bytes_of("foo"), "Zm9v"},
+      {bytes_of("foob"), "Zm9vYg=="},
+      {bytes_of("fooba"), "Zm9vYmE="},
       {bytes_of("foobar"), "Zm9vYmFy"},
-      {{0x10, 0x00}, "EAA="},                 // the empty coverage bitmap's block
-      {{0x20, 0x00, 0xff}, "IAD/"},           // a 2 x 1 bitmap of 0 and 255
-      {{0xfb, 0xff, 0xbf}, "+/+/"},           // both non-letter characters
+      {{0x10, 0x00}, "EAA="},        // the empty coverage bitmap's block
+      {{0x20, 0x00, 0xff}, "IAD/"},  // a 2 x 1 bitmap of 0 and 255
+      {{0xfb, 0xff, 0xbf}, "+/+/"},  // both non-letter characters
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -50,22 +56,22 @@ TEST(Base64, StrictDecoderRefusesNonCanonicalText) {
     Base64Error error;
   };
   const Case cases[] = {
-      {"EAA", Base64Error::BadLength},         // padding missing
-      {"EAA==", Base64Error::BadLength},       // one "=" too many
-      {"EAA=\n", Base64Error::BadLength},      // trailing line break
-      {"EA A", Base64Error::BadCharacter},     // white space
+      {"EAA", Base64Error::BadLength},      // padding missing
+      {"EAA==", Base64Error::BadLength},    // one "=" too many
+      {"EAA=\n", Base64Error::BadLength},   // trailing line break
+      {"EA A", Base64Error::BadCharacter},  // white space
       {"EAA\n", Base64Error::BadCharacter},
-      {"-_8=", Base64Error::BadCharacter},     // URL-safe alphabet
+      {"-_8=", Base64Error::BadCharacter},  // URL-safe alphabet
       {"Zm9v\xc3\xa9==", Base64Error::BadCharacter},
       {std::string("Zm\0v", 4), Base64Error::BadCharacter},
-      {"EA=A", Base64Error::BadPadding},       // "=" inside the text
-      {"Zg==Zm8=", Base64Error::BadPadding},   // two padded groups joined
-      {"E===", Base64Error::BadPadding},       // a group of six bits
+      {"EA=A", Base64Error::BadPadding},      // "=" inside the text
+      {"Zg==Zm8=", Base64Error::BadPadding},  // two padded groups joined
+      {"E===", Base64Error::BadPadding},      // a group of six bits
       {"====", Base64Error::BadPadding},
       {"EAA=====", Base64Error::BadPadding},
-      {"EB==", Base64Error::TrailingBits},     // low four bits of B set
+      {"EB==", Base64Error::TrailingBits},  // low four bits of B set
       {"Zh==", Base64Error::TrailingBits},
-      {"EAB=", Base64Error::TrailingBits},     // low two bits of B set
+      {"EAB=", Base64Error::TrailingBits},  // low two bits of B set
       {"Zm9=", Base64Error::TrailingBits},
   };
   for (const Case& c : cases) {

@@ -102,10 +102,10 @@ TEST_F(Folders, PicturesLineForms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     write_text(home / ".config" / "user-dirs.dirs", c.text);
-    std::filesystem::path expected = c.expected.empty()       ? home / "Pictures"
-                                     : c.expected == "."      ? home
+    std::filesystem::path expected = c.expected.empty()     ? home / "Pictures"
+                                     : c.expected == "."    ? home
                                      : c.expected[0] == '/' ? std::filesystem::path(c.expected)
-                                                              : home / c.expected;
+                                                            : home / c.expected;
     EXPECT_EQ(pictures_folder(), expected);
   }
   std::filesystem::remove(home / ".config" / "user-dirs.dirs");
