@@ -15,6 +15,18 @@ std::size_t hash_key(std::string_view key) noexcept {
 
 }  // namespace
 
+Object::Object(const Object&) = default;
+Object::Object(Object&&) noexcept = default;
+Object& Object::operator=(const Object&) = default;
+Object& Object::operator=(Object&&) noexcept = default;
+Object::~Object() = default;
+
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+
 Object::Object(std::initializer_list<Member> members) {
   reserve(members.size());
   for (const Member& m : members) insert(m.key, m.value);

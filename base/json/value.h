@@ -31,6 +31,12 @@ class Object {
 
   Object() = default;
   Object(std::initializer_list<Member> members);  // later duplicates replace earlier values
+  // Defined where Member is complete.
+  Object(const Object&);
+  Object(Object&&) noexcept;
+  Object& operator=(const Object&);
+  Object& operator=(Object&&) noexcept;
+  ~Object();
 
   std::size_t size() const noexcept;
   bool empty() const noexcept;
@@ -93,6 +99,12 @@ class Value {
   Value(const char* s) : v_(std::string(s)) {}
   Value(Array a) noexcept : v_(std::move(a)) {}
   Value(Object o) noexcept : v_(std::move(o)) {}
+  // Out of line: inlined variant copies trip GCC 12's maybe-uninitialized warning at -O3.
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
 
   Kind kind() const noexcept { return static_cast<Kind>(v_.index()); }
   bool is_null() const noexcept { return kind() == Kind::Null; }
