@@ -159,7 +159,7 @@ TEST(SettingsEquality, ListsCompareInOrderAndByEveryField) {
        [](Mask& m) {
          m.area = {Area::Brush{{Stroke{{{0.1f, 0.1f}}}}}};
        }},
-      {"coverage text",
+      {"detected area",
        [](Mask& m) {
          m.area = {Area::Detected{DetectedKind::Subject, 1, 1, "AA=="}};
        }},
@@ -177,6 +177,27 @@ TEST(SettingsEquality, ListsCompareInOrderAndByEveryField) {
     EXPECT_NE(x, y);
     EXPECT_EQ(x, clone_settings(x));
   }
+
+  // Detected areas that differ in one field only.
+  const Area::Detected base_area{DetectedKind::Subject, 4, 2, "AQID"};
+  Area::Detected what = base_area, width = base_area, coverage = base_area;
+  what.what = DetectedKind::People;
+  width.width = 2;
+  width.height = 4;
+  coverage.coverage = "AQIE";
+  for (const Area::Detected& other : {what, width, coverage}) {
+    EXPECT_NE(Area{base_area}, Area{other});
+  }
+  EXPECT_EQ(Area{base_area}, Area{base_area});
+
+  Settings heal = default_settings();
+  heal.spots = {Spot{}, Spot{.x = 0.25f}};
+  Settings clone = heal;
+  clone.spots[1].mode = SpotMode::Clone;
+  EXPECT_NE(heal, clone);
+  Settings swapped = heal;
+  std::swap(swapped.spots[0], swapped.spots[1]);
+  EXPECT_NE(heal, swapped);
 
   Settings brush_a = default_settings();
   brush_a.masks.emplace_back();
