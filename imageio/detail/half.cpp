@@ -1,13 +1,30 @@
 #include "imageio/detail/half.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <bit>
 
 namespace imageio::detail {
 
+namespace {
+
+// F16C, and AVX for the eight-wide form, both usable only when the system saves the YMM
+// registers (OSXSAVE, and XCR0 with the SSE and AVX states).
+bool detect_f16c() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+  const bool f16c = ecx & (1u << 29), avx = ecx & (1u << 28), osxsave = ecx & (1u << 27);
+  if (!f16c || !avx || !osxsave) return false;
+  unsigned xcr0_lo = 0, xcr0_hi = 0;
+  __asm__("xgetbv" : "=a"(xcr0_lo), "=d"(xcr0_hi) : "c"(0));
+  return (xcr0_lo & 0x6u) == 0x6u;
+}
+
+}  // namespace
+
 bool has_f16c() {
-  static const bool yes = __builtin_cpu_supports("f16c");
+  static const bool yes = detect_f16c();
   return yes;
 }
 
