@@ -211,7 +211,7 @@ float job_progress(const Job& job) {
 }
 
 void set_job_status(Job& job, JobStatus status) {
-  JobStatus previous;
+  JobStatus previous;  // freed after the lock is released
   {
     std::lock_guard lock(job.status_mutex_);
     previous = std::exchange(job.status_, std::move(status));
