@@ -19,8 +19,71 @@ using base::json::Array;
 using base::json::Object;
 using base::json::Value;
 
-// Builds a value tree from the same calls that base::json::Writer takes, so that the text and
-// the tree come from one description of the document and cannot drift apart.
+// Writes the compact text in one pass straight into the caller's buffer.
+//
+// A separator is due exactly when the last byte written ends a value: after "{", "[" or ":"
+// nothing is written, so no stack of "first member" flags is needed. Member names of the
+// records are lower-case identifiers with nothing to escape and are copied as they stand;
+// stored keys and every other string go through the JSON string writer.
+class TextSink {
+ public:
+  explicit TextSink(std::string& out) : out_(out) {}
+
+  void begin_object() {
+    separate();
+    out_ += '{';
+  }
+  void end_object() { out_ += '}'; }
+  void begin_array() {
+    separate();
+    out_ += '[';
+  }
+  void end_array() { out_ += ']'; }
+  void key(std::string_view k) {
+    separate();
+    out_ += '"';
+    out_ += k;
+    out_ += "\":";
+  }
+  void stored_key(std::string_view k) {
+    separate();
+    base::json::append_string(out_, k);
+    out_ += ':';
+  }
+
+  void boolean(bool b) {
+    separate();
+    out_ += b ? "true" : "false";
+  }
+  void unsigned_integer(std::uint64_t u) {
+    separate();
+    base::json::append_unsigned(out_, u);
+  }
+  void f32(float f) {
+    separate();
+    base::json::append_f32(out_, f);
+  }
+  void string(std::string_view s) {
+    separate();
+    base::json::append_string(out_, s);
+  }
+  void value(const Value& v) {
+    separate();
+    base::json::append_compact(out_, v);
+  }
+
+ private:
+  void separate() {
+    if (out_.empty()) return;
+    const char last = out_.back();
+    if (last != '{' && last != '[' && last != ':') out_ += ',';
+  }
+
+  std::string& out_;
+};
+
+// Builds a value tree from the same calls as the text, so that the text and the tree come
+// from one description of the document and cannot drift apart.
 //
 // A container is inserted into its parent when it opens and filled in place. Only the
 // innermost open container ever grows, so the pointers to the outer ones stay valid.
@@ -31,6 +94,7 @@ class TreeBuilder {
   void end_object() { open_.pop_back(); }
   void end_array() { open_.pop_back(); }
   void key(std::string_view k) { key_ = k; }
+  void stored_key(std::string_view k) { key_ = k; }
 
   void boolean(bool b) { add(Value(b)); }
   void unsigned_integer(std::uint64_t u) { add(Value(u)); }
@@ -374,7 +438,7 @@ void write(W& w, const Settings& s) {
   list(w, "spots", s.spots);
   // Keys nobody reads here go back out after the known members, values exactly as stored.
   for (const base::json::Member& m : s.unread) {
-    w.key(m.key);
+    w.stored_key(m.key);
     w.value(m.value);
   }
   w.end_object();
@@ -385,7 +449,7 @@ void write(W& w, const Settings& s) {
 std::string settings_to_json(const Settings& s) {
   std::string out;
   out.reserve(128);
-  base::json::Writer w(out, base::json::Layout::Compact);
+  TextSink w(out);
   write(w, s);
   return out;
 }
