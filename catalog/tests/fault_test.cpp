@@ -7,6 +7,7 @@
 #include "base/tests/fault_file_ops.h"
 #include "catalog/backups.h"
 #include "catalog/catalog.h"
+#include "catalog/previews.h"
 #include "catalog/tests/catalog_fixture.h"
 #include "catalog/tests/fault_vfs.h"
 
@@ -157,6 +158,51 @@ TEST(CatalogFaults, BackupSurvivesWriteAndSyncFaults) {
         }
       }
       expect_whole(dir.path(), fixture_photos);
+      ASSERT_LT(n, 500);
+    }
+    EXPECT_GT(n, 2);
+  }
+}
+
+TEST(CatalogFaults, PurgeSurvivesWriteAndSyncFaults) {
+  // Two of five photos taken out, one of them with a virtual copy; each purge statement
+  // commits by itself, so a fault may leave part of the purge for the next open.
+  const std::uint8_t jpeg[] = {0xff, 0xd8, 0xff, 0xd9};
+  for (const Mode& mode : vfs_modes) {
+    SCOPED_TRACE(mode.name);
+    int n = 1;
+    for (;; ++n) {
+      SCOPED_TRACE(n);
+      TempFolder dir;
+      std::int64_t removed = 0;
+      {
+        auto catalog = open_or_create_catalog(dir.path());
+        ASSERT_TRUE(catalog) << catalog.error().message();
+        sql::Connection& c = catalog->connection();
+        removed = insert_raw_photo(c, {.thumb = "0123456789ab", .removed = true});
+        insert_raw_photo(c, {.copy_of = removed});
+        insert_raw_photo(c, {.removed = true});
+        insert_raw_photo(c, {.thumb = "unreadable"});
+        insert_raw_photo(c, {});
+        ASSERT_TRUE(write_preview(dir.path(), removed, "0123456789ab", jpeg));
+      }
+      FaultVfs::instance().arm(mode.call, n, mode.persistent);
+      auto r = open_or_create_catalog(dir.path(), faulty_options());
+      const bool fired = FaultVfs::instance().disarm();
+      if (!r) {
+        EXPECT_TRUE(accepted(r.error())) << r.error().message();
+      }
+      r = base::fail(CatalogError::no_such_photo());
+      EXPECT_EQ(integrity(dir / "catalog.sqlite"), "ok");
+      auto reopened = open_or_create_catalog(dir.path());
+      ASSERT_TRUE(reopened) << reopened.error().message();
+      sql::Connection& c = reopened->connection();
+      EXPECT_EQ(count_photos(c), 3);
+      EXPECT_EQ(query_int(c, "SELECT COUNT(*) FROM photos WHERE copy_of IS NOT NULL OR thumb != ''"),
+                0);
+      EXPECT_FALSE(fs::exists(preview_path(dir.path(), removed, "0123456789ab")));
+      for (const fs::path& backup : list_backups(dir.path())) EXPECT_EQ(integrity(backup), "ok");
+      if (!fired) break;
       ASSERT_LT(n, 500);
     }
     EXPECT_GT(n, 2);

@@ -98,14 +98,14 @@ TEST(Previews, WrittenThroughAPartFile) {
 TEST(Previews, ReopeningPurgesRemovedPhotos) {
   TempFolder dir;
   const fs::path db = dir / "catalog.sqlite";
-  std::int64_t original = 0, copy = 0, unreadable = 0, hostile = 0, kept = 0;
+  std::int64_t original = 0, copy = 0, hostile = 0, kept = 0;
   {
     auto catalog = open_or_create_catalog(dir.path());
     ASSERT_TRUE(catalog) << catalog.error().message();
     sql::Connection& c = catalog->connection();
     original = insert_raw_photo(c, {.thumb = key_a, .removed = true});
     copy = insert_raw_photo(c, {.thumb = key_b, .copy_of = original});
-    unreadable = insert_raw_photo(c, {.thumb = "unreadable", .removed = true});
+    insert_raw_photo(c, {.thumb = "unreadable", .removed = true});
     hostile = insert_raw_photo(c, {.thumb = "x/../../../victim", .removed = true});
     kept = insert_raw_photo(c, {.thumb = "unreadable"});
     ASSERT_TRUE(c.execute_batch(
@@ -146,7 +146,6 @@ TEST(Previews, ReopeningPurgesRemovedPhotos) {
   EXPECT_FALSE(fs::exists(preview_path(dir.path(), original, key_a)));
   EXPECT_TRUE(fs::exists(preview_path(dir.path(), copy, key_b)));
   EXPECT_EQ(read_text(dir / "victim.jpg"), "not a preview");
-  (void)unreadable;
 }
 
 TEST(Previews, UnreadableIsRetriedAfterReopening) {
