@@ -3,11 +3,14 @@
 // tree (see parse.h) and never reads outside the text it was given.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/result.h"
@@ -99,6 +102,16 @@ struct Number {
   double f = 0;                 // the value as the nearest double, for every kind
 };
 
+// The number as a T when it is an integer literal within T's range (a "5" for a byte, never a
+// "5.0" or a "256"), else nothing.
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+std::optional<T> integer_as(const Number& n) noexcept {
+  if (n.kind == NumberKind::Unsigned && std::in_range<T>(n.u)) return static_cast<T>(n.u);
+  if (n.kind == NumberKind::Signed && std::in_range<T>(n.i)) return static_cast<T>(n.i);
+  return std::nullopt;
+}
+
 struct Event {
   Token token = Token::End;
   Position pos;
@@ -120,6 +133,9 @@ enum class SkipDepth : std::uint8_t {
 class Reader {
  public:
   explicit Reader(std::string_view text, const ReaderOptions& options = {});
+  // Tokens may point into the reader's own scratch space, so it stays where it was made.
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
   // Consumes and returns the next token. Fails with the first syntax error.
   Result<Event, ReadError> next();

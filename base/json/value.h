@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -158,6 +159,16 @@ struct Member {
   std::string key;
   Value value;
 };
+
+// The value as a T when it is an integer (either kind) within T's range, else nothing; a
+// float, even 5.0, gives nothing.
+template <std::integral T>
+  requires(!std::same_as<T, bool>)
+std::optional<T> integer_as(const Value& v) noexcept {
+  if (const std::uint64_t* u = v.if_unsigned(); u && std::in_range<T>(*u)) return static_cast<T>(*u);
+  if (const std::int64_t* i = v.if_signed(); i && std::in_range<T>(*i)) return static_cast<T>(*i);
+  return std::nullopt;
+}
 
 inline std::size_t Object::size() const noexcept { return members_.size(); }
 inline bool Object::empty() const noexcept { return members_.empty(); }

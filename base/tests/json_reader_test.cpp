@@ -226,6 +226,34 @@ TEST(JsonReader, NumberKindsAndWidths) {
     EXPECT_EQ(e->number.f, c.f);
     EXPECT_EQ(std::signbit(e->number.f), std::signbit(c.f));
   }
+  struct Width {
+    const char* text;
+    std::optional<std::uint8_t> u8;
+    std::optional<std::uint32_t> u32;
+    std::optional<std::int64_t> i64;
+  };
+  const Width widths[] = {
+      {"255", 255, 255u, 255},
+      {"256", std::nullopt, 256u, 256},
+      {"4294967295", std::nullopt, 4294967295u, 4294967295},
+      {"4294967296", std::nullopt, std::nullopt, 4294967296},
+      {"-1", std::nullopt, std::nullopt, -1},
+      {"1.0", std::nullopt, std::nullopt, std::nullopt},
+      {"1e0", std::nullopt, std::nullopt, std::nullopt},
+      {"18446744073709551615", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const Width& w : widths) {
+    SCOPED_TRACE(w.text);
+    Reader r(w.text);
+    const Number n = r.next()->number;
+    EXPECT_EQ(integer_as<std::uint8_t>(n), w.u8);
+    EXPECT_EQ(integer_as<std::uint32_t>(n), w.u32);
+    EXPECT_EQ(integer_as<std::int64_t>(n), w.i64);
+    const Value v = parse(w.text).value();
+    EXPECT_EQ(integer_as<std::uint8_t>(v), w.u8);
+    EXPECT_EQ(integer_as<std::uint32_t>(v), w.u32);
+    EXPECT_EQ(integer_as<std::int64_t>(v), w.i64);
+  }
   Reader r("[18446744073709551615,-9223372036854775808]");
   ASSERT_TRUE(r.next().has_value());
   EXPECT_EQ(r.next()->number.u, std::numeric_limits<std::uint64_t>::max());

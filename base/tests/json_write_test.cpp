@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -91,7 +93,19 @@ TEST(JsonWrite, F64NumberTexts) {
   }
 }
 
-// Every float's text reads back as that float, at the width it was written for.
+// The fewest significant digits that read back as `f`, correctly rounded from its exact value
+// (printf rounds to nearest, ties to even). Away from powers of two the round-trip interval
+// is symmetric, so this is the shortest and nearest digit string.
+double reference_f32(float f) {
+  char buf[64];
+  for (int digits = 1;; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*e", digits - 1, static_cast<double>(f));
+    if (std::strtof(buf, nullptr) == f) return std::strtod(buf, nullptr);
+  }
+}
+
+// Every float's text reads back as that float, at the width it was written for, and a 32-bit
+// float's text holds the shortest, nearest digits.
 TEST(JsonWrite, NumberTextsReadBackExactly) {
   std::mt19937_64 rng(7);
   for (int i = 0; i < 200000; ++i) {
@@ -107,6 +121,11 @@ TEST(JsonWrite, NumberTextsReadBackExactly) {
       ASSERT_EQ(std::from_chars(s.data(), s.data() + s.size(), back).ec, std::errc{}) << s;
       ASSERT_EQ(std::memcmp(&back, &f, sizeof f), 0) << s;
       ASSERT_TRUE(s.find_first_of(".e") != std::string::npos) << s;
+      if ((bits32 & 0x7fffffu) != 0) {
+        double as_double = 0;
+        std::from_chars(s.data(), s.data() + s.size(), as_double);
+        ASSERT_EQ(as_double, reference_f32(f)) << s;
+      }
     }
     if (std::isfinite(d)) {
       const std::string s = f64_text(d);
