@@ -59,6 +59,7 @@ class Writer {
 
   // Current nesting depth (0 outside any container opened by this writer).
   int depth() const noexcept { return static_cast<int>(first_.size()) + base_depth_; }
+  // The buffer being written to.
   std::string& out() noexcept { return out_; }
 
  private:
