@@ -1,0 +1,392 @@
+#include "geometry/stroke.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "geometry/arc.h"
+#include "geometry/flatten.h"
+
+namespace geometry {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// A dash pattern that would cut a path into more pieces than this is not applied: the bound
+// keeps tiny patterns on huge paths from exhausting memory.
+constexpr double kMaxDashPieces = 1 << 22;
+
+// One side of a stroke: a start point and the line-tos and cubic-tos after it.
+struct Chain {
+  Point start;
+  std::vector<PathElement> elements;
+
+  void reset(Point p) {
+    start = p;
+    elements.clear();
+  }
+  Point current() const { return elements.empty() ? start : elements.back().end(); }
+  void line_to(Point p) { elements.push_back({PathElement::Kind::LineTo, {p, {}, {}}}); }
+  void cubic_to(Point a, Point b, Point p) {
+    elements.push_back({PathElement::Kind::CubicTo, {a, b, p}});
+  }
+  void append_to(Path& out) const {
+    for (const PathElement& e : elements) out.push(e);
+  }
+  // Appends the chain run backwards: from its last point to its start.
+  void append_reversed_to(Path& out) const {
+    for (std::size_t i = elements.size(); i-- > 0;) {
+      const Point before = i == 0 ? start : elements[i - 1].end();
+      const PathElement& e = elements[i];
+      if (e.kind == PathElement::Kind::CubicTo) {
+        out.cubic_to(e.p[1], e.p[0], before);
+      } else {
+        out.line_to(before);
+      }
+    }
+  }
+};
+
+Point unit(Point v) { return v / length(v); }
+Point rotate(Point v, double c, double s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+
+// A circular arc about `center` from center + v over `sweep` radians, as cubics.
+void arc_around(Chain& chain, Point center, Point v, double sweep, double radius, double tolerance) {
+  const Arc probe{center, {radius, radius}, 0.0, sweep, 0.0};
+  const int n = arc_cubic_count(probe, tolerance);
+  const double step = sweep / n;
+  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+  const double c = std::cos(step), s = std::sin(step);
+  for (int i = 0; i < n; ++i) {
+    const Point w = rotate(v, c, s);
+    chain.cubic_to(center + v + perpendicular(v) * k, center + w - perpendicular(w) * k, center + w);
+    v = w;
+  }
+}
+
+struct Stroker {
+  const StrokeSettings& settings;
+  double h;          // half the width
+  double tolerance;
+  double miter_limit;
+  Path& out;
+
+  std::vector<Point> points;
+  std::vector<char> corner;  // 1 where the settings' join applies, 0 inside a flattened curve
+  Chain left, right;
+  std::vector<Point> scratch;
+
+  // Joins at vertex p from direction a to direction b. The side away from the turn gets the
+  // join; the inner side goes through the vertex itself, so that the outline's non-zero fill is
+  // the union of the segments' rectangles and the joins.
+  void join(Point p, Point a, Point b, bool user_join) {
+    const double cr = cross(a, b), dt = dot(a, b);
+    const Point na = perpendicular(a), nb = perpendicular(b);
+    if (cr == 0.0 && dt > 0.0) {
+      left.line_to(p + nb * h);
+      right.line_to(p - nb * h);
+      return;
+    }
+    const bool left_outer = cr < 0.0 || (cr == 0.0 && dt < 0.0);
+    const double side = left_outer ? 1.0 : -1.0;
+    Chain& outer = left_outer ? left : right;
+    Chain& inner = left_outer ? right : left;
+    inner.line_to(p);
+    inner.line_to(p - nb * (side * h));
+
+    const Point from = na * (side * h), to = nb * (side * h);
+    double turn = std::atan2(cr, dt);
+    if (cr == 0.0) turn = left_outer ? -kPi : kPi;
+    Join kind = settings.join;
+    if (!user_join) {
+      // Inside a flattened curve the exact answer is round; a plain corner point is enough
+      // when it stays within the tolerance of the arc.
+      const double half_cos = std::sqrt(std::max(0.5 * (1.0 + dt), 0.0));
+      if (half_cos > 0.0 && h * (1.0 / half_cos - 1.0) <= tolerance * 0.5) {
+        outer.line_to(p + (na + nb) * (side * h / (1.0 + dt)));
+        outer.line_to(p + to);
+        return;
+      }
+      kind = Join::Round;
+    }
+    switch (kind) {
+      case Join::Bevel:
+        outer.line_to(p + to);
+        break;
+      case Join::Miter: {
+        // The miter's length over the width is 1 / cos(turn / 2).
+        const double half_cos_sq = 0.5 * (1.0 + dt);
+        if (half_cos_sq * miter_limit * miter_limit >= 1.0 && half_cos_sq > 0.0) {
+          outer.line_to(p + (na + nb) * (side * h / (1.0 + dt)));
+        }
+        outer.line_to(p + to);
+        break;
+      }
+      case Join::Round:
+        arc_around(outer, p, from, turn, h, tolerance);
+        break;
+    }
+  }
+
+  // The cap at `p` for a subpath leaving in direction d, from p + h·n to p − h·n, appended to
+  // `chain` (which stands at p + h·n).
+  void cap(Chain& chain, Point p, Point d, Cap kind) {
+    const Point n = perpendicular(d) * h;
+    switch (kind) {
+      case Cap::Butt:
+        chain.line_to(p - n);
+        break;
+      case Cap::Square:
+        chain.line_to(p + n + d * h);
+        chain.line_to(p - n + d * h);
+        chain.line_to(p - n);
+        break;
+      case Cap::Round:
+        arc_around(chain, p, n, -kPi, h, tolerance);
+        break;
+    }
+  }
+
+  void dot_at(Point p) {
+    // A subpath of no length has no direction; its caps face along x.
+    const Cap kind = settings.start_cap;
+    if (kind == Cap::Butt) return;
+    if (kind == Cap::Round) {
+      out.append(circle_path(p, h, tolerance));
+      return;
+    }
+    out.move_to({p.x - h, p.y - h});
+    out.line_to({p.x + h, p.y - h});
+    out.line_to({p.x + h, p.y + h});
+    out.line_to({p.x - h, p.y + h});
+    out.close();
+  }
+
+  void add_point(Point p, bool is_corner) {
+    if (p == points.back()) {
+      corner.back() = static_cast<char>(corner.back() | is_corner);
+      return;
+    }
+    points.push_back(p);
+    corner.push_back(is_corner);
+  }
+
+  // Strokes one subpath given as segments.
+  void subpath(const std::vector<Segment>& segs, bool closed) {
+    if (segs.empty()) return;
+    points.assign(1, segs.front().start());
+    corner.assign(1, 1);
+    for (const Segment& s : segs) {
+      if (s.kind == Segment::Kind::Line) {
+        add_point(s.p[1], true);
+        continue;
+      }
+      scratch.clear();
+      flatten_segment(s, tolerance * 0.5, scratch);
+      for (std::size_t i = 0; i < scratch.size(); ++i) add_point(scratch[i], i + 1 == scratch.size());
+    }
+    if (closed && points.size() > 1 && points.back() == points.front()) {
+      points.pop_back();
+      corner.pop_back();
+    }
+    const std::size_t n = points.size();
+    if (n == 1) {
+      dot_at(points[0]);
+      return;
+    }
+
+    auto dir = [&](std::size_t i) { return unit(points[(i + 1) % n] - points[i]); };
+    Point d = dir(0);
+    left.reset(points[0] + perpendicular(d) * h);
+    right.reset(points[0] - perpendicular(d) * h);
+    const std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+      const Point end = points[(i + 1) % n];
+      left.line_to(end + perpendicular(d) * h);
+      right.line_to(end - perpendicular(d) * h);
+      if (i + 1 < segments || closed) {
+        const Point next = dir((i + 1) % n);
+        join(end, d, next, corner[(i + 1) % n] != 0);
+        d = next;
+      }
+    }
+    if (closed) {
+      out.move_to(left.start);
+      left.append_to(out);
+      out.close();
+      out.move_to(right.current());
+      right.append_reversed_to(out);
+      out.close();
+      return;
+    }
+    const Point first_dir = dir(0);
+    cap(left, points[n - 1], d, settings.end_cap);
+    out.move_to(left.start);
+    left.append_to(out);
+    right.append_reversed_to(out);
+    Chain start_cap;
+    start_cap.reset(points[0] - perpendicular(first_dir) * h);
+    cap(start_cap, points[0], -first_dir, settings.start_cap);
+    start_cap.append_to(out);
+    out.close();
+  }
+};
+
+bool usable_pattern(std::span<const double> pattern) {
+  if (pattern.empty()) return false;
+  double sum = 0.0;
+  for (double v : pattern) {
+    if (!std::isfinite(v) || v < 0.0) return false;
+    sum += v;
+  }
+  return sum > 0.0 && std::isfinite(sum);
+}
+
+double control_polygon_length(const Path& path) {
+  double total = 0.0;
+  for_each_segment(path, [&](const Segment& s) {
+    for (int i = 0; i < s.order(); ++i) total += distance(s.p[i], s.p[i + 1]);
+  });
+  return total;
+}
+
+// Walks subpaths as (segments, closed) pairs.
+template <class F>
+void for_each_subpath(const Path& path, F&& f) {
+  std::vector<Segment> segs;
+  Point start{}, current{};
+  bool open = false;
+  auto flush = [&](bool closed) {
+    if (open) f(segs, closed);
+    segs.clear();
+    open = false;
+  };
+  for (const PathElement& e : path.elements()) {
+    switch (e.kind) {
+      case PathElement::Kind::MoveTo:
+        flush(false);
+        start = current = e.p[0];
+        open = true;
+        break;
+      case PathElement::Kind::LineTo:
+        open = true;
+        segs.push_back(Segment::line(current, e.p[0]));
+        current = e.p[0];
+        break;
+      case PathElement::Kind::QuadTo:
+        open = true;
+        segs.push_back(Segment::quadratic(current, e.p[0], e.p[1]));
+        current = e.p[1];
+        break;
+      case PathElement::Kind::CubicTo:
+        open = true;
+        segs.push_back(Segment::cubic(current, e.p[0], e.p[1], e.p[2]));
+        current = e.p[2];
+        break;
+      case PathElement::Kind::Close:
+        if (current != start) segs.push_back(Segment::line(current, start));
+        current = start;
+        flush(true);
+        break;
+    }
+  }
+  flush(false);
+}
+
+}  // namespace
+
+Path dash(const Path& path, std::span<const double> input, double offset, double accuracy) {
+  if (!usable_pattern(input)) return path;
+  std::vector<double> pattern(input.begin(), input.end());
+  if (pattern.size() % 2 == 1) pattern.insert(pattern.end(), input.begin(), input.end());
+  double total = 0.0;
+  for (double v : pattern) total += v;
+  if (control_polygon_length(path) / total * pattern.size() > kMaxDashPieces) return path;
+  if (!std::isfinite(offset)) offset = 0.0;
+  offset = std::fmod(offset, total);
+  if (offset < 0.0) offset += total;
+  accuracy = accuracy > 0.0 ? accuracy : 1e-9;
+
+  Path out;
+  const std::size_t k = pattern.size();
+  for_each_subpath(path, [&](const std::vector<Segment>& segs, bool closed) {
+    if (segs.empty()) return;
+    // The pattern restarts at every subpath.
+    std::size_t idx = 0;
+    double into = offset;
+    // An offset that ends exactly at a dash's end starts in the next entry, but a dash of no
+    // length at the very start is still drawn (a dot with round caps).
+    for (std::size_t guard = 0; guard < k && (into > pattern[idx] || (into == pattern[idx] && into > 0.0));
+         ++guard) {
+      into -= pattern[idx];
+      idx = (idx + 1) % k;
+    }
+    double remaining = pattern[idx] - into;
+    const bool on_at_start = idx % 2 == 0;
+    std::vector<Path> pieces;
+    Path current;
+    bool drawing = false;
+    auto add_piece = [&](const Segment& s, double from, double to, double len) {
+      Segment part;
+      if (s.kind == Segment::Kind::Line) {
+        const double t0 = len > 0.0 ? from / len : 0.0, t1 = len > 0.0 ? to / len : 0.0;
+        part = Segment::line(lerp(s.p[0], s.p[1], t0), lerp(s.p[0], s.p[1], t1));
+      } else {
+        part = s.subsegment(s.parameter_at_length(from, accuracy), s.parameter_at_length(to, accuracy));
+      }
+      current.push_segment(part, !drawing);
+      drawing = true;
+    };
+    for (const Segment& s : segs) {
+      const double len = s.arc_length(accuracy);
+      double pos = 0.0;
+      while (len - pos > remaining) {
+        const double cut = pos + remaining;
+        if (idx % 2 == 0) {
+          add_piece(s, pos, cut, len);
+          pieces.push_back(std::move(current));
+          current = Path();
+          drawing = false;
+        }
+        pos = cut;
+        idx = (idx + 1) % k;
+        remaining = pattern[idx];
+      }
+      remaining -= len - pos;
+      if (idx % 2 == 0 && (len > pos || !drawing)) add_piece(s, pos, len, len);
+    }
+    if (drawing) {
+      if (closed && pieces.empty()) {
+        // Never off: the subpath stays whole and closed.
+        current.close();
+        out.append(current);
+        return;
+      }
+      if (closed && on_at_start) {
+        // Run the last piece on into the first, so the start gets a join and no caps.
+        Path& first = pieces.front();
+        current.elements().insert(current.elements().end(), first.elements().begin() + 1,
+                                  first.elements().end());
+        first = std::move(current);
+      } else {
+        pieces.push_back(std::move(current));
+      }
+    }
+    for (const Path& p : pieces) out.append(p);
+  });
+  return out;
+}
+
+Path stroke(const Path& path, const StrokeSettings& settings, double tolerance) {
+  Path out;
+  if (!(settings.width > 0.0) || !std::isfinite(settings.width)) return out;
+  tolerance = tolerance > 0.0 ? tolerance : 1e-9;
+  const bool dashed = usable_pattern(settings.dashes);
+  const Path dashed_path = dashed ? dash(path, settings.dashes, settings.dash_offset, tolerance * 0.25) : Path();
+  const Path& source = dashed ? dashed_path : path;
+  Stroker stroker{settings, settings.width * 0.5, tolerance, std::max(settings.miter_limit, 1.0), out};
+  out.reserve(source.size() * 4);
+  for_each_subpath(source, [&](const std::vector<Segment>& segs, bool closed) { stroker.subpath(segs, closed); });
+  return out;
+}
+
+}  // namespace geometry
