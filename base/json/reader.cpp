@@ -92,6 +92,7 @@ std::string_view message(ErrorKind kind) noexcept {
     case ErrorKind::InvalidValue: return "invalid value";
     case ErrorKind::InvalidLength: return "invalid length";
     case ErrorKind::UnknownVariant: return "unknown variant";
+    case ErrorKind::MissingMember: return "missing member";
   }
   return "invalid json";
 }

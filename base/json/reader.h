@@ -52,6 +52,7 @@ enum class ErrorKind : std::uint8_t {
   InvalidValue,
   InvalidLength,
   UnknownVariant,
+  MissingMember,
 };
 
 // The lower-case message of an error kind.
