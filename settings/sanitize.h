@@ -1,0 +1,20 @@
+// Bringing develop settings into their valid ranges. After `sanitize_settings` every number
+// lies in its range, every list within its bound, curve points sorted and apart, the crop box
+// open and every detected bitmap decodable, so that storing, rendering and the geometry need
+// no further tests. Sanitizing a sanitized value changes nothing.
+#pragma once
+
+#include "settings/settings.h"
+
+namespace settings {
+
+// Clamps every number (a non-finite one takes its field's fallback, not the nearer bound),
+// cuts over-long lists and names, sorts and thins the curve points, keeps the split points
+// apart, resets a collapsed crop box and replaces an undecodable detected bitmap by the empty
+// one ("EAA=", 1 x 1). Never fails; `unread` is left as it is.
+void sanitize_settings(Settings& s);
+
+// A deep copy of `s` with `sanitize_settings` applied; `s` is unchanged.
+Settings sanitized_copy(const Settings& s);
+
+}  // namespace settings
