@@ -31,21 +31,9 @@ int arc_cubic_count(const Arc& arc, double tolerance) {
 }
 
 void append_arc(Path& path, const Arc& arc, double tolerance) {
-  const int n = arc_cubic_count(arc, tolerance);
-  const double step = arc.sweep_angle / n;
-  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
-  double angle = arc.start_angle;
-  Point p0 = arc.point_at(angle);
-  Point d0 = arc.tangent_at(angle);
-  for (int i = 0; i < n; ++i) {
-    const double next = arc.start_angle + step * (i + 1);
-    const Point p1 = arc.point_at(next);
-    const Point d1 = arc.tangent_at(next);
-    path.cubic_to(p0 + d0 * k, p1 - d1 * k, p1);
-    angle = next;
-    p0 = p1;
-    d0 = d1;
-  }
+  append_arc_steps(
+      path, [&](double a) { return arc.point_at(a); }, [&](double a) { return arc.tangent_at(a); },
+      arc.start_angle, arc.sweep_angle, arc_cubic_count(arc, tolerance));
 }
 
 Path arc_path(const Arc& arc, double tolerance) {

@@ -2,6 +2,8 @@
 // fixed (not tuned per call) so that every caller gets the same curves for the same input.
 #pragma once
 
+#include <cmath>
+
 #include "geometry/path.h"
 #include "geometry/point.h"
 
@@ -24,6 +26,24 @@ struct Arc {
 // The number of cubics for an arc: ceil(max((1.1163·R / tolerance)^(1/6), 3.999999) ×
 // |sweep| / 2π), R the larger radius; at least 1.
 int arc_cubic_count(const Arc& arc, double tolerance);
+// Appends n equal steps of a parametric arc p(φ), with derivative dp(φ), from `start` over
+// `sweep` as cubic-tos: each step Δ has control points p(φ) + k·p′(φ) and p(φ + Δ) − k·p′(φ + Δ),
+// k = (4/3)·tan(Δ/4). For curves given by their own formula, such as an ellipse measured from
+// its longer axis.
+template <class P, class D>
+void append_arc_steps(Path& path, P&& p, D&& dp, double start, double sweep, int n) {
+  const double step = sweep / n;
+  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+  Point p0 = p(start), d0 = dp(start);
+  for (int i = 0; i < n; ++i) {
+    const double next = start + step * (i + 1);
+    const Point p1 = p(next), d1 = dp(next);
+    path.cubic_to(p0 + d0 * k, p1 - d1 * k, p1);
+    p0 = p1;
+    d0 = d1;
+  }
+}
+
 // Appends the arc as cubic-tos (the current point is taken to be its start): equal steps Δ,
 // each with control points p(φ) + k·p′(φ) and p(φ + Δ) − k·p′(φ + Δ), k = (4/3)·tan(Δ/4).
 void append_arc(Path& path, const Arc& arc, double tolerance);
