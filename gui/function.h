@@ -1,0 +1,96 @@
+// A move-only callable with room for small captures inline. Stands in for
+// std::move_only_function, which GCC 12 cannot declare with parameters that are references
+// to types not yet complete (App&, Window&).
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace gui {
+
+template <class Sig>
+class Function;
+
+template <class R, class... Args>
+class Function<R(Args...)> {
+  static constexpr std::size_t inline_size = 4 * sizeof(void*);
+
+  struct VTable {
+    R (*call)(void*, Args&&...);
+    void (*move)(void* dst, void* src) noexcept;  // move-constructs into dst, destroys src
+    void (*destroy)(void*) noexcept;
+  };
+
+  template <class F>
+  static constexpr bool fits_inline = sizeof(F) <= inline_size && alignof(F) <= alignof(std::max_align_t) &&
+                                      std::is_nothrow_move_constructible_v<F>;
+
+  template <class F>
+  static const VTable* table() {
+    if constexpr (fits_inline<F>) {
+      static constexpr VTable t{
+          [](void* p, Args&&... a) -> R { return (*static_cast<F*>(p))(std::forward<Args>(a)...); },
+          [](void* dst, void* src) noexcept {
+            ::new (dst) F(std::move(*static_cast<F*>(src)));
+            static_cast<F*>(src)->~F();
+          },
+          [](void* p) noexcept { static_cast<F*>(p)->~F(); }};
+      return &t;
+    } else {
+      static constexpr VTable t{
+          [](void* p, Args&&... a) -> R { return (**static_cast<F**>(p))(std::forward<Args>(a)...); },
+          [](void* dst, void* src) noexcept { *static_cast<F**>(dst) = *static_cast<F**>(src); },
+          [](void* p) noexcept { delete *static_cast<F**>(p); }};
+      return &t;
+    }
+  }
+
+ public:
+  Function() = default;
+  Function(std::nullptr_t) {}  // NOLINT
+  template <class F>
+    requires(!std::is_same_v<std::decay_t<F>, Function> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+  Function(F&& f) {  // NOLINT: callables convert freely
+    using D = std::decay_t<F>;
+    if constexpr (fits_inline<D>) {
+      ::new (static_cast<void*>(buf_)) D(std::forward<F>(f));
+    } else {
+      *reinterpret_cast<D**>(buf_) = new D(std::forward<F>(f));
+    }
+    vt_ = table<D>();
+  }
+  Function(Function&& o) noexcept { take(o); }
+  Function& operator=(Function&& o) noexcept {
+    if (this != &o) {
+      reset();
+      take(o);
+    }
+    return *this;
+  }
+  Function& operator=(std::nullptr_t) noexcept {
+    reset();
+    return *this;
+  }
+  ~Function() { reset(); }
+
+  explicit operator bool() const { return vt_ != nullptr; }
+  R operator()(Args... args) { return vt_->call(buf_, std::forward<Args>(args)...); }
+
+ private:
+  void reset() noexcept {
+    if (vt_) std::exchange(vt_, nullptr)->destroy(buf_);
+  }
+  void take(Function& o) noexcept {
+    if (o.vt_) {
+      o.vt_->move(buf_, o.buf_);
+      vt_ = std::exchange(o.vt_, nullptr);
+    }
+  }
+
+  alignas(std::max_align_t) unsigned char buf_[inline_size];
+  const VTable* vt_ = nullptr;
+};
+
+}  // namespace gui

@@ -1,0 +1,111 @@
+// Our flex layout engine: a node arena rebuilt every frame, laid out with CSS's one-line
+// flex rules (border-box sizing), intrinsic sizes through measure callbacks, and absolute
+// children in the parent's padding box. Owns its nodes until clear(); never paints.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "gui/function.h"
+#include "gui/geometry.h"
+#include "gui/style.h"
+
+namespace gui {
+
+class Window;
+class App;
+
+struct AvailableSpace {
+  enum class Kind : std::uint8_t { Definite, MinContent, MaxContent };
+  Kind kind = Kind::MaxContent;
+  Pixels value = 0;
+
+  static constexpr AvailableSpace definite(Pixels v) { return {Kind::Definite, v}; }
+  static constexpr AvailableSpace min_content() { return {Kind::MinContent, 0}; }
+  static constexpr AvailableSpace max_content() { return {Kind::MaxContent, 0}; }
+  constexpr bool is_definite() const { return kind == Kind::Definite; }
+  friend constexpr bool operator==(const AvailableSpace&, const AvailableSpace&) = default;
+};
+
+struct LayoutId {
+  std::uint32_t value = 0;
+  friend constexpr bool operator==(const LayoutId&, const LayoutId&) = default;
+};
+
+// Measures a leaf's content box: `known` holds the sizes its parent fixed, `available`
+// the room it may take (both without the leaf's padding and borders).
+using MeasureFn = Function<Size<Pixels>(
+    Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window&, App&)>;
+
+class LayoutEngine {
+ public:
+  void clear();
+  LayoutId request_layout(const Style& style, Pixels rem_size, std::span<const LayoutId> children);
+  LayoutId request_measured_layout(const Style& style, Pixels rem_size, MeasureFn measure);
+  // Lays out the tree under `root` for the given room.
+  void compute_layout(LayoutId root, Size<AvailableSpace> available, Window& window, App& app);
+  // Border box relative to the root of the last compute_layout that covered `id`.
+  Bounds<Pixels> layout_bounds(LayoutId id) const;
+  std::size_t node_count() const { return nodes_.size(); }
+
+ private:
+  using OptPx = std::optional<Pixels>;
+  struct NodeStyle {
+    Display display;
+    Position position;
+    FlexDirection direction;
+    Align align_items;
+    std::optional<Align> align_self;
+    Justify justify;
+    float grow, shrink;
+    Length basis;
+    Size<Length> size, min_size, max_size;
+    Edges<Length> margin, padding, inset;
+    Edges<Pixels> border;
+    Size<Length> gap;
+    std::optional<float> aspect_ratio;
+    Point<Overflow> overflow;
+  };
+  struct CacheEntry {
+    Size<OptPx> known;
+    Size<OptPx> parent;
+    Size<AvailableSpace> available;
+    Size<Pixels> result;
+  };
+  struct Node {
+    NodeStyle style;
+    std::uint32_t first_child = 0;
+    std::uint32_t child_count = 0;
+    std::uint32_t parent = UINT32_MAX;
+    std::int32_t measure = -1;
+    Point<> location;
+    Size<> size;
+    CacheEntry cache[4];
+    std::uint8_t cache_len = 0;
+    std::uint8_t cache_next = 0;
+  };
+  struct Inputs {
+    Size<OptPx> known;
+    Size<OptPx> parent;  // the parent's content box, for percentages
+    Size<AvailableSpace> available;
+    bool perform = false;
+  };
+  struct Item;
+
+  std::uint32_t add_node(const Style& style, Pixels rem_size);
+  Size<> compute(std::uint32_t id, const Inputs& in);
+  Size<> compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
+  Size<> compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
+  void layout_absolute(std::uint32_t id, Size<> size);
+
+  std::vector<Node> nodes_;
+  std::vector<std::uint32_t> children_;
+  std::vector<MeasureFn> measures_;
+  Window* window_ = nullptr;
+  App* app_ = nullptr;
+};
+
+}  // namespace gui

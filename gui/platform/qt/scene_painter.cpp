@@ -1,0 +1,399 @@
+#include "gui/platform/qt/scene_painter.h"
+
+#include <QLinearGradient>
+#include <QSvgRenderer>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "gui/assets.h"
+#include "gui/platform/qt/qt_text_system.h"
+
+namespace gui::qt {
+
+namespace {
+
+constexpr std::size_t cache_limit = 256;
+
+QColor to_qcolor(const Hsla& c) {
+  Rgba r = c.to_rgba();
+  return QColor::fromRgbF(r.r, r.g, r.b, std::clamp(r.a, 0.0f, 1.0f));
+}
+
+// Edges snap to device pixels.
+QRectF device_rect(const Bounds<Pixels>& b, float s) {
+  double l = std::round(b.left() * s), t = std::round(b.top() * s);
+  double r = std::round(b.right() * s), bt = std::round(b.bottom() * s);
+  return QRectF(l, t, std::max(0.0, r - l), std::max(0.0, bt - t));
+}
+
+// CSS: radii that do not fit shrink together.
+Corners<float> fit_radii(Corners<float> r, double w, double h) {
+  double f = 1;
+  auto limit = [&](double side, double a, double b) {
+    if (a + b > side && a + b > 0) f = std::min(f, side / (a + b));
+  };
+  limit(w, r.top_left, r.top_right);
+  limit(w, r.bottom_left, r.bottom_right);
+  limit(h, r.top_left, r.bottom_left);
+  limit(h, r.top_right, r.bottom_right);
+  auto s = [&](float v) { return static_cast<float>(std::max(0.0, v * f)); };
+  return {s(r.top_left), s(r.top_right), s(r.bottom_right), s(r.bottom_left)};
+}
+
+Corners<float> scaled(const Corners<Pixels>& r, float s) {
+  return {r.top_left * s, r.top_right * s, r.bottom_right * s, r.bottom_left * s};
+}
+
+QPainterPath rounded_path(const QRectF& rect, Corners<float> radii) {
+  QPainterPath path;
+  radii = fit_radii(radii, rect.width(), rect.height());
+  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 && radii.bottom_left <= 0) {
+    path.addRect(rect);
+    return path;
+  }
+  const double l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
+  const double tl = radii.top_left, tr = radii.top_right, br = radii.bottom_right, bl = radii.bottom_left;
+  path.moveTo(l + tl, t);
+  path.lineTo(r - tr, t);
+  if (tr > 0) path.arcTo(QRectF(r - 2 * tr, t, 2 * tr, 2 * tr), 90, -90);
+  path.lineTo(r, b - br);
+  if (br > 0) path.arcTo(QRectF(r - 2 * br, b - 2 * br, 2 * br, 2 * br), 0, -90);
+  path.lineTo(l + bl, b);
+  if (bl > 0) path.arcTo(QRectF(l, b - 2 * bl, 2 * bl, 2 * bl), 270, -90);
+  path.lineTo(l, t + tl);
+  if (tl > 0) path.arcTo(QRectF(l, t, 2 * tl, 2 * tl), 180, -90);
+  path.closeSubpath();
+  return path;
+}
+
+QBrush background_brush(const Background& bg, const QRectF& rect) {
+  if (bg.kind == Background::Kind::Solid) return QBrush(to_qcolor(bg.color));
+  // CSS gradient line: through the centre at `angle` (0 = upwards), long enough that the
+  // corners get the end colours.
+  double a = bg.angle * std::numbers::pi / 180.0;
+  double dx = std::sin(a), dy = -std::cos(a);
+  double len = std::fabs(rect.width() * dx) + std::fabs(rect.height() * dy);
+  QPointF c = rect.center();
+  QLinearGradient g(c - QPointF(dx, dy) * (len / 2), c + QPointF(dx, dy) * (len / 2));
+  g.setColorAt(0, to_qcolor(bg.color));
+  g.setColorAt(1, to_qcolor(bg.to));
+  g.setInterpolationMode(QGradient::ComponentInterpolation);
+  return QBrush(g);
+}
+
+void set_clip(QPainter& p, const Bounds<Pixels>& clip, float s, const QRect& target) {
+  QRectF r = device_rect(clip, s);
+  if (r.contains(QRectF(target))) {
+    p.setClipping(false);
+  } else {
+    p.setClipRect(r);
+  }
+}
+
+// A Gaussian blur of the alpha channel in place (premultiplied white: all channels alike).
+void blur_alpha(QImage& img, float sigma) {
+  int radius = static_cast<int>(std::ceil(3 * sigma));
+  if (radius <= 0) return;
+  std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+  float sum = 0;
+  for (int i = -radius; i <= radius; ++i) {
+    float v = std::exp(-(i * i) / (2 * sigma * sigma));
+    kernel[static_cast<std::size_t>(i + radius)] = v;
+    sum += v;
+  }
+  for (float& v : kernel) v /= sum;
+  const int w = img.width(), h = img.height();
+  std::vector<float> a(static_cast<std::size_t>(w) * h), tmp(a.size());
+  for (int y = 0; y < h; ++y) {
+    const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x) a[static_cast<std::size_t>(y) * w + x] = qAlpha(row[x]);
+  }
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      float acc = 0;
+      for (int k = -radius; k <= radius; ++k) {
+        int xx = std::clamp(x + k, 0, w - 1);
+        acc += a[static_cast<std::size_t>(y) * w + xx] * kernel[static_cast<std::size_t>(k + radius)];
+      }
+      tmp[static_cast<std::size_t>(y) * w + x] = acc;
+    }
+  }
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      float acc = 0;
+      for (int k = -radius; k <= radius; ++k) {
+        int yy = std::clamp(y + k, 0, h - 1);
+        acc += tmp[static_cast<std::size_t>(yy) * w + x] * kernel[static_cast<std::size_t>(k + radius)];
+      }
+      int v = std::clamp(static_cast<int>(std::lround(acc)), 0, 255);
+      row[x] = qRgba(v, v, v, v);
+    }
+  }
+}
+
+QImage tinted(const QImage& mask, const QColor& color) {
+  QImage out(mask.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(color);
+  QPainter p(&out);
+  p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  p.drawImage(0, 0, mask);
+  return out;
+}
+
+template <class Map>
+void remember(Map& map, std::list<std::string>& order, const std::string& key) {
+  order.push_front(key);
+  if (order.size() > cache_limit) {
+    map.erase(order.back());
+    order.pop_back();
+  }
+}
+
+}  // namespace
+
+void ScenePainter::paint(const Scene& scene, QImage& target, float scale, const AssetSource* assets) {
+  scale_ = scale;
+  assets_ = assets;
+  target.fill(Qt::transparent);
+  target_rect_ = target.rect();
+  QPainter p(&target);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  for (const Primitive& prim : scene.primitives()) {
+    std::visit(
+        [&](const auto& x) {
+          p.save();
+          set_clip(p, x.clip, scale_, target_rect_);
+          p.setOpacity(std::clamp(x.opacity, 0.0f, 1.0f));
+          draw(p, x);
+          p.restore();
+        },
+        prim);
+  }
+}
+
+void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
+  const PaintQuad& q = prim.quad;
+  QRectF rect = device_rect(q.bounds, scale_);
+  if (rect.isEmpty()) return;
+  Corners<float> radii = fit_radii(scaled(q.corner_radii, scale_), rect.width(), rect.height());
+  QPainterPath outer = rounded_path(rect, radii);
+  p.setPen(Qt::NoPen);
+  if (!q.background.is_transparent()) p.fillPath(outer, background_brush(q.background, rect));
+  const Edges<Pixels>& b = q.border_widths;
+  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !q.border_color.is_transparent()) {
+    double bt = std::round(b.top * scale_), br = std::round(b.right * scale_);
+    double bb = std::round(b.bottom * scale_), bl = std::round(b.left * scale_);
+    // Thin borders stay at least one device pixel.
+    auto at_least_one = [](double v, Pixels logical) { return logical > 0 ? std::max(1.0, v) : 0.0; };
+    bt = at_least_one(bt, b.top), br = at_least_one(br, b.right), bb = at_least_one(bb, b.bottom), bl = at_least_one(bl, b.left);
+    QRectF inner = rect.adjusted(bl, bt, -br, -bb);
+    QPainterPath ring = outer;
+    if (inner.width() > 0 && inner.height() > 0) {
+      Corners<float> ir{static_cast<float>(std::max(0.0, radii.top_left - std::max(bl, bt))),
+                        static_cast<float>(std::max(0.0, radii.top_right - std::max(br, bt))),
+                        static_cast<float>(std::max(0.0, radii.bottom_right - std::max(br, bb))),
+                        static_cast<float>(std::max(0.0, radii.bottom_left - std::max(bl, bb)))};
+      ring.addPath(rounded_path(inner, ir));
+      ring.setFillRule(Qt::OddEvenFill);
+    }
+    p.fillPath(ring, to_qcolor(q.border_color));
+  }
+}
+
+const QImage& ScenePainter::blurred(const Corners<float>& radii, float sigma, int width, int height, bool* nine_slice) {
+  const int m = static_cast<int>(std::ceil(3 * sigma));
+  const float big = std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left});
+  const int c = static_cast<int>(std::ceil(big)) + 2 * m;
+  // A shape wide and tall enough draws from a small cached image whose middle row and
+  // column are far enough from every corner to stretch.
+  *nine_slice = width + 2 * m >= 2 * c + 1 && height + 2 * m >= 2 * c + 1;
+  int sw = *nine_slice ? 2 * c + 1 - 2 * m : width;
+  int sh = *nine_slice ? 2 * c + 1 - 2 * m : height;
+  char key_buf[128];
+  std::snprintf(key_buf, sizeof key_buf, "%.2f,%.2f,%.2f,%.2f/%.2f/%dx%d", radii.top_left, radii.top_right,
+                radii.bottom_right, radii.bottom_left, sigma, sw, sh);
+  std::string key(key_buf);
+  auto it = shadows_.find(key);
+  if (it != shadows_.end()) return it->second;
+  QImage img(sw + 2 * m, sh + 2 * m, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.fillPath(rounded_path(QRectF(m, m, sw, sh), radii), Qt::white);
+  }
+  blur_alpha(img, sigma);
+  remember(shadows_, shadow_order_, key);
+  return shadows_[key] = std::move(img);
+}
+
+void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
+  QRectF box = device_rect(s.bounds, scale_);
+  Corners<float> box_radii = fit_radii(scaled(s.corner_radii, scale_), box.width(), box.height());
+  // Everything the shadows may touch, in device pixels.
+  QRectF extent = box;
+  for (const BoxShadow& sh : s.shadows) {
+    double grow = (sh.spread + 1.5 * sh.blur) * scale_ + 2;
+    extent = extent.united(box.translated(sh.offset.x * scale_, sh.offset.y * scale_).adjusted(-grow, -grow, grow, grow));
+  }
+  QRect area = extent.toAlignedRect().intersected(target_rect_);
+  if (area.isEmpty()) return;
+  QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter lp(&layer);
+    lp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    lp.translate(-area.topLeft());
+    lp.setPen(Qt::NoPen);
+    // The first shadow is on top.
+    for (auto it = s.shadows.rbegin(); it != s.shadows.rend(); ++it) {
+      const BoxShadow& sh = *it;
+      double spread = sh.spread * scale_;
+      QRectF shape = box.translated(sh.offset.x * scale_, sh.offset.y * scale_).adjusted(-spread, -spread, spread, spread);
+      if (shape.width() <= 0 || shape.height() <= 0) continue;
+      auto grow = [&](float r) { return r > 0 ? std::max(0.0f, static_cast<float>(r + spread)) : 0.0f; };
+      Corners<float> radii = fit_radii({grow(box_radii.top_left), grow(box_radii.top_right), grow(box_radii.bottom_right),
+                                        grow(box_radii.bottom_left)},
+                                       shape.width(), shape.height());
+      QColor color = to_qcolor(sh.color);
+      float sigma = sh.blur * scale_ / 2;
+      if (sigma < 0.5f) {
+        lp.fillPath(rounded_path(shape, radii), color);
+        continue;
+      }
+      // Whole device pixels keep the slices seamless.
+      QRect shape_px = shape.toAlignedRect();
+      bool nine = false;
+      const QImage& mask = blurred(radii, sigma, shape_px.width(), shape_px.height(), &nine);
+      QImage src = tinted(mask, color);
+      const int m = static_cast<int>(std::ceil(3 * sigma));
+      QRect dest = shape_px.adjusted(-m, -m, m, m);
+      if (!nine) {
+        lp.drawImage(dest.topLeft(), src);
+        continue;
+      }
+      const int c = (src.width() - 1) / 2;
+      const int dw = dest.width(), dh = dest.height();
+      const int x0 = dest.left(), y0 = dest.top();
+      auto piece = [&](int dx, int dy, int w, int h, int sx, int sy, int sw, int sh2) {
+        if (w > 0 && h > 0) lp.drawImage(QRect(x0 + dx, y0 + dy, w, h), src, QRect(sx, sy, sw, sh2));
+      };
+      const int mid_w = dw - 2 * c, mid_h = dh - 2 * c, far = src.width() - c;
+      piece(0, 0, c, c, 0, 0, c, c);
+      piece(dw - c, 0, c, c, far, 0, c, c);
+      piece(0, dh - c, c, c, 0, far, c, c);
+      piece(dw - c, dh - c, c, c, far, far, c, c);
+      piece(c, 0, mid_w, c, c, 0, 1, c);
+      piece(c, dh - c, mid_w, c, c, far, 1, c);
+      piece(0, c, c, mid_h, 0, c, c, 1);
+      piece(dw - c, c, c, mid_h, far, c, c, 1);
+      piece(c, c, mid_w, mid_h, c, c, 1, 1);
+    }
+    // Outer shadows never show inside the border box (a transparent box stays clear).
+    lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    lp.fillPath(rounded_path(box, box_radii), Qt::black);
+  }
+  p.drawImage(area.topLeft(), layer);
+}
+
+void ScenePainter::draw(QPainter& p, const TextPrimitive& t) {
+  auto shaped = text_.line(t.text, t.font, t.size, t.highlights);
+  const LineMetrics& m = shaped->metrics;
+  p.scale(scale_, scale_);
+  const double top = t.origin.y + (t.line_height - (m.ascent + m.descent)) / 2;
+  QTextLine line = shaped->layout.lineAt(0);
+  for (const TextHighlight& h : t.highlights) {
+    if (!h.background || h.start >= h.end || !line.isValid()) continue;
+    double x0 = line.cursorToX(shaped->text.utf16_of(h.start));
+    double x1 = line.cursorToX(shaped->text.utf16_of(h.end));
+    p.fillRect(QRectF(t.origin.x + x0, t.origin.y, x1 - x0, t.line_height), to_qcolor(*h.background));
+  }
+  p.setPen(to_qcolor(t.color));
+  shaped->layout.draw(&p, QPointF(t.origin.x, top));
+}
+
+const QImage& ScenePainter::image(const RenderImage& img) {
+  auto it = images_.find(img.id.value);
+  if (it != images_.end()) return it->second;
+  QImage wrapped(img.bgra.data(), img.width, img.height, img.width * 4, QImage::Format_ARGB32);
+  return images_[img.id.value] = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
+  QRectF rect = device_rect(i.bounds, scale_);
+  if (rect.isEmpty() || !i.image) return;
+  const QImage& img = image(*i.image);
+  Bounds<Pixels> fitted = fit_image(i.fit, i.bounds, {static_cast<Pixels>(img.width()), static_cast<Pixels>(img.height())});
+  QRectF dest(fitted.origin.x * scale_, fitted.origin.y * scale_, fitted.size.width * scale_, fitted.size.height * scale_);
+  if (i.fit == ObjectFit::Fill) dest = rect;
+  QBrush brush(img);
+  QTransform tr;
+  tr.translate(dest.left(), dest.top());
+  tr.scale(dest.width() / img.width(), dest.height() / img.height());
+  brush.setTransform(tr);
+  p.setPen(Qt::NoPen);
+  QPainterPath clip = rounded_path(rect, fit_radii(scaled(i.corner_radii, scale_), rect.width(), rect.height()));
+  p.fillPath(clip.intersected([&] {
+    QPainterPath d;
+    d.addRect(dest);
+    return d;
+  }()), brush);
+}
+
+const QImage& ScenePainter::svg_mask(const SharedString& path, int width, int height) {
+  std::string key = path.str() + "@" + std::to_string(width) + "x" + std::to_string(height);
+  auto it = svg_masks_.find(key);
+  if (it != svg_masks_.end()) return it->second;
+  QImage mask;
+  if (assets_) {
+    if (auto bytes = assets_->load(path.view())) {
+      QSvgRenderer renderer(QByteArray(bytes->data(), static_cast<qsizetype>(bytes->size())));
+      if (renderer.isValid()) {
+        mask = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        QPainter mp(&mask);
+        mp.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&mp, QRectF(0, 0, width, height));
+      }
+    }
+  }
+  // A missing or broken icon is remembered as nothing, so it is not loaded every frame.
+  remember(svg_masks_, svg_order_, key);
+  return svg_masks_[key] = std::move(mask);
+}
+
+void ScenePainter::draw(QPainter& p, const SvgPrimitive& s) {
+  QRectF rect = device_rect(s.bounds, scale_);
+  int w = static_cast<int>(rect.width()), h = static_cast<int>(rect.height());
+  if (w <= 0 || h <= 0) return;
+  const QImage& mask = svg_mask(s.path, w, h);
+  if (mask.isNull()) return;
+  p.drawImage(rect.topLeft(), tinted(mask, to_qcolor(s.color)));
+}
+
+void ScenePainter::draw(QPainter& p, const PathPrimitive& prim) {
+  QPainterPath path;
+  const float s = scale_;
+  for (const Path::Verb& v : prim.path.verbs()) {
+    auto pt = [&](int i) { return QPointF(v.points[i].x * s, v.points[i].y * s); };
+    switch (v.kind) {
+      case Path::Verb::Kind::Move: path.moveTo(pt(0)); break;
+      case Path::Verb::Kind::Line: path.lineTo(pt(0)); break;
+      case Path::Verb::Kind::Cubic: path.cubicTo(pt(0), pt(1), pt(2)); break;
+      case Path::Verb::Kind::Close: path.closeSubpath(); break;
+    }
+  }
+  if (prim.path.mode() == Path::Mode::Fill) {
+    p.fillPath(path, to_qcolor(prim.color));
+  } else {
+    p.strokePath(path, QPen(to_qcolor(prim.color), prim.path.stroke_width() * s, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+  }
+}
+
+}  // namespace gui::qt

@@ -1,0 +1,128 @@
+#include "gui/text.h"
+
+#include <algorithm>
+
+#include "gui/window.h"
+
+namespace gui {
+
+namespace {
+
+// Measured widths are floats; wrapping at exactly the measured width must not break again.
+constexpr Pixels width_slack = 0.01f;
+constexpr std::string_view ellipsis = "\xE2\x80\xA6";  // "…"
+
+std::vector<TextHighlight> slice(const std::vector<TextHighlight>& hl, std::size_t start, std::size_t end) {
+  std::vector<TextHighlight> out;
+  for (const TextHighlight& h : hl) {
+    std::size_t s = std::max(h.start, start), e = std::min(h.end, end);
+    if (s >= e) continue;
+    TextHighlight t = h;
+    t.start = s - start;
+    t.end = e - start;
+    out.push_back(t);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<Element> detail::make_text_element(SharedString text) {
+  return std::make_unique<TextElement>(std::move(text));
+}
+
+std::vector<LineBreak> TextElement::paragraphs(TextSystem& ts) const {
+  std::vector<LineBreak> out;
+  std::string_view text = text_.view();
+  Font font{style_.family, style_.weight};
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = text.find('\n', start);
+    std::size_t end = nl == std::string_view::npos ? text.size() : nl;
+    auto hl = slice(highlights_, start, end);
+    out.push_back({start, end, ts.shape_line(text.substr(start, end - start), font, style_.size, hl).width});
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+  return out;
+}
+
+LayoutId TextElement::request_layout(Window& window, App&) {
+  style_ = window.text_style();
+  return window.request_measured_layout(Style{}, [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
+                                                        Window& w, App&) { return measure(known, available, w); });
+}
+
+Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& window) {
+  TextSystem& ts = window.text_system();
+  Font font{style_.family, style_.weight};
+  const bool nowrap = style_.white_space == WhiteSpace::Nowrap;
+  std::vector<LineBreak> paras = paragraphs(ts);
+  Pixels max_width = 0;
+  for (const LineBreak& p : paras) max_width = std::max(max_width, p.width);
+  Pixels width;
+  if (known.width) {
+    width = *known.width;
+  } else if (available.width.kind == AvailableSpace::Kind::MaxContent || nowrap) {
+    width = max_width;
+  } else if (available.width.kind == AvailableSpace::Kind::MinContent) {
+    width = ts.min_content_width(text_.view(), font, style_.size, highlights_);
+  } else if (max_width <= available.width.value) {
+    width = max_width;
+  } else {
+    width = std::max(available.width.value, ts.min_content_width(text_.view(), font, style_.size, highlights_));
+  }
+  std::size_t lines = nowrap ? paras.size() : ts.wrap(text_.view(), font, style_.size, width + width_slack, highlights_).size();
+  lines = std::max<std::size_t>(lines, 1);
+  return {width, static_cast<Pixels>(lines) * style_.line_height_px()};
+}
+
+void TextElement::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
+  TextSystem& ts = window.text_system();
+  Font font{style_.family, style_.weight};
+  lines_.clear();
+  if (style_.white_space == WhiteSpace::Nowrap) {
+    for (const LineBreak& p : paragraphs(ts)) {
+      Line line{p.start, p.end, p.width, {}, false};
+      if (style_.overflow == TextOverflow::Ellipsis && p.width > bounds.size.width + width_slack) {
+        line.cut = ts.truncate(text_.view().substr(p.start, p.end - p.start), font, style_.size, bounds.size.width,
+                               ellipsis);
+        line.was_cut = true;
+        line.width = ts.shape_line(line.cut, font, style_.size).width;
+      }
+      lines_.push_back(std::move(line));
+    }
+  } else {
+    for (const LineBreak& b : ts.wrap(text_.view(), font, style_.size, bounds.size.width + width_slack, highlights_)) {
+      lines_.push_back({b.start, b.end, b.width, {}, false});
+    }
+  }
+}
+
+void TextElement::paint(Bounds<Pixels> bounds, Window& window, App&) {
+  TextStyle paint_style = style_;
+  // State styles (hover) change the colour at paint, through the inherited style.
+  paint_style.color = window.text_style().color;
+  const Pixels lh = style_.line_height_px();
+  Pixels y = bounds.top();
+  std::string painted;
+  bool any_cut = false;
+  for (const Line& line : lines_) {
+    std::string text = line.was_cut ? line.cut : std::string(text_.view().substr(line.start, line.end - line.start));
+    Pixels x = bounds.left();
+    if (style_.align == TextAlign::Center) x += (bounds.size.width - line.width) / 2;
+    if (style_.align == TextAlign::Right) x += bounds.size.width - line.width;
+    std::size_t visible_end = line.was_cut ? line.start + (text.size() - std::min(text.size(), ellipsis.size())) : line.end;
+    auto hl = slice(highlights_, line.start, visible_end);
+    if (window.recording()) {
+      if (!painted.empty()) painted += '\n';
+      painted += text;
+    }
+    any_cut |= line.was_cut;
+    window.paint_text_line({x, y}, lh, std::move(text), paint_style, std::move(hl));
+    y += lh;
+  }
+  if (window.recording()) window.record_text(any_cut ? painted : text_.str());
+}
+
+}  // namespace gui

@@ -1,0 +1,45 @@
+// Text elements: a string in the inherited text style, optionally with styled ranges.
+// Measured through the window's text system; wrapped or cut with "…" at paint.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gui/element.h"
+#include "gui/shared_string.h"
+#include "gui/style.h"
+#include "gui/text_system.h"
+
+namespace gui {
+
+class TextElement final : public Element {
+ public:
+  explicit TextElement(SharedString text, std::vector<TextHighlight> highlights = {})
+      : text_(std::move(text)), highlights_(std::move(highlights)) {}
+
+  LayoutId request_layout(Window& window, App& app) override;
+  void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override;
+  void paint(Bounds<Pixels> bounds, Window& window, App& app) override;
+
+ private:
+  struct Line {
+    std::size_t start, end;
+    Pixels width;
+    std::string cut;  // the line ending in "…" when it was too wide
+    bool was_cut = false;
+  };
+  Size<Pixels> measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& window);
+  std::vector<LineBreak> paragraphs(TextSystem& ts) const;
+
+  SharedString text_;
+  std::vector<TextHighlight> highlights_;
+  TextStyle style_;
+  std::vector<Line> lines_;
+};
+
+// Text with byte ranges in their own weight or on their own background.
+inline TextElement styled_text(SharedString text, std::vector<TextHighlight> highlights) {
+  return TextElement(std::move(text), std::move(highlights));
+}
+
+}  // namespace gui

@@ -1,0 +1,548 @@
+// A window: renders its root view every dirty frame (render, layout, prepaint, paint into a
+// Scene), keeps per-element state across frames, hit-tests and dispatches mouse input.
+// Owned by the app; reached through WindowHandle. UI thread only.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "gui/function.h"
+#include "gui/app.h"
+#include "gui/element.h"
+#include "gui/events.h"
+#include "gui/layout.h"
+#include "gui/platform.h"
+#include "gui/scene.h"
+#include "gui/style.h"
+#include "gui/text_system.h"
+
+namespace gui {
+
+enum class HitboxBehavior : std::uint8_t {
+  Normal,
+  // Hides everything beneath it from the mouse.
+  BlockMouse,
+  // Hides what is beneath from the mouse, except scroll wheel events.
+  BlockMouseExceptScroll,
+};
+
+struct HitboxId {
+  std::uint64_t value = 0;
+  friend bool operator==(const HitboxId&, const HitboxId&) = default;
+};
+
+struct Hitbox {
+  HitboxId id;
+  Bounds<Pixels> bounds;  // already clipped to the content mask
+  HitboxBehavior behavior = HitboxBehavior::Normal;
+  bool is_hovered(const Window& window) const;
+};
+
+struct FrameTimings {
+  Duration layout{};    // render, request layout, compute
+  Duration prepaint{};
+  Duration paint{};     // building the scene
+  Duration present{};   // drawing the scene into the window's image
+};
+
+// An element with an id as the last frame drew it (recorded for tests).
+struct ElementSnapshot {
+  GlobalElementId id;
+  Bounds<Pixels> bounds;
+  std::optional<Background> background;
+  Hsla border_color;
+  Hsla text_color;
+  std::vector<BoxShadow> shadows;
+  float opacity = 1;
+  bool visible = true;
+  std::string text;  // the painted texts inside it, joined
+  bool hovered = false;
+  bool active = false;
+  bool focused = false;
+};
+
+// A view as a window holds it: an entity and how to render it.
+struct AnyView {
+  AnyEntity entity;
+  Function<AnyElement(Window&, App&)> render;
+  template <class V>
+  static AnyView from(Entity<V> view);
+};
+
+class Window final : public PlatformWindowHandler {
+ public:
+  Window(detail::AppState& app, WindowId id, const WindowOptions& options);
+  ~Window() override;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  WindowId id() const { return id_; }
+  AnyWindowHandle handle() const { return AnyWindowHandle(id_); }
+  Size<Pixels> viewport_size() const;
+  float scale_factor() const;
+  bool is_active() const;
+  bool is_maximized() const;
+  void set_window_title(std::string_view title);
+  void minimize();
+  void zoom();
+  void activate();
+  // Closes the window once the current effects are flushed.
+  void close();
+  // Draws another frame.
+  void refresh();
+  void request_animation_frame() { refresh(); }
+  // Runs `f(Window&, App&)` right after the next frame.
+  void on_next_frame(Function<void(Window&, App&)> f);
+  // Runs `f(Window&, App&)` after the current effects, if the window still exists.
+  void defer(App& app, Function<void(Window&, App&)> f);
+  Pixels rem_size() const { return rem_size_; }
+  void set_rem_size(Pixels size);
+  // The text style in effect where an element is being built.
+  const TextStyle& text_style() const { return text_style_stack_.back(); }
+  TextSystem& text_system() const;
+  // Forgets the painter's copy of an image.
+  void drop_image(ImageId id);
+
+  // The frame pipeline.
+  void draw(App& app);
+  bool is_dirty() const { return dirty_; }
+  std::uint64_t frame_count() const { return frame_count_; }
+  const FrameTimings& last_frame_timings() const { return timings_; }
+  const Scene& scene() const { return rendered_.scene; }
+  const AnyView& root_view() const { return root_; }
+  void set_root(AnyView root) { root_ = std::move(root); }
+
+  // Element ids and per-element state.
+  template <class F>
+  decltype(auto) with_id(const ElementId& id, F&& f) {
+    id_stack_.push_back(id);
+    struct Pop {
+      std::vector<ElementId>& s;
+      ~Pop() { s.pop_back(); }
+    } pop{id_stack_};
+    return f();
+  }
+  GlobalElementId global_id() const { return GlobalElementId{id_stack_}; }
+  // Runs `f(std::optional<S>, Window&) -> std::pair<R, S>` with the state kept under `id`
+  // since the last frame, and keeps the returned state for the next one.
+  template <class S, class F>
+  auto with_element_state(const GlobalElementId& id, F&& f);
+  // An entity kept under `id` inside the current id path, made by `init(Window&, App&)` on
+  // first use; its notify redraws the window.
+  template <class T, class Init>
+  Entity<T> use_keyed_state(const ElementId& id, App& app, Init&& init);
+
+  // Layout.
+  LayoutId request_layout(const Style& style, std::span<const LayoutId> children);
+  LayoutId request_measured_layout(const Style& style, MeasureFn measure);
+  void compute_layout(LayoutId id, Size<AvailableSpace> available, App& app);
+  Bounds<Pixels> layout_bounds(LayoutId id) const;
+  Point<> element_offset() const { return element_offset_; }
+  template <class F>
+  decltype(auto) with_element_offset(Point<> offset, F&& f) {
+    Point<> saved = element_offset_;
+    element_offset_ = saved + offset;
+    struct Restore {
+      Point<>& o;
+      Point<> v;
+      ~Restore() { o = v; }
+    } restore{element_offset_, saved};
+    return f();
+  }
+
+  // The inherited text style.
+  template <class F>
+  decltype(auto) with_text_style(const TextStyleRefinement& refinement, F&& f) {
+    if (refinement.is_empty()) return f();
+    TextStyle next = text_style_stack_.back();
+    refinement.apply_to(next, rem_size_);
+    text_style_stack_.push_back(std::move(next));
+    struct Pop {
+      std::vector<TextStyle>& s;
+      ~Pop() { s.pop_back(); }
+    } pop{text_style_stack_};
+    return f();
+  }
+
+  // Hitboxes and mouse listeners (prepaint inserts hitboxes, paint registers listeners).
+  Hitbox insert_hitbox(Bounds<Pixels> bounds, HitboxBehavior behavior);
+  bool is_hovered(HitboxId id) const;
+  // `f(const E&, DispatchPhase, Window&, App&)` for each event E of the next frame.
+  template <class E, class F>
+  void on_mouse_event(F&& f) {
+    next_.mouse_listeners.push_back(MouseListener{
+        typeid(E), [f = std::forward<F>(f)](const void* e, DispatchPhase phase, Window& w, App& a) mutable {
+          f(*static_cast<const E*>(e), phase, w, a);
+        }});
+  }
+  void set_cursor_style(CursorStyle style, const Hitbox& hitbox);
+  CursorStyle cursor_style() const { return cursor_; }
+  void stop_propagation() { propagate_ = false; }
+  void prevent_default() { default_prevented_ = true; }
+  bool default_prevented() const { return default_prevented_; }
+  std::optional<Point<>> mouse_position() const { return mouse_position_; }
+  Modifiers modifiers() const { return modifiers_; }
+  template <class F>
+  decltype(auto) with_group(const SharedString& name, HitboxId hitbox, F&& f) {
+    groups_.push_back({name, hitbox});
+    struct Pop {
+      std::vector<std::pair<SharedString, HitboxId>>& s;
+      ~Pop() { s.pop_back(); }
+    } pop{groups_};
+    return f();
+  }
+  // The hitbox of the innermost enclosing group named `name`.
+  std::optional<HitboxId> group_hitbox(const SharedString& name) const;
+
+  // Painting.
+  void paint_quad(const PaintQuad& quad);
+  void paint_shadows(Bounds<Pixels> bounds, Corners<Pixels> radii, std::span<const BoxShadow> shadows);
+  void paint_path(Path path, Hsla color);
+  // Fails with InvalidImage when the pixels do not match the image's size.
+  Result<void> paint_image(Bounds<Pixels> bounds, Corners<Pixels> radii, std::shared_ptr<const RenderImage> image,
+                           ObjectFit fit);
+  void paint_svg(Bounds<Pixels> bounds, SharedString path, Hsla color);
+  void paint_text_line(Point<> origin, Pixels line_height, std::string text, const TextStyle& style,
+                       std::vector<TextHighlight> highlights = {});
+  Bounds<Pixels> content_mask() const { return content_mask_; }
+  template <class F>
+  decltype(auto) with_content_mask(std::optional<Bounds<Pixels>> mask, F&& f) {
+    Bounds<Pixels> saved = content_mask_;
+    if (mask) content_mask_ = saved.intersect(*mask);
+    struct Restore {
+      Bounds<Pixels>& m;
+      Bounds<Pixels> v;
+      ~Restore() { m = v; }
+    } restore{content_mask_, saved};
+    return f();
+  }
+  float element_opacity() const { return opacity_; }
+  template <class F>
+  decltype(auto) with_element_opacity(std::optional<float> opacity, F&& f) {
+    float saved = opacity_;
+    if (opacity) opacity_ = saved * *opacity;
+    struct Restore {
+      float& o;
+      float v;
+      ~Restore() { o = v; }
+    } restore{opacity_, saved};
+    return f();
+  }
+
+  // Recording of elements with ids, for tests.
+  void set_recording(bool on) { recording_ = on; }
+  bool recording() const { return recording_; }
+  void begin_record(ElementSnapshot snapshot);
+  void record_text(std::string_view text);
+  void end_record();
+  const std::vector<ElementSnapshot>& records() const { return rendered_.records; }
+
+  // PlatformWindowHandler.
+  void on_frame_requested() override;
+  void on_input(const PlatformInput& input) override;
+  void on_resize(Size<Pixels> size, float scale_factor) override;
+  bool on_should_close() override;
+  void on_active_changed(bool active) override;
+
+  // Set by App::open_window.
+  void attach(std::unique_ptr<PlatformWindow> platform_window) { platform_ = std::move(platform_window); }
+  PlatformWindow* platform_window() const { return platform_.get(); }
+  void record_entity_access(EntityId id) { next_.accessed_entities.insert(id); }
+  void record_global_access(std::type_index type) { next_.accessed_globals.insert(type); }
+  bool depends_on(EntityId id) const { return rendered_.accessed_entities.contains(id); }
+  bool depends_on(std::type_index type) const { return rendered_.accessed_globals.contains(type); }
+
+ private:
+  struct MouseListener {
+    std::type_index type;
+    Function<void(const void*, DispatchPhase, Window&, App&)> fn;
+  };
+  struct CursorRequest {
+    HitboxId hitbox;
+    CursorStyle style;
+  };
+  struct StateKey {
+    GlobalElementId id;
+    std::type_index type;
+    friend bool operator==(const StateKey&, const StateKey&) = default;
+  };
+  struct StateKeyHash {
+    std::size_t operator()(const StateKey& k) const noexcept {
+      return GlobalElementIdHash{}(k.id) ^ (k.type.hash_code() * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  struct Frame {
+    std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash> element_states;
+    std::vector<Hitbox> hitboxes;
+    std::vector<MouseListener> mouse_listeners;
+    std::vector<CursorRequest> cursors;
+    Scene scene;
+    std::unordered_set<EntityId> accessed_entities;
+    std::unordered_set<std::type_index> accessed_globals;
+    std::vector<ElementSnapshot> records;
+    void clear();
+  };
+  struct HitTest {
+    std::vector<HitboxId> ids;      // top-down
+    std::size_t hover_count = 0;    // ids[0, hover_count) are hovered for the mouse
+  };
+
+  HitTest hit_test(const std::vector<Hitbox>& hitboxes, std::optional<Point<>> position) const;
+  void update_hover();
+  void update_cursor();
+  void dispatch_mouse(std::type_index type, const void* event, App& app);
+
+  detail::AppState& app_;
+  WindowId id_;
+  std::unique_ptr<PlatformWindow> platform_;
+  AnyView root_;
+  LayoutEngine layout_;
+  Frame rendered_;
+  Frame next_;
+  bool dirty_ = true;
+  bool drawing_ = false;
+  std::uint64_t frame_count_ = 0;
+  std::uint64_t next_hitbox_ = 1;
+  FrameTimings timings_;
+  std::vector<Function<void(Window&, App&)>> next_frame_callbacks_;
+
+  Pixels rem_size_ = 16;
+  std::vector<ElementId> id_stack_;
+  std::vector<TextStyle> text_style_stack_;
+  Point<> element_offset_;
+  Bounds<Pixels> content_mask_;
+  float opacity_ = 1;
+  std::vector<std::pair<SharedString, HitboxId>> groups_;
+  std::vector<std::size_t> record_stack_;
+  bool recording_ = false;
+
+  HitTest hovered_;
+  bool dispatching_scroll_ = false;
+  std::optional<Point<>> mouse_position_;
+  Modifiers modifiers_;
+  std::optional<MouseButton> pressed_button_;
+  struct LastPress {
+    MouseButton button;
+    Point<> position;
+    Instant time;
+    int count;
+  };
+  std::optional<LastPress> last_press_;
+  CursorStyle cursor_ = CursorStyle::Arrow;
+  bool propagate_ = true;
+  bool default_prevented_ = false;
+};
+
+template <class V>
+class WindowHandle : public AnyWindowHandle {
+ public:
+  WindowHandle() = default;
+  explicit WindowHandle(WindowId id) : AnyWindowHandle(id) {}
+  // Runs `f(V&, Window&, Context<V>&)` on the root view. Fails with WindowNotFound.
+  template <class F>
+  auto update(App& app, F&& f) const -> Result<std::invoke_result_t<F&, V&, Window&, Context<V>&>>;
+  Result<Entity<V>> root(App& app) const;
+};
+
+// Bounds of `size` centred on the primary display.
+Bounds<Pixels> centered_bounds(Size<Pixels> size, App& app);
+
+// ---- Templates --------------------------------------------------------------------------
+
+template <class S, class F>
+auto Window::with_element_state(const GlobalElementId& id, F&& f) {
+  StateKey key{id, typeid(S)};
+  std::optional<S> previous;
+  auto take = [&](Frame& frame) {
+    auto it = frame.element_states.find(key);
+    if (it == frame.element_states.end()) return false;
+    previous.emplace(std::move(static_cast<detail::Box<S>&>(*it->second).value));
+    frame.element_states.erase(it);
+    return true;
+  };
+  if (!take(next_)) take(rendered_);
+  auto [result, state] = f(std::move(previous), *this);
+  next_.element_states[std::move(key)] = std::make_unique<detail::Box<S>>(std::move(state));
+  return result;
+}
+
+template <class T, class Init>
+Entity<T> Window::use_keyed_state(const ElementId& id, App& app, Init&& init) {
+  return with_id(id, [&] {
+    return with_element_state<Entity<T>>(global_id(), [&](std::optional<Entity<T>> existing, Window& window) {
+      Entity<T> e = existing ? std::move(*existing)
+                             : app.new_entity<T>([&](Context<T>&) { return init(window, app); });
+      window.record_entity_access(e.id());
+      return std::pair<Entity<T>, Entity<T>>{e, e};
+    });
+  });
+}
+
+template <class V>
+AnyView AnyView::from(Entity<V> view) {
+  AnyView v;
+  v.entity = view;
+  v.render = [view = std::move(view)](Window&, App&) -> AnyElement {
+    return AnyElement(detail::make_view_element(view));
+  };
+  return v;
+}
+
+namespace detail {
+
+template <class V>
+class ViewElement final : public Element {
+ public:
+  explicit ViewElement(Entity<V> view) : view_(std::move(view)) {}
+  LayoutId request_layout(Window& window, App& app) override {
+    app.internal().view_windows[view_.id()] = window.id();
+    return window.with_id(ElementId::view(view_.id().value), [&] {
+      child_ = view_.update(app, [&](V& v, Context<V>& cx) -> AnyElement { return v.render(window, cx); });
+      return child_.request_layout(window, app);
+    });
+  }
+  void prepaint(Bounds<Pixels>, Window& window, App& app) override {
+    window.with_id(ElementId::view(view_.id().value), [&] { child_.prepaint(window, app); });
+  }
+  void paint(Bounds<Pixels>, Window& window, App& app) override {
+    window.with_id(ElementId::view(view_.id().value), [&] { child_.paint(window, app); });
+  }
+
+ private:
+  Entity<V> view_;
+  AnyElement child_;
+};
+
+template <class C>
+class ComponentElement final : public Element {
+ public:
+  explicit ComponentElement(C c) : component_(std::move(c)) {}
+  LayoutId request_layout(Window& window, App& app) override {
+    child_ = AnyElement(std::move(*component_).render(window, app));
+    component_.reset();
+    return child_.request_layout(window, app);
+  }
+  void prepaint(Bounds<Pixels>, Window& window, App& app) override { child_.prepaint(window, app); }
+  void paint(Bounds<Pixels>, Window& window, App& app) override { child_.paint(window, app); }
+
+ private:
+  std::optional<C> component_;
+  AnyElement child_;
+};
+
+template <class V>
+std::unique_ptr<Element> make_view_element(Entity<V> view) {
+  return std::make_unique<ViewElement<V>>(std::move(view));
+}
+
+template <class C>
+std::unique_ptr<Element> make_component_element(C component) {
+  return std::make_unique<ComponentElement<C>>(std::move(component));
+}
+
+}  // namespace detail
+
+template <class F>
+auto AnyWindowHandle::update(App& app, F&& f) const -> Result<std::invoke_result_t<F&, Window&, App&>> {
+  Window* w = app.internal().window(id_);
+  if (!w) return base::fail(Error::WindowNotFound);
+  if constexpr (std::is_void_v<std::invoke_result_t<F&, Window&, App&>>) {
+    app.update([&](App& a) { f(*w, a); });
+    return {};
+  } else {
+    return app.update([&](App& a) { return f(*w, a); });
+  }
+}
+
+template <class V>
+template <class F>
+auto WindowHandle<V>::update(App& app, F&& f) const
+    -> Result<std::invoke_result_t<F&, V&, Window&, Context<V>&>> {
+  auto root_entity = root(app);
+  if (!root_entity) return base::fail(root_entity.error());
+  Window* w = app.internal().window(window_id());
+  return root_entity->update(app, [&](V& v, Context<V>& cx) { return f(v, *w, cx); });
+}
+
+template <class V>
+Result<Entity<V>> WindowHandle<V>::root(App& app) const {
+  Window* w = app.internal().window(window_id());
+  if (!w || !w->root_view().entity) return base::fail(Error::WindowNotFound);
+  const AnyEntity& e = w->root_view().entity;
+  return Entity<V>(e.map_state(), e.id());
+}
+
+template <class V, class F>
+Result<WindowHandle<V>> App::open_window(const WindowOptions& options, F&& build) {
+  auto window = std::make_unique<Window>(*state_, WindowId{state_->next_window_id++}, options);
+  Window& w = *window;
+  auto platform_window = state_->platform.open_window(options, w, state_->assets.get());
+  if (!platform_window) return base::fail(Error::WindowNotFound);
+  w.attach(std::move(platform_window));
+  state_->windows.emplace(w.id().value, std::move(window));
+  if (!state_->active_window) state_->active_window = w.id();
+  Entity<V> root = update([&](App& app) { return build(w, app); });
+  w.set_root(AnyView::from(std::move(root)));
+  w.refresh();
+  return WindowHandle<V>(w.id());
+}
+
+template <class T>
+template <class F>
+auto WeakEntity<T>::update_in(const AsyncApp& async, F&& f) const
+    -> Result<std::invoke_result_t<F&, T&, Window&, Context<T>&>> {
+  using R = std::invoke_result_t<F&, T&, Window&, Context<T>&>;
+  auto state = async.state().lock();
+  if (!state || state->torn_down) return base::fail(Error::AppReleased);
+  auto strong = upgrade();
+  if (!strong) return base::fail(Error::EntityReleased);
+  auto it = state->view_windows.find(id_);
+  Window* w = it == state->view_windows.end() ? nullptr : state->window(it->second);
+  if (!w) return base::fail(Error::NoCurrentWindow);
+  App app(*state);
+  if constexpr (std::is_void_v<R>) {
+    strong->update(app, [&](T& v, Context<T>& cx) { f(v, *w, cx); });
+    return {};
+  } else {
+    return strong->update(app, [&](T& v, Context<T>& cx) { return f(v, *w, cx); });
+  }
+}
+
+template <class T>
+template <class E, class O, class F>
+Subscription Context<T>::subscribe_in(const Entity<O>& other, Window& window, F&& f) {
+  return state_->event_listeners->insert(
+      other.id(), [self = weak_entity(), weak = other.downgrade(), handle = window.handle(),
+                   f = std::forward<F>(f)](std::type_index type, const void* event, App& app) mutable {
+        auto emitter = weak.upgrade();
+        if (!emitter) return false;
+        Window* w = app.internal().window(handle.window_id());
+        if (!w) return false;
+        if (type != typeid(E)) return self.upgrade().has_value();
+        auto r = self.update(app, [&](T& value, Context<T>& cx) {
+          f(value, std::move(*emitter), *static_cast<const E*>(event), *w, cx);
+        });
+        return r.has_value();
+      });
+}
+
+template <class T>
+template <class F>
+auto Context<T>::spawn_in(Window& window, F&& f) const {
+  auto start = [f = std::forward<F>(f), weak = weak_entity(),
+                app = AsyncWindowContext(AsyncApp(state_->weak_from_this(), state_->executor), window.handle())]() mutable {
+    return f(weak, app);
+  };
+  return detail::spawn_fiber(*state_->executor, std::move(start));
+}
+
+}  // namespace gui
