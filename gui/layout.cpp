@@ -172,7 +172,7 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
       const CacheEntry& e = n.cache[i];
       if (same(e.known.width, in.known.width) && same(e.known.height, in.known.height) &&
           same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height) &&
-          e.available == in.available) {
+          e.available == in.available && e.content_only == in.content_only) {
         return e.result;
       }
     }
@@ -192,9 +192,11 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
     if (style_size.height && !style_size.width) style_size.width = *style_size.height * *s.aspect_ratio;
   }
   Size<OptPx> known = in.known;
-  if (!known.width && style_size.width) known.width = clamp_px(*style_size.width, mn.width, mx.width);
-  if (!known.height && style_size.height) known.height = clamp_px(*style_size.height, mn.height, mx.height);
-  if (s.aspect_ratio && *s.aspect_ratio > 0) {
+  if (!in.content_only) {
+    if (!known.width && style_size.width) known.width = clamp_px(*style_size.width, mn.width, mx.width);
+    if (!known.height && style_size.height) known.height = clamp_px(*style_size.height, mn.height, mx.height);
+  }
+  if (s.aspect_ratio && *s.aspect_ratio > 0 && !in.content_only) {
     if (known.width && !known.height) known.height = *known.width / *s.aspect_ratio;
     if (known.height && !known.width) known.width = *known.height * *s.aspect_ratio;
   }
@@ -213,7 +215,7 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   Node& done = nodes_[id];
   if (!in.perform) {
     CacheEntry& e = done.cache[done.cache_next];
-    e = {in.known, in.parent, in.available, result};
+    e = {in.known, in.parent, in.available, in.content_only, result};
     done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % 4);
     done.cache_len = std::min<std::uint8_t>(4, done.cache_len + 1);
   }
@@ -304,8 +306,9 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     }
     return std::nullopt;
   };
-  auto measure_main = [&](const Item& it, AvailableSpace main_space) {
+  auto measure_main = [&](const Item& it, AvailableSpace main_space, bool content_only = false) {
     Inputs ci;
+    ci.content_only = content_only;
     cross_of(ci.known, row) = known_cross_for(it);
     ci.parent = content;
     main_of(ci.available, row) = main_space;
@@ -326,7 +329,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
       it.min_main = 0;
       return;
     }
-    Pixels m = measure_main(it, AvailableSpace::min_content());
+    // min(specified size, content size): the content measured without the item's own size.
+    Pixels m = measure_main(it, AvailableSpace::min_content(), true);
     if (auto sz = main_of(it.size, row)) m = std::min(m, *sz);
     if (it.max_main) m = std::min(m, *it.max_main);
     it.min_main = m;

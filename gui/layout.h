@@ -73,6 +73,7 @@ class LayoutEngine {
     Size<OptPx> known;
     Size<OptPx> parent;
     Size<AvailableSpace> available;
+    bool content_only;
     Size<Pixels> result;
   };
   struct Node {
@@ -92,6 +93,8 @@ class LayoutEngine {
     Size<OptPx> parent;  // the parent's content box, for percentages
     Size<AvailableSpace> available;
     bool perform = false;
+    // The size of the content alone: the node's own size style is not applied.
+    bool content_only = false;
   };
   struct Item;
 

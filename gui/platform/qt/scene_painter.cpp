@@ -324,25 +324,47 @@ const QImage& ScenePainter::image(const RenderImage& img) {
   return images_[img.id.value] = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+const QImage& ScenePainter::fitted(const RenderImage& img, QSize size, ObjectFit fit) {
+  std::string key = std::to_string(img.id.value) + "/" + std::to_string(size.width()) + "x" +
+                    std::to_string(size.height()) + "/" + std::to_string(static_cast<int>(fit));
+  auto it = fitted_.find(key);
+  if (it != fitted_.end()) return it->second;
+  const QImage& src = image(img);
+  QImage out(size, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  {
+    QPainter p(&out);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    Bounds<Pixels> box{{0, 0}, {static_cast<Pixels>(size.width()), static_cast<Pixels>(size.height())}};
+    Bounds<Pixels> f = fit_image(fit, box, {static_cast<Pixels>(src.width()), static_cast<Pixels>(src.height())});
+    // drawImage clamps at the source's edges (a textured brush would wrap around).
+    p.drawImage(QRectF(f.origin.x, f.origin.y, f.size.width, f.size.height), src);
+  }
+  remember(fitted_, fitted_order_, key);
+  return fitted_[key] = std::move(out);
+}
+
+void ScenePainter::drop_image(ImageId id) {
+  images_.erase(id.value);
+  std::string prefix = std::to_string(id.value) + "/";
+  std::erase_if(fitted_, [&](const auto& kv) { return kv.first.starts_with(prefix); });
+  fitted_order_.remove_if([&](const std::string& k) { return k.starts_with(prefix); });
+}
+
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   QRectF rect = device_rect(i.bounds, scale_);
   if (rect.isEmpty() || !i.image) return;
-  const QImage& img = image(*i.image);
-  Bounds<Pixels> fitted = fit_image(i.fit, i.bounds, {static_cast<Pixels>(img.width()), static_cast<Pixels>(img.height())});
-  QRectF dest(fitted.origin.x * scale_, fitted.origin.y * scale_, fitted.size.width * scale_, fitted.size.height * scale_);
-  if (i.fit == ObjectFit::Fill) dest = rect;
+  const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);
+  Corners<float> radii = fit_radii(scaled(i.corner_radii, scale_), rect.width(), rect.height());
+  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 && radii.bottom_left <= 0) {
+    p.drawImage(rect.topLeft(), img);
+    return;
+  }
+  // Rounded: the fitted image, unscaled, as the brush of the rounded box.
   QBrush brush(img);
-  QTransform tr;
-  tr.translate(dest.left(), dest.top());
-  tr.scale(dest.width() / img.width(), dest.height() / img.height());
-  brush.setTransform(tr);
+  brush.setTransform(QTransform::fromTranslate(rect.left(), rect.top()));
   p.setPen(Qt::NoPen);
-  QPainterPath clip = rounded_path(rect, fit_radii(scaled(i.corner_radii, scale_), rect.width(), rect.height()));
-  p.fillPath(clip.intersected([&] {
-    QPainterPath d;
-    d.addRect(dest);
-    return d;
-  }()), brush);
+  p.fillPath(rounded_path(rect, radii), brush);
 }
 
 const QImage& ScenePainter::svg_mask(const SharedString& path, int width, int height) {

@@ -27,7 +27,7 @@ class ScenePainter {
   explicit ScenePainter(QtTextSystem& text) : text_(text) {}
   // Clears `target` (device pixels) and draws `scene` at `scale` device pixels per logical one.
   void paint(const Scene& scene, QImage& target, float scale, const AssetSource* assets);
-  void drop_image(ImageId id) { images_.erase(id.value); }
+  void drop_image(ImageId id);
 
  private:
   void draw(QPainter& p, const QuadPrimitive& q);
@@ -37,6 +37,8 @@ class ScenePainter {
   void draw(QPainter& p, const SvgPrimitive& s);
   void draw(QPainter& p, const PathPrimitive& s);
   const QImage& image(const RenderImage& image);
+  // The image drawn into a box of `size` device pixels under `fit`, cached.
+  const QImage& fitted(const RenderImage& image, QSize size, ObjectFit fit);
   const QImage& svg_mask(const SharedString& path, int width, int height);
   const QImage& blurred(const Corners<float>& radii, float sigma, int width, int height, bool* nine_slice);
 
@@ -45,6 +47,8 @@ class ScenePainter {
   const AssetSource* assets_ = nullptr;
   QRect target_rect_;
   std::unordered_map<std::uint64_t, QImage> images_;
+  std::unordered_map<std::string, QImage> fitted_;
+  std::list<std::string> fitted_order_;
   std::unordered_map<std::string, QImage> svg_masks_;
   std::list<std::string> svg_order_;
   std::unordered_map<std::string, QImage> shadows_;

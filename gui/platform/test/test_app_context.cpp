@@ -8,8 +8,8 @@ namespace {
 constexpr int max_unsettled_frames = 16;
 }
 
-TestAppContext::TestAppContext() : platform_(std::make_unique<TestPlatform>()) {
-  state_ = std::make_shared<detail::AppState>(*platform_, nullptr);
+TestAppContext::TestAppContext(std::unique_ptr<AssetSource> assets) : platform_(std::make_unique<TestPlatform>()) {
+  state_ = std::make_shared<detail::AppState>(*platform_, std::move(assets));
   state_->init();
   app_.emplace(*state_);
 }

@@ -19,7 +19,7 @@ class TestWindow;
 
 class TestAppContext {
  public:
-  TestAppContext();
+  explicit TestAppContext(std::unique_ptr<AssetSource> assets = nullptr);
   ~TestAppContext();
   TestAppContext(const TestAppContext&) = delete;
   TestAppContext& operator=(const TestAppContext&) = delete;

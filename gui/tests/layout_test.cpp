@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gui/tests/tree_view.h"
+
+namespace {
+
+using gui::auto_len;
+using gui::Bounds;
+using gui::div;
+using gui::percent;
+using gui::px;
+using gui::relative;
+using gui_test::open_tree;
+
+struct Expect {
+  const char* id;
+  Bounds<> bounds;
+};
+
+struct Case {
+  const char* name;
+  std::function<gui::AnyElement()> tree;
+  std::vector<Expect> expected;
+};
+
+void expect_bounds(gui::TestWindow<gui_test::TreeView>& w, const std::vector<Expect>& expected) {
+  for (const Expect& e : expected) {
+    SCOPED_TRACE(e.id);
+    auto found = w.find(e.id);
+    ASSERT_TRUE(found);
+    EXPECT_FLOAT_EQ(found->bounds.origin.x, e.bounds.origin.x);
+    EXPECT_FLOAT_EQ(found->bounds.origin.y, e.bounds.origin.y);
+    EXPECT_FLOAT_EQ(found->bounds.size.width, e.bounds.size.width);
+    EXPECT_FLOAT_EQ(found->bounds.size.height, e.bounds.size.height);
+  }
+}
+
+// Worked by hand from the flex rules (border-box sizes; the root fills a 400 x 300 window).
+TEST(Layout, HandWorkedFlexCases) {
+  const std::vector<Case> cases = {
+      {"row: padding and gap",
+       [] {
+         return div().id("c").flex().flex_row().p(px(5)).gap(px(10))
+             .child(div().id("a").w(px(50)).h(px(20)))
+             .child(div().id("b").w(px(30)).h(px(40)));
+       },
+       {{"c", {{0, 0}, {400, 50}}}, {"a", {{5, 5}, {50, 20}}}, {"b", {{65, 5}, {30, 40}}}}},
+      {"row: grow shares the free space by factor, items stretch",
+       [] {
+         return div().id("c").flex().w(px(300)).h(px(50))
+             .child(div().id("a").flex_grow(1))
+             .child(div().id("b").flex_grow(2))
+             .child(div().id("d").w(px(60)));
+       },
+       {{"a", {{0, 0}, {80, 50}}}, {"b", {{80, 0}, {160, 50}}}, {"d", {{240, 0}, {60, 50}}}}},
+      {"row: shrink by factor times basis",
+       [] {
+         return div().id("c").flex().w(px(200))
+             .child(div().id("a").w(px(150)).h(px(10)))
+             .child(div().id("b").w(px(150)).h(px(10)).flex_shrink(3));
+       },
+       {{"c", {{0, 0}, {200, 10}}}, {"a", {{0, 0}, {125, 10}}}, {"b", {{125, 0}, {75, 10}}}}},
+      {"row: a min width freezes and the rest shrinks further",
+       [] {
+         return div().id("c").flex().w(px(200))
+             .child(div().id("a").w(px(150)).h(px(10)).min_w(px(140)))
+             .child(div().id("b").w(px(150)).h(px(10)));
+       },
+       {{"a", {{0, 0}, {140, 10}}}, {"b", {{140, 0}, {60, 10}}}}},
+      {"row: a max width freezes and the rest grows further",
+       [] {
+         return div().id("c").flex().w(px(300)).h(px(10))
+             .child(div().id("a").flex_grow(1).max_w(px(100)))
+             .child(div().id("b").flex_grow(1));
+       },
+       {{"a", {{0, 0}, {100, 10}}}, {"b", {{100, 0}, {200, 10}}}}},
+      {"column: justify between, items centred",
+       [] {
+         return div().id("c").flex_col().w(px(100)).h(px(200)).justify_between().items_center()
+             .child(div().id("a").w(px(20)).h(px(30)))
+             .child(div().id("b").w(px(40)).h(px(50)));
+       },
+       {{"a", {{40, 0}, {20, 30}}}, {"b", {{30, 150}, {40, 50}}}}},
+      {"column: percentage height, gap, grow takes the rest",
+       [] {
+         return div().id("c").flex_col().w(px(100)).h(px(100)).gap(px(10))
+             .child(div().id("a").h(relative(0.5f)))
+             .child(div().id("b").flex_grow(1));
+       },
+       {{"a", {{0, 0}, {100, 50}}}, {"b", {{0, 60}, {100, 40}}}}},
+      {"percentages are of the parent's content box",
+       [] {
+         return div().id("c").w(px(400)).h(px(200)).p(px(20))
+             .child(div().id("a").w(percent(50)).h(relative(0.25f)));
+       },
+       {{"a", {{20, 20}, {180, 40}}}}},
+      {"auto margins centre an item on both axes",
+       [] {
+         return div().id("c").flex().w(px(300)).h(px(100))
+             .child(div().id("a").w(px(50)).h(px(20)).mx(auto_len()).my(auto_len()));
+       },
+       {{"a", {{125, 40}, {50, 20}}}}},
+      {"a negative margin pulls an item back",
+       [] {
+         return div().id("c").flex().w(px(200)).h(px(20))
+             .child(div().id("a").w(px(50)).h(px(20)))
+             .child(div().id("b").w(px(50)).h(px(20)).ml(px(-10)));
+       },
+       {{"b", {{40, 0}, {50, 20}}}}},
+      {"absolute children sit in the padding box, out of flow",
+       [] {
+         return div().id("c").relative().w(px(200)).h(px(100)).p(px(10)).border(2).border_color(gui::black())
+             .child(div().id("flow").w(px(10)).h(px(10)))
+             .child(div().id("corner").absolute().top(px(5)).right(px(5)).w(px(30)).h(px(20)))
+             .child(div().id("cover").absolute().inset_0());
+       },
+       {{"flow", {{12, 12}, {10, 10}}}, {"corner", {{163, 7}, {30, 20}}}, {"cover", {{2, 2}, {196, 96}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::TestAppContext cx;
+    auto w = open_tree(cx, {400, 300}, [&c](gui::Window&, gui::App&) {
+      return gui::AnyElement(div().id("root").size_full().child(c.tree()));
+    });
+    expect_bounds(w, c.expected);
+  }
+}
+
+constexpr const char* long_label = "A label much too long for the room it gets";
+
+TEST(Layout, MinWidthZeroLetsTextTruncate) {
+  gui::TestAppContext cx;
+  const float text_width = cx.app().text_system().shape_line(long_label, gui::Font{}, 16).width;
+  ASSERT_GT(text_width, 150);
+  for (bool min_zero : {false, true}) {
+    SCOPED_TRACE(min_zero ? "min_w(0)" : "automatic minimum");
+    auto w = open_tree(cx, {400, 100}, [min_zero](gui::Window&, gui::App&) {
+      return gui::AnyElement(
+          div().id("root").size_full().child(
+              div().id("row").flex().w(px(200))
+                  .child(div().id("icon").w(px(50)).h(px(20)).flex_shrink_0())
+                  .child(div().id("label").flex_1().whitespace_nowrap().text_ellipsis()
+                             .when(min_zero, [](gui::Div d) { return std::move(d).min_w(px(0)); })
+                             .child(long_label))));
+    });
+    auto label = w.find("label");
+    ASSERT_TRUE(label);
+    EXPECT_FLOAT_EQ(label->bounds.origin.x, 50);
+    if (min_zero) {
+      EXPECT_FLOAT_EQ(label->bounds.size.width, 150);
+      EXPECT_TRUE(label->text.ends_with("\xE2\x80\xA6")) << label->text;
+      EXPECT_LT(label->text.size(), std::string(long_label).size());
+    } else {
+      // The automatic minimum of a flex item is its content's min-content width.
+      EXPECT_FLOAT_EQ(label->bounds.size.width, text_width);
+      EXPECT_EQ(label->text, long_label);
+    }
+  }
+}
+
+TEST(Layout, FlexOneSiblingsSplitEquallyWhateverTheirText) {
+  gui::TestAppContext cx;
+  auto w = open_tree(cx, {400, 100}, [](gui::Window&, gui::App&) {
+    return gui::AnyElement(div().id("root").size_full().child(
+        div().flex().w(px(300))
+            .child(div().id("a").flex_1().min_w(px(0)).child("short"))
+            .child(div().id("b").flex_1().min_w(px(0)).child("a much longer text here"))));
+  });
+  EXPECT_FLOAT_EQ(w.find("a")->bounds.size.width, 150);
+  EXPECT_FLOAT_EQ(w.find("b")->bounds.origin.x, 150);
+  EXPECT_FLOAT_EQ(w.find("b")->bounds.size.width, 150);
+}
+
+TEST(Layout, WrappedTextSetsItsHeightAndNowrapTextDoesNot) {
+  gui::TestAppContext cx;
+  const std::string text = "several short words that need more than one line here";
+  auto w = open_tree(cx, {400, 300}, [&](gui::Window&, gui::App&) {
+    return gui::AnyElement(div().id("root").size_full().flex().items_start().text_size(px(13)).line_height(px(18))
+                               .child(div().id("wrapped").w(px(120)).child(text))
+                               .child(div().id("single").w(px(120)).whitespace_nowrap().child(text)));
+  });
+  gui::Font font;
+  auto lines = cx.app().text_system().wrap(text, font, 13, 120);
+  ASSERT_GT(lines.size(), 1u);
+  for (const auto& l : lines) EXPECT_LE(l.width, 120);
+  EXPECT_FLOAT_EQ(w.find("wrapped")->bounds.size.height, 18.0f * static_cast<float>(lines.size()));
+  EXPECT_FLOAT_EQ(w.find("single")->bounds.size.height, 18);
+}
+
+TEST(Layout, ResizingTheWindowLaysOutAgain) {
+  gui::TestAppContext cx;
+  auto w = open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) {
+    return gui::AnyElement(div().id("root").size_full().flex().child(div().id("half").w(relative(0.5f)).h_full()));
+  });
+  EXPECT_FLOAT_EQ(w.find("half")->bounds.size.width, 200);
+  w.resize({600, 200});
+  EXPECT_FLOAT_EQ(w.find("half")->bounds.size.width, 300);
+  EXPECT_FLOAT_EQ(w.find("half")->bounds.size.height, 200);
+}
+
+}  // namespace
