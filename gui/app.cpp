@@ -72,12 +72,13 @@ void AppState::notify(EntityId id) {
   }
 }
 
-void AppState::emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event) {
+void AppState::emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event, const void* value) {
   Effect e;
   e.kind = Effect::Kind::Emit;
   e.entity = emitter;
   e.type = type;
   e.event = std::move(event);
+  e.event_value = value;
   effects.push_back(std::move(e));
 }
 
@@ -132,7 +133,7 @@ void AppState::flush_effects() {
         }
         break;
       case Effect::Kind::Emit:
-        event_listeners->emit(e.entity, e.type, static_cast<const void*>(e.event.get()), app);
+        event_listeners->emit(e.entity, e.type, e.event_value, app);
         break;
       case Effect::Kind::GlobalChanged:
         pending_global.erase(e.type);

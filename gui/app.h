@@ -74,7 +74,8 @@ class App {
   // Runs `f(G&, App&)` and marks the global changed.
   template <class G, class F>
   auto update_global(F&& f) -> std::invoke_result_t<F&, G&, App&>;
-  // The global, made with G{} when missing; marks it changed.
+  // The global, made with G{} when missing; marks it changed (observers run when the
+  // current update ends, after the caller's writes).
   template <class G>
   G& global_or_default_mut();
   // Calls `f(App&)` after each change of global G.
@@ -218,7 +219,9 @@ class Context : public App {
   void notify() { state_->notify(id_); }
   template <class E>
   void emit(E event) {
-    state_->emit(id_, typeid(E), std::make_unique<detail::Box<E>>(std::move(event)));
+    auto box = std::make_unique<detail::Box<E>>(std::move(event));
+    const void* value = &box->value;
+    state_->emit(id_, typeid(E), std::move(box), value);
   }
   // Calls `f(T&, Entity<O>, Context<T>&)` after each notify of `other`; drops with either.
   template <class O, class F>
@@ -366,8 +369,10 @@ Subscription App::subscribe(const Entity<O>& entity, F&& f) {
 
 template <class G>
 void App::set_global(G value) {
+  state_->start_update();
   state_->globals[typeid(G)] = std::make_unique<detail::Box<G>>(std::move(value));
   state_->global_changed(typeid(G));
+  state_->finish_update();
 }
 
 template <class G>

@@ -116,6 +116,10 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
       window.begin_record(std::move(snap));
     }
 
+    // Before the children: capture runs in paint order and bubbling in reverse, so an
+    // element's listeners must come before its descendants'.
+    register_listeners(window);
+
     std::optional<float> opacity;
     if (style->opacity != 1) opacity = style->opacity;
     window.with_element_opacity(opacity, [&] {
@@ -152,7 +156,6 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
       }
     });
     if (recording) window.end_record();
-    register_listeners(window);
   };
   if (id_) {
     window.with_id(*id_, body);

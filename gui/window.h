@@ -470,7 +470,12 @@ auto WindowHandle<V>::update(App& app, F&& f) const
   auto root_entity = root(app);
   if (!root_entity) return base::fail(root_entity.error());
   Window* w = app.internal().window(window_id());
-  return root_entity->update(app, [&](V& v, Context<V>& cx) { return f(v, *w, cx); });
+  if constexpr (std::is_void_v<std::invoke_result_t<F&, V&, Window&, Context<V>&>>) {
+    root_entity->update(app, [&](V& v, Context<V>& cx) { f(v, *w, cx); });
+    return {};
+  } else {
+    return root_entity->update(app, [&](V& v, Context<V>& cx) { return f(v, *w, cx); });
+  }
 }
 
 template <class V>

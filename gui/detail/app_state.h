@@ -41,6 +41,7 @@ struct Effect {
   EntityId entity;
   std::type_index type = typeid(void);
   std::unique_ptr<AnyBox> event;
+  const void* event_value = nullptr;  // the value inside `event`
   Function<void(App&)> fn;
   WindowId window;
 };
@@ -59,7 +60,7 @@ class AppState : public std::enable_shared_from_this<AppState> {
   void start_update() { ++update_depth; }
   void finish_update();
   void notify(EntityId id);
-  void emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event);
+  void emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event, const void* value);
   void global_changed(std::type_index type);
   void defer(Function<void(App&)> fn);
   void close_window(WindowId id);

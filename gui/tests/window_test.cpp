@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gui/tests/tree_view.h"
+
+namespace {
+
+using gui::div;
+using gui::px;
+
+struct Counter {
+  int count = 0;
+};
+
+const gui::Hsla idle = gui::rgb(0xdddddd), hovered = gui::rgb(0xbbbbbb), pressed = gui::rgb(0x999999);
+
+struct CounterView {
+  gui::Entity<Counter> counter;
+  int renders = 0;
+
+  gui::AnyElement render(gui::Window&, gui::Context<CounterView>& cx) {
+    ++renders;
+    int n = counter.read(cx).count;
+    return div().id("root").size_full().flex_col().gap(px(10))
+        .child(div().id("count").child("Count: " + std::to_string(n)))
+        .child(div().id("inc").w(px(60)).h(px(20)).bg(idle).cursor(gui::CursorStyle::PointingHand)
+                   .hover([](gui::StyleRefinement s) { return std::move(s).bg(hovered); })
+                   .active([](gui::StyleRefinement s) { return std::move(s).bg(pressed); })
+                   .on_click([counter = counter](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                     counter.update(app, [](Counter& c, gui::Context<Counter>& ccx) {
+                       ++c.count;
+                       ccx.notify();
+                     });
+                   }));
+  }
+};
+
+struct CounterFixture {
+  gui::TestAppContext cx;
+  gui::Entity<Counter> counter;
+  gui::TestWindow<CounterView> window;
+
+  CounterFixture()
+      : counter(cx.app().new_entity<Counter>([](gui::Context<Counter>&) { return Counter{}; })),
+        window(cx.open_window<CounterView>({200, 100}, [this](gui::Window&, gui::App& app) {
+          return app.new_entity<CounterView>([&](gui::Context<CounterView>&) { return CounterView{counter}; });
+        })) {}
+};
+
+TEST(Frames, TwoNotifiesInOneUpdateGiveOneFrame) {
+  CounterFixture f;
+  EXPECT_EQ(f.window.frame_count(), 1u);
+  f.counter.update(f.cx.app(), [](Counter& c, gui::Context<Counter>& ccx) {
+    c.count = 5;
+    ccx.notify();
+    ccx.notify();
+  });
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.window.frame_count(), 2u);
+  EXPECT_EQ(f.window.find("count")->text, "Count: 5");
+  // An entity the window never read does not redraw it.
+  auto other = f.cx.app().new_entity<Counter>([](gui::Context<Counter>&) { return Counter{}; });
+  other.update(f.cx.app(), [](Counter&, gui::Context<Counter>& ccx) { ccx.notify(); });
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.window.frame_count(), 2u);
+}
+
+TEST(Frames, AClickUpdatesTheCounterAndRenders) {
+  CounterFixture f;
+  ASSERT_TRUE(f.window.click("inc"));
+  EXPECT_EQ(f.counter.read(f.cx.app()).count, 1);
+  EXPECT_EQ(f.window.find("count")->text, "Count: 1");
+  ASSERT_TRUE(f.window.click("inc"));
+  EXPECT_EQ(f.window.find("count")->text, "Count: 2");
+  // A press on the button released elsewhere is no click.
+  gui::Point<> c = f.window.find("inc")->bounds.center();
+  f.window.mouse_move(c);
+  f.window.mouse_down(c);
+  f.window.mouse_move({150, 90});
+  f.window.mouse_up({150, 90});
+  EXPECT_EQ(f.counter.read(f.cx.app()).count, 2);
+}
+
+TEST(Frames, HoverAndActiveStylesAndTheCursorFollowThePointer) {
+  CounterFixture f;
+  auto button = f.window.find("inc");
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->background->color, idle);
+  EXPECT_EQ(f.window.cursor(), gui::CursorStyle::Arrow);
+  gui::Point<> c = button->bounds.center();
+  f.window.mouse_move(c);
+  EXPECT_EQ(f.window.find("inc")->background->color, hovered);
+  EXPECT_TRUE(f.window.find("inc")->hovered);
+  EXPECT_EQ(f.window.cursor(), gui::CursorStyle::PointingHand);
+  f.window.mouse_down(c);
+  EXPECT_EQ(f.window.find("inc")->background->color, pressed);
+  f.window.mouse_up(c);
+  EXPECT_EQ(f.window.find("inc")->background->color, hovered);
+  f.window.mouse_move({150, 90});
+  EXPECT_EQ(f.window.find("inc")->background->color, idle);
+  EXPECT_EQ(f.window.cursor(), gui::CursorStyle::Arrow);
+  // Hover changes paint only: the layout is the same.
+  EXPECT_EQ(f.window.find("inc")->bounds, button->bounds);
+}
+
+TEST(Frames, PressesCountAsMultiClicksCloseInTimeAndPlace) {
+  gui::TestAppContext cx;
+  std::vector<int> counts;
+  auto w = gui_test::open_tree(cx, {100, 100}, [&counts](gui::Window&, gui::App&) {
+    return gui::AnyElement(div().size_full().on_mouse_down(gui::MouseButton::Left,
+        [&counts](const gui::MouseDownEvent& e, gui::Window&, gui::App&) { counts.push_back(e.click_count); }));
+  });
+  w.mouse_down({10, 10});
+  w.mouse_up({10, 10});
+  w.mouse_down({12, 11});
+  w.mouse_up({12, 11});
+  w.mouse_down({30, 30});  // too far
+  cx.advance_clock(std::chrono::seconds(1));
+  w.mouse_down({30, 30});  // too late
+  EXPECT_EQ(counts, (std::vector<int>{1, 2, 1, 1}));
+}
+
+TEST(Frames, CaptureRunsOuterFirstBubbleInnerFirstAndStopEndsIt) {
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "inner stops" : "no stop");
+    gui::TestAppContext cx;
+    std::vector<std::string> order;
+    bool seen_prevented = false;
+    auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
+      return gui::AnyElement(
+          div().id("outer").size_full()
+              .capture_any_mouse_down([&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { order.push_back("outer capture"); })
+              .on_mouse_down(gui::MouseButton::Left, [&](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                order.push_back("outer bubble");
+                seen_prevented = win.default_prevented();
+              })
+              .child(div().id("inner").w(px(50)).h(px(50)).on_mouse_down(
+                  gui::MouseButton::Left, [&, stop](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                    order.push_back("inner bubble");
+                    win.prevent_default();
+                    if (stop) win.stop_propagation();
+                  })));
+    });
+    w.mouse_down({10, 10});
+    if (stop) {
+      EXPECT_EQ(order, (std::vector<std::string>{"outer capture", "inner bubble"}));
+    } else {
+      EXPECT_EQ(order, (std::vector<std::string>{"outer capture", "inner bubble", "outer bubble"}));
+      EXPECT_TRUE(seen_prevented);
+    }
+    // Element listeners run only over their element.
+    order.clear();
+    w.mouse_down({80, 80});
+    EXPECT_EQ(order, (std::vector<std::string>{"outer capture", "outer bubble"}));
+  }
+}
+
+TEST(Frames, AnOccludingElementHidesWhatLiesBeneath) {
+  gui::TestAppContext cx;
+  int below = 0, above = 0;
+  auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
+    return gui::AnyElement(
+        div().relative().size_full()
+            .child(div().id("below").absolute().inset_0().on_mouse_down(
+                gui::MouseButton::Left, [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { ++below; }))
+            .child(div().id("cover").absolute().left(px(0)).top(px(0)).w(px(50)).h(px(50)).occlude()
+                       .on_mouse_down(gui::MouseButton::Left,
+                                      [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { ++above; })));
+  });
+  w.mouse_down({10, 10});
+  EXPECT_EQ(above, 1);
+  EXPECT_EQ(below, 0);
+  w.mouse_down({80, 80});
+  EXPECT_EQ(below, 1);
+}
+
+struct Toggle {
+  bool show = true;
+  gui::AnyElement render(gui::Window& window, gui::Context<Toggle>& cx) {
+    auto root = div().id("root").size_full();
+    if (!show) return root;
+    gui::Entity<Counter> clicks =
+        window.use_keyed_state<Counter>("clicks", cx, [](gui::Window&, gui::App&) { return Counter{}; });
+    return std::move(root).child(
+        div().id("panel").w(px(50)).h(px(50))
+            .child("clicks " + std::to_string(clicks.read(cx).count))
+            .on_click([clicks](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+              clicks.update(app, [](Counter& c, gui::Context<Counter>& ccx) {
+                ++c.count;
+                ccx.notify();
+              });
+            }));
+  }
+};
+
+TEST(Frames, ElementStateLivesWhileItsElementIsRendered) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<Toggle>({100, 100}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Toggle>([](gui::Context<Toggle>&) { return Toggle{}; });
+  });
+  ASSERT_TRUE(w.click("panel"));
+  ASSERT_TRUE(w.click("panel"));
+  // The keyed state's notify redraws, and the state stays across frames.
+  EXPECT_EQ(w.find("panel")->text, "clicks 2");
+  auto hide = [&](bool show) {
+    (void)w.update([show](Toggle& t, gui::Window&, gui::Context<Toggle>& c) {
+      t.show = show;
+      c.notify();
+    });
+    cx.run_until_parked();
+  };
+  hide(false);
+  EXPECT_FALSE(w.find("panel"));
+  hide(true);
+  // One frame without it dropped the state.
+  EXPECT_EQ(w.find("panel")->text, "clicks 0");
+}
+
+struct SelfNotifying {
+  int left;
+  gui::AnyElement render(gui::Window&, gui::Context<SelfNotifying>& cx) {
+    if (left > 0) {
+      --left;
+      cx.notify();
+    }
+    return div().size_full();
+  }
+};
+
+TEST(Frames, EffectsRaisedInARenderGiveTheNextFrame) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<SelfNotifying>({50, 50}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<SelfNotifying>([](gui::Context<SelfNotifying>&) { return SelfNotifying{3}; });
+  });
+  EXPECT_EQ(w.frame_count(), 4u);
+}
+
+TEST(FramesDeathTest, AWindowThatNeverSettlesAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        gui::TestAppContext cx;
+        (void)cx.open_window<SelfNotifying>({50, 50}, [](gui::Window&, gui::App& app) {
+          return app.new_entity<SelfNotifying>([](gui::Context<SelfNotifying>&) { return SelfNotifying{1000}; });
+        });
+      },
+      "did not settle after 16 frames");
+}
+
+// Breaks the element protocol on purpose.
+class Misbehaving final : public gui::Element {
+ public:
+  enum class Fault { LayoutTwice, PaintWithoutPrepaint, PrepaintWithoutLayout, MeasureAfterPaint };
+  explicit Misbehaving(Fault f) : fault_(f) {}
+  gui::LayoutId request_layout(gui::Window& w, gui::App& a) override {
+    if (fault_ == Fault::PrepaintWithoutLayout) return w.request_layout(gui::Style{}, {});
+    gui::LayoutId id = child_.request_layout(w, a);
+    if (fault_ == Fault::LayoutTwice) child_.request_layout(w, a);
+    return id;
+  }
+  void prepaint(gui::Bounds<>, gui::Window& w, gui::App& a) override {
+    if (fault_ != Fault::PaintWithoutPrepaint) child_.prepaint(w, a);
+  }
+  void paint(gui::Bounds<>, gui::Window& w, gui::App& a) override {
+    if (fault_ == Fault::PrepaintWithoutLayout) return;
+    child_.paint(w, a);
+    if (fault_ == Fault::MeasureAfterPaint) child_.layout_as_root({}, w, a);
+  }
+
+ private:
+  Fault fault_;
+  gui::AnyElement child_ = div().w(px(1)).h(px(1));
+};
+
+TEST(FramesDeathTest, ElementsOutOfOrderAbortWithTheProtocolMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    Misbehaving::Fault fault;
+    const char* message;
+  };
+  const Case cases[] = {{Misbehaving::Fault::LayoutTwice, "must call request_layout only once"},
+                        {Misbehaving::Fault::PaintWithoutPrepaint, "must call prepaint before paint"},
+                        {Misbehaving::Fault::MeasureAfterPaint, "cannot measure after painting"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_DEATH(
+        {
+          gui::TestAppContext cx;
+          (void)gui_test::open_tree(cx, {50, 50}, [f = c.fault](gui::Window&, gui::App&) {
+            return gui::AnyElement(Misbehaving(f));
+          });
+        },
+        c.message);
+  }
+  // An element whose child never had request_layout but gets prepainted.
+  EXPECT_DEATH(
+      {
+        gui::AnyElement never_laid_out = div();
+        gui::TestAppContext cx;
+        (void)gui_test::open_tree(cx, {50, 50}, [&](gui::Window& win, gui::App& a) {
+          never_laid_out.prepaint(win, a);
+          return gui::AnyElement(div());
+        });
+      },
+      "must call request_layout before prepaint");
+}
+
+}  // namespace
