@@ -33,19 +33,28 @@ struct FileFailure {
 ModelError answer_for(const FileFailure& f, const ModelFile& file) {
   using K = FileFailure::Kind;
   switch (f.kind) {
-    case K::Cancelled: return ModelError::cancelled();
+    case K::Cancelled:
+      return ModelError::cancelled();
     case K::Size:
-    case K::Checksum: return ModelError::damaged(file.name);
-    case K::NotHttps: return ModelError::download("an update file is not offered over HTTPS");
-    case K::Status: return ModelError::download("the server answered " + f.text);
-    case K::Network: return ModelError::download("network: " + f.text);
-    case K::File: return ModelError::download("file: " + f.text);
-    case K::Folder: return ModelError::io(f.text);
+    case K::Checksum:
+      return ModelError::damaged(file.name);
+    case K::NotHttps:
+      return ModelError::download("an update file is not offered over HTTPS");
+    case K::Status:
+      return ModelError::download("the server answered " + f.text);
+    case K::Network:
+      return ModelError::download("network: " + f.text);
+    case K::File:
+      return ModelError::download("file: " + f.text);
+    case K::Folder:
+      return ModelError::io(f.text);
   }
   return ModelError::io(f.text);
 }
 
-void remove_quietly(const fs::path& path) { (void)base::file_ops().unlink(path.c_str()); }
+void remove_quietly(const fs::path& path) {
+  (void)base::file_ops().unlink(path.c_str());
+}
 
 struct WorkItem {
   const Model* model;
@@ -142,8 +151,8 @@ class PartialFile final : public DownloadSink {
 std::optional<FileFailure> fetch_file(const fs::path& root, std::string_view base_url,
                                       const WorkItem& item, const fs::path& temporary,
                                       const DownloadClient& client, jobs::Job& job,
-                                      const jobs::ChangeSender& changes,
-                                      std::uint64_t done_before, std::uint64_t total) {
+                                      const jobs::ChangeSender& changes, std::uint64_t done_before,
+                                      std::uint64_t total) {
   using K = FileFailure::Kind;
   const Model& model = *item.model;
   const ModelFile& file = *item.file;

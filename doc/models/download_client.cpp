@@ -132,8 +132,7 @@ bool is_offered_address(const DownloadClient& client, std::string_view address) 
 }
 
 base::Result<GetOutcome, std::string> download_get(const DownloadClient& client,
-                                                   std::string_view address,
-                                                   DownloadSink& sink) {
+                                                   std::string_view address, DownloadSink& sink) {
   if (!is_offered_address(client, address)) {
     return base::fail(std::string("the address is not offered over HTTPS"));
   }

@@ -44,7 +44,9 @@ AxisTaps axis_taps(std::uint64_t target, std::uint64_t source) {
   return taps;
 }
 
-inline float mix(float a, float b, float f) { return (1.0f - f) * a + f * b; }
+inline float mix(float a, float b, float f) {
+  return (1.0f - f) * a + f * b;
+}
 
 // The value an output sample stands for in the mask: logistic when asked, NaN as 0, in 0..1.
 inline float coverage_value(float v, bool logistic) {
@@ -66,9 +68,9 @@ std::uint32_t round_up_to_step(float side, std::uint32_t step) {
 
 }  // namespace
 
-base::Result<void, ModelError> check_mask_picture_size(std::uint32_t width,
-                                                       std::uint32_t height) {
-  const bool sides_ok = width >= 1 && width <= kMaxMaskSide && height >= 1 && height <= kMaxMaskSide;
+base::Result<void, ModelError> check_mask_picture_size(std::uint32_t width, std::uint32_t height) {
+  const bool sides_ok =
+      width >= 1 && width <= kMaxMaskSide && height >= 1 && height <= kMaxMaskSide;
   if (!sides_ok || static_cast<std::uint64_t>(width) * height > kMaxMaskPixels) {
     return base::fail(ModelError::input(fmt::format("{} x {} pixels", width, height)));
   }
@@ -128,8 +130,7 @@ base::Result<MaskPlane, ModelError> check_mask_output(std::span<const float> val
                                                       std::uint64_t output_height,
                                                       std::uint32_t picture_width,
                                                       std::uint32_t picture_height) {
-  if (output_width == 0 || output_height == 0 ||
-      output_width > values.size() / output_height) {
+  if (output_width == 0 || output_height == 0 || output_width > values.size() / output_height) {
     return base::fail(ModelError::model("the model answered with too little"));
   }
   if (auto ok = check_mask_picture_size(picture_width, picture_height); !ok) {
@@ -145,9 +146,9 @@ base::Result<MaskPlane, ModelError> check_mask_output(std::span<const float> val
     }
   });
 
-  MaskPlane plane{picture_width, picture_height,
-                  std::vector<std::uint8_t>(static_cast<std::size_t>(picture_width) *
-                                            picture_height)};
+  MaskPlane plane{
+      picture_width, picture_height,
+      std::vector<std::uint8_t>(static_cast<std::size_t>(picture_width) * picture_height)};
   const AxisTaps xs = axis_taps(picture_width, output_width);
   const AxisTaps ys = axis_taps(picture_height, output_height);
   tbb::parallel_for(
@@ -168,6 +169,8 @@ base::Result<MaskPlane, ModelError> check_mask_output(std::span<const float> val
   return plane;
 }
 
-ModelError error_no_output() { return ModelError::model("no output"); }
+ModelError error_no_output() {
+  return ModelError::model("no output");
+}
 
 }  // namespace doc::models

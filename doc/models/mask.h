@@ -22,20 +22,19 @@ struct PixelSize {
 
 // How one mask model wants its input.
 struct MaskModelSpec {
-  std::optional<PixelSize> fixed_size;  // when set, the model is fed exactly this size
-  std::uint32_t longest_side = 0;       // otherwise: the fed picture's longest side
-  std::uint32_t size_step = 1;          // otherwise: both fed sides are multiples of it
-  std::array<float, 3> mean{};          // subtracted from red, green, blue in 0..1
+  std::optional<PixelSize> fixed_size;   // when set, the model is fed exactly this size
+  std::uint32_t longest_side = 0;        // otherwise: the fed picture's longest side
+  std::uint32_t size_step = 1;           // otherwise: both fed sides are multiples of it
+  std::array<float, 3> mean{};           // subtracted from red, green, blue in 0..1
   std::array<float, 3> spread{1, 1, 1};  // then divides them
   bool logistic = false;                 // the output goes through 1 / (1 + e^-v)
 };
 
 // ImageNet channel statistics, a fixed 1024 x 1024 input and a logistic output.
-inline constexpr MaskModelSpec kSubjectMaskSpec{PixelSize{1024, 1024}, 1024, 32,
-                                                {0.485f, 0.456f, 0.406f},
-                                                {0.229f, 0.224f, 0.225f}, true};
+inline constexpr MaskModelSpec kSubjectMaskSpec{
+    PixelSize{1024, 1024}, 1024, 32, {0.485f, 0.456f, 0.406f}, {0.229f, 0.224f, 0.225f}, true};
 // Longest side 512 in steps of 32; channels mapped from 0..1 to -1..1.
-inline constexpr MaskModelSpec kPeopleMaskSpec{std::nullopt, 512, 32, {0.5f, 0.5f, 0.5f},
+inline constexpr MaskModelSpec kPeopleMaskSpec{std::nullopt,       512,  32, {0.5f, 0.5f, 0.5f},
                                                {0.5f, 0.5f, 0.5f}, false};
 
 // Accepted pictures: 1 to 30000 pixels a side and at most 400000000 pixels.

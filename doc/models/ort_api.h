@@ -23,11 +23,11 @@ inline constexpr std::uint32_t kApiVersion = 24;
 inline constexpr const char* kEntryPoint = "OrtGetApiBase";
 
 // Enumeration values: plain C enums, passed as 32-bit ints.
-inline constexpr int kLoggingError = 3;         // OrtLoggingLevel
-inline constexpr int kElementFloat = 1;         // ONNXTensorElementDataType
-inline constexpr int kTypeTensor = 1;           // ONNXType
-inline constexpr int kDeviceAllocator = 0;      // OrtAllocatorType
-inline constexpr int kMemTypeDefault = 0;       // OrtMemType
+inline constexpr int kLoggingError = 3;     // OrtLoggingLevel
+inline constexpr int kElementFloat = 1;     // ONNXTensorElementDataType
+inline constexpr int kTypeTensor = 1;       // ONNXType
+inline constexpr int kDeviceAllocator = 0;  // OrtAllocatorType
+inline constexpr int kMemTypeDefault = 0;   // OrtMemType
 
 extern "C" {
 
@@ -47,8 +47,8 @@ using ReleaseEnvFn = void(OrtEnv*) noexcept;
 using CreateSessionOptionsFn = OrtStatus*(OrtSessionOptions** out) noexcept;
 using SetIntraOpNumThreadsFn = OrtStatus*(OrtSessionOptions*, int threads) noexcept;
 using ReleaseSessionOptionsFn = void(OrtSessionOptions*) noexcept;
-using CreateSessionFn = OrtStatus*(const OrtEnv*, const char* model_path,
-                                   const OrtSessionOptions*, OrtSession** out) noexcept;
+using CreateSessionFn = OrtStatus*(const OrtEnv*, const char* model_path, const OrtSessionOptions*,
+                                   OrtSession** out) noexcept;
 using ReleaseSessionFn = void(OrtSession*) noexcept;
 using SessionGetCountFn = OrtStatus*(const OrtSession*, std::size_t* out) noexcept;
 using SessionGetNameFn = OrtStatus*(const OrtSession*, std::size_t index, OrtAllocator*,
@@ -58,10 +58,9 @@ using AllocatorFreeFn = OrtStatus*(OrtAllocator*, void* p) noexcept;
 using CreateCpuMemoryInfoFn = OrtStatus*(int allocator_type, int mem_type,
                                          OrtMemoryInfo** out) noexcept;
 using ReleaseMemoryInfoFn = void(OrtMemoryInfo*) noexcept;
-using CreateTensorWithDataFn = OrtStatus*(const OrtMemoryInfo*, void* data,
-                                          std::size_t data_bytes, const std::int64_t* shape,
-                                          std::size_t shape_len, int element_type,
-                                          OrtValue** out) noexcept;
+using CreateTensorWithDataFn = OrtStatus*(const OrtMemoryInfo*, void* data, std::size_t data_bytes,
+                                          const std::int64_t* shape, std::size_t shape_len,
+                                          int element_type, OrtValue** out) noexcept;
 using RunFn = OrtStatus*(OrtSession*, const OrtRunOptions*, const char* const* input_names,
                          const OrtValue* const* inputs, std::size_t input_count,
                          const char* const* output_names, std::size_t output_count,

@@ -82,9 +82,8 @@ base::Result<void, ModelError> load_runtime(Runtime& rt, const fs::path& path) {
     const ort::AnySlot* table = base ? base->get_api(ort::kApiVersion) : nullptr;
     if (table == nullptr) {
       ::dlclose(library);
-      return base::fail(not_loadable(
-          fmt::format("{}: no ONNX Runtime interface at API version {}", path.string(),
-                      ort::kApiVersion)));
+      return base::fail(not_loadable(fmt::format("{}: no ONNX Runtime interface at API version {}",
+                                                 path.string(), ort::kApiVersion)));
     }
     rt.library = library;
     rt.fn = ort::functions_of(table);
@@ -195,9 +194,9 @@ base::Result<std::shared_ptr<ModelSession>, ModelError> load_model_session(
     return base::fail(ModelError::model(*bad));
   }
   ort::OrtSession* raw = nullptr;
-  std::optional<std::string> bad = failure_of(
-      fn, fn.set_intra_op_num_threads(options,
-                                      intra_op_thread_count(std::thread::hardware_concurrency())));
+  std::optional<std::string> bad =
+      failure_of(fn, fn.set_intra_op_num_threads(
+                         options, intra_op_thread_count(std::thread::hardware_concurrency())));
   if (!bad) bad = failure_of(fn, fn.create_session(rt.env, model_path.c_str(), options, &raw));
   fn.release_session_options(options);
   if (bad) return base::fail(ModelError::model(*bad));
@@ -254,8 +253,8 @@ base::Result<MaskPlane, ModelError> run_mask_model(const std::shared_ptr<ModelSe
   const ort::Functions& fn = runtime().fn;
   std::lock_guard run_lock(session->run_mutex_);
   RunValues values{fn};
-  if (auto e = failure_of(fn, fn.create_cpu_memory_info(ort::kDeviceAllocator,
-                                                       ort::kMemTypeDefault, &values.memory))) {
+  if (auto e = failure_of(fn, fn.create_cpu_memory_info(ort::kDeviceAllocator, ort::kMemTypeDefault,
+                                                        &values.memory))) {
     return base::fail(ModelError::model(*e));
   }
   const std::array<std::int64_t, 4> shape = {1, 3, fed.height, fed.width};
@@ -269,9 +268,9 @@ base::Result<MaskPlane, ModelError> run_mask_model(const std::shared_ptr<ModelSe
   std::vector<const char*> output_names;
   for (const std::string& name : session->output_names_) output_names.push_back(name.c_str());
   values.outputs.assign(output_names.size(), nullptr);
-  if (auto e = failure_of(fn, fn.run(session->session_, nullptr, &input_name, &input, 1,
-                                     output_names.data(), output_names.size(),
-                                     values.outputs.data()))) {
+  if (auto e =
+          failure_of(fn, fn.run(session->session_, nullptr, &input_name, &input, 1,
+                                output_names.data(), output_names.size(), values.outputs.data()))) {
     return base::fail(ModelError::model(*e));
   }
   if (values.outputs.empty() || values.outputs.back() == nullptr) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/hash.h"
+#include "base/tests/fault_file_ops.h"
 #include "base/tests/temp_folder.h"
 #include "doc/jobs.h"
 #include "doc/models/files.h"
@@ -25,7 +26,6 @@
 #include "doc/models/session.h"
 #include "doc/tests/loopback_server.h"
 #include "doc/tests/mask_models.h"
-
 
 namespace doc::models {
 namespace {
@@ -152,10 +152,9 @@ TEST(Download, NeededModelFirstThenFilesMoveIntoPlace) {
   const Outcome out = download(root.path(), server.base(), people, models, kLocal);
   ASSERT_TRUE(out.result) << out.result.error().message();
   EXPECT_EQ(out.progress, 1.0f);
-  EXPECT_EQ(server.requests(),
-            (std::vector<std::string>{route_of(runtime, runtime.file[0]),
-                                      route_of(people, people.file[0]),
-                                      route_of(people, people.file[1])}));
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{route_of(runtime, runtime.file[0]),
+                                                         route_of(people, people.file[0]),
+                                                         route_of(people, people.file[1])}));
   EXPECT_EQ(read_text(installed_model_file(root.path(), runtime, runtime.file[0])), lib);
   EXPECT_EQ(read_text(installed_model_file(root.path(), people, people.file[0])), a);
   EXPECT_EQ(read_text(installed_model_file(root.path(), people, people.file[1])), b);
@@ -241,26 +240,28 @@ TEST(Download, CancellingDuringTheSecondFileKeepsTheFirst) {
   const fs::path partial_b = partial_model_file(root.path(), m, m.file[1]);
 
   float progress_at_cancel = 0;
-  const Outcome out = download(
-      root.path(), server.base(), m, {m}, kLocal, [&](const jobs::Jobs& list, std::uint64_t id) {
-        // Cancelled on every way out, so that a failed check cannot leave the job waiting.
-        struct CancelOnExit {
-          const jobs::Jobs& list;
-          std::uint64_t id;
-          ~CancelOnExit() { jobs::cancel_job(list, id); }
-        } cancel_on_exit{list, id};
-        ASSERT_TRUE(server.wait_stalled());
-        // Wait until the first 1000 bytes of the second file are on the disk.
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        std::error_code ec;
-        while (fs::file_size(partial_b, ec) < 1000 || ec) {
-          ASSERT_LT(std::chrono::steady_clock::now(), deadline);
-          std::this_thread::sleep_for(1ms);
-        }
-        progress_at_cancel = jobs::job_snapshots(list).at(0).progress;
-        // Cancelled on leaving; the server keeps the rest back, so the download notices while
-        // it waits for more.
-      });
+  const Outcome out = download(root.path(), server.base(), m, {m}, kLocal,
+                               [&](const jobs::Jobs& list, std::uint64_t id) {
+                                 // Cancelled on every way out, so that a failed check cannot leave
+                                 // the job waiting.
+                                 struct CancelOnExit {
+                                   const jobs::Jobs& list;
+                                   std::uint64_t id;
+                                   ~CancelOnExit() { jobs::cancel_job(list, id); }
+                                 } cancel_on_exit{list, id};
+                                 ASSERT_TRUE(server.wait_stalled());
+                                 // Wait until the first 1000 bytes of the second file are on the
+                                 // disk.
+                                 const auto deadline = std::chrono::steady_clock::now() + 20s;
+                                 std::error_code ec;
+                                 while (fs::file_size(partial_b, ec) < 1000 || ec) {
+                                   ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+                                   std::this_thread::sleep_for(1ms);
+                                 }
+                                 progress_at_cancel = jobs::job_snapshots(list).at(0).progress;
+                                 // Cancelled on leaving; the server keeps the rest back, so the
+                                 // download notices while it waits for more.
+                               });
   server.release();
   ASSERT_FALSE(out.result);
   EXPECT_EQ(out.result.error(), ModelError::cancelled());
@@ -268,6 +269,44 @@ TEST(Download, CancellingDuringTheSecondFileKeepsTheFirst) {
   EXPECT_EQ(read_text(installed_model_file(root.path(), m, m.file[0])), a);
   EXPECT_FALSE(fs::exists(installed_model_file(root.path(), m, m.file[1])));
   EXPECT_TRUE(partial_names(root.path()).empty());
+}
+
+// Every file call of a download failed in turn: the answer is success or a file failure, no
+// temporary file stays, and the final file is either absent or whole.
+TEST(Download, FileFaultsNeverLeaveAPart) {
+  LoopbackServer server;
+  const std::string body = bytes_of(200000, 'f');
+  const Model m = model_with("people", {file_for("a.onnx", body)});
+  server.route(route_of(m, m.file[0]), {.body = body});
+  base::testing::FaultFileOps faults;
+  base::ScopedFileOps use(faults);
+  int failed = 0;
+  for (int n = 1;; ++n) {
+    SCOPED_TRACE(n);
+    TempFolder root;
+    faults.arm(base::testing::FileCall::Any, n, EIO);
+    const Outcome out = download(root.path(), server.base(), m, {m}, kLocal);
+    const bool fired = faults.disarm();
+    if (!out.result) {
+      ++failed;
+      const ModelError& e = out.result.error();
+      const bool file_failure =
+          e.kind == ModelError::Kind::Io ||
+          (e.kind == ModelError::Kind::Download && e.text.starts_with("file: "));
+      EXPECT_TRUE(file_failure) << e.diagnostic() << " after " << faults.fired_call();
+    }
+    EXPECT_TRUE(partial_names(root.path()).empty());
+    const fs::path installed = installed_model_file(root.path(), m, m.file[0]);
+    if (fs::exists(installed)) {
+      EXPECT_EQ(read_text(installed), body);
+    } else {
+      EXPECT_FALSE(out.result);
+    }
+    if (!fired) break;
+    ASSERT_LT(n, 200);
+  }
+  // Open, writes, flush, folders, rename, folder flush: each one's failure is an answer.
+  EXPECT_GE(failed, 8);
 }
 
 TEST(Download, PlainHttpOnlyToThisMachine) {
@@ -361,18 +400,19 @@ TEST(Download, CertificateIsVerified) {
   TempFolder root;
   const fs::path cert = root / "cert.pem";
   const fs::path key = root / "key.pem";
-  ASSERT_EQ(doc::testing::run_program({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
-                         "-keyout", key.string(), "-out", cert.string(), "-days", "1", "-subj",
-                         "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"},
-                        /*quiet=*/true),
+  ASSERT_EQ(doc::testing::run_program(
+                {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
+                 key.string(), "-out", cert.string(), "-days", "1", "-subj", "/CN=127.0.0.1",
+                 "-addext", "subjectAltName=IP:127.0.0.1"},
+                /*quiet=*/true),
             0);
   TlsServer server(cert, key);
   ASSERT_NE(server.port(), 0);
   const Model m = model_with("people", {file_for("a.onnx", "x")});
 
   // Served over HTTPS on this machine, by a certificate nobody vouches for.
-  const Outcome out = download(root.path(), "https://127.0.0.1:" + std::to_string(server.port()),
-                               m, {m}, new_download_client("zv-tests/1", false));
+  const Outcome out = download(root.path(), "https://127.0.0.1:" + std::to_string(server.port()), m,
+                               {m}, new_download_client("zv-tests/1", false));
   ASSERT_FALSE(out.result);
   EXPECT_EQ(out.result.error().kind, ModelError::Kind::Download);
   EXPECT_TRUE(out.result.error().text.starts_with("network: ")) << out.result.error().text;

@@ -54,13 +54,13 @@ inline std::filesystem::path mask_models() {
   return made ? folder.path() : std::filesystem::path();
 }
 
-#define ZV_REQUIRE_RUNTIME_AND_MODELS()                                                       \
-  do {                                                                                        \
-    if (!::doc::testing::ort_library()) {                                                     \
-      GTEST_SKIP() << "the ONNX Runtime library is not unpacked (scripts/install-deps.sh)";  \
-    }                                                                                         \
-    ASSERT_FALSE(::doc::testing::mask_models().empty())                                       \
-        << "make_mask_models.py failed (python3-onnx missing?)";                             \
+#define ZV_REQUIRE_RUNTIME_AND_MODELS()                                                     \
+  do {                                                                                      \
+    if (!::doc::testing::ort_library()) {                                                   \
+      GTEST_SKIP() << "the ONNX Runtime library is not unpacked (scripts/install-deps.sh)"; \
+    }                                                                                       \
+    ASSERT_FALSE(::doc::testing::mask_models().empty())                                     \
+        << "make_mask_models.py failed (python3-onnx missing?)";                            \
   } while (false)
 
 }  // namespace doc::testing

@@ -27,7 +27,7 @@ TEST(MaskInput, FedSizes) {
       {"people single pixel", kPeopleMaskSpec, 1, 1, {512, 512}},
       {"people small: scaled up", kPeopleMaskSpec, 100, 50, {512, 256}},
       {"people: rounded up to the step", kPeopleMaskSpec, 1000, 700, {512, 384}},  // 358.4
-      {"half rounds away from zero", step_one, 1024, 33, {512, 17}},                // 16.5
+      {"half rounds away from zero", step_one, 1024, 33, {512, 17}},               // 16.5
       {"subject: always fixed", kSubjectMaskSpec, 4000, 3000, {1024, 1024}},
       {"subject single pixel", kSubjectMaskSpec, 1, 1, {1024, 1024}},
   };
@@ -43,18 +43,17 @@ TEST(MaskInput, PictureSizeLimits) {
     bool accepted;
   };
   const Case cases[] = {
-      {30000, 13334, false},  // more than 400000000 pixels
-      {30000, 13333, true},   {20000, 20000, true},  // exactly 400000000
-      {30001, 1, false},      {1, 30001, false},     {0, 5, false}, {5, 0, false},
-      {1, 1, true},
+      {30000, 13334, false},                        // more than 400000000 pixels
+      {30000, 13333, true},  {20000, 20000, true},  // exactly 400000000
+      {30001, 1, false},     {1, 30001, false},    {0, 5, false}, {5, 0, false}, {1, 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
     auto r = check_mask_picture_size(c.w, c.h);
     EXPECT_EQ(r.has_value(), c.accepted);
     if (!r) {
-      EXPECT_EQ(r.error(), ModelError::input(std::to_string(c.w) + " x " + std::to_string(c.h) +
-                                             " pixels"));
+      EXPECT_EQ(r.error(),
+                ModelError::input(std::to_string(c.w) + " x " + std::to_string(c.h) + " pixels"));
     }
   }
   EXPECT_EQ(check_mask_picture_size(30000, 13334).error().message(),
@@ -74,9 +73,9 @@ TEST(MaskInput, PlanesInChannelOrderNormalised) {
   auto r = mask_input_tensor(kPeopleMaskSpec, {2, 1, data}, {4, 1});
   ASSERT_TRUE(r);
   // Sample positions -0.25 (clamped to 0), 0.25, 0.75, 1.25 (clamped to 1).
-  const std::vector<float> expected = {1.0f, 0.5f,  -0.5f, -1.0f,   // red
-                                       -1.f, -1.f,  -1.f,  -1.f,    // green
-                                       -1.f, -0.5f, 0.5f,  1.0f};   // blue
+  const std::vector<float> expected = {1.0f, 0.5f,  -0.5f, -1.0f,  // red
+                                       -1.f, -1.f,  -1.f,  -1.f,   // green
+                                       -1.f, -0.5f, 0.5f,  1.0f};  // blue
   ASSERT_EQ(r->size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ((*r)[i], expected[i]) << i;
 
@@ -104,7 +103,14 @@ TEST(MaskOutput, ValuesBecomeCoverageBytes) {
       {"interpolated between rows", {0.0f, 1.0f}, false, 1, 2, 1, 4, {0, 64, 191, 255}},
       {"clamped before scaling", {1.7f, -3.0f}, false, 2, 1, 2, 1, {255, 0}},
       {"not a number is 0", {nan, 1.0f}, false, 2, 1, 2, 1, {0, 255}},
-      {"logistic 0 is half", {0.0f, 0.0f, 0.0f, 0.0f}, true, 2, 2, 3, 3, std::vector<std::uint8_t>(9, 128)},
+      {"logistic 0 is half",
+       {0.0f, 0.0f, 0.0f, 0.0f},
+       true,
+       2,
+       2,
+       3,
+       3,
+       std::vector<std::uint8_t>(9, 128)},
       {"logistic of not a number is 0", {nan}, true, 1, 1, 2, 1, {0, 0}},
       {"logistic of large values", {40.0f, -40.0f}, true, 2, 1, 2, 1, {255, 0}},
       // Each neighbour is mapped before the mix: 1.7 and -3 give 1 and 0, so the middle is half.
@@ -144,8 +150,8 @@ TEST(MaskOutput, LargePictureMatchesSmallSteps) {
   const auto expect_at = [&](std::uint32_t x, std::uint32_t y) {
     const auto tap = [](std::uint32_t i, float target, float source, std::size_t& i0,
                         std::size_t& i1) {
-      float c = std::clamp((static_cast<float>(i) + 0.5f) * source / target - 0.5f, 0.0f,
-                           source - 1);
+      float c =
+          std::clamp((static_cast<float>(i) + 0.5f) * source / target - 0.5f, 0.0f, source - 1);
       i0 = static_cast<std::size_t>(c);
       i1 = std::min<std::size_t>(i0 + 1, static_cast<std::size_t>(source) - 1);
       return c - static_cast<float>(i0);

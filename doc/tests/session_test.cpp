@@ -162,8 +162,8 @@ TEST(Session, OpenFailuresLeaveNoEntry) {
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error(), ModelError::model("the model has no input"));
 
-  auto junk = load_model_session(mask_models() / "not_a_model.onnx", ort_library(),
-                                 kPeopleMaskSpec);
+  auto junk =
+      load_model_session(mask_models() / "not_a_model.onnx", ort_library(), kPeopleMaskSpec);
   ASSERT_FALSE(junk);
   EXPECT_EQ(junk.error().kind, ModelError::Kind::Model);
   EXPECT_FALSE(junk.error().text.empty());
@@ -186,8 +186,8 @@ TEST(Session, OneSessionPerFile) {
   ASSERT_TRUE(first);
   EXPECT_EQ(first->input_name(), "image");
   // The same file, spelt differently and with another description: the same session.
-  auto again = load_model_session(mask_models() / "." / "" / "shared.onnx", std::nullopt,
-                                  kPeopleMaskSpec);
+  auto again =
+      load_model_session(mask_models() / "." / "" / "shared.onnx", std::nullopt, kPeopleMaskSpec);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->get(), first.get());
   EXPECT_TRUE(again->get()->spec().logistic);
