@@ -1,0 +1,21 @@
+// Where text layout reports what it survives (no fonts at all). Owns the process-wide sink;
+// standard error until the application installs its log.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+namespace text {
+
+// Records under the target "text".
+inline constexpr std::string_view log_target = "text";
+
+using LogSink = std::function<void(std::string_view target, std::string_view message)>;
+
+// Replaces the sink (an empty one restores standard error); returns the previous one.
+LogSink set_log_sink(LogSink sink);
+
+// Reports an error through the current sink.
+void log_error(std::string_view message);
+
+}  // namespace text
