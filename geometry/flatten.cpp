@@ -34,9 +34,9 @@ ParabolaParams parabola_params(const Segment& q, double sqrt_tol) {
   ParabolaParams r;
   const Point d01 = q.p[1] - q.p[0], d12 = q.p[2] - q.p[1];
   const Point dd = d01 - d12;
-  const double cr = cross(q.p[2] - q.p[0], dd);
-  const double x0 = dot(d01, dd) / cr, x2 = dot(d12, dd) / cr;
-  const double scale = std::abs(cr / (length(dd) * (x2 - x0)));
+  const double inv_cr = 1.0 / cross(q.p[2] - q.p[0], dd);
+  const double x0 = dot(d01, dd) * inv_cr, x2 = dot(d12, dd) * inv_cr;
+  const double scale = std::abs(1.0 / (inv_cr * length(dd) * (x2 - x0)));
   if (!std::isfinite(x0) || !std::isfinite(x2) || !std::isfinite(scale)) {
     r.degenerate = true;
     return r;
@@ -99,6 +99,8 @@ void flatten_quads(const std::vector<QuadPiece>& pieces, double sqrt_tol, std::v
     const double target = step * i;
     while (qi + 1 < pieces.size() && before + pieces[qi].params.val < target) {
       before += pieces[qi].params.val;
+      // The joints of the quadratics are kept as points: chords that reach across a joint
+      // (near a cusp above all) can stray well past the estimate.
       out.push_back(pieces[qi].quad.p[2]);
       ++qi;
     }
@@ -117,7 +119,26 @@ struct Flattener {
 
   explicit Flattener(double tol) : tolerance(sanitize_tolerance(tol)) {}
 
+  // Every control point within the tolerance of the chord: the curve lies in their hull, so
+  // within the tolerance of the chord, and runs along all of it from end to end.
+  bool flat(const Segment& s) const {
+    const Point a = s.p[0], b = s.end();
+    const Point v = b - a;
+    const double vv = length_squared(v);
+    const double tol2 = tolerance * tolerance;
+    for (int i = 1; i < s.order(); ++i) {
+      const Point w = s.p[i] - a;
+      const double t = vv > 0.0 ? std::clamp(dot(w, v) / vv, 0.0, 1.0) : 0.0;
+      if (!(length_squared(w - v * t) <= tol2)) return false;
+    }
+    return true;
+  }
+
   void run(const Segment& s, std::vector<Point>& out) {
+    if (s.kind != Segment::Kind::Line && flat(s)) {
+      out.push_back(s.end());
+      return;
+    }
     switch (s.kind) {
       case Segment::Kind::Line:
         out.push_back(s.p[1]);
@@ -135,15 +156,22 @@ struct Flattener {
         return;
       }
       case Segment::Kind::Cubic: {
-        // A twentieth of the budget to the quadratic approximation, most of the rest to the
-        // chords, whose estimate runs over its target by up to about 12 % across the joints of
-        // the quadratics.
-        const double quad_accuracy = tolerance * 0.05;
-        const double chord_sqrt_tol = std::sqrt(tolerance * 0.8);
+        // A fifth of the budget to the quadratic approximation, most of the rest to the chords,
+        // whose estimate runs over its target by up to about 12 % across the joints of the
+        // quadratics. (Fewer quadratics cost less than the few more chords this asks for.)
+        const double quad_accuracy = tolerance * 0.2;
+        const double chord_sqrt_tol = std::sqrt(tolerance * 0.7);
         const int nq = quadratic_count(s, quad_accuracy);
         pieces.clear();
+        // Neighbouring pieces share an end point and its derivative: each is evaluated once.
+        // The piece from t0 to t1 has the control point (a + b) / 2 + (t1 − t0)·(a′ − b′) / 4.
+        Point a = s.p[0], da = s.derivative(0.0);
         for (int i = 0; i < nq; ++i) {
-          const Segment q = quadratic_approximation(s, double(i) / nq, double(i + 1) / nq);
+          const double t1 = double(i + 1) / nq;
+          const Point b = i + 1 == nq ? s.p[3] : s.eval(t1), db = s.derivative(t1);
+          const Segment q = Segment::quadratic(a, (a + b) * 0.5 + (da - db) * (0.25 / nq), b);
+          a = b;
+          da = db;
           const ParabolaParams params = parabola_params(q, chord_sqrt_tol);
           if (params.degenerate) {
             // Flush what came before, then the straight piece on its own.
@@ -170,8 +198,8 @@ int quadratic_count(const Segment& cubic, double accuracy) {
   const Point third = cubic.p[3] - cubic.p[2] * 3.0 + cubic.p[1] * 3.0 - cubic.p[0];
   // The midpoint quadratic's error is at most sqrt(3)/36·|third difference|, which shrinks
   // with the cube of the step.
-  const double err = length_squared(third);
-  const double n = std::ceil(std::pow(err / (432.0 * accuracy * accuracy), 1.0 / 6.0));
+  // n³ ≥ |third| / (sqrt(432)·accuracy).
+  const double n = std::ceil(std::cbrt(length(third) / (20.784609690826528 * accuracy)));
   if (!std::isfinite(n)) return 1;
   return static_cast<int>(std::clamp(n, 1.0, kMaxQuadsPerCubic));
 }

@@ -27,8 +27,10 @@ constexpr double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 // z of the 3-D cross product: positive when b turns clockwise from a on a y-down page.
 constexpr double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
 constexpr double length_squared(Point a) { return a.x * a.x + a.y * a.y; }
-inline double length(Point a) { return std::hypot(a.x, a.y); }
-inline double distance(Point a, Point b) { return std::hypot(a.x - b.x, a.y - b.y); }
+// Plain square roots: std::hypot's overflow guard costs several times as much, and path
+// coordinates stay far below where squares overflow.
+inline double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+inline double distance(Point a, Point b) { return length(a - b); }
 constexpr Point lerp(Point a, Point b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 constexpr Point midpoint(Point a, Point b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
 // The vector turned a quarter turn: (-y, x).

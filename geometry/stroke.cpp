@@ -15,28 +15,30 @@ constexpr double kPi = std::numbers::pi;
 // keeps tiny patterns on huge paths from exhausting memory.
 constexpr double kMaxDashPieces = 1 << 22;
 
-// One side of a stroke: a start point and the line-tos and cubic-tos after it.
+// One side of a stroke: a start point and the line-tos and cubic-tos after it, appended to a
+// list of elements (the output itself for the side written forwards, a scratch list for the
+// side that is written backwards).
 struct Chain {
+  std::vector<PathElement>* elements = nullptr;
   Point start;
-  std::vector<PathElement> elements;
+  std::size_t first = 0;  // where this chain's elements begin in *elements
 
-  void reset(Point p) {
+  void reset(std::vector<PathElement>& list, Point p) {
+    elements = &list;
     start = p;
-    elements.clear();
+    first = list.size();
   }
-  Point current() const { return elements.empty() ? start : elements.back().end(); }
-  void line_to(Point p) { elements.push_back({PathElement::Kind::LineTo, {p, {}, {}}}); }
+  Point current() const { return elements->size() > first ? elements->back().end() : start; }
+  void line_to(Point p) { elements->push_back({PathElement::Kind::LineTo, {p, {}, {}}}); }
   void cubic_to(Point a, Point b, Point p) {
-    elements.push_back({PathElement::Kind::CubicTo, {a, b, p}});
-  }
-  void append_to(Path& out) const {
-    for (const PathElement& e : elements) out.push(e);
+    elements->push_back({PathElement::Kind::CubicTo, {a, b, p}});
   }
   // Appends the chain run backwards: from its last point to its start.
   void append_reversed_to(Path& out) const {
-    for (std::size_t i = elements.size(); i-- > 0;) {
-      const Point before = i == 0 ? start : elements[i - 1].end();
-      const PathElement& e = elements[i];
+    const std::vector<PathElement>& els = *elements;
+    for (std::size_t i = els.size(); i-- > first;) {
+      const Point before = i == first ? start : els[i - 1].end();
+      const PathElement& e = els[i];
       if (e.kind == PathElement::Kind::CubicTo) {
         out.cubic_to(e.p[1], e.p[0], before);
       } else {
@@ -49,16 +51,29 @@ struct Chain {
 Point unit(Point v) { return v / length(v); }
 Point rotate(Point v, double c, double s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
 
-// A circular arc about `center` from center + v over `sweep` radians, as cubics.
-void arc_around(Chain& chain, Point center, Point v, double sweep, double radius, double tolerance) {
-  const Arc probe{center, {radius, radius}, 0.0, sweep, 0.0};
-  const int n = arc_cubic_count(probe, tolerance);
-  const double step = sweep / n;
-  const double k = 4.0 / 3.0 * std::tan(step / 4.0);
-  const double c = std::cos(step), s = std::sin(step);
-  for (int i = 0; i < n; ++i) {
-    const Point w = rotate(v, c, s);
-    chain.cubic_to(center + v + perpendicular(v) * k, center + w - perpendicular(w) * k, center + w);
+// The cubic steps of a circular arc: count, handle factor and the rotation of one step.
+struct ArcSteps {
+  int n = 1;
+  double k = 0.0, c = 1.0, s = 0.0;
+};
+
+// `per_turn` is the arc rule's cubic count for a whole turn at this radius and tolerance.
+ArcSteps arc_steps(double sweep, double per_turn) {
+  const double wanted = std::ceil(per_turn * std::abs(sweep) / (2.0 * kPi));
+  ArcSteps a;
+  a.n = std::isfinite(wanted) ? static_cast<int>(std::clamp(wanted, 1.0, 4096.0)) : 1;
+  const double step = sweep / a.n;
+  a.k = 4.0 / 3.0 * std::tan(step / 4.0);
+  a.c = std::cos(step);
+  a.s = std::sin(step);
+  return a;
+}
+
+// A circular arc about `center` from center + v, as cubics.
+void arc_around(Chain& chain, Point center, Point v, const ArcSteps& a) {
+  for (int i = 0; i < a.n; ++i) {
+    const Point w = rotate(v, a.c, a.s);
+    chain.cubic_to(center + v + perpendicular(v) * a.k, center + w - perpendicular(w) * a.k, center + w);
     v = w;
   }
 }
@@ -69,10 +84,13 @@ struct Stroker {
   double tolerance;
   double miter_limit;
   Path& out;
+  double per_turn = 4.0;  // cubics per whole turn of an arc of radius h
+  ArcSteps half_turn;      // the round caps, all alike
 
   std::vector<Point> points;
   std::vector<char> corner;  // 1 where the settings' join applies, 0 inside a flattened curve
   Chain left, right;
+  std::vector<PathElement> right_elements;
   std::vector<Point> scratch;
 
   // Joins at vertex p from direction a to direction b. The side away from the turn gets the
@@ -122,7 +140,7 @@ struct Stroker {
         break;
       }
       case Join::Round:
-        arc_around(outer, p, from, turn, h, tolerance);
+        arc_around(outer, p, from, arc_steps(turn, per_turn));
         break;
     }
   }
@@ -141,7 +159,7 @@ struct Stroker {
         chain.line_to(p - n);
         break;
       case Cap::Round:
-        arc_around(chain, p, n, -kPi, h, tolerance);
+        arc_around(chain, p, n, half_turn);
         break;
     }
   }
@@ -196,8 +214,11 @@ struct Stroker {
 
     auto dir = [&](std::size_t i) { return unit(points[(i + 1) % n] - points[i]); };
     Point d = dir(0);
-    left.reset(points[0] + perpendicular(d) * h);
-    right.reset(points[0] - perpendicular(d) * h);
+    const Point first_dir = d;
+    out.move_to(points[0] + perpendicular(d) * h);
+    left.reset(out.elements(), points[0] + perpendicular(d) * h);
+    right_elements.clear();
+    right.reset(right_elements, points[0] - perpendicular(d) * h);
     const std::size_t segments = closed ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
       const Point end = points[(i + 1) % n];
@@ -210,23 +231,17 @@ struct Stroker {
       }
     }
     if (closed) {
-      out.move_to(left.start);
-      left.append_to(out);
       out.close();
       out.move_to(right.current());
       right.append_reversed_to(out);
       out.close();
       return;
     }
-    const Point first_dir = dir(0);
     cap(left, points[n - 1], d, settings.end_cap);
-    out.move_to(left.start);
-    left.append_to(out);
     right.append_reversed_to(out);
     Chain start_cap;
-    start_cap.reset(points[0] - perpendicular(first_dir) * h);
+    start_cap.reset(out.elements(), points[0] - perpendicular(first_dir) * h);
     cap(start_cap, points[0], -first_dir, settings.start_cap);
-    start_cap.append_to(out);
     out.close();
   }
 };
@@ -292,38 +307,43 @@ void for_each_subpath(const Path& path, F&& f) {
   flush(false);
 }
 
-}  // namespace
-
-Path dash(const Path& path, std::span<const double> input, double offset, double accuracy) {
-  if (!usable_pattern(input)) return path;
+// The dash pieces of a path, each handed to sink(segments, closed) as soon as it is complete.
+// Returns false, calling nothing, for a pattern that cannot be used.
+template <class Sink>
+bool dash_pieces(const Path& path, std::span<const double> input, double offset, double accuracy,
+                 Sink&& sink) {
+  if (!usable_pattern(input)) return false;
   std::vector<double> pattern(input.begin(), input.end());
   if (pattern.size() % 2 == 1) pattern.insert(pattern.end(), input.begin(), input.end());
   double total = 0.0;
   for (double v : pattern) total += v;
-  if (control_polygon_length(path) / total * pattern.size() > kMaxDashPieces) return path;
+  if (control_polygon_length(path) / total * double(pattern.size()) > kMaxDashPieces) return false;
   if (!std::isfinite(offset)) offset = 0.0;
   offset = std::fmod(offset, total);
   if (offset < 0.0) offset += total;
   accuracy = accuracy > 0.0 ? accuracy : 1e-9;
 
-  Path out;
   const std::size_t k = pattern.size();
+  std::vector<Segment> current, first;
   for_each_subpath(path, [&](const std::vector<Segment>& segs, bool closed) {
     if (segs.empty()) return;
-    // The pattern restarts at every subpath.
+    // The pattern restarts at every subpath. An offset that ends exactly at a dash's end
+    // starts in the next entry, but a dash of no length at the very start is still drawn (a
+    // dot with round caps).
     std::size_t idx = 0;
     double into = offset;
-    // An offset that ends exactly at a dash's end starts in the next entry, but a dash of no
-    // length at the very start is still drawn (a dot with round caps).
     for (std::size_t guard = 0; guard < k && (into > pattern[idx] || (into == pattern[idx] && into > 0.0));
          ++guard) {
       into -= pattern[idx];
       idx = (idx + 1) % k;
     }
     double remaining = pattern[idx] - into;
-    const bool on_at_start = idx % 2 == 0;
-    std::vector<Path> pieces;
-    Path current;
+    // The first piece of a closed subpath that starts on is held back: if the pattern is still
+    // on when the subpath closes, the last piece runs on into it.
+    const bool hold_first = closed && idx % 2 == 0;
+    bool first_done = !hold_first;
+    current.clear();
+    first.clear();
     bool drawing = false;
     auto add_piece = [&](const Segment& s, double from, double to, double len) {
       Segment part;
@@ -333,7 +353,7 @@ Path dash(const Path& path, std::span<const double> input, double offset, double
       } else {
         part = s.subsegment(s.parameter_at_length(from, accuracy), s.parameter_at_length(to, accuracy));
       }
-      current.push_segment(part, !drawing);
+      (first_done ? current : first).push_back(part);
       drawing = true;
     };
     for (const Segment& s : segs) {
@@ -343,9 +363,12 @@ Path dash(const Path& path, std::span<const double> input, double offset, double
         const double cut = pos + remaining;
         if (idx % 2 == 0) {
           add_piece(s, pos, cut, len);
-          pieces.push_back(std::move(current));
-          current = Path();
           drawing = false;
+          if (first_done) {
+            sink(current, false);
+            current.clear();
+          }
+          first_done = true;
         }
         pos = cut;
         idx = (idx + 1) % k;
@@ -354,38 +377,49 @@ Path dash(const Path& path, std::span<const double> input, double offset, double
       remaining -= len - pos;
       if (idx % 2 == 0 && (len > pos || !drawing)) add_piece(s, pos, len, len);
     }
-    if (drawing) {
-      if (closed && pieces.empty()) {
-        // Never off: the subpath stays whole and closed.
-        current.close();
-        out.append(current);
-        return;
-      }
-      if (closed && on_at_start) {
-        // Run the last piece on into the first, so the start gets a join and no caps.
-        Path& first = pieces.front();
-        current.elements().insert(current.elements().end(), first.elements().begin() + 1,
-                                  first.elements().end());
-        first = std::move(current);
-      } else {
-        pieces.push_back(std::move(current));
-      }
+    if (!first_done) {
+      sink(first, true);  // never off: the subpath stays whole and closed
+      return;
     }
-    for (const Path& p : pieces) out.append(p);
+    if (drawing && hold_first) {
+      current.insert(current.end(), first.begin(), first.end());
+      sink(current, false);
+      return;
+    }
+    if (drawing) sink(current, false);
+    if (hold_first) sink(first, false);
   });
-  return out;
+  return true;
+}
+
+}  // namespace
+
+Path dash(const Path& path, std::span<const double> pattern, double offset, double accuracy) {
+  Path out;
+  const bool dashed = dash_pieces(path, pattern, offset, accuracy, [&](const std::vector<Segment>& piece, bool closed) {
+    for (std::size_t i = 0; i < piece.size(); ++i) out.push_segment(piece[i], i == 0);
+    if (closed) out.close();
+  });
+  return dashed ? out : path;
+}
+
+void stroke_into(const Path& path, const StrokeSettings& settings, double tolerance, Path& out) {
+  if (!(settings.width > 0.0) || !std::isfinite(settings.width)) return;
+  tolerance = tolerance > 0.0 ? tolerance : 1e-9;
+  Stroker stroker{settings, settings.width * 0.5, tolerance, std::max(settings.miter_limit, 1.0), out};
+  // The arc rule's count for a whole turn, before rounding: joins and caps scale it by their sweep.
+  stroker.per_turn = std::max(std::pow(1.1163 * stroker.h / tolerance, 1.0 / 6.0), 3.999999);
+  stroker.half_turn = arc_steps(-kPi, stroker.per_turn);
+  auto subpath = [&](const std::vector<Segment>& segs, bool closed) { stroker.subpath(segs, closed); };
+  out.reserve(out.size() + path.size() * 6);
+  if (!dash_pieces(path, settings.dashes, settings.dash_offset, tolerance * 0.25, subpath)) {
+    for_each_subpath(path, subpath);
+  }
 }
 
 Path stroke(const Path& path, const StrokeSettings& settings, double tolerance) {
   Path out;
-  if (!(settings.width > 0.0) || !std::isfinite(settings.width)) return out;
-  tolerance = tolerance > 0.0 ? tolerance : 1e-9;
-  const bool dashed = usable_pattern(settings.dashes);
-  const Path dashed_path = dashed ? dash(path, settings.dashes, settings.dash_offset, tolerance * 0.25) : Path();
-  const Path& source = dashed ? dashed_path : path;
-  Stroker stroker{settings, settings.width * 0.5, tolerance, std::max(settings.miter_limit, 1.0), out};
-  out.reserve(source.size() * 4);
-  for_each_subpath(source, [&](const std::vector<Segment>& segs, bool closed) { stroker.subpath(segs, closed); });
+  stroke_into(path, settings, tolerance, out);
   return out;
 }
 

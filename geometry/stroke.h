@@ -31,6 +31,8 @@ struct StrokeSettings {
 // The stroke outline within `tolerance` of the exact stroked area. Empty for a width that is
 // not positive and finite. A subpath of no length draws a dot for round and square caps.
 Path stroke(const Path& path, const StrokeSettings& settings, double tolerance);
+// As above, appending to `out`, so that a caller drawing many strokes can keep one buffer.
+void stroke_into(const Path& path, const StrokeSettings& settings, double tolerance, Path& out);
 
 // The on-pieces of a dash pattern along the path, each an open subpath (a closed subpath whose
 // pattern is on across its start keeps that join by running its last piece into its first).

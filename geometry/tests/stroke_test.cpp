@@ -214,10 +214,14 @@ TEST(Dash, ClosedPathRunsItsLastPieceIntoTheFirst) {
   // and 0..20: joined into one piece through the corner (0, 0).
   const auto plain = pieces(dash(sq, std::vector<double>{30, 20}, 0, 1e-9));
   EXPECT_EQ(plain.size(), 8u);
+  // The held-back first piece comes last when nothing runs into it.
+  EXPECT_NEAR(distance(plain.back().first, {0, 0}), 0.0, 1e-9);
+  EXPECT_NEAR(distance(plain.back().second, {30, 0}), 0.0, 1e-9);
   const auto joined = pieces(dash(sq, std::vector<double>{30, 20}, 10, 1e-9));
   ASSERT_EQ(joined.size(), 8u);
-  EXPECT_NEAR(distance(joined.front().first, {0, 10}), 0.0, 1e-9);  // 390 on the left side
-  EXPECT_NEAR(distance(joined.front().second, {20, 0}), 0.0, 1e-9);
+  EXPECT_NEAR(distance(joined.back().first, {0, 10}), 0.0, 1e-9);  // 390 on the left side
+  EXPECT_NEAR(distance(joined.back().second, {20, 0}), 0.0, 1e-9);
+  EXPECT_NEAR(distance(joined.front().first, {40, 0}), 0.0, 1e-9);
   // A pattern longer than the perimeter keeps the subpath closed.
   const Path whole = dash(sq, std::vector<double>{1000, 1}, 0, 1e-9);
   EXPECT_EQ(whole.elements().back().kind, PathElement::Kind::Close);
