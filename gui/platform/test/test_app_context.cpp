@@ -122,3 +122,14 @@ std::optional<ElementSnapshot> TestAppContext::find(WindowId id, std::string_vie
 }
 
 }  // namespace gui
+
+// LeakSanitizer asks for this at start-up. Qt, fontconfig and FreeType keep caches for the
+// life of the process (one QApplication per process, never destroyed).
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n"
+         "leak:libfreetype.so\n"
+         "leak:libQt6Core.so\n"
+         "leak:libQt6Gui.so\n"
+         "leak:libQt6Widgets.so\n"
+         "leak:libglib-2.0.so\n";
+}
