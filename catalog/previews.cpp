@@ -6,6 +6,7 @@
 
 #include "base/atomic_file.h"
 #include "base/file_ops.h"
+#include "catalog/stored_settings.h"
 
 namespace photo_app::catalog {
 
@@ -106,6 +107,7 @@ base::Result<PendingThumb, CatalogError> next_pending_thumb_row(const sql::State
   if (!settings) return base::fail(CatalogError(std::move(settings.error())));
   pending.id = *id;
   pending.path = std::move(*path);
+  pending.settings = read_stored_settings(*settings);
   pending.settings_json = std::move(*settings);
   return pending;
 }

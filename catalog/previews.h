@@ -12,6 +12,7 @@
 
 #include "base/result.h"
 #include "catalog/catalog.h"
+#include "settings/settings.h"
 
 namespace photo_app::catalog {
 
@@ -47,7 +48,10 @@ base::Result<void, CatalogError> reset_unreadable_thumbs(Catalog& catalog);
 struct PendingThumb {
   std::int64_t id = 0;
   std::string path;
-  std::string settings_json;  // the row's settings text, as the preview must be recorded with
+  settings::Settings settings;  // what to render the preview with
+  // The row's text as it stands: the preview is recorded against these bytes (a text another
+  // program wrote need not be the one the parsed value would be written as).
+  std::string settings_json;
 };
 
 // The pending-thumb query, newest photo id first: photos not removed whose `thumb` is ''.

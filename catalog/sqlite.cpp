@@ -269,6 +269,14 @@ base::Result<void, SqliteFailure> Connection::execute_batch(Sql sql) {
   return base::fail(std::move(f));
 }
 
+base::Result<void, SqliteFailure> Connection::execute_cached(Sql sql) {
+  auto statement = prepare(sql);
+  if (!statement) return base::fail(std::move(statement.error()));
+  auto done = statement->execute();
+  if (!done) return base::fail(std::move(done.error()));
+  return {};
+}
+
 bool Connection::in_transaction() const { return sqlite3_get_autocommit(owner_->db) == 0; }
 
 std::int64_t Connection::last_insert_rowid() const {

@@ -132,8 +132,11 @@ class Connection {
 
   // A prepared statement, from the cache when this text was prepared before.
   base::Result<Statement, SqliteFailure> prepare(Sql sql);
-  // Runs a batch of statements without parameters (schema steps, pragmas, BEGIN/COMMIT).
+  // Runs a batch of statements without parameters (schema steps, pragmas).
   base::Result<void, SqliteFailure> execute_batch(Sql sql);
+  // Runs one statement without parameters through the statement cache: for the transaction
+  // statements that frame every write, which would otherwise be compiled each time.
+  base::Result<void, SqliteFailure> execute_cached(Sql sql);
 
   // True between BEGIN and COMMIT/ROLLBACK (the connection is not in autocommit mode).
   bool in_transaction() const;
@@ -154,21 +157,38 @@ class Connection {
 // "BEGIN DEFERRED" ... "COMMIT". On any failure, COMMIT's included, "ROLLBACK" runs when the
 // connection is still inside a transaction (its own failure is dropped) and the first failure
 // is returned.
+//
+// Called while the connection is already inside a transaction, the body runs inside a
+// savepoint instead, released on success and rolled back to on failure, so that a caller can
+// batch many writes into one commit and a failed one still leaves nothing of itself. Nothing
+// is durable then until the caller commits.
 template <class F>
 auto with_transaction(Connection& connection, F&& body) -> std::invoke_result_t<F&> {
   using R = std::invoke_result_t<F&>;
   using E = typename R::error_type;
-  if (auto begun = connection.execute_batch("BEGIN DEFERRED"); !begun) {
+  const bool nested = connection.in_transaction();
+  if (auto begun = connection.execute_cached(nested ? Sql("SAVEPOINT nested_write")
+                                                    : Sql("BEGIN DEFERRED"));
+      !begun) {
     return R(std::unexpect, E(std::move(begun.error())));
   }
   R result = body();
   if (result) {
-    if (auto committed = connection.execute_batch("COMMIT"); !committed) {
+    if (auto committed = connection.execute_cached(nested ? Sql("RELEASE nested_write")
+                                                          : Sql("COMMIT"));
+        !committed) {
       result = R(std::unexpect, E(std::move(committed.error())));
     }
   }
   if (!result && connection.in_transaction()) {
-    (void)connection.execute_batch("ROLLBACK");
+    if (nested) {
+      // SQLite may have rolled back the whole transaction already (a full disk); then the
+      // savepoint is gone and these fail harmlessly.
+      (void)connection.execute_cached("ROLLBACK TO nested_write");
+      (void)connection.execute_cached("RELEASE nested_write");
+    } else {
+      (void)connection.execute_cached("ROLLBACK");
+    }
   }
   return result;
 }

@@ -1,0 +1,546 @@
+#include "catalog/photos.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "catalog/previews.h"
+#include "catalog/stored_settings.h"
+#include "catalog/text.h"
+
+namespace photo_app::catalog {
+
+namespace {
+
+using SqlResult = base::Result<void, sql::SqliteFailure>;
+
+CatalogError out_of_range(const sql::Statement& row, int column, std::int64_t value) {
+  const char* name = sqlite3_column_name(row.handle(), column);
+  return CatalogError(sql::SqliteFailure{
+      SQLITE_MISMATCH, fmt::format("column {} ({}) holds {}, outside 0..4294967295", column,
+                                   name != nullptr ? name : "?", value)});
+}
+
+base::Result<std::uint32_t, CatalogError> column_u32(const sql::Statement& row, int column) {
+  auto value = row.column_int(column);
+  if (!value) return base::fail(CatalogError(std::move(value.error())));
+  if (*value < 0 || *value > std::numeric_limits<std::uint32_t>::max()) {
+    return base::fail(out_of_range(row, column, *value));
+  }
+  return static_cast<std::uint32_t>(*value);
+}
+
+base::Result<std::optional<std::uint32_t>, CatalogError> column_optional_u32(
+    const sql::Statement& row, int column) {
+  auto value = row.column_optional_int(column);
+  if (!value) return base::fail(CatalogError(std::move(value.error())));
+  if (!*value) return std::optional<std::uint32_t>();
+  if (**value < 0 || **value > std::numeric_limits<std::uint32_t>::max()) {
+    return base::fail(out_of_range(row, column, **value));
+  }
+  return std::optional<std::uint32_t>(static_cast<std::uint32_t>(**value));
+}
+
+// Reads columns in order into the fields given, stopping at the first failure. Keeps
+// read_photo and read_photo_row to one line per field.
+class Columns {
+ public:
+  explicit Columns(const sql::Statement& row) : row_(row) {}
+
+  Columns& text(std::string& out) {
+    if (auto v = take(row_.column_text(column_))) out = std::move(*v);
+    return *this;
+  }
+  Columns& integer(std::int64_t& out) {
+    if (auto v = take(row_.column_int(column_))) out = *v;
+    return *this;
+  }
+  Columns& optional_integer(std::optional<std::int64_t>& out) {
+    if (auto v = take(row_.column_optional_int(column_))) out = *v;
+    return *this;
+  }
+  Columns& optional_real(std::optional<double>& out) {
+    if (auto v = take(row_.column_optional_real(column_))) out = *v;
+    return *this;
+  }
+  Columns& u32(std::uint32_t& out) {
+    if (auto v = take(column_u32(row_, column_))) out = *v;
+    return *this;
+  }
+  Columns& optional_u32(std::optional<std::uint32_t>& out) {
+    if (auto v = take(column_optional_u32(row_, column_))) out = *v;
+    return *this;
+  }
+  Columns& size(std::uint64_t& out) {
+    std::int64_t v = 0;
+    integer(v);
+    out = v < 0 ? 0 : static_cast<std::uint64_t>(v);
+    return *this;
+  }
+  Columns& rating(std::uint8_t& out) {
+    std::int64_t v = 0;
+    integer(v);
+    out = rating_from_stored(v);
+    return *this;
+  }
+  Columns& flag(Flag& out) {
+    std::int64_t v = 0;
+    integer(v);
+    out = flag_from_stored(v);
+    return *this;
+  }
+  Columns& label(ColorLabel& out) {
+    std::int64_t v = 0;
+    integer(v);
+    out = label_from_stored(v);
+    return *this;
+  }
+  Columns& truth(bool& out) {
+    std::int64_t v = 0;
+    integer(v);
+    out = v != 0;
+    return *this;
+  }
+
+  base::Result<void, CatalogError> done() const {
+    if (failure_) return base::fail(*failure_);
+    return {};
+  }
+
+ private:
+  // The value of the current column (nothing once a column failed), then on to the next.
+  template <class T, class E>
+  std::optional<T> take(base::Result<T, E> value) {
+    ++column_;
+    if (failure_) return std::nullopt;
+    if (!value) {
+      failure_.emplace(CatalogError(std::move(value.error())));
+      return std::nullopt;
+    }
+    return std::move(*value);
+  }
+
+  const sql::Statement& row_;
+  int column_ = 0;
+  std::optional<CatalogError> failure_;
+};
+
+base::Result<std::vector<std::string>, CatalogError> photo_keywords(sql::Connection& connection,
+                                                                    std::int64_t id) {
+  auto query = connection.prepare(
+      "SELECT k.name FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword "
+      "WHERE pk.photo = ?1 ORDER BY k.name COLLATE NOCASE");
+  if (!query) return base::fail(CatalogError(std::move(query.error())));
+  query->bind(1, id);
+  std::vector<std::string> names;
+  for (;;) {
+    auto row = query->step();
+    if (!row) return base::fail(CatalogError(std::move(row.error())));
+    if (!*row) break;
+    auto name = query->column_text(0);
+    if (!name) return base::fail(CatalogError(std::move(name.error())));
+    names.push_back(std::move(*name));
+  }
+  return names;
+}
+
+// The row id of the single-column answer of `query` for `text`, if it has one.
+base::Result<std::optional<std::int64_t>, sql::SqliteFailure> find_id(sql::Connection& connection,
+                                                                       sql::Sql query,
+                                                                       std::string_view text) {
+  auto statement = connection.prepare(query);
+  if (!statement) return base::fail(std::move(statement.error()));
+  auto row = statement->bind(1, text).step();
+  if (!row) return base::fail(std::move(row.error()));
+  if (!*row) return std::optional<std::int64_t>();
+  auto id = statement->column_int(0);
+  if (!id) return base::fail(std::move(id.error()));
+  return std::optional<std::int64_t>(*id);
+}
+
+std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(path.native()); }
+
+// A JSON array of texts that are valid UTF-8.
+std::string json_string_array(const std::vector<std::string>& texts) {
+  std::string out = "[";
+  for (const std::string& text : texts) {
+    if (out.size() > 1) out += ',';
+    out += '"';
+    for (char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+      } else if (byte < 0x20) {
+        out += fmt::format("\\u{:04x}", byte);
+      } else {
+        out += c;
+      }
+    }
+    out += '"';
+  }
+  out += ']';
+  return out;
+}
+
+}  // namespace
+
+std::int64_t stored_flag(Flag flag) {
+  switch (flag) {
+    case Flag::Picked:
+      return 1;
+    case Flag::Rejected:
+      return -1;
+    case Flag::None:
+      break;
+  }
+  return 0;
+}
+
+Flag flag_from_stored(std::int64_t value) {
+  if (value == 1) return Flag::Picked;
+  if (value == -1) return Flag::Rejected;
+  return Flag::None;
+}
+
+std::int64_t stored_rating(std::uint8_t rating) { return std::min<std::int64_t>(rating, 5); }
+
+std::uint8_t rating_from_stored(std::int64_t value) {
+  return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 5));
+}
+
+ColorLabel label_from_stored(std::int64_t value) {
+  if (value < 0 || value > 5) return ColorLabel::None;
+  return static_cast<ColorLabel>(value);
+}
+
+base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row) {
+  PhotoRow r;
+  std::string path;
+  Columns columns(row);
+  columns.integer(r.id)
+      .text(path)
+      .text(r.file_name)
+      .u32(r.width)
+      .u32(r.height)
+      .rating(r.rating)
+      .flag(r.flag)
+      .label(r.label)
+      .truth(r.edited)
+      .text(r.taken)
+      .text(r.copy_name)
+      .text(r.thumb);
+  if (auto ok = columns.done(); !ok) return base::fail(std::move(ok.error()));
+  r.path = std::move(path);
+  return r;
+}
+
+base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) {
+  sql::Connection& connection = catalog.connection();
+  Photo p;
+  {
+    auto query = connection.prepare(
+        "SELECT id, folder, path, file_name, size, width, height, format, taken, camera, lens, "
+        "iso, aperture, shutter, focal, lat, lon, imported, copy_of, copy_name, edited_at, thumb, "
+        "rating, flag, label, title, caption, settings FROM photos WHERE id = ?1");
+    if (!query) return base::fail(CatalogError(std::move(query.error())));
+    auto row = query->bind(1, id).step();
+    if (!row) return base::fail(CatalogError(std::move(row.error())));
+    if (!*row) return base::fail(CatalogError::no_such_photo());
+    std::string settings_text;
+    Columns columns(*query);
+    columns.integer(p.id)
+        .integer(p.folder)
+        .text(p.path)
+        .text(p.file_name)
+        .size(p.size)
+        .u32(p.width)
+        .u32(p.height)
+        .text(p.format)
+        .text(p.taken)
+        .text(p.camera)
+        .text(p.lens)
+        .optional_u32(p.iso)
+        .optional_real(p.aperture)
+        .text(p.shutter)
+        .optional_real(p.focal)
+        .optional_real(p.lat)
+        .optional_real(p.lon)
+        .integer(p.imported)
+        .optional_integer(p.copy_of)
+        .text(p.copy_name)
+        .integer(p.edited_at)
+        .text(p.thumb)
+        .rating(p.rating)
+        .flag(p.flag)
+        .label(p.label)
+        .text(p.title)
+        .text(p.caption)
+        .text(settings_text);
+    if (auto ok = columns.done(); !ok) return base::fail(std::move(ok.error()));
+    p.settings = read_stored_settings(settings_text);
+  }
+  auto keywords = photo_keywords(connection, id);
+  if (!keywords) return base::fail(std::move(keywords.error()));
+  p.keywords = std::move(*keywords);
+  return p;
+}
+
+base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id) {
+  auto photo = read_photo(catalog, id);
+  if (!photo) return base::fail(std::move(photo.error()));
+  PhotoEdits edits;
+  edits.title = std::move(photo->title);
+  edits.caption = std::move(photo->caption);
+  edits.keywords = std::move(photo->keywords);
+  edits.settings = std::move(photo->settings);
+  edits.flag = photo->flag;
+  edits.label = photo->label;
+  edits.rating = photo->rating;
+  return edits;
+}
+
+base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
+                                            const PhotoEdits& edits) {
+  sql::Connection& connection = catalog.connection();
+  // Read before the transaction begins, so that its first statement is a write: a deferred
+  // transaction that read first could not take the write lock once another connection has
+  // committed meanwhile, and would fail at once instead of waiting.
+  std::string stored_text;
+  std::string old_key;
+  {
+    auto query = connection.prepare("SELECT settings, thumb FROM photos WHERE id = ?1");
+    if (!query) return base::fail(CatalogError(std::move(query.error())));
+    auto row = query->bind(1, id).step();
+    if (!row) return base::fail(CatalogError(std::move(row.error())));
+    if (!*row) return base::fail(CatalogError::no_such_photo());
+    auto settings_text = query->column_text(0);
+    if (!settings_text) return base::fail(CatalogError(std::move(settings_text.error())));
+    stored_text = std::move(*settings_text);
+    // A key of another type names no preview file; the settings are still saved.
+    if (auto key = query->column_text(1)) old_key = std::move(*key);
+  }
+
+  const StoredSettings next = stored_settings(edits.settings);
+  const bool changed = next.text != stored_text;
+  const bool nested = connection.in_transaction();
+
+  auto saved = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
+    auto update = connection.prepare(
+        "UPDATE photos SET rating = ?2, flag = ?3, label = ?4, title = ?5, caption = ?6 "
+        "WHERE id = ?1");
+    if (!update) return base::fail(CatalogError(std::move(update.error())));
+    auto updated = update->bind(1, id)
+                       .bind(2, stored_rating(edits.rating))
+                       .bind(3, stored_flag(edits.flag))
+                       .bind(4, static_cast<std::int64_t>(edits.label))
+                       .bind(5, truncate_chars(edits.title, text_field_limit))
+                       .bind(6, truncate_chars(edits.caption, text_field_limit))
+                       .execute();
+    if (!updated) return base::fail(CatalogError(std::move(updated.error())));
+    // Deleted by another connection since the read above.
+    if (*updated == 0) return base::fail(CatalogError::no_such_photo());
+    if (changed) {
+      auto written = update_photo_settings(catalog, id, next.text, next.edited,
+                                           unix_seconds(catalog.now()));
+      if (!written) return written;
+    }
+    return write_keywords(catalog, id, edits.keywords);
+  });
+  if (!saved) return saved;
+
+  // The old preview goes only once the cleared `thumb` is committed: a failed save keeps
+  // both. remove_preview refuses '' and "unreadable", which name no file.
+  if (changed && !nested) (void)remove_preview(catalog.folder(), id, old_key);
+  return {};
+}
+
+base::Result<std::int64_t, CatalogError> ensure_folder(Catalog& catalog,
+                                                       const std::filesystem::path& folder) {
+  sql::Connection& connection = catalog.connection();
+  const std::string path = path_text(folder);
+  // Most imports add to folders that exist: look first, insert only when missing.
+  auto found = find_id(connection, "SELECT id FROM folders WHERE path = ?1", path);
+  if (!found) return base::fail(CatalogError(std::move(found.error())));
+  if (*found) return **found;
+
+  std::string name = path_text(folder.filename());
+  if (name.empty()) name = path;
+  auto insert = connection.prepare("INSERT OR IGNORE INTO folders (path, name) VALUES (?1, ?2)");
+  if (!insert) return base::fail(CatalogError(std::move(insert.error())));
+  if (auto done = insert->bind(1, path).bind(2, name).execute(); !done) {
+    return base::fail(CatalogError(std::move(done.error())));
+  }
+  found = find_id(connection, "SELECT id FROM folders WHERE path = ?1", path);
+  if (!found) return base::fail(CatalogError(std::move(found.error())));
+  if (!*found) {
+    return base::fail(CatalogError(sql::SqliteFailure{SQLITE_ERROR, "the folder row is missing"}));
+  }
+  return **found;
+}
+
+base::Result<void, CatalogError> write_keywords(Catalog& catalog, std::int64_t id,
+                                                std::span<const std::string> keywords) {
+  sql::Connection& connection = catalog.connection();
+  if (auto cleared = execute_with_id(connection, "DELETE FROM photo_keywords WHERE photo = ?1",
+                                     id);
+      !cleared) {
+    return base::fail(CatalogError(std::move(cleared.error())));
+  }
+  std::vector<std::string> names;
+  for (const std::string& given : keywords) {
+    if (names.size() == keywords_per_photo) break;
+    if (std::optional<std::string> name = clean_keyword(given)) names.push_back(std::move(*name));
+  }
+  if (names.empty()) return {};
+
+  // All names travel as one bound JSON array, so a photo's keywords cost one statement when
+  // they exist already (an import writes millions of links). The NOCASE collation of
+  // keywords.name makes the join ignore letter case, and a repeated name adds no second link.
+  const std::string list = json_string_array(names);
+  const auto link = [&]() -> base::Result<std::int64_t, CatalogError> {
+    auto statement = connection.prepare(
+        "INSERT OR IGNORE INTO photo_keywords (photo, keyword) "
+        "SELECT ?1, k.id FROM json_each(?2) AS j JOIN keywords k ON k.name = j.value");
+    if (!statement) return base::fail(CatalogError(std::move(statement.error())));
+    auto done = statement->bind(1, id).bind(2, list).execute();
+    if (!done) return base::fail(CatalogError(std::move(done.error())));
+    return *done;
+  };
+  auto linked = link();
+  if (!linked) return base::fail(std::move(linked.error()));
+  // Fewer links than names: some keyword is new (or a name was repeated). New rows are made
+  // in list order, so of two spellings of a new keyword the first is kept.
+  if (*linked < static_cast<std::int64_t>(names.size())) {
+    auto insert = connection.prepare(
+        "INSERT OR IGNORE INTO keywords (name) SELECT value FROM json_each(?1) ORDER BY key");
+    if (!insert) return base::fail(CatalogError(std::move(insert.error())));
+    auto inserted = insert->bind(1, list).execute();
+    if (!inserted) return base::fail(CatalogError(std::move(inserted.error())));
+    if (*inserted > 0) {
+      if (auto again = link(); !again) return base::fail(std::move(again.error()));
+    }
+  }
+  return {};
+}
+
+base::Result<void, CatalogError> update_photo_settings(Catalog& catalog, std::int64_t id,
+                                                       std::string_view settings_json,
+                                                       bool edited, std::int64_t edited_at) {
+  auto update = catalog.connection().prepare(
+      "UPDATE photos SET settings = ?2, edited = ?3, edited_at = ?4, thumb = '' WHERE id = ?1");
+  if (!update) return base::fail(CatalogError(std::move(update.error())));
+  auto done = update->bind(1, id).bind(2, settings_json).bind(3, edited).bind(4, edited_at).execute();
+  if (!done) return base::fail(CatalogError(std::move(done.error())));
+  return {};
+}
+
+base::Result<std::int64_t, CatalogError> insert_photo(Catalog& catalog, const NewPhoto& photo) {
+  sql::Connection& connection = catalog.connection();
+  std::filesystem::path parent = photo.path.parent_path();
+  if (parent.empty()) parent = "/";
+  auto folder = ensure_folder(catalog, parent);
+  if (!folder) return base::fail(std::move(folder.error()));
+
+  const std::string path = path_text(photo.path);
+  const std::string file_name = path_text(photo.path.filename());
+  const StoredSettings stored = stored_settings(photo.settings);
+  const std::int64_t now = unix_seconds(catalog.now());
+  const CaptureInfo& c = photo.capture;
+
+  return sql::with_transaction(connection, [&]() -> base::Result<std::int64_t, CatalogError> {
+    auto insert = connection.prepare(
+        "INSERT INTO photos (folder, path, file_name, size, modified, hash, width, height, "
+        "format, taken, camera, lens, iso, aperture, shutter, focal, lat, lon, imported, batch, "
+        "rating, flag, label, title, caption, settings, edited, edited_at) VALUES (?1, ?2, ?3, "
+        "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
+        "?22, ?23, ?24, ?25, ?26, ?27, ?28)");
+    if (!insert) return base::fail(CatalogError(std::move(insert.error())));
+    std::optional<double> lat;
+    std::optional<double> lon;
+    if (c.position) lat = c.position->first, lon = c.position->second;
+    auto done = insert->bind(1, *folder)
+                    .bind(2, path)
+                    .bind(3, file_name)
+                    .bind(4, photo.size)
+                    .bind(5, photo.modified)
+                    .bind(6, photo.hash)
+                    .bind(7, photo.width)
+                    .bind(8, photo.height)
+                    .bind(9, photo.format)
+                    .bind(10, c.taken)
+                    .bind(11, c.camera)
+                    .bind(12, c.lens)
+                    .bind(13, c.iso)
+                    .bind(14, c.aperture)
+                    .bind(15, c.shutter)
+                    .bind(16, c.focal)
+                    .bind(17, lat)
+                    .bind(18, lon)
+                    .bind(19, now)
+                    .bind(20, photo.batch)
+                    .bind(21, stored_rating(photo.rating))
+                    .bind(22, stored_flag(photo.flag))
+                    .bind(23, static_cast<std::int64_t>(photo.label))
+                    .bind(24, truncate_chars(photo.title, text_field_limit))
+                    .bind(25, truncate_chars(photo.caption, text_field_limit))
+                    .bind(26, stored.text)
+                    .bind(27, stored.edited)
+                    .bind(28, stored.edited ? now : std::int64_t{0})
+                    .execute();
+    if (!done) return base::fail(CatalogError(std::move(done.error())));
+    const std::int64_t id = connection.last_insert_rowid();
+    if (auto keywords = write_keywords(catalog, id, photo.keywords); !keywords) {
+      return base::fail(std::move(keywords.error()));
+    }
+    return id;
+  });
+}
+
+base::Result<void, CatalogError> set_removed(Catalog& catalog, std::span<const std::int64_t> ids,
+                                             bool removed) {
+  for (std::int64_t id : ids) {
+    auto update = catalog.connection().prepare("UPDATE photos SET removed = ?2 WHERE id = ?1");
+    if (!update) return base::fail(CatalogError(std::move(update.error())));
+    if (auto done = update->bind(1, id).bind(2, removed).execute(); !done) {
+      return base::fail(CatalogError(std::move(done.error())));
+    }
+  }
+  return {};
+}
+
+base::Result<std::optional<std::int64_t>, CatalogError> find_photo_by_hash(Catalog& catalog,
+                                                                           std::string_view hash) {
+  auto found = find_id(
+      catalog.connection(),
+      "SELECT id FROM photos WHERE hash = ?1 AND removed = 0 AND copy_of IS NULL LIMIT 1", hash);
+  if (!found) return base::fail(CatalogError(std::move(found.error())));
+  return *found;
+}
+
+base::Result<void, sql::SqliteFailure> execute_with_id(sql::Connection& connection,
+                                                       sql::Sql statement, std::int64_t id) {
+  auto prepared = connection.prepare(statement);
+  if (!prepared) return base::fail(std::move(prepared.error()));
+  auto run = prepared->bind(1, id).execute();
+  if (!run) return base::fail(std::move(run.error()));
+  return {};
+}
+
+std::optional<std::string> clean_keyword(std::string_view text) {
+  const std::string trimmed = trim_white_space(text);
+  std::string kept;
+  kept.reserve(trimmed.size());
+  for (std::size_t pos = 0; pos < trimmed.size();) {
+    const char32_t c = decode_utf8(trimmed, pos);
+    if (!is_control_character(c)) append_utf8(kept, c);
+  }
+  std::string cleaned = trim_white_space(truncate_chars(kept, keyword_length_limit));
+  if (cleaned.empty()) return std::nullopt;
+  return cleaned;
+}
+
+}  // namespace photo_app::catalog

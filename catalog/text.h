@@ -1,0 +1,40 @@
+// Character-level text helpers for what the catalogue stores and names: UTF-8 decoding that
+// never reads past the end, character (not byte) limits and Unicode white space. Pure
+// functions; every result is valid UTF-8, a byte sequence that is not UTF-8 counting as one
+// U+FFFD character.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace photo_app::catalog {
+
+inline constexpr char32_t replacement_character = 0xFFFD;
+
+// Decodes the character at `pos` and moves `pos` past it. An ill-formed sequence (a stray
+// continuation byte, an overlong form, a surrogate, a value above U+10FFFF, a cut-off end)
+// gives U+FFFD and consumes only its first byte. `pos` must be below `text.size()`.
+char32_t decode_utf8(std::string_view text, std::size_t& pos);
+
+void append_utf8(std::string& out, char32_t c);
+
+// The text with every ill-formed sequence replaced by U+FFFD.
+std::string to_valid_utf8(std::string_view text);
+
+// The White_Space characters of Unicode.
+bool is_unicode_white_space(char32_t c);
+
+// U+0000 to U+001F and U+007F to U+009F.
+bool is_control_character(char32_t c);
+
+// The text without white space at either end.
+std::string trim_white_space(std::string_view text);
+
+// The first `limit` characters.
+std::string truncate_chars(std::string_view text, std::size_t limit);
+
+// Number of characters.
+std::size_t count_chars(std::string_view text);
+
+}  // namespace photo_app::catalog
