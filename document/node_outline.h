@@ -4,7 +4,7 @@
 #include <optional>
 #include <utility>
 
-#include "document/document.h"
+#include "document/node.h"
 #include "geometry/path.h"
 
 namespace document {

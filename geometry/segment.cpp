@@ -39,7 +39,12 @@ double cubic_length(const Segment& s, double accuracy, int depth) {
   const auto f = [&](double t) { return speed(s, t); };
   const double coarse = gauss_legendre_8(f, 0.0, 1.0);
   const double fine = gauss_legendre_16(f, 0.0, 1.0);
-  if (std::abs(coarse - fine) <= accuracy || depth >= 30) return fine;
+  // Accept at the accuracy, at the rounding floor of the sums (a tiny accuracy on a long curve
+  // could never be met), for values that are not finite, and past a depth that only a cusp
+  // reaches.
+  if (!std::isfinite(fine) || std::abs(coarse - fine) <= std::max(accuracy, 1e-14 * fine) || depth >= 24) {
+    return fine;
+  }
   return cubic_length(s.subsegment(0.0, 0.5), accuracy * 0.5, depth + 1) +
          cubic_length(s.subsegment(0.5, 1.0), accuracy * 0.5, depth + 1);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geometry/flatten.h"
@@ -76,11 +77,30 @@ struct Fitter {
   }
 
   // Fits one cubic to pts[i0..i1] with the given end tangents (t0 leaving pts[i0], t1
-  // arriving at pts[i1]); splits at the worst point while it does not fit.
+  // arriving at pts[i1]); a range that does not fit is split at its worst point. Ranges wait on
+  // a stack (right half below left) so that the pieces come out in order without recursion.
   void fit(std::size_t i0, std::size_t i1, Point t0, Point t1) {
+    struct Range {
+      std::size_t i0, i1;
+      Point t0, t1;
+    };
+    std::vector<Range> todo{{i0, i1, t0, t1}};
+    while (!todo.empty()) {
+      const Range r = todo.back();
+      todo.pop_back();
+      if (const auto k = fit_one(r.i0, r.i1, r.t0, r.t1)) {
+        const Point tk = unit_or(pts[*k + 1] - pts[*k - 1], unit_or(pts[*k + 1] - pts[*k], {1, 0}));
+        todo.push_back({*k, r.i1, tk, r.t1});
+        todo.push_back({r.i0, *k, r.t0, tk});
+      }
+    }
+  }
+
+  // Writes the range as one cubic (or its chord) and returns nothing, or returns where to split.
+  std::optional<std::size_t> fit_one(std::size_t i0, std::size_t i1, Point t0, Point t1) {
     if (i1 - i0 == 1) {
       emit_chord(i0);
-      return;
+      return std::nullopt;
     }
     const Point p3 = pts[i1];
     u.assign(i1 - i0 + 1, 0.0);
@@ -88,7 +108,7 @@ struct Fitter {
     const double total = u.back();
     if (!(total > 0.0)) {
       out.line_to(p3);
-      return;
+      return std::nullopt;
     }
     for (double& v : u) v /= total;
 
@@ -118,12 +138,9 @@ struct Fitter {
     }
     if (worst <= accuracy) {
       out.cubic_to(c.p[1], c.p[2], p3);
-      return;
+      return std::nullopt;
     }
-    const std::size_t k = std::clamp(worst_at, i0 + 1, i1 - 1);
-    const Point tk = unit_or(pts[k + 1] - pts[k - 1], unit_or(pts[k + 1] - pts[k], {1, 0}));
-    fit(i0, k, t0, tk);
-    fit(k, i1, tk, t1);
+    return std::clamp(worst_at, i0 + 1, i1 - 1);
   }
 
   Segment least_squares(std::size_t i0, std::size_t i1, Point t0, Point t1, double chord) const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/simplify.h"
 #include "geometry/stroke.h"
 #include "test_curves.h"
 
@@ -240,6 +241,45 @@ TEST(Dash, CurvePiecesHaveTheDashLengths) {
   s.width = 2;
   s.dashes = {12, 8};
   EXPECT_EQ(subpath_count(stroke(arc, s, 0.01)), int(segs.size()));
+}
+
+}  // namespace
+}  // namespace geometry
+
+namespace geometry {
+namespace {
+
+// Untrusted outlines (font files, documents) may carry any number: every operation must come
+// back, bounded, whatever it returns.
+TEST(HostileInput, NonFiniteAndHugeCoordinatesTerminate) {
+  const double inf = INFINITY, nan = NAN;
+  const Point bad[] = {{nan, 0}, {inf, 0}, {-inf, inf}, {1e300, 1e300}, {1e-300, 0}};
+  for (Point b : bad) {
+    SCOPED_TRACE(::testing::Message() << b.x << "," << b.y);
+    Path p;
+    p.move_to({0, 0});
+    p.cubic_to(b, {10, 10}, {20, 0});
+    p.quad_to(b, {30, 5});
+    p.line_to(b);
+    p.close();
+    (void)flatten(p, 0.01);
+    for (const Segment& s : segments(p)) {
+      (void)s.arc_length(1e-12);
+      (void)s.parameter_at_length(5.0, 1e-12);
+      (void)s.bounding_box();
+    }
+    StrokeSettings st;
+    st.width = 3;
+    st.join = Join::Round;
+    st.start_cap = st.end_cap = Cap::Round;
+    (void)stroke(p, st, 0.01);
+    st.dashes = {1, 1};
+    (void)stroke(p, st, 0.01);
+    (void)simplify(p, 0.01);
+  }
+  // A tiny accuracy on a long curve ends at the rounding floor.
+  const Segment long_curve = Segment::cubic({0, 0}, {1e6, 2e6}, {-1e6, 2e6}, {1e6, 0});
+  EXPECT_GT(long_curve.arc_length(1e-30), 1e6);
 }
 
 }  // namespace
