@@ -33,11 +33,14 @@ function(zv_add_test name)
   target_compile_definitions(${name} PRIVATE
     ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_TEST_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # gtest_discover_tests keeps only the first value of a list-valued property, so the
+  # environment is set by a launcher that runs both the discovery and every test.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_COMMAND};-E;env;ORT_DYLIB_PATH=${ZV_ORT_DYLIB};ZV_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENVIRONMENT}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label}
-      ENVIRONMENT "ORT_DYLIB_PATH=${ZV_ORT_DYLIB};ZV_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENVIRONMENT}")
+    PROPERTIES LABELS ${label})
 endfunction()
 
 # zv_add_bench(name SOURCES ... [DEPS ...]): a Google Benchmark binary, run by `make bench`.
