@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/json/parse.h"
+#include "base/json/write.h"
 #include "settings/names.h"
 #include "settings/read_mask.h"
 #include "settings/read_support.h"
@@ -434,6 +435,20 @@ base::Result<Settings, ReadError> deserialize_settings(std::string_view text) {
   // A repeated unknown name keeps the place of its first occurrence and its last value.
   for (base::json::Member& m : pending) s.unread.insert(std::move(m.key), std::move(m.value));
   return s;
+}
+
+base::Result<Settings, ReadError> deserialize_settings(const base::json::Object& document) {
+  // The tree goes through its compact text so that one reader holds every rule: number kinds,
+  // record forms and nesting behave exactly as in a stored document.
+  std::string text;
+  base::json::Writer w(text);
+  w.begin_object();
+  for (const base::json::Member& m : document) {
+    w.key(m.key);
+    w.value(m.value);
+  }
+  w.end_object();
+  return deserialize_settings(std::string_view(text));
 }
 
 }  // namespace settings

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/json/reader.h"
+#include "base/json/value.h"
 #include "base/result.h"
 #include "settings/settings.h"
 
@@ -18,5 +19,10 @@ namespace settings {
 // skipped (at any depth) and lost; unknown top-level members go to `unread` in the order of
 // their first appearance, with their last value.
 base::Result<Settings, base::json::ReadError> deserialize_settings(std::string_view text);
+
+// The same read of a document held as a tree, by the same rules (a tree cannot repeat a key).
+// Failure positions refer to the tree's compact text.
+base::Result<Settings, base::json::ReadError> deserialize_settings(
+    const base::json::Object& document);
 
 }  // namespace settings

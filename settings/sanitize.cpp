@@ -29,10 +29,8 @@ constexpr Rule area_position{-2, 3, 0.5f};
 constexpr Rule unit_half{0, 1, 0.5f};
 
 constexpr std::size_t max_curve_points = 16;
-constexpr std::size_t max_masks = 32;
 constexpr std::size_t max_strokes = 512;
 constexpr std::size_t max_stroke_points = 4096;
-constexpr std::size_t max_spots = 256;
 constexpr std::size_t max_name_chars = 200;
 // Curve inputs closer than this to the last point kept are dropped.
 constexpr float min_curve_gap = 0.0001f;

@@ -4,9 +4,15 @@
 // no further tests. Sanitizing a sanitized value changes nothing.
 #pragma once
 
+#include <cstddef>
+
 #include "settings/settings.h"
 
 namespace settings {
+
+// The longest mask and spot lists a sanitized value holds; later entries are cut.
+inline constexpr std::size_t max_masks = 32;
+inline constexpr std::size_t max_spots = 256;
 
 // Clamps every number (a non-finite one takes its field's fallback, not the nearer bound),
 // cuts over-long lists and names, sorts and thins the curve points, keeps the split points
