@@ -1,0 +1,130 @@
+#include "render/blur.h"
+
+#include <cmath>
+#include <numeric>
+
+#include <gtest/gtest.h>
+
+#include "render/tests/support.h"
+
+namespace render {
+namespace {
+
+Plane noise_plane(std::uint32_t w, std::uint32_t h) {
+  const RenderedImage img = fixture::noise_image(w, h);
+  return Plane(img.samples.begin(), img.samples.begin() + std::size_t{w} * h);
+}
+
+TEST(GaussianBoxes, SizesAndRadiiForSigmaOneAndThree) {
+  struct Case {
+    float sigma;
+    std::array<std::uint32_t, 3> sizes;
+    std::array<std::uint32_t, 3> radii;
+  };
+  const Case cases[] = {
+      {1.0f, {1, 1, 3}, {0, 0, 1}},
+      {3.0f, {5, 5, 7}, {2, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sigma);
+    const GaussianBoxes b = gaussian_boxes(c.sigma);
+    EXPECT_EQ(b.sizes, c.sizes);
+    EXPECT_EQ(b.radii, c.radii);
+  }
+}
+
+TEST(GaussianBlur, BelowPointThreeOrEmptyCopies) {
+  const Plane p = noise_plane(9, 4);
+  for (float sigma : {0.29f, 0.0f, -1.0f, NAN}) {
+    SCOPED_TRACE(sigma);
+    EXPECT_TRUE(fixture::same_bits(gaussian_blur(p, 9, 4, sigma), p));
+  }
+  EXPECT_TRUE(gaussian_blur({}, 0, 5, 2.0f).empty());
+}
+
+TEST(GaussianBlur, ImpulseSpreadsByTheBoxesVariance) {
+  // An interior impulse: the response is separable, sums to 1 and has, along each axis, the
+  // variance of the three boxes, sum of (n² − 1) / 12 (8 for sigma 3: boxes 5, 5, 7).
+  constexpr std::uint32_t n = 41;
+  Plane p(n * n, 0.0f);
+  p[20 * n + 20] = 1.0f;
+  const Plane out = gaussian_blur(p, n, n, 3.0f);
+  double mass = 0;
+  double var_x = 0;
+  double var_y = 0;
+  for (std::uint32_t y = 0; y < n; ++y) {
+    for (std::uint32_t x = 0; x < n; ++x) {
+      const double v = out[y * n + x];
+      mass += v;
+      var_x += v * (double(x) - 20) * (double(x) - 20);
+      var_y += v * (double(y) - 20) * (double(y) - 20);
+    }
+  }
+  EXPECT_NEAR(mass, 1.0, 1e-5);
+  EXPECT_NEAR(var_x, 8.0, 1e-4);
+  EXPECT_NEAR(var_y, 8.0, 1e-4);
+  EXPECT_FLOAT_EQ(out[20 * n + 14], out[20 * n + 26]);  // symmetric
+  EXPECT_EQ(out[20 * n + 12], 0.0f);                      // reach: 2 + 2 + 3 = 7 pixels
+  EXPECT_GT(out[20 * n + 13], 0.0f);
+}
+
+TEST(GaussianBlur, SameBitsAtAnyThreadCount) {
+  const Plane p = noise_plane(1003, 611);
+  const Plane one = fixture::at_threads(1, [&] { return gaussian_blur(p, 1003, 611, 4.5f); });
+  const Plane many = fixture::at_threads(8, [&] { return gaussian_blur(p, 1003, 611, 4.5f); });
+  EXPECT_TRUE(fixture::same_bits(one, many));
+  const Plane box1 = fixture::at_threads(1, [&] { return box_blur(p, 1003, 611, 6); });
+  const Plane box8 = fixture::at_threads(8, [&] { return box_blur(p, 1003, 611, 6); });
+  EXPECT_TRUE(fixture::same_bits(box1, box8));
+}
+
+// Window sums taken directly, for integer values where every partial sum is exact.
+Plane direct_box_rows(const Plane& src, std::uint32_t n, std::uint32_t r) {
+  Plane out(src.size());
+  const float k = 1.0f / static_cast<float>(2 * r + 1);
+  for (std::size_t row = 0; row < src.size() / n; ++row) {
+    for (std::int64_t i = 0; i < n; ++i) {
+      float sum = 0;
+      for (std::int64_t j = i - r; j <= i + std::int64_t{r}; ++j) {
+        sum += src[row * n + static_cast<std::size_t>(std::clamp<std::int64_t>(j, 0, n - 1))];
+      }
+      out[row * n + static_cast<std::size_t>(i)] = k * sum;
+    }
+  }
+  return out;
+}
+
+TEST(BoxBlurRows, RunningSumMatchesWindowSums) {
+  Plane src(7 * 3);
+  for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<float>((i * 7919) % 23);
+  for (std::uint32_t r : {0u, 1u, 2u, 6u, 7u, 20u}) {
+    SCOPED_TRACE(r);
+    Plane out(src.size());
+    box_blur_rows(src, out, 7, r);
+    EXPECT_TRUE(fixture::same_bits(out, r == 0 ? src : direct_box_rows(src, 7, r)));
+  }
+}
+
+TEST(BoxBlur, OnePixelWideWindowsRepeatTheValue) {
+  // Radius 5 is limited to the row length 1: each window holds the value 3 times.
+  Plane col(6);
+  std::iota(col.begin(), col.end(), 1.0f);
+  Plane across(6);
+  box_blur_rows(col, across, 1, 1);
+  for (std::size_t i = 0; i < col.size(); ++i) EXPECT_EQ(across[i], (1.0f / 3.0f) * (3 * col[i]));
+  const Plane out = box_blur(col, 1, 6, 5);
+  // Down the column the radius stays 5: the first value averages rows 0..5 plus 5 repeats of
+  // row 0, i.e. (6·1 + 2 + 3 + 4 + 5 + 6) / 11.
+  EXPECT_NEAR(out[0], (6.0f + 2 + 3 + 4 + 5 + 6) / 11.0f, 1e-5f);
+}
+
+TEST(TransposePlane, RowsBecomeColumns) {
+  const Plane p = {1, 2, 3, 4, 5, 6};  // 3 wide, 2 high
+  const Plane t = transpose_plane(p, 3, 2);
+  EXPECT_EQ(t, (Plane{1, 4, 2, 5, 3, 6}));
+  const Plane big = noise_plane(77, 45);
+  EXPECT_TRUE(fixture::same_bits(transpose_plane(transpose_plane(big, 77, 45), 45, 77), big));
+}
+
+}  // namespace
+}  // namespace render

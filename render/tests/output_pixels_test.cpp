@@ -1,0 +1,133 @@
+#include "render/output_pixels.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "render/tests/support.h"
+
+namespace render {
+namespace {
+
+// One pixel per value, the value in all three channels.
+RenderedImage grey_row(std::initializer_list<float> values) {
+  RenderedImage img = make_image(static_cast<std::uint32_t>(values.size()), 1);
+  std::size_t i = 0;
+  for (float v : values) {
+    img.samples[i * 3] = img.samples[i * 3 + 1] = img.samples[i * 3 + 2] = v;
+    ++i;
+  }
+  return img;
+}
+
+struct Case {
+  float linear;
+  std::uint8_t display;   // tabulated curve
+  std::uint8_t file8;     // exact curve
+  std::uint16_t file16;
+};
+const Case kCases[] = {
+    {0.5f, 188, 188, 48192},   {0.18f, 118, 118, 30235},  {1.0f, 255, 255, 65535},
+    {0.0f, 0, 0, 0},           {NAN, 0, 0, 0},            {2.0f, 255, 255, 65535},
+    {-1.0f, 0, 0, 0},          {0.9f, 243, 243, 62565},   {0.05f, 63, 63, 16240},
+    {0.0031308f, 10, 10, 2651},  // the linear segment's end: 0.04044994
+    {0.001f, 3, 3, 847},
+};
+
+TEST(DisplayPixels, BytesOfKnownValuesAndOpaqueAlpha) {
+  RenderedImage img = make_image(static_cast<std::uint32_t>(std::size(kCases)), 1);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    img.samples[i * 3] = img.samples[i * 3 + 1] = img.samples[i * 3 + 2] = kCases[i].linear;
+  }
+  const std::vector<std::uint8_t> px = to_display_pixels(img);
+  ASSERT_EQ(px.size(), std::size(kCases) * 4);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(kCases[i].linear);
+    EXPECT_EQ(px[i * 4 + 0], kCases[i].display);
+    EXPECT_EQ(px[i * 4 + 1], kCases[i].display);
+    EXPECT_EQ(px[i * 4 + 2], kCases[i].display);
+    EXPECT_EQ(px[i * 4 + 3], 255);
+  }
+}
+
+TEST(DisplayPixels, ChannelsAreIndependentAndShortRendersStayWhite) {
+  RenderedImage img = grey_row({0.5f, 0.5f, 0.5f});
+  img.samples[1] = 2.0f;          // green of the first pixel
+  img.samples.resize(5);          // the third pixel and part of the second are missing
+  const std::vector<std::uint8_t> px = to_display_pixels(img);
+  const std::vector<std::uint8_t> want = {188, 255, 188, 255, 255, 255, 255, 255,
+                                          255, 255, 255, 255};
+  EXPECT_EQ(px, want);
+  EXPECT_TRUE(to_display_pixels(make_image(0, 7)).empty());
+}
+
+TEST(OutputPixels, EightAndSixteenBitQuantisation) {
+  RenderedImage img = make_image(static_cast<std::uint32_t>(std::size(kCases)), 1);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    img.samples[i * 3] = img.samples[i * 3 + 1] = img.samples[i * 3 + 2] = kCases[i].linear;
+  }
+  const imageio::PixelBuffer b8 = encode_output_pixels(img, OutputSpace::Srgb, OutputBits::Eight);
+  const imageio::PixelBuffer b16 =
+      encode_output_pixels(img, OutputSpace::Srgb, OutputBits::Sixteen);
+  for (const imageio::PixelBuffer* b : {&b8, &b16}) {
+    EXPECT_EQ(b->width, img.width);
+    EXPECT_EQ(b->height, 1u);
+    EXPECT_FALSE(b->has_alpha);
+    EXPECT_EQ(b->colour, imageio::ColourModel::Rgb);
+    EXPECT_EQ(b->samples.size(), std::size(kCases) * 3);
+  }
+  ASSERT_EQ(b8.samples.kind(), imageio::SampleKind::U8);
+  ASSERT_EQ(b16.samples.kind(), imageio::SampleKind::U16);
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(kCases[i].linear);
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(b8.samples.u8()[i * 3 + k], kCases[i].file8);
+      EXPECT_EQ(b16.samples.u16()[i * 3 + k], kCases[i].file16);
+    }
+  }
+}
+
+TEST(OutputPixels, DisplayP3RedAndWhite) {
+  RenderedImage img = grey_row({1.0f, 1.0f});
+  img.samples[1] = img.samples[2] = 0.0f;  // pure sRGB red, then white
+  const imageio::PixelBuffer b8 =
+      encode_output_pixels(img, OutputSpace::DisplayP3, OutputBits::Eight);
+  const imageio::PixelBuffer b16 =
+      encode_output_pixels(img, OutputSpace::DisplayP3, OutputBits::Sixteen);
+  // Red becomes (0.822462, 0.033194, 0.017083) before the curve.
+  const std::vector<std::uint8_t> want8 = {234, 51, 35, 255, 255, 255};
+  const std::vector<std::uint16_t> want16 = {60128, 13126, 9081, 65535, 65535, 65535};
+  EXPECT_TRUE(std::ranges::equal(b8.samples.u8(), want8));
+  EXPECT_TRUE(std::ranges::equal(b16.samples.u16(), want16));
+  // Any code but Display P3 is sRGB.
+  const imageio::PixelBuffer other =
+      encode_output_pixels(img, static_cast<OutputSpace>(7), OutputBits::Eight);
+  const std::vector<std::uint8_t> srgb = {255, 0, 0, 255, 255, 255};
+  EXPECT_TRUE(std::ranges::equal(other.samples.u8(), srgb));
+}
+
+TEST(OutputPixels, ShortAndEmptyRenders) {
+  RenderedImage img = grey_row({0.5f, 0.5f});
+  img.samples.resize(4);
+  const imageio::PixelBuffer b = encode_output_pixels(img, OutputSpace::Srgb, OutputBits::Eight);
+  const std::vector<std::uint8_t> want = {188, 188, 188, 0, 0, 0};
+  EXPECT_TRUE(std::ranges::equal(b.samples.u8(), want));
+  const imageio::PixelBuffer empty =
+      encode_output_pixels(make_image(5, 0), OutputSpace::Srgb, OutputBits::Sixteen);
+  EXPECT_EQ(empty.width, 5u);
+  EXPECT_EQ(empty.height, 0u);
+  EXPECT_TRUE(empty.samples.empty());
+}
+
+TEST(OutputPixels, SameBytesAtAnyThreadCount) {
+  const RenderedImage img = fixture::noise_image(613, 411);
+  const auto display = [&] { return to_display_pixels(img); };
+  EXPECT_EQ(fixture::at_threads(1, display), fixture::at_threads(8, display));
+  const auto file = [&] {
+    return encode_output_pixels(img, OutputSpace::DisplayP3, OutputBits::Sixteen);
+  };
+  EXPECT_EQ(fixture::at_threads(1, file), fixture::at_threads(8, file));
+}
+
+}  // namespace
+}  // namespace render
