@@ -1,0 +1,194 @@
+#include "render/passes/geometry.h"
+
+#include <cmath>
+
+#include "render/resample.h"
+
+namespace render::passes {
+
+namespace {
+
+struct Unmapped {
+  double x;
+  double y;
+};
+
+struct RowTerms {
+  double sin_dy;
+  double cos_dy;
+};
+
+// Output pixel centre ((i + 0.5) / W, (j + 0.5) / H in crop coordinates) to the stored full-size
+// frame: the arithmetic of settings::geometry_unmap_point, operation for operation, so that the
+// render samples exactly where the canvas maps a point. The crop box and the turn back by the
+// crop angle are split into a part per column and a part per row, x = (cx + cos·dx) + sin·dy and
+// y = (cy − sin·dx) + cos·dy: the same sums in the same order.
+inline Unmapped unmap(const GeometryParams& p, std::uint32_t i, const RowTerms& row) {
+  const settings::Geometry& g = p.in.geometry;
+  double x = p.column_x[i] + row.sin_dy;
+  double y = p.column_y[i] + row.cos_dy;
+  if (g.inverse) {
+    const settings::Matrix3& h = *g.inverse;
+    const double w = h[6] * x + h[7] * y + h[8];
+    // Behind the viewer or at infinity; NaN fails the range test.
+    if (w < 0 || std::fabs(w) < 1e-12) return {NAN, NAN};
+    const double px = (h[0] * x + h[1] * y + h[2]) / w;
+    const double py = (h[3] * x + h[4] * y + h[5]) / w;
+    x = px;
+    y = py;
+  }
+  const double k = g.distortion;
+  if (k != 0) {
+    const double nx = (x - p.centre_x) / p.half_diagonal;
+    const double ny = (y - p.centre_y) / p.half_diagonal;
+    const double scale = (k * (nx * nx + ny * ny) + 1) * p.half_diagonal;
+    x = p.centre_x + nx * scale;
+    y = p.centre_y + ny * scale;
+  }
+  if (g.flip) x = g.width - x;
+  switch (g.turns & 3) {
+    case 1: return {y, g.source_height - x};
+    case 2: return {g.source_width - x, g.source_height - y};
+    case 3: return {g.source_width - y, x};
+    default: return {x, y};
+  }
+}
+
+RowTerms row_terms(const GeometryParams& p, std::uint32_t j) {
+  const settings::Geometry& g = p.in.geometry;
+  const double v = (static_cast<double>(j) + 0.5) / static_cast<double>(p.in.height);
+  const double dy = (v * g.crop_height + g.crop_y) - p.centre_y;
+  return {p.sin_angle * dy, p.cos_angle * dy};
+}
+
+template <bool Bicubic>
+inline Rgb sample(ConstImageView source, double x, double y) {
+  if constexpr (Bicubic) {
+    return sample_bicubic(source, x, y);
+  } else {
+    return sample_bilinear_rgb(source, x, y);
+  }
+}
+
+// Output pixel i of the row whose terms are given.
+template <bool Bicubic>
+inline void render_pixel(const GeometryParams& p, std::uint32_t i, const RowTerms& row,
+                         float* out) {
+  const GeometryInputs& in = p.in;
+  const Unmapped q = unmap(p, i, row);
+  // Within half a pixel outside the frame the sampler's edge clamping still applies.
+  if (!std::isfinite(q.x) || !std::isfinite(q.y) || q.x < -0.5 || q.y < -0.5 ||
+      q.x > in.geometry.source_width + 0.5 || q.y > in.geometry.source_height + 0.5) {
+    out[0] = kOutsideFill.r;
+    out[1] = kOutsideFill.g;
+    out[2] = kOutsideFill.b;
+    return;
+  }
+  const double sx = q.x * in.source_scale;
+  const double sy = q.y * in.source_scale;
+  Rgb c = sample<Bicubic>(p.source, sx, sy);
+  if (p.lateral) {
+    const double kr = 1.0 + static_cast<double>(in.fringe_red);
+    const double kb = 1.0 + static_cast<double>(in.fringe_blue);
+    c.r = sample<Bicubic>(p.source, p.source_centre_x + (sx - p.source_centre_x) * kr,
+                          p.source_centre_y + (sy - p.source_centre_y) * kr)
+              .r;
+    c.b = sample<Bicubic>(p.source, p.source_centre_x + (sx - p.source_centre_x) * kb,
+                          p.source_centre_y + (sy - p.source_centre_y) * kb)
+              .b;
+  }
+  if (p.vignette) {
+    // In full-size pixels, so that neither the reduction nor the crop changes the effect.
+    const double d =
+        std::hypot(q.x - p.full_centre_x, q.y - p.full_centre_y) / p.full_half_diagonal;
+    float t = (static_cast<float>(d) - p.vignette_a) / (1.05f - p.vignette_a);
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t);
+    t = t * t * (3.0f - 2.0f * t);
+    const float gain = std::exp2(t * t * in.vignette_amount);
+    c.r *= gain;
+    c.g *= gain;
+    c.b *= gain;
+  }
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+}
+
+template <bool Bicubic>
+void run_rows_with(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept {
+  for (std::uint32_t j = rows.begin; j < rows.end; ++j) {
+    const RowTerms row = row_terms(p, j);
+    float* out = t.image.row(j);
+    for (std::uint32_t i = 0; i < p.in.width; ++i, out += 3) render_pixel<Bicubic>(p, i, row, out);
+  }
+}
+
+}  // namespace
+
+GeometryInputs geometry_inputs(const RenderContext& c) {
+  GeometryInputs in;
+  in.width = c.size.width;
+  in.height = c.size.height;
+  in.geometry = c.geometry;
+  in.source = c.source.get();
+  in.source_scale = c.source_scale;
+  in.high_quality = c.request.high_quality;
+  in.fringe_red = c.fringe_red;
+  in.fringe_blue = c.fringe_blue;
+  in.vignette_amount = c.settings.lens.vignette / 100.0f * 1.2f;
+  in.vignette_start = c.settings.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
+  return in;
+}
+
+base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in) {
+  if (in.source == nullptr || !well_formed(*in.source)) {
+    return base::fail(RenderError::InvalidSource);
+  }
+  const RenderedImage& src = *in.source;
+  GeometryParams p;
+  p.in = in;
+  p.source = src;
+  const settings::Geometry& g = in.geometry;
+  p.cos_angle = std::cos(g.angle);
+  p.sin_angle = std::sin(g.angle);
+  const double hw = g.width / 2;
+  const double hh = g.height / 2;
+  p.centre_x = hw;
+  p.centre_y = hh;
+  p.half_diagonal = std::sqrt(hw * hw + hh * hh);
+  p.full_centre_x = g.source_width / 2;
+  p.full_centre_y = g.source_height / 2;
+  p.full_half_diagonal = std::hypot(g.source_width / 2, g.source_height / 2);
+  p.source_centre_x = static_cast<double>(src.width) / 2;
+  p.source_centre_y = static_cast<double>(src.height) / 2;
+  p.lateral = in.fringe_red != 0 || in.fringe_blue != 0;
+  p.vignette = in.vignette_amount != 0;
+  p.vignette_a = in.vignette_start * 0.5f;
+  p.column_x.resize(in.width);
+  p.column_y.resize(in.width);
+  for (std::uint32_t i = 0; i < in.width; ++i) {
+    const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(in.width);
+    const double dx = (u * g.crop_width + g.crop_x) - p.centre_x;
+    p.column_x[i] = p.centre_x + p.cos_angle * dx;
+    p.column_y[i] = p.centre_y - p.sin_angle * dx;
+  }
+  return p;
+}
+
+void run_geometry(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept {
+  if (p.in.high_quality) {
+    run_rows_with<true>(p, t, rows);
+  } else {
+    run_rows_with<false>(p, t, rows);
+  }
+}
+
+base::Result<RenderedImage, RenderError> resample_geometry(const GeometryInputs& in) {
+  auto params = plan_geometry(in);
+  if (!params) return base::fail(params.error());
+  RenderedImage out = make_image(in.width, in.height);
+  run_rows(*params, run_geometry, out);
+  return out;
+}
+
+}  // namespace render::passes
