@@ -10,7 +10,8 @@
 
 namespace photo_app::catalog {
 
-// The settings of a stored text: sanitized, or the defaults when the text cannot be read.
+// The settings of a stored text, sanitized: a damaged text keeps what reads (the rest takes
+// its default and is set aside), text that is no JSON gives the defaults.
 settings::Settings read_stored_settings(std::string_view text);
 
 // The text to store for `s`: its sanitized copy written compactly. Equal values give equal

@@ -404,6 +404,15 @@ TEST_F(Photos, UnreadableStoredSettingsReadAsDefaultsAndAreRewritten) {
   ASSERT_TRUE(save_photo(catalog(), id, *load_photo(catalog(), id)));
   EXPECT_EQ(text_of("SELECT settings FROM photos WHERE id = ?1", id),
             settings::settings_to_json(settings::default_settings()));
+
+  // A text written elsewhere with one bad member keeps the members that read.
+  ASSERT_TRUE(execute_with_id(
+      db(), "UPDATE photos SET settings = '{\"exposure\":1.5,\"contrast\":\"high\"}' WHERE id = ?1",
+      id));
+  auto partly = read_photo(catalog(), id);
+  ASSERT_TRUE(partly);
+  EXPECT_EQ(partly->settings.exposure, 1.5f);
+  EXPECT_EQ(partly->settings.contrast, 0.0f);
 }
 
 // Each trigger fails the save at another of its statements; nothing of it may remain.
