@@ -9,6 +9,8 @@ namespace {
 // Caps keep hostile coordinates from asking for unbounded work.
 constexpr double kMaxPointsPerSegment = 1 << 20;
 constexpr double kMaxQuadsPerCubic = 1 << 14;
+// Up to this many chords a curve is cut into equal parameter steps.
+constexpr int kMaxUniformSteps = 32;
 
 // The integral of the parabola's arc-length-to-error measure and its inverse, in the
 // approximations that make both cheap to evaluate.
@@ -138,6 +140,16 @@ struct Flattener {
     if (s.kind != Segment::Kind::Line && flat(s)) {
       out.push_back(s.end());
       return;
+    }
+    if (s.kind != Segment::Kind::Line) {
+      // Few chords by the second-difference bound (a strict bound, both ways): equal parameter
+      // steps cost far less than the parabola estimates and need hardly more points.
+      const int n = subdivision_count(s, tolerance);
+      if (n <= kMaxUniformSteps) {
+        for (int i = 1; i < n; ++i) out.push_back(s.eval(double(i) / n));
+        out.push_back(s.end());
+        return;
+      }
     }
     switch (s.kind) {
       case Segment::Kind::Line:

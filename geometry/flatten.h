@@ -1,7 +1,9 @@
 // Flattening curves into line segments within a tolerance, the approximation of cubics by
 // quadratics, and the uniform subdivision count used by polygon overlays.
-// Quadratics are subdivided by the parabola-integral method: points are spaced so that every
-// chord has about the same error; cubics are first approximated by quadratics.
+// A curve is subdivided adaptively: one chord when its control points lie within the tolerance
+// of the chord; equal parameter steps when the second-difference bound asks for only a few;
+// otherwise the parabola-integral method spaces the points so that every chord has about the
+// same error, cubics being first approximated by quadratics.
 #pragma once
 
 #include <vector>

@@ -86,12 +86,37 @@ struct Stroker {
   Path& out;
   double per_turn = 4.0;  // cubics per whole turn of an arc of radius h
   ArcSteps half_turn;      // the round caps, all alike
+  // Cosines of the largest turns that the arc rule draws with one and with two cubics; −2 when
+  // a count never applies.
+  double one_cubic_cos = 2.0;
+  double two_cubic_cos = 2.0;
 
   std::vector<Point> points;
   std::vector<char> corner;  // 1 where the settings' join applies, 0 inside a flattened curve
   Chain left, right;
   std::vector<PathElement> right_elements;
   std::vector<Point> scratch;
+
+  // The arc steps of a round join turning by the angle whose cosine is dt and sine cr. Turns
+  // of up to a quarter or a half turn (one or two cubics at the usual counts) come from the
+  // half-angle formulas; larger counts from the angle itself.
+  ArcSteps join_steps(double cr, double dt, bool left_outer) const {
+    const double sign = cr != 0.0 ? std::copysign(1.0, cr) : (left_outer ? -1.0 : 1.0);
+    const double half_cos = std::sqrt(std::max(0.5 * (1.0 + dt), 0.0));
+    const double half_sin = sign * std::sqrt(std::max(0.5 * (1.0 - dt), 0.0));
+    if (dt >= one_cubic_cos) {
+      // tan(θ / 4) = sin(θ / 2) / (1 + cos(θ / 2)).
+      return {1, 4.0 / 3.0 * half_sin / (1.0 + half_cos), dt, cr != 0.0 ? cr : 0.0};
+    }
+    if (dt >= two_cubic_cos) {
+      const double quarter_cos = std::sqrt(std::max(0.5 * (1.0 + half_cos), 0.0));
+      const double quarter_sin = std::copysign(std::sqrt(std::max(0.5 * (1.0 - half_cos), 0.0)), sign);
+      return {2, 4.0 / 3.0 * quarter_sin / (1.0 + quarter_cos), half_cos, half_sin};
+    }
+    double turn = std::atan2(cr, dt);
+    if (cr == 0.0) turn = sign * kPi;
+    return arc_steps(turn, per_turn);
+  }
 
   // Joins at vertex p from direction a to direction b. The side away from the turn gets the
   // join; the inner side goes through the vertex itself, so that the outline's non-zero fill is
@@ -112,8 +137,6 @@ struct Stroker {
     inner.line_to(p - nb * (side * h));
 
     const Point from = na * (side * h), to = nb * (side * h);
-    double turn = std::atan2(cr, dt);
-    if (cr == 0.0) turn = left_outer ? -kPi : kPi;
     Join kind = settings.join;
     if (!user_join) {
       // Inside a flattened curve the exact answer is round; a plain corner point is enough
@@ -140,7 +163,7 @@ struct Stroker {
         break;
       }
       case Join::Round:
-        arc_around(outer, p, from, arc_steps(turn, per_turn));
+        arc_around(outer, p, from, join_steps(cr, dt, left_outer));
         break;
     }
   }
@@ -410,6 +433,13 @@ void stroke_into(const Path& path, const StrokeSettings& settings, double tolera
   // The arc rule's count for a whole turn, before rounding: joins and caps scale it by their sweep.
   stroker.per_turn = std::max(std::pow(1.1163 * stroker.h / tolerance, 1.0 / 6.0), 3.999999);
   stroker.half_turn = arc_steps(-kPi, stroker.per_turn);
+  // n = ceil(per_turn × |θ| / 2π) is 1 up to |θ| = 2π / per_turn and 2 up to twice that; the
+  // half-angle formulas serve turns up to π.
+  {
+    const double one = 2.0 * kPi / stroker.per_turn, two = 2.0 * one;
+    stroker.one_cubic_cos = one <= kPi ? std::cos(one) : -1.0;
+    stroker.two_cubic_cos = two <= kPi ? std::cos(two) : -1.0;
+  }
   auto subpath = [&](const std::vector<Segment>& segs, bool closed) { stroker.subpath(segs, closed); };
   out.reserve(out.size() + path.size() * 6);
   if (!dash_pieces(path, settings.dashes, settings.dash_offset, tolerance * 0.25, subpath)) {

@@ -131,7 +131,8 @@ void BM_Flatten100kCubicsFine(benchmark::State& state) {
   }
   state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_Flatten100kCubicsFine)->Unit(benchmark::kMillisecond);
+// 6.7 million lines: the first pass mostly measures growing the output.
+BENCHMARK(BM_Flatten100kCubicsFine)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -98,16 +98,22 @@ TEST(Stroke, JoinSharperThanTheMiterLimitBecomesABevel) {
 }
 
 TEST(Stroke, RoundJoinAddsTheDiscSector) {
-  // A right-angle corner: round adds a quarter disc over the bevel's triangle.
+  // A corner turning by θ: the round join adds the sector (θ / 2)·r² less the bevel's triangle
+  // (1/2)·r²·sin θ on the outer side.
   StrokeSettings round;
   round.width = 10;
   round.join = Join::Round;
   StrokeSettings bevel = round;
   bevel.join = Join::Bevel;
   const double r = 5, tol = 1e-4;
-  const double extra = nonzero_area(stroke(corner_path({100, 100}), round, tol)) -
-                       nonzero_area(stroke(corner_path({100, 100}), bevel, tol));
-  EXPECT_NEAR(extra, std::numbers::pi * r * r / 4.0 - r * r / 2.0, tol * r * 2);
+  for (double degrees : {30.0, 90.0, 120.0, 150.0, 180.0}) {
+    SCOPED_TRACE(degrees);
+    const double theta = degrees * std::numbers::pi / 180.0;
+    const Point far{100 + 100 * std::cos(theta), 100 * std::sin(theta)};
+    const double extra = nonzero_area(stroke(corner_path(far), round, tol)) -
+                         nonzero_area(stroke(corner_path(far), bevel, tol));
+    EXPECT_NEAR(extra, theta / 2 * r * r - 0.5 * r * r * std::sin(theta), tol * r * 4);
+  }
 }
 
 TEST(Stroke, ClosedSquareGivesARing) {
