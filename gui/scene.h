@@ -126,7 +126,10 @@ using Primitive =
 class Scene {
  public:
   void clear() { primitives_.clear(); }
-  void push(Primitive p) { primitives_.push_back(std::move(p)); }
+  template <class P>
+  void push(P&& p) {
+    primitives_.emplace_back(std::in_place_type<std::decay_t<P>>, std::forward<P>(p));
+  }
   const std::vector<Primitive>& primitives() const { return primitives_; }
   std::size_t size() const { return primitives_.size(); }
 

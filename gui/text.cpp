@@ -31,7 +31,8 @@ std::unique_ptr<Element> detail::make_text_element(SharedString text) {
   return std::make_unique<TextElement>(std::move(text));
 }
 
-std::vector<LineBreak> TextElement::paragraphs(TextSystem& ts) const {
+const std::vector<LineBreak>& TextElement::paragraphs(TextSystem& ts) {
+  if (paragraphs_) return *paragraphs_;
   std::vector<LineBreak> out;
   std::string_view text = text_.view();
   Font font{style_.family, style_.weight};
@@ -44,11 +45,22 @@ std::vector<LineBreak> TextElement::paragraphs(TextSystem& ts) const {
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
-  return out;
+  max_width_ = 0;
+  for (const LineBreak& p : out) max_width_ = std::max(max_width_, p.width);
+  return *(paragraphs_ = std::move(out));
+}
+
+Pixels TextElement::min_content_width(TextSystem& ts) {
+  if (!min_content_) {
+    min_content_ = ts.min_content_width(text_.view(), Font{style_.family, style_.weight}, style_.size, highlights_);
+  }
+  return *min_content_;
 }
 
 LayoutId TextElement::request_layout(Window& window, App&) {
   style_ = window.text_style();
+  paragraphs_.reset();
+  min_content_.reset();
   return window.request_measured_layout(Style{}, [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
                                                         Window& w, App&) { return measure(known, available, w); });
 }
@@ -57,22 +69,25 @@ Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<Availa
   TextSystem& ts = window.text_system();
   Font font{style_.family, style_.weight};
   const bool nowrap = style_.white_space == WhiteSpace::Nowrap;
-  std::vector<LineBreak> paras = paragraphs(ts);
-  Pixels max_width = 0;
-  for (const LineBreak& p : paras) max_width = std::max(max_width, p.width);
+  const std::vector<LineBreak>& paras = paragraphs(ts);
+  const Pixels max_width = max_width_;
   Pixels width;
   if (known.width) {
     width = *known.width;
   } else if (available.width.kind == AvailableSpace::Kind::MaxContent || nowrap) {
     width = max_width;
   } else if (available.width.kind == AvailableSpace::Kind::MinContent) {
-    width = ts.min_content_width(text_.view(), font, style_.size, highlights_);
+    width = min_content_width(ts);
   } else if (max_width <= available.width.value) {
     width = max_width;
   } else {
-    width = std::max(available.width.value, ts.min_content_width(text_.view(), font, style_.size, highlights_));
+    width = std::max(available.width.value, min_content_width(ts));
   }
-  std::size_t lines = nowrap ? paras.size() : ts.wrap(text_.view(), font, style_.size, width + width_slack, highlights_).size();
+  std::size_t lines = paras.size();
+  // One line needs no wrapping pass.
+  if (!nowrap && (paras.size() > 1 || max_width > width + width_slack)) {
+    lines = ts.wrap(text_.view(), font, style_.size, width + width_slack, highlights_).size();
+  }
   lines = std::max<std::size_t>(lines, 1);
   return {width, static_cast<Pixels>(lines) * style_.line_height_px()};
 }
@@ -92,6 +107,9 @@ void TextElement::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
       }
       lines_.push_back(std::move(line));
     }
+  } else if (paragraphs(ts).size() == 1 && max_width_ <= bounds.size.width + width_slack) {
+    const LineBreak& p = paragraphs(ts).front();
+    lines_.push_back({p.start, p.end, p.width, {}, false});
   } else {
     for (const LineBreak& b : ts.wrap(text_.view(), font, style_.size, bounds.size.width + width_slack, highlights_)) {
       lines_.push_back({b.start, b.end, b.width, {}, false});

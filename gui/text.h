@@ -29,12 +29,17 @@ class TextElement final : public Element {
     bool was_cut = false;
   };
   Size<Pixels> measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& window);
-  std::vector<LineBreak> paragraphs(TextSystem& ts) const;
+  // The "\n"-separated paragraphs, shaped once per frame.
+  const std::vector<LineBreak>& paragraphs(TextSystem& ts);
+  Pixels min_content_width(TextSystem& ts);
 
   SharedString text_;
   std::vector<TextHighlight> highlights_;
   TextStyle style_;
   std::vector<Line> lines_;
+  std::optional<std::vector<LineBreak>> paragraphs_;
+  Pixels max_width_ = 0;
+  std::optional<Pixels> min_content_;
 };
 
 // Text with byte ranges in their own weight or on their own background.

@@ -91,20 +91,21 @@ QtTextSystem::QtTextSystem() = default;
 
 std::string QtTextSystem::key(std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl,
                               char kind, Pixels width) const {
+  // Raw bytes, not formatted numbers: keys are built for every measurement.
+  auto raw = [](std::string& k, const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
   std::string k;
-  k.reserve(text.size() + font.family.size() + 32 + hl.size() * 16);
+  k.reserve(text.size() + font.family.size() + 16 + hl.size() * 20);
   k += kind;
-  k += font.family.view();
-  k += '\x1f';
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%g/%g/%g", static_cast<double>(font.weight), static_cast<double>(size),
-                        static_cast<double>(width));
-  k.append(buf, static_cast<std::size_t>(n));
+  raw(k, font.weight);
+  raw(k, size);
+  raw(k, width);
   for (const TextHighlight& h : hl) {
     if (!h.weight) continue;
-    n = std::snprintf(buf, sizeof buf, "|%zu-%zu:%g", h.start, h.end, static_cast<double>(*h.weight));
-    k.append(buf, static_cast<std::size_t>(n));
+    raw(k, h.start);
+    raw(k, h.end);
+    raw(k, *h.weight);
   }
+  k += font.family.view();
   k += '\x1f';
   k += text;
   return k;
@@ -208,6 +209,17 @@ Pixels QtTextSystem::min_content_width(std::string_view text, const Font& font, 
 std::string QtTextSystem::truncate(std::string_view text, const Font& font, Pixels size, Pixels width,
                                    std::string_view ellipsis) {
   if (shape_line(text, font, size, {}).width <= width) return std::string(text);
+  std::string k = key(text, font, size, {}, 'T', width);
+  k += '\x1f';
+  k += ellipsis;
+  if (auto hit = truncations_.get(k)) return *hit;
+  std::string cut = truncate_uncached(text, font, size, width, ellipsis);
+  truncations_.put(std::move(k), std::make_shared<const std::string>(cut));
+  return cut;
+}
+
+std::string QtTextSystem::truncate_uncached(std::string_view text, const Font& font, Pixels size, Pixels width,
+                                            std::string_view ellipsis) {
   Utf16Text t = to_utf16(text);
   // Cut only between graphemes; find the longest prefix that fits with the ellipsis.
   std::vector<std::size_t> cuts{0};

@@ -52,6 +52,8 @@ class QtTextSystem final : public TextSystem {
   struct Wrapped {
     std::vector<LineBreak> lines;
   };
+  std::string truncate_uncached(std::string_view text, const Font& font, Pixels size, Pixels width,
+                                std::string_view ellipsis);
   std::string key(std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl,
                   char kind, Pixels width) const;
 
@@ -82,6 +84,7 @@ class QtTextSystem final : public TextSystem {
 
   Lru<ShapedLine> lines_{4096};
   Lru<Wrapped> wraps_{2048};
+  Lru<std::string> truncations_{2048};
 };
 
 }  // namespace gui::qt

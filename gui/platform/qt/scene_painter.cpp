@@ -180,6 +180,22 @@ void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
   QRectF rect = device_rect(q.bounds, scale_);
   if (rect.isEmpty()) return;
   Corners<float> radii = fit_radii(scaled(q.corner_radii, scale_), rect.width(), rect.height());
+  const Edges<Pixels>& bw = q.border_widths;
+  const bool square = radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 && radii.bottom_left <= 0;
+  if (square) {
+    // Pixel-aligned rectangles need no path (and no antialiasing).
+    if (!q.background.is_transparent()) p.fillRect(rect, background_brush(q.background, rect));
+    if ((bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0) && !q.border_color.is_transparent()) {
+      auto w = [&](Pixels logical) { return logical > 0 ? std::max(1.0, std::round(static_cast<double>(logical) * scale_)) : 0.0; };
+      double t = w(bw.top), r = w(bw.right), b = w(bw.bottom), l = w(bw.left);
+      QColor c = to_qcolor(q.border_color);
+      p.fillRect(QRectF(rect.left(), rect.top(), rect.width(), t), c);
+      p.fillRect(QRectF(rect.left(), rect.bottom() - b, rect.width(), b), c);
+      p.fillRect(QRectF(rect.left(), rect.top() + t, l, std::max(0.0, rect.height() - t - b)), c);
+      p.fillRect(QRectF(rect.right() - r, rect.top() + t, r, std::max(0.0, rect.height() - t - b)), c);
+    }
+    return;
+  }
   QPainterPath outer = rounded_path(rect, radii);
   p.setPen(Qt::NoPen);
   if (!q.background.is_transparent()) p.fillPath(outer, background_brush(q.background, rect));

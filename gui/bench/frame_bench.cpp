@@ -1,0 +1,73 @@
+// A frame of a photo-grid-like tree: 500 tiles with four children each (a thumbnail, a
+// truncated title, a date line and a badge), in rows, at 1920 x 1080. Reports the time of
+// each pipeline stage: layout (render, request layout, compute), prepaint, paint (scene)
+// and present (QPainter drawing the scene into the window's image).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "gui/platform/test/test_app_context.h"
+
+namespace {
+
+using gui::div;
+using gui::px;
+
+constexpr int tiles = 500;
+constexpr int per_row = 20;
+
+struct Grid {
+  int hovered = -1;
+  gui::AnyElement render(gui::Window&, gui::Context<Grid>&) {
+    auto root = div().id("grid").size_full().flex_col().gap(px(8)).p(px(8)).bg(gui::rgb(0xf4f4f5))
+                    .text_size(px(13)).line_height(px(18)).text_color(gui::rgb(0x18181b));
+    for (int r = 0; r < tiles / per_row; ++r) {
+      auto row = div().flex().gap(px(8));
+      for (int c = 0; c < per_row; ++c) {
+        int i = r * per_row + c;
+        row = std::move(row).child(
+            div().id(gui::ElementId("tile", static_cast<std::uint64_t>(i))).relative().flex_col().w(px(86)).h(px(30))
+                .p(px(4)).gap(px(2)).rounded(px(6)).bg(gui::rgb(0xffffff)).border_1().border_color(gui::rgb(0xe4e4e7))
+                .hover([](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xeeeeef)); })
+                .cursor(gui::CursorStyle::PointingHand)
+                .child(div().h(px(4)).rounded(px(2)).bg(gui::hsla(static_cast<float>(i % 12) / 12, 0.5f, 0.5f, 1)))
+                .child(div().min_w(px(0)).truncate().child("Photo number " + std::to_string(i) + " from the trip"))
+                .child(gui::TextElement("2024-06-01"))
+                .child(div().absolute().top(px(4)).right(px(4)).w(px(8)).h(px(8)).rounded(px(4))
+                           .bg(gui::rgb(0xcf3236))));
+      }
+      root = std::move(root).child(std::move(row));
+    }
+    return root;
+  }
+};
+
+void BM_GridFrame(benchmark::State& state) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<Grid>({1920, 1080}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Grid>([](gui::Context<Grid>&) { return Grid{}; });
+  });
+  w.window().set_recording(false);
+  double layout = 0, prepaint = 0, paint = 0, present = 0;
+  for (auto _ : state) {
+    w.draw();
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    layout += ms(t.layout);
+    prepaint += ms(t.prepaint);
+    paint += ms(t.paint);
+    present += ms(t.present);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["layout_ms"] = layout / n;
+  state.counters["prepaint_ms"] = prepaint / n;
+  state.counters["layout+prepaint_ms"] = (layout + prepaint) / n;
+  state.counters["paint_scene_ms"] = paint / n;
+  state.counters["present_ms"] = present / n;
+  state.counters["primitives"] = static_cast<double>(w.scene().size());
+}
+BENCHMARK(BM_GridFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
