@@ -86,8 +86,8 @@ struct Stroker {
   Path& out;
   double per_turn = 4.0;  // cubics per whole turn of an arc of radius h
   ArcSteps half_turn;      // the round caps, all alike
-  // Cosines of the largest turns that the arc rule draws with one and with two cubics; −2 when
-  // a count never applies.
+  // Cosines of the largest turns that the arc rule draws with one and with two cubics (−1 when
+  // that count covers every turn up to a half turn).
   double one_cubic_cos = 2.0;
   double two_cubic_cos = 2.0;
 
