@@ -275,7 +275,8 @@ TEST(BlendValues, Kinds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Value v = blend_values(*base::json::parse(c.a), *base::json::parse(c.b), c.t);
-    EXPECT_EQ(base::json::write_compact(v), base::json::write_compact(*base::json::parse(c.expected)));
+    EXPECT_EQ(base::json::write_compact(v),
+              base::json::write_compact(*base::json::parse(c.expected)));
   }
 }
 

@@ -67,12 +67,22 @@ TEST(ParseSettings, AnythingButAReadableObjectGivesDefaults) {
   const std::string deep = "{\"a\":" + std::string(127, '[') + std::string(127, ']') + "}";
   const std::string deep_lenient =
       "{\"exposure\":\"x\",\"a\":" + std::string(127, '[') + std::string(127, ']') + "}";
-  const std::vector<std::string> texts = {
-      "",        " \t\r\n",    "null",       "1",
-      "\"{}\"",  "[]",         "[{}]",       "true",
-      "\xef\xbb\xbf{}",        "{} x",       R"({"exposure":1.5} {"contrast":2})",
-      R"({"exposure":1.5)",    R"({"exposure":1.5,"contrast":)",
-      "\xc2\xa0{}",            deep,         deep_lenient};
+  const std::vector<std::string> texts = {"",
+                                          " \t\r\n",
+                                          "null",
+                                          "1",
+                                          "\"{}\"",
+                                          "[]",
+                                          "[{}]",
+                                          "true",
+                                          "\xef\xbb\xbf{}",
+                                          "{} x",
+                                          R"({"exposure":1.5} {"contrast":2})",
+                                          R"({"exposure":1.5)",
+                                          R"({"exposure":1.5,"contrast":)",
+                                          "\xc2\xa0{}",
+                                          deep,
+                                          deep_lenient};
   for (const std::string& t : texts) {
     SCOPED_TRACE(t);
     const Settings s = parse_settings(t);
@@ -176,8 +186,8 @@ TEST(LenientLoad, UnreadableValueNeverDisplacesAReadableSetAsideOne) {
   EXPECT_EQ(settings_to_json(parse_settings(saved)), saved);
 
   // The same for a whole list: the document's "masks" is no list.
-  const Settings lists = parse_settings(R"({"masks":{"not":"a list"},"unread":{"masks":[)" +
-                                        mask_text(7) + "]}}");
+  const Settings lists =
+      parse_settings(R"({"masks":{"not":"a list"},"unread":{"masks":[)" + mask_text(7) + "]}}");
   EXPECT_EQ(mask_ids(lists), std::vector<std::uint32_t>{7});
   EXPECT_EQ(aside_text(lists), R"({"masks":{"not":"a list"}})");
   EXPECT_EQ(parse_settings(settings_to_json(lists)), lists);
@@ -273,8 +283,8 @@ TEST(LenientLoad, BrokenSetAsideObjectsAreDropped) {
 
 // A readable mask that the list has no room for is kept aside rather than cut.
 TEST(LenientLoad, RestoredMasksBeyondTheLimitStayAside) {
-  const std::string full = R"({"masks":)" + masks_text(1, max_masks) +
-                           R"(,"unread":{"masks":[)" + mask_text(100) + "]}}";
+  const std::string full = R"({"masks":)" + masks_text(1, max_masks) + R"(,"unread":{"masks":[)" +
+                           mask_text(100) + "]}}";
   const Settings s = parse_settings(full);
   ASSERT_EQ(s.masks.size(), max_masks);
   EXPECT_EQ(s.masks.back().id, max_masks);
