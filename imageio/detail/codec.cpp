@@ -1,0 +1,84 @@
+#include "imageio/detail/codec.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace imageio::detail {
+
+namespace {
+
+const ImageError kMemoryRefusal = ImageError::too_large("decoded pixels exceed the memory limit");
+
+// Buffers below this size are not worth reading /proc for: the allocation itself tells.
+constexpr std::uint64_t kSmallBuffer = 64ull << 20;
+
+thread_local std::optional<std::uint64_t> memory_for_testing;
+thread_local bool memory_overridden = false;
+
+// "MemAvailable" and "SwapFree" of /proc/meminfo, in bytes.
+std::optional<std::uint64_t> read_meminfo() {
+  std::FILE* f = std::fopen("/proc/meminfo", "re");
+  if (!f) return std::nullopt;
+  std::uint64_t available = 0, swap_free = 0;
+  bool found = false;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    unsigned long long kib = 0;
+    if (std::sscanf(line, "MemAvailable: %llu kB", &kib) == 1) {
+      available = kib * 1024;
+      found = true;
+    } else if (std::sscanf(line, "SwapFree: %llu kB", &kib) == 1) {
+      swap_free = kib * 1024;
+    }
+  }
+  std::fclose(f);
+  if (!found) return std::nullopt;
+  return available + swap_free;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> available_memory() {
+  if (memory_overridden) return memory_for_testing;
+  return read_meminfo();
+}
+
+void set_available_memory_for_testing(std::optional<std::uint64_t> bytes) {
+  memory_overridden = bytes.has_value();
+  memory_for_testing = bytes;
+}
+
+base::Result<void, ImageError> check_header(const CodecHeader& header, const DecodeLimits& limits) {
+  return check_picture_size(header.width, header.height, bytes_per_pixel(header.colour), limits);
+}
+
+base::Result<void, ImageError> check_memory(std::uint64_t bytes) {
+  // Linux grants nearly any allocation and only fails when the pages are touched, which for a
+  // zero-filled buffer is at once: so a picture the limits allow but the machine cannot hold is
+  // refused here, before the allocation, rather than by the kernel's out-of-memory killer.
+  if (bytes < kSmallBuffer && !memory_overridden) return {};
+  const auto available = available_memory();
+  if (available && bytes > *available) return base::fail(kMemoryRefusal);
+  return {};
+}
+
+base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint32_t width,
+                                                   std::uint32_t height,
+                                                   const DecodeLimits& limits) {
+  const ColourLayout layout = layout_of(colour);
+  const std::uint64_t count = saturating_mul(std::uint64_t{width} * height, layout.channels);
+  const std::uint64_t bytes = saturating_mul(count, bytes_per_sample(layout.kind));
+  if (bytes > limits.max_bytes) return base::fail(kMemoryRefusal);
+  if (auto ok = check_memory(bytes); !ok) return base::fail(ok.error());
+  auto samples = alloc_samples(layout.kind, count, limits.max_bytes);
+  if (!samples) return base::fail(samples.error());
+  PixelBuffer buffer;
+  buffer.samples = std::move(*samples);
+  buffer.width = width;
+  buffer.height = height;
+  buffer.has_alpha = layout.has_alpha;
+  buffer.colour = layout.colour;
+  return buffer;
+}
+
+}  // namespace imageio::detail

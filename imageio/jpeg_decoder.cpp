@@ -1,0 +1,262 @@
+// JPEG through libjpeg-turbo: grey stays grey, YCbCr and RGB become RGB, CMYK and YCCK become
+// RGB by the plain ink product; EXIF and XMP from APP1, the ICC profile from APP2, the
+// Photoshop (IPTC) resources from APP13. A caller that shrinks afterwards gets the picture
+// from the scaled inverse DCT (1/2, 1/4 or 1/8), which skips most of the work.
+//
+// libjpeg reports errors by longjmp. Each libjpeg call runs inside a phase function whose frame
+// holds no object with a destructor, so a jump never skips one.
+#include <cstdio>
+// jpeglib.h needs size_t and FILE first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "imageio/detail/decoders.h"
+
+namespace imageio::detail::jpeg_decoder {
+
+namespace {
+
+// A progressive file may repeat scans without end, each costing a pass over every coefficient.
+constexpr int kMaxScans = 1000;
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char text[JMSG_LENGTH_MAX];
+  int code;
+};
+
+void on_error_exit(j_common_ptr cinfo) {
+  auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
+  e->code = cinfo->err->msg_code;
+  (*cinfo->err->format_message)(cinfo, e->text);
+  std::longjmp(e->jump, 1);
+}
+
+// Warnings (premature end, corrupt data) are not failures: the decoder goes on as far as it can.
+void on_message(j_common_ptr, int) {}
+
+void on_progress(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxScans) {
+    auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
+    e->code = -1;
+    std::snprintf(e->text, sizeof e->text, "JPEG has more than %d scans", kMaxScans);
+    std::longjmp(e->jump, 1);
+  }
+}
+
+struct Reader {
+  jpeg_decompress_struct cinfo{};
+  ErrorManager err{};
+  jpeg_progress_mgr progress{};
+  bool created = false;
+
+  ~Reader() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+};
+
+bool read_header_phase(Reader* r, ByteSpan bytes, long memory) {
+  if (setjmp(r->err.jump)) return false;
+  jpeg_create_decompress(&r->cinfo);
+  r->created = true;
+  // libjpeg-turbo keeps whole coefficient planes for progressive files; past this it refuses
+  // (it has no backing store) instead of taking more memory than there is.
+  r->cinfo.mem->max_memory_to_use = memory;
+  r->progress.progress_monitor = on_progress;
+  r->cinfo.progress = &r->progress;
+  jpeg_mem_src(&r->cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  jpeg_save_markers(&r->cinfo, JPEG_APP0 + 1, 0xFFFF);
+  jpeg_save_markers(&r->cinfo, JPEG_APP0 + 2, 0xFFFF);
+  jpeg_save_markers(&r->cinfo, JPEG_APP0 + 13, 0xFFFF);
+  jpeg_read_header(&r->cinfo, TRUE);
+  return true;
+}
+
+bool read_icc_phase(Reader* r, JOCTET** data, unsigned int* size) {
+  if (setjmp(r->err.jump)) return false;
+  return jpeg_read_icc_profile(&r->cinfo, data, size) != 0;
+}
+
+bool start_phase(Reader* r, J_COLOR_SPACE out, unsigned int denominator) {
+  if (setjmp(r->err.jump)) return false;
+  r->cinfo.out_color_space = out;
+  r->cinfo.scale_num = 1;
+  r->cinfo.scale_denom = denominator;
+  jpeg_start_decompress(&r->cinfo);
+  return true;
+}
+
+// Reads every row: straight into the buffer, or through `scratch` (one CMYK row) converted.
+bool read_phase(Reader* r, std::uint8_t* out, std::size_t row_bytes, std::uint8_t* scratch) {
+  if (setjmp(r->err.jump)) return false;
+  j_decompress_ptr c = &r->cinfo;
+  const JDIMENSION width = c->output_width;
+  const bool inverted = c->saw_Adobe_marker;
+  while (c->output_scanline < c->output_height) {
+    if (!scratch) {
+      JSAMPROW rows[4];
+      const JDIMENSION first = c->output_scanline;
+      const int n = std::min<int>(4, int(c->output_height - first));
+      for (int i = 0; i < n; ++i) rows[i] = out + (first + JDIMENSION(i)) * row_bytes;
+      // A memory source never suspends; no rows means there are no more.
+      if (jpeg_read_scanlines(c, rows, JDIMENSION(n)) == 0) break;
+      continue;
+    }
+    JSAMPROW row = scratch;
+    const JDIMENSION y = c->output_scanline;
+    if (jpeg_read_scanlines(c, &row, 1) != 1) break;
+    std::uint8_t* rgb = out + y * row_bytes;
+    for (JDIMENSION x = 0; x < width; ++x) {
+      // Adobe's files store the complement of the ink; others the ink itself.
+      unsigned ink[4];
+      for (int i = 0; i < 4; ++i) ink[i] = inverted ? 255u - scratch[x * 4 + i] : scratch[x * 4 + i];
+      const unsigned k = 255 - ink[3];
+      for (int i = 0; i < 3; ++i) rgb[x * 3 + i] = std::uint8_t(((255 - ink[i]) * k + 127) / 255);
+    }
+  }
+  return true;
+}
+
+ImageError failure_of(const Reader& r) {
+  CodecFailure::Kind kind = CodecFailure::Kind::Decoding;
+  switch (r.err.code) {
+    case JERR_OUT_OF_MEMORY:
+    case JERR_NO_BACKING_STORE:
+    case JERR_IMAGE_TOO_BIG:
+    case JERR_WIDTH_OVERFLOW:
+      kind = CodecFailure::Kind::Limits;
+      break;
+    case JERR_BAD_PRECISION:
+    case JERR_NOT_COMPILED:
+    case JERR_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_ARITH_NOTIMPL:
+      kind = CodecFailure::Kind::Unsupported;
+      break;
+    default: break;
+  }
+  return image_error_from_codec({kind, r.err.text});
+}
+
+base::Result<void, ImageError> open(Reader& r, ByteSpan bytes, const DecodeLimits& limits) {
+  r.cinfo.err = jpeg_std_error(&r.err.pub);
+  r.err.pub.error_exit = on_error_exit;
+  r.err.pub.emit_message = on_message;
+  std::uint64_t memory = limits.max_bytes;
+  if (const auto available = available_memory()) memory = std::min(memory, *available);
+  memory = std::min<std::uint64_t>(memory, static_cast<std::uint64_t>(LONG_MAX));
+  if (!read_header_phase(&r, bytes, static_cast<long>(memory))) return base::fail(failure_of(r));
+  return {};
+}
+
+ColourType colour_type_of(J_COLOR_SPACE space) {
+  return space == JCS_GRAYSCALE ? ColourType::L8 : ColourType::Rgb8;
+}
+
+bool has_prefix(const jpeg_marker_struct* m, const char* prefix, std::size_t n) {
+  return m->data_length >= n && std::memcmp(m->data, prefix, n) == 0;
+}
+
+ImageMetadata read_metadata(Reader& r) {
+  ImageMetadata metadata;
+  static constexpr char kExif[] = "Exif\0";  // with its terminator: "Exif" 00 00
+  static constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/";  // and its terminator
+  static constexpr char kPhotoshop[] = "Photoshop 3.0";               // and its terminator
+  for (const jpeg_marker_struct* m = r.cinfo.marker_list; m; m = m->next) {
+    if (m->marker == JPEG_APP0 + 1 && !metadata.exif && has_prefix(m, kExif, 6)) {
+      // The block handed on is the TIFF structure, without the APP1 header.
+      metadata.exif = Bytes(m->data + 6, m->data + m->data_length);
+    } else if (m->marker == JPEG_APP0 + 1 && !metadata.xmp && has_prefix(m, kXmp, sizeof kXmp)) {
+      metadata.xmp = Bytes(m->data + sizeof kXmp, m->data + m->data_length);
+    } else if (m->marker == JPEG_APP0 + 13 && has_prefix(m, kPhotoshop, sizeof kPhotoshop)) {
+      // Resources may be split over several segments; they join in file order.
+      if (!metadata.iptc) metadata.iptc.emplace();
+      metadata.iptc->insert(metadata.iptc->end(), m->data + sizeof kPhotoshop, m->data + m->data_length);
+    }
+  }
+  JOCTET* icc = nullptr;
+  unsigned int icc_size = 0;
+  if (read_icc_phase(&r, &icc, &icc_size) && icc && icc_size > 0) metadata.icc_profile = Bytes(icc, icc + icc_size);
+  std::free(icc);
+  // An exhausted EXIF or XMP header leaves an empty block, which is no block.
+  if (metadata.exif && metadata.exif->empty()) metadata.exif.reset();
+  if (metadata.xmp && metadata.xmp->empty()) metadata.xmp.reset();
+  if (metadata.iptc && metadata.iptc->empty()) metadata.iptc.reset();
+  return metadata;
+}
+
+// The largest scale of the inverse DCT (8, 4 or 2) that divides the caller's factor.
+unsigned int dct_denominator(std::uint32_t factor) {
+  for (unsigned int d : {8u, 4u, 2u})
+    if (factor % d == 0) return d;
+  return 1;
+}
+
+}  // namespace
+
+bool sniff(ByteSpan bytes) {
+  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+HeaderResult read_header(ByteSpan bytes) {
+  Reader r;
+  if (auto ok = open(r, bytes, DecodeLimits{}); !ok) return base::fail(ok.error());
+  return CodecHeader{r.cinfo.image_width, r.cinfo.image_height, colour_type_of(r.cinfo.jpeg_color_space)};
+}
+
+PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
+  const DecodeLimits& limits = request.limits;
+  Reader r;
+  if (auto ok = open(r, bytes, limits); !ok) return base::fail(ok.error());
+  const std::uint32_t width = r.cinfo.image_width;
+  const std::uint32_t height = r.cinfo.image_height;
+  const J_COLOR_SPACE space = r.cinfo.jpeg_color_space;
+  const ColourType colour = colour_type_of(space);
+  if (auto ok = check_header({width, height, colour}, limits); !ok) return base::fail(ok.error());
+
+  ImageMetadata metadata = read_metadata(r);
+
+  const bool cmyk = space == JCS_CMYK || space == JCS_YCCK;
+  const J_COLOR_SPACE out = space == JCS_GRAYSCALE ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_RGB;
+  const unsigned int denominator = dct_denominator(reduction_factor(width, height, request.bound));
+  const std::uint32_t out_width = ceil_div(width, denominator);
+  const std::uint32_t out_height = ceil_div(height, denominator);
+
+  auto buffer = alloc_pixels(colour, out_width, out_height, limits);
+  if (!buffer) return base::fail(buffer.error());
+  std::vector<std::uint8_t> scratch;
+  if (cmyk) {
+    if (auto ok = check_memory(std::uint64_t{out_width} * 4); !ok) return base::fail(ok.error());
+    try {
+      scratch.resize(std::size_t{out_width} * 4);
+    } catch (const std::bad_alloc&) {
+      return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
+    }
+  }
+  if (!start_phase(&r, out, denominator)) return base::fail(failure_of(r));
+  if (r.cinfo.output_width != out_width || r.cinfo.output_height != out_height ||
+      r.cinfo.output_components != int(cmyk ? 4 : layout_of(colour).channels))
+    return base::fail(ImageError::damaged("JPEG output does not match the picture's size"));
+  const std::size_t row_bytes = std::size_t{out_width} * layout_of(colour).channels;
+  if (!read_phase(&r, buffer->samples.u8().data(), row_bytes, cmyk ? scratch.data() : nullptr))
+    return base::fail(failure_of(r));
+
+  CodecPicture picture;
+  picture.pixels = std::move(*buffer);
+  picture.metadata = std::move(metadata);
+  picture.full_width = width;
+  picture.full_height = height;
+  picture.shrink = denominator;
+  return picture;
+}
+
+}  // namespace imageio::detail::jpeg_decoder
