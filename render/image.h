@@ -12,6 +12,13 @@
 
 namespace render {
 
+namespace detail {
+// Memory for sample buffers: large blocks are aligned to 2 MiB and marked for huge pages, since
+// taking a full-size render's buffers 4 KiB page by page costs more than filling them.
+void* allocate_samples(std::size_t bytes);
+void free_samples(void* p, std::size_t bytes) noexcept;
+}  // namespace detail
+
 // Leaves new floats uninitialised. Every image buffer of the pipeline is written in full by
 // the first pass that fills it, on the pool; a zero fill on the calling thread would add a
 // serial sweep (and take every page fault) in front of that pass.
@@ -25,6 +32,12 @@ struct UninitialisedAllocator : std::allocator<T> {
   UninitialisedAllocator() = default;
   template <class U>
   UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) {
+    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(detail::allocate_samples(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { detail::free_samples(p, n * sizeof(T)); }
 
   template <class U>
   void construct(U* p) noexcept {

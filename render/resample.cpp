@@ -15,9 +15,40 @@ struct DownsampleParams {
   std::uint64_t factor = 2;
 };
 
-// Each output row sums its source rows into a scratch row of (R, G, B, count) entries, reading
-// the source in order, then divides.
-void run_downsample(const DownsampleParams& p, const RowTarget& t, RowRange rows) noexcept {
+// Adds the pixels of one source row into the scratch entries, block by block, each block's
+// pixels in order. F is the factor when it is known at compile time (0: use f).
+template <std::uint64_t F>
+void add_row(const float* src, std::uint32_t w, std::uint64_t f, std::uint32_t out_w,
+             float* acc) {
+  const std::uint64_t step = F != 0 ? F : f;
+  const std::uint64_t full = w / step;  // blocks that hold `step` pixels
+  for (std::uint64_t ox = 0; ox < full; ++ox) {
+    float* e = acc + ox * 4;
+    const float* px = src + ox * step * 3;
+    for (std::uint64_t x = 0; x < step; ++x) {
+      e[0] += px[x * 3 + 0];
+      e[1] += px[x * 3 + 1];
+      e[2] += px[x * 3 + 2];
+    }
+  }
+  if (full < out_w) {
+    float* e = acc + full * 4;
+    for (std::uint64_t x = full * step; x < w; ++x) {
+      e[0] += src[x * 3 + 0];
+      e[1] += src[x * 3 + 1];
+      e[2] += src[x * 3 + 2];
+    }
+  }
+}
+
+// A pixel count as a float sum of ones would hold it: exact up to 2^24, where adding one more
+// no longer changes the sum.
+float counted(std::uint64_t n) { return static_cast<float>(std::min<std::uint64_t>(n, 16777216)); }
+
+// Each output row sums its source rows into a scratch row of (R, G, B, unused) entries, reading
+// the source in order, then divides by the number of pixels each block holds.
+template <std::uint64_t F>
+void run_downsample_with(const DownsampleParams& p, const RowTarget& t, RowRange rows) noexcept {
   const std::uint64_t f = p.factor;
   const std::uint32_t w = p.source.width;
   const std::uint32_t out_w = t.image.width;
@@ -27,28 +58,28 @@ void run_downsample(const DownsampleParams& p, const RowTarget& t, RowRange rows
     const std::uint64_t first = std::uint64_t{y} * f;
     const std::uint64_t last = std::min<std::uint64_t>(first + f, p.source.height);
     for (std::uint64_t sy = first; sy < last; ++sy) {
-      const float* src = p.source.row(static_cast<std::uint32_t>(sy));
-      for (std::uint32_t ox = 0; ox < out_w; ++ox) {
-        float* e = acc + std::size_t{ox} * 4;
-        const std::uint64_t x0 = std::uint64_t{ox} * f;
-        const std::uint64_t x1 = std::min<std::uint64_t>(x0 + f, w);
-        for (std::uint64_t x = x0; x < x1; ++x) {
-          const float* px = src + x * 3;
-          e[0] += px[0];
-          e[1] += px[1];
-          e[2] += px[2];
-          e[3] += 1.0f;
-        }
-      }
+      add_row<F>(p.source.row(static_cast<std::uint32_t>(sy)), w, f, out_w, acc);
     }
+    const std::uint64_t row_count = last - first;
     float* out = t.image.row(y);
     for (std::uint32_t ox = 0; ox < out_w; ++ox) {
+      const std::uint64_t x0 = std::uint64_t{ox} * f;
+      const std::uint64_t cols = std::min<std::uint64_t>(x0 + f, w) - x0;
+      const float c = std::max(counted(row_count * cols), 1.0f);
       const float* e = acc + std::size_t{ox} * 4;
-      const float c = std::max(e[3], 1.0f);
       out[ox * 3 + 0] = e[0] / c;
       out[ox * 3 + 1] = e[1] / c;
       out[ox * 3 + 2] = e[2] / c;
     }
+  }
+}
+
+void run_downsample(const DownsampleParams& p, const RowTarget& t, RowRange rows) noexcept {
+  switch (p.factor) {
+    case 2: return run_downsample_with<2>(p, t, rows);
+    case 3: return run_downsample_with<3>(p, t, rows);
+    case 4: return run_downsample_with<4>(p, t, rows);
+    default: return run_downsample_with<0>(p, t, rows);
   }
 }
 

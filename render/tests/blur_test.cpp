@@ -94,8 +94,47 @@ Plane direct_box_rows(const Plane& src, std::uint32_t n, std::uint32_t r) {
   return out;
 }
 
+// The Gaussian as plainly stated: three row blurs, a transpose, three row blurs of the
+// transposed plane and a transpose back.
+Plane plain_gaussian(const Plane& p, std::uint32_t w, std::uint32_t h, float sigma) {
+  const GaussianBoxes boxes = gaussian_boxes(sigma);
+  Plane a = p;
+  Plane b(p.size());
+  box_blur_rows(a, b, w, std::min(boxes.radii[0], w));
+  box_blur_rows(b, a, w, std::min(boxes.radii[1], w));
+  box_blur_rows(a, b, w, std::min(boxes.radii[2], w));
+  Plane t = transpose_plane(b, w, h);
+  box_blur_rows(t, a, h, std::min(boxes.radii[0], h));
+  box_blur_rows(a, t, h, std::min(boxes.radii[1], h));
+  box_blur_rows(t, a, h, std::min(boxes.radii[2], h));
+  return transpose_plane(a, h, w);
+}
+
+TEST(GaussianBlur, MatchesRowBlursOfTheTransposedPlane) {
+  struct Case {
+    std::uint32_t w, h;
+    float sigma;
+  };
+  // Sizes around the column blocks, a plane narrower than the boxes, and one pixel wide.
+  const Case cases[] = {{300, 70, 1.0f}, {129, 131, 3.0f}, {5, 40, 6.0f}, {1, 9, 2.0f},
+                        {260, 3, 12.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " sigma " << c.sigma);
+    const Plane p = noise_plane(c.w, c.h);
+    EXPECT_TRUE(fixture::same_bits(gaussian_blur(p, c.w, c.h, c.sigma),
+                                   plain_gaussian(p, c.w, c.h, c.sigma)));
+  }
+  const Plane p = noise_plane(131, 67);
+  Plane across(p.size());
+  box_blur_rows(p, across, 131, 9);
+  Plane t = transpose_plane(across, 131, 67);
+  Plane down(p.size());
+  box_blur_rows(t, down, 67, 9);
+  EXPECT_TRUE(fixture::same_bits(box_blur(p, 131, 67, 9), transpose_plane(down, 67, 131)));
+}
+
 TEST(BoxBlurRows, RunningSumMatchesWindowSums) {
-  Plane src(7 * 3);
+  Plane src(7 * 9);  // nine rows: two groups of four and one alone
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<float>((i * 7919) % 23);
   for (std::uint32_t r : {0u, 1u, 2u, 6u, 7u, 20u}) {
     SCOPED_TRACE(r);

@@ -50,6 +50,41 @@ TEST(Downsample, FactorBeyondTheImageGivesOneMeanPixel) {
   EXPECT_FLOAT_EQ(pixel(out, 0, 0)[0], (0 + 1 + 2 + 1000 + 1001 + 1002) / 6.0f);
 }
 
+// The reduction as plainly stated: every source pixel, rows then columns in order, adds into
+// entry x / f of a scratch row of (R, G, B, count), all in f32; then each entry is divided.
+RenderedImage plain_downsample(const RenderedImage& src, std::uint32_t f) {
+  const std::uint32_t ow = (src.width + f - 1) / f;
+  const std::uint32_t oh = (src.height + f - 1) / f;
+  RenderedImage out = make_image(ow, oh);
+  std::vector<float> acc(std::size_t{ow} * 4);
+  for (std::uint32_t y = 0; y < oh; ++y) {
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    for (std::uint32_t sy = y * f; sy < std::min((y + 1) * f, src.height); ++sy) {
+      for (std::uint32_t x = 0; x < src.width; ++x) {
+        float* e = &acc[(x / f) * 4];
+        const float* p = pixel(src, x, sy);
+        e[0] += p[0];
+        e[1] += p[1];
+        e[2] += p[2];
+        e[3] += 1.0f;
+      }
+    }
+    for (std::uint32_t x = 0; x < ow; ++x) {
+      const float c = std::max(acc[x * 4 + 3], 1.0f);
+      for (int k = 0; k < 3; ++k) out.samples[(std::size_t{y} * ow + x) * 3 + k] = acc[x * 4 + k] / c;
+    }
+  }
+  return out;
+}
+
+TEST(Downsample, MatchesThePlainLoop) {
+  const RenderedImage src = fixture::noise_image(53, 38);
+  for (std::uint32_t f : {2u, 3u, 4u, 5u, 7u, 38u, 60u}) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(fixture::same_bits(downsample(src, f), plain_downsample(src, f)));
+  }
+}
+
 TEST(Downsample, SameBitsAtAnyThreadCount) {
   const RenderedImage src = fixture::noise_image(1501, 997);
   const RenderedImage one = fixture::at_threads(1, [&] { return downsample(src, 3); });
