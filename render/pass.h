@@ -7,8 +7,8 @@
 //   on the render's output image, over half-open row ranges [begin, end).
 // - `plan_…` turns the settings and the render's values into a `…Params` value: it checks its
 //   inputs, precomputes what the loop needs and picks the loop; it is the only step that fails
-//   (base::Result with RenderError). A plan whose params change nothing tells the pipeline to
-//   skip the pass.
+//   (base::Result with RenderError). Where neutral settings change nothing, the plan says so
+//   (an empty std::optional of params) and the pass list skips the pass.
 // - `run_…` is noexcept, allocates nothing and cannot fail. It writes exactly the rows of its
 //   range; it reads its params, `before` (its own rows, and `halo` rows on each side when it
 //   declares a halo) and its scratch. Every value is written by one chunk, so the result is the
