@@ -121,12 +121,18 @@ std::unique_ptr<FontCollection> FontCollection::load() {
   FcPatternDestroy(all);
   if (set == nullptr) return c;
 
-  // Fonts by their primary family name; named instances of a variable font (index 0x10000
-  // and above) fold into their base face, whose entry (with its axis ranges) wins.
+  // Fonts by file and index: named instances of a variable font (index 0x10000 and above) fold
+  // into their base face.
   struct Listed {
     CollectionFont font;
     std::vector<std::string> names;
     bool named_instance = false;
+  };
+  // fontconfig lists a variable font as its variable pattern (with axis ranges), a static
+  // pattern of its default and its named instances; the variable pattern speaks for the face.
+  auto priority = [](const Listed& l) {
+    if (l.font.weight_range || l.font.width_range) return 2;
+    return l.named_instance ? 0 : 1;
   };
   std::map<std::pair<std::string, std::uint32_t>, Listed> fonts;
   for (int i = 0; i < set->nfont; ++i) {
@@ -167,7 +173,7 @@ std::unique_ptr<FontCollection> FontCollection::load() {
     auto it = fonts.find(key);
     if (it == fonts.end()) {
       fonts.emplace(key, std::move(l));
-    } else if (it->second.named_instance && !l.named_instance) {
+    } else if (priority(l) > priority(it->second)) {
       it->second = std::move(l);
     }
   }
@@ -249,7 +255,10 @@ std::optional<std::string> FontCollection::parse_locale(std::string_view locale)
   FcChar8* normal = FcLangNormalize(reinterpret_cast<const FcChar8*>(full.c_str()));
   std::optional<std::string> out;
   if (normal != nullptr) {
-    if (FcLangGetCharSet(normal) != nullptr) out = reinterpret_cast<const char*>(normal);
+    if (FcLangGetCharSet(normal) != nullptr) {
+      out = reinterpret_cast<const char*>(normal);
+      for (char& ch : *out) ch = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+    }
     FcStrFree(normal);
   }
   if (!out && FcLangGetCharSet(reinterpret_cast<const FcChar8*>(lang.c_str())) != nullptr) out = lang;

@@ -175,10 +175,19 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
       g.advance = 0.0f;
     }
   }
+  // Letter spacing once per cluster, after its last glyph in output order. A cluster that
+  // advances at all gets it even when its last glyph is a zero-width mark (base + combining
+  // accent), so decomposed accents are spaced like precomposed ones; putting it on the base
+  // instead would pull the mark off its base. Clusters of zero width (the invisible
+  // characters above, lone marks) get none.
   if (options.letter_spacing != 0.0f) {
+    float cluster_advance = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
+      cluster_advance += out[i].advance;
       const bool ends_cluster = i + 1 == out.size() || out[i + 1].text_position != out[i].text_position;
-      if (ends_cluster && out[i].advance > 0.0f) out[i].advance += options.letter_spacing;
+      if (!ends_cluster) continue;
+      if (cluster_advance > 0.0f) out[i].advance += options.letter_spacing;
+      cluster_advance = 0.0f;
     }
   }
   return out;
