@@ -129,6 +129,9 @@ bool read_phase(Reader* r, std::uint8_t* out, std::size_t row_bytes, std::uint8_
 ImageError failure_of(const Reader& r) {
   CodecFailure::Kind kind = CodecFailure::Kind::Decoding;
   switch (r.err.code) {
+    case JERR_EMPTY_IMAGE:
+      // libjpeg's word for a frame of zero rows or columns.
+      return ImageError::damaged("the image has no pixels");
     case JERR_OUT_OF_MEMORY:
     case JERR_NO_BACKING_STORE:
     case JERR_IMAGE_TOO_BIG:

@@ -171,6 +171,11 @@ HeaderResult read_header(ByteSpan bytes) {
 
 PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   const DecodeLimits& limits = request.limits;
+  // The IHDR read by hand first: a size the limits refuse (a side of 0 included, which libpng
+  // would report in words of its own) never reaches libpng.
+  if (const auto claimed = read_header(bytes)) {
+    if (auto ok = check_header(*claimed, limits); !ok) return base::fail(ok.error());
+  }
   Reader r;
   if (auto ok = open(r, bytes, limits); !ok) return base::fail(ok.error());
 

@@ -10,6 +10,7 @@
 
 #include "base/tests/temp_folder.h"
 #include "imageio/decoder.h"
+#include "imageio/detail/codec.h"
 #include "imageio/tests/picture_fixtures.h"
 
 namespace imageio {
@@ -199,6 +200,32 @@ TEST_F(DecodeFormats, ReadLikeImageMagick) {
         ++mismatches;
       }
     }
+  }
+}
+
+TEST_F(DecodeFormats, EveryDecoderRefusesABufferTheMachineCannotGive) {
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(make(c));
+    const Bytes bytes = read_file(dir_ / c.file);
+    // Less memory than the smallest of these pictures needs.
+    detail::set_available_memory_for_testing(64);
+    auto decoded = decode_image(bytes, c.format, DecodeLimits{});
+    detail::set_available_memory_for_testing(std::nullopt);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().kind, ImageError::Kind::TooLarge) << decoded.error().message();
+  }
+}
+
+TEST_F(DecodeFormats, EveryDecoderChecksTheSidesBeforeDecoding) {
+  DecodeLimits limits;
+  limits.max_width = kWidth - 1;
+  for (const Case& c : cases()) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(make(c));
+    auto decoded = decode_image(read_file(dir_ / c.file), c.format, limits);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error(), ImageError::too_large("one side is longer than allowed"));
   }
 }
 
