@@ -165,14 +165,19 @@ QtPlatform::QtPlatform() {
   dispatcher_ = std::make_unique<QtDispatcher>();
 }
 
-QtPlatform::~QtPlatform() = default;
+QtPlatform::~QtPlatform() {
+  // Windows closed after the loop ended were only scheduled for deletion.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 void QtPlatform::run(Function<void()> on_launch) {
   QTimer::singleShot(0, [&on_launch] { on_launch(); });
   QApplication::exec();
 }
 
-void QtPlatform::quit() { QCoreApplication::quit(); }
+// Not QCoreApplication::quit(): in Qt 6 that first asks every window to close, and our
+// windows refuse (the app closes them itself), so the loop would keep running.
+void QtPlatform::quit() { QCoreApplication::exit(0); }
 
 std::unique_ptr<PlatformWindow> QtPlatform::open_window(const WindowOptions& options, PlatformWindowHandler& handler,
                                                         const AssetSource* assets) {
