@@ -1,11 +1,13 @@
 #include "settings/load.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/json/parse.h"
+#include "base/json/reader.h"
 #include "base/json/write.h"
 #include "settings/read_json.h"
 #include "settings/sanitize.h"
@@ -71,8 +73,36 @@ void append_elements(Array& to, Array&& from) {
   for (Value& e : from) to.push_back(std::move(e));
 }
 
+// Levels of arrays and objects in `v`, 0 for a scalar.
+std::size_t nesting(const Value& v) {
+  std::size_t inner = 0;
+  if (const Array* a = v.if_array()) {
+    for (const Value& e : *a) inner = std::max(inner, nesting(e));
+  } else if (const Object* o = v.if_object()) {
+    for (const Member& m : *o) inner = std::max(inner, nesting(m.value));
+  } else {
+    return 0;
+  }
+  return inner + 1;
+}
+
+// A set-aside value sits one level deeper than it did in the document. One that would pass
+// the readers' nesting limit there is dropped: kept, it would make the whole document fail
+// to read, on this load or the next, and every other value would be lost with it.
+constexpr std::size_t max_nesting = base::json::ReaderOptions{}.max_depth;
+
+bool fits_aside(const Value& v) {
+  return 2 + nesting(v) <= max_nesting;  // the document and the set-aside object
+}
+
 // Set-aside elements of a list gather in one array; any other value takes the key's place.
 void set_aside(Object& aside, std::string_view key, Value value) {
+  if (is_list_key(key) && value.is_array()) {
+    std::erase_if(value.as_array(), [](const Value& e) { return 3 + nesting(e) > max_nesting; });
+    if (value.as_array().empty()) return;
+  } else if (!fits_aside(value)) {
+    return;
+  }
   if (Value* held = aside.find(key); held && held->is_array() && value.is_array()) {
     append_elements(held->as_array(), std::move(value.as_array()));
     return;
@@ -82,6 +112,11 @@ void set_aside(Object& aside, std::string_view key, Value value) {
 
 // One entry of the document's old set-aside object, tried against the document.
 void dissolve_entry(Object& doc, Object& aside, std::string key, Value held) {
+  if (key == set_aside_key) {
+    // At the top level it would pass for the set-aside object itself, so it stays aside.
+    set_aside(aside, key, std::move(held));
+    return;
+  }
   Value* own = doc.find(key);
   if (own == nullptr) {
     if ((is_list_key(key) && held.is_array()) || reads_alone(key, held)) {

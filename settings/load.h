@@ -25,8 +25,9 @@ Settings load_settings_object(base::json::Object document);
 // its value is set aside; "masks" and "spots" are judged element by element. Set-aside
 // values that read now are restored where the document lacks the key, holds the key's
 // default, or holds a value that cannot be read (which is then set aside in their stead).
-// A readable mask or spot that the list has no room for stays set aside. Anything but an
-// object gives `default_settings`.
+// A readable mask or spot that the list has no room for stays set aside; a value nested too
+// deeply to be kept aside within the readers' limit is dropped. Anything but an object gives
+// `default_settings`.
 Settings settings_from_value(base::json::Value document);
 
 }  // namespace settings

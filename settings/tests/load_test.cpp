@@ -300,5 +300,40 @@ TEST(LenientLoad, RestoredMasksBeyondTheLimitStayAside) {
   EXPECT_TRUE(restored.unread.empty());
 }
 
+// Set aside, a value sits one level deeper: one that would pass the nesting limit there is
+// dropped rather than make the whole document unreadable.
+TEST(LenientLoad, TooDeepToSetAside) {
+  const auto nested = [](int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+  };
+  const Settings dropped = parse_settings(R"({"contrast":4,"exposure":)" + nested(126) + "}");
+  EXPECT_EQ(dropped.contrast, 4.0f);
+  EXPECT_TRUE(dropped.unread.empty());
+
+  const Settings kept = parse_settings(R"({"contrast":4,"exposure":)" + nested(125) + "}");
+  EXPECT_EQ(kept.contrast, 4.0f);
+  EXPECT_EQ(aside_text(kept), R"({"exposure":)" + nested(125) + "}");
+  EXPECT_EQ(parse_settings(settings_to_json(kept)), kept);
+
+  const Settings element = parse_settings(R"({"contrast":4,"masks":[)" + mask_text(1) + "," +
+                                          nested(125) + "," + nested(124) + "]}");
+  EXPECT_EQ(mask_ids(element), std::vector<std::uint32_t>{1});
+  EXPECT_EQ(aside_text(element), R"({"masks":[)" + nested(124) + "]}");
+  EXPECT_EQ(parse_settings(settings_to_json(element)), element);
+}
+
+// A key "unread" inside the set-aside object would pass for the set-aside object itself at
+// the top level; it stays aside instead, and nothing in it is taken for set-aside values.
+TEST(LenientLoad, SetAsideObjectInsideTheSetAsideObject) {
+  const Settings s =
+      parse_settings(R"({"exposure":"bad","unread":{"unread":{"contrast":5},"tint":2}})");
+  EXPECT_EQ(s.contrast, 0.0f);
+  EXPECT_EQ(s.tint, 2.0f);
+  EXPECT_EQ(unread_keys(s), std::vector<std::string>{"unread"});
+  EXPECT_EQ(aside_text(s), R"({"unread":{"contrast":5},"exposure":"bad"})");
+  const Settings again = parse_settings(settings_to_json(s));
+  EXPECT_EQ(again, s);
+}
+
 }  // namespace
 }  // namespace settings
