@@ -146,11 +146,17 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
   features.reserve(options.features.size());
   for (const FeatureSetting& f : options.features) features.push_back({f.tag, f.value, f.start, f.end});
 
-  // The size goes to the engine as the font's point size (used by tracking tables).
-  hb_font_t* font = hb_font_create_sub_font(face.hb_font());
-  if (size > 0 && std::isfinite(size)) hb_font_set_ptem(font, size);
-  hb_shape(font, buf, features.data(), static_cast<unsigned>(features.size()));
-  hb_font_destroy(font);
+  // The size reaches the engine as the font's point size, which only a tracking table ('trak')
+  // reads; other faces are shaped with the shared font directly, since a sub-font would route
+  // every glyph look-up through its parent.
+  if (face.face().has_table(tag("trak")) && size > 0 && std::isfinite(size)) {
+    hb_font_t* font = hb_font_create_sub_font(face.hb_font());
+    hb_font_set_ptem(font, size);
+    hb_shape(font, buf, features.data(), static_cast<unsigned>(features.size()));
+    hb_font_destroy(font);
+  } else {
+    hb_shape(face.hb_font(), buf, features.data(), static_cast<unsigned>(features.size()));
+  }
 
   unsigned count = 0;
   const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buf, &count);
