@@ -66,8 +66,7 @@ struct ElementSnapshot {
   bool visible = true;
   std::string text;  // the painted texts inside it, joined
   bool hovered = false;
-  bool active = false;
-  bool focused = false;
+  bool active = false;  // pressed (an element with an active style)
 };
 
 // A view as a window holds it: an entity and how to render it.

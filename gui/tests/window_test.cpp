@@ -218,6 +218,59 @@ TEST(Frames, ElementStateLivesWhileItsElementIsRendered) {
   EXPECT_EQ(w.find("panel")->text, "clicks 0");
 }
 
+struct Accent {
+  gui::Hsla color = gui::rgb(0x2050c0);
+};
+
+struct Themed {
+  gui::AnyElement render(gui::Window&, gui::Context<Themed>& cx) {
+    return div().id("swatch").size_full().bg(cx.global<Accent>().color);
+  }
+};
+
+TEST(Frames, AChangedGlobalRedrawsTheWindowsThatReadIt) {
+  gui::TestAppContext cx;
+  cx.app().set_global(Accent{});
+  auto w = cx.open_window<Themed>({50, 50}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Themed>([](gui::Context<Themed>&) { return Themed{}; });
+  });
+  auto plain = cx.open_window<Toggle>({50, 50}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Toggle>([](gui::Context<Toggle>&) { return Toggle{false}; });
+  });
+  cx.app().update_global<Accent>([](Accent& a, gui::App&) { a.color = gui::rgb(0xcf3236); });
+  cx.run_until_parked();
+  EXPECT_EQ(w.frame_count(), 2u);
+  EXPECT_EQ(plain.frame_count(), 1u);
+  EXPECT_EQ(w.find("swatch")->background->color, gui::Hsla(gui::rgb(0xcf3236)));
+}
+
+struct Sliding {
+  float left = 0;
+  gui::AnyElement render(gui::Window&, gui::Context<Sliding>&) {
+    return div().relative().size_full().child(div().id("target").absolute().left(px(left)).top(px(0)).w(px(20)).h(px(20))
+                                                  .hover([](gui::StyleRefinement s) { return std::move(s).bg(hovered); }));
+  }
+};
+
+TEST(Frames, HoverFollowsAnElementThatMovesUnderAStillPointer) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<Sliding>({100, 50}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Sliding>([](gui::Context<Sliding>&) { return Sliding{}; });
+  });
+  w.mouse_move({60, 10});
+  EXPECT_FALSE(w.find("target")->hovered);
+  const auto frames = w.frame_count();
+  (void)w.update([](Sliding& s, gui::Window&, gui::Context<Sliding>& c) {
+    s.left = 50;
+    c.notify();
+  });
+  cx.run_until_parked();
+  EXPECT_TRUE(w.find("target")->hovered);
+  EXPECT_EQ(w.find("target")->background->color, hovered);
+  // The frame that moved it already painted the hover: no extra frame.
+  EXPECT_EQ(w.frame_count(), frames + 1);
+}
+
 struct SelfNotifying {
   int left;
   gui::AnyElement render(gui::Window&, gui::Context<SelfNotifying>& cx) {
