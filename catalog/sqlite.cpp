@@ -7,6 +7,8 @@
 #include <list>
 #include <utility>
 
+#include "catalog/dynamic_sql.h"
+
 namespace photo_app::catalog::sql {
 
 // The connection and its statement cache. Lent-out statements keep it alive, so a statement
@@ -83,6 +85,7 @@ Statement::Statement(Statement&& other) noexcept
     : owner_(std::move(other.owner_)),
       sql_(std::move(other.sql_)),
       stmt_(std::exchange(other.stmt_, nullptr)),
+      cached_(other.cached_),
       bind_failure_(std::move(other.bind_failure_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
@@ -91,6 +94,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     owner_ = std::move(other.owner_);
     sql_ = std::move(other.sql_);
     stmt_ = std::exchange(other.stmt_, nullptr);
+    cached_ = other.cached_;
     bind_failure_ = std::move(other.bind_failure_);
   }
   return *this;
@@ -99,7 +103,13 @@ Statement& Statement::operator=(Statement&& other) noexcept {
 Statement::~Statement() { give_back(); }
 
 void Statement::give_back() {
-  if (stmt_ != nullptr && owner_) owner_->give_back(std::move(sql_), stmt_);
+  if (stmt_ != nullptr && owner_) {
+    if (cached_) {
+      owner_->give_back(std::move(sql_), stmt_);
+    } else {
+      sqlite3_finalize(stmt_);
+    }
+  }
   stmt_ = nullptr;
   owner_.reset();
 }
@@ -237,26 +247,39 @@ sqlite3* Connection::handle() const { return owner_->db; }
 
 SqliteFailure Connection::failure(int rc) const { return failure_of(owner_->db, rc); }
 
-base::Result<Statement, SqliteFailure> Connection::prepare(Sql sql) {
-  if (sqlite3_stmt* cached = owner_->take(sql.text())) {
-    return Statement(owner_, std::string(sql.text()), cached);
-  }
+base::Result<sqlite3_stmt*, SqliteFailure> Connection::compile(std::string_view text,
+                                                               unsigned flags) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v3(owner_->db, sql.text().data(), static_cast<int>(sql.text().size()),
-                              SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
+  int rc = sqlite3_prepare_v3(owner_->db, text.data(), static_cast<int>(text.size()), flags,
+                              &stmt, &tail);
   if (rc != SQLITE_OK) return base::fail(failure(rc));
   if (stmt == nullptr) {
     // Only white space or a comment: nothing SQLite could run.
     return base::fail(SqliteFailure{SQLITE_MISUSE, "empty statement"});
   }
   // A second statement would be dropped silently by SQLite; refuse the text instead.
-  std::string_view rest(tail, sql.text().data() + sql.text().size() - tail);
+  std::string_view rest(tail, text.data() + text.size() - tail);
   if (rest.find_first_not_of(" \t\n\r;") != std::string_view::npos) {
     sqlite3_finalize(stmt);
     return base::fail(SqliteFailure{SQLITE_MISUSE, "more than one statement"});
   }
-  return Statement(owner_, std::string(sql.text()), stmt);
+  return stmt;
+}
+
+base::Result<Statement, SqliteFailure> Connection::prepare(Sql sql) {
+  if (sqlite3_stmt* cached = owner_->take(sql.text())) {
+    return Statement(owner_, std::string(sql.text()), cached);
+  }
+  auto stmt = compile(sql.text(), SQLITE_PREPARE_PERSISTENT);
+  if (!stmt) return base::fail(std::move(stmt.error()));
+  return Statement(owner_, std::string(sql.text()), *stmt);
+}
+
+base::Result<Statement, SqliteFailure> Connection::prepare_uncached(const SqlBuilder& sql) {
+  auto stmt = compile(sql.text(), 0);
+  if (!stmt) return base::fail(std::move(stmt.error()));
+  return Statement(owner_, std::string(), *stmt, /*cached=*/false);
 }
 
 base::Result<void, SqliteFailure> Connection::execute_batch(Sql sql) {

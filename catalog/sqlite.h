@@ -52,9 +52,11 @@ struct ConnectionOptions {
 };
 
 class Connection;
+class SqlBuilder;  // catalog/dynamic_sql.h: a text joined from Sql pieces only
 
 // A prepared statement lent out by a Connection's cache; returned to it (reset, bindings
-// cleared) when destroyed. Bind failures are kept and reported by the next step.
+// cleared) when destroyed, or finalized then when it was prepared uncached. Bind failures are
+// kept and reported by the next step.
 class Statement {
  public:
   Statement(Statement&& other) noexcept;
@@ -103,8 +105,8 @@ class Statement {
  private:
   friend class Connection;
   struct Owner;
-  Statement(std::shared_ptr<Owner> owner, std::string sql, sqlite3_stmt* stmt)
-      : owner_(std::move(owner)), sql_(std::move(sql)), stmt_(stmt) {}
+  Statement(std::shared_ptr<Owner> owner, std::string sql, sqlite3_stmt* stmt, bool cached = true)
+      : owner_(std::move(owner)), sql_(std::move(sql)), stmt_(stmt), cached_(cached) {}
   Statement& record_bind(int rc);
   Statement& refuse_bind(int index);
   void give_back();
@@ -114,6 +116,7 @@ class Statement {
   std::shared_ptr<Owner> owner_;
   std::string sql_;
   sqlite3_stmt* stmt_ = nullptr;
+  bool cached_ = true;
   std::optional<SqliteFailure> bind_failure_;
 };
 
@@ -132,6 +135,9 @@ class Connection {
 
   // A prepared statement, from the cache when this text was prepared before.
   base::Result<Statement, SqliteFailure> prepare(Sql sql);
+  // A statement of its own, finalized when dropped: for texts joined at run time, which would
+  // only push the fixed statements out of the cache.
+  base::Result<Statement, SqliteFailure> prepare_uncached(const SqlBuilder& sql);
   // Runs a batch of statements without parameters (schema steps, pragmas).
   base::Result<void, SqliteFailure> execute_batch(Sql sql);
   // Runs one statement without parameters through the statement cache: for the transaction
@@ -149,6 +155,7 @@ class Connection {
  private:
   explicit Connection(std::shared_ptr<Statement::Owner> owner) : owner_(std::move(owner)) {}
   SqliteFailure failure(int rc) const;
+  base::Result<sqlite3_stmt*, SqliteFailure> compile(std::string_view text, unsigned flags);
 
   std::shared_ptr<Statement::Owner> owner_;
 };

@@ -1,0 +1,403 @@
+#include "catalog/collections.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <ctime>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "base/json/reader.h"
+#include "base/json/write.h"
+#include "catalog/text.h"
+
+namespace photo_app::catalog {
+
+namespace {
+
+namespace json = base::json;
+
+// The words of flags and labels, indexed by their codes.
+constexpr std::array<std::string_view, 3> flag_words = {"none", "picked", "rejected"};
+constexpr std::array<std::string_view, 6> label_words = {"none", "red",  "yellow",
+                                                         "green", "blue", "purple"};
+
+// The JSON keys in field order; an array form gives the fields in this order too.
+constexpr std::array<std::string_view, 7> rule_keys = {"min_rating", "flag",   "label", "keyword",
+                                                       "camera",     "edited", "days"};
+
+// Any failure of the rules reader: the whole text then reads as the default rules.
+struct Unreadable {};
+using Read = base::Result<void, Unreadable>;
+
+template <std::size_t N>
+std::optional<std::size_t> word_index(const std::array<std::string_view, N>& words,
+                                      std::string_view word) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (words[i] == word) return i;
+  }
+  return std::nullopt;
+}
+
+base::Result<json::Event, Unreadable> next(json::Reader& reader) {
+  auto event = reader.next();
+  if (!event) return base::fail(Unreadable{});
+  return *event;
+}
+
+Read expect(json::Reader& reader, json::Token token) {
+  auto event = next(reader);
+  if (!event || event->token != token) return base::fail(Unreadable{});
+  return {};
+}
+
+// A flag or label: null (absent), the word as a string, or an object with the word as its
+// only key and null as its value.
+template <std::size_t N>
+base::Result<std::optional<std::size_t>, Unreadable> read_word(
+    json::Reader& reader, const std::array<std::string_view, N>& words) {
+  auto event = next(reader);
+  if (!event) return base::fail(Unreadable{});
+  if (event->token == json::Token::Null) return std::optional<std::size_t>();
+  if (event->token == json::Token::String) {
+    std::optional<std::size_t> index = word_index(words, event->text);
+    if (!index) return base::fail(Unreadable{});
+    return index;
+  }
+  if (event->token != json::Token::BeginObject) return base::fail(Unreadable{});
+  auto key = next(reader);
+  if (!key || key->token != json::Token::Key) return base::fail(Unreadable{});
+  std::optional<std::size_t> index = word_index(words, key->text);
+  if (!index) return base::fail(Unreadable{});
+  if (!expect(reader, json::Token::Null) || !expect(reader, json::Token::EndObject)) {
+    return base::fail(Unreadable{});
+  }
+  return index;
+}
+
+template <class T>
+base::Result<T, Unreadable> read_integer(json::Reader& reader) {
+  auto event = next(reader);
+  if (!event || event->token != json::Token::Number) return base::fail(Unreadable{});
+  std::optional<T> value = json::integer_as<T>(event->number);
+  if (!value) return base::fail(Unreadable{});
+  return *value;
+}
+
+base::Result<std::string, Unreadable> read_string(json::Reader& reader) {
+  auto event = next(reader);
+  if (!event || event->token != json::Token::String) return base::fail(Unreadable{});
+  return std::string(event->text);
+}
+
+bool next_is_null(json::Reader& reader) {
+  auto event = reader.peek();
+  return event && event->token == json::Token::Null;
+}
+
+// The value of field `field` (an index into rule_keys).
+Read read_field(json::Reader& reader, std::size_t field, Rules& rules) {
+  switch (field) {
+    case 0: {
+      auto v = read_integer<std::uint8_t>(reader);
+      if (!v) return base::fail(Unreadable{});
+      rules.min_rating = *v;
+      return {};
+    }
+    case 1: {
+      auto v = read_word(reader, flag_words);
+      if (!v) return base::fail(Unreadable{});
+      rules.flag = v->transform([](std::size_t i) { return static_cast<Flag>(i); });
+      return {};
+    }
+    case 2: {
+      auto v = read_word(reader, label_words);
+      if (!v) return base::fail(Unreadable{});
+      rules.label = v->transform([](std::size_t i) { return static_cast<ColorLabel>(i); });
+      return {};
+    }
+    case 3:
+    case 4: {
+      auto v = read_string(reader);
+      if (!v) return base::fail(Unreadable{});
+      (field == 3 ? rules.keyword : rules.camera) = std::move(*v);
+      return {};
+    }
+    case 5: {
+      auto event = next(reader);
+      if (!event) return base::fail(Unreadable{});
+      if (event->token == json::Token::Bool) {
+        rules.edited = event->boolean;
+      } else if (event->token != json::Token::Null) {
+        return base::fail(Unreadable{});
+      }
+      return {};
+    }
+    default: {
+      if (next_is_null(reader)) return expect(reader, json::Token::Null);  // stays absent
+      auto v = read_integer<std::uint32_t>(reader);
+      if (!v) return base::fail(Unreadable{});
+      rules.days = *v;
+      return {};
+    }
+  }
+}
+
+Read read_object(json::Reader& reader, Rules& rules) {
+  for (;;) {
+    auto event = next(reader);
+    if (!event) return base::fail(Unreadable{});
+    if (event->token == json::Token::EndObject) return {};
+    // The reader refuses a repeated key (reject_duplicate_members).
+    std::optional<std::size_t> field = word_index(rule_keys, event->text);
+    if (!field) {
+      if (!reader.skip_value()) return base::fail(Unreadable{});
+      continue;
+    }
+    if (!read_field(reader, *field, rules)) return base::fail(Unreadable{});
+  }
+}
+
+Read read_array(json::Reader& reader, Rules& rules) {
+  for (std::size_t field = 0;; ++field) {
+    auto event = reader.peek();
+    if (!event) return base::fail(Unreadable{});
+    if (event->token == json::Token::EndArray) return expect(reader, json::Token::EndArray);
+    if (field == rule_keys.size()) return base::fail(Unreadable{});
+    if (!read_field(reader, field, rules)) return base::fail(Unreadable{});
+  }
+}
+
+base::Result<Rules, Unreadable> parse_rules(std::string_view text) {
+  json::ReaderOptions options;
+  options.reject_duplicate_members = true;
+  json::Reader reader(text, options);
+  Rules rules;
+  auto first = next(reader);
+  if (!first) return base::fail(Unreadable{});
+  Read body = base::fail(Unreadable{});
+  if (first->token == json::Token::BeginObject) body = read_object(reader, rules);
+  if (first->token == json::Token::BeginArray) body = read_array(reader, rules);
+  if (!body || !expect(reader, json::Token::End)) return base::fail(Unreadable{});
+  return rules;
+}
+
+base::Result<Collection, CatalogError> read_collection(const sql::Statement& row) {
+  Collection c;
+  auto id = row.column_int(0);
+  if (!id) return base::fail(CatalogError(std::move(id.error())));
+  auto name = row.column_text(1);
+  if (!name) return base::fail(CatalogError(std::move(name.error())));
+  auto smart = row.column_int(2);
+  if (!smart) return base::fail(CatalogError(std::move(smart.error())));
+  auto rules = row.column_text(3);
+  if (!rules) return base::fail(CatalogError(std::move(rules.error())));
+  c.id = *id;
+  c.name = std::move(*name);
+  c.smart = *smart != 0;
+  c.rules = read_rules(*rules);
+  return c;
+}
+
+std::string local_timestamp(std::int64_t seconds) {
+  if (seconds < std::numeric_limits<std::time_t>::min() ||
+      seconds > std::numeric_limits<std::time_t>::max()) {
+    return {};
+  }
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  // tzset picks up the zone from TZ or /etc/localtime; without either, glibc uses UTC.
+  ::tzset();
+  std::tm tm{};
+  if (::localtime_r(&t, &tm) == nullptr) return {};
+  const long long year = static_cast<long long>(tm.tm_year) + 1900;
+  if (year < 0 || year > 9999) return {};
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", year, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour, tm.tm_min, tm.tm_sec);
+}
+
+// The flag and label of rules that a caller filled in with a code outside the words count as
+// absent, in the JSON text and in the conditions alike.
+std::optional<std::size_t> flag_code(const Rules& rules) {
+  if (!rules.flag || static_cast<std::size_t>(*rules.flag) >= flag_words.size()) return {};
+  return static_cast<std::size_t>(*rules.flag);
+}
+
+std::optional<std::size_t> label_code(const Rules& rules) {
+  if (!rules.label || static_cast<std::size_t>(*rules.label) >= label_words.size()) return {};
+  return static_cast<std::size_t>(*rules.label);
+}
+
+std::int64_t floor_seconds(std::chrono::system_clock::time_point time) {
+  return std::chrono::floor<std::chrono::seconds>(time.time_since_epoch()).count();
+}
+
+}  // namespace
+
+Rules read_rules(std::string_view text) {
+  auto rules = parse_rules(text);
+  return rules ? std::move(*rules) : Rules{};
+}
+
+std::string write_rules(const Rules& rules) {
+  std::string out;
+  json::Writer w(out);
+  w.begin_object();
+  w.key("min_rating");
+  w.unsigned_integer(rules.min_rating);
+  w.key("flag");
+  if (std::optional<std::size_t> code = flag_code(rules)) {
+    w.string(flag_words[*code]);
+  } else {
+    w.null();
+  }
+  w.key("label");
+  if (std::optional<std::size_t> code = label_code(rules)) {
+    w.string(label_words[*code]);
+  } else {
+    w.null();
+  }
+  // Ill-formed UTF-8 would make the whole text unreadable, so losing every rule; it is
+  // written as U+FFFD instead.
+  w.key("keyword");
+  w.string(to_valid_utf8(rules.keyword));
+  w.key("camera");
+  w.string(to_valid_utf8(rules.camera));
+  w.key("edited");
+  if (rules.edited) {
+    w.boolean(*rules.edited);
+  } else {
+    w.null();
+  }
+  w.key("days");
+  if (rules.days) {
+    w.unsigned_integer(*rules.days);
+  } else {
+    w.null();
+  }
+  w.end_object();
+  return out;
+}
+
+base::Result<std::optional<Collection>, CatalogError> next_collection_row(
+    sql::Statement& statement) {
+  auto row = statement.step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  if (!*row) return std::optional<Collection>();
+  auto collection = read_collection(statement);
+  if (!collection) return base::fail(std::move(collection.error()));
+  return std::optional<Collection>(std::move(*collection));
+}
+
+base::Result<std::optional<Collection>, CatalogError> load_collection(Catalog& catalog,
+                                                                      std::int64_t id) {
+  auto query =
+      catalog.connection().prepare("SELECT id, name, smart, rules FROM collections WHERE id = ?1");
+  if (!query) return base::fail(CatalogError(std::move(query.error())));
+  query->bind(1, id);
+  return next_collection_row(*query);
+}
+
+base::Result<std::int64_t, CatalogError> create_collection(Catalog& catalog, std::string_view name,
+                                                           bool smart,
+                                                           std::span<const std::int64_t> photos) {
+  sql::Connection& connection = catalog.connection();
+  const std::string stored = truncate_chars(trim_white_space(name), collection_name_limit);
+  auto insert =
+      connection.prepare("INSERT INTO collections (name, smart, rules) VALUES (?1, ?2, '{}')");
+  if (!insert) return base::fail(CatalogError(std::move(insert.error())));
+  if (auto done = insert->bind(1, stored).bind(2, smart).execute(); !done) {
+    return base::fail(CatalogError(std::move(done.error())));
+  }
+  const std::int64_t id = connection.last_insert_rowid();
+  if (!smart) {
+    if (auto added = add_to_collection(catalog, id, photos); !added) {
+      return base::fail(std::move(added.error()));
+    }
+  }
+  return id;
+}
+
+base::Result<std::size_t, CatalogError> add_to_collection(Catalog& catalog,
+                                                          std::int64_t collection,
+                                                          std::span<const std::int64_t> photos) {
+  if (photos.empty()) return std::size_t{0};
+  auto insert = catalog.connection().prepare(
+      "INSERT OR IGNORE INTO collection_photos (collection, photo) VALUES (?1, ?2)");
+  if (!insert) return base::fail(CatalogError(std::move(insert.error())));
+  std::size_t added = 0;
+  for (std::int64_t photo : photos) {
+    // A statement that ran to its end takes no new bindings until it is reset.
+    sqlite3_reset(insert->handle());
+    auto done = insert->bind(1, collection).bind(2, photo).execute();
+    if (!done) return base::fail(CatalogError(std::move(done.error())));
+    added += static_cast<std::size_t>(*done);
+  }
+  return added;
+}
+
+base::Result<void, CatalogError> set_collection_rules(Catalog& catalog, std::int64_t collection,
+                                                      const Rules& rules) {
+  auto update = catalog.connection().prepare("UPDATE collections SET rules = ?2 WHERE id = ?1");
+  if (!update) return base::fail(CatalogError(std::move(update.error())));
+  if (auto done = update->bind(1, collection).bind(2, write_rules(rules)).execute(); !done) {
+    return base::fail(CatalogError(std::move(done.error())));
+  }
+  return {};
+}
+
+void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
+                  std::vector<sql::Sql>& clauses, std::vector<SqlValue>& params) {
+  if (rules.min_rating > 0) {
+    clauses.push_back("p.rating >= ?");
+    params.emplace_back(std::int64_t{std::min<std::uint8_t>(rules.min_rating, 5)});
+  }
+  if (std::optional<std::size_t> code = flag_code(rules)) {
+    clauses.push_back("p.flag = ?");
+    params.emplace_back(stored_flag(static_cast<Flag>(*code)));
+  }
+  if (std::optional<std::size_t> code = label_code(rules)) {
+    clauses.push_back("p.label = ?");
+    params.emplace_back(static_cast<std::int64_t>(*code));
+  }
+  if (std::string keyword = trim_white_space(rules.keyword); !keyword.empty()) {
+    clauses.push_back(
+        "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
+        "             WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\')");
+    params.emplace_back(like_pattern(keyword));
+  }
+  if (std::string camera = trim_white_space(rules.camera); !camera.empty()) {
+    clauses.push_back("p.camera LIKE ? ESCAPE '\\'");
+    params.emplace_back(like_pattern(camera));
+  }
+  if (rules.edited) {
+    clauses.push_back("p.edited = ?");
+    params.emplace_back(std::int64_t{*rules.edited ? 1 : 0});
+  }
+  if (rules.days) {
+    // Whole seconds first: a time point of nanoseconds could not reach back this far from
+    // every clock value.
+    const std::int64_t days = std::min(*rules.days, rules_days_limit);
+    clauses.push_back("p.taken >= ?");
+    params.emplace_back(local_timestamp(floor_seconds(now) - days * 86'400));
+  }
+}
+
+std::string like_pattern(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out.push_back('%');
+  for (char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out.push_back('\\');
+    out.push_back(c);
+  }
+  out.push_back('%');
+  return out;
+}
+
+std::string format_local_timestamp(std::chrono::system_clock::time_point time) {
+  return local_timestamp(floor_seconds(time));
+}
+
+}  // namespace photo_app::catalog

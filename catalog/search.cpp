@@ -1,0 +1,242 @@
+#include "catalog/search.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "catalog/collections.h"
+#include "catalog/text.h"
+
+namespace photo_app::catalog {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> sort_names = {"taken_newest", "taken_oldest", "name",
+                                                        "edited",       "rating",       "label"};
+
+template <class... F>
+struct Overload : F... {
+  using F::operator()...;
+};
+
+// The words of a search text: split at Unicode white space, empty pieces skipped, the first
+// max_search_words kept. Each word keeps its bytes as given.
+std::vector<std::string_view> search_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size() && words.size() < max_search_words;) {
+    const std::size_t at = pos;
+    if (is_unicode_white_space(decode_utf8(text, pos))) {
+      if (at > start) words.push_back(text.substr(start, at - start));
+      start = pos;
+    }
+  }
+  if (start < text.size() && words.size() < max_search_words) words.push_back(text.substr(start));
+  return words;
+}
+
+base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64_t id,
+                                                    std::vector<sql::Sql>& clauses,
+                                                    std::vector<SqlValue>& params) {
+  auto collection = load_collection(catalog, id);
+  if (!collection) return base::fail(std::move(collection.error()));
+  if (!*collection) {
+    clauses.push_back("0");
+  } else if ((*collection)->smart) {
+    rule_clauses((*collection)->rules, catalog.now(), clauses, params);
+  } else {
+    clauses.push_back(
+        "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
+    params.emplace_back(id);
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string_view photo_sort_name(PhotoSort sort) {
+  const auto index = static_cast<std::size_t>(sort);
+  return index < sort_names.size() ? sort_names[index] : sort_names[0];
+}
+
+std::optional<PhotoSort> photo_sort_from_name(std::string_view name) {
+  for (std::size_t i = 0; i < sort_names.size(); ++i) {
+    if (sort_names[i] == name) return static_cast<PhotoSort>(i);
+  }
+  return std::nullopt;
+}
+
+sql::Sql photo_sort_order(PhotoSort sort) {
+  switch (sort) {
+    case PhotoSort::TakenOldest:
+      return "p.taken ASC, p.file_name COLLATE NOCASE, p.id";
+    case PhotoSort::Name:
+      return "p.file_name COLLATE NOCASE, p.id";
+    case PhotoSort::Edited:
+      return "p.edited_at DESC, p.taken DESC, p.id";
+    case PhotoSort::Rating:
+      return "p.rating DESC, p.taken DESC, p.id";
+    case PhotoSort::Label:
+      // Unlabelled photos (0) after purple (5).
+      return "CASE p.label WHEN 0 THEN 9 ELSE p.label END, p.taken DESC, p.id";
+    case PhotoSort::TakenNewest:
+      break;
+  }
+  return "p.taken DESC, p.file_name COLLATE NOCASE, p.id";
+}
+
+base::Result<void, CatalogError> scope_clauses(Catalog& catalog, const PhotoScope& scope,
+                                               std::vector<sql::Sql>& clauses,
+                                               std::vector<SqlValue>& params) {
+  return std::visit(
+      Overload{
+          [](const scope::All&) -> base::Result<void, CatalogError> { return {}; },
+          [&](const scope::LastImport&) -> base::Result<void, CatalogError> {
+            clauses.push_back("p.batch = (SELECT MAX(id) FROM imports)");
+            return {};
+          },
+          [&](const scope::Picked&) -> base::Result<void, CatalogError> {
+            clauses.push_back("p.flag = 1");
+            return {};
+          },
+          [&](const scope::Edited&) -> base::Result<void, CatalogError> {
+            clauses.push_back("p.edited = 1");
+            return {};
+          },
+          [&](const scope::VirtualCopies&) -> base::Result<void, CatalogError> {
+            clauses.push_back("p.copy_of IS NOT NULL");
+            return {};
+          },
+          [&](const scope::Folder& folder) -> base::Result<void, CatalogError> {
+            clauses.push_back("p.folder = ?");
+            params.emplace_back(folder.id);
+            return {};
+          },
+          [&](const scope::Collection& collection) -> base::Result<void, CatalogError> {
+            return collection_clauses(catalog, collection.id, clauses, params);
+          },
+          [&](const scope::Keyword& keyword) -> base::Result<void, CatalogError> {
+            clauses.push_back(
+                "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
+                "                     WHERE pk.photo = p.id AND k.name = ?)");
+            params.emplace_back(keyword.name);
+            return {};
+          },
+      },
+      scope);
+}
+
+base::Result<PhotoFilter, CatalogError> build_photo_filter(Catalog& catalog,
+                                                           const PhotoScope& scope,
+                                                           const PhotoQuery& query,
+                                                           PhotoSort sort) {
+  PhotoFilter filter;
+  filter.clauses.push_back("p.removed = 0");
+  if (auto added = scope_clauses(catalog, scope, filter.clauses, filter.params); !added) {
+    return base::fail(std::move(added.error()));
+  }
+  for (std::string_view word : search_words(query.text)) {
+    // LIKE folds ASCII letters only; the pattern's wildcards are escaped, so every character
+    // of the word stands for itself.
+    filter.clauses.push_back(
+        "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? ESCAPE "
+        "'\\'\n"
+        "              OR p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\'\n"
+        "              OR EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = "
+        "pk.keyword\n"
+        "                         WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\'))");
+    const std::string pattern = like_pattern(word);
+    for (int i = 0; i < 6; ++i) filter.params.emplace_back(pattern);
+  }
+  if (query.min_rating != 0) {
+    filter.clauses.push_back("p.rating >= ?");
+    filter.params.emplace_back(std::int64_t{query.min_rating});
+  }
+  switch (query.flag) {
+    case FlagFilter::Picked:
+      filter.clauses.push_back("p.flag = 1");
+      break;
+    case FlagFilter::Rejected:
+      filter.clauses.push_back("p.flag = -1");
+      break;
+    case FlagFilter::NotRejected:
+      filter.clauses.push_back("p.flag <> -1");
+      break;
+    case FlagFilter::Any:
+      break;
+  }
+  if (query.label != 255) {
+    filter.clauses.push_back("p.label = ?");
+    filter.params.emplace_back(std::int64_t{query.label});
+  }
+  if (query.edited) filter.clauses.push_back("p.edited = 1");
+  filter.order = photo_sort_order(sort);
+  return filter;
+}
+
+base::Result<std::vector<PhotoRow>, CatalogError> select_photo_rows(
+    Catalog& catalog, std::span<const sql::Sql> clauses, std::span<const SqlValue> params,
+    sql::Sql order) {
+  sql::SqlBuilder text(
+      "SELECT p.id, p.path, p.file_name, p.width, p.height, p.rating, p.flag, p.label, "
+      "p.edited,\n"
+      "                    p.taken, p.copy_name, p.thumb\n"
+      "             FROM photos p WHERE ");
+  text.append_joined(clauses, " AND ").append(" ORDER BY ").append(order);
+  auto statement = catalog.connection().prepare_uncached(text);
+  if (!statement) return base::fail(CatalogError(std::move(statement.error())));
+  if (auto bound = bind_dynamic_params(*statement, params); !bound) {
+    return base::fail(CatalogError(std::move(bound.error())));
+  }
+  std::vector<PhotoRow> rows;
+  for (;;) {
+    auto row = statement->step();
+    if (!row) return base::fail(CatalogError(std::move(row.error())));
+    if (!*row) break;
+    auto mapped = read_photo_row(*statement);
+    if (!mapped) return base::fail(std::move(mapped.error()));
+    rows.push_back(std::move(*mapped));
+  }
+  return rows;
+}
+
+base::Result<std::vector<PhotoRow>, CatalogError> query_photos(Catalog& catalog,
+                                                               const PhotoScope& scope,
+                                                               const PhotoQuery& query,
+                                                               PhotoSort sort) {
+  auto filter = build_photo_filter(catalog, scope, query, sort);
+  if (!filter) return base::fail(std::move(filter.error()));
+  return select_photo_rows(catalog, filter->clauses, filter->params, filter->order);
+}
+
+base::Result<std::uint32_t, CatalogError> count_photos(Catalog& catalog, const PhotoScope& scope) {
+  std::vector<sql::Sql> clauses{"p.removed = 0"};
+  std::vector<SqlValue> params;
+  if (auto added = scope_clauses(catalog, scope, clauses, params); !added) {
+    return base::fail(std::move(added.error()));
+  }
+  sql::SqlBuilder text("SELECT COUNT(*) FROM photos p WHERE ");
+  text.append_joined(clauses, " AND ");
+  auto statement = catalog.connection().prepare_uncached(text);
+  if (!statement) return base::fail(CatalogError(std::move(statement.error())));
+  if (auto bound = bind_dynamic_params(*statement, params); !bound) {
+    return base::fail(CatalogError(std::move(bound.error())));
+  }
+  auto row = statement->step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  if (!*row) {
+    return base::fail(CatalogError(sql::SqliteFailure{SQLITE_MISMATCH, "the count gave no row"}));
+  }
+  auto count = statement->column_int(0);
+  if (!count) return base::fail(CatalogError(std::move(count.error())));
+  if (*count < 0 || *count > std::numeric_limits<std::uint32_t>::max()) {
+    return base::fail(CatalogError(sql::SqliteFailure{
+        SQLITE_MISMATCH, fmt::format("the count {} does not fit 32 bits unsigned", *count)}));
+  }
+  return static_cast<std::uint32_t>(*count);
+}
+
+}  // namespace photo_app::catalog
