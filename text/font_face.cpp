@@ -190,6 +190,23 @@ FontFaceRef load_face(const FontBytesRef& bytes, std::uint32_t index) {
   return face;
 }
 
+bool has_color_or_bitmap_glyphs(const FontFace& face) {
+  if (face.kind() != FaceKind::OpenType) return false;
+  if (face.has_table(tag("COLR")) && face.table(tag("COLR")).size() >= 14) return true;
+  struct Strikes {
+    Tag table;
+    std::size_t record_size;
+  };
+  for (const Strikes s : {Strikes{tag("sbix"), 4}, Strikes{tag("CBLC"), 48}, Strikes{tag("EBLC"), 48}}) {
+    if (!face.has_table(s.table)) continue;
+    const Bytes t(face.table(s.table));
+    if (!t.fits(4, 4)) return false;
+    const std::uint32_t count = t.u32(4);
+    return count != 0 && t.fits(8, s.record_size * count);
+  }
+  return false;
+}
+
 std::optional<TableRange> FontFace::table_range(Tag t) const {
   const int slot = known_slot(t);
   if (slot < 0 || !present_[static_cast<std::size_t>(slot)]) return std::nullopt;

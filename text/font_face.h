@@ -119,6 +119,12 @@ class FontFace {
 
 using FontFaceRef = std::shared_ptr<const FontFace>;
 
+// Whether the face has colour or bitmap glyphs: a `COLR` table with its 14-byte header, or else
+// the first present of `sbix`, `CBLC` and `EBLC` lists at least one strike whose records fit in
+// the table (a later table is not consulted when the first present one fails). A bare CFF face
+// has neither.
+bool has_color_or_bitmap_glyphs(const FontFace& face);
+
 // Loads the font at `index` of the bytes: an OpenType font or collection member, else (when the
 // bytes are no OpenType file at all and no PostScript font) a bare CFF font. None when the font
 // cannot be read; a missing face is not an error.

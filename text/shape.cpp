@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "text/detail/utf8.h"
 
@@ -106,6 +107,8 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
 
   const std::size_t pre_start = back_chars(text, start, context_chars);
   const std::size_t post_end = forward_chars(text, end, context_chars);
+  // The engine counts in int; a longer range is beyond any text layout's use.
+  if (2 * (post_end - pre_start) + 64 > static_cast<std::size_t>(std::numeric_limits<int>::max())) return out;
 
   hb_buffer_t* buf = buffer_slot.buffer;
   hb_buffer_clear_contents(buf);

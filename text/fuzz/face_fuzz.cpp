@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint16_t upem = face->units_per_em();
   check(upem >= 16 && upem <= 16384);
   (void)face->glyph_count();
+  sum += text::has_color_or_bitmap_glyphs(*face);
   for (char32_t c : {U'A', U' ', char32_t{0xE9}, char32_t{0x4E00}, char32_t{0x1F600}}) {
     sum += face->glyph_for_char(c);
     sum += text::charmap_covers(c, face->charmap(), *bytes);

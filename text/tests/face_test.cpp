@@ -211,3 +211,44 @@ TEST(FontBytes, OneBlobIdPerFile) {
 
 }  // namespace
 }  // namespace text
+
+namespace text {
+namespace {
+
+TEST(ColorGlyphs, HeadersAreCheckedBeforeUse) {
+  auto strike_table = [](std::uint32_t count, std::size_t record, std::size_t present) {
+    Writer w;
+    w.u16(1).u16(0).u32(count);
+    w.zeros(record * present);
+    return w.take();
+  };
+  struct Case {
+    const char* name;
+    std::vector<testing::SfntTable> tables;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"COLR header", {{tag("COLR"), std::vector<std::uint8_t>(14, 0)}}, true},
+      {"COLR too short", {{tag("COLR"), std::vector<std::uint8_t>(13, 0)}}, false},
+      {"sbix with one strike", {{tag("sbix"), strike_table(1, 4, 1)}}, true},
+      {"sbix strikes past its end", {{tag("sbix"), strike_table(3, 4, 2)}}, false},
+      {"sbix without strikes", {{tag("sbix"), strike_table(0, 4, 0)}}, false},
+      {"CBLC with one strike", {{tag("CBLC"), strike_table(1, 48, 1)}}, true},
+      {"CBLC strike cut", {{tag("CBLC"), strike_table(1, 48, 0)}}, false},
+      {"EBLC with two strikes", {{tag("EBLC"), strike_table(2, 48, 2)}}, true},
+      {"a failing sbix hides a good CBLC", {{tag("sbix"), strike_table(9, 4, 0)}, {tag("CBLC"), strike_table(1, 48, 1)}}, false},
+      {"sbix header cut", {{tag("sbix"), {0, 1, 0}}}, false},
+      {"none", {{tag("head"), testing::head_table(1000)}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto face = load_face(FontBytes::from_bytes(build_sfnt(c.tables)), 0);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(has_color_or_bitmap_glyphs(*face), c.expected);
+  }
+  const auto bare = load_face(FontBytes::from_bytes(testing::read_file(testing::test_fonts().bare_cff)), 0);
+  EXPECT_FALSE(has_color_or_bitmap_glyphs(*bare));
+}
+
+}  // namespace
+}  // namespace text
