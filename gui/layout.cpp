@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "gui/executor.h"
+#include "gui/small_vec.h"
 
 namespace gui {
 
@@ -268,8 +269,7 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
   const AvailableSpace avail_cross = cross_of(avail, row);
   const bool min_content_mode = !content_main && avail_main.kind == AvailableSpace::Kind::MinContent;
 
-  std::vector<Item> items;
-  items.reserve(count);
+  SmallVec<Item, 8> items;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t c = children_[first + i];
     const NodeStyle& cs = nodes_[c].style;
@@ -341,10 +341,16 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     const NodeStyle& cs = nodes_[it.node].style;
     OptPx basis;
     if (!block) basis = resolve(cs.basis, content_main);
-    if (!basis) basis = main_of(it.size, row);
+    bool from_size = false;
+    if (!basis) {
+      basis = main_of(it.size, row);
+      from_size = basis.has_value();
+    }
     if (basis) {
       it.base = *basis;
-      ensure_min(it);
+      // The automatic minimum never exceeds the item's own size, so a basis that is that
+      // size needs it only when the line shrinks (below).
+      if (!from_size) ensure_min(it);
     } else {
       it.base = measure_main(it, min_content_mode ? AvailableSpace::min_content() : AvailableSpace::max_content());
     }

@@ -71,6 +71,13 @@ TEST(Layout, HandWorkedFlexCases) {
              .child(div().id("b").w(px(150)).h(px(10)));
        },
        {{"a", {{0, 0}, {140, 10}}}, {"b", {{140, 0}, {60, 10}}}}},
+      {"row: a sized item shrinks no further than its content (min(size, content))",
+       [] {
+         return div().id("c").flex().w(px(100)).h(px(10))
+             .child(div().id("a").flex().w(px(80)).child(div().w(px(70)).h(px(10))))
+             .child(div().id("b").w(px(80)));
+       },
+       {{"a", {{0, 0}, {70, 10}}}, {"b", {{70, 0}, {30, 10}}}}},
       {"row: a max width freezes and the rest grows further",
        [] {
          return div().id("c").flex().w(px(300)).h(px(10))
