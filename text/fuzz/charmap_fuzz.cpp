@@ -27,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sum += text::charmap_glyph(choice, file, c).value_or(0);
     }
   }
-  return static_cast<int>(sum & 0);
+  volatile unsigned sink = sum;
+  (void)sink;
+  return 0;
 }

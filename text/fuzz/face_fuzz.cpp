@@ -57,5 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     text::OutlinePen pen(text::glyph_transform(12, font->units_per_em, 1, std::nullopt, 0, 0), path);
     text::draw_glyph(*font->face, g.glyph_id, pen);
   }
-  return static_cast<int>(sum & 0) + static_cast<int>(path.size() & 0);
+  volatile std::size_t sink = sum + path.size();
+  (void)sink;
+  return 0;
 }

@@ -5,6 +5,7 @@
 #include <stdio.h>
 
 #include <regex>
+#include <thread>
 
 #include "text/detail/utf8.h"
 #include "text/shape.h"
@@ -250,6 +251,28 @@ TEST(ShapeRange, FeatureOrderIsKept) {
   const auto kerned = shape_range("AV", 0, 2, *face, on_last, 0, 12);
   const auto flat = shape_range("AV", 0, 2, *face, off_last, 0, 12);
   EXPECT_LT(kerned[0].advance, flat[0].advance);
+}
+
+TEST(ShapeRange, OneFaceShapesOnManyThreadsAtOnce) {
+  const auto face = dejavu_face();
+  const std::string text = "AVAT office \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d Wave";
+  const auto expected = shape_range(text, 0, text.size(), *face, ShapeOptions{}, 0, 12);
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(6, 0);
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) {
+        const auto got = shape_range(text, 0, text.size(), *face, ShapeOptions{}, 0, 12);
+        bool same = got.size() == expected.size();
+        for (std::size_t k = 0; same && k < got.size(); ++k) {
+          same = got[k].glyph_id == expected[k].glyph_id && got[k].advance == expected[k].advance;
+        }
+        mismatches[t] += !same;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches, std::vector<int>(6, 0));
 }
 
 TEST(ShapeRange, EmptyRangeGivesNothing) {
