@@ -1,5 +1,7 @@
 #include "render/output_pixels.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +16,58 @@ namespace {
 
 constexpr std::size_t kPixelGrain = 4096;
 
-// Clamped to 0..1; NaN gives 0.
-float unit(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+// x clamped to 0..top; NaN gives 0. maxss gives its second operand when either is NaN, which is
+// exactly (x > 0 ? x : 0), and minss then (c < top ? c : top): the same values as the plain
+// comparisons, without a branch per bound.
+float within(float x, float top) {
+  const __m128 c = _mm_max_ss(_mm_set_ss(x), _mm_setzero_ps());
+  return _mm_cvtss_f32(_mm_min_ss(c, _mm_set_ss(top)));
+}
 
-std::uint8_t display_byte(const TransferTable& table, float x) {
+float unit(float x) { return within(x, 1.0f); }
+
+// v lies in 0..4096 and b in 0..255 here, so 32-bit conversions truncate them exactly; they
+// are much cheaper than conversions to 64-bit unsigned values.
+std::uint8_t display_byte(const float* table, float x) {
   const float v = unit(x) * 4096.0f;
-  std::size_t i = static_cast<std::size_t>(v);
-  if (i > 4095) i = 4095;
+  int i = static_cast<int>(v);
+  i = i < 4095 ? i : 4095;
   const float f = v - static_cast<float>(i);
   const float y = (table[i + 1] - table[i]) * f + table[i];
-  const float b = y * 255.0f + 0.5f;
-  return static_cast<std::uint8_t>(b > 0.0f ? (b < 255.0f ? b : 255.0f) : 0.0f);
+  return static_cast<std::uint8_t>(static_cast<int>(within(y * 255.0f + 0.5f, 255.0f)));
+}
+
+// display_byte of four values at once: the same operations in the same order, lane by lane
+// (truncating conversions, max and min as above), with the table read one lane at a time.
+[[gnu::always_inline]] inline void display_bytes4(const float* table, const float* x,
+                                                  std::uint8_t* out) {
+  const __m128 v = _mm_mul_ps(
+      _mm_min_ps(_mm_max_ps(_mm_loadu_ps(x), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
+      _mm_set1_ps(4096.0f));
+  __m128i i = _mm_cvttps_epi32(v);
+  // min(i, 4095) on 32-bit lanes with SSE2 alone.
+  const __m128i top = _mm_set1_epi32(4095);
+  const __m128i above = _mm_cmpgt_epi32(i, top);
+  i = _mm_or_si128(_mm_andnot_si128(above, i), _mm_and_si128(above, top));
+  const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
+  alignas(16) std::int32_t idx[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(idx), i);
+  const __m128 lo = _mm_setr_ps(table[idx[0]], table[idx[1]], table[idx[2]], table[idx[3]]);
+  const __m128 hi =
+      _mm_setr_ps(table[idx[0] + 1], table[idx[1] + 1], table[idx[2] + 1], table[idx[3] + 1]);
+  const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, lo), f), lo);
+  const __m128 b = _mm_add_ps(_mm_mul_ps(y, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  const __m128i q =
+      _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(b, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
+  alignas(16) std::int32_t bytes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(bytes), q);
+  for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(bytes[k]);
 }
 
 template <class T, int Max>
 T quantise(float v) {
   constexpr float scale = static_cast<float>(Max);
-  const float s = v * scale + 0.5f;
-  return static_cast<T>(s > 0.0f ? (s < scale ? s : scale) : 0.0f);
+  return static_cast<T>(static_cast<int>(within(v * scale + 0.5f, scale)));
 }
 
 // Linear sRGB to linear Display P3 (D65 both), rows are the output channels.
@@ -45,13 +81,15 @@ template <class T, int Max>
 void encode_pixels(const RenderedImage& image, std::size_t pixels, bool p3, T* out) {
   const float* in = image.samples.data();
   parallel_chunks(pixels, kPixelGrain, [&](std::size_t begin, std::size_t end) {
+    const float* const src = in;
+    T* const to = out;
     for (std::size_t p = begin; p < end; ++p) {
-      float c[3] = {in[p * 3], in[p * 3 + 1], in[p * 3 + 2]};
+      float c[3] = {src[p * 3], src[p * 3 + 1], src[p * 3 + 2]};
       if (p3) {
         const float r = c[0], g = c[1], b = c[2];
         for (int k = 0; k < 3; ++k) c[k] = (kP3[k][0] * r + kP3[k][1] * g) + kP3[k][2] * b;
       }
-      for (int k = 0; k < 3; ++k) out[p * 3 + k] = quantise<T, Max>(srgb_encode(unit(c[k])));
+      for (int k = 0; k < 3; ++k) to[p * 3 + k] = quantise<T, Max>(srgb_encode(unit(c[k])));
     }
   });
 }
@@ -66,20 +104,45 @@ std::size_t checked_values(const RenderedImage& image, std::size_t per_pixel) {
 
 }  // namespace
 
-std::vector<std::uint8_t> to_display_pixels(const RenderedImage& image) {
+DisplayPixels to_display_pixels(const RenderedImage& image) {
   const TransferTable table = build_encode_table();
   const std::size_t n = checked_values(image, 4) / 4;
-  std::vector<std::uint8_t> out(n * 4, 255);
+  DisplayPixels out(n * 4);
   const std::size_t pixels = std::min(n, image.samples.size() / 3);
   const float* in = image.samples.data();
   std::uint8_t* dst = out.data();
+  // Each work item writes its pixels whole, alpha included; pixels the samples do not reach are
+  // opaque white.
   parallel_chunks(pixels, kPixelGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t p = begin; p < end; ++p) {
-      dst[p * 4 + 0] = display_byte(table, in[p * 3 + 0]);
-      dst[p * 4 + 1] = display_byte(table, in[p * 3 + 1]);
-      dst[p * 4 + 2] = display_byte(table, in[p * 3 + 2]);
+    // Byte stores may alias anything: with the pointers in locals they are not reloaded after
+    // every store.
+    const float* const tab = table.data();
+    const float* const src = in;
+    std::uint8_t* const to = dst;
+    std::size_t p = begin;
+    for (; p + 4 <= end; p += 4) {
+      std::uint8_t rgb[12];
+      display_bytes4(tab, src + p * 3, rgb);
+      display_bytes4(tab, src + p * 3 + 4, rgb + 4);
+      display_bytes4(tab, src + p * 3 + 8, rgb + 8);
+      for (int k = 0; k < 4; ++k) {
+        to[(p + k) * 4 + 0] = rgb[k * 3 + 0];
+        to[(p + k) * 4 + 1] = rgb[k * 3 + 1];
+        to[(p + k) * 4 + 2] = rgb[k * 3 + 2];
+        to[(p + k) * 4 + 3] = 255;
+      }
+    }
+    for (; p < end; ++p) {
+      const std::uint8_t r = display_byte(tab, src[p * 3 + 0]);
+      const std::uint8_t g = display_byte(tab, src[p * 3 + 1]);
+      const std::uint8_t b = display_byte(tab, src[p * 3 + 2]);
+      to[p * 4 + 0] = r;
+      to[p * 4 + 1] = g;
+      to[p * 4 + 2] = b;
+      to[p * 4 + 3] = 255;
     }
   });
+  std::fill(dst + pixels * 4, dst + n * 4, std::uint8_t{255});
   return out;
 }
 

@@ -15,10 +15,14 @@ enum class OutputSpace : std::uint8_t { Srgb = 0, DisplayP3 = 1 };
 
 enum class OutputBits : std::uint8_t { Eight, Sixteen };
 
+// Screen bytes, R G B A per pixel, rows top to bottom. Its storage is taken like a render's, so
+// that the conversion, not the page faults, sets the pace.
+using DisplayPixels = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 // width × height × 4 bytes, R G B A per pixel, sRGB-encoded through the tabulated curve; alpha
 // is 255. Values are clamped to 0..1 first and NaN counts as 0. Pixels the samples do not reach
 // (a short sample vector) stay 255, 255, 255, 255.
-std::vector<std::uint8_t> to_display_pixels(const RenderedImage& image);
+DisplayPixels to_display_pixels(const RenderedImage& image);
 
 // File pixels: 3 samples per pixel (R, G, B), no alpha, colour model RGB, the render's size,
 // encoded by the exact curve after the Display P3 matrix when `space` asks for it. Values are

@@ -181,7 +181,7 @@ void BM_DisplayPixels2048(benchmark::State& state) {
       *render::render_develop(source(), settings::Settings{}, request);
   for (auto _ : state) {
     arena.execute([&] {
-      std::vector<std::uint8_t> px = render::to_display_pixels(img);
+      render::DisplayPixels px = render::to_display_pixels(img);
       benchmark::DoNotOptimize(px.data());
     });
   }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "render/tests/support.h"
+#include "render/transfer.h"
 
 namespace render {
 namespace {
@@ -39,7 +40,7 @@ TEST(DisplayPixels, BytesOfKnownValuesAndOpaqueAlpha) {
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     img.samples[i * 3] = img.samples[i * 3 + 1] = img.samples[i * 3 + 2] = kCases[i].linear;
   }
-  const std::vector<std::uint8_t> px = to_display_pixels(img);
+  const DisplayPixels px = to_display_pixels(img);
   ASSERT_EQ(px.size(), std::size(kCases) * 4);
   for (std::size_t i = 0; i < std::size(kCases); ++i) {
     SCOPED_TRACE(kCases[i].linear);
@@ -50,14 +51,40 @@ TEST(DisplayPixels, BytesOfKnownValuesAndOpaqueAlpha) {
   }
 }
 
+// One display byte as plainly stated, in single precision.
+std::uint8_t plain_display_byte(float x) {
+  static const TransferTable table = build_encode_table();
+  const float v = std::min(1.0f, std::max(0.0f, x)) * 4096.0f;
+  const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(v), 4095);
+  const float f = v - static_cast<float>(i);
+  const float y = (table[i + 1] - table[i]) * f + table[i];
+  return static_cast<std::uint8_t>(std::min(255.0f, std::max(0.0f, y * 255.0f + 0.5f)));
+}
+
+TEST(DisplayPixels, EveryValueAsThePlainConversionGivesIt) {
+  // A dense sweep over 0..1 and beyond, with the specials, through every lane and the tail.
+  std::vector<float> values;
+  for (int k = -200; k <= 70000; ++k) values.push_back(static_cast<float>(k) / 65536.0f);
+  for (float v : {NAN, INFINITY, -INFINITY, 1e30f, -0.0f, 0.99999994f, 1.0000001f}) {
+    values.push_back(v);
+  }
+  while (values.size() % 3 != 0) values.push_back(0.5f);
+  RenderedImage img = make_image(static_cast<std::uint32_t>(values.size() / 3), 1);
+  std::copy(values.begin(), values.end(), img.samples.begin());
+  const DisplayPixels px = to_display_pixels(img);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    ASSERT_EQ(px[(i / 3) * 4 + i % 3], plain_display_byte(values[i])) << values[i];
+  }
+}
+
 TEST(DisplayPixels, ChannelsAreIndependentAndShortRendersStayWhite) {
   RenderedImage img = grey_row({0.5f, 0.5f, 0.5f});
   img.samples[1] = 2.0f;          // green of the first pixel
   img.samples.resize(5);          // the third pixel and part of the second are missing
-  const std::vector<std::uint8_t> px = to_display_pixels(img);
+  const DisplayPixels px = to_display_pixels(img);
   const std::vector<std::uint8_t> want = {188, 255, 188, 255, 255, 255, 255, 255,
                                           255, 255, 255, 255};
-  EXPECT_EQ(px, want);
+  EXPECT_TRUE(std::ranges::equal(px, want));
   EXPECT_TRUE(to_display_pixels(make_image(0, 7)).empty());
 }
 
