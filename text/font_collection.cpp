@@ -208,11 +208,17 @@ std::unique_ptr<FontCollection> FontCollection::load() {
     FcPattern* p = FcPatternCreate();
     FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic_names[g]));
     FcConfigSubstitute(c->config_, p, FcMatchPattern);
+    // The generic's own families are those its aliases put before its name; what follows the
+    // name is the configuration's catch-all (sans-serif appended to every request), which
+    // would otherwise list a text face as the emoji family.
     std::vector<FamilyId>& list = c->generics_[g];
+    const std::string own = generic_names[g];
     for (int n = 0;; ++n) {
       FcChar8* family = nullptr;
       if (FcPatternGetString(p, FC_FAMILY, n, &family) != FcResultMatch) break;
-      const auto id = c->family_id(reinterpret_cast<const char*>(family));
+      const char* name = reinterpret_cast<const char*>(family);
+      if (fold_family_name(name) == own) break;
+      const auto id = c->family_id(name);
       if (id && std::find(list.begin(), list.end(), *id) == list.end()) list.push_back(*id);
     }
     FcPatternDestroy(p);

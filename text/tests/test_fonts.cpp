@@ -31,6 +31,14 @@ TestFonts make() {
        << "  <dir>" << dejavu_folder << "</dir>\n"
        << "  <dir>" << t.fonts.string() << "</dir>\n"
        << "  <cachedir>" << (t.root / "cache").string() << "</cachedir>\n"
+       // As the system configuration does: sans-serif joins every request that names no
+       // generic family, so that a generic without families of its own gets text faces after
+       // its name, which its list must not take.
+       << "  <match target=\"pattern\">"
+          "<test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>sans-serif</string></test>"
+          "<test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>serif</string></test>"
+          "<test qual=\"all\" name=\"family\" compare=\"not_eq\"><string>monospace</string></test>"
+          "<edit name=\"family\" mode=\"append_last\"><string>sans-serif</string></edit></match>\n"
        << "  <alias><family>sans-serif</family><prefer><family>Not Installed Sans</family>"
           "<family>DejaVu Sans</family></prefer></alias>\n"
        << "  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>\n"
