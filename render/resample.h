@@ -53,54 +53,66 @@ inline void cubic_weights(float t, float w[4]) {
 
 }  // namespace detail
 
-// The image at (x, y), bilinear. Positions outside repeat the border pixels, and a pixel centre
-// returns that pixel exactly. The image must have at least one pixel.
-inline Rgb sample_bilinear_rgb(ConstImageView image, double x, double y) {
-  const double xc = detail::clamp_position(x, static_cast<double>(image.width - 1));
-  const double yc = detail::clamp_position(y, static_cast<double>(image.height - 1));
-  const double xf = std::floor(xc);
-  const double yf = std::floor(yc);
-  const auto x0 = static_cast<std::uint32_t>(xf);
-  const auto y0 = static_cast<std::uint32_t>(yf);
-  const std::uint32_t x1 = x0 + 1 < image.width ? x0 + 1 : image.width - 1;
-  const std::uint32_t y1 = y0 + 1 < image.height ? y0 + 1 : image.height - 1;
-  const auto fx = static_cast<float>(xc - xf);
-  const auto fy = static_cast<float>(yc - yf);
-  const float* a = image.pixel(x0, y0);
-  const float* b = image.pixel(x1, y0);
-  const float* c = image.pixel(x0, y1);
-  const float* d = image.pixel(x1, y1);
+// Where a bilinear read along one axis falls: the two neighbouring indices and the fraction
+// between them, for a position in pixel units on an axis of `size` pixels (at least 1).
+struct LinearTaps {
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  float fraction = 0;
+};
+
+inline LinearTaps linear_taps(double x, std::uint32_t size) {
+  const double c = detail::clamp_position(x, static_cast<double>(size - 1));
+  const double f = std::floor(c);
+  const auto i = static_cast<std::uint32_t>(f);
+  return {i, i + 1 < size ? i + 1 : size - 1, static_cast<float>(c - f)};
+}
+
+// The image read at the crossing of two axis reads.
+inline Rgb sample_linear_taps(ConstImageView image, const LinearTaps& tx, const LinearTaps& ty) {
+  const float* a = image.pixel(tx.first, ty.first);
+  const float* b = image.pixel(tx.second, ty.first);
+  const float* c = image.pixel(tx.first, ty.second);
+  const float* d = image.pixel(tx.second, ty.second);
   float out[3];
   for (int k = 0; k < 3; ++k) {
-    const float top = a[k] + (b[k] - a[k]) * fx;
-    const float bottom = c[k] + (d[k] - c[k]) * fx;
-    out[k] = top + (bottom - top) * fy;
+    const float top = a[k] + (b[k] - a[k]) * tx.fraction;
+    const float bottom = c[k] + (d[k] - c[k]) * tx.fraction;
+    out[k] = top + (bottom - top) * ty.fraction;
   }
   return {out[0], out[1], out[2]};
 }
 
-// The image at (x, y), bicubic (Catmull-Rom over 4 × 4 taps, border pixels repeated). Each
-// channel is raised to 0 when negative but not limited above: overshoot at hard edges remains.
-// The image must have at least one pixel.
-inline Rgb sample_bicubic(ConstImageView image, double x, double y) {
+// The image at (x, y), bilinear. Positions outside repeat the border pixels, and a pixel centre
+// returns that pixel exactly. The image must have at least one pixel.
+inline Rgb sample_bilinear_rgb(ConstImageView image, double x, double y) {
+  return sample_linear_taps(image, linear_taps(x, image.width), linear_taps(y, image.height));
+}
+
+// Where a bicubic read along one axis falls: four indices (border repeated) and their weights.
+struct CubicTaps {
+  std::uint32_t index[4] = {};
+  float weight[4] = {};
+};
+
+inline CubicTaps cubic_taps(double x, std::uint32_t size) {
   const double xs = x - 0.5;
-  const double ys = y - 0.5;
   const std::int64_t ix = detail::floor_index(xs);
-  const std::int64_t iy = detail::floor_index(ys);
-  const auto fx = static_cast<float>(xs - static_cast<double>(ix));
-  const auto fy = static_cast<float>(ys - static_cast<double>(iy));
-  float wx[4];
-  float wy[4];
-  detail::cubic_weights(fx, wx);
-  detail::cubic_weights(fy, wy);
-  std::uint32_t cols[4];
-  for (int k = 0; k < 4; ++k) cols[k] = detail::clamp_index(ix - 1 + k, image.width);
+  CubicTaps t;
+  detail::cubic_weights(static_cast<float>(xs - static_cast<double>(ix)), t.weight);
+  for (int k = 0; k < 4; ++k) t.index[k] = detail::clamp_index(ix - 1 + k, size);
+  return t;
+}
+
+// Sum over the 4 × 4 taps, rows outer, of column weight × row weight × sample, each channel then
+// raised to 0 when negative.
+inline Rgb sample_cubic_taps(ConstImageView image, const CubicTaps& tx, const CubicTaps& ty) {
   float sum[3] = {0, 0, 0};
   for (int r = 0; r < 4; ++r) {
-    const float* row = image.row(detail::clamp_index(iy - 1 + r, image.height));
+    const float* row = image.row(ty.index[r]);
     for (int c = 0; c < 4; ++c) {
-      const float* p = row + std::size_t{cols[c]} * 3;
-      const float w = wx[c] * wy[r];
+      const float* p = row + std::size_t{tx.index[c]} * 3;
+      const float w = tx.weight[c] * ty.weight[r];
       sum[0] += w * p[0];
       sum[1] += w * p[1];
       sum[2] += w * p[2];
@@ -108,6 +120,13 @@ inline Rgb sample_bicubic(ConstImageView image, double x, double y) {
   }
   for (float& v : sum) v = v < 0.0f ? 0.0f : v;
   return {sum[0], sum[1], sum[2]};
+}
+
+// The image at (x, y), bicubic (Catmull-Rom over 4 × 4 taps, border pixels repeated). Each
+// channel is raised to 0 when negative but not limited above: overshoot at hard edges remains.
+// The image must have at least one pixel.
+inline Rgb sample_bicubic(ConstImageView image, double x, double y) {
+  return sample_cubic_taps(image, cubic_taps(x, image.width), cubic_taps(y, image.height));
 }
 
 }  // namespace render

@@ -114,6 +114,35 @@ inline void render_pixel(const GeometryParams& p, std::uint32_t i, const RowTerm
   out[2] = c.b;
 }
 
+// The separable case: the same taps as the sampler would find, read from the axis tables.
+template <bool Bicubic>
+void run_separable(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept {
+  for (std::uint32_t j = rows.begin; j < rows.end; ++j) {
+    const GeometryParams::Axis& row = p.row_axis[j];
+    float* out = t.image.row(j);
+    for (std::uint32_t i = 0; i < p.in.width; ++i, out += 3) {
+      const GeometryParams::Axis& column = p.column_axis[i];
+      if (!row.inside || !column.inside) {
+        out[0] = kOutsideFill.r;
+        out[1] = kOutsideFill.g;
+        out[2] = kOutsideFill.b;
+        continue;
+      }
+      const GeometryParams::Axis& ax = p.swapped ? row : column;
+      const GeometryParams::Axis& ay = p.swapped ? column : row;
+      Rgb c;
+      if constexpr (Bicubic) {
+        c = sample_cubic_taps(p.source, ax.cubic, ay.cubic);
+      } else {
+        c = sample_linear_taps(p.source, ax.linear, ay.linear);
+      }
+      out[0] = c.r;
+      out[1] = c.g;
+      out[2] = c.b;
+    }
+  }
+}
+
 template <bool Bicubic>
 void run_rows_with(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept {
   for (std::uint32_t j = rows.begin; j < rows.end; ++j) {
@@ -172,11 +201,44 @@ base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in
     p.column_x[i] = p.centre_x + p.cos_angle * dx;
     p.column_y[i] = p.centre_y - p.sin_angle * dx;
   }
+  p.separable = !g.inverse && g.distortion == 0 && g.angle == 0 && !p.lateral && !p.vignette;
+  if (p.separable) {
+    // One coordinate of unmap depends on the column alone and the other on the row alone; each
+    // is taken from a pixel of the first row or column, through the same arithmetic.
+    p.swapped = (g.turns & 1) != 0;
+    const auto axis = [&](double coordinate, double full, std::uint32_t size) {
+      GeometryParams::Axis a;
+      a.inside = std::isfinite(coordinate) && coordinate >= -0.5 && coordinate <= full + 0.5;
+      const double at = coordinate * in.source_scale;
+      a.linear = linear_taps(at, size);
+      a.cubic = cubic_taps(at, size);
+      return a;
+    };
+    const double U = g.source_width;
+    const double V = g.source_height;
+    const RowTerms first_row = row_terms(p, 0);
+    p.column_axis.resize(in.width);
+    for (std::uint32_t i = 0; i < in.width; ++i) {
+      const Unmapped q = unmap(p, i, first_row);
+      p.column_axis[i] = p.swapped ? axis(q.y, V, src.height) : axis(q.x, U, src.width);
+    }
+    p.row_axis.resize(in.height);
+    for (std::uint32_t j = 0; j < in.height; ++j) {
+      const Unmapped q = unmap(p, 0, row_terms(p, j));
+      p.row_axis[j] = p.swapped ? axis(q.x, U, src.width) : axis(q.y, V, src.height);
+    }
+  }
   return p;
 }
 
 void run_geometry(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept {
-  if (p.in.high_quality) {
+  if (p.separable) {
+    if (p.in.high_quality) {
+      run_separable<true>(p, t, rows);
+    } else {
+      run_separable<false>(p, t, rows);
+    }
+  } else if (p.in.high_quality) {
     run_rows_with<true>(p, t, rows);
   } else {
     run_rows_with<false>(p, t, rows);

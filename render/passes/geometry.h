@@ -12,6 +12,7 @@
 #include "render/image.h"
 #include "render/pass.h"
 #include "render/render_error.h"
+#include "render/resample.h"
 #include "settings/geometry.h"
 
 namespace render::passes {
@@ -52,6 +53,19 @@ struct GeometryParams {
   float vignette_a = 0;  // where the vignette gain starts, in half diagonals
   bool lateral = false;
   bool vignette = false;
+
+  // Without straightening, perspective and lens distortion, an output column maps to one source
+  // column (or, for odd turns, one source row) whatever the row, and the other way round; with
+  // no lens correction either, each axis is then worked out once per column and once per row.
+  struct Axis {
+    bool inside = false;  // within half a pixel of the full-size frame
+    LinearTaps linear;
+    CubicTaps cubic;
+  };
+  bool separable = false;
+  bool swapped = false;  // odd turns: columns give source rows
+  std::vector<Axis> column_axis;
+  std::vector<Axis> row_axis;
 };
 
 // Fails with InvalidSource when the source image is empty or its samples do not match its size.

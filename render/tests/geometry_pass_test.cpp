@@ -1,6 +1,8 @@
 #include "render/passes/geometry.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -64,43 +66,59 @@ settings::Settings bent_settings() {
   return s;
 }
 
-TEST(GeometryPass, MatchesThePointMappingAndSamplerExactly) {
-  const RenderedImage src = fixture::noise_image(97, 61);
-  const settings::Settings s = bent_settings();
-  for (bool bicubic : {false, true}) {
-    SCOPED_TRACE(bicubic);
-    GeometryInputs in = inputs_for(src, s, 50, 70);
-    in.high_quality = bicubic;
-    const auto out = resample_geometry(in);
-    ASSERT_TRUE(out.has_value());
-    EXPECT_TRUE(fixture::same_bits(*out, reference(in)));
-  }
+settings::Settings straight_settings(std::uint8_t turns, bool flip) {
+  settings::Settings s;
+  s.crop = {0.1f, 0.05f, 0.8f, 0.9f, 0.0f};
+  s.orientation = {turns, flip};
+  return s;
 }
 
-TEST(GeometryPass, ReducedSourceSamplesAtScaledPositions) {
-  // A source at a third of the full size, sampled through the full-size geometry.
-  const RenderedImage src = fixture::noise_image(40, 30);
-  settings::Settings s = bent_settings();
-  GeometryInputs in = inputs_for(src, s, 33, 47);
-  in.geometry = settings::transform_geometry(s, 120, 90);
-  in.source_scale = 40.0 / 120.0;
-  const auto out = resample_geometry(in);
-  ASSERT_TRUE(out.has_value());
-  EXPECT_TRUE(fixture::same_bits(*out, reference(in)));
+TEST(GeometryPass, MatchesThePointMappingAndSamplerExactly) {
+  // Bent geometry takes the general loop; straight crops, turns and mirrors the axis tables.
+  struct Case {
+    std::string name;
+    settings::Settings settings;
+    std::uint32_t full_w, full_h;  // the size the geometry is built for; the source is 97 × 61
+  };
+  const std::vector<Case> cases = {
+      {"bent", bent_settings(), 97, 61},
+      {"bent, reduced source", bent_settings(), 291, 183},
+      {"straight", straight_settings(0, false), 97, 61},
+      {"straight, turned once and mirrored", straight_settings(1, true), 97, 61},
+      {"straight, turned twice", straight_settings(2, false), 97, 61},
+      {"straight, turned thrice, reduced source", straight_settings(3, false), 194, 122},
+      {"straight, mirrored, reduced source", straight_settings(0, true), 291, 183},
+  };
+  const RenderedImage src = fixture::noise_image(97, 61);
+  for (const Case& c : cases) {
+    for (bool bicubic : {false, true}) {
+      SCOPED_TRACE(c.name + (bicubic ? ", bicubic" : ", bilinear"));
+      GeometryInputs in = inputs_for(src, c.settings, 50, 70);
+      in.geometry = settings::transform_geometry(c.settings, c.full_w, c.full_h);
+      in.source_scale = 97.0 / c.full_w;
+      in.high_quality = bicubic;
+      const auto out = resample_geometry(in);
+      ASSERT_TRUE(out.has_value());
+      EXPECT_TRUE(fixture::same_bits(*out, reference(in)));
+    }
+  }
 }
 
 TEST(GeometryPass, SameBitsAtAnyThreadCount) {
   const RenderedImage src = fixture::noise_image(640, 480);
-  GeometryInputs in = inputs_for(src, bent_settings(), 600, 500);
-  in.vignette_amount = -0.8f;
-  in.fringe_red = 0.004f;
-  in.fringe_blue = -0.003f;
-  for (bool bicubic : {false, true}) {
-    in.high_quality = bicubic;
-    const auto one = fixture::at_threads(1, [&] { return resample_geometry(in); });
-    const auto many = fixture::at_threads(8, [&] { return resample_geometry(in); });
-    ASSERT_TRUE(one && many);
-    EXPECT_TRUE(fixture::same_bits(*one, *many));
+  GeometryInputs bent = inputs_for(src, bent_settings(), 600, 500);
+  bent.vignette_amount = -0.8f;
+  bent.fringe_red = 0.004f;
+  bent.fringe_blue = -0.003f;
+  const GeometryInputs straight = inputs_for(src, straight_settings(1, true), 400, 560);
+  for (GeometryInputs in : {bent, straight}) {
+    for (bool bicubic : {false, true}) {
+      in.high_quality = bicubic;
+      const auto one = fixture::at_threads(1, [&] { return resample_geometry(in); });
+      const auto many = fixture::at_threads(8, [&] { return resample_geometry(in); });
+      ASSERT_TRUE(one && many);
+      EXPECT_TRUE(fixture::same_bits(*one, *many));
+    }
   }
 }
 
