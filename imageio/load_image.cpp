@@ -301,13 +301,10 @@ base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded, std::
   const auto too_large = [] {
     return base::fail(ImageLoadError::decode_failed(ImageError::too_large("decoded pixels exceed the memory limit")));
   };
-  if (!detail::check_memory(floats * sizeof(float))) return too_large();
+  auto pixels = alloc_zeroed<float>(floats);
+  if (!pixels) return too_large();
   LoadedImage result;
-  try {
-    result.pixels.resize(floats);
-  } catch (const std::bad_alloc&) {
-    return too_large();
-  }
+  result.pixels = std::move(*pixels);
 
   const RowConverter converter(src, transform.get(), factor, out_w);
   const std::uint64_t per_row = std::uint64_t{src.width} * factor;

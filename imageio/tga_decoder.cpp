@@ -174,6 +174,9 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (!parsed) return base::fail(parsed.error());
   const Layout& l = *parsed;
   if (auto ok = check_header(l.header, request.limits); !ok) return base::fail(ok.error());
+  // Stored pixels that are not there are not worth a buffer.
+  if (!l.rle && (bytes.size() - l.data_offset) / l.pixel_bytes < std::uint64_t{l.header.width} * l.header.height)
+    return base::fail(damaged("TGA pixels are cut short"));
   auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request.limits);
   if (!buffer) return base::fail(buffer.error());
 

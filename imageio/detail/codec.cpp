@@ -1,5 +1,8 @@
 #include "imageio/detail/codec.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -62,18 +65,34 @@ base::Result<void, ImageError> check_memory(std::uint64_t bytes) {
   return {};
 }
 
+void advise_huge_pages(void* data, std::size_t bytes) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (!data || bytes < 2 * kHuge) return;
+  const auto start = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHuge - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint32_t width,
                                                    std::uint32_t height,
                                                    const DecodeLimits& limits) {
   const ColourLayout layout = layout_of(colour);
   const std::uint64_t count = saturating_mul(std::uint64_t{width} * height, layout.channels);
-  const std::uint64_t bytes = saturating_mul(count, bytes_per_sample(layout.kind));
-  if (bytes > limits.max_bytes) return base::fail(kMemoryRefusal);
-  if (auto ok = check_memory(bytes); !ok) return base::fail(ok.error());
-  auto samples = alloc_samples(layout.kind, count, limits.max_bytes);
-  if (!samples) return base::fail(samples.error());
+  if (saturating_mul(count, bytes_per_sample(layout.kind)) > limits.max_bytes) return base::fail(kMemoryRefusal);
   PixelBuffer buffer;
-  buffer.samples = std::move(*samples);
+  const auto take = [&](auto vector) -> base::Result<void, ImageError> {
+    if (!vector) return base::fail(vector.error());
+    buffer.samples = Samples(std::move(*vector));
+    return {};
+  };
+  base::Result<void, ImageError> made;
+  switch (layout.kind) {
+    case SampleKind::U8: made = take(alloc_zeroed<std::uint8_t>(count)); break;
+    case SampleKind::U16: made = take(alloc_zeroed<std::uint16_t>(count)); break;
+    case SampleKind::F16: made = take(alloc_zeroed<Half>(count)); break;
+    case SampleKind::F32: made = take(alloc_zeroed<float>(count)); break;
+  }
+  if (!made) return base::fail(made.error());
   buffer.width = width;
   buffer.height = height;
   buffer.has_alpha = layout.has_alpha;

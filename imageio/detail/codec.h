@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <optional>
 #include <cstring>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "imageio/image_error.h"
@@ -97,6 +100,32 @@ base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint3
 // Refuses (TooLarge "decoded pixels exceed the memory limit") a scratch or result buffer of
 // `bytes` that the machine cannot give. Every buffer that grows with the picture passes here.
 base::Result<void, ImageError> check_memory(std::uint64_t bytes);
+
+// Asks the kernel to back a large buffer with huge pages: a fresh 24-megapixel buffer otherwise
+// costs tens of thousands of page faults, which on a virtual machine take longer than decoding.
+// Only advice: nothing changes for the caller, and a kernel that declines changes nothing.
+void advise_huge_pages(void* data, std::size_t bytes);
+
+// A zero-filled vector of `count` values, refused (TooLarge "decoded pixels exceed the memory
+// limit") when the machine cannot give it or the allocation fails.
+template <class T>
+base::Result<std::vector<T>, ImageError> alloc_zeroed(std::uint64_t count) {
+  const auto refused = [] { return base::fail(ImageError::too_large("decoded pixels exceed the memory limit")); };
+  if (count > SIZE_MAX / sizeof(T)) return refused();
+  if (!check_memory(count * sizeof(T))) return refused();
+  try {
+    std::vector<T> v;
+    // Reserved, advised, then filled: the advice must come before the first touch.
+    v.reserve(static_cast<std::size_t>(count));
+    advise_huge_pages(v.data(), static_cast<std::size_t>(count) * sizeof(T));
+    v.resize(static_cast<std::size_t>(count));
+    return v;
+  } catch (const std::bad_alloc&) {
+    return refused();
+  } catch (const std::length_error&) {
+    return refused();
+  }
+}
 
 // The memory the machine can still give (available memory plus free swap), or none when it
 // cannot be told. Tests set a figure of their own for the calling thread.
