@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -56,8 +57,10 @@ bool beyond_float_range(std::string_view text) {
       if (seen_digit || c != '0') ++order;
       seen_digit = seen_digit || c != '0';
     } else if (!seen_digit) {
-      if (c == '0') --order;
-      else seen_digit = true;
+      if (c == '0')
+        --order;
+      else
+        seen_digit = true;
     }
   }
   std::int64_t exponent = 0;
@@ -65,7 +68,8 @@ bool beyond_float_range(std::string_view text) {
   if (i < text.size()) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative_exponent = text[i++] == '-';
-    for (; i < text.size(); ++i) exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
+    for (; i < text.size(); ++i)
+      exponent = std::min<std::int64_t>(exponent * 10 + (text[i] - '0'), 1'000'000'000);
   }
   return order + (negative_exponent ? -exponent : exponent) > 0;
 }
@@ -127,25 +131,79 @@ std::optional<std::string> property(const Tree& tree, std::uint32_t description,
   return found;
 }
 
-// The non-empty rdf:li texts anywhere below the description's first Dublin Core element of
-// that name, whatever container holds them; at most xmp_list_item_limit elements looked at.
-std::vector<std::string> list_items(const Tree& tree, std::uint32_t description,
-                                    std::string_view local) {
-  std::vector<std::string> items;
-  for_each_child(tree, description, [&](std::uint32_t child) {
-    if (!tree.is(tree.nodes[child], dc_namespace, local)) return true;
-    std::size_t looked_at = 0;
-    for (std::uint32_t n = child + 1; n < tree.nodes[child].end && looked_at < xmp_list_item_limit;
-         ++n) {
-      if (!tree.is(tree.nodes[n], rdf_namespace, "li")) continue;
-      ++looked_at;
-      std::string item = first_text(tree, n);
-      if (!item.empty()) items.push_back(std::move(item));
-    }
-    return false;
-  });
-  return items;
+bool is_blank(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!is_unicode_white_space(decode_utf8(text, pos))) return false;
+  }
+  return true;
 }
+
+// The items of the Dublin Core lists: every rdf:li element below the list element, in
+// document order, at most xmp_list_item_limit of them looked at, each item the trimmed text
+// of its first child when that child is text, blank ones skipped. Lists of nested
+// descriptions overlap (a description may stand inside another one's dc:title), so the
+// positions of the items are indexed once instead of walking each subtree again.
+class ListItems {
+ public:
+  explicit ListItems(const Tree& tree) : tree_(tree) {
+    const std::size_t n = tree.nodes.size();
+    li_before_.assign(n + 1, 0);
+    next_item_.assign(n + 1, static_cast<std::uint32_t>(n));
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const bool li = tree.is(tree.nodes[i], rdf_namespace, "li");
+      li_before_[i + 1] = li_before_[i] + (li ? 1 : 0);
+    }
+    for (std::uint32_t i = static_cast<std::uint32_t>(n); i-- > 0;) {
+      next_item_[i] = has_item(i) ? i : next_item_[i + 1];
+    }
+  }
+
+  // The first item of the description's list element of that name.
+  std::optional<std::string> first(std::uint32_t description, std::string_view local) const {
+    std::optional<std::string> found;
+    visit(description, local, [&](std::uint32_t li) {
+      found = first_text(tree_, li);
+      return false;
+    });
+    return found;
+  }
+
+  std::vector<std::string> all(std::uint32_t description, std::string_view local) const {
+    std::vector<std::string> items;
+    visit(description, local, [&](std::uint32_t li) {
+      items.push_back(first_text(tree_, li));
+      return true;
+    });
+    return items;
+  }
+
+ private:
+  bool has_item(std::uint32_t i) const {
+    if (!tree_.is(tree_.nodes[i], rdf_namespace, "li")) return false;
+    const std::uint32_t child = i + 1;
+    return child < tree_.nodes[i].end && tree_.nodes[child].kind == NodeKind::Text &&
+           !is_blank(tree_.nodes[child].value);
+  }
+
+  template <class Visit>
+  void visit(std::uint32_t description, std::string_view local, Visit visit_item) const {
+    for_each_child(tree_, description, [&](std::uint32_t list) {
+      if (!tree_.is(tree_.nodes[list], dc_namespace, local)) return true;
+      const std::uint32_t begin = list + 1;
+      const std::uint32_t end = tree_.nodes[list].end;
+      for (std::uint32_t li = next_item_[begin];
+           li < end && li_before_[li] - li_before_[begin] < xmp_list_item_limit;
+           li = next_item_[li + 1]) {
+        if (!visit_item(li)) break;
+      }
+      return false;
+    });
+  }
+
+  const Tree& tree_;
+  std::vector<std::uint32_t> li_before_;  // rdf:li elements before each node
+  std::vector<std::uint32_t> next_item_;  // the first rdf:li holding an item at or after it
+};
 
 struct CameraRawNumber {
   std::string_view property;
@@ -210,7 +268,8 @@ std::optional<settings::Settings> camera_raw_settings(const Tree& tree, std::uin
   return settings::sanitized_copy(s);
 }
 
-void read_description(const Tree& tree, std::uint32_t description, XmpValues& values) {
+// Rating, label and flag of one description, over what the earlier ones set.
+void read_marks(const Tree& tree, std::uint32_t description, XmpValues& values) {
   if (const std::optional<float> rating =
           read_number(property(tree, description, xmp_namespace, "Rating"))) {
     if (*rating < 0) {
@@ -224,28 +283,58 @@ void read_description(const Tree& tree, std::uint32_t description, XmpValues& va
     if (known != ColorLabel::Unknown) values.label = known;
   }
   if (const auto flag = property(tree, description, photo_namespace, "flag")) {
-    if (*flag == "none") values.flag = Flag::None;
-    else if (*flag == "picked") values.flag = Flag::Picked;
-    else if (*flag == "rejected") values.flag = Flag::Rejected;
+    if (*flag == "none")
+      values.flag = Flag::None;
+    else if (*flag == "picked")
+      values.flag = Flag::Picked;
+    else if (*flag == "rejected")
+      values.flag = Flag::Rejected;
   }
-  if (const auto titles = list_items(tree, description, "title"); !titles.empty()) {
-    values.title = clean_text_field(titles.front());
+}
+
+// Each description in turn replaces the title, caption, keywords and develop settings it
+// gives, so the last one that gives them decides; the walks below go from that end and stop
+// there, which keeps hostile packets with many nested descriptions linear.
+void read_descriptions(const Tree& tree, std::span<const std::uint32_t> descriptions,
+                       XmpValues& values) {
+  for (const std::uint32_t d : descriptions) read_marks(tree, d, values);
+
+  const ListItems lists(tree);
+  for (auto d = descriptions.rbegin(); d != descriptions.rend(); ++d) {
+    if (auto title = lists.first(*d, "title")) {
+      values.title = clean_text_field(*title);
+      break;
+    }
   }
-  if (const auto captions = list_items(tree, description, "description"); !captions.empty()) {
-    values.caption = clean_text_field(captions.front());
+  for (auto d = descriptions.rbegin(); d != descriptions.rend(); ++d) {
+    if (auto caption = lists.first(*d, "description")) {
+      values.caption = clean_text_field(*caption);
+      break;
+    }
   }
-  if (const auto subjects = list_items(tree, description, "subject"); !subjects.empty()) {
+  for (auto d = descriptions.rbegin(); d != descriptions.rend(); ++d) {
+    const std::vector<std::string> subjects = lists.all(*d, "subject");
+    if (subjects.empty()) continue;
     std::string joined;
     for (const std::string& subject : subjects) {
       if (!joined.empty()) joined += ',';
       joined += subject;
     }
     values.keywords = parse_keyword_list(joined);
+    break;
   }
-  if (const auto develop = property(tree, description, photo_namespace, "develop")) {
-    values.settings = settings::parse_settings(*develop);
-  } else if (!values.settings) {
-    values.settings = camera_raw_settings(tree, description);
+
+  // Our own develop settings replace whatever came before; camera-raw values count only
+  // while no description gave settings, that is from the first one that gives any, and only
+  // when no description carries develop settings of ours.
+  for (auto d = descriptions.rbegin(); d != descriptions.rend(); ++d) {
+    if (const auto develop = property(tree, *d, photo_namespace, "develop")) {
+      values.settings = settings::parse_settings(*develop);
+      return;
+    }
+  }
+  for (const std::uint32_t d : descriptions) {
+    if ((values.settings = camera_raw_settings(tree, d))) return;
   }
 }
 
@@ -316,10 +405,12 @@ base::Result<XmpValues, XmpError> parse_xmp(std::string_view bytes) {
   auto tree = xml::parse(body, xmp_node_limit);
   if (!tree) return base::fail(XmpError{XmpErrorKind::Malformed, std::move(tree.error())});
 
-  XmpValues values;
+  std::vector<std::uint32_t> descriptions;
   for (std::uint32_t n = 0; n < tree->nodes.size(); ++n) {
-    if (tree->is(tree->nodes[n], rdf_namespace, "Description")) read_description(*tree, n, values);
+    if (tree->is(tree->nodes[n], rdf_namespace, "Description")) descriptions.push_back(n);
   }
+  XmpValues values;
+  read_descriptions(*tree, descriptions, values);
   if (!values.flag && values.rejected) values.flag = Flag::Rejected;
   return values;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "base/atomic_file.h"
 #include "catalog/text.h"
@@ -81,8 +82,8 @@ void append_settings_lines(const settings::Settings& given, std::vector<std::str
   lines.push_back(attribute("crs:ProcessVersion", "11.0"));
   for (const CameraRawNumber& number : camera_raw_numbers) {
     // {fmt} rounds the exact binary value to nearest, ties to even, and signs negative zero.
-    lines.push_back(fmt::format("crs:{}=\"{:+.{}f}\"", number.property, number.field(s),
-                                number.decimals));
+    lines.push_back(
+        fmt::format("crs:{}=\"{:+.{}f}\"", number.property, number.field(s), number.decimals));
   }
   const auto whole = [](float value) {
     return fmt::format("{}", static_cast<long long>(std::round(value)));
@@ -104,8 +105,9 @@ void append_settings_lines(const settings::Settings& given, std::vector<std::str
 // One line of a language alternative holding a single default item.
 void append_alternative(std::string& out, std::string_view element, std::string_view text) {
   if (text.empty()) return;
-  out += fmt::format("   <{0}><rdf:Alt><rdf:li xml:lang=\"x-default\">{1}</rdf:li></rdf:Alt></{0}>\n",
-                     element, escape_xml(text));
+  out +=
+      fmt::format("   <{0}><rdf:Alt><rdf:li xml:lang=\"x-default\">{1}</rdf:li></rdf:Alt></{0}>\n",
+                  element, escape_xml(text));
 }
 
 }  // namespace

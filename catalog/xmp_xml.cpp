@@ -165,13 +165,11 @@ base::Result<Tree, std::string> parse(std::string_view text, std::size_t node_li
   XML_SetEntityDeclHandler(p, &Builder::on_entity);
   XML_SetParamEntityParsing(p, XML_PARAM_ENTITY_PARSING_NEVER);
 
-  const XML_Status status =
-      XML_Parse(p, text.data(), static_cast<int>(text.size()), XML_TRUE);
+  const XML_Status status = XML_Parse(p, text.data(), static_cast<int>(text.size()), XML_TRUE);
   if (status != XML_STATUS_OK || builder.refusal()) {
     const std::string what =
         builder.refusal() ? *builder.refusal() : XML_ErrorString(XML_GetErrorCode(p));
-    return base::fail(fmt::format("{} at line {}, column {}", what,
-                                  XML_GetCurrentLineNumber(p),
+    return base::fail(fmt::format("{} at line {}, column {}", what, XML_GetCurrentLineNumber(p),
                                   XML_GetCurrentColumnNumber(p) + 1));
   }
   return builder.take();

@@ -23,7 +23,9 @@ void check(bool ok) {
   if (!ok) __builtin_trap();
 }
 
-bool valid_utf8(std::string_view text) { return catalog::to_valid_utf8(text) == text; }
+bool valid_utf8(std::string_view text) {
+  return catalog::to_valid_utf8(text) == text;
+}
 
 void check_limits(const catalog::XmpValues& values) {
   check(valid_utf8(values.title) && catalog::count_chars(values.title) <= 10'000);
@@ -80,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   constexpr std::string_view packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>";
   if (auto embedded = catalog::embed_xmp_in_jpeg(jpeg, packet)) {
     check(embedded->size() == size + 4 + 29 + packet.size());
-    check(std::string_view(reinterpret_cast<const char*>(embedded->data()), 2) == bytes.substr(0, 2));
+    check(std::string_view(reinterpret_cast<const char*>(embedded->data()), 2) ==
+          bytes.substr(0, 2));
   }
   return 0;
 }

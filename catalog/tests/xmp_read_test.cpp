@@ -73,7 +73,10 @@ TEST(XmpRead, RatingsAsOtherApplicationsWriteThem) {
       {"too close to zero for a float", packet("b:Rating=\"1e-60\""), 0, false, {}},
       {"negative zero is no rejection", packet("b:Rating=\"-0\""), 0, false, {}},
       {"minus one", packet("b:Rating=\"-1\""), {}, true, Flag::Rejected},
-      {"minus one, flag says picked", packet("b:Rating=\"-1\" p:flag=\"picked\""), {}, true,
+      {"minus one, flag says picked",
+       packet("b:Rating=\"-1\" p:flag=\"picked\""),
+       {},
+       true,
        Flag::Picked},
       {"plus then minus", packet("b:Rating=\"+-2\""), {}, true, Flag::Rejected},
       {"infinity", packet("b:Rating=\"inf\""), {}, false, {}},
@@ -82,13 +85,21 @@ TEST(XmpRead, RatingsAsOtherApplicationsWriteThem) {
       {"trailing letters", packet("b:Rating=\"3 stars\""), {}, false, {}},
       {"hexadecimal", packet("b:Rating=\"0x3\""), {}, false, {}},
       {"empty element", packet("", "<b:Rating/>"), {}, false, {}},
-      {"element holding an element", packet("", "<b:Rating><b:x>3</b:x></b:Rating>"), {}, false,
+      {"element holding an element",
+       packet("", "<b:Rating><b:x>3</b:x></b:Rating>"),
+       {},
+       false,
        {}},
       {"no prefix of its own: default namespace",
-       packet("", "<Rating xmlns=\"http://ns.adobe.com/xap/1.0/\">2</Rating>"), 2, false, {}},
+       packet("", "<Rating xmlns=\"http://ns.adobe.com/xap/1.0/\">2</Rating>"),
+       2,
+       false,
+       {}},
       {"right prefix, wrong URI",
-       packet("", "<xmp:Rating xmlns:xmp=\"http://ns.adobe.com/xap/1.0\">2</xmp:Rating>"), {},
-       false, {}},
+       packet("", "<xmp:Rating xmlns:xmp=\"http://ns.adobe.com/xap/1.0\">2</xmp:Rating>"),
+       {},
+       false,
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,14 +123,17 @@ TEST(XmpRead, LabelsAndFlags) {
       {"label none", packet("b:Label=\"none\""), ColorLabel::None, {}},
       {"unknown label on a first description", packet("b:Label=\"Orange\""), {}, {}},
       {"unknown label keeps the earlier one",
-       packet_of({{"b:Label=\"Red\"", ""}, {"b:Label=\"Orange\"", ""}}), ColorLabel::Red, {}},
+       packet_of({{"b:Label=\"Red\"", ""}, {"b:Label=\"Orange\"", ""}}),
+       ColorLabel::Red,
+       {}},
       {"flag picked", packet("p:flag=\"picked\""), {}, Flag::Picked},
       {"flag none", packet("p:flag=\"none\""), {}, Flag::None},
       {"flag with a capital", packet("p:flag=\"Picked\""), {}, {}},
       {"flag attribute is not trimmed", packet("p:flag=\" rejected\""), {}, {}},
-      {"flag element is trimmed", packet("", "<p:flag> rejected\n</p:flag>"), {},
-       Flag::Rejected},
-      {"a later flag wins", packet_of({{"p:flag=\"picked\"", ""}, {"p:flag=\"none\"", ""}}), {},
+      {"flag element is trimmed", packet("", "<p:flag> rejected\n</p:flag>"), {}, Flag::Rejected},
+      {"a later flag wins",
+       packet_of({{"p:flag=\"picked\"", ""}, {"p:flag=\"none\"", ""}}),
+       {},
        Flag::None},
   };
   for (const Case& c : cases) {
@@ -133,15 +147,14 @@ TEST(XmpRead, LabelsAndFlags) {
 TEST(XmpRead, LaterDescriptionsOverrideEarlierOnes) {
   const std::string first = title_list("<r:li xml:lang=\"x-default\">Harbour</r:li>");
   // An empty list (or one with blank items only) sets nothing.
-  XmpValues values = parsed(packet_of({{"b:Rating=\"2\"", first},
-                                       {"", title_list("")},
-                                       {"", title_list("<r:li>  </r:li>")}}));
+  XmpValues values = parsed(packet_of(
+      {{"b:Rating=\"2\"", first}, {"", title_list("")}, {"", title_list("<r:li>  </r:li>")}}));
   EXPECT_EQ(values.title, "Harbour");
   EXPECT_EQ(values.rating, 2);
 
-  values = parsed(packet_of(
-      {{"b:Rating=\"2\"", first},
-       {"b:Rating=\"4\"", title_list("<r:li xml:lang=\"x-default\">Quay</r:li>")}}));
+  values = parsed(
+      packet_of({{"b:Rating=\"2\"", first},
+                 {"b:Rating=\"4\"", title_list("<r:li xml:lang=\"x-default\">Quay</r:li>")}}));
   EXPECT_EQ(values.title, "Quay");
   EXPECT_EQ(values.rating, 4);
 
@@ -152,8 +165,7 @@ TEST(XmpRead, LaterDescriptionsOverrideEarlierOnes) {
   EXPECT_EQ(values.flag, Flag::Rejected);
 
   // A description inside another one's property is visited after it.
-  values = parsed(packet(
-      "b:Rating=\"1\"", "<d:title><r:Description b:Rating=\"5\"/></d:title>"));
+  values = parsed(packet("b:Rating=\"1\"", "<d:title><r:Description b:Rating=\"5\"/></d:title>"));
   EXPECT_EQ(values.rating, 5);
 }
 
@@ -186,8 +198,7 @@ TEST(XmpRead, ListsLookAtTheirFirstThousandItems) {
     for (int i = 0; i < blanks; ++i) items += "<r:li/>";
     return "<d:subject><r:Bag>" + items + "<r:li>" + last + "</r:li></r:Bag></d:subject>";
   };
-  EXPECT_EQ(parsed(packet("", subject(999, "kept"))).keywords,
-            std::vector<std::string>{"kept"});
+  EXPECT_EQ(parsed(packet("", subject(999, "kept"))).keywords, std::vector<std::string>{"kept"});
   EXPECT_TRUE(parsed(packet("", subject(1000, "dropped"))).keywords.empty());
 }
 
@@ -196,7 +207,10 @@ TEST(XmpRead, TextFieldsAreCleanedAndLimited) {
   const XmpValues values = parsed(packet("", title_list("<r:li>" + long_title + "</r:li>")));
   EXPECT_EQ(values.title, std::string(10'000, 'x'));
 
-  EXPECT_EQ(clean_text_field("a\tb\nc\rd\x7f" "e\xC2\x9F" "f\xC2\xA0g"), "ab\ncdef\xC2\xA0g");
+  EXPECT_EQ(clean_text_field("a\tb\nc\rd\x7f"
+                             "e\xC2\x9F"
+                             "f\xC2\xA0g"),
+            "ab\ncdef\xC2\xA0g");
   EXPECT_EQ(clean_text_field(std::string(3, '\x01') + "\xC3\xA9\xC3\xA9"), "\xC3\xA9\xC3\xA9");
 }
 
@@ -235,8 +249,7 @@ TEST(XmpRead, HostileOrBrokenXmlIsMalformed) {
        "<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>"
        "<r>&b;&b;&b;</r>",
        "document type declarations are not allowed"},
-      {"external entity",
-       "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>",
+      {"external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>",
        "document type declarations are not allowed"},
       {"undefined entity", packet("", "<b:Rating>&three;</b:Rating>"), "undefined entity"},
       {"unclosed element", packet("").substr(0, 60), "line 1"},
@@ -275,16 +288,38 @@ TEST(XmpRead, SizeAndNodeLimits) {
   EXPECT_NE(over.error().message().find("more than 200000 nodes"), std::string::npos);
 }
 
+// Descriptions nested in one another's lists: every one of them holds the same items, so a
+// reader that collected each description's items anew would do its work tens of thousands of
+// times over.
+TEST(XmpRead, NestedDescriptionsAreReadInLinearTime) {
+  constexpr int depth = 50'000;
+  std::string items;
+  for (int i = 0; i < 1'000; ++i)
+    items += "<r:li>k" + std::to_string(i) + std::string(1'000, ' ') + "</r:li>";
+  std::string text =
+      "<r:RDF xmlns:r=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\""
+      " xmlns:d=\"http://purl.org/dc/elements/1.1/\">";
+  for (int i = 0; i < depth; ++i) text += "<r:Description><d:subject>";
+  text += "<r:Bag>" + items + "</r:Bag>";
+  for (int i = 0; i < depth; ++i) text += "</d:subject></r:Description>";
+  text += "</r:RDF>";
+  ASSERT_LE(text.size(), xmp_size_limit);
+  const XmpValues values = parsed(text);
+  ASSERT_EQ(values.keywords.size(), 1'000u);
+  EXPECT_EQ(values.keywords.front(), "k0");
+  EXPECT_EQ(values.keywords.back(), "k999");
+}
+
 TEST(XmpRead, CameraRawSubset) {
-  XmpValues values = parsed(packet(
-      "c:Exposure2012=\"+1.50\" c:Contrast2012=\"-12\" c:Highlights2012=\"-30\""
-      " c:Shadows2012=\"+25\" c:Whites2012=\"+5\" c:Blacks2012=\"-5\" c:Texture=\"+10\""
-      " c:Clarity2012=\"+20\" c:Dehaze=\"+15\" c:Vibrance=\"+30\" c:Saturation=\"-10\""
-      " c:IncrementalTemperature=\"+8\" c:IncrementalTint=\"-3\" c:Sharpness=\"40\""
-      " c:LuminanceSmoothing=\"12\" c:ColorNoiseReduction=\"25\""
-      " c:PostCropVignetteAmount=\"-20\" c:GrainAmount=\"30\" c:ConvertToGrayscale=\"tRuE\""
-      " c:Version=\"15.0\" c:ProcessVersion=\"11.0\"",
-      "<c:Exposure2012>+9</c:Exposure2012>"));  // the attribute comes first
+  XmpValues values = parsed(
+      packet("c:Exposure2012=\"+1.50\" c:Contrast2012=\"-12\" c:Highlights2012=\"-30\""
+             " c:Shadows2012=\"+25\" c:Whites2012=\"+5\" c:Blacks2012=\"-5\" c:Texture=\"+10\""
+             " c:Clarity2012=\"+20\" c:Dehaze=\"+15\" c:Vibrance=\"+30\" c:Saturation=\"-10\""
+             " c:IncrementalTemperature=\"+8\" c:IncrementalTint=\"-3\" c:Sharpness=\"40\""
+             " c:LuminanceSmoothing=\"12\" c:ColorNoiseReduction=\"25\""
+             " c:PostCropVignetteAmount=\"-20\" c:GrainAmount=\"30\" c:ConvertToGrayscale=\"tRuE\""
+             " c:Version=\"15.0\" c:ProcessVersion=\"11.0\"",
+             "<c:Exposure2012>+9</c:Exposure2012>"));  // the attribute comes first
   ASSERT_TRUE(values.settings.has_value());
   const settings::Settings& s = *values.settings;
   EXPECT_EQ(s.exposure, 1.5f);
@@ -335,9 +370,9 @@ TEST(XmpRead, CameraRawCropRules) {
   EXPECT_EQ(values.settings->crop.angle, 5);
 
   // Three edges set no crop; another value still makes settings.
-  values = parsed(packet(
-      "c:HasCrop=\"true\" c:CropLeft=\"0.1\" c:CropTop=\"0.2\" c:CropRight=\"0.9\""
-      " c:Exposure2012=\"+0.5\""));
+  values =
+      parsed(packet("c:HasCrop=\"true\" c:CropLeft=\"0.1\" c:CropTop=\"0.2\" c:CropRight=\"0.9\""
+                    " c:Exposure2012=\"+0.5\""));
   ASSERT_TRUE(values.settings.has_value());
   EXPECT_EQ(values.settings->exposure, 0.5f);
   EXPECT_EQ(values.settings->crop.left, defaults.crop.left);
@@ -368,7 +403,8 @@ TEST(XmpRead, OwnDevelopSettingsWinOverCameraRaw) {
       " xmlns:p=\"urn:x-velko:photo:1.0/\">"
       "<r:Description c:Exposure2012=\"-3\"/>"
       "<r:Description c:Saturation=\"+40\"/>"
-      "<r:Description><p:develop>" + escaped + "</p:develop></r:Description></r:RDF>");
+      "<r:Description><p:develop>" +
+      escaped + "</p:develop></r:Description></r:RDF>");
   ASSERT_TRUE(values.settings.has_value());
   EXPECT_EQ(*values.settings, s);
 

@@ -94,7 +94,9 @@ class ExifToolReads : public ::testing::Test {
     XmpValues values;
     values.title = "Harbour at dawn & \"the\" <quay>";
     values.caption = "Fishing boats\nleaving";
-    values.keywords = {"Sky", "sea", "\xC3\x9C" "ber"};
+    values.keywords = {"Sky", "sea",
+                       "\xC3\x9C"
+                       "ber"};
     values.rating = 4;
     values.label = ColorLabel::Blue;
     return values;
@@ -132,8 +134,9 @@ void expect_photo_values(const base::json::Object& tags) {
   EXPECT_EQ(text_of(tags, "XMP-xmp:Label"), "Blue");
   EXPECT_EQ(text_of(tags, "XMP-dc:Title"), "Harbour at dawn & \"the\" <quay>");
   EXPECT_EQ(text_of(tags, "XMP-dc:Description"), "Fishing boats\nleaving");
-  EXPECT_EQ(list_of(tags, "XMP-dc:Subject"),
-            (std::vector<std::string>{"Sky", "sea", "\xC3\x9C" "ber"}));
+  EXPECT_EQ(list_of(tags, "XMP-dc:Subject"), (std::vector<std::string>{"Sky", "sea",
+                                                                       "\xC3\x9C"
+                                                                       "ber"}));
   EXPECT_EQ(tags.find("ExifTool:Warning"), nullptr) << text_of(tags, "ExifTool:Warning");
 }
 

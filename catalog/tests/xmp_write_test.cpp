@@ -74,7 +74,9 @@ TEST(XmpWrite, GoldenPacketForDefaultValues) {
       "    crs:CropRight=\"1.000000\"\n"
       "    crs:CropBottom=\"1.000000\"\n"
       "    crs:CropAngle=\"0.00\"\n"
-      "    photo:develop=\"" + develop + "\">\n"
+      "    photo:develop=\"" +
+      develop +
+      "\">\n"
       "  </rdf:Description>\n"
       "</rdf:RDF>\n"
       "</x:xmpmeta>\n"
@@ -86,7 +88,9 @@ TEST(XmpWrite, WrittenValuesReadBack) {
   XmpValues values;
   values.title = "Harbour at dawn\nsecond line & \"quotes\" <tag> 'apostrophe' \xC3\xA9";
   values.caption = "Fishing boats";
-  values.keywords = {"Sky", "sea", "Blue hour", "\xC3\x9Cnic\xC3\xB6" "de"};
+  values.keywords = {"Sky", "sea", "Blue hour",
+                     "\xC3\x9Cnic\xC3\xB6"
+                     "de"};
   values.rating = 4;
   values.flag = Flag::Picked;
   values.label = ColorLabel::Purple;
@@ -157,22 +161,23 @@ TEST(XmpWrite, RatingLabelAndFlagLines) {
     EXPECT_EQ(line_of(packet, "photo:flag"), c.flag);
   }
   // Without any attribute line the start tag closes on a line of its own.
-  EXPECT_NE(write_sidecar({}).find("xmlns:photo=\"urn:x-velko:photo:1.0/\"\n>\n  </rdf:Description>"),
-            std::string::npos);
+  EXPECT_NE(
+      write_sidecar({}).find("xmlns:photo=\"urn:x-velko:photo:1.0/\"\n>\n  </rdf:Description>"),
+      std::string::npos);
 }
 
 TEST(XmpWrite, CameraRawNumberForms) {
   XmpValues values;
   settings::Settings s = settings::default_settings();
-  s.exposure = 0.125f;          // a tie: to even
+  s.exposure = 0.125f;  // a tie: to even
   s.contrast = -12;
-  s.highlights = -0.4f;         // rounds to a negative zero, which keeps its sign
-  s.shadows = 2.5f;             // a tie: to even
+  s.highlights = -0.4f;  // rounds to a negative zero, which keeps its sign
+  s.shadows = 2.5f;      // a tie: to even
   s.whites = 99.6f;
-  s.detail.sharpen = 40.5f;     // plain numbers: halves away from zero
+  s.detail.sharpen = 40.5f;  // plain numbers: halves away from zero
   s.effects.grain = 12.4f;
-  s.crop.angle = 0.5f;          // a full frame that is turned is a crop
-  s.temperature = 1e9f;         // written sanitized
+  s.crop.angle = 0.5f;   // a full frame that is turned is a crop
+  s.temperature = 1e9f;  // written sanitized
   values.settings = s;
   const std::string packet = write_sidecar(values);
   EXPECT_EQ(line_of(packet, "crs:Exposure2012"), "crs:Exposure2012=\"+0.12\"");
@@ -216,8 +221,8 @@ TEST(XmpWrite, EscapingAndElements) {
   EXPECT_EQ(plain.find("crs:Version"), std::string::npos);
   EXPECT_EQ(plain.find("photo:develop"), std::string::npos);
   EXPECT_EQ(plain.find("<dc:"), std::string::npos);
-  for (const char* declaration : {"xmlns:rdf=", "xmlns:xmp=", "xmlns:dc=", "xmlns:crs=",
-                                  "xmlns:photo="}) {
+  for (const char* declaration :
+       {"xmlns:rdf=", "xmlns:xmp=", "xmlns:dc=", "xmlns:crs=", "xmlns:photo="}) {
     EXPECT_NE(plain.find(declaration), std::string::npos) << declaration;
   }
 }
@@ -245,8 +250,7 @@ TEST(XmpWrite, EmbedsAfterTheLeadingApplicationSegments) {
   const Bytes app1 = {0xFF, 0xE1, 0x00, 0x02};
   const Bytes dqt = {0xFF, 0xDB, 0x00, 0x03, 0x00, 0xFF, 0xD9};
 
-  EXPECT_EQ(embed_xmp_in_jpeg(concat({soi, dqt}), packet),
-            concat({soi, xmp_segment(packet), dqt}));
+  EXPECT_EQ(embed_xmp_in_jpeg(concat({soi, dqt}), packet), concat({soi, xmp_segment(packet), dqt}));
   EXPECT_EQ(embed_xmp_in_jpeg(concat({soi, app0, app1, dqt}), packet),
             concat({soi, app0, app1, xmp_segment(packet), dqt}));
   // Segments that end exactly at the end of the input, and the bare start marker.
