@@ -26,7 +26,8 @@ inline constexpr std::size_t collection_name_limit = 200;  // characters
 inline constexpr std::uint32_t rules_days_limit = 100'000;
 
 // A smart album's rules. A field at its default adds no condition; "none" for flag or label is
-// a value of its own (unflagged, unlabelled photos), while an absent one selects nothing.
+// a value of its own (unflagged, unlabelled photos), while an absent one selects nothing. A
+// flag or label set to a code that has no word counts as absent.
 struct Rules {
   std::uint8_t min_rating = 0;
   std::optional<Flag> flag;
