@@ -229,12 +229,11 @@ TEST(XmpWrite, EscapingAndElements) {
 
 // The APP1 segment the writer makes for `packet`.
 Bytes xmp_segment(std::string_view packet) {
-  Bytes out = {0xFF, 0xE1, static_cast<std::uint8_t>((packet.size() + 31) >> 8),
-               static_cast<std::uint8_t>((packet.size() + 31) & 0xFF)};
-  const std::string_view id("http://ns.adobe.com/xap/1.0/\0", 29);
-  out.insert(out.end(), id.begin(), id.end());
-  out.insert(out.end(), packet.begin(), packet.end());
-  return out;
+  const std::size_t length = packet.size() + 31;
+  const std::string head = std::string("\xFF\xE1") + static_cast<char>(length >> 8) +
+                           static_cast<char>(length & 0xFF) +
+                           std::string("http://ns.adobe.com/xap/1.0/\0", 29) + std::string(packet);
+  return Bytes(head.begin(), head.end());
 }
 
 Bytes concat(std::initializer_list<Bytes> parts) {
