@@ -39,7 +39,8 @@ const imageio::PixelBuffer& rgb8() {
 }
 
 const imageio::PixelBuffer& cmyk16() {
-  static const imageio::PixelBuffer p = make_picture<std::uint16_t>(imageio::ColourModel::Cmyk, 65535);
+  static const imageio::PixelBuffer p =
+      make_picture<std::uint16_t>(imageio::ColourModel::Cmyk, 65535);
   return p;
 }
 
@@ -57,17 +58,19 @@ void convert(benchmark::State& state, const imageio::PixelBuffer& picture,
   state.SetItemsProcessed(state.iterations() * std::int64_t{picture.width} * picture.height);
 }
 
-void BM_Rgb8AsSrgb(benchmark::State& state) { convert(state, rgb8(), nullptr, true); }
+void BM_Rgb8AsSrgb(benchmark::State& state) {
+  convert(state, rgb8(), nullptr, true);
+}
 
 void BM_Rgb8ThroughSrgbTransform(benchmark::State& state) {
-  static const auto t =
-      *render::colour::make_picture_transform(*render::colour::srgb_profile(), *render::colour::srgb_profile());
+  static const auto t = *render::colour::make_picture_transform(*render::colour::srgb_profile(),
+                                                                *render::colour::srgb_profile());
   convert(state, rgb8(), &t, true);
 }
 
 void BM_Cmyk16GenericModel(benchmark::State& state) {
-  static const auto t = *render::colour::make_picture_transform(*render::colour::generic_cmyk_profile(),
-                                                                *render::colour::srgb_profile());
+  static const auto t = *render::colour::make_picture_transform(
+      *render::colour::generic_cmyk_profile(), *render::colour::srgb_profile());
   convert(state, cmyk16(), &t, false);
 }
 
@@ -79,7 +82,11 @@ void BM_FitGenericCmykModel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Rgb8AsSrgb)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Rgb8ThroughSrgbTransform)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rgb8ThroughSrgbTransform)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Cmyk16GenericModel)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FitGenericCmykModel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

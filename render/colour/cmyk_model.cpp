@@ -13,10 +13,10 @@ namespace {
 
 // Fraction of the paper's X, Y, Z that one full layer of each ink lets through.
 constexpr std::array<Xyz, 4> kTransmittance = {{
-    {0.16780843f, 0.25273424f, 0.70520091f},    // cyan
-    {0.38361132f, 0.18185976f, 0.19166082f},    // magenta
-    {0.8164986f, 0.84458035f, 0.08334724f},     // yellow
-    {0.012104941f, 0.012104939f, 0.011360265f}, // black
+    {0.16780843f, 0.25273424f, 0.70520091f},     // cyan
+    {0.38361132f, 0.18185976f, 0.19166082f},     // magenta
+    {0.8164986f, 0.84458035f, 0.08334724f},      // yellow
+    {0.012104941f, 0.012104939f, 0.011360265f},  // black
 }};
 
 constexpr float kYuleNielsen = 1.8f;
@@ -26,7 +26,9 @@ constexpr float kInkLimit = 3.2f;
 constexpr float kLabEpsilon = 0.008856452f;
 constexpr float kLabKappa = 903.2963f;
 
-float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+float clamp01(float x) {
+  return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
 
 std::array<Xyz, 16> compute_primaries() {
   std::array<Xyz, 16> primaries{};
@@ -49,7 +51,9 @@ const std::array<Xyz, 16>& primaries() {
   return values;
 }
 
-float lab_f(float t) { return t > kLabEpsilon ? std::cbrt(t) : (t * kLabKappa + 16.0f) / 116.0f; }
+float lab_f(float t) {
+  return t > kLabEpsilon ? std::cbrt(t) : (t * kLabKappa + 16.0f) / 116.0f;
+}
 
 float squared_distance(const Lab& a, const Lab& b) {
   const float dl = a[0] - b[0];
@@ -63,7 +67,9 @@ struct Fit {
   Lab lab;
 };
 
-Lab lab_of(const std::array<float, 3>& cmy, float k) { return model_lab({cmy[0], cmy[1], cmy[2], k}); }
+Lab lab_of(const std::array<float, 3>& cmy, float k) {
+  return model_lab({cmy[0], cmy[1], cmy[2], k});
+}
 
 float determinant(const std::array<std::array<float, 3>, 3>& m) {
   return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
@@ -101,7 +107,8 @@ Fit fit_cmy(std::array<float, 3> cmy, float k, const Lab& target) {
     bool accepted = false;
     for (int attempt = 0; attempt < 6; ++attempt) {
       std::array<std::array<float, 3>, 3> damped = normal;
-      for (std::size_t i = 0; i < 3; ++i) damped[i][i] = normal[i][i] + lambda * (normal[i][i] + 1.0f);
+      for (std::size_t i = 0; i < 3; ++i)
+        damped[i][i] = normal[i][i] + lambda * (normal[i][i] + 1.0f);
       const float det = determinant(damped);
       if (std::fabs(det) < 1e-12f) return {cmy, lab};
       std::array<float, 3> candidate{};
@@ -172,7 +179,8 @@ Cmyk limit_ink(const Separation& s) {
 void fit_row(CmykModel& model, std::size_t i, std::size_t j) {
   const float l = static_cast<float>(i) * 100.0f * 0.0625f;
   const float a = static_cast<float>(j) * 256.0f * 0.0625f - 128.0f;
-  const float black_generation = std::pow(std::min(1.0f, std::max(0.0f, (78.0f - l) / 78.0f)), 1.3f);
+  const float black_generation =
+      std::pow(std::min(1.0f, std::max(0.0f, (78.0f - l) / 78.0f)), 1.3f);
   const float target_lightness = l + 0.5f;
   std::array<float, 3> start = {0.3f, 0.3f, 0.3f};
   for (std::size_t k = 0; k < kSeparationGrid; ++k) {
@@ -230,7 +238,9 @@ Lab xyz_to_lab(const Xyz& xyz, const Xyz& white) {
   return {116.0f * fy - 16.0f, 500.0f * (fx - fy), 200.0f * (fy - fz)};
 }
 
-Lab model_lab(const Cmyk& inks) { return xyz_to_lab(model_xyz(inks), kPaperWhite); }
+Lab model_lab(const Cmyk& inks) {
+  return xyz_to_lab(model_xyz(inks), kPaperWhite);
+}
 
 std::size_t cmyk_to_pcs(std::span<const float> cmyk, std::span<float> xyz) {
   const std::size_t n = std::min(cmyk.size() / 4, xyz.size() / 3);

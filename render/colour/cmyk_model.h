@@ -11,10 +11,11 @@ namespace render::colour {
 
 using Cmyk = std::array<float, 4>;  // ink amounts, 0 none to 1 full
 using Xyz = std::array<float, 3>;
-using Lab = std::array<float, 3>;   // L 0..100, a, b
+using Lab = std::array<float, 3>;  // L 0..100, a, b
 
 inline constexpr std::size_t kSeparationGrid = 17;  // nodes per Lab axis
-inline constexpr std::size_t kSeparationEntries = kSeparationGrid * kSeparationGrid * kSeparationGrid;
+inline constexpr std::size_t kSeparationEntries =
+    kSeparationGrid * kSeparationGrid * kSeparationGrid;
 
 // The paper the model prints on, and the D50 white of the connection space.
 inline constexpr Xyz kPaperWhite = {0.8448159f, 0.8761833f, 0.7456608f};

@@ -14,7 +14,9 @@ namespace {
 constexpr std::size_t kBlock = 256;      // pixels per block of the staged form
 constexpr std::size_t kMaxChannels = 5;  // CMYK and alpha
 
-std::uint32_t channels_of(ColorModel model) { return imageio::colour_channels(model); }
+std::uint32_t channels_of(ColorModel model) {
+  return imageio::colour_channels(model);
+}
 
 bool is_paper_white(const float* colour, std::uint32_t count, ColorModel model) {
   if (model == ColorModel::Gray || model == ColorModel::Rgb) {
@@ -47,7 +49,8 @@ void run_library(const ColourTransform& t, std::span<const float> input, std::sp
     for (std::size_t first = 0; first < pixels; first += kBlock) {
       const std::size_t count = std::min(kBlock, pixels - first);
       cmsDoTransform(t.library->get(), input.data() + first * t.input_channels,
-                     output.data() + first * t.output_channels, static_cast<cmsUInt32Number>(count));
+                     output.data() + first * t.output_channels,
+                     static_cast<cmsUInt32Number>(count));
     }
     return;
   }
@@ -83,7 +86,9 @@ base::Result<void, ColourError> run_staged(const ColourTransform& t, std::span<c
       }
     }
     const std::span<float> block_pcs(pcs, count * 3);
-    if (auto r = endpoint_to_pcs(*s.input, std::span<const float>(device, count * in_colour), block_pcs); !r)
+    if (auto r =
+            endpoint_to_pcs(*s.input, std::span<const float>(device, count * in_colour), block_pcs);
+        !r)
       return base::fail(r.error());
     for (std::size_t px = 0; px < count; ++px) s.first.apply(pcs + px * 3);
     std::fill_n(marked, count, false);
@@ -102,14 +107,17 @@ base::Result<void, ColourError> run_staged(const ColourTransform& t, std::span<c
       }
       for (std::size_t px = 0; px < count; ++px) s.second.apply(pcs + px * 3);
     }
-    if (auto r = endpoint_from_pcs(*s.output, block_pcs, std::span<float>(result, count * out_colour)); !r)
+    if (auto r =
+            endpoint_from_pcs(*s.output, block_pcs, std::span<float>(result, count * out_colour));
+        !r)
       return base::fail(r.error());
     float* out = output.data() + first * t.output_channels;
     for (std::size_t px = 0; px < count; ++px) {
       float* o = out + px * t.output_channels;
       const float* colour = marked[px] ? s.replacement.data() : result + px * out_colour;
       std::copy_n(colour, out_colour, o);
-      if (t.output_alpha) o[out_colour] = t.input_alpha ? in[px * t.input_channels + in_colour] : 1.0f;
+      if (t.output_alpha)
+        o[out_colour] = t.input_alpha ? in[px * t.input_channels + in_colour] : 1.0f;
     }
   }
   return {};

@@ -32,7 +32,7 @@ struct StagedConversion {
   std::array<float, 4> decode_scale = {1.0f, 1.0f, 1.0f, 1.0f};
   std::array<float, 4> decode_offset = {0.0f, 0.0f, 0.0f, 0.0f};
   std::shared_ptr<const ColorEndpoint> input;
-  ScaleOffset first;  // black-point compensation, when there is one
+  ScaleOffset first;                                  // black-point compensation, when there is one
   std::shared_ptr<const ColorEndpoint> intermediate;  // optional; needs both its transforms
   bool difference_test = false;  // mark pixels the round trip moves by more than `threshold`
   float threshold = 0.0f;        // CIE76 ΔE
@@ -47,8 +47,8 @@ struct ColourTransform {
   TransformForm form = TransformForm::Staged;
   std::shared_ptr<const IccTransform> library;  // forms 0 and 1
   StagedConversion staged;                      // form 2
-  bool input_alpha = false;   // the last input sample of a pixel is alpha
-  bool output_alpha = false;  // the last output sample of a pixel is alpha
+  bool input_alpha = false;                     // the last input sample of a pixel is alpha
+  bool output_alpha = false;                    // the last output sample of a pixel is alpha
   // With four output channels: pixels of no colour (grey or RGB input all ≥ 0.999999, CMYK
   // input all ≤ 1e-6) get 0 in every output channel. Holds the input's colour model.
   std::optional<ColorModel> paper_white;

@@ -17,14 +17,19 @@ constexpr float kLabKappa = 903.2963f;
 constexpr float kInkScale = 100.0f;
 constexpr float kInverseInkScale = 0.01f;
 
-std::uint32_t channels_of(ColorModel model) { return imageio::colour_channels(model); }
+std::uint32_t channels_of(ColorModel model) {
+  return imageio::colour_channels(model);
+}
 
 cmsUInt32Number device_format(ColorModel model) {
   switch (model) {
-    case ColorModel::Gray: return TYPE_GRAY_FLT;
-    case ColorModel::Cmyk: return TYPE_CMYK_FLT;
+    case ColorModel::Gray:
+      return TYPE_GRAY_FLT;
+    case ColorModel::Cmyk:
+      return TYPE_CMYK_FLT;
     case ColorModel::Rgb:
-    case ColorModel::Lab: break;
+    case ColorModel::Lab:
+      break;
   }
   return TYPE_RGB_FLT;
 }
@@ -54,16 +59,22 @@ void lab_to_xyz(const float* lab, float* xyz) {
   xyz[2] = 0.8249f * (fz3 > kLabEpsilon ? fz3 : (116.0f * fz - 16.0f) / kLabKappa);
 }
 
-float clamp01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+float clamp01(float x) {
+  return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
 
 }  // namespace
 
-IccTransform::~IccTransform() { cmsDeleteTransform(transform_); }
+IccTransform::~IccTransform() {
+  cmsDeleteTransform(transform_);
+}
 
-void* xyz_connection_profile() { return icc::connection_profile(); }
+void* xyz_connection_profile() {
+  return icc::connection_profile();
+}
 
-base::Result<ColorEndpoint, ColourError> make_endpoint(const ProfileHandle& profile, bool want_to_pcs,
-                                                       bool want_from_pcs) {
+base::Result<ColorEndpoint, ColourError> make_endpoint(const ProfileHandle& profile,
+                                                       bool want_to_pcs, bool want_from_pcs) {
   ColorEndpoint endpoint{profile.source(), nullptr, nullptr, profile.model()};
   if (profile.source() != ProfileSource::Icc) return endpoint;
   if (profile.model() == ColorModel::Lab) return base::fail(ColourError::UnsupportedConversion);
@@ -103,7 +114,8 @@ base::Result<std::size_t, ColourError> endpoint_to_pcs(const ColorEndpoint& endp
       return n;
     }
     case ProfileSource::Lab:
-      for (std::size_t px = 0; px < n; ++px) lab_to_xyz(device.data() + px * 3, pcs.data() + px * 3);
+      for (std::size_t px = 0; px < n; ++px)
+        lab_to_xyz(device.data() + px * 3, pcs.data() + px * 3);
       return n;
     case ProfileSource::GenericCmyk:
       return cmyk_to_pcs(device.first(n * 4), pcs.first(n * 3));
@@ -152,7 +164,8 @@ bool ScaleOffset::is_neutral() const {
 
 bool ScaleOffset::is_negligible() const {
   for (std::size_t c = 0; c < 3; ++c) {
-    if (!(std::fabs(scale[c] - 1.0f) <= 0.000001f) || !(std::fabs(offset[c]) <= 1e-7f)) return false;
+    if (!(std::fabs(scale[c] - 1.0f) <= 0.000001f) || !(std::fabs(offset[c]) <= 1e-7f))
+      return false;
   }
   return true;
 }
@@ -168,7 +181,8 @@ base::Result<float, ColourError> black_point_y(const ProfileHandle& profile) {
   float xyz[3] = {0.0f, 0.0f, 0.0f};
   if (profile.model() == ColorModel::Gray || profile.model() == ColorModel::Rgb) {
     const float device[3] = {0.0f, 0.0f, 0.0f};
-    auto r = endpoint_to_pcs(*endpoint, std::span<const float>(device, channels_of(profile.model())), xyz);
+    auto r = endpoint_to_pcs(*endpoint,
+                             std::span<const float>(device, channels_of(profile.model())), xyz);
     if (!r) return base::fail(r.error());
   } else {
     // The darkest colour the device reproduces: connection black out to the device and back.
@@ -176,7 +190,8 @@ base::Result<float, ColourError> black_point_y(const ProfileHandle& profile) {
     float device[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     auto out = endpoint_from_pcs(*endpoint, black, device);
     if (!out) return base::fail(out.error());
-    auto back = endpoint_to_pcs(*endpoint, std::span<const float>(device, channels_of(profile.model())), xyz);
+    auto back = endpoint_to_pcs(*endpoint,
+                                std::span<const float>(device, channels_of(profile.model())), xyz);
     if (!back) return base::fail(back.error());
   }
   const float y = xyz[1] > 0.0f ? xyz[1] : 0.0f;

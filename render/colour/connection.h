@@ -43,8 +43,8 @@ struct ColorEndpoint {
 // An endpoint for a handle, with the library transforms asked for (Icc handles only). Fails with
 // UnsupportedConversion for an Icc handle of model Lab, TransformFailed when the library cannot
 // make a transform.
-base::Result<ColorEndpoint, ColourError> make_endpoint(const ProfileHandle& profile, bool want_to_pcs,
-                                                       bool want_from_pcs);
+base::Result<ColorEndpoint, ColourError> make_endpoint(const ProfileHandle& profile,
+                                                       bool want_to_pcs, bool want_from_pcs);
 
 // Device samples to connection values; converts as many whole pixels as both runs hold and
 // returns that count. Fails with UnsupportedConversion when the endpoint lacks the transform.

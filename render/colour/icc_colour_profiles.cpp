@@ -60,10 +60,14 @@ std::string quoted(const std::string& text) {
 
 imageio::ProfileSpace space_of(ColorModel model) {
   switch (model) {
-    case ColorModel::Gray: return imageio::ProfileSpace::Gray;
-    case ColorModel::Rgb: return imageio::ProfileSpace::Rgb;
-    case ColorModel::Cmyk: return imageio::ProfileSpace::Cmyk;
-    case ColorModel::Lab: return imageio::ProfileSpace::Lab;
+    case ColorModel::Gray:
+      return imageio::ProfileSpace::Gray;
+    case ColorModel::Rgb:
+      return imageio::ProfileSpace::Rgb;
+    case ColorModel::Cmyk:
+      return imageio::ProfileSpace::Cmyk;
+    case ColorModel::Lab:
+      return imageio::ProfileSpace::Lab;
   }
   return imageio::ProfileSpace::Other;
 }
@@ -80,7 +84,9 @@ std::optional<imageio::ProfileSpace> IccColourProfiles::profile_space(
   return declared_space(icc);
 }
 
-bool IccColourProfiles::has_system_cmyk() const { return system_cmyk_profile().has_value(); }
+bool IccColourProfiles::has_system_cmyk() const {
+  return system_cmyk_profile().has_value();
+}
 
 std::unique_ptr<imageio::ColourTransform> IccColourProfiles::make_srgb_transform(
     imageio::SourceProfile source, std::span<const std::uint8_t> embedded,
@@ -93,20 +99,25 @@ std::unique_ptr<imageio::ColourTransform> IccColourProfiles::make_srgb_transform
       from = std::move(*p);
       break;
     }
-    case imageio::SourceProfile::LabD50: from = lab_d50_profile(); break;
+    case imageio::SourceProfile::LabD50:
+      from = lab_d50_profile();
+      break;
     case imageio::SourceProfile::SystemCmyk: {
       std::optional<SharedProfile> p = system_cmyk_profile();
       if (!p) return nullptr;
       from = std::move(*p);
       break;
     }
-    case imageio::SourceProfile::GenericCmyk: from = generic_cmyk_profile(); break;
+    case imageio::SourceProfile::GenericCmyk:
+      from = generic_cmyk_profile();
+      break;
   }
   if (imageio::colour_channels(from->model()) != channels) return nullptr;
   base::Result<render::colour::ColourTransform, ColourError> t =
       make_picture_transform(*from, *srgb_profile());
   if (!t) return nullptr;
-  const std::string name = from->description().empty() ? "an unnamed profile" : quoted(from->description());
+  const std::string name =
+      from->description().empty() ? "an unnamed profile" : quoted(from->description());
   return std::make_unique<StagedSrgbTransform>(std::move(*t), name);
 }
 
@@ -115,6 +126,8 @@ const IccColourProfiles& icc_colour_profiles() {
   return instance;
 }
 
-void install_icc_colour_profiles() { imageio::install_colour_profiles(icc_colour_profiles()); }
+void install_icc_colour_profiles() {
+  imageio::install_colour_profiles(icc_colour_profiles());
+}
 
 }  // namespace render::colour

@@ -15,7 +15,8 @@ class IccColourProfiles final : public imageio::ColourProfiles {
  public:
   // The declared space of a profile that profile_from_icc accepts (Lab and Other for the
   // spaces it refuses); none when the bytes do not parse or the profile cannot be used.
-  std::optional<imageio::ProfileSpace> profile_space(std::span<const std::uint8_t> icc) const override;
+  std::optional<imageio::ProfileSpace> profile_space(
+      std::span<const std::uint8_t> icc) const override;
   bool has_system_cmyk() const override;
   // A staged transform from the source to sRGB; null when the source is missing, its model
   // does not have `channels` channels, or the transform cannot be made.

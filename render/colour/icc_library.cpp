@@ -13,7 +13,8 @@ constexpr cmsCIEXYZ kD65 = {0.95015, 1.0, 1.08826};
 
 // The sRGB curve as an ICC parametric curve of type 4:
 // Y = (aX + b)^g for X >= d, else cX.
-constexpr std::array<cmsFloat64Number, 5> kSrgbCurve = {2.4, 0.947867, 0.0521327, 0.0773994, 0.04045};
+constexpr std::array<cmsFloat64Number, 5> kSrgbCurve = {2.4, 0.947867, 0.0521327, 0.0773994,
+                                                        0.04045};
 
 [[noreturn]] void library_failed(const char* what) {
   // Building a fixed profile fails only when memory is gone.

@@ -29,10 +29,14 @@ constexpr std::size_t kSamplesPerTask = 16384;  // below this a thumbnail stays 
 
 const char* model_name(ColorModel model) {
   switch (model) {
-    case ColorModel::Gray: return "grey";
-    case ColorModel::Rgb: return "RGB";
-    case ColorModel::Cmyk: return "CMYK";
-    case ColorModel::Lab: return "Lab";
+    case ColorModel::Gray:
+      return "grey";
+    case ColorModel::Rgb:
+      return "RGB";
+    case ColorModel::Cmyk:
+      return "CMYK";
+    case ColorModel::Lab:
+      return "Lab";
   }
   return "RGB";
 }
@@ -81,7 +85,8 @@ class Converter {
     const std::uint64_t begin = std::uint64_t{r} * factor_;
     const std::uint64_t end = std::min<std::uint64_t>(begin + factor_, picture_.height);
     for (std::uint64_t y = begin; y < end; ++y) {
-      imageio::samples_to_f32(picture_.samples, static_cast<std::size_t>(y) * row_length_, s.samples);
+      imageio::samples_to_f32(picture_.samples, static_cast<std::size_t>(y) * row_length_,
+                              s.samples);
       to_rgb(s);
       accumulate(s);
     }
@@ -101,7 +106,8 @@ class Converter {
     float* rgb = s.rgb.data();
     switch (picture_.colour) {
       case ColorModel::Gray:
-        for (std::size_t x = 0; x < w; ++x) rgb[x * 3] = rgb[x * 3 + 1] = rgb[x * 3 + 2] = in[x * stride_];
+        for (std::size_t x = 0; x < w; ++x)
+          rgb[x * 3] = rgb[x * 3 + 1] = rgb[x * 3 + 2] = in[x * stride_];
         return;
       case ColorModel::Rgb:
         for (std::size_t x = 0; x < w; ++x) std::copy_n(in + x * stride_, 3, rgb + x * 3);
@@ -181,7 +187,8 @@ void transform_pixels_parallel(const imageio::PixelBuffer& picture, std::uint32_
                                std::span<float> output, std::uint32_t output_width,
                                const ColourTransform* transform, const LinearTable* table) {
   if (factor == 0) broken_promise("reduction factor must be at least 1");
-  if (picture.samples.size() != picture.sample_count()) broken_promise("samples do not match the picture size");
+  if (picture.samples.size() != picture.sample_count())
+    broken_promise("samples do not match the picture size");
   if (output.empty()) return;
   if (output_width == 0 || output.size() % (std::size_t{output_width} * 3) != 0)
     broken_promise("output is not whole rows");

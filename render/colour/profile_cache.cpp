@@ -115,10 +115,14 @@ std::array<float, 3> read_white(cmsHPROFILE profile) {
 
 std::optional<ColorModel> model_of_space(cmsColorSpaceSignature space) {
   switch (space) {
-    case cmsSigGrayData: return ColorModel::Gray;
-    case cmsSigRgbData: return ColorModel::Rgb;
-    case cmsSigCmykData: return ColorModel::Cmyk;
-    default: return std::nullopt;
+    case cmsSigGrayData:
+      return ColorModel::Gray;
+    case cmsSigRgbData:
+      return ColorModel::Rgb;
+    case cmsSigCmykData:
+      return ColorModel::Cmyk;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -128,22 +132,25 @@ bool usable_as_source(cmsHPROFILE profile, ColorModel model) {
   switch (cmsGetDeviceClass(profile)) {
     case cmsSigLinkClass:
     case cmsSigAbstractClass:
-    case cmsSigNamedColorClass: return false;
-    default: break;
+    case cmsSigNamedColorClass:
+      return false;
+    default:
+      break;
   }
   const cmsUInt32Number format = model == ColorModel::Gray   ? TYPE_GRAY_FLT
                                  : model == ColorModel::Cmyk ? TYPE_CMYK_FLT
                                                              : TYPE_RGB_FLT;
   const std::lock_guard lock(icc::library_mutex());
-  cmsHTRANSFORM t = cmsCreateTransformTHR(icc::context(), profile, format, icc::connection_profile(),
-                                          TYPE_RGB_FLT, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+  cmsHTRANSFORM t =
+      cmsCreateTransformTHR(icc::context(), profile, format, icc::connection_profile(),
+                            TYPE_RGB_FLT, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
   if (t == nullptr) return false;
   cmsDeleteTransform(t);
   return true;
 }
 
 std::optional<std::vector<std::uint8_t>> read_bounded_file(const std::filesystem::path& path,
-                                                            std::uint64_t max_bytes) {
+                                                           std::uint64_t max_bytes) {
   std::error_code error;
   const std::uint64_t size = std::filesystem::file_size(path, error);
   if (error || size > max_bytes) return std::nullopt;
@@ -254,7 +261,8 @@ base::Result<SharedProfile, ColourError> profile_from_icc(std::span<const std::u
   if (profile == nullptr) return base::fail(ColourError::ProfileUnreadable);
   std::unique_ptr<void, icc::ProfileCloser> owner(profile);
   const std::optional<ColorModel> model = model_of_space(cmsGetColorSpace(profile));
-  if (!model || !usable_as_source(profile, *model)) return base::fail(ColourError::UnsupportedProfile);
+  if (!model || !usable_as_source(profile, *model))
+    return base::fail(ColourError::UnsupportedProfile);
   std::array<float, 3> white = read_white(profile);
   std::string description = read_description(profile);
   auto data = std::make_shared<const std::vector<std::uint8_t>>(icc.begin(), icc.end());

@@ -12,7 +12,9 @@
 namespace render::colour {
 namespace {
 
-constexpr std::size_t node(std::size_t i, std::size_t j, std::size_t k) { return i * 289 + j * 17 + k; }
+constexpr std::size_t node(std::size_t i, std::size_t j, std::size_t k) {
+  return i * 289 + j * 17 + k;
+}
 
 float delta_e(const Lab& a, const Lab& b) {
   return std::hypot(a[0] - b[0], std::hypot(a[1] - b[1], a[2] - b[2]));
@@ -71,19 +73,25 @@ TEST(CmykModel, SeparationTableKeepsTheInkLimitAndTheBlackRules) {
   // in light colours where no raise happens.
   for (std::size_t i = 13; i < 17; ++i)
     for (std::size_t j = 0; j < 17; ++j)
-      for (std::size_t k = 0; k < 17; ++k) EXPECT_EQ(model.table[node(i, j, k)][3], 0.0f) << i << j << k;
+      for (std::size_t k = 0; k < 17; ++k)
+        EXPECT_EQ(model.table[node(i, j, k)][3], 0.0f) << i << j << k;
   // The darkest neutral starts from full black and keeps it.
   EXPECT_EQ(model.table[node(0, 8, 8)][3], 1.0f);
   // Neutral greys carry more black the darker they are.
-  for (std::size_t i = 1; i < 13; ++i) EXPECT_LE(model.table[node(i, 8, 8)][3], model.table[node(i - 1, 8, 8)][3]) << i;
-  EXPECT_EQ(model.primaries[0], (Xyz{std::pow(kPaperWhite[0], 0.5555556f), std::pow(kPaperWhite[1], 0.5555556f),
-                                     std::pow(kPaperWhite[2], 0.5555556f)}));
+  for (std::size_t i = 1; i < 13; ++i)
+    EXPECT_LE(model.table[node(i, 8, 8)][3], model.table[node(i - 1, 8, 8)][3]) << i;
+  EXPECT_EQ(model.primaries[0],
+            (Xyz{std::pow(kPaperWhite[0], 0.5555556f), std::pow(kPaperWhite[1], 0.5555556f),
+                 std::pow(kPaperWhite[2], 0.5555556f)}));
 }
 
 TEST(CmykModel, SeparationReproducesColoursThePaperCanShow) {
   // In-gamut colours made by the model itself come back close after the table.
-  const std::vector<Cmyk> inks = {{0.2f, 0.4f, 0.1f, 0.1f}, {0.6f, 0.1f, 0.3f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.5f},
-                                  {0.1f, 0.7f, 0.6f, 0.05f}, {0.0f, 0.0f, 0.0f, 0.0f}};
+  const std::vector<Cmyk> inks = {{0.2f, 0.4f, 0.1f, 0.1f},
+                                  {0.6f, 0.1f, 0.3f, 0.0f},
+                                  {0.0f, 0.0f, 0.0f, 0.5f},
+                                  {0.1f, 0.7f, 0.6f, 0.05f},
+                                  {0.0f, 0.0f, 0.0f, 0.0f}};
   for (const Cmyk& ink : inks) {
     float pcs[3];
     cmyk_to_pcs(ink, pcs);
@@ -93,7 +101,8 @@ TEST(CmykModel, SeparationReproducesColoursThePaperCanShow) {
     cmyk_to_pcs(back, again);
     const Lab want = xyz_to_lab({pcs[0], pcs[1], pcs[2]}, kD50White);
     const Lab got = xyz_to_lab({again[0], again[1], again[2]}, kD50White);
-    EXPECT_LT(delta_e(want, got), 1.0f) << ink[0] << " " << ink[1] << " " << ink[2] << " " << ink[3];
+    EXPECT_LT(delta_e(want, got), 1.0f)
+        << ink[0] << " " << ink[1] << " " << ink[2] << " " << ink[3];
   }
 }
 
@@ -127,7 +136,8 @@ TEST(CmykModel, ColoursBeyondTheGridUseItsEdge) {
 TEST(CmykModel, ConcurrentFirstCallersShareOneModel) {
   std::vector<const CmykModel*> seen(8, nullptr);
   std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < seen.size(); ++t) threads.emplace_back([&, t] { seen[t] = &generic_cmyk_model(); });
+  for (std::size_t t = 0; t < seen.size(); ++t)
+    threads.emplace_back([&, t] { seen[t] = &generic_cmyk_model(); });
   for (auto& t : threads) t.join();
   for (const CmykModel* m : seen) EXPECT_EQ(m, seen[0]);
   // The rows are fitted in parallel; a fresh fit gives the same table.

@@ -35,7 +35,8 @@ std::vector<float> from_pcs(const ColorEndpoint& e, std::vector<float> pcs) {
 
 void expect_near(const std::vector<float>& got, const std::vector<float>& want, float tolerance) {
   ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
 }
 
 TEST(ProfileConnection, LabWhiteIsTheD50White) {
@@ -56,9 +57,11 @@ TEST(ProfileConnection, IccEndpointsMeetAtD50) {
   expect_near(to_pcs(srgb, {0, 0, 0}), {0, 0, 0}, 1e-6f);
   // The sRGB curve: 0.5 encoded is 0.2140 linear.
   EXPECT_NEAR(to_pcs(srgb, {0.5f, 0.5f, 0.5f})[1], 0.2140411f, 2e-4f);
-  expect_near(from_pcs(srgb, to_pcs(srgb, {0.2f, 0.5f, 0.8f, 1, 0, 0})), {0.2f, 0.5f, 0.8f, 1, 0, 0}, 1e-3f);
+  expect_near(from_pcs(srgb, to_pcs(srgb, {0.2f, 0.5f, 0.8f, 1, 0, 0})),
+              {0.2f, 0.5f, 0.8f, 1, 0, 0}, 1e-3f);
   // Values beyond 0..1 are clamped before the library sees them.
-  expect_near(from_pcs(srgb, {2.0f, 2.0f, 2.0f, -1.0f, -1.0f, -1.0f}), from_pcs(srgb, {1, 1, 1, 0, 0, 0}), 0);
+  expect_near(from_pcs(srgb, {2.0f, 2.0f, 2.0f, -1.0f, -1.0f, -1.0f}),
+              from_pcs(srgb, {1, 1, 1, 0, 0, 0}), 0);
   // Display P3 red lies outside sRGB: linear (1.2249, -0.0421, -0.0196), which the sRGB curve
   // (linear below 0) encodes as (1.0931, -0.5439, -0.2532). Its connection Z is slightly below
   // 0 (-0.00105) and is clamped on the way out, which lifts the blue by 12.92 × 1.406 × 0.00105.
@@ -99,7 +102,8 @@ TEST(BlackPoint, LabIsZeroAndIccIsComputedOnce) {
   EXPECT_FALSE(p.cached_black_point_y().has_value());
   std::vector<float> seen(8, -1.0f);
   std::vector<std::thread> threads;
-  for (std::size_t t = 0; t < seen.size(); ++t) threads.emplace_back([&, t] { seen[t] = *black_point_y(p); });
+  for (std::size_t t = 0; t < seen.size(); ++t)
+    threads.emplace_back([&, t] { seen[t] = *black_point_y(p); });
   for (auto& t : threads) t.join();
   for (float y : seen) EXPECT_EQ(y, seen[0]);
   EXPECT_NEAR(seen[0], 0.02f, 1e-4f);

@@ -48,7 +48,8 @@ inline void write_description(cmsHPROFILE profile,
   cmsMLU* mlu = cmsMLUalloc(icc::context(), static_cast<cmsUInt32Number>(entries.size()));
   for (const auto& [where, text] : entries) {
     // "de-DE" style: language and country.
-    EXPECT_TRUE(cmsMLUsetWide(mlu, where.substr(0, 2).c_str(), where.substr(3, 2).c_str(), text.c_str()));
+    EXPECT_TRUE(
+        cmsMLUsetWide(mlu, where.substr(0, 2).c_str(), where.substr(3, 2).c_str(), text.c_str()));
   }
   EXPECT_TRUE(cmsWriteTag(profile, cmsSigProfileDescriptionTag, mlu));
   cmsMLUfree(mlu);
@@ -57,7 +58,8 @@ inline void write_description(cmsHPROFILE profile,
 namespace detail {
 
 inline cmsInt32Number sample_ink_to_lab(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
-  const Lab lab = model_lab({in[0] / 65535.0f, in[1] / 65535.0f, in[2] / 65535.0f, in[3] / 65535.0f});
+  const Lab lab =
+      model_lab({in[0] / 65535.0f, in[1] / 65535.0f, in[2] / 65535.0f, in[3] / 65535.0f});
   const cmsCIELab value = {lab[0], lab[1], lab[2]};
   cmsFloat2LabEncoded(out, &value);
   return 1;
@@ -68,7 +70,8 @@ inline cmsInt32Number sample_lab_to_ink(const cmsUInt16Number in[], cmsUInt16Num
   cmsLabEncoded2Float(&lab, in);
   cmsCIEXYZ xyz;
   cmsLab2XYZ(cmsD50_XYZ(), &xyz, &lab);
-  const float pcs[3] = {static_cast<float>(xyz.X), static_cast<float>(xyz.Y), static_cast<float>(xyz.Z)};
+  const float pcs[3] = {static_cast<float>(xyz.X), static_cast<float>(xyz.Y),
+                        static_cast<float>(xyz.Z)};
   float inks[4];
   pcs_to_cmyk(pcs, inks);
   for (int i = 0; i < 4; ++i) out[i] = static_cast<cmsUInt16Number>(inks[i] * 65535.0f + 0.5f);

@@ -56,13 +56,15 @@ class BuiltInIcc : public ::testing::Test {
   }
   static void write(const std::filesystem::path& path, const ProfileHandle& p) {
     std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(p.icc_data()->data()), static_cast<std::streamsize>(p.icc_data()->size()));
+        .write(reinterpret_cast<const char*>(p.icc_data()->data()),
+               static_cast<std::streamsize>(p.icc_data()->size()));
   }
   // transicc reads RGB as 0..255 and Lab as L, a, b, one colour a line.
   std::string transicc(const std::string& from, const std::string& to, const std::string& colours) {
     const auto input = dir_ / "colours.txt";
     std::ofstream(input) << colours;
-    return run("transicc -n -t1 -i'" + from + "' -o'" + to + "' < '" + input.string() + "' 2>/dev/null");
+    return run("transicc -n -t1 -i'" + from + "' -o'" + to + "' < '" + input.string() +
+               "' 2>/dev/null");
   }
 
   base::testing::TempFolder dir_;
@@ -85,7 +87,8 @@ TEST_F(BuiltInIcc, ExiftoolReadsHeaderAndTags) {
     const std::string out =
         run("exiftool -T -ProfileVersion -ProfileClass -ColorSpaceData -ProfileConnectionSpace "
             "-ConnectionSpaceIlluminant -ProfileDescription -ProfileCopyright -MediaWhitePoint "
-            "-ChromaticityChannel1 -ChromaticityChannel2 -ChromaticityChannel3 '" + c.file.string() + "'");
+            "-ChromaticityChannel1 -ChromaticityChannel2 -ChromaticityChannel3 '" +
+            c.file.string() + "'");
     const std::vector<std::string> f = split(out.substr(0, out.find('\n')), '\t');
     ASSERT_EQ(f.size(), 11u) << out;
     EXPECT_EQ(f[0], "4.4.0");
@@ -100,7 +103,8 @@ TEST_F(BuiltInIcc, ExiftoolReadsHeaderAndTags) {
     // The three curves: parametric function type 3 (g, a, b, c, d) with the sRGB parameters.
     for (const char* tag : {"RedTRC", "GreenTRC", "BlueTRC"}) {
       SCOPED_TRACE(tag);
-      const std::string curve = run(std::string("exiftool -b -") + tag + " '" + c.file.string() + "'");
+      const std::string curve =
+          run(std::string("exiftool -b -") + tag + " '" + c.file.string() + "'");
       ASSERT_EQ(curve.size(), 32u);
       EXPECT_EQ(curve.substr(0, 4), "para");
       const auto u = [&](std::size_t at) { return static_cast<unsigned char>(curve[at]); };
@@ -108,7 +112,8 @@ TEST_F(BuiltInIcc, ExiftoolReadsHeaderAndTags) {
       const double want[5] = {2.4, 0.947867, 0.0521327, 0.0773994, 0.04045};
       for (std::size_t i = 0; i < 5; ++i) {
         const std::size_t at = 12 + 4 * i;
-        const auto fixed = static_cast<std::int32_t>(u(at) << 24 | u(at + 1) << 16 | u(at + 2) << 8 | u(at + 3));
+        const auto fixed =
+            static_cast<std::int32_t>(u(at) << 24 | u(at + 1) << 16 | u(at + 2) << 8 | u(at + 3));
         EXPECT_NEAR(fixed / 65536.0, want[i], 1.0 / 65536) << i;
       }
     }

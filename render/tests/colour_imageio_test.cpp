@@ -30,8 +30,9 @@ Bytes read_bytes(const std::filesystem::path& path) {
 }
 
 void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST(IccColourProfiles, TellsProfileSpaces) {
@@ -44,7 +45,8 @@ TEST(IccColourProfiles, TellsProfileSpaces) {
   const Case cases[] = {
       {"sRGB", *srgb_profile()->icc_data(), ProfileSpace::Rgb},
       {"CMYK", fixture::model_cmyk_icc(), ProfileSpace::Cmyk},
-      {"Lab", fixture::save_and_close(cmsCreateLab4ProfileTHR(icc::context(), nullptr)), ProfileSpace::Lab},
+      {"Lab", fixture::save_and_close(cmsCreateLab4ProfileTHR(icc::context(), nullptr)),
+       ProfileSpace::Lab},
       {"not a profile", Bytes(300, 1), std::nullopt},
       {"empty", {}, std::nullopt},
   };
@@ -80,15 +82,17 @@ TEST(IccColourProfiles, MakesTransformsToSrgb) {
 }
 
 TEST(IccColourProfiles, FailingTransformWarnsOncePerPicture) {
-  auto t = icc_colour_profiles().make_srgb_transform(SourceProfile::Embedded, *display_p3_profile()->icc_data(), 3);
+  auto t = icc_colour_profiles().make_srgb_transform(SourceProfile::Embedded,
+                                                     *display_p3_profile()->icc_data(), 3);
   ASSERT_NE(t, nullptr);
   const fixture::WarningCapture warnings;
   std::vector<float> out(3);
   EXPECT_FALSE(t->apply(std::vector<float>{1, 0}, out));
   EXPECT_FALSE(t->apply(std::vector<float>{1, 0, 0, 1}, out));
   EXPECT_EQ(warnings.lines(),
-            std::vector<std::string>{"render::colour: colour transform from \"Display P3\" failed: the colour "
-                                     "samples are not whole pixels; the picture's fallback colours are used"});
+            std::vector<std::string>{
+                "render::colour: colour transform from \"Display P3\" failed: the colour "
+                "samples are not whole pixels; the picture's fallback colours are used"});
 }
 
 TEST(IccColourProfiles, InstallsForPictureLoading) {
@@ -101,24 +105,30 @@ TEST(IccColourProfiles, PictureLoadingConvertsEmbeddedAndCmykPictures) {
   write_bytes(dir / "p3.icc", *display_p3_profile()->icc_data());
   // A Display P3 picture: its values differ from the same numbers read as sRGB.
   const std::string p3_png = (dir / "p3.png").string();
-  ASSERT_EQ(std::system(("convert -size 2x2 'xc:rgb(200,100,50)' -profile '" + (dir / "p3.icc").string() + "' '" +
-                         p3_png + "'")
+  ASSERT_EQ(std::system(("convert -size 2x2 'xc:rgb(200,100,50)' -profile '" +
+                         (dir / "p3.icc").string() + "' '" + p3_png + "'")
                             .c_str()),
             0);
   auto loaded = imageio::load_image(read_bytes(p3_png), "png", std::nullopt, icc_colour_profiles());
   ASSERT_TRUE(loaded.has_value());
   const ColourTransform t = *make_picture_transform(*display_p3_profile(), *srgb_profile());
   std::vector<float> encoded(3);
-  ASSERT_TRUE(apply_colour_transform(t, std::vector<float>{200 / 255.0f, 100 / 255.0f, 50 / 255.0f}, encoded));
+  ASSERT_TRUE(apply_colour_transform(t, std::vector<float>{200 / 255.0f, 100 / 255.0f, 50 / 255.0f},
+                                     encoded));
   for (int c = 0; c < 3; ++c) {
-    const float want = linear_table()[static_cast<std::size_t>(std::round(std::clamp(encoded[c], 0.0f, 1.0f) * 255))];
+    const float want = linear_table()[static_cast<std::size_t>(
+        std::round(std::clamp(encoded[c], 0.0f, 1.0f) * 255))];
     EXPECT_NEAR(loaded->pixels[c], want, 1e-6f) << c;
   }
   EXPECT_GT(loaded->pixels[0], linear_table()[200]);  // wider red than sRGB's
   // A CMYK JPEG without a profile goes through the generic model: full black prints dark.
   const std::string cmyk_jpg = (dir / "k.jpg").string();
-  ASSERT_EQ(std::system(("convert -size 2x1 'xc:cmyk(0%,0%,0%,100%)' -colorspace CMYK '" + cmyk_jpg + "'").c_str()), 0);
-  auto black = imageio::load_image(read_bytes(cmyk_jpg), "jpg", std::nullopt, icc_colour_profiles());
+  ASSERT_EQ(
+      std::system(("convert -size 2x1 'xc:cmyk(0%,0%,0%,100%)' -colorspace CMYK '" + cmyk_jpg + "'")
+                      .c_str()),
+      0);
+  auto black =
+      imageio::load_image(read_bytes(cmyk_jpg), "jpg", std::nullopt, icc_colour_profiles());
   ASSERT_TRUE(black.has_value());
   for (float v : black->pixels) EXPECT_LT(v, 0.03f);
 }

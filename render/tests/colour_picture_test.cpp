@@ -28,8 +28,8 @@ PixelBuffer picture(std::vector<T> samples, std::uint32_t w, std::uint32_t h, Co
   return p;
 }
 
-std::vector<float> convert(const PixelBuffer& p, std::uint32_t factor = 1, const ColourTransform* t = nullptr,
-                           const LinearTable* table = nullptr) {
+std::vector<float> convert(const PixelBuffer& p, std::uint32_t factor = 1,
+                           const ColourTransform* t = nullptr, const LinearTable* table = nullptr) {
   const std::uint32_t w = (p.width + factor - 1) / factor;
   const std::uint32_t h = (p.height + factor - 1) / factor;
   std::vector<float> out(std::size_t{w} * h * 3, 0.0f);
@@ -37,7 +37,9 @@ std::vector<float> convert(const PixelBuffer& p, std::uint32_t factor = 1, const
   return out;
 }
 
-float decode(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
+float decode(float v) {
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
 
 // A transform that fails on every row: its input stage (an ICC profile) lacks the transform it
 // needs.
@@ -46,7 +48,8 @@ ColourTransform failing(std::uint32_t channels, const SharedProfile& profile) {
   t.input_channels = channels;
   t.output_channels = 3;
   t.staged.input = std::make_shared<const ColorEndpoint>(*make_endpoint(*profile, false, true));
-  t.staged.output = std::make_shared<const ColorEndpoint>(*make_endpoint(*srgb_profile(), false, true));
+  t.staged.output =
+      std::make_shared<const ColorEndpoint>(*make_endpoint(*srgb_profile(), false, true));
   return t;
 }
 
@@ -65,8 +68,8 @@ TEST(PictureConversion, EightBitRgbByTable) {
 
 TEST(PictureConversion, TableIndexRoundsAndClamps) {
   // Floats taken as 8-bit values: nearest index, halves up, negative to 0, above 1 to 255.
-  const PixelBuffer p = picture<float>({127.5f / 255.0f, -0.5f, 3.0f, 127.49f / 255.0f, 1.0f, NAN}, 2, 1,
-                                       ColourModel::Rgb);
+  const PixelBuffer p = picture<float>({127.5f / 255.0f, -0.5f, 3.0f, 127.49f / 255.0f, 1.0f, NAN},
+                                       2, 1, ColourModel::Rgb);
   const std::vector<float> out = convert(p, 1, nullptr, &linear_table());
   const LinearTable& t = linear_table();
   EXPECT_EQ(out[0], t[128]);
@@ -114,15 +117,17 @@ TEST(PictureConversion, AlphaLaysThePictureOverWhite) {
   // Half-transparent black is 0.498 encoded over white: about 0.214 linear.
   for (int c = 3; c < 6; ++c) EXPECT_NEAR(out[c], 0.2140f, 0.003f);
   EXPECT_EQ(out[6], linear_table()[30]);
-  const PixelBuffer grey = picture<float>({0.25f, -1.0f, 0.25f, 2.0f}, 2, 1, ColourModel::Gray, true);
+  const PixelBuffer grey =
+      picture<float>({0.25f, -1.0f, 0.25f, 2.0f}, 2, 1, ColourModel::Gray, true);
   const std::vector<float> g = convert(grey);
-  EXPECT_EQ(g[0], 1.0f);  // alpha clamped to 0
+  EXPECT_EQ(g[0], 1.0f);                 // alpha clamped to 0
   EXPECT_FLOAT_EQ(g[3], decode(0.25f));  // alpha clamped to 1
 }
 
 TEST(PictureConversion, CmykAndLabGoThroughTheirTransforms) {
   // Stored CMYK is the complement of the ink: 1 is bare paper.
-  const PixelBuffer cmyk = picture<std::uint8_t>({255, 255, 255, 255, 255, 255, 255, 0}, 2, 1, ColourModel::Cmyk);
+  const PixelBuffer cmyk =
+      picture<std::uint8_t>({255, 255, 255, 255, 255, 255, 255, 0}, 2, 1, ColourModel::Cmyk);
   const ColourTransform t = *make_picture_transform(*generic_cmyk_profile(), *srgb_profile());
   const std::vector<float> out = convert(cmyk, 1, &t, &linear_table());
   for (int c = 0; c < 3; ++c) EXPECT_NEAR(out[c], 1.0f, 0.01f);
@@ -144,18 +149,33 @@ TEST(PictureConversion, FailingTransformsFallBackWithAWarning) {
   const float grey = decode(0.5f);
   const SharedProfile icc_cmyk = *profile_from_icc(fixture::model_cmyk_icc());
   std::vector<Case> cases;
-  cases.push_back({"CMYK", picture<std::uint8_t>({255, 0, 40, 128, 0, 0, 0, 0}, 2, 1, ColourModel::Cmyk),
-                   failing(4, icc_cmyk), true, {grey, grey, grey, grey, grey, grey},
-                   "render::colour: colour transform failed on 1 row of a CMYK picture; left mid grey"});
+  cases.push_back(
+      {"CMYK",
+       picture<std::uint8_t>({255, 0, 40, 128, 0, 0, 0, 0}, 2, 1, ColourModel::Cmyk),
+       failing(4, icc_cmyk),
+       true,
+       {grey, grey, grey, grey, grey, grey},
+       "render::colour: colour transform failed on 1 row of a CMYK picture; left mid grey"});
   cases.push_back({"CMYK without a transform",
-                   picture<std::uint8_t>({255, 0, 40, 128}, 1, 1, ColourModel::Cmyk), {}, false, {grey, grey, grey},
+                   picture<std::uint8_t>({255, 0, 40, 128}, 1, 1, ColourModel::Cmyk),
+                   {},
+                   false,
+                   {grey, grey, grey},
                    "render::colour: no colour transform for a CMYK picture; 1 row left mid grey"});
-  cases.push_back({"Lab", picture<float>({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 1, 2, ColourModel::Lab),
-                   failing(3, srgb_profile()), true, {grey, grey, grey, grey, grey, grey},
-                   "render::colour: colour transform failed on 2 rows of a Lab picture; left mid grey"});
-  cases.push_back({"RGB keeps its values", picture<float>({0.25f, 0.5f, 1.0f}, 1, 1, ColourModel::Rgb),
-                   failing(3, srgb_profile()), true, {decode(0.25f), decode(0.5f), 1.0f},
-                   "render::colour: colour transform failed on 1 row of an RGB picture; kept as sRGB"});
+  cases.push_back(
+      {"Lab",
+       picture<float>({0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, 1, 2, ColourModel::Lab),
+       failing(3, srgb_profile()),
+       true,
+       {grey, grey, grey, grey, grey, grey},
+       "render::colour: colour transform failed on 2 rows of a Lab picture; left mid grey"});
+  cases.push_back(
+      {"RGB keeps its values",
+       picture<float>({0.25f, 0.5f, 1.0f}, 1, 1, ColourModel::Rgb),
+       failing(3, srgb_profile()),
+       true,
+       {decode(0.25f), decode(0.5f), 1.0f},
+       "render::colour: colour transform failed on 1 row of an RGB picture; kept as sRGB"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fixture::WarningCapture warnings;
@@ -183,7 +203,8 @@ TEST(PictureConversion, GreyIgnoresAnyTransform) {
 
 TEST(PictureConversion, SameBitsAtAnyThreadCount) {
   std::vector<std::uint16_t> v(97 * 61 * 4);
-  for (std::size_t i = 0; i < v.size(); ++i) v[i] = static_cast<std::uint16_t>((i * 2654435761u) >> 16);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] = static_cast<std::uint16_t>((i * 2654435761u) >> 16);
   const PixelBuffer p = picture(v, 97, 61, ColourModel::Cmyk);
   const ColourTransform t = *make_picture_transform(*generic_cmyk_profile(), *srgb_profile());
   for (std::uint32_t factor : {1u, 3u}) {

@@ -22,7 +22,8 @@ constexpr std::array<float, 3> kD50 = {0.9642f, 1.0f, 0.8249f};
 
 void write_file(const std::filesystem::path& path, const Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes padded(Bytes bytes, std::size_t size) {
@@ -43,8 +44,12 @@ TEST(ProfileCache, BuiltInHandles) {
       {srgb_profile(), ProfileSource::Icc, "sRGB", ColorModel::Rgb, kD50, true},
       {display_p3_profile(), ProfileSource::Icc, "Display P3", ColorModel::Rgb, kD50, true},
       {lab_d50_profile(), ProfileSource::Lab, "Lab D50", ColorModel::Lab, kD50, false},
-      {generic_cmyk_profile(), ProfileSource::GenericCmyk, "Generic CMYK", ColorModel::Cmyk,
-       {0.8448159f, 0.8761833f, 0.7456608f}, false},
+      {generic_cmyk_profile(),
+       ProfileSource::GenericCmyk,
+       "Generic CMYK",
+       ColorModel::Cmyk,
+       {0.8448159f, 0.8761833f, 0.7456608f},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
@@ -66,10 +71,12 @@ TEST(ProfileCache, BuiltInHandles) {
 
 TEST(ProfileCache, ConcurrentFirstCallersGetOneHandle) {
   using Accessor = SharedProfile (*)();
-  for (Accessor accessor : {&srgb_profile, &display_p3_profile, &lab_d50_profile, &generic_cmyk_profile}) {
+  for (Accessor accessor :
+       {&srgb_profile, &display_p3_profile, &lab_d50_profile, &generic_cmyk_profile}) {
     std::vector<std::uint64_t> ids(8, 0);
     std::vector<std::thread> threads;
-    for (std::size_t t = 0; t < ids.size(); ++t) threads.emplace_back([&, t] { ids[t] = accessor()->id(); });
+    for (std::size_t t = 0; t < ids.size(); ++t)
+      threads.emplace_back([&, t] { ids[t] = accessor()->id(); });
     for (auto& t : threads) t.join();
     for (std::uint64_t id : ids) EXPECT_EQ(id, ids[0]);
   }
@@ -100,8 +107,8 @@ TEST(ProfileCache, RefusesWhatItCannotUse) {
   Bytes link;
   {
     cmsHPROFILE sides[2] = {icc::build_srgb(), icc::build_display_p3()};
-    cmsHTRANSFORM t = cmsCreateMultiprofileTransformTHR(icc::context(), sides, 2, TYPE_RGB_16, TYPE_RGB_16,
-                                                        INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM t = cmsCreateMultiprofileTransformTHR(
+        icc::context(), sides, 2, TYPE_RGB_16, TYPE_RGB_16, INTENT_RELATIVE_COLORIMETRIC, 0);
     link = fixture::save_and_close(cmsTransform2DeviceLink(t, 4.3, 0));
     cmsDeleteTransform(t);
     cmsCloseProfile(sides[0]);
@@ -134,10 +141,20 @@ TEST(ProfileCache, DescriptionPrefersEnglishAndIsCutAt256Characters) {
   // U+1F600 as the two UTF-16 units the ICC file holds, and a lone high surrogate.
   const std::wstring emoji = {L'a', wchar_t(0xD83D), wchar_t(0xDE00), L'b', wchar_t(0xD83D)};
   const Case cases[] = {
-      {"English among others", {{"de-DE", L"Deutsch"}, {"en-GB", L"English"}, {"fr-FR", L"Fran\u00e7ais"}}, "English"},
-      {"first when none is English", {{"de-DE", L"Deutsch"}, {"fr-FR", L"Fran\u00e7ais"}}, "Deutsch"},
-      {"non-ASCII to UTF-8", {{"fr-FR", L"Fran\u00e7ais \u2013 \u00e9t\u00e9"}}, "Fran\xc3\xa7" "ais \xe2\x80\x93 \xc3\xa9t\xc3\xa9"},
-      {"surrogates", {{"en-US", emoji}}, "a\xf0\x9f\x98\x80" "b\xef\xbf\xbd"},
+      {"English among others",
+       {{"de-DE", L"Deutsch"}, {"en-GB", L"English"}, {"fr-FR", L"Fran\u00e7ais"}},
+       "English"},
+      {"first when none is English",
+       {{"de-DE", L"Deutsch"}, {"fr-FR", L"Fran\u00e7ais"}},
+       "Deutsch"},
+      {"non-ASCII to UTF-8",
+       {{"fr-FR", L"Fran\u00e7ais \u2013 \u00e9t\u00e9"}},
+       "Fran\xc3\xa7"
+       "ais \xe2\x80\x93 \xc3\xa9t\xc3\xa9"},
+      {"surrogates",
+       {{"en-US", emoji}},
+       "a\xf0\x9f\x98\x80"
+       "b\xef\xbf\xbd"},
       {"pair", {{"en-US", emoji.substr(0, 3)}}, "a\xf0\x9f\x98\x80"},
       {"lone", {{"en-US", std::wstring{L'a', wchar_t(0xD83D)}}}, "a\xef\xbf\xbd"},
       {"300 characters", {{"en-US", long_text}}, std::string(256, 'x')},
@@ -256,7 +273,8 @@ TEST(ProfileCache, SystemCmykIsDecidedOnceFromTheSetting) {
                       : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::exit(system_cmyk_profile().has_value() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(std::exit(system_cmyk_profile().has_value() ? 1 : 0), ::testing::ExitedWithCode(0),
+              "");
 }
 
 }  // namespace

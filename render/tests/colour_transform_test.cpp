@@ -12,7 +12,8 @@ namespace {
 
 void expect_near(const std::vector<float>& got, const std::vector<float>& want, float tolerance) {
   ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
 }
 
 std::vector<float> run(const ColourTransform& t, const std::vector<float>& in) {
@@ -51,8 +52,10 @@ TEST(ColourTransform, RunsMustBeWholePixels) {
 
 TEST(ColourTransform, LibraryFormsAgreeAndCarryAlpha) {
   const std::vector<float> rgba = {0.2f, 0.5f, 0.8f, 0.25f, 1, 0, 0, 1, 0, 0, 0, 0};
-  auto direct = make_icc_transform(*display_p3_profile(), *srgb_profile(), TransformForm::Direct, true);
-  auto copied = make_icc_transform(*display_p3_profile(), *srgb_profile(), TransformForm::Copied, true);
+  auto direct =
+      make_icc_transform(*display_p3_profile(), *srgb_profile(), TransformForm::Direct, true);
+  auto copied =
+      make_icc_transform(*display_p3_profile(), *srgb_profile(), TransformForm::Copied, true);
   ASSERT_TRUE(direct.has_value());
   ASSERT_TRUE(copied.has_value());
   const std::vector<float> a = run(*direct, rgba);
@@ -65,10 +68,13 @@ TEST(ColourTransform, LibraryFormsAgreeAndCarryAlpha) {
   auto same = make_icc_transform(*srgb_profile(), *srgb_profile(), TransformForm::Direct, false);
   ASSERT_TRUE(same.has_value());
   expect_near(run(*same, {0.2f, 0.5f, 0.8f}), {0.2f, 0.5f, 0.8f}, 1e-4f);
-  EXPECT_EQ(make_icc_transform(*generic_cmyk_profile(), *srgb_profile(), TransformForm::Direct, false).error(),
-            ColourError::UnsupportedConversion);
-  EXPECT_EQ(make_icc_transform(*srgb_profile(), *srgb_profile(), TransformForm::Staged, false).error(),
-            ColourError::UnsupportedConversion);
+  EXPECT_EQ(
+      make_icc_transform(*generic_cmyk_profile(), *srgb_profile(), TransformForm::Direct, false)
+          .error(),
+      ColourError::UnsupportedConversion);
+  EXPECT_EQ(
+      make_icc_transform(*srgb_profile(), *srgb_profile(), TransformForm::Staged, false).error(),
+      ColourError::UnsupportedConversion);
 }
 
 TEST(ColourTransform, StagedRoundTripThroughAThirdProfileMarksWhatItMoves) {
@@ -135,7 +141,8 @@ TEST(ColourTransform, PaperTakesNoInk) {
   const std::vector<float> out = run(to_cmyk, {1, 1, 1, 0.999999f, 1, 1, 0.5f, 0.5f, 0.5f});
   for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], 0.0f) << i;
   EXPECT_GT(out[8] + out[9] + out[10] + out[11], 0.3f);
-  const ColourTransform cmyk = *make_picture_transform(*generic_cmyk_profile(), *generic_cmyk_profile());
+  const ColourTransform cmyk =
+      *make_picture_transform(*generic_cmyk_profile(), *generic_cmyk_profile());
   const std::vector<float> inks = run(cmyk, {0, 0, 0, 1e-6f, 0, 0, 0, 0.5f});
   for (int i = 0; i < 4; ++i) EXPECT_EQ(inks[i], 0.0f) << i;
   EXPECT_GT(inks[7] + inks[4] + inks[5] + inks[6], 0.3f);
@@ -150,7 +157,8 @@ TEST(ColourTransform, LabPicturesAreReadInTheirStoredEncoding) {
   const ColourTransform t = *make_picture_transform(*lab_d50_profile(), *srgb_profile());
   EXPECT_EQ(t.input_channels, 3u);
   // L 100 and neutral a, b (128 of 255) is white; L 0 is black.
-  const std::vector<float> out = run(t, {1.0f, 128.0f / 255.0f, 128.0f / 255.0f, 0.0f, 128.0f / 255.0f, 128.0f / 255.0f});
+  const std::vector<float> out =
+      run(t, {1.0f, 128.0f / 255.0f, 128.0f / 255.0f, 0.0f, 128.0f / 255.0f, 128.0f / 255.0f});
   expect_near(out, {1, 1, 1, 0, 0, 0}, 2e-3f);
   // L 53.39 is sRGB mid grey.
   const std::vector<float> grey = run(t, {0.5339f, 128.0f / 255.0f, 128.0f / 255.0f});
