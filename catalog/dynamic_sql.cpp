@@ -4,16 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "base/overload.h"
+
 namespace photo_app::catalog {
-
-namespace {
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
-
-}  // namespace
 
 base::Result<void, sql::SqliteFailure> bind_dynamic_params(sql::Statement& statement,
                                                            std::span<const SqlValue> values) {
@@ -27,7 +20,7 @@ base::Result<void, sql::SqliteFailure> bind_dynamic_params(sql::Statement& state
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
     const int rc = std::visit(
-        Overload{
+        base::Overload{
             [&](std::monostate) { return sqlite3_bind_null(stmt, index); },
             [&](std::int64_t v) { return sqlite3_bind_int64(stmt, index, v); },
             [&](double v) { return sqlite3_bind_double(stmt, index, v); },

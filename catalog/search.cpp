@@ -1,3 +1,4 @@
+#include "base/overload.h"
 #include "catalog/search.h"
 
 #include <sqlite3.h>
@@ -16,11 +17,6 @@ namespace {
 
 constexpr std::array<std::string_view, 6> sort_names = {"taken_newest", "taken_oldest", "name",
                                                         "edited",       "rating",       "label"};
-
-template <class... F>
-struct Overload : F... {
-  using F::operator()...;
-};
 
 // The words of a search text: split at Unicode white space, empty pieces skipped, the first
 // max_search_words kept. Each word keeps its bytes as given.
@@ -92,7 +88,7 @@ base::Result<void, CatalogError> scope_clauses(Catalog& catalog, const PhotoScop
                                                std::vector<sql::Sql>& clauses,
                                                std::vector<SqlValue>& params) {
   return std::visit(
-      Overload{
+      base::Overload{
           [](const scope::All&) -> base::Result<void, CatalogError> { return {}; },
           [&](const scope::LastImport&) -> base::Result<void, CatalogError> {
             clauses.push_back("p.batch = (SELECT MAX(id) FROM imports)");
