@@ -1,4 +1,3 @@
-#include "base/overload.h"
 #include "catalog/search.h"
 
 #include <sqlite3.h>
@@ -8,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/overload.h"
 #include "catalog/collections.h"
 #include "catalog/text.h"
 
