@@ -148,7 +148,9 @@ base::Result<void, ColourError> apply_colour_transform(const ColourTransform& tr
   switch (transform.form) {
     case TransformForm::Direct:
     case TransformForm::Copied:
-      if (!transform.library) return base::fail(ColourError::UnsupportedConversion);
+      if (!transform.library || transform.library->input_samples() != in_channels ||
+          transform.library->output_samples() != out_channels)
+        return base::fail(ColourError::UnsupportedConversion);
       run_library(transform, input, output, pixels);
       break;
     case TransformForm::Staged:

@@ -65,6 +65,15 @@ float clamp01(float x) {
 
 }  // namespace
 
+IccTransform::IccTransform(void* transform) : transform_(transform) {
+  // The pixel loops trust these counts to stay inside their runs.
+  const auto samples = [](cmsUInt32Number format) {
+    return T_FLOAT(format) && T_BYTES(format) == 4 ? T_CHANNELS(format) + T_EXTRA(format) : 0;
+  };
+  input_samples_ = samples(cmsGetTransformInputFormat(transform));
+  output_samples_ = samples(cmsGetTransformOutputFormat(transform));
+}
+
 IccTransform::~IccTransform() {
   cmsDeleteTransform(transform_);
 }
@@ -99,7 +108,9 @@ base::Result<std::size_t, ColourError> endpoint_to_pcs(const ColorEndpoint& endp
   const std::size_t n = std::min(device.size() / channels, pcs.size() / 3);
   switch (endpoint.source) {
     case ProfileSource::Icc: {
-      if (!endpoint.to_pcs) return base::fail(ColourError::UnsupportedConversion);
+      if (!endpoint.to_pcs || endpoint.to_pcs->input_samples() != channels ||
+          endpoint.to_pcs->output_samples() != 3)
+        return base::fail(ColourError::UnsupportedConversion);
       float inks[kBlock * 4];
       for (std::size_t first = 0; first < n; first += kBlock) {
         const std::size_t count = std::min(kBlock, n - first);
@@ -130,7 +141,9 @@ base::Result<std::size_t, ColourError> endpoint_from_pcs(const ColorEndpoint& en
   const std::size_t n = std::min(pcs.size() / 3, device.size() / channels);
   switch (endpoint.source) {
     case ProfileSource::Icc: {
-      if (!endpoint.from_pcs) return base::fail(ColourError::UnsupportedConversion);
+      if (!endpoint.from_pcs || endpoint.from_pcs->input_samples() != 3 ||
+          endpoint.from_pcs->output_samples() != channels)
+        return base::fail(ColourError::UnsupportedConversion);
       float clamped[kBlock * 3];
       for (std::size_t first = 0; first < n; first += kBlock) {
         const std::size_t count = std::min(kBlock, n - first);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 
@@ -17,14 +18,20 @@ namespace render::colour {
 // A finished Little CMS transform (a cmsHTRANSFORM), shared read-only by any number of threads.
 class IccTransform {
  public:
-  explicit IccTransform(void* transform) : transform_(transform) {}
+  // Takes ownership of a transform between single-precision formats.
+  explicit IccTransform(void* transform);
   ~IccTransform();
   IccTransform(const IccTransform&) = delete;
   IccTransform& operator=(const IccTransform&) = delete;
   void* get() const { return transform_; }
+  // Floats per pixel the transform reads and writes, extra channels included.
+  std::uint32_t input_samples() const { return input_samples_; }
+  std::uint32_t output_samples() const { return output_samples_; }
 
  private:
   void* transform_;
+  std::uint32_t input_samples_;
+  std::uint32_t output_samples_;
 };
 
 // The connection profile: RGB whose device values are D50-relative XYZ (a cmsHPROFILE), built

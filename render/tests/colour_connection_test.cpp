@@ -87,6 +87,10 @@ TEST(ProfileConnection, MissingTransformIsUnsupported) {
   float pcs[3] = {0, 0, 0};
   EXPECT_EQ(endpoint_from_pcs(only_in, pcs, device).error(), ColourError::UnsupportedConversion);
   EXPECT_EQ(endpoint_to_pcs(only_out, device, pcs).error(), ColourError::UnsupportedConversion);
+  // An endpoint whose model does not match its transform is refused, never read past.
+  ColorEndpoint grey = only_in;
+  grey.model = ColorModel::Gray;
+  EXPECT_EQ(endpoint_to_pcs(grey, device, pcs).error(), ColourError::UnsupportedConversion);
   // Whole pixels only: 7 device values are two pixels, and 5 connection values one.
   float more[7] = {};
   float room[5] = {};

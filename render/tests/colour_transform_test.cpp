@@ -68,6 +68,12 @@ TEST(ColourTransform, LibraryFormsAgreeAndCarryAlpha) {
   auto same = make_icc_transform(*srgb_profile(), *srgb_profile(), TransformForm::Direct, false);
   ASSERT_TRUE(same.has_value());
   expect_near(run(*same, {0.2f, 0.5f, 0.8f}), {0.2f, 0.5f, 0.8f}, 1e-4f);
+  // Channel counts that do not match the library transform are refused, never read past.
+  ColourTransform narrow = *direct;
+  narrow.input_channels = 3;
+  std::vector<float> four(4);
+  EXPECT_EQ(apply_colour_transform(narrow, std::vector<float>{1, 1, 1}, four).error(),
+            ColourError::UnsupportedConversion);
   EXPECT_EQ(
       make_icc_transform(*generic_cmyk_profile(), *srgb_profile(), TransformForm::Direct, false)
           .error(),
