@@ -150,14 +150,20 @@ ImageError failure_of(const Reader& r) {
   return image_error_from_codec({kind, r.err.text});
 }
 
+// The memory libjpeg may take for itself: the decoded-sample limit, or less when the machine
+// has less. At least 1, since 0 would mean no limit.
+long memory_for_library(const DecodeLimits& limits) {
+  std::uint64_t memory = limits.max_bytes;
+  if (const auto available = available_memory()) memory = std::min(memory, *available);
+  memory = std::clamp<std::uint64_t>(memory, 1, static_cast<std::uint64_t>(LONG_MAX));
+  return static_cast<long>(memory);
+}
+
 base::Result<void, ImageError> open(Reader& r, ByteSpan bytes, const DecodeLimits& limits) {
   r.cinfo.err = jpeg_std_error(&r.err.pub);
   r.err.pub.error_exit = on_error_exit;
   r.err.pub.emit_message = on_message;
-  std::uint64_t memory = limits.max_bytes;
-  if (const auto available = available_memory()) memory = std::min(memory, *available);
-  memory = std::min<std::uint64_t>(memory, static_cast<std::uint64_t>(LONG_MAX));
-  if (!read_header_phase(&r, bytes, static_cast<long>(memory))) return base::fail(failure_of(r));
+  if (!read_header_phase(&r, bytes, memory_for_library(limits))) return base::fail(failure_of(r));
   return {};
 }
 
@@ -245,6 +251,8 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
       return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
     }
   }
+  // What libjpeg may still take for its own planes, now that our buffer exists.
+  r.cinfo.mem->max_memory_to_use = memory_for_library(limits);
   if (!start_phase(&r, out, denominator)) return base::fail(failure_of(r));
   if (r.cinfo.output_width != out_width || r.cinfo.output_height != out_height ||
       r.cinfo.output_components != int(cmyk ? 4 : layout_of(colour).channels))

@@ -6,7 +6,9 @@
 // holds no object with a destructor, so a jump never skips one.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,9 @@ struct Reader {
   png_infop info = nullptr;
   ByteSpan bytes;
   std::size_t at = 0;
+  // The largest single allocation libpng may make: it sizes a chunk's buffer by the length the
+  // chunk claims, before reading it, so a file of a few bytes could otherwise ask for 2 GiB.
+  std::size_t alloc_cap = 0;
   char error[256] = {};
 
   ~Reader() {
@@ -38,6 +43,16 @@ void on_error(png_structp png, png_const_charp message) {
 }
 
 void on_warning(png_structp, png_const_charp) {}
+
+// Refused allocations come back to libpng as failures: of a chunk's buffer, the chunk is
+// skipped; of anything it cannot do without, "out of memory".
+png_voidp on_malloc(png_structp png, png_alloc_size_t size) {
+  const auto* r = static_cast<const Reader*>(png_get_mem_ptr(png));
+  if (size > r->alloc_cap) return nullptr;
+  return std::malloc(size);
+}
+
+void on_free(png_structp, png_voidp p) { std::free(p); }
 
 void on_read(png_structp png, png_bytep out, png_size_t length) {
   auto* r = static_cast<Reader*>(png_get_io_ptr(png));
@@ -82,15 +97,18 @@ ImageError failure_of(const Reader& r) {
 
 base::Result<void, ImageError> open(Reader& r, ByteSpan bytes, const DecodeLimits& limits) {
   r.bytes = bytes;
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning);
+  // Chunks up to just above the metadata limit (which keeps a block of exactly that length),
+  // rows of the widest picture the limits allow, with room for libpng's own padding.
+  const std::uint64_t chunk_max = limits.max_metadata_bytes + 4096;
+  const std::uint64_t row_max = std::uint64_t{limits.max_width} * 8 * 2 + 65536;
+  r.alloc_cap = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(chunk_max, row_max), PNG_SIZE_MAX));
+  r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning, &r, on_malloc, on_free);
   if (r.png) r.info = png_create_info_struct(r.png);
   if (!r.png || !r.info) return base::fail(ImageError::too_large("decoder limits"));
   png_set_read_fn(r.png, &r, on_read);
-  // Our own limits speak first, so libpng's are set out of the way; chunk allocations are held
-  // just above the metadata limit, which keeps a block of exactly that length.
+  // Our own limits speak first, so libpng's are set out of the way.
   png_set_user_limits(r.png, 0x7FFFFFFF, 0x7FFFFFFF);
-  const std::uint64_t chunk_max = limits.max_metadata_bytes + 4096;
-  png_set_chunk_malloc_max(r.png, chunk_max > PNG_SIZE_MAX ? PNG_SIZE_MAX : png_alloc_size_t(chunk_max));
+  png_set_chunk_malloc_max(r.png, static_cast<png_alloc_size_t>(std::min<std::uint64_t>(chunk_max, PNG_SIZE_MAX)));
   if (!read_info(&r)) return base::fail(failure_of(r));
   return {};
 }

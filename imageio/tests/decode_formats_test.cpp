@@ -261,5 +261,16 @@ TEST(DecodeExr, HalfFloatsBecomeFloats) {
   }
 }
 
+TEST(DecodeHeif, UnreadableFileMeansNoCodec) {
+  // A HEIF "ftyp" box followed by nothing a HEIF reader can use.
+  Bytes heif = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+  heif.insert(heif.end(), {0, 0, 0, 16, 'm', 'e', 't', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_EQ(sniff_image_format(heif), ImageFormat::Heif);
+  auto r = decode_image(heif, ImageFormat::Heif, DecodeLimits{});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), ImageError::no_codec("HEIF"));
+  EXPECT_EQ(r.error().message(), "this computer cannot read or write HEIF images");
+}
+
 }  // namespace
 }  // namespace imageio
