@@ -202,15 +202,34 @@ TEST(PictureConversion, GreyIgnoresAnyTransform) {
 }
 
 TEST(PictureConversion, SameBitsAtAnyThreadCount) {
+  // One transform, and the handles behind it, serve every worker at once: the generic model,
+  // and ICC profiles through the library.
   std::vector<std::uint16_t> v(97 * 61 * 4);
   for (std::size_t i = 0; i < v.size(); ++i)
     v[i] = static_cast<std::uint16_t>((i * 2654435761u) >> 16);
-  const PixelBuffer p = picture(v, 97, 61, ColourModel::Cmyk);
-  const ColourTransform t = *make_picture_transform(*generic_cmyk_profile(), *srgb_profile());
-  for (std::uint32_t factor : {1u, 3u}) {
-    const auto one = render::fixture::at_threads(1, [&] { return convert(p, factor, &t); });
-    const auto many = render::fixture::at_threads(8, [&] { return convert(p, factor, &t); });
-    EXPECT_EQ(one, many) << factor;
+  const PixelBuffer cmyk = picture(v, 97, 61, ColourModel::Cmyk);
+  v.resize(97 * 61 * 3);
+  const PixelBuffer rgb = picture(v, 97, 61, ColourModel::Rgb);
+  const SharedProfile icc_cmyk = *profile_from_icc(fixture::model_cmyk_icc());
+  struct Case {
+    const char* name;
+    const PixelBuffer& picture;
+    ColourTransform transform;
+  };
+  const Case cases[] = {
+      {"generic CMYK", cmyk, *make_picture_transform(*generic_cmyk_profile(), *srgb_profile())},
+      {"ICC CMYK", cmyk, *make_picture_transform(*icc_cmyk, *srgb_profile())},
+      {"Display P3", rgb, *make_picture_transform(*display_p3_profile(), *srgb_profile())},
+  };
+  for (const Case& c : cases) {
+    for (std::uint32_t factor : {1u, 3u}) {
+      SCOPED_TRACE(c.name);
+      const auto one =
+          render::fixture::at_threads(1, [&] { return convert(c.picture, factor, &c.transform); });
+      const auto many =
+          render::fixture::at_threads(8, [&] { return convert(c.picture, factor, &c.transform); });
+      EXPECT_EQ(one, many) << factor;
+    }
   }
 }
 
