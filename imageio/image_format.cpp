@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 #include "imageio/detail/decoders.h"
 
@@ -48,23 +49,6 @@ std::optional<ImageFormat> sniff_image_format(std::span<const std::uint8_t> byte
   if (detail::starts_with(bytes, "8BPS")) return ImageFormat::Psd;
   if (heif_decoder::sniff(bytes)) return ImageFormat::Heif;
   return std::nullopt;
-}
-
-std::string_view image_format_name(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Png: return "PNG";
-    case ImageFormat::Jpeg: return "JPEG";
-    case ImageFormat::Tiff: return "TIFF";
-    case ImageFormat::WebP: return "WebP";
-    case ImageFormat::Gif: return "GIF";
-    case ImageFormat::Bmp: return "BMP";
-    case ImageFormat::Tga: return "TGA";
-    case ImageFormat::Exr: return "OpenEXR";
-    case ImageFormat::Hdr: return "Radiance HDR";
-    case ImageFormat::Heif: return "HEIF";
-    case ImageFormat::Psd: return "PSD";
-  }
-  return "unknown";
 }
 
 }  // namespace imageio

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string_view>
 
 namespace imageio {
 
@@ -33,8 +32,5 @@ std::optional<ImageFormat> sniff_image_format(std::span<const std::uint8_t> byte
 // True when the "ftyp" box at the start names a HEIF brand, as its major brand or as one of the
 // compatible brands inside the box. False for fewer than 12 bytes.
 bool is_heif_brand(std::span<const std::uint8_t> bytes);
-
-// A short upper-case name ("PNG", "JPEG", "HEIF", ...), as error texts show formats.
-std::string_view image_format_name(ImageFormat format);
 
 }  // namespace imageio
