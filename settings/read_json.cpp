@@ -58,56 +58,6 @@ constexpr std::array<std::string_view, 9> white_balance_names{
     "as_shot", "auto", "daylight", "cloudy", "shade", "tungsten", "fluorescent", "flash", "custom"};
 constexpr std::array<std::string_view, 3> spot_mode_names{"heal", "clone", "red_eye"};
 
-Read<void> propagate(ReadError e) {
-  return base::fail(std::move(e));
-}
-
-// Reads a record in either form: an object whose members are matched against `keys`, or an
-// array of the fields in `keys` order, possibly cut short. `field(i)` reads the value of
-// member i. Members that do not occur keep whatever the record held (its defaults).
-template <std::size_t N, class Field>
-Read<void> read_record(Reader& r, const std::array<std::string_view, N>& keys, Field&& field) {
-  auto first = r.next();
-  if (!first) return propagate(std::move(first.error()));
-  if (first->token == Token::BeginObject) {
-    std::bitset<N> seen;
-    while (true) {
-      auto k = r.next();
-      if (!k) return propagate(std::move(k.error()));
-      if (k->token == Token::EndObject) return {};
-      const std::size_t i = find_name(keys, k->text);
-      if (i == N) {
-        // An unknown member: checked as JSON at any depth, then dropped.
-        if (auto s = r.skip_value(base::json::SkipDepth::Unlimited); !s) {
-          return propagate(std::move(s.error()));
-        }
-        continue;
-      }
-      if (seen[i]) {
-        return propagate(read_error(ErrorKind::DuplicateMember, k->pos, std::string(keys[i])));
-      }
-      seen.set(i);
-      if (auto v = field(i); !v) return v;
-    }
-  }
-  if (first->token == Token::BeginArray) {
-    for (std::size_t i = 0;; ++i) {
-      auto p = r.peek();
-      if (!p) return propagate(std::move(p.error()));
-      if (p->token == Token::EndArray) {
-        (void)r.next();
-        return {};
-      }
-      if (i == N) {
-        return propagate(read_error(ErrorKind::InvalidLength, p->pos,
-                                    fmt::format("expected at most {} fields, found more", N)));
-      }
-      if (auto v = field(i); !v) return v;
-    }
-  }
-  return propagate(type_error("an object or an array", *first));
-}
-
 template <class T>
 Read<void> store(Read<T> value, T& into) {
   if (!value) return propagate(std::move(value.error()));
@@ -116,183 +66,107 @@ Read<void> store(Read<T> value, T& into) {
 }
 
 Read<void> read_into(Reader& r, float& into) {
-  return store(read_f32(r), into);
+  return store(json_read_f32(r), into);
 }
 
 Read<void> read_into(Reader& r, bool& into) {
   return store(read_bool(r), into);
 }
 
-// An integer literal within T's range ("5", never "5.0" or "256").
-template <class T>
-Read<void> read_integer(Reader& r, T& into) {
-  auto e = r.next();
-  if (!e) return propagate(std::move(e.error()));
-  if (e->token != Token::Number) return propagate(type_error("an integer", *e));
-  const std::optional<T> v = base::json::integer_as<T>(e->number);
-  if (!v) {
-    return propagate(read_error(ErrorKind::InvalidValue, e->pos,
-                                fmt::format("expected an integer from 0 to {}, found {}",
-                                            std::numeric_limits<T>::max(), e->text)));
-  }
-  into = *v;
-  return {};
-}
-
-Read<void> read_string(Reader& r, std::string& into) {
-  auto e = r.next();
-  if (!e) return propagate(std::move(e.error()));
-  if (e->token != Token::String) return propagate(type_error("a string", *e));
-  into.assign(e->text);
-  return {};
-}
-
-// Exactly N numbers.
+// Exactly N numbers: fewer is InvalidLength at the closing bracket, more TrailingCharacters at
+// the first one too many.
 template <std::size_t N>
 Read<void> read_numbers(Reader& r, std::array<float, N>& into) {
+  static const std::string expected = fmt::format("an array of length {}", N);
   auto first = r.next();
   if (!first) return propagate(std::move(first.error()));
-  if (first->token != Token::BeginArray) return propagate(type_error("an array", *first));
+  if (first->token != Token::BeginArray) return propagate(type_error(expected, *first));
+  std::array<float, N> numbers{};
   for (std::size_t i = 0;; ++i) {
     auto p = r.peek();
     if (!p) return propagate(std::move(p.error()));
     if (p->token == Token::EndArray) {
-      if (i < N) {
-        return propagate(read_error(ErrorKind::InvalidLength, p->pos,
-                                    fmt::format("expected {} numbers, found {}", N, i)));
-      }
+      if (i < N) return propagate(length_error(p->pos, expected, i));
       (void)r.next();
+      into = numbers;
       return {};
     }
-    if (i == N) {
-      return propagate(read_error(ErrorKind::InvalidLength, p->pos,
-                                  fmt::format("expected {} numbers, found more", N)));
-    }
-    if (auto v = read_into(r, into[i]); !v) return v;
+    if (i == N) return propagate(extra_element(p->pos, N));
+    if (auto v = read_into(r, numbers[i]); !v) return v;
   }
 }
 
-// An array of [x, y] pairs, of any length.
-Read<void> read_points(Reader& r, PointList& into) {
-  auto first = r.next();
-  if (!first) return propagate(std::move(first.error()));
-  if (first->token != Token::BeginArray) return propagate(type_error("an array", *first));
-  PointList points;
-  while (true) {
-    auto p = r.peek();
-    if (!p) return propagate(std::move(p.error()));
-    if (p->token == Token::EndArray) {
-      (void)r.next();
-      into = std::move(points);
-      return {};
-    }
-    if (p->token != Token::BeginArray) return propagate(type_error("a point [x, y]", *p));
-    std::array<float, 2> xy{};
-    if (auto v = read_numbers(r, xy); !v) return v;
-    points.push_back({xy[0], xy[1]});
-  }
+Read<void> read_mask(Reader& r, Mask& m);
+Read<void> read_spot(Reader& r, Spot& s);
+
+// A list of records ("masks", "spots"), each element in either record form.
+template <class T>
+Read<void> read_list(Reader& r, std::vector<T>& into, Read<void> (*read_one)(Reader&, T&)) {
+  return store(read_sequence<T>(r,
+                                [&](Reader& rr) -> Read<T> {
+                                  T item;
+                                  if (auto v = read_one(rr, item); !v) {
+                                    return base::fail(std::move(v.error()));
+                                  }
+                                  return item;
+                                }),
+               into);
 }
 
-// A written name ("auto"), or an object of one member so named whose value is null.
-template <class E, std::size_t N>
-Read<void> read_enum(Reader& r, const std::array<std::string_view, N>& names, E& into) {
-  auto e = r.next();
-  if (!e) return propagate(std::move(e.error()));
-  Position at = e->pos;
-  std::string name;
-  if (e->token == Token::String) {
-    name.assign(e->text);
-  } else if (e->token == Token::BeginObject) {
-    auto k = r.next();
-    if (!k) return propagate(std::move(k.error()));
-    if (k->token != Token::Key) {
-      return propagate(read_error(ErrorKind::InvalidLength, at, "expected one member, found 0"));
-    }
-    at = k->pos;
-    name.assign(k->text);
-    auto v = r.next();
-    if (!v) return propagate(std::move(v.error()));
-    if (v->token != Token::Null) {
-      // The reader stands inside the value: a container would not be skipped, but the read
-      // ends here anyway.
-      return propagate(type_error("null", *v));
-    }
-    auto end = r.next();
-    if (!end) return propagate(std::move(end.error()));
-    if (end->token != Token::EndObject) {
-      return propagate(
-          read_error(ErrorKind::InvalidLength, end->pos, "expected one member, found more"));
-    }
-  } else {
-    return propagate(type_error("a string or an object", *e));
-  }
-  const std::size_t i = find_name(names, name);
-  if (i == N) {
-    return propagate(read_error(ErrorKind::UnknownVariant, at,
-                                fmt::format("\"{}\", expected one of {}", name, join_names(names))));
-  }
-  into = static_cast<E>(i);
-  return {};
+Read<void> read_wheel_into(Reader& r, Wheel& w) {
+  return store(read_wheel(r), w);
 }
 
-// An array of records, each an object or an array, of any length.
-template <class T, class ReadOne>
-Read<void> read_list(Reader& r, std::vector<T>& into, ReadOne&& read_one) {
-  auto first = r.next();
-  if (!first) return propagate(std::move(first.error()));
-  if (first->token != Token::BeginArray) return propagate(type_error("an array", *first));
-  std::vector<T> items;
-  while (true) {
-    auto p = r.peek();
-    if (!p) return propagate(std::move(p.error()));
-    if (p->token == Token::EndArray) {
-      (void)r.next();
-      into = std::move(items);
-      return {};
-    }
-    T item;
-    if (auto v = read_one(r, item); !v) return v;
-    items.push_back(std::move(item));
-  }
-}
-
-Read<void> read_wheel(Reader& r, Wheel& w) {
-  return read_record(r, wheel_keys, [&](std::size_t i) {
-    return read_into(r, i == 0 ? w.hue : i == 1 ? w.saturation : w.luminance);
-  });
+Read<void> read_points_into(Reader& r, PointList& into) {
+  return store(read_point_list(r), into);
 }
 
 Read<void> read_curve(Reader& r, ToneCurve& c) {
-  return read_record(r, curve_keys, [&](std::size_t i) -> Read<void> {
+  return read_record(r, curve_keys, "struct ToneCurve", [&](std::size_t i) -> Read<void> {
     switch (i) {
-      case 0: return read_into(r, c.highlights);
-      case 1: return read_into(r, c.lights);
-      case 2: return read_into(r, c.darks);
-      case 3: return read_into(r, c.shadows);
-      case 4: return read_numbers(r, c.splits);
-      case 5: return read_points(r, c.rgb);
-      case 6: return read_points(r, c.red);
-      case 7: return read_points(r, c.green);
-      default: return read_points(r, c.blue);
+      case 0:
+        return read_into(r, c.highlights);
+      case 1:
+        return read_into(r, c.lights);
+      case 2:
+        return read_into(r, c.darks);
+      case 3:
+        return read_into(r, c.shadows);
+      case 4:
+        return read_numbers(r, c.splits);
+      case 5:
+        return read_points_into(r, c.rgb);
+      case 6:
+        return read_points_into(r, c.red);
+      case 7:
+        return read_points_into(r, c.green);
+      default:
+        return read_points_into(r, c.blue);
     }
   });
 }
 
 Read<void> read_hsl(Reader& r, Hsl& h) {
-  return read_record(r, hsl_keys, [&](std::size_t i) {
+  return read_record(r, hsl_keys, "struct Hsl", [&](std::size_t i) {
     return read_numbers(r, i == 0 ? h.hue : i == 1 ? h.saturation : h.luminance);
   });
 }
 
 Read<void> read_grading(Reader& r, Grading& g) {
-  return read_record(r, grading_keys, [&](std::size_t i) -> Read<void> {
+  return read_record(r, grading_keys, "struct Grading", [&](std::size_t i) -> Read<void> {
     switch (i) {
-      case 0: return read_wheel(r, g.shadows);
-      case 1: return read_wheel(r, g.midtones);
-      case 2: return read_wheel(r, g.highlights);
-      case 3: return read_wheel(r, g.global);
-      case 4: return read_into(r, g.blending);
-      default: return read_into(r, g.balance);
+      case 0:
+        return read_wheel_into(r, g.shadows);
+      case 1:
+        return read_wheel_into(r, g.midtones);
+      case 2:
+        return read_wheel_into(r, g.highlights);
+      case 3:
+        return read_wheel_into(r, g.global);
+      case 4:
+        return read_into(r, g.blending);
+      default:
+        return read_into(r, g.balance);
     }
   });
 }
@@ -300,55 +174,78 @@ Read<void> read_grading(Reader& r, Grading& g) {
 // A record of numbers only, given by its members in key order.
 template <class T, std::size_t N>
 Read<void> read_numbers_record(Reader& r, const std::array<std::string_view, N>& keys,
-                               const std::array<float T::*, N>& fields, T& into) {
-  return read_record(r, keys, [&](std::size_t i) { return read_into(r, into.*fields[i]); });
+                               std::string_view expected, const std::array<float T::*, N>& fields,
+                               T& into) {
+  return read_record(r, keys, expected,
+                     [&](std::size_t i) { return read_into(r, into.*fields[i]); });
 }
 
 Read<void> read_lens(Reader& r, Lens& l) {
-  return read_record(r, lens_keys, [&](std::size_t i) -> Read<void> {
+  return read_record(r, lens_keys, "struct Lens", [&](std::size_t i) -> Read<void> {
     switch (i) {
-      case 0: return read_into(r, l.remove_fringes);
-      case 1: return read_into(r, l.purple);
-      case 2: return read_into(r, l.green);
-      case 3: return read_into(r, l.distortion);
-      case 4: return read_into(r, l.vignette);
-      default: return read_into(r, l.vignette_midpoint);
+      case 0:
+        return read_into(r, l.remove_fringes);
+      case 1:
+        return read_into(r, l.purple);
+      case 2:
+        return read_into(r, l.green);
+      case 3:
+        return read_into(r, l.distortion);
+      case 4:
+        return read_into(r, l.vignette);
+      default:
+        return read_into(r, l.vignette_midpoint);
     }
   });
 }
 
 Read<void> read_orientation(Reader& r, Orientation& o) {
-  return read_record(r, orientation_keys, [&](std::size_t i) -> Read<void> {
-    if (i == 0) return read_integer(r, o.turns);
+  return read_record(r, orientation_keys, "struct Orientation", [&](std::size_t i) -> Read<void> {
+    if (i == 0) return store(read_unsigned<std::uint8_t>(r, "u8"), o.turns);
     return read_into(r, o.flip);
   });
 }
 
 Read<void> read_mask(Reader& r, Mask& m) {
-  return read_record(r, mask_keys, [&](std::size_t i) -> Read<void> {
+  return read_record(r, mask_keys, "struct Mask", [&](std::size_t i) -> Read<void> {
     switch (i) {
-      case 0: return read_integer(r, m.id);
-      case 1: return read_string(r, m.name);
-      case 2: return store(read_area(r), m.area);
-      case 3: return read_into(r, m.invert);
-      case 4: return read_into(r, m.visible);
-      case 5: return read_into(r, m.amount);
-      default: return store(read_local(r), m.adjust);
+      case 0:
+        return store(read_unsigned<std::uint32_t>(r, "u32"), m.id);
+      case 1:
+        return store(read_string(r), m.name);
+      case 2:
+        return store(read_area(r), m.area);
+      case 3:
+        return read_into(r, m.invert);
+      case 4:
+        return read_into(r, m.visible);
+      case 5:
+        return read_into(r, m.amount);
+      default:
+        return store(read_local(r), m.adjust);
     }
   });
 }
 
 Read<void> read_spot(Reader& r, Spot& s) {
-  return read_record(r, spot_keys, [&](std::size_t i) -> Read<void> {
+  return read_record(r, spot_keys, "struct Spot", [&](std::size_t i) -> Read<void> {
     switch (i) {
-      case 0: return read_into(r, s.x);
-      case 1: return read_into(r, s.y);
-      case 2: return read_into(r, s.radius);
-      case 3: return read_into(r, s.source_x);
-      case 4: return read_into(r, s.source_y);
-      case 5: return read_enum(r, spot_mode_names, s.mode);
-      case 6: return read_into(r, s.feather);
-      default: return read_into(r, s.opacity);
+      case 0:
+        return read_into(r, s.x);
+      case 1:
+        return read_into(r, s.y);
+      case 2:
+        return read_into(r, s.radius);
+      case 3:
+        return read_into(r, s.source_x);
+      case 4:
+        return read_into(r, s.source_y);
+      case 5:
+        return store(read_spot_mode(r), s.mode);
+      case 6:
+        return read_into(r, s.feather);
+      default:
+        return read_into(r, s.opacity);
     }
   });
 }
@@ -378,18 +275,30 @@ Read<void> read_member(Reader& r, std::size_t i, Settings& s) {
   if (i >= 2 && i < 15) return read_into(r, s.*slider_fields[i - 2]);
   switch (i) {
     case 0: return read_into(r, s.black_white);
-    case 1: return read_enum(r, white_balance_names, s.white_balance);
+    case 1: {
+      auto index = read_enum_index(r, white_balance_names);
+      if (!index) return propagate(std::move(index.error()));
+      s.white_balance = static_cast<WhiteBalance>(*index);
+      return {};
+    }
     case 15: return read_curve(r, s.curve);
     case 16: return read_hsl(r, s.hsl);
     case 17: return read_numbers(r, s.bw_mix);
     case 18: return read_grading(r, s.grading);
-    case 19: return read_numbers_record(r, calibration_keys, calibration_fields, s.calibration);
-    case 20: return read_numbers_record(r, detail_keys, detail_fields, s.detail);
+    case 19:
+      return read_numbers_record(r, calibration_keys, "struct Calibration", calibration_fields,
+                                 s.calibration);
+    case 20:
+      return read_numbers_record(r, detail_keys, "struct Detail", detail_fields, s.detail);
     case 21: return read_lens(r, s.lens);
-    case 22: return read_numbers_record(r, transform_keys, transform_fields, s.transform);
-    case 23: return read_numbers_record(r, crop_keys, crop_fields, s.crop);
+    case 22:
+      return read_numbers_record(r, transform_keys, "struct Transform", transform_fields,
+                                 s.transform);
+    case 23:
+      return read_numbers_record(r, crop_keys, "struct Crop", crop_fields, s.crop);
     case 24: return read_orientation(r, s.orientation);
-    case 25: return read_numbers_record(r, effects_keys, effects_fields, s.effects);
+    case 25:
+      return read_numbers_record(r, effects_keys, "struct Effects", effects_fields, s.effects);
     case 26: return read_list(r, s.masks, read_mask);
     default: return read_list(r, s.spots, read_spot);
   }
@@ -397,22 +306,40 @@ Read<void> read_member(Reader& r, std::size_t i, Settings& s) {
 
 }  // namespace
 
-base::Result<Settings, ReadError> deserialize_settings(std::string_view text) {
-  // Defaults: 127 levels with the top-level object as the first, no byte-order mark, and no
-  // duplicate test of its own (only known member names may not repeat; the value kept for an
-  // unknown one takes the last).
-  Reader r(text);
-  auto first = r.next();
-  if (!first) return base::fail(std::move(first.error()));
-  if (first->token != Token::BeginObject) return base::fail(type_error("an object", *first));
+base::Result<Wheel, ReadError> read_wheel(Reader& r) {
+  Wheel w;
+  auto v = read_record(r, wheel_keys, "struct Wheel", [&](std::size_t i) {
+    return read_into(r, i == 0 ? w.hue : i == 1 ? w.saturation : w.luminance);
+  });
+  if (!v) return base::fail(std::move(v.error()));
+  return w;
+}
 
+base::Result<PointList, ReadError> read_point_list(Reader& r) {
+  return read_sequence<Point>(r, [](Reader& rr) -> Read<Point> {
+    std::array<float, 2> xy{};
+    if (auto v = read_numbers(rr, xy); !v) return base::fail(std::move(v.error()));
+    return Point{xy[0], xy[1]};
+  });
+}
+
+base::Result<SpotMode, ReadError> read_spot_mode(Reader& r) {
+  auto index = read_enum_index(r, spot_mode_names);
+  if (!index) return base::fail(std::move(index.error()));
+  return static_cast<SpotMode>(*index);
+}
+
+base::Result<Settings, ReadError> deserialize_settings(Reader& r) {
   Settings s;
   std::bitset<settings_keys.size()> seen;
   std::vector<base::json::Member> pending;
   while (true) {
+    // The closing brace stays for the caller.
+    auto p = r.peek();
+    if (!p) return base::fail(std::move(p.error()));
+    if (p->token == Token::EndObject) break;
     auto k = r.next();
     if (!k) return base::fail(std::move(k.error()));
-    if (k->token == Token::EndObject) break;
     const std::size_t i = find_name(settings_keys, k->text);
     if (i == settings_keys.size()) {
       // "unread" is one more unknown name here; lenient loading gives it its meaning.
@@ -429,11 +356,31 @@ base::Result<Settings, ReadError> deserialize_settings(std::string_view text) {
     seen.set(i);
     if (auto v = read_member(r, i, s); !v) return base::fail(std::move(v.error()));
   }
-  // Only whitespace may follow the object.
-  if (auto end = r.next(); !end) return base::fail(std::move(end.error()));
-
   // A repeated unknown name keeps the place of its first occurrence and its last value.
   for (base::json::Member& m : pending) s.unread.insert(std::move(m.key), std::move(m.value));
+  return s;
+}
+
+base::Result<Settings, ReadError> read_settings_object(Reader& r) {
+  auto first = r.next();
+  if (!first) return base::fail(std::move(first.error()));
+  // The settings object has no array form.
+  if (first->token != Token::BeginObject) return base::fail(type_error("struct Settings", *first));
+  auto s = deserialize_settings(r);
+  if (!s) return s;
+  if (auto end = r.next(); !end) return base::fail(std::move(end.error()));
+  return s;
+}
+
+base::Result<Settings, ReadError> deserialize_settings(std::string_view text) {
+  // Defaults: 127 levels with the top-level object as the first, no byte-order mark, and no
+  // duplicate test of its own (only known member names may not repeat; the value kept for an
+  // unknown one takes the last).
+  Reader r(text);
+  auto s = read_settings_object(r);
+  if (!s) return s;
+  // Only whitespace may follow the object.
+  if (auto end = r.next(); !end) return base::fail(std::move(end.error()));
   return s;
 }
 

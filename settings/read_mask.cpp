@@ -72,21 +72,13 @@ ReadError type_error(std::string_view expected, const Buffered& found) {
                     fmt::format("expected {}, found {}", expected, kind_name(found.kind)));
 }
 
-ReadError length_error(Position pos, std::string_view expected, std::size_t found) {
-  return read_error(ErrorKind::InvalidLength, pos, fmt::format("expected {}, found {}", expected, found));
-}
-
-ReadError unknown_name(Position pos, std::string_view name, std::string_view accepted) {
-  return read_error(ErrorKind::UnknownVariant, pos,
-                    fmt::format("\"{}\", expected one of {}", name, accepted));
-}
-
 Read<float> f32_of(const Buffered& v) {
   switch (v.kind) {
     case BKind::Unsigned: return static_cast<float>(v.u);
     case BKind::Signed: return static_cast<float>(v.i);
     case BKind::Float: return narrow_to_f32(v.f);
-    default: return base::fail(type_error("a number", v));
+    default:
+      return base::fail(type_error("f32", v));
   }
 }
 
@@ -99,10 +91,11 @@ Read<std::uint32_t> u32_of(const Buffered& v) {
     return static_cast<std::uint32_t>(v.i);
   }
   if (v.kind == BKind::Unsigned || v.kind == BKind::Signed) {
-    return base::fail(
-        read_error(ErrorKind::InvalidValue, v.pos, "expected an integer from 0 to 4294967295"));
+    const std::string found =
+        v.kind == BKind::Unsigned ? fmt::format("{}", v.u) : fmt::format("{}", v.i);
+    return base::fail(read_error(ErrorKind::InvalidValue, v.pos, "expected u32, found " + found));
   }
-  return base::fail(type_error("an integer", v));
+  return base::fail(type_error("u32", v));
 }
 
 Read<bool> bool_of(const Buffered& v) {
@@ -111,10 +104,11 @@ Read<bool> bool_of(const Buffered& v) {
 }
 
 // Calls set(i, value) for each field of a variant: the members other than the tag (object
-// form) or the elements after the tag (array form). Every field is required.
+// form) or the elements after the tag (array form). Every field is required. `variant`
+// names it in a length error ("Area::Radial").
 template <std::size_t N, class Set>
 Read<void> read_variant(const Buffered& area, const std::array<std::string_view, N>& keys,
-                        Set&& set) {
+                        std::string_view variant, Set&& set) {
   if (area.kind == BKind::Object) {
     std::array<bool, N> seen{};
     for (std::size_t m = 0; m < area.items.size(); ++m) {
@@ -134,8 +128,14 @@ Read<void> read_variant(const Buffered& area, const std::array<std::string_view,
     return {};
   }
   const std::size_t fields = area.items.size() - 1;
-  if (fields != N) {
-    return base::fail(length_error(area.pos, fmt::format("{} fields after the kind", N), fields));
+  if (fields < N) {
+    return base::fail(length_error(
+        area.pos, fmt::format("struct variant {} with {} element{}", variant, N, N == 1 ? "" : "s"),
+        fields));
+  }
+  if (fields > N) {
+    return base::fail(
+        length_error(area.pos, fmt::format("{} element{}", N, N == 1 ? "" : "s"), fields));
   }
   for (std::size_t i = 0; i < N; ++i) {
     if (auto r = set(i, area.items[i + 1]); !r) return r;
@@ -144,7 +144,7 @@ Read<void> read_variant(const Buffered& area, const std::array<std::string_view,
 }
 
 Read<AreaKind> read_tag(const Buffered& tag) {
-  if (tag.kind != BKind::String) return base::fail(type_error("a string", tag));
+  if (tag.kind != BKind::String) return base::fail(type_error("variant identifier", tag));
   auto kind = visit_area_kind(tag.text);
   if (!kind) kind.error().pos = tag.pos;
   return kind;
@@ -168,77 +168,85 @@ Read<Area> area_from_buffered(const Buffered& v) {
       return base::fail(read_error(ErrorKind::MissingMember, v.pos, std::string(area_tag)));
     }
   } else if (v.kind == BKind::Array) {
-    if (v.items.empty()) return base::fail(length_error(v.pos, "the kind first", 0));
+    if (v.items.empty()) {
+      return base::fail(read_error(ErrorKind::MissingMember, v.pos, std::string(area_tag)));
+    }
     auto k = read_tag(v.items[0]);
     if (!k) return base::fail(std::move(k.error()));
     kind = *k;
   } else {
-    return base::fail(type_error("an object or an array", v));
+    return base::fail(type_error("internally tagged enum Area", v));
   }
 
   switch (kind) {
     case AreaKind::Linear: {
       Area::Linear a;
-      auto r = read_variant(v, linear_keys, [&](std::size_t i, const Buffered& f) -> Read<void> {
-        auto n = f32_of(f);
-        if (!n) return base::fail(std::move(n.error()));
-        a.*linear_fields[i] = *n;
-        return {};
-      });
+      auto r = read_variant(v, linear_keys, "Area::Linear",
+                            [&](std::size_t i, const Buffered& f) -> Read<void> {
+                              auto n = f32_of(f);
+                              if (!n) return base::fail(std::move(n.error()));
+                              a.*linear_fields[i] = *n;
+                              return {};
+                            });
       if (!r) return base::fail(std::move(r.error()));
       return Area{a};
     }
     case AreaKind::Radial: {
       Area::Radial a;
-      auto r = read_variant(v, radial_keys, [&](std::size_t i, const Buffered& f) -> Read<void> {
-        auto n = f32_of(f);
-        if (!n) return base::fail(std::move(n.error()));
-        a.*radial_fields[i] = *n;
-        return {};
-      });
+      auto r = read_variant(v, radial_keys, "Area::Radial",
+                            [&](std::size_t i, const Buffered& f) -> Read<void> {
+                              auto n = f32_of(f);
+                              if (!n) return base::fail(std::move(n.error()));
+                              a.*radial_fields[i] = *n;
+                              return {};
+                            });
       if (!r) return base::fail(std::move(r.error()));
       return Area{a};
     }
     case AreaKind::Brush: {
       Area::Brush a;
-      auto r = read_variant(v, brush_keys, [&](std::size_t, const Buffered& f) -> Read<void> {
-        auto strokes = read_strokes(f);
-        if (!strokes) return base::fail(std::move(strokes.error()));
-        a.strokes = std::move(*strokes);
-        return {};
-      });
+      auto r = read_variant(v, brush_keys, "Area::Brush",
+                            [&](std::size_t, const Buffered& f) -> Read<void> {
+                              auto strokes = read_strokes(f);
+                              if (!strokes) return base::fail(std::move(strokes.error()));
+                              a.strokes = std::move(*strokes);
+                              return {};
+                            });
       if (!r) return base::fail(std::move(r.error()));
       return Area{std::move(a)};
     }
     case AreaKind::Detected: {
       Area::Detected a;
-      auto r = read_variant(v, detected_keys, [&](std::size_t i, const Buffered& f) -> Read<void> {
-        switch (i) {
-          case 0: {
-            auto what = read_detected_what(f);
-            if (!what) return base::fail(std::move(what.error()));
-            a.what = *what;
-            return {};
-          }
-          case 1:
-          case 2: {
-            auto side = u32_of(f);
-            if (!side) return base::fail(std::move(side.error()));
-            (i == 1 ? a.width : a.height) = *side;
-            return {};
-          }
-          default:
-            // The text is not examined here; decoding it is the bitmap's concern.
-            if (f.kind != BKind::String) return base::fail(type_error("a string", f));
-            a.coverage = f.text;
-            return {};
-        }
-      });
+      auto r = read_variant(v, detected_keys, "Area::Detected",
+                            [&](std::size_t i, const Buffered& f) -> Read<void> {
+                              switch (i) {
+                                case 0: {
+                                  auto what = read_detected_what(f);
+                                  if (!what) return base::fail(std::move(what.error()));
+                                  a.what = *what;
+                                  return {};
+                                }
+                                case 1:
+                                case 2: {
+                                  auto side = u32_of(f);
+                                  if (!side) return base::fail(std::move(side.error()));
+                                  (i == 1 ? a.width : a.height) = *side;
+                                  return {};
+                                }
+                                default:
+                                  // The text is not examined here; decoding it is the bitmap's
+                                  // concern.
+                                  if (f.kind != BKind::String)
+                                    return base::fail(type_error("a string", f));
+                                  a.coverage = f.text;
+                                  return {};
+                              }
+                            });
       if (!r) return base::fail(std::move(r.error()));
       return Area{std::move(a)};
     }
   }
-  return base::fail(type_error("an object or an array", v));
+  return base::fail(type_error("internally tagged enum Area", v));
 }
 
 Read<void> read_stroke_field(Stroke& s, std::size_t i, const Buffered& f) {
@@ -275,14 +283,14 @@ Read<Stroke> read_stroke(const Buffered& v) {
   }
   if (v.kind == BKind::Array) {
     if (v.items.size() > stroke_keys.size()) {
-      return base::fail(length_error(v.pos, "at most 5 stroke fields", v.items.size()));
+      return base::fail(length_error(v.pos, "5 elements", v.items.size()));
     }
     for (std::size_t i = 0; i < v.items.size(); ++i) {
       if (auto r = read_stroke_field(s, i, v.items[i]); !r) return base::fail(std::move(r.error()));
     }
     return s;
   }
-  return base::fail(type_error("an object or an array", v));
+  return base::fail(type_error("struct Stroke", v));
 }
 
 Read<float> f32_of(const base::json::Value& v) {
@@ -292,7 +300,7 @@ Read<float> f32_of(const base::json::Value& v) {
     case base::json::Kind::Float: return narrow_to_f32(v.as_float());
     default:
       return base::fail(read_error(ErrorKind::InvalidType, {},
-                                   fmt::format("expected a number, found {}", kind_name(v.kind()))));
+                                   fmt::format("expected f32, found {}", kind_name(v.kind()))));
   }
 }
 
@@ -313,7 +321,7 @@ std::size_t visit_local_field(std::string_view key) noexcept {
 
 base::Result<AreaKind, ReadError> visit_area_kind(std::string_view name) {
   if (auto kind = area_kind_from_name(name)) return *kind;
-  return base::fail(unknown_name({}, name, join_names(area_kind_names)));
+  return base::fail(unknown_variant({}, name, area_kind_names));
 }
 
 base::Result<Buffered, ReadError> read_buffered(Reader& r) {
@@ -435,7 +443,7 @@ base::Result<Area, ReadError> read_area(const base::json::Value& v) {
 }
 
 base::Result<std::vector<Stroke>, ReadError> read_strokes(const Buffered& v) {
-  if (v.kind != BKind::Array) return base::fail(type_error("an array", v));
+  if (v.kind != BKind::Array) return base::fail(type_error("a sequence", v));
   std::vector<Stroke> strokes;
   strokes.reserve(v.items.size());
   for (const Buffered& item : v.items) {
@@ -447,12 +455,14 @@ base::Result<std::vector<Stroke>, ReadError> read_strokes(const Buffered& v) {
 }
 
 base::Result<PointList, ReadError> read_stroke_points(const Buffered& v) {
-  if (v.kind != BKind::Array) return base::fail(type_error("an array", v));
+  if (v.kind != BKind::Array) return base::fail(type_error("a sequence", v));
   PointList points;
   points.reserve(v.items.size());
   for (const Buffered& item : v.items) {
-    if (item.kind != BKind::Array) return base::fail(type_error("a point [x, y]", item));
-    if (item.items.size() != 2) return base::fail(length_error(item.pos, "2 numbers", item.items.size()));
+    if (item.kind != BKind::Array) return base::fail(type_error("an array of length 2", item));
+    if (item.items.size() != 2) {
+      return base::fail(length_error(item.pos, "an array of length 2", item.items.size()));
+    }
     auto x = f32_of(item.items[0]);
     if (!x) return base::fail(std::move(x.error()));
     auto y = f32_of(item.items[1]);
@@ -467,18 +477,24 @@ base::Result<DetectedKind, ReadError> read_detected_what(const Buffered& v) {
   if (v.kind == BKind::String) {
     name = v.text;
   } else if (v.kind == BKind::Object) {
-    if (v.items.size() != 1) return base::fail(length_error(v.pos, "one member", v.items.size()));
+    if (v.items.size() != 1) {
+      return base::fail(
+          read_error(ErrorKind::InvalidValue, v.pos,
+                     fmt::format("expected map with a single key, found {} keys", v.items.size())));
+    }
+    // The name is matched before its value is looked at, as for every enumeration.
+    name = v.keys[0];
+    if (!detected_kind_from_name(name)) {
+      return base::fail(unknown_variant(v.pos, name, detected_kind_names));
+    }
     const Buffered& inner = v.items[0];
     const bool empty_object = inner.kind == BKind::Object && inner.items.empty();
-    if (inner.kind != BKind::Null && !empty_object) {
-      return base::fail(type_error("null or an empty object", inner));
-    }
-    name = v.keys[0];
+    if (inner.kind != BKind::Null && !empty_object) return base::fail(type_error("unit", inner));
   } else {
-    return base::fail(type_error("a string or an object", v));
+    return base::fail(type_error("string or map", v));
   }
   if (auto kind = detected_kind_from_name(name)) return *kind;
-  return base::fail(unknown_name(v.pos, name, join_names(detected_kind_names)));
+  return base::fail(unknown_variant(v.pos, name, detected_kind_names));
 }
 
 base::Result<Local, ReadError> read_local(Reader& r) {
@@ -503,7 +519,7 @@ base::Result<Local, ReadError> read_local(Reader& r) {
         return base::fail(read_error(ErrorKind::DuplicateMember, k->pos, std::string(local_keys[i])));
       }
       seen[i] = true;
-      auto n = read_f32(r);
+      auto n = json_read_f32(r);
       if (!n) return base::fail(std::move(n.error()));
       l.*local_fields[i] = *n;
     }
@@ -517,15 +533,14 @@ base::Result<Local, ReadError> read_local(Reader& r) {
         return l;
       }
       if (i == local_keys.size()) {
-        return base::fail(read_error(ErrorKind::InvalidLength, p->pos,
-                                     "expected at most 13 numbers, found more"));
+        return base::fail(extra_element(p->pos, local_keys.size()));
       }
-      auto n = read_f32(r);
+      auto n = json_read_f32(r);
       if (!n) return base::fail(std::move(n.error()));
       l.*local_fields[i] = *n;
     }
   }
-  return base::fail(read_support::type_error("an object or an array", *first));
+  return base::fail(read_support::type_error("struct Local", *first));
 }
 
 base::Result<Local, ReadError> read_local(const base::json::Value& v) {
@@ -542,8 +557,7 @@ base::Result<Local, ReadError> read_local(const base::json::Value& v) {
   }
   if (const base::json::Array* a = v.if_array()) {
     if (a->size() > local_keys.size()) {
-      return base::fail(read_error(ErrorKind::InvalidLength, {},
-                                   fmt::format("expected at most 13 numbers, found {}", a->size())));
+      return base::fail(extra_element({}, local_keys.size()));
     }
     for (std::size_t i = 0; i < a->size(); ++i) {
       auto n = f32_of((*a)[i]);
@@ -552,9 +566,9 @@ base::Result<Local, ReadError> read_local(const base::json::Value& v) {
     }
     return l;
   }
-  return base::fail(read_error(ErrorKind::InvalidType, {},
-                               fmt::format("expected an object or an array, found {}",
-                                           kind_name(v.kind()))));
+  return base::fail(
+      read_error(ErrorKind::InvalidType, {},
+                 fmt::format("expected struct Local, found {}", kind_name(v.kind()))));
 }
 
 }  // namespace settings

@@ -128,6 +128,29 @@ class TreeBuilder {
   std::string_view key_;  // the caller's key text lives until the value is added
 };
 
+// Hands the same calls to a document writer of a larger document (indented or compact), which
+// places the separators, line breaks and indents itself.
+class DocumentSink {
+ public:
+  explicit DocumentSink(base::json::Writer& w) : w_(w) {}
+
+  void begin_object() { w_.begin_object(); }
+  void end_object() { w_.end_object(); }
+  void begin_array() { w_.begin_array(); }
+  void end_array() { w_.end_array(); }
+  void key(std::string_view k) { w_.key(k); }
+  void stored_key(std::string_view k) { w_.key(k); }
+
+  void boolean(bool b) { w_.boolean(b); }
+  void unsigned_integer(std::uint64_t u) { w_.unsigned_integer(u); }
+  void f32(float f) { w_.f32(f); }
+  void string(std::string_view s) { w_.string(s); }
+  void value(const Value& v) { w_.value(v); }
+
+ private:
+  base::json::Writer& w_;
+};
+
 template <class W>
 void number(W& w, std::string_view k, float v) {
   w.key(k);
@@ -452,6 +475,11 @@ std::string settings_to_json(const Settings& s) {
   TextSink w(out);
   write(w, s);
   return out;
+}
+
+void write_settings_pretty(const Settings& s, base::json::Writer& w) {
+  DocumentSink sink(w);
+  write(sink, s);
 }
 
 base::json::Object settings_to_value(const Settings& s) {

@@ -144,13 +144,13 @@ TEST(ReadArea, ErrorsCarryKindAndPosition) {
       {R"( {"kind":"radial","cx":0,"cy":0,"rx":0,"ry":0})", ErrorKind::MissingMember, 1, "feather"},
       {R"({"x0":1})", ErrorKind::MissingMember, 0, "kind"},
       {R"({"kind":"linear","x0":1,"x0":2})", ErrorKind::DuplicateMember, 29, "x0"},
-      {R"(["linear",1,2,3])", ErrorKind::InvalidLength, 0, "expected 4 fields after the kind, found 3"},
+      {R"(["linear",1,2,3])", ErrorKind::InvalidLength, 0, "expected struct variant Area::Linear with 4 elements, found 3"},
       {R"(["detected","people",640.0,1,""])", ErrorKind::InvalidType, 21,
-       "expected an integer, found a floating number"},
+       "expected u32, found a floating number"},
       {R"(["detected","people",4294967296,1,""])", ErrorKind::InvalidValue, 21,
-       "expected an integer from 0 to 4294967295"},
-      {R"(["brush",[{"points":[[1,2,3]]}]])", ErrorKind::InvalidLength, 21, "expected 2 numbers, found 3"},
-      {R"(["linear",1,2,3,null])", ErrorKind::InvalidType, 16, "expected a number, found null"},
+       "expected u32, found 4294967296"},
+      {R"(["brush",[{"points":[[1,2,3]]}]])", ErrorKind::InvalidLength, 21, "expected an array of length 2, found 3"},
+      {R"(["linear",1,2,3,null])", ErrorKind::InvalidType, 16, "expected f32, found null"},
       // Checked as JSON in full before any field is read.
       {R"({"kind":"Linear","z":[1,]})", ErrorKind::TrailingComma, 24, ""},
   };
