@@ -8,19 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace photo_app::catalog {
 
-inline constexpr char32_t replacement_character = 0xFFFD;
+inline constexpr char32_t replacement_character = base::kReplacementCharacter;
 
-// Decodes the character at `pos` and moves `pos` past it. An ill-formed sequence (a stray
-// continuation byte, an overlong form, a surrogate, a value above U+10FFFF, a cut-off end)
-// gives U+FFFD and consumes only its first byte. `pos` must be below `text.size()`.
-char32_t decode_utf8(std::string_view text, std::size_t& pos);
-
-void append_utf8(std::string& out, char32_t c);
-
-// The text with every ill-formed sequence replaced by U+FFFD.
-std::string to_valid_utf8(std::string_view text);
+using base::append_utf8;
+using base::decode_utf8;
+using base::to_valid_utf8;
 
 // The White_Space characters of Unicode.
 bool is_unicode_white_space(char32_t c);

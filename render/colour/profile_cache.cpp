@@ -6,6 +6,7 @@
 #include <fstream>
 #include <utility>
 
+#include "base/utf8.h"
 #include "render/colour/cmyk_model.h"
 #include "render/colour/icc_library.h"
 
@@ -23,25 +24,6 @@ std::uint32_t be32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-void append_utf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // UTF-16 big-endian text up to its first NUL, surrogate pairs joined, a lone surrogate U+FFFD.
 std::string utf16be_to_utf8(const std::uint8_t* p, std::size_t units) {
   std::string out;
@@ -57,7 +39,7 @@ std::string utf16be_to_utf8(const std::uint8_t* p, std::size_t units) {
         ++i;
       }
     }
-    append_utf8(out, c);
+    base::append_utf8(out, c);
   }
   return out;
 }
@@ -97,7 +79,7 @@ std::string read_description(cmsHPROFILE profile) {
     for (std::size_t i = 0; i < count && i < kMaxDescription; ++i) {
       const std::uint8_t c = tag[12 + i];
       if (c == 0) break;
-      append_utf8(out, c);
+      base::append_utf8(out, c);
     }
     return out;
   }
