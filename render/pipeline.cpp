@@ -6,7 +6,14 @@
 #include <utility>
 
 #include "render/pass.h"
+#include "render/passes/colour.h"
+#include "render/passes/colour_matrix.h"
+#include "render/passes/curves.h"
+#include "render/passes/dehaze.h"
+#include "render/passes/effects.h"
 #include "render/passes/geometry.h"
+#include "render/passes/shadows_highlights.h"
+#include "render/passes/texture_clarity.h"
 #include "render/resample.h"
 #include "settings/sanitize.h"
 
@@ -37,6 +44,12 @@ base::Result<bool, RenderError> apply_geometry(RenderState& s, CancelCheck) {
   return true;
 }
 
+// A pass that plans from the render's values and cannot fail: it says whether it ran.
+template <bool (*Develop)(const RenderContext&, ImageView)>
+base::Result<bool, RenderError> apply(RenderState& s, CancelCheck) {
+  return Develop(s.context, s.image);
+}
+
 constexpr Step kCancelCheck{};
 
 // The develop order. Every pass finishes on the whole image before the next begins. The cancel
@@ -46,8 +59,15 @@ constexpr Step kCancelCheck{};
 constexpr Step kPasses[] = {
     {"resample_geometry", apply_geometry},
     kCancelCheck,  // after the geometry
+    {"apply_color_matrix", apply<passes::develop_colour_matrix>},
+    {"dehaze", apply<passes::develop_dehaze>},
+    {"shadows_highlights", apply<passes::develop_shadows_highlights>},
+    {"texture_clarity", apply<passes::develop_texture_clarity>},
     kCancelCheck,  // after the tone passes
+    {"apply_curves", apply<passes::develop_curves>},
+    {"apply_colour", apply<passes::develop_colour>},
     kCancelCheck,  // after the colour passes
+    {"apply_effects", apply<passes::develop_effects>},
 };
 
 void report(const PassObserver* observer, std::string_view name, Clock::time_point start) {

@@ -103,7 +103,8 @@ TEST(RenderSize, SourceReductionByQuality) {
 }
 
 TEST(RenderDevelop, NeutralRenderReproducesTheSource) {
-  const RenderedImage src = fixture::ramp_image(37, 23, 1.0f / 64.0f);
+  // Within 0..1, where the curves pass that always runs changes nothing.
+  const RenderedImage src = fixture::ramp_image(37, 23, 1.0f / 32768.0f);
   const SourcePixels source = source_of(src);
   Probe probe;
   const PassObserver observer = probe.observer();
@@ -115,8 +116,9 @@ TEST(RenderDevelop, NeutralRenderReproducesTheSource) {
   for (std::size_t i = 0; i < src.samples.size(); ++i) {
     ASSERT_FLOAT_EQ(out->samples[i], src.samples[i]) << i;
   }
-  // Default settings run the geometry pass alone, and every cancel point is asked.
-  EXPECT_EQ(probe.passes, std::vector<std::string>{"resample_geometry"});
+  // Default settings run the geometry and the curves (whose range compression always runs);
+  // every other pass is skipped, and every cancel point is asked.
+  EXPECT_EQ(probe.passes, (std::vector<std::string>{"resample_geometry", "apply_curves"}));
   EXPECT_EQ(probe.checks, 4);
 }
 

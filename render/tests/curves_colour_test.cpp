@@ -1,0 +1,218 @@
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/passes/colour.h"
+#include "render/passes/curves.h"
+#include "render/passes/tone_table.h"
+#include "render/tests/support.h"
+#include "render/transfer.h"
+
+namespace render::passes {
+namespace {
+
+class CurvesAndColour : public ::testing::Test {
+ protected:
+  TransferTables tables = build_transfer_tables();
+
+  CurvesParams curves(const settings::Settings& s) const { return plan_curves(s, tables); }
+
+  std::array<float, 3> through_colour(const settings::Settings& s, std::array<float, 3> px) const {
+    const auto p = plan_colour(colour_inputs(s), tables);
+    EXPECT_TRUE(p);
+    if (p) colour_pixel(*p, px.data());
+    return px;
+  }
+};
+
+float luma(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
+
+TEST_F(CurvesAndColour, RangeCompressionBringsTheLargestChannelToOneAndKeepsLuma) {
+  const CurvesParams p = curves(settings::Settings{});
+  ASSERT_TRUE(p.master.identity);
+  ASSERT_FALSE(p.any_channel);
+  float px[3] = {2.0f, 0.5f, 0.1f};
+  const float before = luma(px);
+  curves_pixel(p, px);
+  EXPECT_FLOAT_EQ(px[0], 1.0f);
+  EXPECT_NEAR(px[1], 0.7397f, 5e-5f);
+  EXPECT_NEAR(px[2], 0.6703f, 5e-5f);
+  EXPECT_NEAR(luma(px), before, 1e-6f);
+  EXPECT_NEAR(before, 0.79f, 1e-4f);
+
+  float white[3] = {3.0f, 0.9f, 0.9f};  // luma above 1
+  curves_pixel(p, white);
+  EXPECT_EQ((std::array<float, 3>{white[0], white[1], white[2]}),
+            (std::array<float, 3>{1, 1, 1}));
+  float in_range[3] = {1.0f, 0.25f, 0.0f};
+  curves_pixel(p, in_range);
+  EXPECT_EQ((std::array<float, 3>{in_range[0], in_range[1], in_range[2]}),
+            (std::array<float, 3>{1, 0.25f, 0}));
+}
+
+TEST_F(CurvesAndColour, MasterTableScalesByLumaAndLeavesBlack) {
+  settings::Settings s;
+  s.contrast = 100;
+  s.blacks = 100;
+  s.curve.rgb = {{0, 0.5f}, {1, 1}};  // lifts black, if black had a luma
+  const CurvesParams p = curves(s);
+  ASSERT_FALSE(p.master.identity);
+  float black[3] = {0, 0, 0};
+  curves_pixel(p, black);
+  EXPECT_EQ((std::array<float, 3>{black[0], black[1], black[2]}),
+            (std::array<float, 3>{0, 0, 0}));
+  float px[3] = {0.4f, 0.2f, 0.1f};
+  const float l = luma(px);
+  const float want = srgb_decode(eval_tone_table(p.master, srgb_encode(l)));
+  curves_pixel(p, px);
+  EXPECT_NEAR(luma(px), want, 2e-4f);
+  EXPECT_NEAR(px[0] / px[1], 2.0f, 1e-5f);  // one gain for all three channels
+}
+
+TEST_F(CurvesAndColour, ChannelCurvesClipTheirChannelOnly) {
+  settings::Settings s;
+  s.curve.red = {{0, 0.2f}, {1, 1}};
+  const CurvesParams p = curves(s);
+  ASSERT_TRUE(p.any_channel && p.red && !p.green && !p.blue);
+  float px[3] = {-0.5f, -0.5f, 0.5f};
+  curves_pixel(p, px);
+  EXPECT_NEAR(px[0], srgb_decode(0.2f), 1e-4f);  // negative: encoded 0, then the curve
+  EXPECT_EQ(px[1], -0.5f);
+  EXPECT_EQ(px[2], 0.5f);
+  // apply_curves takes the tables it is given.
+  RenderedImage img = make_image(1, 1);
+  img.samples = {0.5f, 0.5f, 0.5f};
+  apply_curves(img, p.master, &*p.red, nullptr, nullptr, tables);
+  EXPECT_GT(img.samples[0], 0.5f);
+  EXPECT_EQ(img.samples[1], 0.5f);
+}
+
+TEST_F(CurvesAndColour, ColourOutputStaysWithinUnitRange) {
+  settings::Settings s;
+  s.saturation = 100;
+  s.vibrance = 100;
+  s.black_white = false;
+  s.hsl.hue = {100, -100, 50, 0, 30, -60, 90, -20};
+  s.hsl.saturation = {100, 100, -50, 80, 100, 100, 20, 100};
+  s.hsl.luminance = {100, -100, 100, 100, -30, 100, 100, 50};
+  s.grading.shadows = {200, 100, 100};
+  s.grading.highlights = {20, 80, 100};
+  s.grading.global = {100, 50, -100};
+  s.grading.balance = -60;
+  s.calibration.shadow_tint = -100;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  RenderedImage src = fixture::noise_image(150, 100, 5);
+  for (float& v : src.samples) v = v * 10.0f - 5.0f;
+  src.samples[4] = nan;
+  for (bool bw : {false, true}) {
+    SCOPED_TRACE(bw);
+    s.black_white = bw;
+    const ColourInputs in = colour_inputs(s);
+    std::vector<RenderedImage> out;
+    for (int threads : fixture::kThreadCounts) {
+      RenderedImage img = src;
+      fixture::at_threads(threads, [&] { apply_colour(img, tables, in); });
+      for (float v : img.samples) ASSERT_TRUE(v >= 0.0f && v <= 1.0f) << v;
+      out.push_back(std::move(img));
+    }
+    EXPECT_TRUE(fixture::same_bits(out[0], out[1]));
+  }
+}
+
+TEST_F(CurvesAndColour, GreysKeepTheirValueAndBlackAndWhiteGivesTheirLuminance) {
+  settings::Settings s;
+  s.saturation = 80;
+  s.vibrance = -50;
+  s.hsl.hue.fill(100);
+  s.hsl.luminance.fill(-100);
+  const auto grey = through_colour(s, {0.3f, 0.3f, 0.3f});
+  for (float v : grey) EXPECT_NEAR(v, 0.3f, 2e-5f);
+  settings::Settings bw;
+  bw.black_white = true;
+  bw.bw_mix.fill(100);  // a grey has no band to weigh
+  const auto g = through_colour(bw, {0.3f, 0.3f, 0.3f});
+  for (float v : g) EXPECT_NEAR(v, 0.3f, 2e-5f);
+  const auto colour = through_colour(bw, {0.8f, 0.1f, 0.05f});
+  EXPECT_EQ(colour[0], colour[1]);
+  EXPECT_EQ(colour[1], colour[2]);
+  const auto bright = through_colour(bw, {3.0f, 2.0f, 2.0f});
+  for (float v : bright) EXPECT_NEAR(v, 1.0f, 1e-6f);
+}
+
+TEST_F(CurvesAndColour, VibranceGivesSkinTonesHalf) {
+  // How much farther from the encoded luma the largest channel `c` of the encoded colour moves.
+  const auto extra = [&](float vibrance, std::array<float, 3> enc, int c) {
+    settings::Settings s;
+    s.vibrance = vibrance;
+    const auto out =
+        through_colour(s, {srgb_decode(enc[0]), srgb_decode(enc[1]), srgb_decode(enc[2])});
+    const float p = 0.2126f * enc[0] + 0.7152f * enc[1] + 0.0722f * enc[2];
+    return (srgb_encode(out[c]) - p) / (enc[c] - p) - 1.0f;
+  };
+  // Two encoded colours of chroma 0.4: hue 30 (the skin range) and hue 200.
+  const std::array<float, 3> skin = {0.7f, 0.5f, 0.3f};
+  const std::array<float, 3> sky = {0.3f, 0.5667f, 0.7f};
+  EXPECT_NEAR(extra(100, sky, 2), 0.36f, 2e-3f);  // (1 − 0.4)² × 1
+  EXPECT_NEAR(extra(100, skin, 0), 0.18f, 2e-3f);
+  EXPECT_NEAR(extra(-100, sky, 2), -0.36f, 2e-3f);
+  EXPECT_NEAR(extra(-100, skin, 0), -0.36f, 2e-3f);
+}
+
+TEST_F(CurvesAndColour, MixerSharesAHueBetweenItsTwoBands) {
+  // Encoded hue 15: half Reds, half Oranges; Reds at 100 alone turns it by 15 degrees.
+  settings::Settings s;
+  s.hsl.hue[0] = 100;
+  const std::array<float, 3> enc = {0.8f, 0.5f, 0.4f};  // hue 60 × (0.1 / 0.4) = 15
+  const auto out = through_colour(s, {srgb_decode(enc[0]), srgb_decode(enc[1]),
+                                      srgb_decode(enc[2])});
+  const float r = srgb_encode(out[0]);
+  const float g = srgb_encode(out[1]);
+  const float b = srgb_encode(out[2]);
+  const float hue = 60.0f * (g - b) / (r - b);
+  EXPECT_NEAR(hue, 30.0f, 0.1f);
+}
+
+TEST_F(CurvesAndColour, NeutralColourInputsSkipThePass) {
+  const settings::Settings s;
+  EXPECT_FALSE(plan_colour(colour_inputs(s), tables));
+  settings::Settings hue_only;
+  hue_only.grading.midtones.hue = 120;  // a hue without saturation changes nothing
+  EXPECT_FALSE(plan_colour(colour_inputs(hue_only), tables));
+  settings::Settings tint;
+  tint.calibration.shadow_tint = 40;
+  EXPECT_TRUE(plan_colour(colour_inputs(tint), tables));
+  // Grading tint of a red wheel at full saturation: a quarter of red less its luma.
+  const auto t = grading_tint({0, 100, 0});
+  EXPECT_FLOAT_EQ(t[0], 0.25f * (1 - 0.2126f));
+  EXPECT_FLOAT_EQ(t[1], 0.25f * -0.2126f);
+}
+
+TEST_F(CurvesAndColour, CurvesSameBitsAtAnyThreadCount) {
+  settings::Settings s;
+  s.contrast = 40;
+  s.whites = -20;
+  s.curve.lights = 30;
+  s.curve.rgb = {{0, 0.05f}, {0.4f, 0.35f}, {1, 0.95f}};
+  s.curve.green = {{0, 0}, {0.5f, 0.6f}, {1, 1}};
+  RenderedImage src = fixture::noise_image(400, 300, 9);
+  for (float& v : src.samples) v *= 1.6f;
+  const CurvesParams p = curves(s);
+  std::vector<RenderedImage> out;
+  for (int threads : fixture::kThreadCounts) {
+    RenderedImage img = src;
+    fixture::at_threads(threads, [&] { run_rows(p, run_curves, ImageView(img)); });
+    out.push_back(std::move(img));
+  }
+  EXPECT_TRUE(fixture::same_bits(out[0], out[1]));
+  // Every pixel as the one-pixel entry computes it.
+  for (std::size_t i = 0; i < src.samples.size(); i += 3 * 997) {
+    float px[3] = {src.samples[i], src.samples[i + 1], src.samples[i + 2]};
+    curves_pixel(p, px);
+    ASSERT_EQ(px[1], out[0].samples[i + 1]) << i;
+  }
+}
+
+}  // namespace
+}  // namespace render::passes

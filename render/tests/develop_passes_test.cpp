@@ -1,0 +1,117 @@
+// The develop passes as render_develop runs them: their order, what makes each run, and the
+// same bits at any thread count for an edit that uses them all.
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/pipeline.h"
+#include "render/tests/support.h"
+
+namespace render {
+namespace {
+
+SourcePixels source_of(RenderedImage image) {
+  SourcePixels s;
+  s.width = image.width;
+  s.height = image.height;
+  s.image = std::make_shared<const RenderedImage>(std::move(image));
+  return s;
+}
+
+std::vector<std::string> passes_run(const SourcePixels& source, const settings::Settings& s) {
+  std::vector<std::string> names;
+  const PassObserver observer{&names, [](void* c, std::string_view name, std::chrono::nanoseconds) {
+                                static_cast<std::vector<std::string>*>(c)->emplace_back(name);
+                              }};
+  EXPECT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
+  return names;
+}
+
+// Exposure, contrast, highlights, shadows, clarity 30, dehaze 20, vibrance, a tone curve, a
+// vignette and grain: the edit the benchmark measures.
+settings::Settings typical_edit() {
+  settings::Settings s;
+  s.exposure = 0.4f;
+  s.contrast = 18;
+  s.highlights = -45;
+  s.shadows = 35;
+  s.clarity = 30;
+  s.dehaze = 20;
+  s.vibrance = 25;
+  s.curve.rgb = {{0, 0.02f}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1, 0.98f}};
+  s.effects.vignette = -25;
+  s.effects.grain = 20;
+  return s;
+}
+
+TEST(DevelopPasses, RunInTheirOrderWhenTheirSettingsAreSet) {
+  const SourcePixels source = source_of(fixture::noise_image(90, 60));
+  settings::Settings all = typical_edit();
+  all.texture = 20;
+  EXPECT_EQ(passes_run(source, all),
+            (std::vector<std::string>{"resample_geometry", "apply_color_matrix", "dehaze",
+                                      "shadows_highlights", "texture_clarity", "apply_curves",
+                                      "apply_colour", "apply_effects"}));
+
+  struct Case {
+    std::string name;
+    void (*edit)(settings::Settings&);
+    std::vector<std::string> want;
+  };
+  const std::string geometry = "resample_geometry";
+  const std::string curves = "apply_curves";
+  const std::vector<Case> cases = {
+      {"as shot ignores the sliders", [](auto& s) { s.temperature = 40; }, {geometry, curves}},
+      {"a white-balance preset", [](auto& s) { s.white_balance = settings::WhiteBalance::Cloudy; },
+       {geometry, "apply_color_matrix", curves}},
+      {"custom at zero", [](auto& s) { s.white_balance = settings::WhiteBalance::Custom; },
+       {geometry, curves}},
+      {"calibration", [](auto& s) { s.calibration.blue_saturation = 10; },
+       {geometry, "apply_color_matrix", curves}},
+      {"shadow tint", [](auto& s) { s.calibration.shadow_tint = 10; },
+       {geometry, curves, "apply_colour"}},
+      {"highlights", [](auto& s) { s.highlights = -10; }, {geometry, "shadows_highlights", curves}},
+      {"texture", [](auto& s) { s.texture = 10; }, {geometry, "texture_clarity", curves}},
+      {"black and white", [](auto& s) { s.black_white = true; },
+       {geometry, curves, "apply_colour"}},
+      {"grading luminance", [](auto& s) { s.grading.global.luminance = 5; },
+       {geometry, curves, "apply_colour"}},
+      {"grain", [](auto& s) { s.effects.grain = 5; }, {geometry, curves, "apply_effects"}},
+      {"the curve group's highlights", [](auto& s) { s.curve.highlights = 30; },
+       {geometry, curves}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings::Settings s;
+    c.edit(s);
+    EXPECT_EQ(passes_run(source, s), c.want);
+  }
+}
+
+TEST(DevelopPasses, TypicalEditSameBitsAtAnyThreadCount) {
+  const SourcePixels source = source_of(fixture::noise_image(1200, 800, 21));
+  settings::Settings s = typical_edit();
+  s.texture = -15;
+  s.white_balance = settings::WhiteBalance::Tungsten;
+  s.hsl.saturation[3] = 40;
+  s.grading.shadows = {220, 30, -10};
+  s.curve.blue = {{0, 0.05f}, {1, 1}};
+  s.transform.rotate = 4;
+  RenderRequest preview;
+  preview.preview = true;
+  preview.long_edge = 700;
+  for (const RenderRequest& r : {RenderRequest{}, preview}) {
+    const auto run = [&] { return render_develop(source, s, r); };
+    const auto one = fixture::at_threads(1, run);
+    const auto many = fixture::at_threads(8, run);
+    ASSERT_TRUE(one && many);
+    EXPECT_TRUE(fixture::same_bits(*one, *many));
+    for (float v : one->samples) ASSERT_TRUE(std::isfinite(v)) << v;
+  }
+}
+
+}  // namespace
+}  // namespace render

@@ -1,0 +1,192 @@
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/passes/effects.h"
+#include "render/pipeline.h"
+#include "render/tests/support.h"
+#include "render/transfer.h"
+
+namespace render::passes {
+namespace {
+
+RenderedImage uniform(std::uint32_t w, std::uint32_t h, float v) {
+  RenderedImage img = make_image(w, h);
+  std::fill(img.samples.begin(), img.samples.end(), v);
+  return img;
+}
+
+// The pass's inputs as render_develop derives them, for a frame of w × h at full size.
+EffectsInputs inputs(const settings::Effects& e, std::uint32_t w, std::uint32_t h) {
+  RenderContext c;
+  c.settings.effects = e;
+  c.size = {std::max(w, h), std::max(w, h), w, h};
+  return effects_inputs(c);
+}
+
+class Effects : public ::testing::Test {
+ protected:
+  TransferTables tables = build_transfer_tables();
+};
+
+TEST_F(Effects, VignetteDarkensOrLightensTheCornersAndLeavesTheCentre) {
+  settings::Effects e;  // midpoint 50, feather 50: inner 0.325, outer 1.075
+  for (float amount : {-100.0f, 100.0f}) {
+    SCOPED_TRACE(amount);
+    e.vignette = amount;
+    RenderedImage img = uniform(201, 201, 0.4f);
+    apply_effects(img, inputs(e, 201, 201), tables);
+    EXPECT_EQ(fixture::pixel(img, 100, 100)[0], 0.4f);
+    const float corner = amount < 0 ? 0.0f : 1.0f;
+    for (auto [x, y] : {std::pair{0u, 0u}, {200u, 0u}, {0u, 200u}, {200u, 200u}}) {
+      EXPECT_EQ(fixture::pixel(img, x, y)[1], corner) << x << "," << y;
+    }
+    // Half way out along an edge the vignette has begun but not finished.
+    const float edge = fixture::pixel(img, 200, 100)[2];
+    EXPECT_TRUE(amount < 0 ? edge < 0.4f && edge > 0.0f : edge > 0.4f && edge < 1.0f) << edge;
+  }
+}
+
+TEST_F(Effects, RoundnessFollowsTheFrameOrMakesACircle) {
+  struct Case {
+    std::uint32_t w, h;
+    float roundness;
+    float k;
+  };
+  const Case cases[] = {
+      {300, 200, 100, 1.5f},  {300, 200, -100, 1.0f}, {300, 200, 0, 1.25f},
+      {200, 300, -100, 2.0f / 3.0f}, {200, 300, 100, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " at " << c.roundness);
+    settings::Effects e;
+    e.vignette = -50;
+    e.roundness = c.roundness;
+    const auto p = plan_effects(inputs(e, c.w, c.h), tables);
+    ASSERT_TRUE(p);
+    EXPECT_FLOAT_EQ(p->shape_k, c.k);
+  }
+}
+
+TEST_F(Effects, NothingToDoWithoutVignetteOrGrain) {
+  settings::Effects e;
+  e.roundness = 60;
+  e.grain_size = 90;
+  EXPECT_FALSE(plan_effects(inputs(e, 100, 80), tables));
+  e.grain = 1;
+  EXPECT_TRUE(plan_effects(inputs(e, 100, 80), tables));
+}
+
+TEST_F(Effects, GrainChangesBrightnessOnlyAndSparesBlack) {
+  settings::Effects e;
+  e.grain = 100;
+  RenderedImage img = make_image(64, 64);
+  for (std::size_t i = 0; i < img.samples.size(); i += 3) {
+    img.samples[i] = 0.3f;
+    img.samples[i + 1] = 0.2f;
+    img.samples[i + 2] = 0.1f;
+  }
+  float* black = img.samples.data() + 10 * 3;
+  black[0] = black[1] = black[2] = 0.0f;
+  float* hot = img.samples.data() + 20 * 3;
+  hot[0] = hot[1] = hot[2] = 2.0f;
+  apply_effects(img, inputs(e, 64, 64), tables);
+  EXPECT_EQ(black[0], 0.0f);
+  EXPECT_LT(hot[0], 1.25f);  // encoded as 1 before the grain: roughly halved
+  EXPECT_GT(hot[0], 0.6f);
+  bool changed = false;
+  for (std::size_t i = 0; i < img.samples.size(); i += 3) {
+    if (i == 10 * 3 || i == 20 * 3) continue;
+    ASSERT_NEAR(img.samples[i] / img.samples[i + 1], 1.5f, 1e-5f);
+    changed = changed || img.samples[i] != 0.3f;
+  }
+  EXPECT_TRUE(changed);
+  for (double x : {0.0, 0.37, 15.5, -3.25, 1e7}) {
+    const float n = grain_noise(x, x * 0.5 + 1);
+    EXPECT_TRUE(n >= 0.0f && n < 1.0f) << n;
+  }
+  EXPECT_EQ(grain_noise(NAN, NAN), grain_noise(0, 0));
+}
+
+struct Stats {
+  double mean = 0;
+  double sd = 0;
+};
+
+Stats stats(const std::vector<float>& v) {
+  Stats s;
+  for (float x : v) s.mean += x;
+  s.mean /= static_cast<double>(v.size());
+  for (float x : v) s.sd += (x - s.mean) * (x - s.mean);
+  s.sd = std::sqrt(s.sd / static_cast<double>(v.size()));
+  return s;
+}
+
+TEST_F(Effects, GrainLooksTheSameAtTwoRenderSizes) {
+  // A flat photo at full size (2000 px) and as a 1000-px preview: each preview pixel reads the
+  // noise at the full-size position of its own corner, so it matches every other full-size pixel,
+  // and the spread of the grain matches.
+  RenderedImage flat = uniform(2000, 1200, 0.18f);
+  SourcePixels source;
+  source.width = 2000;
+  source.height = 1200;
+  source.image = std::make_shared<const RenderedImage>(std::move(flat));
+  settings::Settings s;
+  s.effects.grain = 60;
+  s.effects.grain_size = 40;
+  s.effects.roughness = 70;
+  const auto big = render_develop(source, s, RenderRequest{});
+  RenderRequest half;
+  half.preview = true;
+  half.long_edge = 1000;
+  const auto small = render_develop(source, s, half);
+  ASSERT_TRUE(big && small);
+  ASSERT_EQ(small->width, 1000u);
+  std::vector<float> small_luma;
+  std::vector<float> big_luma;
+  std::vector<float> big_every_other;
+  for (std::uint32_t y = 0; y < big->height; ++y) {
+    for (std::uint32_t x = 0; x < big->width; ++x) {
+      const float* p = fixture::pixel(*big, x, y);
+      big_luma.push_back(srgb_encode(0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]));
+      if (x % 2 == 0 && y % 2 == 0) big_every_other.push_back(big_luma.back());
+    }
+  }
+  for (std::uint32_t y = 0; y < small->height; ++y) {
+    for (std::uint32_t x = 0; x < small->width; ++x) {
+      const float* p = fixture::pixel(*small, x, y);
+      small_luma.push_back(srgb_encode(0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]));
+    }
+  }
+  ASSERT_EQ(small_luma.size(), big_every_other.size());
+  for (std::size_t i = 0; i < small_luma.size(); ++i) {
+    ASSERT_NEAR(small_luma[i], big_every_other[i], 1e-5f) << i;
+  }
+  const Stats a = stats(small_luma);
+  const Stats b = stats(big_luma);
+  EXPECT_NEAR(a.mean, b.mean, 0.002);
+  EXPECT_NEAR(a.sd, b.sd, 0.05 * b.sd);
+  EXPECT_GT(b.sd, 0.01);  // there is grain to compare
+}
+
+TEST_F(Effects, SameBitsAtAnyThreadCount) {
+  settings::Effects e;
+  e.vignette = -35;
+  e.roundness = 40;
+  e.grain = 45;
+  e.roughness = 80;
+  const RenderedImage src = fixture::noise_image(640, 400, 13);
+  const EffectsInputs in = inputs(e, 640, 400);
+  std::vector<RenderedImage> out;
+  for (int threads : fixture::kThreadCounts) {
+    RenderedImage img = src;
+    fixture::at_threads(threads, [&] { apply_effects(img, in, tables); });
+    out.push_back(std::move(img));
+  }
+  EXPECT_TRUE(fixture::same_bits(out[0], out[1]));
+}
+
+}  // namespace
+}  // namespace render::passes
