@@ -24,6 +24,14 @@ AppState::~AppState() { tear_down(); }
 
 void AppState::init() {
   entities->app = weak_from_this();
+  // Tab moves the focus wherever no key context binds tab itself.
+  for (auto [keys, action] : {std::pair<const char*, BoxedAction>{"tab", FocusNext{}}, {"shift-tab", FocusPrevious{}}}) {
+    if (auto b = KeyBinding::parse(keys, action)) keymap.push_back(std::move(*b));
+  }
+  // A forced appearance hides the system's changes.
+  platform.set_appearance_handler([this] {
+    if (!forced_appearance) appearance_changed();
+  });
   platform.dispatcher().set_wake_handler([this] {
     executor->fire_due_timers(platform.dispatcher().now());
     if (!run_foreground(1000) && !executor->queue()->empty()) platform.dispatcher().wake_foreground();
@@ -41,6 +49,7 @@ void AppState::tear_down() {
   if (torn_down) return;
   torn_down = true;
   platform.dispatcher().set_wake_handler([] {});
+  platform.set_appearance_handler([] {});
   executor->shutdown();
   auto closing = std::move(windows);
   windows.clear();
@@ -169,6 +178,18 @@ void AppState::record_global_access(std::type_index type) {
   if (drawing) drawing->record_global_access(type);
 }
 
+void AppState::appearance_changed() {
+  if (torn_down) return;
+  App app(*this);
+  app.update([&](App& a) {
+    std::vector<WindowId> ids;
+    for (const auto& [id, _] : windows) ids.push_back(WindowId{id});
+    for (WindowId id : ids) {
+      if (Window* w = window(id)) w->appearance_changed(a);
+    }
+  });
+}
+
 Window* AppState::window(WindowId id) const {
   auto it = windows.find(id.value);
   return it == windows.end() ? nullptr : it->second.get();
@@ -218,6 +239,48 @@ void App::activate() {
 void App::defer(Function<void(App&)> f) {
   state_->defer(std::move(f));
   if (state_->update_depth == 0) state_->flush_effects();
+}
+
+void App::bind_keys(std::vector<KeyBinding> bindings) {
+  for (KeyBinding& b : bindings) state_->keymap.push_back(std::move(b));
+}
+
+void App::clear_key_bindings() { state_->keymap.clear(); }
+
+void App::write_to_clipboard(const std::string& text) { state_->platform.write_to_clipboard(text); }
+std::optional<std::string> App::read_from_clipboard() { return state_->platform.read_from_clipboard(); }
+
+OneshotReceiver<PathPrompt> App::prompt_for_paths(const PathPromptOptions& options) {
+  auto [tx, rx] = oneshot<PathPrompt>();
+  state_->platform.prompt_for_paths(options, std::move(tx));
+  return std::move(rx);
+}
+
+OneshotReceiver<PathPrompt> App::prompt_for_new_path(const std::filesystem::path& folder, const std::string& name) {
+  auto [tx, rx] = oneshot<PathPrompt>();
+  state_->platform.prompt_for_new_path(folder, name, std::move(tx));
+  return std::move(rx);
+}
+
+void App::open_url(const std::string& url) { state_->platform.open_url(url); }
+void App::open_with_system(const std::filesystem::path& path) { state_->platform.open_with_system(path); }
+void App::reveal_path(const std::filesystem::path& path) { state_->platform.reveal_path(path); }
+void App::add_recent_document(const std::filesystem::path& path) { state_->platform.add_recent_document(path); }
+bool App::system_animations_enabled() const { return state_->platform.system_animations_enabled(); }
+std::vector<std::string> App::preferred_languages() const { return state_->platform.preferred_languages(); }
+
+WindowAppearance App::window_appearance() const {
+  return state_->forced_appearance ? *state_->forced_appearance : state_->platform.window_appearance();
+}
+
+void App::set_window_appearance(std::optional<WindowAppearance> appearance) {
+  WindowAppearance before = window_appearance();
+  state_->forced_appearance = appearance;
+  if (window_appearance() != before) {
+    state_->appearance_changed();
+  } else {
+    refresh_windows();
+  }
 }
 
 Instant App::now() const { return state_->executor->now(); }

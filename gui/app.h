@@ -3,6 +3,7 @@
 // UI thread only, except the executors' thread-safe parts.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,12 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "gui/action.h"
+#include "gui/channel.h"
+#include "gui/focus.h"
 #include "gui/function.h"
 #include "gui/detail/app_state.h"
 #include "gui/entity.h"
 #include "gui/error.h"
 #include "gui/executor.h"
 #include "gui/geometry.h"
+#include "gui/key_binding.h"
+#include "gui/services.h"
 #include "gui/subscription.h"
 
 namespace gui {
@@ -115,6 +121,42 @@ class App {
 
   TextSystem& text_system() const;
   AssetSource* asset_source() const { return state_->assets.get(); }
+
+  // Focus, actions and key bindings.
+  FocusHandle focus_handle() const { return FocusHandle::create(); }
+  // Adds bindings after those already bound: among bindings that apply equally deep in the
+  // key contexts, the later wins. "tab" and "shift-tab" move the focus from the start.
+  void bind_keys(std::vector<KeyBinding> bindings);
+  void clear_key_bindings();
+  const std::vector<KeyBinding>& key_bindings() const { return state_->keymap; }
+  // `f(const A&, App&)` for an action no element handled.
+  template <Action A, class F>
+  void on_action(F&& f);
+  // Animations end at once (progress 1) while set.
+  void set_reduced_motion(bool on) { state_->reduced_motion = on; }
+  bool reduced_motion() const { return state_->reduced_motion; }
+
+  // Platform services.
+  void write_to_clipboard(const std::string& text);
+  std::optional<std::string> read_from_clipboard();
+  // A file or folder dialog over the active window.
+  OneshotReceiver<PathPrompt> prompt_for_paths(const PathPromptOptions& options);
+  // A save dialog in `folder` proposing `name`.
+  OneshotReceiver<PathPrompt> prompt_for_new_path(const std::filesystem::path& folder, const std::string& name);
+  // Opens a URL ("https:", "mailto:", "file:") with the system's handler; a text without
+  // a scheme is ignored.
+  void open_url(const std::string& url);
+  void open_with_system(const std::filesystem::path& path);
+  // Shows the file selected in the file manager (else its folder).
+  void reveal_path(const std::filesystem::path& path);
+  void add_recent_document(const std::filesystem::path& path);
+  bool system_animations_enabled() const;
+  // The user's interface languages, most preferred first ("de-DE", "en").
+  std::vector<std::string> preferred_languages() const;
+  // The forced appearance if set, else the system's.
+  WindowAppearance window_appearance() const;
+  // Forces an appearance (nothing: follow the system again); windows redraw.
+  void set_window_appearance(std::optional<WindowAppearance> appearance);
 
   // For the gui layer's own templates.
   detail::AppState& internal() const { return *state_; }
@@ -458,6 +500,12 @@ inline AsyncApp App::to_async() const { return AsyncApp(state_->weak_from_this()
 template <class F>
 auto App::spawn(F&& f) const {
   return foreground_executor().spawn(std::forward<F>(f));
+}
+
+template <Action A, class F>
+void App::on_action(F&& f) {
+  state_->action_handlers[typeid(A)].push_back(std::make_shared<Function<void(const BoxedAction&, App&)>>(
+      [f = std::forward<F>(f)](const BoxedAction& a, App& app) mutable { f(*a.as<A>(), app); }));
 }
 
 template <class T>

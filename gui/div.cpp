@@ -7,16 +7,73 @@
 
 namespace gui {
 
+namespace {
+
+constexpr auto tooltip_delay = std::chrono::milliseconds(500);
+
+Pixels resolve_px(Length l, Pixels percent_base, Pixels rem) {
+  switch (l.kind) {
+    case Length::Kind::Px: return l.value;
+    case Length::Kind::Rems: return l.value * rem;
+    case Length::Kind::Fraction: return l.value * percent_base;
+    case Length::Kind::Auto: return 0;
+  }
+  return 0;
+}
+
+// The clip of children: the padding box, per clipping axis.
+std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> bounds) {
+  if (style.overflow.x == Overflow::Visible && style.overflow.y == Overflow::Visible) return std::nullopt;
+  constexpr Pixels far = 1e9f;
+  const Edges<Pixels>& b = style.border_widths;
+  Bounds<Pixels> m{{-far, -far}, {2 * far, 2 * far}};
+  if (style.overflow.x != Overflow::Visible) {
+    m.origin.x = bounds.left() + b.left;
+    m.size.width = std::max(0.0f, bounds.size.width - b.left - b.right);
+  }
+  if (style.overflow.y != Overflow::Visible) {
+    m.origin.y = bounds.top() + b.top;
+    m.size.height = std::max(0.0f, bounds.size.height - b.top - b.bottom);
+  }
+  return m;
+}
+
+}  // namespace
+
+Div::~Div() = default;
+
+Div&& Div::key_context(std::string_view context) && {
+  auto c = KeyContext::parse(context);
+  if (!c) detail::fatal("invalid key context");
+  extras().context = std::move(*c);
+  return std::move(*this);
+}
+
+bool Div::has_mouse_listeners() const {
+  return !mouse_down_.empty() || !mouse_up_.empty() || !mouse_move_.empty() || !capture_mouse_down_.empty() ||
+         !click_.empty() || (extras_ && extras_->focus);
+}
+
+bool Div::is_scroll_container() const {
+  return style_.overflow.x == Overflow::Scroll || style_.overflow.y == Overflow::Scroll;
+}
 
 bool Div::needs_hitbox() const {
-  return !mouse_down_.empty() || !mouse_up_.empty() || !mouse_move_.empty() || !capture_mouse_down_.empty() ||
-         !click_.empty() || hover_fn_ || !scroll_.empty() || hover_ || active_ || group_ || style_.cursor ||
-         behavior_ != HitboxBehavior::Normal;
+  if (has_mouse_listeners() || hover_fn_ || !scroll_.empty() || hover_ || active_ || group_ || style_.cursor ||
+      behavior_ != HitboxBehavior::Normal || is_scroll_container()) {
+    return true;
+  }
+  if (!extras_) return false;
+  const Extras& x = *extras_;
+  return x.tooltip || !x.drop.empty() || x.drag_over || !x.pinch.empty() || x.control_area;
 }
 
 LayoutId Div::request_layout(Window& window, App& app) {
-  if (!id_ && (!click_.empty() || active_ || hover_fn_)) {
-    detail::fatal("on_click, active and on_hover need an element id");
+  if (!id_ && (!click_.empty() || active_ || hover_fn_ || (extras_ && extras_->tooltip))) {
+    detail::fatal("on_click, active, on_hover and tooltip need an element id");
+  }
+  if (!id_ && is_scroll_container() && !(extras_ && extras_->scroll)) {
+    detail::fatal("a scrolling element needs an element id or a tracked scroll handle");
   }
   auto body = [&] {
     SmallVec<LayoutId, 8> ids;
@@ -33,6 +90,31 @@ LayoutId Div::request_layout(Window& window, App& app) {
   return layout_id_;
 }
 
+Point<> Div::scroll_children(Bounds<Pixels> bounds, Window& window) {
+  ScrollHandle handle = extras_ && extras_->scroll ? *extras_->scroll : state_->scroll;
+  ScrollHandle::State& st = handle.state();
+  const Edges<Pixels>& b = style_.border_widths;
+  const Bounds<Pixels> viewport{{bounds.left() + b.left, bounds.top() + b.top},
+                                {std::max(0.0f, bounds.size.width - b.left - b.right),
+                                 std::max(0.0f, bounds.size.height - b.top - b.bottom)}};
+  const Pixels rem = window.rem_size();
+  const Pixels pad_right = resolve_px(style_.padding.right, viewport.size.width, rem);
+  const Pixels pad_bottom = resolve_px(style_.padding.bottom, viewport.size.width, rem);
+  Size<Pixels> content = viewport.size;
+  for (const AnyElement& c : children_) {
+    Bounds<Pixels> cb = window.layout_bounds(c.layout_id());
+    content.width = std::max(content.width, cb.right() - viewport.left() + pad_right);
+    content.height = std::max(content.height, cb.bottom() - viewport.top() + pad_bottom);
+  }
+  st.viewport = viewport;
+  st.content = content;
+  Point<> max = handle.max_offset();
+  st.offset.x = style_.overflow.x == Overflow::Scroll ? std::clamp(st.offset.x, 0.0f, max.x) : 0;
+  st.offset.y = style_.overflow.y == Overflow::Scroll ? std::clamp(st.offset.y, 0.0f, max.y) : 0;
+  active_scroll_ = handle;
+  return st.offset;
+}
+
 void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
     if (id_) {
@@ -42,29 +124,28 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
             return std::pair{state, state};
           });
     }
-    if (needs_hitbox()) hitbox_ = window.insert_hitbox(bounds, behavior_);
+    if (needs_hitbox()) {
+      hitbox_ = window.insert_hitbox(bounds, behavior_);
+      if (has_mouse_listeners()) window.mark_interactive(*hitbox_);
+      if (extras_ && extras_->control_area) window.set_window_control_area(*hitbox_, *extras_->control_area);
+      if (extras_ && extras_->focus) window.track_focus(*extras_->focus, *hitbox_);
+    }
     for (auto& f : on_layout_) f(bounds, window, app);
 
-    std::optional<Bounds<Pixels>> mask;
-    if (style_.overflow.x == Overflow::Hidden || style_.overflow.y == Overflow::Hidden) {
-      // Children are clipped to the padding box, per axis.
-      constexpr Pixels far = 1e9f;
-      const Edges<Pixels>& b = style_.border_widths;
-      Bounds<Pixels> m{{-far, -far}, {2 * far, 2 * far}};
-      if (style_.overflow.x == Overflow::Hidden) {
-        m.origin.x = bounds.left() + b.left;
-        m.size.width = std::max(0.0f, bounds.size.width - b.left - b.right);
-      }
-      if (style_.overflow.y == Overflow::Hidden) {
-        m.origin.y = bounds.top() + b.top;
-        m.size.height = std::max(0.0f, bounds.size.height - b.top - b.bottom);
-      }
-      mask = m;
+    std::optional<Bounds<Pixels>> mask = child_mask(style_, bounds);
+    Point<> scroll;
+    if (is_scroll_container()) scroll = scroll_children(bounds, window);
+    const bool node = extras_ && (extras_->focus || extras_->context || !extras_->listeners.empty());
+    if (node) {
+      window.push_dispatch_node(extras_->focus ? &*extras_->focus : nullptr,
+                                extras_->context ? &*extras_->context : nullptr, std::move(extras_->listeners));
     }
     auto children = [&] {
       window.with_text_style(style_.text, [&] {
         window.with_content_mask(mask, [&] {
-          for (AnyElement& c : children_) c.prepaint(window, app);
+          window.with_element_offset({-scroll.x, -scroll.y}, [&] {
+            for (AnyElement& c : children_) c.prepaint(window, app);
+          });
         });
       });
     };
@@ -73,6 +154,7 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
     } else {
       children();
     }
+    if (node) window.pop_dispatch_node();
   };
   if (id_) {
     window.with_id(*id_, body);
@@ -89,12 +171,17 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     if (group_hover_) {
       if (auto g = window.group_hitbox(group_hover_->first)) group_hovered = window.is_hovered(*g);
     }
+    const bool focused = extras_ && extras_->focus && extras_->focus->is_focused(window);
+    const bool focus_visible = focused && extras_->focus_visible && window.is_focus_visible();
+    const bool drag_over = extras_ && extras_->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
     Style refined;
-    if ((hovered && hover_) || (active && active_) || (group_hovered && group_hover_)) {
+    if ((hovered && hover_) || (active && active_) || (group_hovered && group_hover_) || focus_visible || drag_over) {
       refined = style_;
       if (group_hovered) group_hover_->second.apply_to(refined);
       if (hovered && hover_) hover_->apply_to(refined);
+      if (drag_over) extras_->drag_over->apply_to(refined);
+      if (focus_visible) extras_->focus_visible->apply_to(refined);
       if (active && active_) active_->apply_to(refined);
       style = &refined;
     }
@@ -113,6 +200,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
       snap.opacity = style->opacity * window.element_opacity();
       snap.hovered = hovered;
       snap.active = active;
+      snap.focused = focused;
+      if (extras_) snap.a11y = extras_->a11y;
       window.begin_record(std::move(snap));
     }
 
@@ -127,21 +216,7 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
       if (!style->box_shadow.empty()) window.paint_shadows(bounds, radii, style->box_shadow);
       window.paint_quad(PaintQuad{bounds, radii, style->background.value_or(Background{}), style->border_widths,
                                   style->border_color});
-      std::optional<Bounds<Pixels>> mask;
-      if (style->overflow.x == Overflow::Hidden || style->overflow.y == Overflow::Hidden) {
-        constexpr Pixels far = 1e9f;
-        const Edges<Pixels>& b = style->border_widths;
-        Bounds<Pixels> m{{-far, -far}, {2 * far, 2 * far}};
-        if (style->overflow.x == Overflow::Hidden) {
-          m.origin.x = bounds.left() + b.left;
-          m.size.width = std::max(0.0f, bounds.size.width - b.left - b.right);
-        }
-        if (style->overflow.y == Overflow::Hidden) {
-          m.origin.y = bounds.top() + b.top;
-          m.size.height = std::max(0.0f, bounds.size.height - b.top - b.bottom);
-        }
-        mask = m;
-      }
+      std::optional<Bounds<Pixels>> mask = child_mask(*style, bounds);
       auto children = [&] {
         window.with_text_style(style->text, [&] {
           window.with_content_mask(mask, [&] {
@@ -245,6 +320,86 @@ void Div::register_listeners(Window& window) {
             for (auto& f : *listeners) f(click, w, a);
           });
     }
+  }
+  register_extra_listeners(window, hitbox);
+}
+
+void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
+  if (active_scroll_) {
+    const bool scroll_x = style_.overflow.x == Overflow::Scroll, scroll_y = style_.overflow.y == Overflow::Scroll;
+    window.on_mouse_event<ScrollWheelEvent>([hitbox, handle = *active_scroll_, scroll_x, scroll_y](
+                                                const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App&) {
+      if (phase != DispatchPhase::Bubble || !hitbox.is_hovered(w)) return;
+      Point<> d = e.delta.value;
+      if (e.delta.kind == ScrollDelta::Kind::Lines) d = {d.x * scroll_line_height, d.y * scroll_line_height};
+      // A plain wheel scrolls a container that only scrolls sideways.
+      if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
+      ScrollHandle::State& st = handle.state();
+      Point<> max = handle.max_offset();
+      Point<> next = st.offset;
+      if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
+      if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
+      // At its end a container lets the wheel go on to the one around it.
+      if (next == st.offset) return;
+      st.offset = next;
+      w.refresh();
+      w.stop_propagation();
+    });
+  }
+  if (!extras_) return;
+  for (auto& f : extras_->pinch) {
+    window.on_mouse_event<PinchEvent>(
+        [hitbox, f = std::move(f)](const PinchEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
+          if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+        });
+  }
+  if (!extras_->drop.empty()) {
+    auto listeners = std::make_shared<std::vector<DropFn>>(std::move(extras_->drop));
+    window.on_mouse_event<FileDropEvent>(
+        [hitbox, listeners](const FileDropEvent& e, DispatchPhase phase, Window& w, App& a) {
+          if (phase != DispatchPhase::Bubble || e.kind != FileDropEvent::Kind::Submit || !hitbox.is_hovered(w)) return;
+          for (auto& f : *listeners) f(e.paths, w, a);
+          // The innermost drop target takes the files.
+          w.stop_propagation();
+        });
+  }
+  if (extras_->tooltip && state_) {
+    auto builder = extras_->tooltip;
+    auto leave = [](InteractiveState& s, Window& w) {
+      s.tooltip_delay = {};
+      s.tooltip_suppressed = false;
+      w.hide_tooltip(&s);
+    };
+    window.on_mouse_event<MouseMoveEvent>([hitbox, builder, state = state_, leave](
+                                              const MouseMoveEvent& e, DispatchPhase phase, Window& w, App& a) {
+      if (phase != DispatchPhase::Capture) return;
+      if (!hitbox.is_hovered(w)) {
+        leave(*state, w);
+        return;
+      }
+      if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state.get())) return;
+      // The pointer must rest: each move starts the delay again.
+      std::weak_ptr<InteractiveState> weak = state;
+      state->tooltip_delay = a.spawn([handle = w.handle(), weak, builder](AsyncApp cx) -> Task<void> {
+        co_await cx.background_executor().timer(tooltip_delay);
+        (void)cx.update([&](App& app) {
+          (void)handle.update(app, [&](Window& win, App&) {
+            if (auto s = weak.lock()) win.show_tooltip(*builder, s);
+          });
+        });
+      });
+    });
+    window.on_mouse_event<MouseDownEvent>(
+        [hitbox, state = state_](const MouseDownEvent&, DispatchPhase phase, Window& w, App&) {
+          if (phase != DispatchPhase::Capture) return;
+          state->tooltip_delay = {};
+          if (hitbox.is_hovered(w)) state->tooltip_suppressed = true;
+          w.hide_tooltip(state.get());
+        });
+    window.on_mouse_event<MouseExitEvent>([state = state_, leave](const MouseExitEvent&, DispatchPhase phase,
+                                                                  Window& w, App&) {
+      if (phase == DispatchPhase::Capture) leave(*state, w);
+    });
   }
 }
 

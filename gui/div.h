@@ -1,4 +1,5 @@
-// `div()`: the container element with children, styles, state styles and mouse listeners.
+// `div()`: the container element with children, styles, state styles, mouse, key and action
+// listeners, focus, scrolling, tooltips, drops and window control areas.
 #pragma once
 
 #include <functional>
@@ -7,9 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "gui/accessibility.h"
+#include "gui/action.h"
 #include "gui/function.h"
 #include "gui/element.h"
 #include "gui/events.h"
+#include "gui/focus.h"
+#include "gui/key_binding.h"
+#include "gui/scroll.h"
 #include "gui/small_vec.h"
 #include "gui/style.h"
 #include "gui/styled.h"
@@ -26,8 +32,14 @@ class Div final : public Element, public Styled<Div> {
   using ClickFn = Function<void(const ClickEvent&, Window&, App&)>;
   using HoverFn = Function<void(bool, Window&, App&)>;
   using LayoutFn = Function<void(Bounds<Pixels>, Window&, App&)>;
+  using PinchFn = Function<void(const PinchEvent&, Window&, App&)>;
+  using KeyDownFn = Function<void(const KeyDownEvent&, Window&, App&)>;
+  using KeyUpFn = Function<void(const KeyUpEvent&, Window&, App&)>;
+  using DropFn = Function<void(const ExternalPaths&, Window&, App&)>;
+  using TooltipFn = Function<AnyView(Window&, App&)>;
 
   Div() = default;
+  ~Div() override;
   Div(Div&&) noexcept = default;
   Div& operator=(Div&&) noexcept = default;
 
@@ -122,6 +134,111 @@ class Div final : public Element, public Styled<Div> {
     on_layout_.push_back(std::move(f));
     return std::move(*this);
   }
+  Div&& on_pinch(PinchFn f) && {
+    extras().pinch.push_back(std::move(f));
+    return std::move(*this);
+  }
+
+  // Keyboard. A press on this element focuses `handle` (unless a listener prevented the
+  // default); keys then travel from the window to here and back.
+  Div&& track_focus(const FocusHandle& handle) && {
+    extras().focus = handle;
+    return std::move(*this);
+  }
+  // Names this element's part of the focus path for key bindings ("Photos"). Aborts on a
+  // text that is not a key context (they are literals of the program).
+  Div&& key_context(std::string_view context) &&;
+  // While the focus is here or inside; outside in, before bubbling listeners.
+  Div&& capture_key_down(KeyDownFn f) && {
+    extras().listeners.key_down_capture.push_back(std::move(f));
+    return std::move(*this);
+  }
+  // While the focus is here or inside; inside out. window.stop_propagation() ends the key.
+  Div&& on_key_down(KeyDownFn f) && {
+    extras().listeners.key_down.push_back(std::move(f));
+    return std::move(*this);
+  }
+  Div&& on_key_up(KeyUpFn f) && {
+    extras().listeners.key_up.push_back(std::move(f));
+    return std::move(*this);
+  }
+  // `f(const A&, Window&, App&)` for action A dispatched with the focus here or inside.
+  template <Action A, class F>
+  Div&& on_action(F f) && {
+    return std::move(*this).add_action_listener<A>(DispatchPhase::Bubble, std::move(f));
+  }
+  template <Action A, class F>
+  Div&& capture_action(F f) && {
+    return std::move(*this).add_action_listener<A>(DispatchPhase::Capture, std::move(f));
+  }
+  // A state style while the tracked handle is focused from the keyboard.
+  template <class F>
+  Div&& focus_visible(F&& f) && {
+    extras().focus_visible = f(StyleRefinement{});
+    return std::move(*this);
+  }
+
+  // Scrolling (with overflow_x/y_scroll): the offset lives in `handle` instead of this
+  // element's own state.
+  Div&& track_scroll(const ScrollHandle& handle) && {
+    extras().scroll = handle;
+    return std::move(*this);
+  }
+  // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
+  // here for half a second; gone when the pointer leaves or presses (needs an id).
+  Div&& tooltip(TooltipFn build) && {
+    extras().tooltip = std::make_shared<TooltipFn>(std::move(build));
+    return std::move(*this);
+  }
+  // Files dropped here from another program.
+  template <class T>
+    requires std::same_as<T, ExternalPaths>
+  Div&& on_drop(DropFn f) && {
+    extras().drop.push_back(std::move(f));
+    return std::move(*this);
+  }
+  // A state style while files from another program are dragged over this element.
+  template <class T, class F>
+    requires std::same_as<T, ExternalPaths>
+  Div&& drag_over(F&& f) && {
+    extras().drag_over = f(StyleRefinement{});
+    return std::move(*this);
+  }
+  // In a window with a transparent title bar.
+  Div&& window_control_area(WindowControlArea area) && {
+    extras().control_area = area;
+    return std::move(*this);
+  }
+
+  // Accessibility.
+  Div&& role(Role r) && {
+    extras().a11y.role = r;
+    return std::move(*this);
+  }
+  Div&& aria_label(std::string text) && {
+    extras().a11y.label = std::move(text);
+    return std::move(*this);
+  }
+  Div&& aria_description(std::string text) && {
+    extras().a11y.description = std::move(text);
+    return std::move(*this);
+  }
+  Div&& aria_selected(bool on) && {
+    extras().a11y.selected = on;
+    return std::move(*this);
+  }
+  Div&& aria_checked(bool on) && {
+    extras().a11y.checked = on;
+    return std::move(*this);
+  }
+  Div&& aria_expanded(bool on) && {
+    extras().a11y.expanded = on;
+    return std::move(*this);
+  }
+  Div&& aria_value(std::string value) && {
+    extras().a11y.value = std::move(value);
+    return std::move(*this);
+  }
 
   LayoutId request_layout(Window& window, App& app) override;
   void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override;
@@ -132,6 +249,9 @@ class Div final : public Element, public Styled<Div> {
     std::optional<MouseDownEvent> pending_down;
     bool active = false;
     bool hovered = false;
+    Task<void> tooltip_delay;
+    bool tooltip_suppressed = false;  // after a press, until the pointer leaves
+    ScrollHandle scroll;
   };
 
  private:
@@ -140,8 +260,38 @@ class Div final : public Element, public Styled<Div> {
     MouseButton button;
     Fn fn;
   };
+  // What few divs use, kept out of line so that the common div stays small to move.
+  struct Extras {
+    std::optional<FocusHandle> focus;
+    std::optional<KeyContext> context;
+    DispatchListeners listeners;
+    std::optional<StyleRefinement> focus_visible;
+    std::optional<ScrollHandle> scroll;
+    std::shared_ptr<TooltipFn> tooltip;
+    std::vector<DropFn> drop;
+    std::optional<StyleRefinement> drag_over;
+    std::vector<PinchFn> pinch;
+    std::optional<WindowControlArea> control_area;
+    Accessibility a11y;
+  };
+  Extras& extras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+  }
+  template <Action A, class F>
+  Div&& add_action_listener(DispatchPhase phase, F f) && {
+    extras().listeners.actions.push_back(DispatchListeners::ActionListener{
+        typeid(A), phase, [f = std::move(f)](const BoxedAction& a, Window& w, App& app) mutable {
+          if (const A* action = a.template as<A>()) f(*action, w, app);
+        }});
+    return std::move(*this);
+  }
   bool needs_hitbox() const;
+  bool has_mouse_listeners() const;
+  bool is_scroll_container() const;
   void register_listeners(Window& window);
+  void register_extra_listeners(Window& window, const Hitbox& hitbox);
+  Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
   Style style_;
   std::optional<ElementId> id_;
@@ -159,13 +309,17 @@ class Div final : public Element, public Styled<Div> {
   std::vector<ScrollFn> scroll_;
   std::vector<LayoutFn> on_layout_;
   HitboxBehavior behavior_ = HitboxBehavior::Normal;
+  std::unique_ptr<Extras> extras_;
 
   // This frame.
   LayoutId layout_id_;
   std::optional<Hitbox> hitbox_;
   std::shared_ptr<InteractiveState> state_;
+  std::optional<ScrollHandle> active_scroll_;
 };
 
 inline Div div() { return Div(); }
 
 }  // namespace gui
+
+#include "gui/animation.h"

@@ -124,6 +124,8 @@ class AnyElement {
   void paint(Window& window, App& app);
 
   Bounds<Pixels> bounds() const { return bounds_; }
+  // The node request_layout made.
+  LayoutId layout_id() const { return layout_id_; }
   Element* get() const { return element_.get(); }
 
  private:

@@ -1,13 +1,20 @@
 // Everything a view needs from the gui layer.
 #pragma once
 
+#include "gui/action.h"
+#include "gui/animation.h"
 #include "gui/app.h"
 #include "gui/canvas.h"
 #include "gui/channel.h"
 #include "gui/color.h"
 #include "gui/div.h"
 #include "gui/element.h"
+#include "gui/focus.h"
 #include "gui/img.h"
+#include "gui/key_binding.h"
+#include "gui/overlay.h"
+#include "gui/scroll.h"
 #include "gui/svg.h"
 #include "gui/text.h"
+#include "gui/uniform_list.h"
 #include "gui/window.h"

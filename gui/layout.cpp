@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 
 #include "gui/executor.h"
 #include "gui/small_vec.h"
@@ -94,6 +96,8 @@ std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
   ns.display = s.display;
   ns.position = s.position;
   ns.direction = s.flex_direction;
+  ns.wrap = s.flex_wrap;
+  ns.grid_columns = std::max<std::uint16_t>(1, s.grid_columns);
   ns.align_items = s.align_items;
   ns.align_self = s.align_self;
   ns.justify = s.justify_content;
@@ -140,8 +144,8 @@ LayoutId LayoutEngine::request_measured_layout(const Style& style, Pixels rem, M
 
 void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available, Window& window, App& app) {
   if (root.value >= nodes_.size()) detail::fatal("layout of an unknown node");
-  window_ = &window;
-  app_ = &app;
+  Window* outer_window = std::exchange(window_, &window);
+  App* outer_app = std::exchange(app_, &app);
   Inputs in;
   in.available = available;
   if (available.width.is_definite()) in.parent.width = available.width.value;
@@ -153,8 +157,8 @@ void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available,
   in.perform = true;
   compute(root.value, in);
   nodes_[root.value].location = {};
-  window_ = nullptr;
-  app_ = nullptr;
+  window_ = outer_window;
+  app_ = outer_app;
 }
 
 Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id) const {
@@ -210,6 +214,8 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
     result = compute_leaf(n, in, known, pb);
     Node& leaf = nodes_[id];
     if (in.perform) leaf.size = result;
+  } else if (s.display == Display::Grid) {
+    result = compute_grid(id, in, known, pb);
   } else {
     result = compute_flex(id, in, known, pb);
   }
@@ -235,7 +241,8 @@ Size<> LayoutEngine::compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, 
   Size<AvailableSpace> avail{shrink_by(in.available.width, pb_w), shrink_by(in.available.height, pb_h)};
   if (mx.width && avail.width.is_definite()) avail.width.value = std::min(avail.width.value, std::max(0.0f, *mx.width - pb_w));
   std::int32_t index = n.measure;
-  Size<> m = measures_[index](content_known, avail, *window_, *app_);
+  // `n` may move while the callback lays out more nodes; only locals are used after it.
+  Size<> m = measures_[static_cast<std::size_t>(index)](content_known, avail, *window_, *app_);
   Pixels w = known.width ? *known.width : clamp_px(m.width + pb_w, mn.width, mx.width);
   Pixels h = known.height ? *known.height : clamp_px(m.height + pb_h, mn.height, mx.height);
   return {std::max(w, pb_w), std::max(h, pb_h)};
@@ -358,14 +365,52 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     it.hypothetical = std::max(0.0f, clamp_px(it.base, lo, it.max_main));
   }
 
-  const Pixels gaps = items.empty() ? 0 : main_gap * static_cast<Pixels>(items.size() - 1);
-  Pixels sum_hyp = gaps;
-  for (const Item& it : items) sum_hyp += it.hypothetical + main_margins(it);
+  // Lines: one, unless the container wraps and a line fills up (row gaps between lines).
+  struct Line {
+    std::size_t begin, end;
+    Pixels cross = 0;
+    Pixels cross_pos = 0;
+  };
+  SmallVec<Line, 2> lines;
+  const bool wraps = s.wrap && !block;
+  const OptPx wrap_limit = content_main ? content_main
+                           : avail_main.is_definite() ? OptPx(avail_main.value)
+                                                      : std::nullopt;
+  if (wraps && !items.empty() && (wrap_limit || min_content_mode)) {
+    std::size_t begin = 0;
+    Pixels used = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const Pixels w = items[i].hypothetical + main_margins(items[i]);
+      // A little slack: sizes that were measured to fit exactly must not wrap.
+      if (i > begin && (min_content_mode || used + main_gap + w > *wrap_limit + 0.01f)) {
+        lines.push_back({begin, i});
+        begin = i;
+        used = w;
+      } else {
+        used += (i > begin ? main_gap : 0) + w;
+      }
+    }
+    lines.push_back({begin, items.size()});
+  } else {
+    lines.push_back({0, items.size()});
+  }
+  const bool multi_line = lines.size() > 1;
+  const Pixels cross_gap = multi_line ? resolve_or_zero(row ? s.gap.height : s.gap.width, cross_of(content, row)) : 0;
+  auto line_gaps = [&](const Line& l) { return l.end > l.begin ? main_gap * static_cast<Pixels>(l.end - l.begin - 1) : 0; };
 
   Pixels line_main;
   if (content_main) {
     line_main = *content_main;
+  } else if (multi_line) {
+    // Lines broke at the room given, so the container takes all of it.
+    OptPx cmin = main_of(mn, row), cmax = main_of(mx, row);
+    Pixels pbm = main_of(pb_size, row);
+    line_main = std::max(0.0f, clamp_px(*wrap_limit, cmin ? OptPx(*cmin - pbm) : std::nullopt,
+                                        cmax ? OptPx(*cmax - pbm) : std::nullopt));
   } else {
+    const Pixels gaps = line_gaps(lines[0]);
+    Pixels sum_hyp = gaps;
+    for (const Item& it : items) sum_hyp += it.hypothetical + main_margins(it);
     line_main = sum_hyp;
     if (avail_main.is_definite() && sum_hyp > avail_main.value && !block) {
       // Fit-content: the room given, but never below the items' minimum contributions.
@@ -382,18 +427,24 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     line_main = std::max(0.0f, line_main);
   }
 
-  // Resolve the flexible lengths (the freeze loop).
-  if (block) {
-    for (Item& it : items) it.target = it.hypothetical;
-  } else {
+  // Resolve the flexible lengths of each line (the freeze loop).
+  for (const Line& line : lines) {
+    auto line_items = std::span<Item>(items.data() + line.begin, line.end - line.begin);
+    const Pixels gaps = line_gaps(line);
+    if (block) {
+      for (Item& it : line_items) it.target = it.hypothetical;
+      continue;
+    }
+    Pixels sum_hyp = gaps;
+    for (const Item& it : line_items) sum_hyp += it.hypothetical + main_margins(it);
     const bool growing = sum_hyp < line_main;
     if (!growing) {
-      for (Item& it : items) {
+      for (Item& it : line_items) {
         ensure_min(it);
         it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
       }
     }
-    for (Item& it : items) {
+    for (Item& it : line_items) {
       const NodeStyle& cs = nodes_[it.node].style;
       float factor = growing ? cs.grow : cs.shrink;
       it.frozen = factor == 0 || (growing && it.base > it.hypothetical) || (!growing && it.base < it.hypothetical);
@@ -401,14 +452,14 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     }
     auto free_space = [&] {
       Pixels used = gaps;
-      for (const Item& it : items) used += (it.frozen ? it.target : it.base) + main_margins(it);
+      for (const Item& it : line_items) used += (it.frozen ? it.target : it.base) + main_margins(it);
       return line_main - used;
     };
     const Pixels initial_free = free_space();
-    for (std::size_t round = 0; round <= items.size(); ++round) {
+    for (std::size_t round = 0; round <= line_items.size(); ++round) {
       bool any_unfrozen = false;
       float sum_factors = 0, sum_scaled = 0;
-      for (const Item& it : items) {
+      for (const Item& it : line_items) {
         if (it.frozen) continue;
         any_unfrozen = true;
         const NodeStyle& cs = nodes_[it.node].style;
@@ -422,7 +473,7 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
         if (std::fabs(scaled) < std::fabs(remaining)) remaining = scaled;
       }
       Pixels total_violation = 0;
-      for (Item& it : items) {
+      for (Item& it : line_items) {
         if (it.frozen) continue;
         const NodeStyle& cs = nodes_[it.node].style;
         Pixels t = it.base;
@@ -438,7 +489,7 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
         total_violation += it.violation;
         it.target = clamped;
       }
-      for (Item& it : items) {
+      for (Item& it : line_items) {
         if (it.frozen) continue;
         if (total_violation == 0 || (total_violation > 0 && it.violation > 0) ||
             (total_violation < 0 && it.violation < 0)) {
@@ -448,9 +499,10 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     }
   }
 
-  // Cross sizes.
+  // Cross sizes. Stretched items of several lines take their line's size, known only below.
   for (Item& it : items) {
-    if (auto c = known_cross_for(it)) {
+    OptPx c = multi_line ? (cross_of(it.size, row) ? known_cross_for(it) : std::nullopt) : known_cross_for(it);
+    if (c) {
       it.cross = *c;
     } else {
       Inputs ci;
@@ -461,100 +513,131 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
       it.cross = cross_of(compute(it.node, ci), row);
     }
   }
-  Pixels line_cross;
-  if (content_cross) {
-    line_cross = *content_cross;
+  for (Line& line : lines) {
+    line.cross = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      line.cross = std::max(line.cross, items[i].cross + cross_margins(items[i]));
+    }
+  }
+  Pixels inner_cross_content;
+  if (!multi_line) {
+    if (content_cross) {
+      lines[0].cross = *content_cross;
+    } else {
+      OptPx cmin = cross_of(mn, row), cmax = cross_of(mx, row);
+      Pixels pbc = cross_of(pb_size, row);
+      lines[0].cross = std::max(0.0f, clamp_px(lines[0].cross, cmin ? OptPx(*cmin - pbc) : std::nullopt,
+                                               cmax ? OptPx(*cmax - pbc) : std::nullopt));
+    }
+    inner_cross_content = lines[0].cross;
   } else {
-    line_cross = 0;
-    for (const Item& it : items) line_cross = std::max(line_cross, it.cross + cross_margins(it));
-    OptPx cmin = cross_of(mn, row), cmax = cross_of(mx, row);
-    Pixels pbc = cross_of(pb_size, row);
-    line_cross = std::max(0.0f, clamp_px(line_cross, cmin ? OptPx(*cmin - pbc) : std::nullopt,
-                                         cmax ? OptPx(*cmax - pbc) : std::nullopt));
-    for (Item& it : items) {
-      if (it.stretch) {
-        it.cross = clamp_px(std::max(0.0f, line_cross - cross_margins(it)), cross_of(it.min, row), cross_of(it.max, row));
+    inner_cross_content = cross_gap * static_cast<Pixels>(lines.size() - 1);
+    for (const Line& line : lines) inner_cross_content += line.cross;
+    // Lines stretch to fill a container of definite cross size.
+    if (content_cross && *content_cross > inner_cross_content) {
+      const Pixels extra = (*content_cross - inner_cross_content) / static_cast<Pixels>(lines.size());
+      for (Line& line : lines) line.cross += extra;
+    }
+  }
+  if (multi_line || !content_cross) {
+    for (Line& line : lines) {
+      for (std::size_t i = line.begin; i < line.end; ++i) {
+        Item& it = items[i];
+        if (it.stretch) {
+          it.cross = clamp_px(std::max(0.0f, line.cross - cross_margins(it)), cross_of(it.min, row), cross_of(it.max, row));
+        }
       }
     }
   }
 
   Size<> size;
   {
-    Pixels used_main = gaps;
+    Pixels used_main = line_gaps(lines[0]);
     for (const Item& it : items) used_main += it.target + main_margins(it);
     Pixels inner_main = content_main ? *content_main : std::max(line_main, 0.0f);
     if (!content_main && block) inner_main = used_main;
     main_of(size, row) = known.width && row ? *known.width
                          : known.height && !row ? *known.height
                                                 : clamp_px(inner_main + main_of(pb_size, row), main_of(mn, row), main_of(mx, row));
-    cross_of(size, row) = row ? (known.height ? *known.height : clamp_px(line_cross + pb_h, mn.height, mx.height))
-                              : (known.width ? *known.width : clamp_px(line_cross + pb_w, mn.width, mx.width));
+    cross_of(size, row) = row ? (known.height ? *known.height : clamp_px(inner_cross_content + pb_h, mn.height, mx.height))
+                              : (known.width ? *known.width : clamp_px(inner_cross_content + pb_w, mn.width, mx.width));
     size.width = std::max(size.width, pb_w);
     size.height = std::max(size.height, pb_h);
   }
   if (!in.perform) return size;
 
-  // Main-axis placement: auto margins take the free space first, else justify-content.
   const Pixels inner_main = main_of(size, row) - main_of(pb_size, row);
   const Pixels inner_cross = cross_of(size, row) - cross_of(pb_size, row);
-  Pixels used = gaps;
-  for (const Item& it : items) used += it.target + main_margins(it);
-  Pixels free = inner_main - used;
-  std::size_t auto_margins = 0;
-  for (const Item& it : items) auto_margins += start_of(it.margin_auto, row) + end_of(it.margin_auto, row);
-  Pixels offset = 0, between = 0, auto_share = 0;
-  const std::size_t n = items.size();
-  if (auto_margins > 0) {
-    auto_share = std::max(0.0f, free) / static_cast<Pixels>(auto_margins);
-  } else if (n > 0) {
-    switch (s.justify) {
-      case Justify::Start: break;
-      case Justify::End: offset = free; break;
-      case Justify::Center: offset = free / 2; break;
-      case Justify::SpaceBetween:
-        if (free > 0 && n > 1) between = free / static_cast<Pixels>(n - 1);
-        break;
-      case Justify::SpaceAround:
-        if (free > 0) {
-          between = free / static_cast<Pixels>(n);
-          offset = between / 2;
-        } else {
-          offset = free / 2;
-        }
-        break;
-      case Justify::SpaceEvenly:
-        if (free > 0) {
-          between = free / static_cast<Pixels>(n + 1);
-          offset = between;
-        } else {
-          offset = free / 2;
-        }
-        break;
+  if (!multi_line) lines[0].cross = inner_cross;
+  {
+    Pixels at = start_of(pb, !row);
+    for (Line& line : lines) {
+      line.cross_pos = at;
+      at += line.cross + cross_gap;
     }
   }
-  Pixels pos = start_of(pb, row) + offset;
-  for (Item& it : items) {
-    pos += start_of(it.margin, row) + (start_of(it.margin_auto, row) ? auto_share : 0);
-    it.main_pos = pos;
-    pos += it.target + end_of(it.margin, row) + (end_of(it.margin_auto, row) ? auto_share : 0) + main_gap + between;
-  }
-  // Cross-axis placement.
-  for (Item& it : items) {
-    Pixels free_c = inner_cross - it.cross - cross_margins(it);
-    bool auto_s = start_of(it.margin_auto, !row), auto_e = end_of(it.margin_auto, !row);
-    Pixels off = 0;
-    if (auto_s || auto_e) {
-      Pixels f = std::max(0.0f, free_c);
-      off = auto_s && auto_e ? f / 2 : auto_s ? f : 0;
-    } else {
-      switch (it.align) {
-        case Align::Start:
-        case Align::Stretch: break;
-        case Align::End: off = free_c; break;
-        case Align::Center: off = free_c / 2; break;
+  for (const Line& line : lines) {
+    // Main-axis placement: auto margins take the free space first, else justify-content.
+    auto line_items = std::span<Item>(items.data() + line.begin, line.end - line.begin);
+    Pixels used = line_gaps(line);
+    for (const Item& it : line_items) used += it.target + main_margins(it);
+    Pixels free = inner_main - used;
+    std::size_t auto_margins = 0;
+    for (const Item& it : line_items) auto_margins += start_of(it.margin_auto, row) + end_of(it.margin_auto, row);
+    Pixels offset = 0, between = 0, auto_share = 0;
+    const std::size_t n = line_items.size();
+    if (auto_margins > 0) {
+      auto_share = std::max(0.0f, free) / static_cast<Pixels>(auto_margins);
+    } else if (n > 0) {
+      switch (s.justify) {
+        case Justify::Start: break;
+        case Justify::End: offset = free; break;
+        case Justify::Center: offset = free / 2; break;
+        case Justify::SpaceBetween:
+          if (free > 0 && n > 1) between = free / static_cast<Pixels>(n - 1);
+          break;
+        case Justify::SpaceAround:
+          if (free > 0) {
+            between = free / static_cast<Pixels>(n);
+            offset = between / 2;
+          } else {
+            offset = free / 2;
+          }
+          break;
+        case Justify::SpaceEvenly:
+          if (free > 0) {
+            between = free / static_cast<Pixels>(n + 1);
+            offset = between;
+          } else {
+            offset = free / 2;
+          }
+          break;
       }
     }
-    it.cross_pos = start_of(pb, !row) + start_of(it.margin, !row) + off;
+    Pixels pos = start_of(pb, row) + offset;
+    for (Item& it : line_items) {
+      pos += start_of(it.margin, row) + (start_of(it.margin_auto, row) ? auto_share : 0);
+      it.main_pos = pos;
+      pos += it.target + end_of(it.margin, row) + (end_of(it.margin_auto, row) ? auto_share : 0) + main_gap + between;
+    }
+    // Cross-axis placement within the line.
+    for (Item& it : line_items) {
+      Pixels free_c = line.cross - it.cross - cross_margins(it);
+      bool auto_s = start_of(it.margin_auto, !row), auto_e = end_of(it.margin_auto, !row);
+      Pixels off = 0;
+      if (auto_s || auto_e) {
+        Pixels f = std::max(0.0f, free_c);
+        off = auto_s && auto_e ? f / 2 : auto_s ? f : 0;
+      } else {
+        switch (it.align) {
+          case Align::Start:
+          case Align::Stretch: break;
+          case Align::End: off = free_c; break;
+          case Align::Center: off = free_c / 2; break;
+        }
+      }
+      it.cross_pos = line.cross_pos + start_of(it.margin, !row) + off;
+    }
   }
   for (Item& it : items) {
     Inputs ci;
@@ -567,6 +650,123 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     compute(it.node, ci);
     Node& cn = nodes_[it.node];
     cn.location = row ? Point<>{it.main_pos, it.cross_pos} : Point<>{it.cross_pos, it.main_pos};
+  }
+  nodes_[id].size = size;
+  layout_absolute(id, size);
+  return size;
+}
+
+Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb) {
+  const NodeStyle s = nodes_[id].style;
+  const std::uint32_t first = nodes_[id].first_child;
+  const std::uint32_t count = nodes_[id].child_count;
+  const Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
+  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> content;
+  if (known.width) content.width = *known.width - pb_w;
+  if (known.height) content.height = *known.height - pb_h;
+  const AvailableSpace avail_w = content.width ? AvailableSpace::definite(*content.width) : shrink_by(in.available.width, pb_w);
+  const AvailableSpace avail_h = content.height ? AvailableSpace::definite(*content.height) : shrink_by(in.available.height, pb_h);
+  const std::uint32_t cols = std::max<std::uint16_t>(1, s.grid_columns);
+  const Pixels col_gap = resolve_or_zero(s.gap.width, content.width);
+  const Pixels row_gap = resolve_or_zero(s.gap.height, content.height);
+  const Pixels gaps_w = col_gap * static_cast<Pixels>(cols - 1);
+
+  struct Cell {
+    std::uint32_t node;
+    Edges<Pixels> margin;
+    OptPx width, height;  // definite sizes of the item
+    Size<OptPx> min, max;
+    Align align;
+    Pixels w = 0, h = 0;
+  };
+  SmallVec<Cell, 8> cells;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t c = children_[first + i];
+    const NodeStyle& cs = nodes_[c].style;
+    if (cs.position == Position::Absolute) continue;
+    Cell cell;
+    cell.node = c;
+    OptPx cw = content.width;
+    cell.margin = {resolve_or_zero(cs.margin.top, cw), resolve_or_zero(cs.margin.right, cw),
+                   resolve_or_zero(cs.margin.bottom, cw), resolve_or_zero(cs.margin.left, cw)};
+    cell.width = resolve(cs.size.width, content.width);
+    cell.height = resolve(cs.size.height, content.height);
+    cell.min = {resolve(cs.min_size.width, content.width), resolve(cs.min_size.height, content.height)};
+    cell.max = {resolve(cs.max_size.width, content.width), resolve(cs.max_size.height, content.height)};
+    cell.align = cs.align_self.value_or(s.align_items);
+    cells.push_back(cell);
+  }
+
+  // Equal columns: the room given, else as wide as the widest item needs.
+  Pixels col_w;
+  if (content.width) {
+    col_w = std::max(0.0f, (*content.width - gaps_w) / static_cast<Pixels>(cols));
+  } else if (avail_w.is_definite()) {
+    col_w = std::max(0.0f, (avail_w.value - gaps_w) / static_cast<Pixels>(cols));
+  } else {
+    Pixels widest = 0;
+    for (const Cell& cell : cells) {
+      Inputs ci;
+      ci.parent = content;
+      ci.available = {avail_w, AvailableSpace::max_content()};
+      widest = std::max(widest, compute(cell.node, ci).width + cell.margin.left + cell.margin.right);
+    }
+    col_w = widest;
+  }
+
+  // Rows as tall as their tallest item.
+  const std::size_t rows = (cells.size() + cols - 1) / cols;
+  SmallVec<Pixels, 8> row_h;
+  for (std::size_t r = 0; r < rows; ++r) row_h.push_back(0);
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    Cell& cell = cells[i];
+    const Pixels room = std::max(0.0f, col_w - cell.margin.left - cell.margin.right);
+    cell.w = clamp_px(cell.width.value_or(room), cell.min.width, cell.max.width);
+    Inputs ci;
+    ci.known.width = cell.w;
+    ci.known.height = cell.height;
+    ci.parent = content;
+    ci.available = {AvailableSpace::definite(cell.w), avail_h};
+    cell.h = clamp_px(compute(cell.node, ci).height, cell.min.height, cell.max.height);
+    Pixels& rh = row_h[i / cols];
+    rh = std::max(rh, cell.h + cell.margin.top + cell.margin.bottom);
+  }
+  Pixels inner_h = rows > 0 ? row_gap * static_cast<Pixels>(rows - 1) : 0;
+  for (Pixels h : row_h) inner_h += h;
+
+  Size<> size;
+  size.width = known.width ? *known.width
+                           : clamp_px(col_w * static_cast<Pixels>(cols) + gaps_w + pb_w, mn.width, mx.width);
+  size.height = known.height ? *known.height : clamp_px(inner_h + pb_h, mn.height, mx.height);
+  size.width = std::max(size.width, pb_w);
+  size.height = std::max(size.height, pb_h);
+  if (!in.perform) return size;
+
+  Pixels y = pb.top;
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (std::size_t i = r * cols; i < std::min(cells.size(), (r + 1) * cols); ++i) {
+      Cell& cell = cells[i];
+      const Pixels room_h = std::max(0.0f, row_h[r] - cell.margin.top - cell.margin.bottom);
+      Pixels off = 0;
+      if (cell.align == Align::Stretch && !cell.height) {
+        cell.h = clamp_px(room_h, cell.min.height, cell.max.height);
+      } else if (cell.align == Align::Center) {
+        off = (room_h - cell.h) / 2;
+      } else if (cell.align == Align::End) {
+        off = room_h - cell.h;
+      }
+      Inputs ci;
+      ci.known = {cell.w, cell.h};
+      ci.parent = content;
+      ci.available = {AvailableSpace::definite(cell.w), AvailableSpace::definite(cell.h)};
+      ci.perform = true;
+      compute(cell.node, ci);
+      const Pixels x = pb.left + static_cast<Pixels>(i - r * cols) * (col_w + col_gap) + cell.margin.left;
+      nodes_[cell.node].location = {x, y + cell.margin.top + off};
+    }
+    y += row_h[r] + row_gap;
   }
   nodes_[id].size = size;
   layout_absolute(id, size);

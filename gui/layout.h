@@ -1,9 +1,11 @@
-// Our flex layout engine: a node arena rebuilt every frame, laid out with CSS's one-line
-// flex rules (border-box sizing), intrinsic sizes through measure callbacks, and absolute
-// children in the parent's padding box. Owns its nodes until clear(); never paints.
+// Our layout engine: a node arena rebuilt every frame, laid out with CSS's flex rules
+// (border-box sizing, wrapping lines), grids of equal columns, intrinsic sizes through
+// measure callbacks, and absolute children in the parent's padding box. Owns its nodes
+// until clear(); never paints.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <span>
@@ -45,7 +47,8 @@ class LayoutEngine {
   void clear();
   LayoutId request_layout(const Style& style, Pixels rem_size, std::span<const LayoutId> children);
   LayoutId request_measured_layout(const Style& style, Pixels rem_size, MeasureFn measure);
-  // Lays out the tree under `root` for the given room.
+  // Lays out the tree under `root` for the given room. May run inside a measure callback
+  // of another tree.
   void compute_layout(LayoutId root, Size<AvailableSpace> available, Window& window, App& app);
   // Border box relative to the root of the last compute_layout that covered `id`.
   Bounds<Pixels> layout_bounds(LayoutId id) const;
@@ -57,6 +60,8 @@ class LayoutEngine {
     Display display;
     Position position;
     FlexDirection direction;
+    bool wrap;
+    std::uint16_t grid_columns;
     Align align_items;
     std::optional<Align> align_self;
     Justify justify;
@@ -102,11 +107,14 @@ class LayoutEngine {
   Size<> compute(std::uint32_t id, const Inputs& in);
   Size<> compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
   Size<> compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
+  Size<> compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
   void layout_absolute(std::uint32_t id, Size<> size);
 
   std::vector<Node> nodes_;
   std::vector<std::uint32_t> children_;
-  std::vector<MeasureFn> measures_;
+  // A deque: a measure callback may lay out more nodes (a list measuring its first row)
+  // while it runs, and must not be moved meanwhile.
+  std::deque<MeasureFn> measures_;
   Window* window_ = nullptr;
   App* app_ = nullptr;
 };

@@ -5,16 +5,19 @@
 
 #include <functional>
 #include <memory>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "gui/channel.h"
 #include "gui/function.h"
 #include "gui/events.h"
 #include "gui/executor.h"
 #include "gui/geometry.h"
 #include "gui/image.h"
+#include "gui/services.h"
 #include "gui/style.h"
 
 namespace gui {
@@ -25,7 +28,8 @@ class AssetSource;
 struct ApplicationOptions;
 
 struct TitlebarOptions {
-  // No system title bar: the app draws its own (and marks its window control areas).
+  // No system title bar and no frame: the app draws its own title bar and marks its
+  // window control areas; a band along the edges resizes.
   bool transparent = false;
   std::optional<Point<>> traffic_light_position;
 };
@@ -65,7 +69,14 @@ class PlatformWindowHandler {
   // The user asked to close; false keeps the window open.
   virtual bool on_should_close() = 0;
   virtual void on_active_changed(bool active) = 0;
+  // Whether a focused element takes typed text (the input method is on).
+  virtual bool accepts_text_input() const = 0;
+  // Where the focused element's caret is, for the input method's candidate window.
+  virtual std::optional<Bounds<Pixels>> text_caret_bounds() = 0;
 };
+
+// The edge or corner of a frameless window that a resize drags.
+enum class ResizeEdge : std::uint8_t { Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
 
 class PlatformWindow {
  public:
@@ -84,6 +95,15 @@ class PlatformWindow {
   virtual void minimize() = 0;
   virtual void zoom() = 0;
   virtual void activate() = 0;
+  // Hands a press to the windowing system: it moves or resizes the window (frameless ones).
+  virtual void start_window_move() = 0;
+  virtual void start_window_resize(ResizeEdge edge) = 0;
+  // A message box with the answers as buttons; sends the index of the answer chosen, or
+  // drops the sender when the box is dismissed.
+  virtual void prompt(PromptLevel level, const std::string& message, const std::string& detail,
+                      const std::vector<std::string>& answers, OneshotSender<std::size_t> answer) = 0;
+  // Writes the last presented frame as PNG.
+  virtual bool save_png(const std::string& path) const = 0;
 };
 
 class Platform {
@@ -97,6 +117,22 @@ class Platform {
   virtual std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options, PlatformWindowHandler& handler,
                                                       const AssetSource* assets) = 0;
   virtual Size<Pixels> primary_display_size() const = 0;
+
+  // Services (UI thread). Slow ones (launching programs, D-Bus) return at once.
+  virtual void write_to_clipboard(const std::string& text) = 0;
+  virtual std::optional<std::string> read_from_clipboard() = 0;
+  virtual void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) = 0;
+  virtual void prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
+                                   OneshotSender<PathPrompt> answer) = 0;
+  virtual void open_url(const std::string& url) = 0;
+  virtual void open_with_system(const std::filesystem::path& path) = 0;
+  virtual void reveal_path(const std::filesystem::path& path) = 0;
+  virtual void add_recent_document(const std::filesystem::path& path) = 0;
+  virtual bool system_animations_enabled() = 0;
+  virtual std::vector<std::string> preferred_languages() = 0;
+  virtual WindowAppearance window_appearance() = 0;
+  // Calls `on_change` on the UI thread after the system appearance changed.
+  virtual void set_appearance_handler(Function<void()> on_change) = 0;
 };
 
 // The Qt platform (gui/platform/qt).

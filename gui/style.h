@@ -12,19 +12,22 @@
 
 namespace gui {
 
-enum class Display : std::uint8_t { Block, Flex };
+enum class Display : std::uint8_t { Block, Flex, Grid };
 enum class FlexDirection : std::uint8_t { Row, Column };
 enum class Position : std::uint8_t { Relative, Absolute };
 // align-items and align-self.
 enum class Align : std::uint8_t { Start, End, Center, Stretch };
 enum class Justify : std::uint8_t { Start, End, Center, SpaceBetween, SpaceAround, SpaceEvenly };
-enum class Overflow : std::uint8_t { Visible, Hidden };
+// Scroll clips like Hidden and moves the content by the element's scroll offset.
+enum class Overflow : std::uint8_t { Visible, Hidden, Scroll };
 enum class Visibility : std::uint8_t { Visible, Hidden };
 enum class WhiteSpace : std::uint8_t { Normal, Nowrap };
 enum class TextOverflow : std::uint8_t { Clip, Ellipsis };
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 enum class CursorStyle : std::uint8_t {
   Arrow, PointingHand, OpenHand, ClosedHand, Crosshair, IBeam, ResizeX, ResizeY,
+  // The corners of a frameless window's resize band.
+  ResizeUpLeftDownRight, ResizeUpRightDownLeft,
 };
 
 struct BoxShadow {
@@ -74,6 +77,9 @@ struct Style {
   Display display = Display::Block;
   Position position = Position::Relative;
   FlexDirection flex_direction = FlexDirection::Row;
+  bool flex_wrap = false;
+  // Grid: this many equal columns, rows as tall as their tallest item.
+  std::uint16_t grid_columns = 1;
   Align align_items = Align::Stretch;
   std::optional<Align> align_self;
   Justify justify_content = Justify::Start;

@@ -2,6 +2,7 @@
 // builders: `div().flex().gap(px(4))`; on a named value, `std::move(d).w(px(10))`.
 #pragma once
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -9,9 +10,17 @@
 
 namespace gui {
 
+class ElementId;
+struct Animation;
+
 template <class Self>
 class Styled {
  public:
+  // Rebuilds this element every frame as `animator(Self&&, float progress) -> element` while
+  // the animation runs (defined in animation.h).
+  template <class F>
+  auto with_animation(ElementId id, Animation animation, F animator) &&;
+
   // Layout.
   Self&& flex() && { return set([](Style& s) { s.display = Display::Flex; }); }
   Self&& flex_row() && {
@@ -19,6 +28,13 @@ class Styled {
   }
   Self&& flex_col() && {
     return set([](Style& s) { s.display = Display::Flex, s.flex_direction = FlexDirection::Column; });
+  }
+  // Items flow onto further lines when a line is full (row gaps between lines).
+  Self&& flex_wrap() && { return set([](Style& s) { s.flex_wrap = true; }); }
+  Self&& grid() && { return set([](Style& s) { s.display = Display::Grid; }); }
+  // A grid of `n` equal columns (at least one).
+  Self&& grid_cols(std::uint16_t n) && {
+    return set([n](Style& s) { s.display = Display::Grid, s.grid_columns = n > 0 ? n : 1; });
   }
   Self&& flex_grow(float g = 1) && { return set([g](Style& s) { s.flex_grow = g; }); }
   Self&& flex_shrink(float f = 1) && { return set([f](Style& s) { s.flex_shrink = f; }); }
@@ -107,6 +123,9 @@ class Styled {
   Self&& overflow_hidden() && { return set([](Style& s) { s.overflow = {Overflow::Hidden, Overflow::Hidden}; }); }
   Self&& overflow_x_hidden() && { return set([](Style& s) { s.overflow.x = Overflow::Hidden; }); }
   Self&& overflow_y_hidden() && { return set([](Style& s) { s.overflow.y = Overflow::Hidden; }); }
+  // Clips and scrolls the content along the axis (the wheel moves it; see track_scroll).
+  Self&& overflow_y_scroll() && { return set([](Style& s) { s.overflow.y = Overflow::Scroll; }); }
+  Self&& overflow_x_scroll() && { return set([](Style& s) { s.overflow.x = Overflow::Scroll; }); }
   Self&& cursor(CursorStyle c) && { return set([c](Style& s) { s.cursor = c; }); }
 
   // Text, inherited by descendants.

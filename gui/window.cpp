@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 #include "gui/platform.h"
 #include "gui/text_system.h"
 
@@ -14,6 +16,11 @@ using Clock = std::chrono::steady_clock;
 // Presses closer than this in time and place count as one multi-click.
 constexpr Pixels click_slop = 4;
 constexpr auto double_click_interval = std::chrono::milliseconds(500);
+// The band along a frameless window's edges that resizes it.
+constexpr Pixels resize_band = 6;
+constexpr auto animation_frame_interval = std::chrono::milliseconds(16);
+// A tooltip's top left corner sits this far below and right of the pointer.
+constexpr Point<> tooltip_offset{10, 20};
 
 }  // namespace
 
@@ -28,9 +35,23 @@ void Window::Frame::clear() {
   accessed_entities.clear();
   accessed_globals.clear();
   records.clear();
+  dispatch_nodes.clear();
+  focus_nodes.clear();
+  focus_targets.clear();
+  tab_stops.clear();
+  input_handlers.clear();
+  control_areas.clear();
+  interactive.clear();
 }
 
-Window::Window(detail::AppState& app, WindowId id, const WindowOptions&) : app_(app), id_(id) {
+Window::Window(detail::AppState& app, WindowId id, const WindowOptions& options)
+    : app_(app),
+      id_(id),
+      frameless_(options.titlebar.transparent),
+      focus_in_listeners_(std::make_shared<detail::SubscriberSet<FocusId, Window&, App&>>()),
+      focus_out_listeners_(std::make_shared<detail::SubscriberSet<FocusId, Window&, App&>>()),
+      appearance_listeners_(std::make_shared<detail::SubscriberSet<int, Window&, App&>>()),
+      activation_listeners_(std::make_shared<detail::SubscriberSet<int, Window&, App&>>()) {
   text_style_stack_.push_back(TextStyle{});
 }
 
@@ -75,6 +96,45 @@ void Window::defer(App& app, Function<void(Window&, App&)> f) {
   });
 }
 
+void Window::request_animation_frame() {
+  if (animation_frame_.valid() && !animation_frame_.is_ready()) return;
+  App app(app_);
+  animation_frame_ = app.spawn([handle = handle()](AsyncApp cx) -> Task<void> {
+    co_await cx.background_executor().timer(animation_frame_interval);
+    (void)cx.update([&](App& a) { (void)handle.update(a, [](Window& w, App&) { w.refresh(); }); });
+  });
+}
+
+WindowAppearance Window::appearance() const { return App(app_).window_appearance(); }
+
+Subscription Window::observe_appearance(Function<void(Window&, App&)> f) {
+  return appearance_listeners_->insert(0, [f = std::move(f)](Window& w, App& a) mutable {
+    f(w, a);
+    return true;
+  });
+}
+
+Subscription Window::observe_activation(Function<void(Window&, App&)> f) {
+  return activation_listeners_->insert(0, [f = std::move(f)](Window& w, App& a) mutable {
+    f(w, a);
+    return true;
+  });
+}
+
+void Window::appearance_changed(App& app) {
+  refresh();
+  appearance_listeners_->emit(0, *this, app);
+}
+
+OneshotReceiver<std::size_t> Window::prompt(PromptLevel level, const std::string& message, const std::string& detail,
+                                            const std::vector<std::string>& answers) {
+  auto [tx, rx] = oneshot<std::size_t>();
+  if (platform_) platform_->prompt(level, message, detail, answers, std::move(tx));
+  return std::move(rx);
+}
+
+bool Window::save_png(const std::string& path) const { return platform_ && platform_->save_png(path); }
+
 void Window::set_rem_size(Pixels size) {
   rem_size_ = size;
   refresh();
@@ -109,6 +169,13 @@ void Window::draw(App& app) {
   opacity_ = 1;
   groups_.clear();
   record_stack_.clear();
+  deferred_.clear();
+  overlay_elements_.clear();
+  // Node 0 stands for the window: the focus path starts there, and keys reach it when
+  // nothing is focused.
+  next_.dispatch_nodes.emplace_back();
+  dispatch_stack_.assign(1, 0);
+  if (tooltip_ && tooltip_->owner.expired()) tooltip_.reset();
 
   auto t0 = Clock::now();
   Clock::time_point t1, t2, t3;
@@ -120,15 +187,19 @@ void Window::draw(App& app) {
                              *this, app);
       t1 = Clock::now();
       root.prepaint(*this, app);
+      prepaint_overlays(app);
       // Hover for this frame's paint comes from this frame's hitboxes.
       hovered_ = hit_test(next_.hitboxes, mouse_position_);
       t2 = Clock::now();
       root.paint(*this, app);
+      paint_overlays(app);
       t3 = Clock::now();
     } else {
       t1 = t2 = t3 = Clock::now();
     }
   }
+  deferred_.clear();
+  overlay_elements_.clear();
   std::swap(rendered_, next_);
   next_.clear();
   app_.drawing = previous;
@@ -138,6 +209,7 @@ void Window::draw(App& app) {
   auto t4 = Clock::now();
   timings_ = {t1 - t0, t2 - t1, t3 - t2, t4 - t3};
   for (auto& cb : callbacks) cb(*this, app);
+  fire_focus_events(app);
   // Last: flushing may close (and destroy) this window.
   app_.finish_update();
 }
@@ -203,6 +275,20 @@ void Window::update_cursor() {
       break;
     }
   }
+  if (mouse_position_ && !pressed_button_) {
+    if (auto edge = resize_edge_at(*mouse_position_)) {
+      switch (*edge) {
+        case ResizeEdge::Left:
+        case ResizeEdge::Right: style = CursorStyle::ResizeX; break;
+        case ResizeEdge::Top:
+        case ResizeEdge::Bottom: style = CursorStyle::ResizeY; break;
+        case ResizeEdge::TopLeft:
+        case ResizeEdge::BottomRight: style = CursorStyle::ResizeUpLeftDownRight; break;
+        case ResizeEdge::TopRight:
+        case ResizeEdge::BottomLeft: style = CursorStyle::ResizeUpRightDownLeft; break;
+      }
+    }
+  }
   if (style != cursor_) {
     cursor_ = style;
     if (platform_) platform_->set_cursor(style);
@@ -214,6 +300,90 @@ std::optional<HitboxId> Window::group_hitbox(const SharedString& name) const {
     if (groups_[i].first == name) return groups_[i].second;
   }
   return std::nullopt;
+}
+
+void Window::mark_interactive(const Hitbox& hitbox) { next_.interactive.insert(hitbox.id.value); }
+
+void Window::set_window_control_area(const Hitbox& hitbox, WindowControlArea area) {
+  next_.control_areas[hitbox.id.value] = area;
+}
+
+void Window::defer_draw(AnyElement element, int priority) {
+  std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
+  deferred_.push_back(DeferredDraw{std::move(element), priority, id_stack_, element_offset_, text_style(), parent});
+}
+
+void Window::show_tooltip(Function<AnyView(Window&, App&)>& build, std::weak_ptr<const void> owner) {
+  App app(app_);
+  tooltip_ = Tooltip{build(*this, app), mouse_position_.value_or(Point<>{}), std::move(owner)};
+  refresh();
+}
+
+void Window::hide_tooltip(const void* owner) {
+  if (tooltip_shown_by(owner)) {
+    tooltip_.reset();
+    refresh();
+  }
+}
+
+bool Window::tooltip_shown_by(const void* owner) const {
+  if (!tooltip_) return false;
+  auto o = tooltip_->owner.lock();
+  return o && o.get() == owner;
+}
+
+void Window::prepaint_overlays(App& app) {
+  const Bounds<Pixels> viewport{{0, 0}, viewport_size()};
+  // Lowest priority first, each above what came before; overlays that overlays add go
+  // above their own.
+  std::size_t done = 0;
+  while (done < deferred_.size()) {
+    std::stable_sort(deferred_.begin() + static_cast<std::ptrdiff_t>(done), deferred_.end(),
+                     [](const DeferredDraw& a, const DeferredDraw& b) { return a.priority < b.priority; });
+    const std::size_t end = deferred_.size();
+    for (std::size_t i = done; i < end; ++i) {
+      // Moved out: prepainting may add overlays, which moves the vector.
+      AnyElement element = std::move(deferred_[i].element);
+      id_stack_ = deferred_[i].id_stack;
+      text_style_stack_.push_back(deferred_[i].text_style);
+      dispatch_stack_.assign(1, deferred_[i].dispatch_parent);
+      element_offset_ = deferred_[i].offset;
+      content_mask_ = viewport;
+      element.prepaint(*this, app);
+      text_style_stack_.pop_back();
+      deferred_[i].element = std::move(element);
+    }
+    done = end;
+  }
+  id_stack_.clear();
+  dispatch_stack_.assign(1, 0);
+  element_offset_ = {};
+  content_mask_ = viewport;
+  if (tooltip_) {
+    AnyElement el = tooltip_->view.render ? tooltip_->view.render(*this, app) : AnyElement();
+    if (el) {
+      Size<Pixels> size = el.layout_as_root({AvailableSpace::max_content(), AvailableSpace::max_content()}, *this, app);
+      Point<> origin = tooltip_->position + tooltip_offset;
+      origin.x = std::max(0.0f, std::min(origin.x, viewport.size.width - size.width));
+      origin.y = std::max(0.0f, std::min(origin.y, viewport.size.height - size.height));
+      el.prepaint_at(origin, *this, app);
+      overlay_elements_.push_back(std::move(el));
+    }
+  }
+}
+
+void Window::paint_overlays(App& app) {
+  const Bounds<Pixels> viewport{{0, 0}, viewport_size()};
+  for (DeferredDraw& d : deferred_) {
+    id_stack_ = d.id_stack;
+    text_style_stack_.push_back(d.text_style);
+    content_mask_ = viewport;
+    d.element.paint(*this, app);
+    text_style_stack_.pop_back();
+  }
+  id_stack_.clear();
+  content_mask_ = viewport;
+  for (AnyElement& el : overlay_elements_) el.paint(*this, app);
 }
 
 void Window::paint_quad(const PaintQuad& q) {
@@ -303,29 +473,9 @@ void Window::on_input(const PlatformInput& input) {
       update_hover();
       dispatch_mouse(typeid(MouseMoveEvent), move, a);
     } else if (const auto* down = std::get_if<MouseDownEvent>(&input)) {
-      MouseDownEvent e = *down;
-      Instant now = app_.executor->now();
-      int count = 1;
-      if (last_press_ && last_press_->button == e.button && now - last_press_->time <= double_click_interval &&
-          std::fabs(e.position.x - last_press_->position.x) <= click_slop &&
-          std::fabs(e.position.y - last_press_->position.y) <= click_slop) {
-        count = last_press_->count + 1;
-      }
-      e.click_count = count;
-      last_press_ = LastPress{e.button, e.position, now, count};
-      mouse_position_ = e.position;
-      modifiers_ = e.modifiers;
-      pressed_button_ = e.button;
-      update_hover();
-      dispatch_mouse(typeid(MouseDownEvent), &e, a);
+      handle_mouse_down(*down, a);
     } else if (const auto* up = std::get_if<MouseUpEvent>(&input)) {
-      MouseUpEvent e = *up;
-      e.click_count = last_press_ && last_press_->button == e.button ? last_press_->count : 1;
-      mouse_position_ = e.position;
-      modifiers_ = e.modifiers;
-      pressed_button_.reset();
-      update_hover();
-      dispatch_mouse(typeid(MouseUpEvent), &e, a);
+      handle_mouse_up(*up, a);
     } else if (const auto* exit = std::get_if<MouseExitEvent>(&input)) {
       mouse_position_.reset();
       modifiers_ = exit->modifiers;
@@ -338,9 +488,161 @@ void Window::on_input(const PlatformInput& input) {
       dispatching_scroll_ = true;
       dispatch_mouse(typeid(ScrollWheelEvent), scroll, a);
       dispatching_scroll_ = false;
+    } else if (const auto* pinch = std::get_if<PinchEvent>(&input)) {
+      mouse_position_ = pinch->position;
+      modifiers_ = pinch->modifiers;
+      update_hover();
+      dispatch_mouse(typeid(PinchEvent), pinch, a);
+    } else if (const auto* key = std::get_if<KeyDownEvent>(&input)) {
+      modifiers_ = key->keystroke.modifiers;
+      dispatch_key_down(*key, a);
+    } else if (const auto* key_up = std::get_if<KeyUpEvent>(&input)) {
+      modifiers_ = key_up->keystroke.modifiers;
+      dispatch_key_up(*key_up, a);
+    } else if (const auto* drop = std::get_if<FileDropEvent>(&input)) {
+      handle_file_drop(*drop, a);
+    } else if (const auto* ime = std::get_if<ImeInputEvent>(&input)) {
+      handle_ime(*ime, a);
     }
     update_cursor();
   });
+}
+
+void Window::handle_mouse_down(MouseDownEvent e, App& app) {
+  Instant now = app_.executor->now();
+  int count = 1;
+  if (last_press_ && last_press_->button == e.button && now - last_press_->time <= double_click_interval &&
+      std::fabs(e.position.x - last_press_->position.x) <= click_slop &&
+      std::fabs(e.position.y - last_press_->position.y) <= click_slop) {
+    count = last_press_->count + 1;
+  }
+  e.click_count = count;
+  last_press_ = LastPress{e.button, e.position, now, count};
+  mouse_position_ = e.position;
+  modifiers_ = e.modifiers;
+  pressed_button_ = e.button;
+  if (focus_visible_) {
+    focus_visible_ = false;
+    refresh();
+  }
+  update_hover();
+  const bool left = e.button == MouseButton::Left;
+  if (frameless_ && left) {
+    if (auto edge = resize_edge_at(e.position)) {
+      pressed_button_.reset();
+      if (platform_) platform_->start_window_resize(*edge);
+      return;
+    }
+  }
+  std::optional<WindowControlArea> area = frameless_ && left ? control_area_at(e.position) : std::nullopt;
+  dispatch_mouse(typeid(MouseDownEvent), &e, app);
+  if (left && !default_prevented_) {
+    // The innermost element under the pointer that tracks a focus handle takes the focus.
+    for (std::size_t i = rendered_.focus_targets.size(); i-- > 0;) {
+      const FocusTarget& t = rendered_.focus_targets[i];
+      if (!is_hovered(t.hitbox)) continue;
+      if (auto h = t.handle.upgrade()) focus(*h);
+      break;
+    }
+  }
+  if (area == WindowControlArea::Drag) {
+    pressed_button_.reset();
+    if (count == 2) {
+      zoom();
+    } else if (platform_) {
+      platform_->start_window_move();
+    }
+  } else {
+    pressed_area_ = area;
+  }
+}
+
+void Window::handle_mouse_up(MouseUpEvent e, App& app) {
+  e.click_count = last_press_ && last_press_->button == e.button ? last_press_->count : 1;
+  mouse_position_ = e.position;
+  modifiers_ = e.modifiers;
+  pressed_button_.reset();
+  update_hover();
+  std::optional<WindowControlArea> pressed = std::exchange(pressed_area_, std::nullopt);
+  dispatch_mouse(typeid(MouseUpEvent), &e, app);
+  if (!pressed || e.button != MouseButton::Left || control_area_at(e.position) != pressed) return;
+  switch (*pressed) {
+    case WindowControlArea::Minimize: minimize(); break;
+    case WindowControlArea::Maximize: zoom(); break;
+    case WindowControlArea::Close: close(); break;
+    case WindowControlArea::Drag: break;
+  }
+}
+
+std::optional<ResizeEdge> Window::resize_edge_at(Point<> p) const {
+  if (!frameless_ || is_maximized()) return std::nullopt;
+  const Size<Pixels> s = viewport_size();
+  const bool left = p.x < resize_band, right = p.x >= s.width - resize_band;
+  const bool top = p.y < resize_band, bottom = p.y >= s.height - resize_band;
+  if (top && left) return ResizeEdge::TopLeft;
+  if (top && right) return ResizeEdge::TopRight;
+  if (bottom && left) return ResizeEdge::BottomLeft;
+  if (bottom && right) return ResizeEdge::BottomRight;
+  if (top) return ResizeEdge::Top;
+  if (bottom) return ResizeEdge::Bottom;
+  if (left) return ResizeEdge::Left;
+  if (right) return ResizeEdge::Right;
+  return std::nullopt;
+}
+
+std::optional<WindowControlArea> Window::control_area_at(Point<> p) const {
+  // Top-down: the first control area found wins, unless an element that blocks the mouse
+  // or listens to it lies above (client area).
+  for (std::size_t i = rendered_.hitboxes.size(); i-- > 0;) {
+    const Hitbox& h = rendered_.hitboxes[i];
+    if (!h.bounds.contains(p)) continue;
+    if (auto it = rendered_.control_areas.find(h.id.value); it != rendered_.control_areas.end()) return it->second;
+    if (h.behavior != HitboxBehavior::Normal || rendered_.interactive.contains(h.id.value)) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void Window::handle_file_drop(const FileDropEvent& e, App& app) {
+  if (e.kind != FileDropEvent::Kind::Exited) mouse_position_ = e.position;
+  switch (e.kind) {
+    case FileDropEvent::Kind::Entered:
+      dragged_paths_ = e.paths;
+      refresh();
+      break;
+    case FileDropEvent::Kind::Pending: break;
+    case FileDropEvent::Kind::Submit:
+      if (!dragged_paths_) dragged_paths_ = e.paths;
+      break;
+    case FileDropEvent::Kind::Exited:
+      dragged_paths_.reset();
+      refresh();
+      break;
+  }
+  update_hover();
+  if (e.kind == FileDropEvent::Kind::Submit) {
+    FileDropEvent submit = e;
+    submit.paths = *dragged_paths_;
+    dispatch_mouse(typeid(FileDropEvent), &submit, app);
+    dragged_paths_.reset();
+    refresh();
+  }
+}
+
+void Window::handle_ime(const ImeInputEvent& e, App& app) {
+  InputHandler* h = focused_input_handler();
+  if (!h) return;
+  if (!e.commit.empty()) h->replace_text(e.commit, *this, app);
+  // A composition that ends without a commit is emptied too.
+  if (!e.preedit.empty() || e.commit.empty()) h->replace_and_mark_text(e.preedit, e.preedit_caret, *this, app);
+}
+
+bool Window::accepts_text_input() const { return focused_input_handler() != nullptr; }
+
+std::optional<Bounds<Pixels>> Window::text_caret_bounds() {
+  InputHandler* h = focused_input_handler();
+  if (!h) return std::nullopt;
+  App app(app_);
+  return h->caret_bounds(*this, app);
 }
 
 void Window::on_resize(Size<Pixels>, float) { refresh(); }
@@ -353,6 +655,8 @@ bool Window::on_should_close() {
 void Window::on_active_changed(bool active) {
   if (active) app_.active_window = id_;
   refresh();
+  App app(app_);
+  app.update([&](App& a) { activation_listeners_->emit(0, *this, a); });
 }
 
 }  // namespace gui

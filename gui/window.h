@@ -1,5 +1,6 @@
 // A window: renders its root view every dirty frame (render, layout, prepaint, paint into a
-// Scene), keeps per-element state across frames, hit-tests and dispatches mouse input.
+// Scene), keeps per-element state across frames, hit-tests and dispatches mouse input, and
+// routes keys along the focus path to listeners, bindings and actions.
 // Owned by the app; reached through WindowHandle. UI thread only.
 #pragma once
 
@@ -15,9 +16,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "gui/accessibility.h"
+#include "gui/action.h"
 #include "gui/function.h"
 #include "gui/app.h"
 #include "gui/element.h"
+#include "gui/focus.h"
+#include "gui/key_binding.h"
 #include "gui/events.h"
 #include "gui/layout.h"
 #include "gui/platform.h"
@@ -47,6 +52,41 @@ struct Hitbox {
   bool is_hovered(const Window& window) const;
 };
 
+// A part of a frameless window that the windowing system acts on: pressing on Drag moves
+// the window (a double press maximises), a click on the others minimises, maximises or closes.
+enum class WindowControlArea : std::uint8_t { Drag, Minimize, Maximize, Close };
+
+// The text side of a focused text field: what typing and input methods change. A view
+// hands one to the window in paint (`Window::handle_input`) for the focus it tracks.
+class InputHandler {
+ public:
+  virtual ~InputHandler() = default;
+  // Typed or committed text: replaces the selection, or the composition when there is one.
+  virtual void replace_text(std::string_view text, Window& window, App& app) = 0;
+  // The input method's uncommitted composition (empty: none), caret at byte `caret` in it.
+  virtual void replace_and_mark_text(std::string_view text, std::optional<std::size_t> caret, Window& window,
+                                     App& app) = 0;
+  // Window coordinates of the caret.
+  virtual std::optional<Bounds<Pixels>> caret_bounds(Window& window, App& app) = 0;
+};
+
+// Key and action listeners of one element, as it hands them to the window in prepaint.
+struct DispatchListeners {
+  using KeyDownFn = Function<void(const KeyDownEvent&, Window&, App&)>;
+  using KeyUpFn = Function<void(const KeyUpEvent&, Window&, App&)>;
+  using ActionFn = Function<void(const BoxedAction&, Window&, App&)>;
+  struct ActionListener {
+    std::type_index type;
+    DispatchPhase phase;
+    ActionFn fn;
+  };
+  std::vector<KeyDownFn> key_down_capture;
+  std::vector<KeyDownFn> key_down;
+  std::vector<KeyUpFn> key_up;
+  std::vector<ActionListener> actions;
+  bool empty() const { return key_down_capture.empty() && key_down.empty() && key_up.empty() && actions.empty(); }
+};
+
 struct FrameTimings {
   Duration layout{};    // render, request layout, compute
   Duration prepaint{};
@@ -66,7 +106,9 @@ struct ElementSnapshot {
   bool visible = true;
   std::string text;  // the painted texts inside it, joined
   bool hovered = false;
-  bool active = false;  // pressed (an element with an active style)
+  bool active = false;   // pressed (an element with an active style)
+  bool focused = false;  // it tracks the focused handle
+  Accessibility a11y;
 };
 
 // A view as a window holds it: an entity and how to render it.
@@ -98,7 +140,6 @@ class Window final : public PlatformWindowHandler {
   void close();
   // Draws another frame.
   void refresh();
-  void request_animation_frame() { refresh(); }
   // Runs `f(Window&, App&)` right after the next frame.
   void on_next_frame(Function<void(Window&, App&)> f);
   // Runs `f(Window&, App&)` after the current effects, if the window still exists.
@@ -110,6 +151,54 @@ class Window final : public PlatformWindowHandler {
   TextSystem& text_system() const;
   // Forgets the painter's copy of an image.
   void drop_image(ImageId id);
+
+  // Appearance and activation.
+  WindowAppearance appearance() const;
+  // `f(Window&, App&)` after each change of appearance() (system or forced).
+  Subscription observe_appearance(Function<void(Window&, App&)> f);
+  // `f(Window&, App&)` after the window became active or inactive.
+  Subscription observe_activation(Function<void(Window&, App&)> f);
+  // A message box: the receiver gets the index of the answer chosen, or nothing when the
+  // box was dismissed.
+  OneshotReceiver<std::size_t> prompt(PromptLevel level, const std::string& message, const std::string& detail,
+                                      const std::vector<std::string>& answers);
+  // Writes the last frame as PNG; false when it cannot.
+  bool save_png(const std::string& path) const;
+
+  // Focus.
+  void focus(const FocusHandle& handle);
+  std::optional<FocusHandle> focused() const;
+  void blur();
+  // The focused handle was tracked by an element of the last frame.
+  bool focused_is_rendered() const;
+  // Focus came from the keyboard (a key was pressed since the last mouse press).
+  bool is_focus_visible() const { return focus_visible_; }
+  // `f(Window&, App&)` once focus enters `handle` or an element inside it (after a frame).
+  Subscription on_focus_in(const FocusHandle& handle, Function<void(Window&, App&)> f);
+  // `f(Window&, App&)` once focus has left `handle` and everything inside it.
+  Subscription on_focus_out(const FocusHandle& handle, Function<void(Window&, App&)> f);
+  // Tab stops of the last frame by tab index, then layout order; wraps around.
+  void focus_next();
+  void focus_previous();
+  bool contains_focused(FocusId handle) const;
+
+  // Actions and key bindings.
+  // Dispatches `action` along the focus path once the current effects are flushed: capture
+  // listeners outside in, bubble listeners inside out (the first one handles it unless it
+  // calls propagate()), then the window's own (focus moves), then the app's handlers.
+  void dispatch_action(BoxedAction action);
+  // Dispatches now; true when something handled it. Not inside an update of an entity
+  // that a listener may update.
+  bool dispatch_action_now(const BoxedAction& action, App& app);
+  // The app's bindings of `action` that apply at the focus now, the strongest last.
+  std::vector<KeyBinding> bindings_for_action(const BoxedAction& action) const;
+  // The key contexts on the focus path, outermost first.
+  std::vector<KeyContext> context_stack() const;
+  // In an action listener: let the action go on to the next listener.
+  void propagate() { propagate_ = true; }
+
+  // Animation frames: a frame about 16 ms after the last.
+  void request_animation_frame();
 
   // The frame pipeline.
   void draw(App& app);
@@ -201,6 +290,29 @@ class Window final : public PlatformWindowHandler {
   }
   // The hitbox of the innermost enclosing group named `name`.
   std::optional<HitboxId> group_hitbox(const SharedString& name) const;
+  // Marks a hitbox as having mouse listeners: it is client area, never a window control.
+  void mark_interactive(const Hitbox& hitbox);
+  void set_window_control_area(const Hitbox& hitbox, WindowControlArea area);
+  // Files dragged over the window from outside, while a drag is on.
+  const ExternalPaths* dragged_paths() const { return dragged_paths_ ? &*dragged_paths_ : nullptr; }
+
+  // Dispatch nodes (prepaint): elements with key contexts, focus or key and action listeners
+  // form the tree that keys travel along.
+  void push_dispatch_node(const FocusHandle* focus, const KeyContext* context, DispatchListeners listeners);
+  void pop_dispatch_node();
+  // Prepaint: `handle` takes tab stops (when it is one) and presses on `hitbox`.
+  void track_focus(const FocusHandle& handle, const Hitbox& hitbox);
+  // Paint: typed text for `focus` goes to `handler` this frame.
+  void handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler);
+
+  // Overlays. Prepaint: `element` (laid out in place) is prepainted and painted after the
+  // rest of the frame, above it; higher priorities above lower ones.
+  void defer_draw(AnyElement element, int priority);
+  // Shows the view `build(Window&, App&)` makes (once) as a tooltip at the pointer while
+  // `owner` lives; replaces any tooltip shown.
+  void show_tooltip(Function<AnyView(Window&, App&)>& build, std::weak_ptr<const void> owner);
+  void hide_tooltip(const void* owner);
+  bool tooltip_shown_by(const void* owner) const;
 
   // Painting.
   void paint_quad(const PaintQuad& quad);
@@ -251,6 +363,10 @@ class Window final : public PlatformWindowHandler {
   void on_resize(Size<Pixels> size, float scale_factor) override;
   bool on_should_close() override;
   void on_active_changed(bool active) override;
+  bool accepts_text_input() const override;
+  std::optional<Bounds<Pixels>> text_caret_bounds() override;
+  // The app's appearance changed: redraw and tell observers.
+  void appearance_changed(App& app);
 
   // Set by App::open_window.
   void attach(std::unique_ptr<PlatformWindow> platform_window) { platform_ = std::move(platform_window); }
@@ -279,6 +395,16 @@ class Window final : public PlatformWindowHandler {
       return GlobalElementIdHash{}(k.id) ^ (k.type.hash_code() * 0x9e3779b97f4a7c15ull);
     }
   };
+  struct DispatchNode {
+    std::uint32_t parent = UINT32_MAX;
+    std::optional<FocusId> focus;
+    std::optional<KeyContext> context;
+    DispatchListeners listeners;
+  };
+  struct FocusTarget {
+    HitboxId hitbox;
+    WeakFocusHandle handle;
+  };
   struct Frame {
     std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash> element_states;
     std::vector<Hitbox> hitboxes;
@@ -288,7 +414,33 @@ class Window final : public PlatformWindowHandler {
     std::unordered_set<EntityId> accessed_entities;
     std::unordered_set<std::type_index> accessed_globals;
     std::vector<ElementSnapshot> records;
+    // Keys: the dispatch tree (node 0 is the window), focus targets and tab stops.
+    std::vector<DispatchNode> dispatch_nodes;
+    std::unordered_map<FocusId, std::uint32_t> focus_nodes;
+    std::vector<FocusTarget> focus_targets;
+    std::vector<WeakFocusHandle> tab_stops;
+    std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
+    std::unordered_map<std::uint64_t, WindowControlArea> control_areas;  // by hitbox id
+    std::unordered_set<std::uint64_t> interactive;                       // hitbox ids
     void clear();
+  };
+  struct DeferredDraw {
+    AnyElement element;
+    int priority = 0;
+    std::vector<ElementId> id_stack;
+    Point<> offset;
+    TextStyle text_style;
+    std::uint32_t dispatch_parent = 0;
+  };
+  struct Tooltip {
+    AnyView view;
+    Point<> position;
+    std::weak_ptr<const void> owner;
+  };
+  struct BindingMatch {
+    const KeyBinding* binding;
+    int depth;
+    std::size_t index;
   };
   struct HitTest {
     std::vector<HitboxId> ids;      // top-down
@@ -299,6 +451,30 @@ class Window final : public PlatformWindowHandler {
   void update_hover();
   void update_cursor();
   void dispatch_mouse(std::type_index type, const void* event, App& app);
+  void handle_mouse_down(MouseDownEvent e, App& app);
+  void handle_mouse_up(MouseUpEvent e, App& app);
+  void handle_file_drop(const FileDropEvent& e, App& app);
+  void handle_ime(const ImeInputEvent& e, App& app);
+  void prepaint_overlays(App& app);
+  void paint_overlays(App& app);
+  void fire_focus_events(App& app);
+  std::optional<ResizeEdge> resize_edge_at(Point<> p) const;
+  std::optional<WindowControlArea> control_area_at(Point<> p) const;
+
+  // Keys (window_keys.cpp).
+  std::vector<std::uint32_t> dispatch_path() const;
+  std::vector<FocusId> focus_path() const;
+  void dispatch_key_down(const KeyDownEvent& e, App& app);
+  void dispatch_key_up(const KeyUpEvent& e, App& app);
+  void handle_keystroke(const Keystroke& keystroke, App& app);
+  void replay_keystrokes(const std::vector<Keystroke>& keys, App& app);
+  bool dispatch_bindings(const std::vector<Keystroke>& keys, bool allow_pending, App& app);
+  // The depth (1 + index into the context stack) at which `binding` applies; 0 without a
+  // context, -1 when it does not apply.
+  int binding_depth(const KeyBinding& binding, const std::vector<KeyContext>& contexts) const;
+  void type_key_char(const Keystroke& keystroke, App& app);
+  InputHandler* focused_input_handler() const;
+  void focus_step(int direction);
 
   detail::AppState& app_;
   WindowId id_;
@@ -339,6 +515,26 @@ class Window final : public PlatformWindowHandler {
   CursorStyle cursor_ = CursorStyle::Arrow;
   bool propagate_ = true;
   bool default_prevented_ = false;
+
+  bool frameless_ = false;
+  std::optional<WindowControlArea> pressed_area_;
+  std::optional<ExternalPaths> dragged_paths_;
+  std::vector<std::uint32_t> dispatch_stack_;
+  std::vector<DeferredDraw> deferred_;
+  std::optional<Tooltip> tooltip_;
+  std::vector<AnyElement> overlay_elements_;  // this frame's tooltip element
+  Task<void> animation_frame_;
+
+  WeakFocusHandle focused_;
+  bool has_focus_ = false;
+  bool focus_visible_ = false;
+  std::vector<FocusId> last_focus_path_;
+  std::shared_ptr<detail::SubscriberSet<FocusId, Window&, App&>> focus_in_listeners_;
+  std::shared_ptr<detail::SubscriberSet<FocusId, Window&, App&>> focus_out_listeners_;
+  std::shared_ptr<detail::SubscriberSet<int, Window&, App&>> appearance_listeners_;
+  std::shared_ptr<detail::SubscriberSet<int, Window&, App&>> activation_listeners_;
+  std::vector<Keystroke> pending_keys_;
+  Task<void> pending_keys_timeout_;
 };
 
 template <class V>

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "gui/function.h"
+#include "gui/action.h"
 #include "gui/assets.h"
 #include "gui/detail/any_box.h"
 #include "gui/detail/entity_map.h"
 #include "gui/detail/subscriber_set.h"
 #include "gui/executor.h"
+#include "gui/key_binding.h"
+#include "gui/services.h"
 
 namespace gui {
 
@@ -100,6 +103,14 @@ class AppState : public std::enable_shared_from_this<AppState> {
   std::unordered_map<EntityId, WindowId> view_windows;
   std::optional<WindowId> active_window;
   Window* drawing = nullptr;
+
+  // Keys and actions: the keymap in binding order, and app-wide action handlers.
+  std::vector<KeyBinding> keymap;
+  std::unordered_map<std::type_index, std::vector<std::shared_ptr<Function<void(const BoxedAction&, App&)>>>>
+      action_handlers;
+  bool reduced_motion = false;
+  std::optional<WindowAppearance> forced_appearance;
+  void appearance_changed();
 };
 
 }  // namespace detail

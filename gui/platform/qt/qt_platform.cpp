@@ -4,16 +4,25 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDropEvent>
 #include <QFont>
 #include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 
 #include "gui/app.h"
+#include "platform/appearance.h"
 
 namespace gui {
 
@@ -22,7 +31,7 @@ std::unique_ptr<Platform> make_qt_platform(const ApplicationOptions& options) {
     qt::ensure_application();
     QGuiApplication::setDesktopFileName(QString::fromStdString(options.app_id));
   }
-  return std::make_unique<qt::QtPlatform>();
+  return std::make_unique<qt::QtPlatform>(options.app_id);
 }
 
 namespace qt {
@@ -53,6 +62,72 @@ std::optional<MouseButton> button_of(Qt::MouseButton b) {
 }
 
 Point<> point_of(const QPointF& p) { return {static_cast<Pixels>(p.x()), static_cast<Pixels>(p.y())}; }
+
+std::string utf8(const QString& s) {
+  QByteArray b = s.toUtf8();
+  return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
+// Our key name for a Qt key, or nothing for keys that only modify others.
+std::optional<std::string> key_name(int key) {
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return "enter";
+    case Qt::Key_Escape: return "escape";
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return "tab";
+    case Qt::Key_Space: return "space";
+    case Qt::Key_Backspace: return "backspace";
+    case Qt::Key_Delete: return "delete";
+    case Qt::Key_Insert: return "insert";
+    case Qt::Key_Up: return "up";
+    case Qt::Key_Down: return "down";
+    case Qt::Key_Left: return "left";
+    case Qt::Key_Right: return "right";
+    case Qt::Key_Home: return "home";
+    case Qt::Key_End: return "end";
+    case Qt::Key_PageUp: return "pageup";
+    case Qt::Key_PageDown: return "pagedown";
+    default: break;
+  }
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return "f" + std::to_string(key - Qt::Key_F1 + 1);
+  // Qt's codes below its special keys are the Unicode characters the keys carry (upper case
+  // for letters); special keys without a name here (modifiers, media keys) are no keys.
+  if (key <= 0 || key >= Qt::Key_Escape) return std::nullopt;
+  const char32_t code = static_cast<char32_t>(key);
+  QString ch = QString::fromUcs4(&code, 1).toLower();
+  if (ch.isEmpty() || !ch.at(0).isPrint()) return std::nullopt;
+  return utf8(ch);
+}
+
+std::optional<Keystroke> keystroke_of(QKeyEvent* e) {
+  auto name = key_name(e->key());
+  if (!name) return std::nullopt;
+  Keystroke k;
+  k.key = std::move(*name);
+  k.modifiers = modifiers_of(e->modifiers());
+  // Backtab is how X11 reports shift-tab; keep it that way whatever the modifiers say.
+  if (e->key() == Qt::Key_Backtab) k.modifiers.shift = true;
+  const QString text = e->text();
+  bool printable = !text.isEmpty();
+  for (QChar c : text) printable = printable && c.isPrint();
+  if (printable && !k.modifiers.control && !k.modifiers.platform) k.key_char = utf8(text);
+  return k;
+}
+
+ExternalPaths local_paths(const QMimeData* data) {
+  ExternalPaths out;
+  if (!data || !data->hasUrls()) return out;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) out.paths.emplace_back(url.toLocalFile().toStdString());
+  }
+  return out;
+}
+
+// Byte offset in `s` of UTF-16 index `i`.
+std::size_t utf8_offset(const QString& s, int i) {
+  return static_cast<std::size_t>(s.left(std::clamp(i, 0, static_cast<int>(s.size()))).toUtf8().size());
+}
 
 }  // namespace
 
@@ -160,7 +235,7 @@ void QtDispatcher::run_handler() {
   if (handler_) handler_();
 }
 
-QtPlatform::QtPlatform() {
+QtPlatform::QtPlatform(std::string app_id) : app_id_(std::move(app_id)) {
   ensure_application();
   dispatcher_ = std::make_unique<QtDispatcher>();
 }
@@ -194,6 +269,9 @@ Size<Pixels> QtPlatform::primary_display_size() const {
 Surface::Surface(QtWindow& owner) : owner_(&owner) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
 }
 
 void Surface::paintEvent(QPaintEvent*) {
@@ -255,10 +333,86 @@ void Surface::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+void Surface::keyPressEvent(QKeyEvent* e) {
+  if (!owner_) return;
+  if (auto k = keystroke_of(e)) owner_->handler().on_input(KeyDownEvent{std::move(*k), e->isAutoRepeat()});
+}
+
+void Surface::keyReleaseEvent(QKeyEvent* e) {
+  if (!owner_ || e->isAutoRepeat()) return;
+  if (auto k = keystroke_of(e)) owner_->handler().on_input(KeyUpEvent{std::move(*k)});
+}
+
+void Surface::inputMethodEvent(QInputMethodEvent* e) {
+  if (!owner_) return;
+  ImeInputEvent ime;
+  ime.commit = utf8(e->commitString());
+  ime.preedit = utf8(e->preeditString());
+  for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+    if (a.type == QInputMethodEvent::Cursor) ime.preedit_caret = utf8_offset(e->preeditString(), a.start);
+  }
+  owner_->handler().on_input(ime);
+  e->accept();
+}
+
+QVariant Surface::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (!owner_) return QWidget::inputMethodQuery(query);
+  switch (query) {
+    case Qt::ImEnabled: return owner_->handler().accepts_text_input();
+    case Qt::ImCursorRectangle: {
+      auto b = owner_->handler().text_caret_bounds();
+      if (!b) return QRectF();
+      return QRectF(b->left(), b->top(), b->size.width, b->size.height);
+    }
+    default: return QWidget::inputMethodQuery(query);
+  }
+}
+
+void Surface::dragEnterEvent(QDragEnterEvent* e) {
+  ExternalPaths paths = local_paths(e->mimeData());
+  if (!owner_ || paths.paths.empty()) {
+    e->ignore();
+    return;
+  }
+  e->acceptProposedAction();
+  owner_->handler().on_input(FileDropEvent{FileDropEvent::Kind::Entered, point_of(e->position()), std::move(paths)});
+}
+
+void Surface::dragMoveEvent(QDragMoveEvent* e) {
+  if (!owner_) return;
+  e->acceptProposedAction();
+  owner_->handler().on_input(FileDropEvent{FileDropEvent::Kind::Pending, point_of(e->position()), {}});
+}
+
+void Surface::dragLeaveEvent(QDragLeaveEvent*) {
+  if (owner_) owner_->handler().on_input(FileDropEvent{FileDropEvent::Kind::Exited, {}, {}});
+}
+
+void Surface::dropEvent(QDropEvent* e) {
+  if (!owner_) return;
+  e->acceptProposedAction();
+  owner_->handler().on_input(
+      FileDropEvent{FileDropEvent::Kind::Submit, point_of(e->position()), local_paths(e->mimeData())});
+}
+
+bool Surface::event(QEvent* e) {
+  if (e->type() == QEvent::NativeGesture && owner_) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      owner_->handler().on_input(
+          PinchEvent{point_of(g->position()), static_cast<float>(g->value()), modifiers_of(g->modifiers())});
+      return true;
+    }
+  }
+  return QWidget::event(e);
+}
+
 QtWindow::QtWindow(const WindowOptions& options, PlatformWindowHandler& handler, QtTextSystem& text,
                    const AssetSource* assets)
     : handler_(handler), painter_(text), assets_(assets), surface_(new Surface(*this)) {
   surface_->setWindowTitle(QString::fromStdString(options.title));
+  // The app draws the title bar and reports its control areas; the edges resize.
+  if (options.titlebar.transparent) surface_->setWindowFlag(Qt::FramelessWindowHint, true);
   if (options.min_size.width > 0 || options.min_size.height > 0) {
     surface_->setMinimumSize(static_cast<int>(options.min_size.width), static_cast<int>(options.min_size.height));
   }
@@ -270,6 +424,12 @@ QtWindow::QtWindow(const WindowOptions& options, PlatformWindowHandler& handler,
     surface_->resize(1024, 768);
   }
   surface_->show();
+  // Moving to a screen of another scale redraws at that scale.
+  if (QWindow* w = surface_->windowHandle()) {
+    QObject::connect(w, &QWindow::screenChanged, surface_, [this](QScreen*) {
+      handler_.on_resize(content_size(), scale_factor());
+    });
+  }
 }
 
 QtWindow::~QtWindow() {
@@ -294,6 +454,7 @@ void QtWindow::present(const Scene& scene) {
   if (image_.size() != device) image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
   image_.setDevicePixelRatio(scale);
   painter_.paint(scene, image_, scale, assets_);
+  if (surface_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
 }
 
 void QtWindow::set_cursor(CursorStyle cursor) {
@@ -307,6 +468,8 @@ void QtWindow::set_cursor(CursorStyle cursor) {
     case CursorStyle::IBeam: shape = Qt::IBeamCursor; break;
     case CursorStyle::ResizeX: shape = Qt::SizeHorCursor; break;
     case CursorStyle::ResizeY: shape = Qt::SizeVerCursor; break;
+    case CursorStyle::ResizeUpLeftDownRight: shape = Qt::SizeFDiagCursor; break;
+    case CursorStyle::ResizeUpRightDownLeft: shape = Qt::SizeBDiagCursor; break;
   }
   surface_->setCursor(QCursor(shape));
 }
@@ -325,6 +488,31 @@ void QtWindow::zoom() {
 void QtWindow::activate() {
   surface_->raise();
   surface_->activateWindow();
+}
+
+void QtWindow::start_window_move() {
+  if (QWindow* w = surface_->windowHandle()) w->startSystemMove();
+}
+
+void QtWindow::start_window_resize(ResizeEdge edge) {
+  QWindow* w = surface_->windowHandle();
+  if (!w) return;
+  Qt::Edges edges;
+  switch (edge) {
+    case ResizeEdge::Top: edges = Qt::TopEdge; break;
+    case ResizeEdge::Bottom: edges = Qt::BottomEdge; break;
+    case ResizeEdge::Left: edges = Qt::LeftEdge; break;
+    case ResizeEdge::Right: edges = Qt::RightEdge; break;
+    case ResizeEdge::TopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
+    case ResizeEdge::TopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
+    case ResizeEdge::BottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
+    case ResizeEdge::BottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+  }
+  w->startSystemResize(edges);
+}
+
+bool QtWindow::save_png(const std::string& path) const {
+  return !image_.isNull() && image_.save(QString::fromStdString(path), "PNG");
 }
 
 }  // namespace qt

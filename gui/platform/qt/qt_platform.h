@@ -1,5 +1,6 @@
-// The Qt platform: QApplication, a dispatcher on Qt's event loop with worker threads, and
-// QWidget windows that blit the scene painter's image and forward mouse input.
+// The Qt platform: QApplication, a dispatcher on Qt's event loop with worker threads,
+// QWidget windows that blit the scene painter's image and forward mouse, key, input-method
+// and drop input, and the services (clipboard, dialogs, desktop integration).
 #pragma once
 
 #include <QEvent>
@@ -22,6 +23,10 @@
 #include "gui/platform/qt/scene_painter.h"
 
 class QApplication;
+
+namespace platform {
+class ColorSchemeWatch;
+}
 
 namespace gui::qt {
 
@@ -71,7 +76,7 @@ class QtWindow;
 
 class QtPlatform final : public Platform {
  public:
-  QtPlatform();
+  explicit QtPlatform(std::string app_id);
   ~QtPlatform() override;
   PlatformDispatcher& dispatcher() override { return *dispatcher_; }
   TextSystem& text_system() override { return text_; }
@@ -81,9 +86,27 @@ class QtPlatform final : public Platform {
                                               const AssetSource* assets) override;
   Size<Pixels> primary_display_size() const override;
 
+  void write_to_clipboard(const std::string& text) override;
+  std::optional<std::string> read_from_clipboard() override;
+  void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) override;
+  void prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
+                           OneshotSender<PathPrompt> answer) override;
+  void open_url(const std::string& url) override;
+  void open_with_system(const std::filesystem::path& path) override;
+  void reveal_path(const std::filesystem::path& path) override;
+  void add_recent_document(const std::filesystem::path& path) override;
+  bool system_animations_enabled() override;
+  std::vector<std::string> preferred_languages() override;
+  WindowAppearance window_appearance() override { return appearance_; }
+  void set_appearance_handler(Function<void()> on_change) override;
+
  private:
+  std::string app_id_;
   std::unique_ptr<QtDispatcher> dispatcher_;
   QtTextSystem text_;
+  WindowAppearance appearance_ = WindowAppearance::Light;
+  std::shared_ptr<Function<void()>> appearance_handler_;
+  std::unique_ptr<platform::ColorSchemeWatch> scheme_watch_;
 };
 
 // The QWidget that shows a window's image.
@@ -102,6 +125,17 @@ class Surface final : public QWidget {
   void wheelEvent(QWheelEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   void changeEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  // Tab is a key like any other: the app moves its own focus.
+  bool focusNextPrevChild(bool) override { return false; }
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dragLeaveEvent(QDragLeaveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool event(QEvent* e) override;
 
  private:
   QtWindow* owner_;
@@ -124,6 +158,11 @@ class QtWindow final : public PlatformWindow {
   void minimize() override;
   void zoom() override;
   void activate() override;
+  void start_window_move() override;
+  void start_window_resize(ResizeEdge edge) override;
+  void prompt(PromptLevel level, const std::string& message, const std::string& detail,
+              const std::vector<std::string>& answers, OneshotSender<std::size_t> answer) override;
+  bool save_png(const std::string& path) const override;
 
   PlatformWindowHandler& handler() { return handler_; }
   const QImage& image() const { return image_; }

@@ -110,6 +110,15 @@ void TestAppContext::resize(WindowId id, Size<Pixels> size) {
   run_until_parked();
 }
 
+void TestAppContext::set_active(WindowId id, bool active) {
+  Window* w = window(id);
+  TestWindowState* s = window_state(id);
+  if (!w || !s) return;
+  s->active = active;
+  w->on_active_changed(active);
+  run_until_parked();
+}
+
 std::optional<ElementSnapshot> TestAppContext::find(WindowId id, std::string_view path) const {
   Window* w = window(id);
   if (!w) return std::nullopt;

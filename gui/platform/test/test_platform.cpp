@@ -127,6 +127,13 @@ class TestPlatformWindow final : public PlatformWindow {
   void minimize() override { state_.minimized = true; }
   void zoom() override { state_.maximized = !state_.maximized; }
   void activate() override { state_.active = true; }
+  void start_window_move() override { ++state_.moves_started; }
+  void start_window_resize(ResizeEdge edge) override { state_.resizes_started.push_back(edge); }
+  void prompt(PromptLevel level, const std::string& message, const std::string& detail,
+              const std::vector<std::string>& answers, OneshotSender<std::size_t> answer) override {
+    state_.prompts.push_back({level, message, detail, answers, std::move(answer)});
+  }
+  bool save_png(const std::string& path) const override { return state_.save_png(path); }
 
  private:
   TestPlatform& platform_;
@@ -157,8 +164,33 @@ std::unique_ptr<PlatformWindow> TestPlatform::open_window(const WindowOptions& o
   state.size = options.bounds ? options.bounds->size : Size<Pixels>{800, 600};
   state.scale = next_scale_;
   state.title = options.title;
+  state.frameless = options.titlebar.transparent;
   next_scale_ = 1;
   return std::make_unique<TestPlatformWindow>(*this, handler, std::move(state), assets);
+}
+
+void TestPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) {
+  if (!scripted_path_prompts_.empty()) {
+    answer.send(std::move(scripted_path_prompts_.front()));
+    scripted_path_prompts_.pop_front();
+    return;
+  }
+  pending_path_prompts_.push_back({options, false, {}, {}, std::move(answer)});
+}
+
+void TestPlatform::prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
+                                       OneshotSender<PathPrompt> answer) {
+  if (!scripted_path_prompts_.empty()) {
+    answer.send(std::move(scripted_path_prompts_.front()));
+    scripted_path_prompts_.pop_front();
+    return;
+  }
+  pending_path_prompts_.push_back({{}, true, folder, name, std::move(answer)});
+}
+
+void TestPlatform::set_appearance(WindowAppearance a) {
+  appearance_ = a;
+  if (appearance_handler_) appearance_handler_();
 }
 
 TestWindowState* TestPlatform::window_state(const PlatformWindowHandler* handler) const {

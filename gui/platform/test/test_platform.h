@@ -1,9 +1,11 @@
 // The headless platform of tests: a virtual clock, background work run inline in order,
-// and windows that render into an image with no display (Qt's offscreen platform).
+// windows that render into an image with no display (Qt's offscreen platform), and
+// services that are scripted (prompts, appearance, languages) or recorded (URLs, reveals).
 #pragma once
 
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -60,6 +62,41 @@ class TestPlatform final : public Platform {
                                               const AssetSource* assets) override;
   Size<Pixels> primary_display_size() const override { return {1920, 1080}; }
 
+  void write_to_clipboard(const std::string& text) override { clipboard_ = text; }
+  std::optional<std::string> read_from_clipboard() override { return clipboard_; }
+  void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) override;
+  void prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
+                           OneshotSender<PathPrompt> answer) override;
+  void open_url(const std::string& url) override { opened_urls_.push_back(url); }
+  void open_with_system(const std::filesystem::path& path) override { opened_paths_.push_back(path); }
+  void reveal_path(const std::filesystem::path& path) override { revealed_paths_.push_back(path); }
+  void add_recent_document(const std::filesystem::path& path) override { recent_documents_.push_back(path); }
+  bool system_animations_enabled() override { return animations_enabled_; }
+  std::vector<std::string> preferred_languages() override { return languages_; }
+  WindowAppearance window_appearance() override { return appearance_; }
+  void set_appearance_handler(Function<void()> on_change) override { appearance_handler_ = std::move(on_change); }
+
+  // Scripting the services.
+  // A system appearance change, as the desktop would announce it.
+  void set_appearance(WindowAppearance a);
+  void set_languages(std::vector<std::string> languages) { languages_ = std::move(languages); }
+  void set_animations_enabled(bool on) { animations_enabled_ = on; }
+  // The next path prompts are answered with these at once, in order.
+  void script_path_prompt(PathPrompt answer) { scripted_path_prompts_.push_back(std::move(answer)); }
+  struct PendingPathPrompt {
+    PathPromptOptions options;
+    bool new_path = false;
+    std::filesystem::path folder;  // new paths only
+    std::string name;              // new paths only
+    OneshotSender<PathPrompt> answer;
+  };
+  // Path prompts waiting for an answer, oldest first (answer or drop their senders).
+  std::deque<PendingPathPrompt>& pending_path_prompts() { return pending_path_prompts_; }
+  const std::vector<std::string>& opened_urls() const { return opened_urls_; }
+  const std::vector<std::filesystem::path>& opened_paths() const { return opened_paths_; }
+  const std::vector<std::filesystem::path>& revealed_paths() const { return revealed_paths_; }
+  const std::vector<std::filesystem::path>& recent_documents() const { return recent_documents_; }
+
   bool quit_requested() const { return quit_requested_; }
   // The scale factor of the next window opened.
   void set_next_scale_factor(float s) { next_scale_ = s; }
@@ -73,6 +110,15 @@ class TestPlatform final : public Platform {
   float next_scale_ = 1;
   bool quit_requested_ = false;
   std::map<const PlatformWindowHandler*, TestWindowState*> windows_;
+  std::optional<std::string> clipboard_;
+  std::vector<std::string> opened_urls_;
+  std::vector<std::filesystem::path> opened_paths_, revealed_paths_, recent_documents_;
+  bool animations_enabled_ = true;
+  std::vector<std::string> languages_{"en-US"};
+  WindowAppearance appearance_ = WindowAppearance::Light;
+  Function<void()> appearance_handler_;
+  std::deque<PathPrompt> scripted_path_prompts_;
+  std::deque<PendingPathPrompt> pending_path_prompts_;
 };
 
 // What a test window records about itself.
@@ -84,8 +130,20 @@ struct TestWindowState {
   bool minimized = false;
   bool frame_requested = false;
   std::string title;
+  bool frameless = false;
   CursorStyle cursor = CursorStyle::Arrow;
   std::uint64_t presented = 0;
+  // What the window asked of the windowing system.
+  int moves_started = 0;
+  std::vector<ResizeEdge> resizes_started;
+  struct PendingPrompt {
+    PromptLevel level;
+    std::string message, detail;
+    std::vector<std::string> answers;
+    OneshotSender<std::size_t> answer;
+  };
+  // Message prompts waiting for an answer, oldest first.
+  std::deque<PendingPrompt> prompts;
   // The last presented image, as straight-alpha BGRA (filled on request).
   RenderImage screenshot() const;
   bool save_png(const std::string& path) const;
