@@ -7,6 +7,7 @@
 #include "imageio/detail/decoders.h"
 #include "imageio/detail/reduced_decode.h"
 #include "imageio/exif.h"
+#include "imageio/psd_reader.h"
 
 namespace imageio {
 
@@ -26,8 +27,7 @@ PictureResult run_decoder(ByteSpan bytes, ImageFormat format, const CodecRequest
     case ImageFormat::Exr: return exr_decoder::decode(bytes, request);
     case ImageFormat::Hdr: return hdr_decoder::decode(bytes, request);
     case ImageFormat::Heif: return heif_decoder::decode(bytes, request);
-    // The PSD reader is not part of this build yet: its pictures read as unsupported.
-    case ImageFormat::Psd: break;
+    case ImageFormat::Psd: break;  // read whole by read_psd, before any codec path
   }
   return base::fail(ImageError::unsupported());
 }
@@ -52,6 +52,16 @@ std::uint16_t orientation_of(const ImageMetadata& metadata, std::uint16_t format
 base::Result<ReducedDecode, ImageError> decode_image_reduced(ByteSpan bytes, ImageFormat format,
                                                              const DecodeLimits& limits,
                                                              std::optional<std::uint32_t> bound) {
+  // The PSD reader's answer is passed on as it stands: no orientation, no finishing.
+  if (format == ImageFormat::Psd) {
+    auto psd = read_psd(bytes, limits);
+    if (!psd) return base::fail(std::move(psd.error()));
+    ReducedDecode result;
+    result.full_width = psd->pixels.width;
+    result.full_height = psd->pixels.height;
+    result.image = std::move(*psd);
+    return result;
+  }
   auto decoded = run_decoder(bytes, format, CodecRequest{limits, bound});
   if (!decoded) return base::fail(std::move(decoded.error()));
   CodecPicture& picture = *decoded;

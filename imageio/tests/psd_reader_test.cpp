@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "imageio/decoder.h"
+#include "imageio/exif.h"
 #include "imageio/psd_channels.h"
 #include "imageio/psd_reader.h"
 #include "imageio/psd_structure.h"
@@ -422,6 +423,28 @@ TEST(PsdChannels, RowReaderRefusesRowsPastTheLastAndShortBuffers) {
   r = rows.read_row(row);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error(), damaged("read past the last row"));
+}
+
+// decode_image hands PSD bytes to the reader and passes its answer on unchanged: an EXIF block
+// that asks for a quarter turn turns nothing and stays as it is.
+TEST(PsdReader, DecodeImagePassesTheReadersAnswerOn) {
+  const Bytes exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  ASSERT_EQ(parse_exif(exif).value().orientation, 6);
+  b::Document d = rgb_document();
+  b::append(d.resources, b::resource(1058, exif));
+  const Bytes file = d.build();
+  const auto direct = read_psd(file, {});
+  const auto decoded = decode_image(file, ImageFormat::Psd, {});
+  ASSERT_TRUE(direct) << describe(direct);
+  ASSERT_TRUE(decoded) << describe(decoded);
+  EXPECT_EQ(decoded->format, ImageFormat::Psd);
+  EXPECT_EQ(decoded->pixels, direct->pixels);
+  EXPECT_EQ(decoded->pixels.width, 3u);
+  EXPECT_EQ(decoded->metadata, direct->metadata);
+  EXPECT_EQ(decoded->metadata.exif, exif);
+  b::Document broken = rgb_document();
+  broken.version = 7;
+  EXPECT_EQ(decode_image(broken.build(), ImageFormat::Psd, {}).error(), damaged("unknown PSD version"));
 }
 
 // Resources: the section's records with their pad bytes, the size floor, the count limit.
