@@ -137,6 +137,79 @@ TEST(Layout, HandWorkedFlexCases) {
   }
 }
 
+// Wrapping lines and grids of equal columns, worked by hand.
+TEST(Layout, HandWorkedWrapAndGridCases) {
+  const std::vector<Case> cases = {
+      {"wrap: a full line breaks, lines are as tall as their tallest item, row gap between",
+       [] {
+         return div().id("c").flex().flex_wrap().w(px(100)).gap(px(10))
+             .child(div().id("a").w(px(30)).h(px(10)))
+             .child(div().id("b").w(px(30)).h(px(20)))
+             .child(div().id("d").w(px(30)).h(px(15)))
+             .child(div().id("e").w(px(30)).h(px(5)));
+       },
+       {{"c", {{0, 0}, {100, 45}}},
+        {"a", {{0, 0}, {30, 10}}},
+        {"b", {{40, 0}, {30, 20}}},
+        {"d", {{0, 30}, {30, 15}}},
+        {"e", {{40, 30}, {30, 5}}}}},
+      {"wrap: items stretch to their line and grow within it",
+       [] {
+         return div().id("c").flex().flex_wrap().w(px(100))
+             .child(div().id("a").w(px(40)).h(px(20)))
+             .child(div().id("b").w(px(40)))
+             .child(div().id("d").w(px(40)).h(px(10)).flex_grow(1));
+       },
+       {{"b", {{40, 0}, {40, 20}}}, {"d", {{0, 20}, {100, 10}}}, {"c", {{0, 0}, {100, 30}}}}},
+      {"wrap: lines stretch to fill a container of fixed height",
+       [] {
+         return div().id("c").flex().flex_wrap().w(px(100)).h(px(100))
+             .child(div().id("a").w(px(60)))
+             .child(div().id("b").w(px(60)));
+       },
+       {{"a", {{0, 0}, {60, 50}}}, {"b", {{0, 50}, {60, 50}}}}},
+      {"grid: equal columns with gaps, rows as tall as their tallest item, stretch",
+       [] {
+         return div().id("c").grid_cols(3).w(px(320)).gap(px(10))
+             .child(div().id("a").h(px(20)))
+             .child(div().id("b").h(px(40)))
+             .child(div().id("d"))
+             .child(div().id("e").h(px(10)))
+             .child(div().id("f").h(px(10)));
+       },
+       {{"c", {{0, 0}, {320, 60}}},
+        {"a", {{0, 0}, {100, 20}}},
+        {"b", {{110, 0}, {100, 40}}},
+        {"d", {{220, 0}, {100, 40}}},
+        {"e", {{0, 50}, {100, 10}}},
+        {"f", {{110, 50}, {100, 10}}}}},
+      {"grid: square cells by aspect ratio inside padding",
+       [] {
+         auto c = div().id("c").grid_cols(4).w(px(220)).p(px(10));
+         for (int i = 0; i < 6; ++i) {
+           c = std::move(c).child(div().id(gui::ElementId("t", static_cast<std::uint64_t>(i))).aspect_ratio(1));
+         }
+         return c;
+       },
+       {{"c", {{0, 0}, {220, 120}}}, {"t[0]", {{10, 10}, {50, 50}}}, {"t[5]", {{60, 60}, {50, 50}}}}},
+      {"grid: centred items sit in the middle of their row",
+       [] {
+         return div().id("c").grid_cols(2).w(px(100)).items_center()
+             .child(div().id("a").h(px(40)))
+             .child(div().id("b").h(px(10)));
+       },
+       {{"b", {{50, 15}, {50, 10}}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::TestAppContext cx;
+    auto w = open_tree(cx, {400, 300}, [&c](gui::Window&, gui::App&) {
+      return gui::AnyElement(div().id("root").size_full().child(c.tree()));
+    });
+    expect_bounds(w, c.expected);
+  }
+}
+
 constexpr const char* long_label = "A label much too long for the room it gets";
 
 TEST(Layout, MinWidthZeroLetsTextTruncate) {
