@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 
 namespace base {
@@ -26,11 +27,7 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 
 // The first word that `command` prints, or "" when it cannot run.
 std::string first_word_of(const std::string& command) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return "";
-  char buffer[256] = {};
-  std::string out = std::fgets(buffer, sizeof buffer, pipe) ? buffer : "";
-  ::pclose(pipe);
+  const std::string out = testing::run_command(command).output;
   return out.substr(0, out.find_first_of(" \n"));
 }
 

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "catalog/catalog.h"
 #include "catalog/schema.h"
@@ -48,13 +49,7 @@ inline std::string sqlite_cli(const fs::path& db, const std::string& sql) {
   (void)!::write(fd, sql.data(), sql.size());
   ::close(fd);
   std::string command = "sqlite3 -batch '" + db.string() + "' < '" + script + "' 2>&1";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    ::pclose(pipe);
-  }
+  std::string out = base::testing::run_command(command).output;
   ::unlink(script.c_str());
   return out;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "imageio/exif.h"
 
 namespace imageio {
@@ -21,27 +22,12 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-bool have_tool(const char* name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using base::testing::have_tool;
 
-// Runs a command line made of our own arguments (paths in our own temporary folder, fixed
-// tag values), each single-quoted; returns its standard output, or nothing on failure.
+// Command lines are made of our own arguments (paths in our own temporary folder, fixed
+// tag values).
 std::optional<std::string> run(const std::vector<std::string>& args) {
-  std::string line;
-  for (const auto& a : args) {
-    line += '\'';
-    for (char c : a) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += "' ";
-  }
-  line += "2>/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
+  return base::testing::run_tool(args);
 }
 
 Bytes read_file(const fs::path& path) {

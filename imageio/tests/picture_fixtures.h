@@ -15,32 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
+
 namespace imageio::testing {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-inline bool have_tool(const std::string& name) {
-  return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using base::testing::have_tool;
 
-// Runs a command line made of our own arguments, each single-quoted; its standard output, or
-// nothing when it fails.
+// Runs a command line made of our own arguments; its standard output, or nothing when it
+// fails.
 inline std::optional<std::string> run(const std::vector<std::string>& args) {
-  std::string line;
-  for (const auto& a : args) {
-    line += '\'';
-    for (char c : a) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += "' ";
-  }
-  line += "2>/dev/null";
-  FILE* pipe = popen(line.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  char buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  if (pclose(pipe) != 0) return std::nullopt;
-  return out;
+  return base::testing::run_tool(args);
 }
 
 inline Bytes read_file(const fs::path& path) {

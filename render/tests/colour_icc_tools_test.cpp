@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "render/colour/profile_cache.h"
 
@@ -15,15 +16,9 @@ namespace render::colour {
 namespace {
 
 std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  EXPECT_NE(pipe, nullptr) << command;
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  EXPECT_EQ(::pclose(pipe), 0) << command;
-  return out;
+  base::testing::CommandResult r = base::testing::run_command(command);
+  EXPECT_EQ(r.status, 0) << command;
+  return std::move(r.output);
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/base64.h"
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 
 namespace settings {
@@ -163,14 +164,9 @@ TEST(Coverage, OverlappingMatchesRepeatTheirPattern) {
 }
 
 std::string run(const std::string& cmd) {
-  std::string output;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) return "popen failed";
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-  const int status = ::pclose(p);
-  if (status != 0) output += "exit status " + std::to_string(status);
-  return output;
+  base::testing::CommandResult r = base::testing::run_command(cmd);
+  if (r.status != 0) r.output += "exit status " + std::to_string(r.status);
+  return std::move(r.output);
 }
 
 // Bitmaps of several kinds, each W x H bytes, the same on both sides of the check.

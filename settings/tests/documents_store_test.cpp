@@ -14,6 +14,7 @@
 
 #include "base/json/reader.h"
 #include "base/json/write.h"
+#include "base/tests/run_tool.h"
 #include "settings/documents/export_options.h"
 #include "settings/documents/looks.h"
 #include "settings/load.h"
@@ -435,14 +436,9 @@ Fragment sample_fragment() {
 
 std::string run_python(const std::string& script, const std::filesystem::path& file) {
   const std::string cmd = "/usr/bin/python3 -c '" + script + "' " + file.string() + " 2>&1";
-  std::string output;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  EXPECT_NE(p, nullptr);
-  if (p == nullptr) return output;
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-  EXPECT_EQ(::pclose(p), 0) << output;
-  return output;
+  base::testing::CommandResult r = base::testing::run_command(cmd);
+  EXPECT_EQ(r.status, 0) << r.output;
+  return std::move(r.output);
 }
 
 // Python's json module reads the written fragment, and writing what it read with two-space

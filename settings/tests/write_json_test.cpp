@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "base/json/write.h"
+#include "base/tests/run_tool.h"
 #include "settings/tests/sample_settings.h"
 
 namespace settings {
@@ -329,13 +330,9 @@ TEST(SettingsToJson, PythonReadsTheTextAsTheTree) {
   }
   const std::string cmd = "/usr/bin/python3 " + std::string(ZV_TEST_DIR) + "/tests/json_check.py " +
                           dir.string() + " " + std::to_string(samples.size()) + " 2>&1";
-  std::string output;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) output += buf;
-  const int status = ::pclose(p);
-  EXPECT_EQ(status, 0) << output;
+  const base::testing::CommandResult r = base::testing::run_command(cmd);
+  const std::string& output = r.output;
+  EXPECT_EQ(r.status, 0) << output;
   EXPECT_EQ(output, "checked " + std::to_string(samples.size()) + "\n");
   std::filesystem::remove_all(dir);
 }
