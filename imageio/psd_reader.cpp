@@ -68,6 +68,23 @@ SampleKind kind_of_depth(std::uint16_t depth) {
   return depth == 8 ? SampleKind::U8 : depth == 16 ? SampleKind::U16 : SampleKind::F32;
 }
 
+// alloc_samples' refusal, through the codecs' allocation: memory the machine cannot give is
+// refused before it is touched, and a large buffer is backed by huge pages, which saves a
+// fault per 4 KiB page while the rows are stored.
+base::Result<Samples, ImageError> alloc_merged_samples(SampleKind kind, std::uint64_t count, std::uint64_t byte_limit) {
+  if (saturating_mul(count, bytes_per_sample(kind)) > byte_limit)
+    return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
+  const auto wrap = [](auto v) -> base::Result<Samples, ImageError> {
+    if (!v) return base::fail(v.error());
+    return Samples(std::move(*v));
+  };
+  switch (kind) {
+    case SampleKind::U8: return wrap(detail::alloc_zeroed<std::uint8_t>(count));
+    case SampleKind::U16: return wrap(detail::alloc_zeroed<std::uint16_t>(count));
+    default: return wrap(detail::alloc_zeroed<float>(count));
+  }
+}
+
 base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& limits) {
   Cursor c(data);
   auto header = read_header(c, limits);
@@ -101,8 +118,7 @@ base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& l
   if (__builtin_mul_overflow(std::uint64_t{h.width} * h.height, out_channels, &count))
     return base::fail(ImageError::too_large("image dimensions overflow"));
   const SampleKind kind = kind_of_depth(h.depth);
-  if (auto ok = detail::check_memory(saturating_mul(count, bytes_per_sample(kind))); !ok) return base::fail(ok.error());
-  auto samples = alloc_samples(kind, count, limits.max_bytes);
+  auto samples = alloc_merged_samples(kind, count, limits.max_bytes);
   if (!samples) return base::fail(samples.error());
 
   if (auto ok = read_merged_image(data.subspan(c.position()), h, out_channels, *samples); !ok)
