@@ -227,9 +227,11 @@ base::Result<RowBands, ImageError> RowBands::make(const PixelBuffer& pixels,
   bands.pixels_ = &pixels;
   bands.conversion_ = conversion;
   bands.row_bytes_ = row_bytes_of(pixels, conversion);
-  if (!passes_through(pixels, conversion) && pixels.width != 0 && pixels.height != 0) {
-    auto scratch = alloc_zeroed<std::uint8_t>(
-        saturating_mul(bands.row_bytes_, std::max<std::uint32_t>(band_rows, 1)));
+  bands.borrows_ = passes_through(pixels, conversion);
+  if (!bands.borrows_) {
+    const std::uint32_t rows =
+        std::clamp<std::uint32_t>(band_rows, 1, std::max<std::uint32_t>(pixels.height, 1));
+    auto scratch = alloc_zeroed<std::uint8_t>(saturating_mul(bands.row_bytes_, rows));
     if (!scratch) return base::fail(scratch.error());
     bands.scratch_ = std::move(*scratch);
   }

@@ -7,10 +7,12 @@
 // except in JPEG's APP1 segment, whose header the prefix is; empty blocks are left out.
 // Where each format keeps its metadata:
 //   PNG   ICC in "iCCP" (profile name "_"), EXIF in "eXIf", both between IHDR and IDAT
-//   JPEG  EXIF in APP1, ICC in APP2 chunks of at most 65,519 bytes
+//   JPEG  EXIF in APP1 (a block too long for one segment, above 65,527 bytes, is left out),
+//         ICC in APP2 chunks of at most 65,519 bytes
 //   TIFF  ICC in tag 34675; never EXIF
 //   WebP  extended container: "VP8X", "ICCP", "VP8L", "EXIF"
 //   GIF, BMP, TGA, OpenEXR and HEIF carry neither.
+// An XMP packet is no part of this: the library adds it to exported JPEG files afterwards.
 // Any number of encodes may run at once on any threads.
 #pragma once
 
@@ -31,14 +33,17 @@ struct EncodeOptions {
   std::optional<Bytes> icc_profile;  // PNG, JPEG, TIFF and WebP; ignored elsewhere
   // A TIFF-structured block, with or without the "Exif" 00 00 prefix; PNG, JPEG and WebP.
   std::optional<Bytes> exif;
-  std::uint8_t quality = 90;  // JPEG only: 0 counts as 1, above 100 as 100
+  std::uint8_t quality = 90;  // JPEG only: 0 counts as 1, above 100 as 100; callers set it
 };
 
 // The file's bytes. Fails with Unsupported for Radiance HDR and PSD (no writer) and for a
 // layout the format cannot hold (TIFF grey with alpha); WriteFailed "convert the image to RGB
 // or grayscale first" for CMYK and Lab pictures; for a size the format cannot hold WriteFailed
 // (JPEG, TGA, WebP) or Damaged (GIF, BMP) with the codec's text; Damaged "ICC profile too
-// large" for a JPEG profile above 255 APP2 chunks; as encode_heif for HEIF.
+// large" for a JPEG profile above 255 APP2 chunks; as encode_heif for HEIF. The codecs' own
+// limits also apply: libjpeg takes sides up to 65,500, libwebp up to 16,383, and libpng refuses
+// a profile that is damaged or of another colour space than the pixels (each WriteFailed with
+// the codec's text).
 base::Result<Bytes, ImageError> encode_image(const PixelBuffer& pixels, ImageFormat format,
                                              const EncodeOptions& options);
 

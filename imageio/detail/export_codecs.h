@@ -56,12 +56,13 @@ class RowBands {
   // The converted rows [first, first + count), count <= band_rows, valid until the next call.
   const std::uint8_t* rows(std::uint32_t first, std::uint32_t count);
   std::size_t row_bytes() const { return row_bytes_; }
-  bool borrows() const { return scratch_.empty(); }
+  bool borrows() const { return borrows_; }
 
  private:
   const PixelBuffer* pixels_ = nullptr;
   Conversion conversion_;
   std::size_t row_bytes_ = 0;
+  bool borrows_ = false;
   std::vector<std::uint8_t> scratch_;
 };
 

@@ -244,7 +244,7 @@ TEST(ExifToEmbed, ResetsTheOrientationAndDropsThePrefix) {
   const Bytes six = testing::exif_block(6);
   const Bytes one = testing::exif_block(1);
   EXPECT_EQ(detail::exif_to_embed(six), one);
-  EXPECT_EQ(detail::exif_to_embed(testing::with_exif_prefix(six)), one);
+  EXPECT_EQ(detail::exif_to_embed(testing::prefixed_exif_block(6)), one);
   EXPECT_EQ(detail::exif_to_embed(Bytes{}), std::nullopt);
   EXPECT_EQ(detail::exif_to_embed(Bytes{'E', 'x', 'i', 'f', 0, 0}), std::nullopt);
   EXPECT_EQ(detail::exif_to_embed(std::nullopt), std::nullopt);

@@ -82,6 +82,16 @@ inline Bytes exif_block(std::uint16_t orientation) {
   return b.build().bytes;
 }
 
+// The same block after "Exif" 00 00, as a JPEG APP1 segment carries it. Built byte by byte:
+// GCC 12 at -O3 misreads the vector insert of the builder's own helper as out of bounds.
+inline Bytes prefixed_exif_block(std::uint16_t orientation) {
+  const Bytes block = exif_block(orientation);
+  Bytes out = {'E', 'x', 'i', 'f', 0, 0};
+  out.reserve(6 + block.size());
+  for (const std::uint8_t b : block) out.push_back(b);
+  return out;
+}
+
 // A real ICC profile (lcms2's sRGB), or one stretched past `min_size` bytes by long tabulated
 // tone curves, so that it is still a valid profile that other programs read.
 inline Bytes icc_profile(std::size_t min_size = 0) {

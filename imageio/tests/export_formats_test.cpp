@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "imageio/detail/export_codecs.h"
 #include "imageio/export_encoder.h"
@@ -401,8 +402,8 @@ TEST(ExportJpeg, TheLargestProfileFitsAndOneByteMoreIsRefused) {
 
 TEST(ExportJpeg, ExifGoesInAppOneWithOrientationOneAndOneHeader) {
   const PixelBuffer p = make_picture(SampleKind::U8, ColourModel::Rgb, false, 8, 8);
-  const Bytes expected = testing::with_exif_prefix(exif_block(1));
-  for (const Bytes& given : {exif_block(6), testing::with_exif_prefix(exif_block(6))}) {
+  const Bytes expected = testing::prefixed_exif_block(1);
+  for (const Bytes& given : {exif_block(6), testing::prefixed_exif_block(6)}) {
     const Bytes jpeg = encode_ok(p, ImageFormat::Jpeg, options_with({}, given));
     const auto segments = testing::jpeg_segments(jpeg);
     ASSERT_EQ(segments[2].marker, 0xE1);
@@ -468,6 +469,13 @@ TEST(ExportPng, ProfileAndExifSitBetweenHeaderAndPixels) {
   EXPECT_EQ(decode(encode_ok(rgb, ImageFormat::Png, options_with(icc, {})), ImageFormat::Png)
                 .metadata.icc_profile,
             icc);
+  // libpng checks the profile: one of another colour space than the pixels, or bytes that are
+  // no profile, fail the file instead of making one that readers refuse.
+  for (const auto& [picture, profile] : {std::pair{&p, icc}, std::pair{&rgb, Bytes(300, 7)}}) {
+    auto refused = encode_image(*picture, ImageFormat::Png, options_with(profile, {}));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ImageError::Kind::WriteFailed);
+  }
 }
 
 TEST(ExportTiff, ProfileInItsTagAndNeverAnExifDirectory) {
@@ -512,12 +520,7 @@ TEST(ExportWebp, ContainerHoldsTheChunksItsMetadataNeeds) {
       {"profile", false, icc, {}, {"VP8X", "ICCP", "VP8L"}, 0x20},
       {"profile with alpha", true, odd_icc, {}, {"VP8X", "ICCP", "VP8L"}, 0x30},
       {"EXIF", false, {}, exif_block(6), {"VP8X", "VP8L", "EXIF"}, 0x08},
-      {"both",
-       true,
-       icc,
-       testing::with_exif_prefix(exif_block(6)),
-       {"VP8X", "ICCP", "VP8L", "EXIF"},
-       0x38},
+      {"both", true, icc, testing::prefixed_exif_block(6), {"VP8X", "ICCP", "VP8L", "EXIF"}, 0x38},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -558,6 +561,26 @@ TEST(ExportBmp, HeadersForRgbAndRgba) {
   EXPECT_EQ(testing::le32_at(rgba, 30), 3u);  // bit fields
   EXPECT_EQ(testing::le32_at(rgba, 54), 0x00FF0000u);
   EXPECT_EQ(testing::le32_at(rgba, 66), 0xFF000000u);
+}
+
+// Encodes share nothing: many at once on many threads give the bytes of one alone.
+TEST(ExportThreads, EncodesAtOnceGiveTheSameBytes) {
+  const PixelBuffer p = make_picture(SampleKind::U8, ColourModel::Rgb, true, 200, 120);
+  const EncodeOptions options = options_with(testing::icc_profile(), exif_block(6));
+  const ImageFormat formats[] = {ImageFormat::Png,  ImageFormat::Jpeg, ImageFormat::Tiff,
+                                 ImageFormat::WebP, ImageFormat::Gif,  ImageFormat::Tga,
+                                 ImageFormat::Heif};
+  std::vector<Bytes> alone;
+  for (const ImageFormat f : formats) alone.push_back(encode_ok(p, f, options));
+  std::vector<std::vector<Bytes>> results(6);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < results.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (const ImageFormat f : formats) results[t].push_back(encode_ok(p, f, options));
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) EXPECT_EQ(r, alone);
 }
 
 // ---------------------------------------------------------------------------------------------
