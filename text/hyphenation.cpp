@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -83,6 +86,202 @@ bool read_charset(Dictionary& d) {
   return true;
 }
 
+// libhyphen finds patterns with an automaton whose states are the prefixes of the patterns, and
+// at each state applies that state's own pattern only, not the patterns that end inside it. It
+// relies on its dictionaries listing every such combination already, and Debian's Czech, Dutch,
+// Polish and Slovak files (among others) do not: "1p" is lost in "republika" because "epa3t"
+// makes "ep" a state. So each level is closed here before libhyphen reads it: every prefix of
+// a pattern becomes a pattern carrying the highest digits of all the patterns that end it.
+// Patterns with a changed spelling ("/…") keep their own text and lend their digits to no other.
+struct Pattern {
+  std::vector<std::uint8_t> digits;  // letters + 1 entries
+  std::string tail;                  // "/…" of a changed spelling, or empty
+};
+
+std::u32string letters_of(std::string_view bytes, bool utf8) {
+  std::u32string out;
+  if (!utf8) {
+    for (unsigned char b : bytes) out.push_back(b);
+    return out;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    const detail::Decoded d = detail::decode_utf8(bytes, i);
+    out.push_back(d.c);
+    i += d.length;
+  }
+  return out;
+}
+
+void append_letter(std::string& out, char32_t c, bool utf8) {
+  if (utf8) detail::append_utf8(out, c);
+  else out.push_back(static_cast<char>(c));
+}
+
+// The patterns of one level as a trie with the failure links of Aho and Corasick: a node's
+// failure is its longest proper suffix that is a node, so the patterns that end a node are its
+// own and those that end its failure, and so on down. Children live in one hash map and the
+// digits in one pool, as the German dictionary alone makes some 280,000 nodes.
+class LevelTrie {
+ public:
+  void add(const std::u32string& letters, Pattern p) {
+    std::uint32_t n = 0;
+    for (char32_t c : letters) n = child_or_new(n, c);
+    patterns_[n] = std::move(p);
+  }
+
+  // Every node that some pattern ends, as a pattern with the highest digits of them all.
+  void write(bool utf8, std::string& out) const {
+    const std::size_t count = nodes_.size();
+    // Nodes by depth: a node's failure is shallower, so it is done first.
+    std::vector<std::uint32_t> order(count);
+    for (std::uint32_t u = 0; u < count; ++u) order[u] = u;
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      return nodes_[a].depth < nodes_[b].depth;
+    });
+    std::vector<std::uint32_t> fail(count, 0);
+    // What a node lends to the nodes it is a suffix of (patterns without a changed spelling
+    // only): an offset into the pool, or none.
+    constexpr std::uint32_t none = 0xFFFFFFFF;
+    std::vector<std::uint32_t> lend(count, none);
+    std::vector<std::uint8_t> pool;
+    std::vector<std::uint8_t> own;
+    std::u32string letters;
+    for (std::uint32_t u : order) {
+      if (u == 0) continue;
+      const Node& node = nodes_[u];
+      const std::uint32_t f = node.parent == 0 ? 0 : follow(fail[node.parent], node.c, fail);
+      fail[u] = f;
+      own.assign(node.depth + 1, 0);
+      if (lend[f] != none) {
+        const std::size_t offset = node.depth - nodes_[f].depth;
+        for (std::size_t d = 0; d <= nodes_[f].depth; ++d) own[offset + d] = pool[lend[f] + d];
+      }
+      const auto p = patterns_.find(u);
+      const Pattern* pattern = p == patterns_.end() ? nullptr : &p->second;
+      const bool standard = pattern != nullptr && pattern->tail.empty();
+      if (pattern != nullptr && !standard && lend[f] != none) {
+        // A changed spelling lends nothing, but it still lends on what its suffixes lend.
+        lend[u] = static_cast<std::uint32_t>(pool.size());
+        pool.insert(pool.end(), own.begin(), own.end());
+      }
+      if (pattern != nullptr) {
+        for (std::size_t d = 0; d < pattern->digits.size() && d < own.size(); ++d) {
+          own[d] = std::max(own[d], pattern->digits[d]);
+        }
+      }
+      if (lend[u] == none && (standard || lend[f] != none)) {
+        lend[u] = static_cast<std::uint32_t>(pool.size());
+        pool.insert(pool.end(), own.begin(), own.end());
+      }
+      if (pattern == nullptr && lend[f] == none) continue;  // nothing ends here
+      letters.clear();
+      for (std::uint32_t k = u; k != 0; k = nodes_[k].parent) letters.push_back(nodes_[k].c);
+      std::reverse(letters.begin(), letters.end());
+      for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (own[i] != 0) out.push_back(static_cast<char>('0' + own[i]));
+        append_letter(out, letters[i], utf8);
+      }
+      if (own.back() != 0) out.push_back(static_cast<char>('0' + own.back()));
+      if (pattern != nullptr) out += pattern->tail;
+      out.push_back('\n');
+    }
+  }
+
+ private:
+  struct Node {
+    std::uint32_t parent = 0;
+    char32_t c = 0;
+    std::uint32_t depth = 0;
+  };
+
+  static std::uint64_t edge(std::uint32_t n, char32_t c) {
+    return (static_cast<std::uint64_t>(n) << 32) | c;
+  }
+
+  std::uint32_t child_or_new(std::uint32_t n, char32_t c) {
+    const auto [it, inserted] = children_.try_emplace(edge(n, c), static_cast<std::uint32_t>(nodes_.size()));
+    if (inserted) nodes_.push_back(Node{n, c, nodes_[n].depth + 1});
+    return it->second;
+  }
+
+  // The node of the longest suffix of (f's string + c) that is a node, from failure f on.
+  std::uint32_t follow(std::uint32_t f, char32_t c, const std::vector<std::uint32_t>& fail) const {
+    for (;;) {
+      const auto it = children_.find(edge(f, c));
+      if (it != children_.end()) return it->second;
+      if (f == 0) return 0;
+      f = fail[f];
+    }
+  }
+
+  std::vector<Node> nodes_{Node{}};
+  std::unordered_map<std::uint64_t, std::uint32_t> children_;
+  std::unordered_map<std::uint32_t, Pattern> patterns_;
+};
+
+// The dictionary file as libhyphen should read it: the character set line, then per level its
+// directives and its closed patterns. Empty when the file cannot be read.
+std::string closed_dictionary(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::string line;
+  if (!std::getline(in, line)) return {};
+  while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+  const bool utf8 = line == "UTF-8";
+  std::string out = line + "\n";
+  LevelTrie level;
+  std::string directives;
+  const auto flush = [&] {
+    out += directives;
+    level.write(utf8, out);
+    level = LevelTrie();
+    directives.clear();
+  };
+  while (std::getline(in, line)) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) {
+      line.pop_back();
+    }
+    if (line.empty() || line[0] == '%' || line[0] == '#') continue;
+    if (line == "NEXTLEVEL") {
+      flush();
+      out += "NEXTLEVEL\n";
+      continue;
+    }
+    if (line.find("HYPHENMIN") != std::string::npos || line.rfind("NOHYPHEN", 0) == 0) {
+      directives += line + "\n";
+      continue;
+    }
+    const std::size_t slash = line.find('/');
+    const std::string_view body = std::string_view(line).substr(0, slash);
+    Pattern p;
+    p.digits.push_back(0);
+    std::u32string letters;
+    for (char32_t c : letters_of(body, utf8)) {
+      if (c >= '0' && c <= '9') {
+        p.digits.back() = static_cast<std::uint8_t>(c - '0');
+      } else {
+        letters.push_back(c);
+        p.digits.push_back(0);
+      }
+    }
+    if (letters.empty()) continue;
+    if (slash != std::string::npos) p.tail = line.substr(slash);
+    level.add(letters, std::move(p));
+  }
+  flush();
+  return out;
+}
+
+HyphenDict* load_closed(const std::string& path) {
+  std::string text = closed_dictionary(path);
+  if (text.empty()) return nullptr;
+  FILE* f = ::fmemopen(text.data(), text.size(), "r");
+  if (f == nullptr) return nullptr;
+  HyphenDict* dict = hnj_hyphen_load_file(f);
+  std::fclose(f);
+  return dict;
+}
+
 const Dictionary* dictionary(std::uint8_t language) {
   static std::array<std::once_flag, pattern_languages.size()> once;
   static std::array<std::unique_ptr<Dictionary>, pattern_languages.size()> loaded;
@@ -91,7 +290,7 @@ const Dictionary* dictionary(std::uint8_t language) {
     auto d = std::make_unique<Dictionary>();
     const std::string path =
         std::string(dictionary_folder) + "/" + pattern_languages[language].file;
-    d->dict = hnj_hyphen_load(path.c_str());
+    d->dict = load_closed(path);
     if (d->dict != nullptr && read_charset(*d)) loaded[language] = std::move(d);
   });
   return loaded[language].get();
