@@ -80,7 +80,8 @@ bool read_charset(Dictionary& d) {
     UChar32 c = 0;
     std::int32_t i = 0;
     U16_NEXT(u, i, n, c);
-    if (i == n && c != 0xFFFD && c != 0x1A) d.bytes.emplace(static_cast<char32_t>(c), static_cast<std::uint8_t>(b));
+    if (i == n && c != 0xFFFD && c != 0x1A)
+      d.bytes.emplace(static_cast<char32_t>(c), static_cast<std::uint8_t>(b));
   }
   ucnv_close(conv);
   return true;
@@ -113,8 +114,10 @@ std::u32string letters_of(std::string_view bytes, bool utf8) {
 }
 
 void append_letter(std::string& out, char32_t c, bool utf8) {
-  if (utf8) detail::append_utf8(out, c);
-  else out.push_back(static_cast<char>(c));
+  if (utf8)
+    detail::append_utf8(out, c);
+  else
+    out.push_back(static_cast<char>(c));
 }
 
 // The patterns of one level as a trie with the failure links of Aho and Corasick: a node's
@@ -199,7 +202,8 @@ class LevelTrie {
   }
 
   std::uint32_t child_or_new(std::uint32_t n, char32_t c) {
-    const auto [it, inserted] = children_.try_emplace(edge(n, c), static_cast<std::uint32_t>(nodes_.size()));
+    const auto [it, inserted] =
+        children_.try_emplace(edge(n, c), static_cast<std::uint32_t>(nodes_.size()));
     if (inserted) nodes_.push_back(Node{n, c, nodes_[n].depth + 1});
     return it->second;
   }
@@ -339,8 +343,8 @@ std::vector<std::size_t> engine_points(const Dictionary& d, const std::u32string
   int* pos = nullptr;
   int* cut = nullptr;
   // 0 for the four minimums: the dictionary's own, or libhyphen's default of 2.
-  const int failed = hnj_hyphen_hyphenate3(d.dict, word.data(), size, hyphens.data(), nullptr,
-                                           &rep, &pos, &cut, 0, 0, 0, 0);
+  const int failed = hnj_hyphen_hyphenate3(d.dict, word.data(), size, hyphens.data(), nullptr, &rep,
+                                           &pos, &cut, 0, 0, 0, 0);
   std::vector<std::size_t> points;
   if (failed == 0) {
     // For a UTF-8 dictionary libhyphen gives one entry per character, else one per byte; here
@@ -362,8 +366,15 @@ std::vector<std::size_t> engine_points(const Dictionary& d, const std::u32string
 
 bool is_romanian_vowel(char32_t c) {
   switch (c) {
-    case 'a': case 'e': case 'i': case 'o': case 'u': case 'y':
-    case 0x00E2: case 0x00EE: case 0x0103:
+    case 'a':
+    case 'e':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'y':
+    case 0x00E2:
+    case 0x00EE:
+    case 0x0103:
       return true;
     default:
       return false;
@@ -377,8 +388,7 @@ char32_t romanian_lower(char32_t c) {
   return c;
 }
 
-bool is_single(const SyllableUnit& u, std::span<const char32_t> chars,
-               std::u32string_view set) {
+bool is_single(const SyllableUnit& u, std::span<const char32_t> chars, std::u32string_view set) {
   return u.length == 1 && set.find(chars[u.start]) != std::u32string_view::npos;
 }
 

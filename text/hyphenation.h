@@ -14,7 +14,8 @@
 namespace text {
 
 // The pattern language of a lower-cased two-letter language subtag: cs 0, nl 1, en 2, fr 3,
-// de 4, hu 5, it 6, pl 7, sk 8, es 9; anything else (other codes, other lengths) no_pattern_language.
+// de 4, hu 5, it 6, pl 7, sk 8, es 9; anything else (other codes, other lengths)
+// no_pattern_language.
 inline constexpr std::uint8_t no_pattern_language = 255;
 std::uint8_t hyphenation_language(std::string_view subtag);
 

@@ -28,7 +28,9 @@ constexpr Tag common = tag("Zyyy");
 constexpr Tag inherited = tag("Zinh");
 constexpr Tag unknown = tag("Zzzz");
 
-bool is_common_script(Tag t) { return t == common || t == inherited || t == unknown; }
+bool is_common_script(Tag t) {
+  return t == common || t == inherited || t == unknown;
+}
 
 // The process-wide grapheme segmenter. ICU break iterators keep their position inside, so this
 // one is never iterated itself: every use works on a clone.
@@ -45,8 +47,8 @@ const icu::BreakIterator* character_segmenter() {
 
 bool is_space_char(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 bool is_invisible_or_control(char32_t c) {
@@ -67,14 +69,23 @@ const std::vector<FamilyRef>& emoji_families() {
 
 // Tried last, in this order; named families that are not installed are passed over.
 const std::vector<FamilyRef>& symbol_families() {
-  static const std::vector<FamilyRef> list = {
-      GenericFamily::SansSerif, GenericFamily::SystemUi, GenericFamily::Serif,
-      GenericFamily::Emoji, GenericFamily::Math, GenericFamily::Monospace,
-      std::string("Apple Symbols"), std::string("Segoe UI Symbol"),
-      std::string("Segoe UI Historic"), std::string("Arial Unicode MS"),
-      std::string("Noto Sans Symbols"), std::string("Noto Sans Symbols 2"),
-      std::string("Noto Sans Math"), std::string("DejaVu Sans"), std::string("STIX Two Text"),
-      std::string("Cambria Math"), std::string("LastResort")};
+  static const std::vector<FamilyRef> list = {GenericFamily::SansSerif,
+                                              GenericFamily::SystemUi,
+                                              GenericFamily::Serif,
+                                              GenericFamily::Emoji,
+                                              GenericFamily::Math,
+                                              GenericFamily::Monospace,
+                                              std::string("Apple Symbols"),
+                                              std::string("Segoe UI Symbol"),
+                                              std::string("Segoe UI Historic"),
+                                              std::string("Arial Unicode MS"),
+                                              std::string("Noto Sans Symbols"),
+                                              std::string("Noto Sans Symbols 2"),
+                                              std::string("Noto Sans Math"),
+                                              std::string("DejaVu Sans"),
+                                              std::string("STIX Two Text"),
+                                              std::string("Cambria Math"),
+                                              std::string("LastResort")};
   return list;
 }
 
@@ -85,7 +96,8 @@ std::optional<FontMatch> script_fallback(FontRegistry& registry, const TextSpan&
   FontCollection& collection = registry.collection();
   FontQuery& q = registry.query();
   q.clear();
-  q.weight = static_cast<float>(std::clamp<std::uint16_t>(span.weight == 0 ? 1 : span.weight, 1, 1000));
+  q.weight =
+      static_cast<float>(std::clamp<std::uint16_t>(span.weight == 0 ? 1 : span.weight, 1, 1000));
   q.width = static_cast<float>(std::clamp<std::uint16_t>(span.width, 50, 200)) / 100.0f;
   q.style = span.slant == 1 ? FontStyle::Italic : FontStyle::Normal;
   for (FamilyId id : collection.fallback_families(collection.fallback_key(script, locale), true)) {
@@ -107,8 +119,8 @@ std::optional<FontMatch> script_fallback(FontRegistry& registry, const TextSpan&
 
 // The fallback answer for a cluster the span's font does not keep, through the registry's
 // cache; the answer that nothing was found is remembered too.
-FontInstanceRef fallback_font(FontRegistry& registry, const TextSpan& span, char32_t c,
-                              bool emoji, Tag own_script) {
+FontInstanceRef fallback_font(FontRegistry& registry, const TextSpan& span, char32_t c, bool emoji,
+                              Tag own_script) {
   CharFontKey key{span.locale, c, span.weight, emoji, span.slant};
   auto& cache = registry.char_font_cache();
   if (const auto it = cache.find(key); it != cache.end()) return it->second;
@@ -151,10 +163,9 @@ void apply_fixed_advance(ShapedRun& run, float advance) {
   const std::uint64_t length = run.end > run.start ? run.end - run.start : 0;
   std::vector<bool> seen(length + 1, false);
   for (ShapedGlyph& g : run.glyphs) {
-    const std::uint64_t slot =
-        g.text_position >= run.start && g.text_position - run.start < length
-            ? g.text_position - run.start
-            : length;
+    const std::uint64_t slot = g.text_position >= run.start && g.text_position - run.start < length
+                                   ? g.text_position - run.start
+                                   : length;
     g.glyph_id = 0xFFFFFFFF;
     g.x_offset = 0.0f;
     g.y_offset = 0.0f;
@@ -218,7 +229,8 @@ std::vector<std::uint64_t> grapheme_boundaries(std::string_view text) {
   if (text.empty()) return out;
   const icu::BreakIterator* shared = character_segmenter();
   // ICU reports boundaries as 32-bit offsets.
-  const bool fits = text.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+  const bool fits =
+      text.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
   std::unique_ptr<icu::BreakIterator> it(shared && fits ? shared->clone() : nullptr);
   UErrorCode status = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
@@ -279,11 +291,12 @@ BidiLevels bidi_levels(std::string_view text, BaseDirection direction) {
 
   UErrorCode status = U_ZERO_ERROR;
   UBiDi* bidi = ubidi_openSized(static_cast<std::int32_t>(units.size()), 0, &status);
-  const UBiDiLevel para = direction == BaseDirection::LeftToRight    ? 0
+  const UBiDiLevel para = direction == BaseDirection::LeftToRight   ? 0
                           : direction == BaseDirection::RightToLeft ? 1
                                                                     : UBIDI_DEFAULT_LTR;
   if (U_SUCCESS(status)) {
-    ubidi_setPara(bidi, units.data(), static_cast<std::int32_t>(units.size()), para, nullptr, &status);
+    ubidi_setPara(bidi, units.data(), static_cast<std::int32_t>(units.size()), para, nullptr,
+                  &status);
   }
   const UBiDiLevel* levels = U_SUCCESS(status) ? ubidi_getLevels(bidi, &status) : nullptr;
   if (U_FAILURE(status) || levels == nullptr) {
@@ -383,9 +396,8 @@ ShapedText itemize_text(const TextStyle& style, FontRegistry& registry) {
     }
 
     bool synthetic = false;
-    const bool wants_small_caps =
-        (span.capitals == 2 && u_isULowercase(static_cast<UChar32>(c))) ||
-        (span.capitals == 3 && u_isUAlphabetic(static_cast<UChar32>(c)));
+    const bool wants_small_caps = (span.capitals == 2 && u_isULowercase(static_cast<UChar32>(c))) ||
+                                  (span.capitals == 3 && u_isUAlphabetic(static_cast<UChar32>(c)));
     if (wants_small_caps && font) {
       const std::pair<std::uint64_t, std::uint32_t> id{font->blob_id, font->face_index};
       auto it = small_caps.find(id);
@@ -415,7 +427,8 @@ ShapedText itemize_text(const TextStyle& style, FontRegistry& registry) {
 
   if (out.runs.empty() && span_fonts.front()) {
     const TextItem whole{0, text.size(), 0, span_fonts.front(), latin, out.base_level, false};
-    out.runs.push_back(shape_run(text, 0, text.size(), whole.font, spans.front(), whole, small_caps));
+    out.runs.push_back(
+        shape_run(text, 0, text.size(), whole.font, spans.front(), whole, small_caps));
   }
 
   // sums[k]: the advance of the glyphs whose cluster starts at k.

@@ -18,11 +18,11 @@
 namespace text {
 
 struct ShapedText {
-  std::string text;                 // a copy of the style's text
-  std::vector<TextSpan> spans;      // collect_spans of the style
-  std::vector<ShapedRun> runs;      // one per item with a font, in text order
+  std::string text;                   // a copy of the style's text
+  std::vector<TextSpan> spans;        // collect_spans of the style
+  std::vector<ShapedRun> runs;        // one per item with a font, in text order
   std::vector<float> advance_prefix;  // text length + 1 entries: advance before each byte offset
-  std::uint8_t base_level = 0;      // of the first paragraph
+  std::uint8_t base_level = 0;        // of the first paragraph
 };
 
 ShapedText itemize_text(const TextStyle& style, FontRegistry& registry);

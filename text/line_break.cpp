@@ -51,7 +51,8 @@ bool is_legal_break(std::span<const BreakItem> items, std::size_t i, bool hyphen
 // Leading penalties that force nothing start no line.
 std::size_t first_item(std::span<const BreakItem> items) {
   std::size_t i = 0;
-  while (i < items.size() && items[i].kind == Kind::Penalty && items[i].stretch > -infinite_penalty) {
+  while (i < items.size() && items[i].kind == Kind::Penalty &&
+         items[i].stretch > -infinite_penalty) {
     ++i;
   }
   return i;
@@ -120,7 +121,9 @@ TabHit next_tab_stop(const TabStopList& list, float x) {
   return {TabStop::align_left, (std::floor(from / list.interval) + 1.0f) * list.interval};
 }
 
-TabHit no_tab_stop(float x) { return {TabStop::align_left, x}; }
+TabHit no_tab_stop(float x) {
+  return {TabStop::align_left, x};
+}
 
 std::optional<float> find_char_advance(const ShapedText& shaped, std::uint64_t start,
                                        std::uint64_t end, char32_t c) {
@@ -163,16 +166,20 @@ std::vector<LineRange> break_lines_first_fit(const BreakContext& c, SlotSearch& 
       }
       const bool is_decimal = align < TabStop::align_left;
       if (is_decimal && !decimal_found && it.kind == Kind::Box && decimal) {
-        if (const std::optional<float> m = decimal(it.start, it.end, static_cast<char32_t>(align))) {
+        if (const std::optional<float> m =
+                decimal(it.start, it.end, static_cast<char32_t>(align))) {
           decimal_at = *m + run_width;
           decimal_found = true;
         }
       }
       run_width += it.width;
       float a = 0.0f;
-      if (align == TabStop::align_center) a = run_width / 2.0f;
-      else if (align == TabStop::align_right) a = run_width;
-      else if (is_decimal) a = decimal_found ? decimal_at : run_width;
+      if (align == TabStop::align_center)
+        a = run_width / 2.0f;
+      else if (align == TabStop::align_right)
+        a = run_width;
+      else if (is_decimal)
+        a = decimal_found ? decimal_at : run_width;
       x = std::max(origin + run_width, stop - a + run_width);
     };
 
@@ -306,8 +313,10 @@ std::optional<PassResult> optimal_breaks(const BreakContext& c, SlotSearch& slot
       float demerits = *d;
       if (it.kind == Kind::Penalty) {
         const float p = it.stretch;
-        if (p >= 0.0f) demerits += p * p;
-        else if (p > -infinite_penalty) demerits -= p * p;
+        if (p >= 0.0f)
+          demerits += p * p;
+        else if (p > -infinite_penalty)
+          demerits -= p * p;
       }
       if (node.item && is_hyphen_break(items[*node.item]) && it.kind == Kind::Penalty &&
           it.flagged != 0) {
@@ -333,7 +342,8 @@ std::optional<PassResult> optimal_breaks(const BreakContext& c, SlotSearch& slot
       next.demerits = cand.total;
       next.ratio = std::max(cand.ratio, -1.0f);
       next.hyphenated_lines =
-          is_hyphen_break(it) ? static_cast<std::uint8_t>(std::min(from.hyphenated_lines + 1, 255)) : 0;
+          is_hyphen_break(it) ? static_cast<std::uint8_t>(std::min(from.hyphenated_lines + 1, 255))
+                              : 0;
       arena.push_back(next);
       active.push_back(static_cast<std::uint32_t>(arena.size() - 1));
     }

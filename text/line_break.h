@@ -27,11 +27,11 @@ struct BreakItem {
   enum class Kind : std::uint8_t { Box = 0, Tab = 1, Glue = 2, Penalty = 3 };
   std::uint64_t start = 0;
   std::uint64_t end = 0;
-  float width = 0.0f;       // a penalty's width is added when the line breaks there (a hyphen)
+  float width = 0.0f;  // a penalty's width is added when the line breaks there (a hyphen)
   Kind kind = Kind::Box;
-  std::uint8_t flagged = 0; // 1: a penalty at a hyphenation point or after a hyphen
-  float stretch = 0.0f;     // glue: how far it may grow; penalty: the penalty value
-  float shrink = 0.0f;      // glue: how far it may shrink
+  std::uint8_t flagged = 0;  // 1: a penalty at a hyphenation point or after a hyphen
+  float stretch = 0.0f;      // glue: how far it may grow; penalty: the penalty value
+  float shrink = 0.0f;       // glue: how far it may shrink
 };
 
 // At or above this a penalty forbids a break; at or below its negative it forces one.
@@ -40,10 +40,10 @@ inline constexpr float infinite_penalty = 10000.0f;
 inline constexpr float fill_stretch = 1e6f;
 
 struct LineRange {
-  std::uint64_t start = 0;   // where the line's text starts
-  std::uint64_t end = 0;     // where its content ends, before trailing discardable items
-  std::uint64_t next = 0;    // where the next line starts
-  float ratio = 0.0f;        // adjustment ratio; 0 when its magnitude is 10000 or more
+  std::uint64_t start = 0;  // where the line's text starts
+  std::uint64_t end = 0;    // where its content ends, before trailing discardable items
+  std::uint64_t next = 0;   // where the next line starts
+  float ratio = 0.0f;       // adjustment ratio; 0 when its magnitude is 10000 or more
   std::uint8_t hyphenated = 0;
   std::uint8_t forced = 0;
   friend bool operator==(const LineRange&, const LineRange&) = default;
@@ -56,10 +56,10 @@ struct BreakContext {
   float first_line_indent = 0.0f;
   std::uint64_t drop_cap_lines = 0;  // lines beside a drop capital
   float drop_cap_width = 0.0f;
-  bool tabs = false;                 // break first fit, with tab stops
+  bool tabs = false;  // break first fit, with tab stops
   std::span<const TabStop> tab_stops;
   float tab_interval = 36.0f;
-  std::uint8_t hyphen_limit = 0;     // most consecutive hyphenated lines; 0: no limit
+  std::uint8_t hyphen_limit = 0;  // most consecutive hyphenated lines; 0: no limit
   const ShapedText* shaped = nullptr;
   std::span<const BreakItem> items;
 };
@@ -133,10 +133,10 @@ struct ActiveNode {
   std::optional<std::uint64_t> item;      // break item; none for the start node
   std::uint64_t next_item = 0;            // first item of the line after the break
   std::uint64_t line = 0;
-  std::uint8_t fitness = 1;               // 0 to 3
-  float demerits = 0.0f;                  // total
-  float ratio = 0.0f;                     // at least −1
-  std::uint8_t hyphenated_lines = 0;      // consecutive, ending here
+  std::uint8_t fitness = 1;           // 0 to 3
+  float demerits = 0.0f;              // total
+  float ratio = 0.0f;                 // at least −1
+  std::uint8_t hyphenated_lines = 0;  // consecutive, ending here
 };
 inline constexpr std::size_t max_active_nodes = 256;
 // Cuts the active list (indices into the arena) to the `limit` nodes of least total demerits,

@@ -74,7 +74,8 @@ std::optional<ScanSpan> widest_interval(const ColumnSlot& slot, double t, double
   const double probes[3] = {t + probe_inset, (t + b) / 2, b - probe_inset};
   std::vector<ScanSpan> intervals{{slot.left, slot.right}};
   if (slot.outline_edges) {
-    for (double y : probes) intervals = intersect(intervals, scanline_spans(*slot.outline_edges, y));
+    for (double y : probes)
+      intervals = intersect(intervals, scanline_spans(*slot.outline_edges, y));
   }
   for (const std::vector<Edge>& exclusion : slot.exclusion_edges) {
     const auto [lo, hi] = exclusion_extent(exclusion, t, b, probes);
@@ -173,8 +174,10 @@ std::vector<ScanSpan> scanline_spans(const std::vector<Edge>& edges, double y) {
   std::vector<Crossing> crossings;
   for (const Edge& e : edges) {
     int direction = 0;
-    if (e.y0 <= y && y < e.y1) direction = 1;
-    else if (e.y1 <= y && y < e.y0) direction = -1;
+    if (e.y0 <= y && y < e.y1)
+      direction = 1;
+    else if (e.y1 <= y && y < e.y0)
+      direction = -1;
     if (direction == 0) continue;
     crossings.push_back({e.x0 + (e.x1 - e.x0) * (y - e.y0) / (e.y1 - e.y0), direction});
   }

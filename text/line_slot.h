@@ -30,16 +30,16 @@ struct LineSlot {
 // The search state of one paragraph. The cache (slots_found, cursors) only grows; whoever
 // replaces `metrics` empties it.
 struct SlotSearch {
-  bool break_before_set = false;         // move to the next column slot before line ...
-  std::uint64_t break_before_line = 0;   // ... this one
-  std::vector<LineMetrics> metrics;      // measured lines 0, 1, ...
-  std::vector<LineSlot> slots_found;     // the slots of lines 0 .. k − 1
-  std::vector<FlowCursor> cursors;       // the flow after each of them (y: its baseline)
-  FlowCursor start;                      // the flow before the first line
+  bool break_before_set = false;        // move to the next column slot before line ...
+  std::uint64_t break_before_line = 0;  // ... this one
+  std::vector<LineMetrics> metrics;     // measured lines 0, 1, ...
+  std::vector<LineSlot> slots_found;    // the slots of lines 0 .. k − 1
+  std::vector<FlowCursor> cursors;      // the flow after each of them (y: its baseline)
+  FlowCursor start;                     // the flow before the first line
   std::vector<ColumnSlot> column_slots;
-  LineMetrics default_metrics;           // for lines past `metrics`
-  float first_space = 0.0f;              // above the first line once the flow has started
-  float min_width = 0.0f;                // narrowest interval a line takes
+  LineMetrics default_metrics;  // for lines past `metrics`
+  float first_space = 0.0f;     // above the first line once the flow has started
+  float min_width = 0.0f;       // narrowest interval a line takes
   bool snap_to_grid = false;
 };
 

@@ -66,10 +66,11 @@ struct Paragraph {
 
 Paragraph english_paragraph(std::size_t words) {
   static const char* const vocabulary[] = {
-      "typography", "paragraph", "hyphenation", "algorithm", "demerits", "justification",
-      "line", "breaking", "of", "the", "and", "a", "photographs", "catalogue", "printing",
-      "watermark", "exported", "beautiful", "consideration", "fundamental", "is", "with",
-      "developing", "colour", "management", "interpolation", "in", "to", "we", "library"};
+      "typography",    "paragraph",     "hyphenation", "algorithm", "demerits",   "justification",
+      "line",          "breaking",      "of",          "the",       "and",        "a",
+      "photographs",   "catalogue",     "printing",    "watermark", "exported",   "beautiful",
+      "consideration", "fundamental",   "is",          "with",      "developing", "colour",
+      "management",    "interpolation", "in",          "to",        "we",         "library"};
   std::string t;
   for (std::size_t w = 0; w < words; ++w) {
     if (w > 0) t += ' ';

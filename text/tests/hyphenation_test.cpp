@@ -76,7 +76,8 @@ TEST(Hyphenation, RomanianRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(romanian_hyphen_points(std::vector<char32_t>(c.word.begin(), c.word.end())), c.points);
+    EXPECT_EQ(romanian_hyphen_points(std::vector<char32_t>(c.word.begin(), c.word.end())),
+              c.points);
   }
 }
 
@@ -122,16 +123,27 @@ Patterns read_patterns(const std::string& file) {
   Patterns p;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     if (line.empty() || line[0] == '%' || line[0] == '#') continue;
     std::istringstream words(line);
     std::string key;
     words >> key;
-    if (key == "LEFTHYPHENMIN") { words >> p.left; continue; }
-    if (key == "RIGHTHYPHENMIN") { words >> p.right; continue; }
-    if (key == "NEXTLEVEL") { p.levels.emplace_back(); continue; }
+    if (key == "LEFTHYPHENMIN") {
+      words >> p.left;
+      continue;
+    }
+    if (key == "RIGHTHYPHENMIN") {
+      words >> p.right;
+      continue;
+    }
+    if (key == "NEXTLEVEL") {
+      p.levels.emplace_back();
+      continue;
+    }
     if (key.find("HYPHENMIN") != std::string::npos || key == "NOHYPHEN") continue;
-    const std::string pattern = line.substr(0, line.find('/'));  // changed spellings: the points only
+    const std::string pattern =
+        line.substr(0, line.find('/'));  // changed spellings: the points only
     std::u32string letters;
     std::vector<int> values{0};
     for (char32_t c : decode(pattern)) {
@@ -156,13 +168,15 @@ std::vector<std::size_t> liang(const std::map<std::u32string, std::vector<int>>&
     for (std::size_t n = 1; i + n <= dotted.size(); ++n) {
       const auto it = level.find(dotted.substr(i, n));
       if (it == level.end()) continue;
-      for (std::size_t k = 0; k < it->second.size(); ++k) v[i + k] = std::max(v[i + k], it->second[k]);
+      for (std::size_t k = 0; k < it->second.size(); ++k)
+        v[i + k] = std::max(v[i + k], it->second[k]);
     }
   }
   std::vector<std::size_t> points;
   // v[i + 1] lies between word characters i − 1 and i.
   for (std::size_t i = 1; i < word.size(); ++i) {
-    if (v[i + 1] % 2 == 1 && static_cast<int>(i) >= left && static_cast<int>(word.size() - i) >= right) {
+    if (v[i + 1] % 2 == 1 && static_cast<int>(i) >= left &&
+        static_cast<int>(word.size() - i) >= right) {
       points.push_back(i);
     }
   }
@@ -180,7 +194,9 @@ TEST(Hyphenation, PatternLanguagesAgreeWithTheirDictionaries) {
       {"en", "hyph_en_US.dic", {"hyphenation", "Dictionary", "computer"}},
       {"fr", "hyph_fr.dic", {"\u00C9quipement", "biblioth\u00E8que", "ordinateur"}},
       {"de", "hyph_de_DE.dic", {"Kartoffel", "Wohnungen", "\u00FCbermorgen"}},
-      {"hu", "hyph_hu_HU.dic", {"kalap\u00E1cs", "K\u00F6nyvt\u00E1r", "sz\u00E1m\u00EDt\u00F3g\u00E9p"}},
+      {"hu",
+       "hyph_hu_HU.dic",
+       {"kalap\u00E1cs", "K\u00F6nyvt\u00E1r", "sz\u00E1m\u00EDt\u00F3g\u00E9p"}},
       {"it", "hyph_it_IT.dic", {"bicicletta", "Universit\u00E0", "ragazzo"}},
       {"pl", "hyph_pl_PL.dic", {"komputer", "ksi\u0105\u017Cka", "Biblioteka"}},
       {"sk", "hyph_sk_SK.dic", {"po\u010D\u00EDta\u010D", "kniha", "Republika"}},
@@ -237,7 +253,8 @@ TEST(Hyphenation, WordsWithoutPoints) {
   EXPECT_EQ(collect_syllables(long_word, en), (std::vector<Syllable>{{0, long_word.size()}}));
   // Hungarian "asszonnyal" breaks only with changed spellings (asz-szony-nyal): none is taken.
   const std::string hu = "asszonnyal";
-  EXPECT_EQ(collect_syllables(hu, hyphenation_language("hu")), (std::vector<Syllable>{{0, hu.size()}}));
+  EXPECT_EQ(collect_syllables(hu, hyphenation_language("hu")),
+            (std::vector<Syllable>{{0, hu.size()}}));
   // Capitals fold to the patterns' lower case: the same points either way.
   EXPECT_EQ(collect_syllables("HYPHENATION", en), collect_syllables("hyphenation", en));
   EXPECT_GT(collect_syllables("HYPHENATION", en).size(), 1u);

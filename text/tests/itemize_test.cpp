@@ -30,7 +30,9 @@ TextStyle style_of(std::string text, std::vector<TextSpan> spans) {
   return st;
 }
 
-std::string family_of(const ShapedRun& run) { return run.font ? run.font->family_name : "(none)"; }
+std::string family_of(const ShapedRun& run) {
+  return run.font ? run.font->family_name : "(none)";
+}
 
 class Itemize : public ::testing::Test {
  protected:
@@ -49,7 +51,7 @@ TEST(CollectSpans, Repairs) {
   struct Case {
     const char* name;
     std::string text;
-    std::vector<std::uint64_t> ends;                 // of the style's spans, named s0, s1, ...
+    std::vector<std::uint64_t> ends;  // of the style's spans, named s0, s1, ...
     std::vector<std::pair<std::string, std::uint64_t>> want;  // family and end
   };
   const Case cases[] = {
@@ -92,7 +94,9 @@ TEST(Graphemes, Boundaries) {
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
   EXPECT_EQ(grapheme_boundaries(family), (std::vector<std::uint64_t>{0, family.size()}));
   // Malformed bytes never carry a boundary out of the text.
-  const std::string bad = "a\xE2\x82" "b\xFF";
+  const std::string bad =
+      "a\xE2\x82"
+      "b\xFF";
   const auto b = grapheme_boundaries(bad);
   EXPECT_EQ(b.front(), 0u);
   EXPECT_EQ(b.back(), bad.size());
@@ -174,7 +178,8 @@ TEST_F(Itemize, AdvancePrefixSumsClusters) {
   ASSERT_EQ(s.runs.size(), 1u);
   const std::vector<float> want = {0, 6, 12, 15, 21};
   ASSERT_EQ(s.advance_prefix.size(), want.size());
-  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(s.advance_prefix[i], want[i], 1e-4) << i;
+  for (std::size_t i = 0; i < want.size(); ++i)
+    EXPECT_NEAR(s.advance_prefix[i], want[i], 1e-4) << i;
   // A multi-byte cluster adds its advance at its first byte only.
   const ShapedText m = itemize(style_of("e\u0301a", {span_of("Zv Plain", 4)}));
   ASSERT_EQ(m.advance_prefix.size(), 5u);
@@ -383,10 +388,27 @@ TEST_F(Itemize, SyntheticSmallCapsSplitItemsOnlyWithoutWorkingSmcp) {
   EXPECT_TRUE(has_smcp);
 }
 
+TEST_F(Itemize, MalformedTextStaysInBounds) {
+  const std::string bad =
+      "a\xE2\x82"
+      "b\xFF\xC3(\xF0\x9F\x98";
+  TextStyle st = style_of(bad, {span_of("DejaVu Sans", 2), span_of("Zv Plain", 40)});
+  const ShapedText s = itemize(st);
+  EXPECT_EQ(s.advance_prefix.size(), bad.size() + 1);
+  ASSERT_EQ(s.spans.size(), 2u);
+  EXPECT_EQ(s.spans[0].end, 3u);  // moved past the continuation byte
+  EXPECT_EQ(s.spans[1].end, bad.size());
+  for (const ShapedRun& r : s.runs) {
+    EXPECT_LE(r.end, bad.size());
+    for (const ShapedGlyph& g : r.glyphs) EXPECT_LT(g.text_position, bad.size());
+  }
+}
+
 TEST_F(Itemize, ItemsSplitAtFontScriptAndSpanChanges) {
   // Latin, Greek (DejaVu has both), then a second span.
   const std::string text = "ab\u03B1\u03B2cd";
-  const ShapedText s = itemize(style_of(text, {span_of("DejaVu Sans", 6), span_of("DejaVu Sans", 8, 14.0f)}));
+  const ShapedText s =
+      itemize(style_of(text, {span_of("DejaVu Sans", 6), span_of("DejaVu Sans", 8, 14.0f)}));
   ASSERT_EQ(s.runs.size(), 3u);
   EXPECT_EQ(s.runs[0].options.script, tag("Latn"));
   EXPECT_EQ(s.runs[1].options.script, tag("Grek"));

@@ -20,15 +20,21 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 BreakItem box(std::uint64_t start, std::uint64_t end, float width) {
   return {start, end, width, Kind::Box, 0, 0, 0};
 }
-BreakItem tab_item(std::uint64_t at) { return {at, at + 1, 0, Kind::Tab, 0, 0, 0}; }
+BreakItem tab_item(std::uint64_t at) {
+  return {at, at + 1, 0, Kind::Tab, 0, 0, 0};
+}
 BreakItem glue(std::uint64_t start, std::uint64_t end, float width, float stretch, float shrink) {
   return {start, end, width, Kind::Glue, 0, stretch, shrink};
 }
 BreakItem penalty(std::uint64_t at, float value, float width = 0, bool flagged = false) {
   return {at, at, width, Kind::Penalty, static_cast<std::uint8_t>(flagged), value, 0};
 }
-BreakItem fill(std::uint64_t at) { return glue(at, at, 0, 1e6f, 0); }
-BreakItem forced(std::uint64_t at) { return penalty(at, -10000.0f); }
+BreakItem fill(std::uint64_t at) {
+  return glue(at, at, 0, 1e6f, 0);
+}
+BreakItem forced(std::uint64_t at) {
+  return penalty(at, -10000.0f);
+}
 
 // One open column of the given width.
 SlotSearch column(float width) {
@@ -46,7 +52,8 @@ TEST(TabStops, DefaultStopsEveryInterval) {
   struct Case {
     float x, want;
   };
-  for (const Case& c : {Case{40, 72}, Case{71.995f, 72}, Case{72, 108}, Case{0, 36}, Case{-10, 36}}) {
+  for (const Case& c :
+       {Case{40, 72}, Case{71.995f, 72}, Case{72, 108}, Case{0, 36}, Case{-10, 36}}) {
     const TabHit hit = next_tab_stop(none, c.x);
     EXPECT_FLOAT_EQ(hit.position, c.want) << c.x;
     EXPECT_EQ(hit.align, TabStop::align_left);
@@ -72,7 +79,7 @@ TEST(TabStops, ExplicitStopsSortedThenDefaultsAfterTheLast) {
       {10, TabStop::align_center, 50},
       {49.995f, TabStop::align_right, 100},  // within 0.01 of a stop: the next one
       {99.0f, TabStop::align_right, 100},
-      {100, TabStop::align_left, 108},       // after the last stop: the next multiple of 36
+      {100, TabStop::align_left, 108},  // after the last stop: the next multiple of 36
       {120, TabStop::align_left, 144},
       {std::nanf(""), TabStop::align_left, 108},
   };
@@ -92,8 +99,8 @@ TEST(FindCharAdvance, FromTheBoxStart) {
   EXPECT_EQ(find_char_advance(s, 2, 6, '.'), 20.0f);
   EXPECT_EQ(find_char_advance(s, 0, 6, '.'), 40.0f);
   EXPECT_EQ(find_char_advance(s, 2, 4, '.'), std::nullopt);
-  EXPECT_EQ(find_char_advance(s, 2, 9, 0x00E9), 40.0f);  // a two-byte character
-  EXPECT_EQ(find_char_advance(s, 7, 9, '.'), std::nullopt);  // starts inside é
+  EXPECT_EQ(find_char_advance(s, 2, 9, 0x00E9), 40.0f);       // a two-byte character
+  EXPECT_EQ(find_char_advance(s, 7, 9, '.'), std::nullopt);   // starts inside é
   EXPECT_EQ(find_char_advance(s, 2, 40, '.'), std::nullopt);  // past the text
 }
 
@@ -120,12 +127,17 @@ TEST(FirstFit, TabAlignment) {
     SCOPED_TRACE(c.name);
     ShapedText shaped;
     shaped.text = "a \t" + c.text + " W";
-    for (std::size_t i = 0; i <= shaped.text.size(); ++i) shaped.advance_prefix.push_back(10.0f * i);
+    for (std::size_t i = 0; i <= shaped.text.size(); ++i)
+      shaped.advance_prefix.push_back(10.0f * i);
     const std::uint64_t t_end = 3 + c.text.size();
-    const std::vector<BreakItem> items = {
-        box(0, 1, 10), glue(1, 2, 0, 10, 0), tab_item(2), box(3, t_end, 10.0f * c.text.size()),
-        glue(t_end, t_end + 1, 0, 0, 0), box(t_end + 1, t_end + 2, 1000), fill(t_end + 2),
-        forced(t_end + 2)};
+    const std::vector<BreakItem> items = {box(0, 1, 10),
+                                          glue(1, 2, 0, 10, 0),
+                                          tab_item(2),
+                                          box(3, t_end, 10.0f * c.text.size()),
+                                          glue(t_end, t_end + 1, 0, 0, 0),
+                                          box(t_end + 1, t_end + 2, 1000),
+                                          fill(t_end + 2),
+                                          forced(t_end + 2)};
     const std::vector<TabStop> stops = {{TabStop::no_leader, c.align, 100.0f}};
     BreakContext ctx;
     ctx.tabs = true;
@@ -212,17 +224,17 @@ TEST(FirstFit, IndentsAndTheDropCapNarrowLines) {
 
 TEST(LinesFromBreaks, RangesAndFlags) {
   const std::vector<BreakItem> items = {
-      penalty(0, 0),                 // 0: skipped at the start
-      box(0, 2, 20),                 // 1 "ab"
-      glue(2, 4, 10, 5, 3),          // 2 "  "
-      box(4, 6, 20),                 // 3 "cd"
-      penalty(6, 50, 5, true),       // 4 hyphenation point
-      box(6, 8, 20),                 // 5 "ef"
-      glue(8, 9, 10, 5, 3),          // 6 " "
-      penalty(9, 0),                 // 7
-      box(9, 11, 20),                // 8 "gh"
-      fill(11),                      // 9
-      forced(11),                    // 10
+      penalty(0, 0),            // 0: skipped at the start
+      box(0, 2, 20),            // 1 "ab"
+      glue(2, 4, 10, 5, 3),     // 2 "  "
+      box(4, 6, 20),            // 3 "cd"
+      penalty(6, 50, 5, true),  // 4 hyphenation point
+      box(6, 8, 20),            // 5 "ef"
+      glue(8, 9, 10, 5, 3),     // 6 " "
+      penalty(9, 0),            // 7
+      box(9, 11, 20),           // 8 "gh"
+      fill(11),                 // 9
+      forced(11),               // 10
   };
   const std::vector<BreakChoice> breaks = {{2, 0.5f}, {4, 12000.0f}, {7, -1.0f}, {10, 0.0f}};
   const std::vector<LineRange> lines = lines_from_breaks(items, breaks);
@@ -234,7 +246,8 @@ TEST(LinesFromBreaks, RangesAndFlags) {
   };
   EXPECT_EQ(lines, want);
   // A flagged penalty of no width is no hyphenated line.
-  const std::vector<BreakItem> dash = {box(0, 3, 30), penalty(3, 50, 0, true), box(3, 5, 20), forced(5)};
+  const std::vector<BreakItem> dash = {box(0, 3, 30), penalty(3, 50, 0, true), box(3, 5, 20),
+                                       forced(5)};
   const std::vector<BreakChoice> at_dash = {{1, 0.0f}, {3, 0.0f}};
   EXPECT_EQ(lines_from_breaks(dash, at_dash)[0].hyphenated, 0);
 }
@@ -302,7 +315,9 @@ struct Brute {
   OptimalPass pass;
   std::optional<float> best;
 
-  static bool forced_at(const BreakItem& it) { return it.kind == Kind::Penalty && it.stretch <= -10000; }
+  static bool forced_at(const BreakItem& it) {
+    return it.kind == Kind::Penalty && it.stretch <= -10000;
+  }
   static bool hyphen_at(const BreakItem& it) {
     return it.kind == Kind::Penalty && it.flagged && it.width > 0;
   }
@@ -325,9 +340,12 @@ struct Brute {
         const float W = line == 0 ? width0 : width;
         const float y = static_cast<float>(Y), z = static_cast<float>(Z);
         float r;
-        if (std::fabs(natural - W) < 0.001f) r = 0;
-        else if (natural < W) r = y >= 1e6f ? 0 : y <= 0 ? 10000 : (W - natural) / y;
-        else r = z <= 0 ? -10000 : (W - natural) / z;
+        if (std::fabs(natural - W) < 0.001f)
+          r = 0;
+        else if (natural < W)
+          r = y >= 1e6f ? 0 : y <= 0 ? 10000 : (W - natural) / y;
+        else
+          r = z <= 0 ? -10000 : (W - natural) / z;
         std::optional<float> d;
         if (r < -1) {
           if (pass.emergency) d = (natural - W) * 10000.0f + 1e9f;
@@ -339,8 +357,10 @@ struct Brute {
         if (d) {
           float dm = *d;
           if (it.kind == Kind::Penalty) {
-            if (it.stretch >= 0) dm += it.stretch * it.stretch;
-            else if (it.stretch > -10000) dm -= it.stretch * it.stretch;
+            if (it.stretch >= 0)
+              dm += it.stretch * it.stretch;
+            else if (it.stretch > -10000)
+              dm -= it.stretch * it.stretch;
           }
           if (prev && hyphen_at(items[*prev]) && it.kind == Kind::Penalty && it.flagged) dm += 3000;
           const int cls = r < -0.5f ? 0 : r <= 0.5f ? 1 : r <= 1 ? 2 : 3;
@@ -420,7 +440,8 @@ TEST(OptimalBreaker, LeastTotalDemeritsOfABruteForceSearchPassByPass) {
     ASSERT_TRUE(first_success);  // the emergency pass always reaches the end here
     ++passes_seen[*first_success];
     // break_lines takes the first pass that succeeds.
-    const std::optional<PassResult> chosen = optimal_breaks(ctx, slots, optimal_passes[*first_success]);
+    const std::optional<PassResult> chosen =
+        optimal_breaks(ctx, slots, optimal_passes[*first_success]);
     EXPECT_EQ(break_lines(ctx, slots), lines_from_breaks(items, chosen->breaks));
   }
   // The random paragraphs reach every pass.
@@ -464,13 +485,14 @@ TEST(OptimalBreaker, HyphenLimitAndConsecutiveHyphens) {
 TEST(ReshapeRange, CopiesSafeCutsAndReshapesUnsafeOnes) {
   const auto bytes = FontBytes::map_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   ASSERT_TRUE(bytes);
-  const FontInstanceRef font =
-      build_font_instance(load_face(bytes, 0), {}, bytes->blob_id(), 0, "DejaVu Sans", false, std::nullopt);
+  const FontInstanceRef font = build_font_instance(load_face(bytes, 0), {}, bytes->blob_id(), 0,
+                                                   "DejaVu Sans", false, std::nullopt);
   TextSpan span;
   span.size = 10;
   const auto run_of = [&](const std::string& text, Tag script, std::uint8_t level) {
     TextItem item;
-    item.start = 0, item.end = text.size(), item.font = font, item.script = script, item.level = level;
+    item.start = 0, item.end = text.size(), item.font = font, item.script = script,
+    item.level = level;
     return shape_run(text, 0, text.size(), font, span, item, {});
   };
   // Latin cut at a space: the run's own glyphs.

@@ -139,8 +139,8 @@ TEST(LineSlot, TooNarrowMovesDownInQuarterLines) {
 }
 
 TEST(LineSlot, DescentPastABoundedBottomMovesToTheNextSlot) {
-  SlotSearch s = search_over({rect_slot(0, 100, 0, 20), rect_slot(200, 300, 0, 100)},
-                             {10.0f, 5.0f, 14.0f});
+  SlotSearch s =
+      search_over({rect_slot(0, 100, 0, 20), rect_slot(200, 300, 0, 100)}, {10.0f, 5.0f, 14.0f});
   const LineSlot l0 = find_line_slot(s, 0);
   EXPECT_EQ(l0.slot, 0u);
   EXPECT_FLOAT_EQ(l0.baseline, 10.0f);
@@ -189,8 +189,8 @@ TEST(LineSlot, AnOpenSlotThatNeverFitsGivesUp) {
 
 TEST(LineSlot, OutlineLimitsTheLine) {
   // A diamond: at the band 0 .. 13 of line 0 (baseline 10) the narrowest probe is its top.
-  const std::vector<Edge> diamond = {{50, 0, 100, 50}, {100, 50, 50, 100}, {50, 100, 0, 50},
-                                     {0, 50, 50, 0}};
+  const std::vector<Edge> diamond = {
+      {50, 0, 100, 50}, {100, 50, 50, 100}, {50, 100, 0, 50}, {0, 50, 50, 0}};
   ColumnSlot slot = rect_slot(0, 100, 0, 100);
   slot.outline_edges = diamond;
   SlotSearch s = search_over({slot});
@@ -227,8 +227,8 @@ TEST(FlattenToSegments, ClosesSubpathsAndStaysNearCurves) {
   open.move_to({0, 0}), open.line_to({10, 0}), open.line_to({10, 10});
   open.move_to({20, 20}), open.line_to({30, 20}), open.close();
   const std::vector<Edge> e = flatten_to_segments(open);
-  const std::vector<Edge> want = {{0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 0},
-                                  {20, 20, 30, 20}, {30, 20, 20, 20}};
+  const std::vector<Edge> want = {
+      {0, 0, 10, 0}, {10, 0, 10, 10}, {10, 10, 0, 0}, {20, 20, 30, 20}, {30, 20, 20, 20}};
   ASSERT_EQ(e.size(), want.size());
   for (std::size_t i = 0; i < e.size(); ++i) {
     EXPECT_EQ(e[i].x0, want[i].x0);

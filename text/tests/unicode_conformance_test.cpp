@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "text/detail/utf8.h"
@@ -141,7 +142,8 @@ std::vector<std::string> sources(const std::vector<BreakCase>& cases) {
   return out;
 }
 
-TEST(UnicodeConformance, LineBreakTestThroughTheSharedSegmenter) {  const icu::BreakIterator* shared = init_line_segmenter();
+TEST(UnicodeConformance, LineBreakTestThroughTheSharedSegmenter) {
+  const icu::BreakIterator* shared = init_line_segmenter();
   ASSERT_NE(shared, nullptr);
   EXPECT_EQ(init_line_segmenter(), shared);  // built once
   const auto lines = data_lines(std::string(ucd) + "/auxiliary/LineBreakTest.txt");
@@ -153,8 +155,8 @@ TEST(UnicodeConformance, LineBreakTestThroughTheSharedSegmenter) {  const icu::B
     BreakCase c = parse_break_line(line);
     if (!c.usable) continue;
     UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, c.text.data(), static_cast<std::int64_t>(c.text.size()),
-                               &status);
+    UText* ut =
+        utext_openUTF8(nullptr, c.text.data(), static_cast<std::int64_t>(c.text.size()), &status);
     it->setText(ut, status);
     ASSERT_TRUE(U_SUCCESS(status));
     std::vector<std::uint64_t> got;
@@ -180,17 +182,51 @@ TEST(UnicodeConformance, StrictRules) {
   std::unique_ptr<icu::BreakIterator> it(init_line_segmenter()->clone());
   const auto breaks = [&](const std::string& text) {
     UErrorCode status = U_ZERO_ERROR;
-    UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    UText* ut =
+        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
     it->setText(ut, status);
     std::vector<std::int32_t> out;
-    for (std::int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) out.push_back(p);
+    for (std::int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
+      out.push_back(p);
     utext_close(ut);
     return out;
   };
-  EXPECT_EQ(breaks("\u3042\u3041"), std::vector<std::int32_t>{6});  // あぁ
-  EXPECT_EQ(breaks("\u3042\u30FC"), std::vector<std::int32_t>{6});  // あー
+  EXPECT_EQ(breaks("\u3042\u3041"), std::vector<std::int32_t>{6});       // あぁ
+  EXPECT_EQ(breaks("\u3042\u30FC"), std::vector<std::int32_t>{6});       // あー
   EXPECT_EQ(breaks("\u3042\u3044"), (std::vector<std::int32_t>{3, 6}));  // あい
   EXPECT_EQ(breaks("ab cd"), (std::vector<std::int32_t>{3, 5}));
+}
+
+// The shared segmenters are only cloned, so many threads may segment at once.
+TEST(UnicodeConformance, SegmentersServeManyThreads) {
+  const std::string text =
+      "Hello, w\u00F6rld! e\u0301 \U0001F468\u200D\U0001F469 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 "
+      "ok";
+  const std::vector<std::uint64_t> graphemes = grapheme_boundaries(text);
+  const auto line_breaks = [&] {
+    std::unique_ptr<icu::BreakIterator> it(init_line_segmenter()->clone());
+    UErrorCode status = U_ZERO_ERROR;
+    UText* ut =
+        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    it->setText(ut, status);
+    std::vector<std::int32_t> out;
+    for (std::int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
+      out.push_back(p);
+    utext_close(ut);
+    return out;
+  };
+  const std::vector<std::int32_t> lines = line_breaks();
+  std::vector<std::thread> threads;
+  std::vector<int> bad(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      for (int k = 0; k < 200; ++k) {
+        if (grapheme_boundaries(text) != graphemes || line_breaks() != lines) ++bad[t];
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(bad, std::vector<int>(8, 0));
 }
 
 }  // namespace
