@@ -128,7 +128,7 @@ TEST_F(ExportTools, EachFormatsOwnToolsOpenTheFiles) {
 }
 
 TEST_F(ExportTools, PythonImagingLibraryOpensTheFiles) {
-  if (!have_tool("python3") || !run({"python3", "-c", "import PIL"}))
+  if (!run({"/usr/bin/python3", "-c", "import PIL"}))
     GTEST_SKIP() << "Python's PIL is not installed";
   for (const auto& [format, name] :
        {std::pair{ImageFormat::Jpeg, "p.jpg"}, std::pair{ImageFormat::Png, "p.png"},
@@ -136,7 +136,7 @@ TEST_F(ExportTools, PythonImagingLibraryOpensTheFiles) {
         std::pair{ImageFormat::Gif, "p.gif"}, std::pair{ImageFormat::Bmp, "p.bmp"},
         std::pair{ImageFormat::Tga, "p.tga"}}) {
     const auto out =
-        run({"python3", "-c",
+        run({"/usr/bin/python3", "-c",
              "import sys; from PIL import Image; im = Image.open(sys.argv[1]); im.load(); "
              "print(im.size[0], im.size[1], 'icc' if im.info.get('icc_profile') else '-')",
              write(format, name)});
