@@ -73,13 +73,13 @@ TEST(UnicodeConformance, GraphemeBreakTest) {
 }
 
 // ICU 72 gives other levels than the file in 31 lines, all with explicit embeddings or paired
-// brackets: a PDF right before an isolate or bracket is applied only from the next character
-// with a level of its own, so the isolate initiator or bracket keeps the inner level; a
+// brackets: where an embedding ends right before an isolate initiator or a bracket, ICU gives
+// that character the level of the embedding that just ended (or of the bracket it pairs); a
 // non-spacing mark after a bracket that rule N0 resolved keeps the level W1 gave it; a
 // left-to-right paragraph whose only embeddings are left-to-right ones gets the paragraph
-// level throughout (even levels reorder nothing); and a run of 128 brackets overflows the
-// bracket stack at another depth. None changes the visual order of a left-to-right line; each
-// is listed here as "code points;paragraph direction".
+// level throughout; and with 64 nested brackets, more than the 63 that the stack of rule BD16
+// holds, ICU still pairs them where the file pairs none. Each is listed here as
+// "code points;paragraph direction".
 TEST(UnicodeConformance, BidiCharacterTest) {
   const auto lines = data_lines(std::string(ucd) + "/BidiCharacterTest.txt");
   ASSERT_GT(lines.size(), 90000u);
