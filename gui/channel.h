@@ -123,6 +123,8 @@ std::pair<Sender<T>, Receiver<T>> channel() {
 template <class T>
 class OneshotSender {
  public:
+  // Sends nowhere.
+  OneshotSender() = default;
   explicit OneshotSender(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) {}
   OneshotSender(OneshotSender&&) noexcept = default;
   OneshotSender& operator=(OneshotSender&&) noexcept = default;

@@ -373,16 +373,16 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
   };
   SmallVec<Line, 2> lines;
   const bool wraps = s.wrap && !block;
-  const OptPx wrap_limit = content_main ? content_main
-                           : avail_main.is_definite() ? OptPx(avail_main.value)
-                                                      : std::nullopt;
-  if (wraps && !items.empty() && (wrap_limit || min_content_mode)) {
+  // As plain values: GCC 12 cannot follow an optional through the branches below.
+  const bool has_wrap_limit = content_main.has_value() || avail_main.is_definite();
+  const Pixels wrap_limit = content_main ? *content_main : avail_main.value;
+  if (wraps && !items.empty() && (has_wrap_limit || min_content_mode)) {
     std::size_t begin = 0;
     Pixels used = 0;
     for (std::size_t i = 0; i < items.size(); ++i) {
       const Pixels w = items[i].hypothetical + main_margins(items[i]);
       // A little slack: sizes that were measured to fit exactly must not wrap.
-      if (i > begin && (min_content_mode || used + main_gap + w > *wrap_limit + 0.01f)) {
+      if (i > begin && (min_content_mode || used + main_gap + w > wrap_limit + 0.01f)) {
         lines.push_back({begin, i});
         begin = i;
         used = w;
@@ -402,10 +402,14 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
   if (content_main) {
     line_main = *content_main;
   } else if (multi_line) {
-    // Lines broke at the room given, so the container takes all of it.
+    // Lines broke at the room given, so the container takes all of it; measured for its
+    // min-content size (an item a line), it is as wide as its widest item.
+    Pixels widest = 0;
+    for (const Item& it : items) widest = std::max(widest, it.hypothetical + main_margins(it));
     OptPx cmin = main_of(mn, row), cmax = main_of(mx, row);
     Pixels pbm = main_of(pb_size, row);
-    line_main = std::max(0.0f, clamp_px(*wrap_limit, cmin ? OptPx(*cmin - pbm) : std::nullopt,
+    line_main = std::max(0.0f, clamp_px(has_wrap_limit && !min_content_mode ? wrap_limit : widest,
+                                        cmin ? OptPx(*cmin - pbm) : std::nullopt,
                                         cmax ? OptPx(*cmax - pbm) : std::nullopt));
   } else {
     const Pixels gaps = line_gaps(lines[0]);

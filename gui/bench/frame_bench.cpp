@@ -1,10 +1,12 @@
-// A frame of a photo-grid-like tree: 500 tiles with four children each (a thumbnail, a
-// truncated title, a date line and a badge), in rows, at 1920 x 1080. Reports the time of
-// each pipeline stage: layout (render, request layout, compute), prepaint, paint (scene)
-// and present (QPainter drawing the scene into the window's image).
+// Frames of two trees at 1920 x 1080: a photo-grid-like tree of 500 tiles with four children
+// each (a thumbnail, a truncated title, a date line and a badge), and a 10,000-row uniform
+// list scrolled a little every frame. Reports the time of each pipeline stage: layout
+// (render, request layout, compute), prepaint, paint (scene) and present (QPainter drawing
+// the scene into the window's image).
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "gui/platform/test/test_app_context.h"
 
@@ -67,6 +69,70 @@ void BM_GridFrame(benchmark::State& state) {
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_GridFrame)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t list_rows = 10'000;
+
+struct List {
+  gui::ScrollHandle scroll;
+  gui::AnyElement render(gui::Window&, gui::Context<List>&) {
+    return div().id("page").size_full().flex_col().bg(gui::rgb(0xf4f4f5)).text_size(px(13)).line_height(px(18))
+        .text_color(gui::rgb(0x18181b))
+        .child(gui::uniform_list(
+                   "photos", list_rows,
+                   [](gui::Range r, gui::Window&, gui::App&) {
+                     std::vector<gui::AnyElement> rows;
+                     rows.reserve(r.size());
+                     for (std::size_t i = r.start; i < r.end; ++i) {
+                       rows.emplace_back(
+                           div().id(gui::ElementId("row", i)).h(px(28)).px(px(8)).flex().items_center().gap(px(8))
+                               .bg(i % 2 ? gui::rgb(0xffffff) : gui::rgb(0xfafafa))
+                               .hover([](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xeeeeef)); })
+                               .child(div().w(px(20)).h(px(20)).rounded(px(3))
+                                          .bg(gui::hsla(static_cast<float>(i % 12) / 12, 0.5f, 0.5f, 1)))
+                               .child(div().flex_1().min_w(px(0)).truncate()
+                                          .child("Photo " + std::to_string(i) + " from the trip to the coast"))
+                               .child(gui::TextElement("2024-06-01"))
+                               .child(div().w(px(8)).h(px(8)).rounded(px(4)).bg(gui::rgb(0xcf3236))));
+                     }
+                     return rows;
+                   })
+                   .track_scroll(scroll)
+                   .flex_1()
+                   .min_h(px(0)));
+  }
+};
+
+// One frame per iteration, each scrolled 37 px further (wrapping at the end).
+void BM_ListScrollFrame(benchmark::State& state) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<List>({1920, 1080}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<List>([](gui::Context<List>&) { return List{}; });
+  });
+  w.window().set_recording(false);
+  gui::ScrollHandle scroll = w.root().read(cx.app()).scroll;
+  double layout = 0, prepaint = 0, paint = 0, present = 0;
+  float y = 0;
+  for (auto _ : state) {
+    y += 37;
+    if (y > scroll.max_offset().y) y = 0;
+    scroll.set_offset({0, y});
+    w.draw();
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    layout += ms(t.layout);
+    prepaint += ms(t.prepaint);
+    paint += ms(t.paint);
+    present += ms(t.present);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["layout_ms"] = layout / n;
+  state.counters["prepaint_ms"] = prepaint / n;
+  state.counters["paint_scene_ms"] = paint / n;
+  state.counters["layout+prepaint+paint_ms"] = (layout + prepaint + paint) / n;
+  state.counters["present_ms"] = present / n;
+  state.counters["primitives"] = static_cast<double>(w.scene().size());
+}
+BENCHMARK(BM_ListScrollFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -90,7 +90,17 @@ std::optional<std::string> key_name(int key) {
     case Qt::Key_PageDown: return "pagedown";
     default: break;
   }
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return "f" + std::to_string(key - Qt::Key_F1 + 1);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+    char name[4] = {'f', 0, 0, 0};
+    const int n = key - Qt::Key_F1 + 1;
+    if (n >= 10) {
+      name[1] = static_cast<char>('0' + n / 10);
+      name[2] = static_cast<char>('0' + n % 10);
+    } else {
+      name[1] = static_cast<char>('0' + n);
+    }
+    return std::string(name);
+  }
   // Qt's codes below its special keys are the Unicode characters the keys carry (upper case
   // for letters); special keys without a name here (modifiers, media keys) are no keys.
   if (key <= 0 || key >= Qt::Key_Escape) return std::nullopt;

@@ -175,7 +175,11 @@ void TestPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSen
     scripted_path_prompts_.pop_front();
     return;
   }
-  pending_path_prompts_.push_back({options, false, {}, {}, std::move(answer)});
+  // Field by field: GCC 12 at -O3 sees uninitialised strings in a braced temporary here.
+  PendingPathPrompt p;
+  p.options = options;
+  p.answer = std::move(answer);
+  pending_path_prompts_.push_back(std::move(p));
 }
 
 void TestPlatform::prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
@@ -185,7 +189,12 @@ void TestPlatform::prompt_for_new_path(const std::filesystem::path& folder, cons
     scripted_path_prompts_.pop_front();
     return;
   }
-  pending_path_prompts_.push_back({{}, true, folder, name, std::move(answer)});
+  PendingPathPrompt p;
+  p.new_path = true;
+  p.folder = folder;
+  p.name = name;
+  p.answer = std::move(answer);
+  pending_path_prompts_.push_back(std::move(p));
 }
 
 void TestPlatform::set_appearance(WindowAppearance a) {
