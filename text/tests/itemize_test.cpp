@@ -71,7 +71,7 @@ TEST(CollectSpans, Repairs) {
     TextStyle st;
     st.text = c.text;
     for (std::size_t i = 0; i < c.ends.size(); ++i) {
-      st.spans.push_back(span_of("s" + std::to_string(i), c.ends[i]));
+      st.spans.push_back(span_of(std::string("s").append(std::to_string(i)), c.ends[i]));
     }
     const std::vector<TextSpan> got = collect_spans(st);
     ASSERT_EQ(got.size(), c.want.size());
@@ -235,7 +235,7 @@ TEST_F(Itemize, FallbackIsRememberedByLocaleCharacterWeightEmojiAndSlant) {
   auto& cache = registry().char_font_cache();
   // Zv Plain has no Arabic: the script fallback finds a DejaVu face.
   const std::string alef = "\u0627";
-  const ShapedText first = itemize(style_of("a" + alef, {span_of("Zv Plain", 3)}));
+  const ShapedText first = itemize(style_of(std::string("a").append(alef), {span_of("Zv Plain", 3)}));
   ASSERT_EQ(first.runs.size(), 2u);
   EXPECT_EQ(family_of(first.runs[0]), "Zv Plain");
   EXPECT_TRUE(family_of(first.runs[1]).starts_with("DejaVu")) << family_of(first.runs[1]);
@@ -277,7 +277,7 @@ TEST_F(Itemize, NothingFoundIsRememberedAndTheSpanFontKept) {
   auto& cache = registry().char_font_cache();
   // A private-use character no font of the configuration maps.
   const std::string pua = "\uE123";
-  const ShapedText s = itemize(style_of("a" + pua, {span_of("Zv Plain", 4)}));
+  const ShapedText s = itemize(style_of(std::string("a").append(pua), {span_of("Zv Plain", 4)}));
   const CharFontKey key{std::nullopt, 0xE123, 400, false, 0};
   ASSERT_TRUE(cache.count(key));
   EXPECT_FALSE(cache.at(key));
