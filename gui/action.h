@@ -1,11 +1,6 @@
 // Actions: named commands ("photo::Rate", "shell::Quit") with or without data. GUI_ACTION
 // names a type and registers it before main through an inline variable; BoxedAction carries
 // any action by value. The registry is process-wide and only grows.
-//
-// A registrar runs only when the linker keeps its translation unit: a static library's
-// object file that nothing references is dropped with it. Put GUI_ACTION in the header the
-// handlers include (so every file that handles or dispatches the action carries it), and
-// check the registered count in a test.
 #pragma once
 
 #include <concepts>
@@ -138,6 +133,11 @@ bool register_action(ActionMeta meta) {
 
 // Names the type `ns::Name` "ns::Name" and registers it before main. Use at global scope,
 // after the type's namespace has closed.
+//
+// A registrar runs only when the linker keeps its translation unit: a static library's
+// object file that nothing references is dropped with it. Put GUI_ACTION in the header the
+// handlers include (so every file that handles or dispatches the action carries it), and
+// check the registered count in a test.
 #define GUI_ACTION(ns, Name, ...)                                                   \
   template <>                                                                       \
   struct gui::ActionTraits<ns::Name> {                                              \

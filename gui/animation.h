@@ -1,7 +1,6 @@
 // Element animations: `el.with_animation(id, Animation{duration}, fn(El, float) -> El)`
-// rebuilds the element each frame with the eased progress (0 to 1). The start time lives in
-// element state under the id; frames come about every 16 ms while it runs. With the app's
-// reduced motion on, progress is 1 at once.
+// rebuilds the element every ~16 ms frame with the eased progress (0 to 1), the start kept
+// in element state under the id; with the app's reduced motion on, progress is 1 at once.
 #pragma once
 
 #include <chrono>

@@ -14,7 +14,7 @@ struct Modifiers {
   bool control = false;
   bool alt = false;
   bool shift = false;
-  bool platform = false;  // the Super (Windows, Command) key
+  bool platform = false;  // the Super key
   bool function = false;
   // The command modifier of shortcuts; control on Linux.
   bool secondary() const { return control; }

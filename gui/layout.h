@@ -1,7 +1,6 @@
-// Our layout engine: a node arena rebuilt every frame, laid out with CSS's flex rules
-// (border-box sizing, wrapping lines), grids of equal columns, intrinsic sizes through
-// measure callbacks, and absolute children in the parent's padding box. Owns its nodes
-// until clear(); never paints.
+// Our layout engine: a node arena rebuilt every frame; CSS flex rules (border-box, wrapping
+// lines), grids of equal columns, measured leaves, absolute children in the padding box.
+// Owns its nodes until clear(); never paints.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,6 @@
 // A window: renders its root view every dirty frame (render, layout, prepaint, paint into a
-// Scene), keeps per-element state across frames, hit-tests and dispatches mouse input, and
-// routes keys along the focus path to listeners, bindings and actions.
-// Owned by the app; reached through WindowHandle. UI thread only.
+// Scene), keeps per-element state, dispatches mouse input and routes keys along the focus
+// path to listeners, bindings and actions. Owned by the app; UI thread only.
 #pragma once
 
 #include <chrono>

@@ -1,6 +1,5 @@
-// Desktop integration: opening URLs and files with the user's programs, showing a file in the
-// file manager, and the freedesktop recently-used list. GIO and D-Bus are used when present;
-// without a session bus or a registered handler the documented fallback applies.
+// Desktop integration: opening URLs and files, showing a file in the file manager, the
+// freedesktop recently-used list. GIO and D-Bus when present, else the fallback each names.
 // Calls may block briefly (launching, D-Bus): call them off the UI thread.
 #pragma once
 

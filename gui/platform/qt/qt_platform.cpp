@@ -434,6 +434,8 @@ QtWindow::QtWindow(const WindowOptions& options, PlatformWindowHandler& handler,
     surface_->resize(1024, 768);
   }
   surface_->show();
+  // Keys go to the focus widget: the window is the only one.
+  surface_->setFocus(Qt::ActiveWindowFocusReason);
   // Moving to a screen of another scale redraws at that scale.
   if (QWindow* w = surface_->windowHandle()) {
     QObject::connect(w, &QWindow::screenChanged, surface_, [this](QScreen*) {
