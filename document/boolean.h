@@ -1,7 +1,6 @@
-// Path boolean operations: the union of paths, the first minus the rest, or their intersection,
-// each input under its own fill rule, with the result's edges traced back to the input curves
-// they were cut from. Also the path clean-up and subpath split the stroke outliner shares.
-// Pure functions; nothing here fails or keeps state.
+// Path boolean operations (union, first minus the rest, intersection; each input under its own
+// fill rule) with the result traced back to the input curves, and the path clean-up and subpath
+// split the stroke outliner shares. Pure functions; nothing here fails or keeps state.
 #pragma once
 
 #include <cstdint>

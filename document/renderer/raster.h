@@ -1,8 +1,6 @@
-// The CPU rasteriser under the document renderer: a Cairo image surface with the state the
-// renderer sets (geometry and paint transforms, fill rule, blend mode, stroke settings, paint)
+// The CPU rasteriser under the document renderer: a Cairo image surface with the drawing state
 // and a stack of blend and clip layers. Owns its pixels until finish(); one thread at a time.
-// Nothing unusable reaches Cairo: a non-finite value, a transform that cannot be inverted or
-// an invalid dash list makes the one operation draw nothing instead of breaking the context.
+// It never hands Cairo a value that would stop the context: such an operation draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +52,10 @@ struct RasterGradient {
 
 enum class ImageExtend : std::uint8_t { Pad, Repeat };
 
+// Values Cairo refuses (a non-finite number, a transform without inverse, an invalid dash
+// list) make the one operation draw nothing instead of putting the context in an error state
+// for the rest of the render. Paths too large for Cairo's fixed-point coordinates are cut down
+// to the target's neighbourhood first.
 class Raster {
  public:
   // A transparent target of width × height pixels. Sides above Cairo's limit of 32767 give a

@@ -309,6 +309,26 @@ TEST(Renderer, OversizedImageIsAPlaceholder) {
   EXPECT_EQ(ok->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 128}));
 }
 
+TEST(Renderer, ImagesBeyondCairosSurfaceLimit) {
+  // 40000 pixels wide: more than a Cairo surface holds, so it is averaged down by 2 to draw.
+  std::vector<std::uint8_t> rgba(40000 * 2 * 4);
+  for (std::size_t i = 0; i < 40000 * 2; ++i) {
+    const bool left = i % 40000 < 20000;
+    rgba[i * 4] = left ? 255 : 0;
+    rgba[i * 4 + 2] = left ? 0 : 255;
+    rgba[i * 4 + 3] = 255;
+  }
+  Document d = document_of({image_node("wide", {0, 0, 20, 2})});
+  d.images["wide"] = Shared<ImageData>(ImageData{std::make_shared<const std::vector<std::uint8_t>>(testing::png_bytes(40000, 2, rgba)), {}});
+  const Pixmap p = render(d, 20, 2);
+  EXPECT_EQ(at(p, 2, 1), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(at(p, 17, 1), (Rgba{0, 0, 255, 255}));
+  // A target beyond that limit draws nothing but still has its size.
+  const Pixmap wide_target = render(document_of({rect_node(0, 0, 40000, 1, kRed)}), 40000, 1);
+  EXPECT_EQ(wide_target.width, 40000);
+  EXPECT_EQ(wide_target.pixels, std::vector<std::uint8_t>(40000 * 4, 0));
+}
+
 TEST(Renderer, SmallDensePathsAreFlattened) {
   auto wavy = [](std::size_t elements, double size) {
     Path p;
