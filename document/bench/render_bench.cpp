@@ -125,8 +125,15 @@ void append(cairo_t* cr, const Path& p) {
   }
 }
 
+const Path& node_path(const document::Document& d, std::size_t i) {
+  const auto& children = *d.layers.front()->kind.children();
+  return children[i]->kind.get_if<document::NodeKind::Path>()->elements;
+}
+
 void BM_MapViewPlainCairo(benchmark::State& st) {
-  const MapPaths& m = map_paths();
+  // The paths are read from the same document, so that both runs work on the same memory.
+  const document::Document d = map_document();
+  const MapPaths m{node_path(d, 0), node_path(d, 1), node_path(d, 2)};
   for (auto _ : st) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
     cairo_t* cr = cairo_create(surface);
