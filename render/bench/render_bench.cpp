@@ -1,12 +1,16 @@
-// The develop render of a 6000 × 4000 float photo: a neutral preview at a 2048-pixel long edge
-// and a full-size render with geometry (rotate 10°, distortion 30), at 1 and 8 pool threads.
+// The develop render of a 6000 × 4000 float photo: a neutral preview at a 2048-pixel long edge,
+// a full-size render with geometry (rotate 10°, distortion 30), and a typical edit (exposure,
+// contrast, highlights, shadows, clarity, dehaze, vibrance, a tone curve, vignette and grain) at
+// 2048 pixels and at full size, at 1 and 8 pool threads.
 // Each render reports every pass's time and its ratio to a parallel copy of a buffer of the
 // output's size (the memory-bandwidth floor), measured in the same arena. The primitives the
-// later passes lean on (blur, downsample, output pixels) are measured on their own.
+// later passes lean on (blur, downsample, output pixels) and the neighbourhood passes (texture,
+// clarity) are measured on their own.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@
 #include "render/blur.h"
 #include "render/output_pixels.h"
 #include "render/pass.h"
+#include "render/passes/texture_clarity.h"
 #include "render/pipeline.h"
 #include "render/resample.h"
 
@@ -128,6 +133,74 @@ void BM_RenderFullSizeGeometryBicubic(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFullSizeGeometryBicubic)
     ->ArgName("threads")->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Exposure, contrast, highlights, shadows, clarity 30, dehaze 20, vibrance, a tone curve, a
+// vignette and grain.
+settings::Settings typical_edit() {
+  settings::Settings s;
+  s.exposure = 0.4f;
+  s.contrast = 18;
+  s.highlights = -45;
+  s.shadows = 35;
+  s.clarity = 30;
+  s.dehaze = 20;
+  s.vibrance = 25;
+  s.curve.rgb = {{0, 0.02f}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1, 0.98f}};
+  s.effects.vignette = -25;
+  s.effects.grain = 20;
+  return s;
+}
+
+void BM_RenderTypicalEdit2048(benchmark::State& state) {
+  render::RenderRequest request;
+  request.preview = true;
+  request.long_edge = 2048;
+  run_render(state, request, typical_edit());
+}
+BENCHMARK(BM_RenderTypicalEdit2048)
+    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderTypicalEditFullSize(benchmark::State& state) {
+  run_render(state, render::RenderRequest{}, typical_edit());
+}
+BENCHMARK(BM_RenderTypicalEditFullSize)
+    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The neighbourhood passes on their own, on a render-sized image: Args are the thread count and
+// the long edge (2048 or 6000), texture and clarity apart and together.
+void run_texture_clarity(benchmark::State& state, float texture, float clarity) {
+  tbb::task_arena arena(static_cast<int>(state.range(0)));
+  const auto edge = static_cast<std::uint32_t>(state.range(1));
+  render::RenderRequest request;
+  request.preview = true;
+  request.long_edge = edge;
+  const render::RenderedImage base =
+      *render::render_develop(source(), settings::Settings{}, request);
+  const render::TransferTables tables = render::build_transfer_tables();
+  const float diagonal = std::hypot(static_cast<float>(base.width), static_cast<float>(base.height));
+  render::RenderedImage img = base;
+  for (auto _ : state) {
+    state.PauseTiming();
+    render::parallel_copy(base, img);
+    state.ResumeTiming();
+    arena.execute([&] { render::passes::texture_clarity(img, texture, clarity, diagonal, tables); });
+    benchmark::DoNotOptimize(img.samples.data());
+  }
+  state.SetLabel(std::to_string(base.width) + "x" + std::to_string(base.height));
+}
+
+void BM_Clarity(benchmark::State& state) { run_texture_clarity(state, 0, 30); }
+void BM_Texture(benchmark::State& state) { run_texture_clarity(state, 30, 0); }
+void BM_TextureAndClarity(benchmark::State& state) { run_texture_clarity(state, 30, 30); }
+BENCHMARK(BM_Clarity)
+    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Texture)
+    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextureAndClarity)
+    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParallelCopyFullSize(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));

@@ -11,7 +11,9 @@ namespace render::passes {
 
 namespace {
 
-float nearest(float v) { return std::round(v); }
+float nearest(float v) {
+  return std::round(v);
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ settings::Settings auto_tone_from_preview(const RenderedImage& preview,
   }
   std::sort(lum.begin(), lum.end());
   const auto sample = [&](double fraction) {
-    const auto at = static_cast<std::size_t>(std::round(static_cast<double>(lum.size() - 1) * fraction));
+    const auto at =
+        static_cast<std::size_t>(std::round(static_cast<double>(lum.size() - 1) * fraction));
     return lum[at];
   };
   const bool empty = lum.empty();
@@ -45,15 +48,14 @@ settings::Settings auto_tone_from_preview(const RenderedImage& preview,
   settings::Settings out = settings::clone_settings(current);
   out.exposure = nearest(ev * 20.0f) / 20.0f;
   out.contrast = nearest(std::clamp((p5 - p95 + 0.7f) * 60.0f, -10.0f, 25.0f));
-  out.highlights =
-      p995 > 0.97f ? nearest(std::clamp((p995 - 0.9f) * -250.0f, -70.0f, 0.0f)) : 0.0f;
+  out.highlights = p995 > 0.97f ? nearest(std::clamp((p995 - 0.9f) * -250.0f, -70.0f, 0.0f)) : 0.0f;
   out.shadows = p5 < 0.15f ? nearest(std::clamp((0.15f - p5) * 260.0f, 0.0f, 55.0f)) : 0.0f;
   out.whites = nearest(std::clamp((0.96f - std::min(p995, 1.2f)) * 120.0f, -40.0f, 40.0f));
   out.blacks = nearest(std::clamp((0.03f - p05) * 250.0f, -40.0f, 25.0f));
   if (current.vibrance == 0) out.vibrance = 12;
   // std::round keeps the sign of a zero; a slider reads better as 0 than as −0.
-  for (float* v : {&out.exposure, &out.contrast, &out.highlights, &out.shadows, &out.whites,
-                   &out.blacks}) {
+  for (float* v :
+       {&out.exposure, &out.contrast, &out.highlights, &out.shadows, &out.whites, &out.blacks}) {
     *v += 0.0f;
   }
   return out;

@@ -12,8 +12,7 @@ namespace render::passes {
 
 // `current` with the six tone sliders replaced; `current` unchanged when the preview cannot be
 // rendered (an empty source).
-settings::Settings compute_auto_tone(const SourcePixels& source,
-                                     const settings::Settings& current);
+settings::Settings compute_auto_tone(const SourcePixels& source, const settings::Settings& current);
 
 // The measurement step on its own: `current` with the sliders that bring `preview` (rendered
 // without the six sliders) to the target.

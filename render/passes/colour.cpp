@@ -1,5 +1,7 @@
 #include "render/passes/colour.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,9 +25,9 @@ struct BandWeights {
   float sum(const settings::Bands& v) const { return wa * v[a] + wb * v[b]; }
 };
 
+// `hue` is within 0..360 (the pixel's own), where fmod by 360 only takes 360 to 0.
 BandWeights band_weights(float hue) {
-  float h = std::fmod(hue, 360.0f);
-  if (h < 0.0f) h += 360.0f;
+  const float h = hue < 360.0f ? hue : 0.0f;
   int j = 0;
   while (j < 7 && !(h < kCentres[j + 1])) ++j;
   const float t = (h - kCentres[j]) / (kCentres[j + 1] - kCentres[j]);
@@ -42,12 +44,23 @@ std::array<float, 3> grading_tint(const settings::Wheel& wheel) {
   const float x = 1.0f - std::fabs(std::fmod(h, 2.0f) - 1.0f);
   float r = 1, g = 0, b = x;  // sector 5
   switch (static_cast<int>(std::floor(h))) {
-    case 0: r = 1, g = x, b = 0; break;
-    case 1: r = x, g = 1, b = 0; break;
-    case 2: r = 0, g = 1, b = x; break;
-    case 3: r = 0, g = x, b = 1; break;
-    case 4: r = x, g = 0, b = 1; break;
-    default: break;
+    case 0:
+      r = 1, g = x, b = 0;
+      break;
+    case 1:
+      r = x, g = 1, b = 0;
+      break;
+    case 2:
+      r = 0, g = 1, b = x;
+      break;
+    case 3:
+      r = 0, g = x, b = 1;
+      break;
+    case 4:
+      r = x, g = 0, b = 1;
+      break;
+    default:
+      break;
   }
   const float l = luma(r, g, b);
   const float k = wheel.saturation / 100.0f * 0.25f;
@@ -95,22 +108,21 @@ std::optional<ColourParams> plan_colour(const ColourInputs& in, const TransferTa
   return p;
 }
 
-void colour_pixel(const ColourParams& p, float* px) noexcept {
-  const ColourInputs& in = p.in;
-  const TransferTables& tables = *p.tables;
-  float r = encode_value(tables, px[0]);
-  float g = encode_value(tables, px[1]);
-  float b = encode_value(tables, px[2]);
+namespace {
 
-  // Hue (degrees) and chroma of the encoded pixel, used unchanged by every step below.
+constexpr std::size_t kBlock = 256;
+
+// Step 2: the hue (degrees) and chroma of an encoded pixel, used unchanged by every later step.
+inline void hue_chroma(float r, float g, float b, float& hue, float& c) {
   const float mx = std::max(std::max(r, g), b);
   const float mn = std::min(std::min(r, g), b);
-  float c = mx - mn;
-  float hue = 0.0f;
+  c = mx - mn;
+  hue = 0.0f;
   if (c <= 1e-6f) {
     c = 0.0f;
   } else if (r == mx) {
-    float h = std::fmod((g - b) / c, 6.0f);
+    // (g − b) / c lies within −1..1, where fmod by 6 changes nothing.
+    float h = (g - b) / c;
     if (h < 0.0f) h += 6.0f;
     hue = 60.0f * h;
   } else if (g == mx) {
@@ -118,17 +130,75 @@ void colour_pixel(const ColourParams& p, float* px) noexcept {
   } else {
     hue = 60.0f * ((r - g) / c + 4.0f);
   }
+}
 
-  if (in.sat_factor != 1.0f || in.vib != 0.0f) {
-    const float lp = luma(r, g, b);
-    // Skin tones get half of a positive vibrance; a negative one is not halved.
-    const float k = in.vib > 0.0f && hue >= 15.0f && hue < 55.0f ? 0.5f : 1.0f;
-    const float boost = 1.0f + k * ((1.0f - c) * (1.0f - c)) * in.vib;
-    r = (r - lp) * in.sat_factor * boost + lp;
-    g = (g - lp) * in.sat_factor * boost + lp;
-    b = (b - lp) * in.sat_factor * boost + lp;
+// Step 3: saturation and vibrance.
+inline void saturate(const ColourInputs& in, float hue, float c, float& r, float& g, float& b) {
+  const float lp = luma(r, g, b);
+  // Skin tones get half of a positive vibrance; a negative one is not halved.
+  const float k = in.vib > 0.0f && hue >= 15.0f && hue < 55.0f ? 0.5f : 1.0f;
+  const float boost = 1.0f + k * ((1.0f - c) * (1.0f - c)) * in.vib;
+  r = (r - lp) * in.sat_factor * boost + lp;
+  g = (g - lp) * in.sat_factor * boost + lp;
+  b = (b - lp) * in.sat_factor * boost + lp;
+}
+
+// Steps 2 and 3 on four pixels at once: every branch worked out and the lanes chosen by masks,
+// the same operations lane by lane as hue_chroma and saturate. Encoded values are never NaN
+// or −0 (they come from the tables or the exact curve), so max, min and the comparisons agree
+// with the scalar forms.
+inline void hue_saturate_4(const ColourInputs& in, bool saturation, float* rp, float* gp, float* bp,
+                           float* hue_out, float* c_out) {
+  __m128 r = _mm_loadu_ps(rp);
+  __m128 g = _mm_loadu_ps(gp);
+  __m128 b = _mm_loadu_ps(bp);
+  const __m128 mx = _mm_max_ps(_mm_max_ps(r, g), b);
+  const __m128 mn = _mm_min_ps(_mm_min_ps(r, g), b);
+  __m128 c = _mm_sub_ps(mx, mn);
+  const __m128 grey = _mm_cmple_ps(c, _mm_set1_ps(1e-6f));
+  const __m128 sixty = _mm_set1_ps(60.0f);
+  __m128 hr = _mm_div_ps(_mm_sub_ps(g, b), c);
+  hr = _mm_add_ps(hr, _mm_and_ps(_mm_cmplt_ps(hr, _mm_setzero_ps()), _mm_set1_ps(6.0f)));
+  hr = _mm_mul_ps(sixty, hr);
+  const __m128 hg =
+      _mm_mul_ps(sixty, _mm_add_ps(_mm_div_ps(_mm_sub_ps(b, r), c), _mm_set1_ps(2.0f)));
+  const __m128 hb =
+      _mm_mul_ps(sixty, _mm_add_ps(_mm_div_ps(_mm_sub_ps(r, g), c), _mm_set1_ps(4.0f)));
+  const __m128 is_r = _mm_cmpeq_ps(r, mx);
+  const __m128 is_g = _mm_andnot_ps(is_r, _mm_cmpeq_ps(g, mx));
+  __m128 hue = _mm_or_ps(_mm_and_ps(is_r, hr),
+                         _mm_or_ps(_mm_and_ps(is_g, hg), _mm_andnot_ps(_mm_or_ps(is_r, is_g), hb)));
+  hue = _mm_andnot_ps(grey, hue);
+  c = _mm_andnot_ps(grey, c);
+  if (saturation) {
+    const __m128 lp = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.2126f), r), _mm_mul_ps(_mm_set1_ps(0.7152f), g)),
+        _mm_mul_ps(_mm_set1_ps(0.0722f), b));
+    const __m128 skin =
+        _mm_and_ps(_mm_cmpge_ps(hue, _mm_set1_ps(15.0f)), _mm_cmplt_ps(hue, _mm_set1_ps(55.0f)));
+    const __m128 halve = in.vib > 0.0f ? skin : _mm_setzero_ps();
+    const __m128 k =
+        _mm_or_ps(_mm_and_ps(halve, _mm_set1_ps(0.5f)), _mm_andnot_ps(halve, _mm_set1_ps(1.0f)));
+    const __m128 u = _mm_sub_ps(_mm_set1_ps(1.0f), c);
+    const __m128 boost = _mm_add_ps(
+        _mm_set1_ps(1.0f), _mm_mul_ps(_mm_mul_ps(k, _mm_mul_ps(u, u)), _mm_set1_ps(in.vib)));
+    const __m128 sat = _mm_set1_ps(in.sat_factor);
+    r = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(r, lp), sat), boost), lp);
+    g = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(g, lp), sat), boost), lp);
+    b = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_sub_ps(b, lp), sat), boost), lp);
+    _mm_storeu_ps(rp, r);
+    _mm_storeu_ps(gp, g);
+    _mm_storeu_ps(bp, b);
   }
+  _mm_storeu_ps(hue_out, hue);
+  _mm_storeu_ps(c_out, c);
+}
 
+// Steps 4 to 8 on one pixel's encoded values, with its hue and chroma from step 2.
+[[gnu::always_inline]] inline void colour_rest(const ColourParams& p, float hue, float c, float& r,
+                                               float& g, float& b) {
+  const ColourInputs& in = p.in;
+  const TransferTables& tables = *p.tables;
   const bool mixer = c > 1e-4f && in.hsl_active;
   BandWeights w;
   if (mixer || in.black_white) w = band_weights(hue);
@@ -144,11 +214,11 @@ void colour_pixel(const ColourParams& p, float* px) noexcept {
   }
 
   if (in.black_white) {
-    const float lin = luma(lookup(tables.decode, r), lookup(tables.decode, g),
-                           lookup(tables.decode, b));
+    const float lin =
+        luma(table_at(tables.decode, r), table_at(tables.decode, g), table_at(tables.decode, b));
     const float f = std::exp2(std::min(2.0f * c, 1.0f) * 1.2f * w.sum(p.bw));
     const float y = std::min(f * lin, 1.0f);
-    r = g = b = lookup(tables.encode, y);
+    r = g = b = table_at(tables.encode, y);
   }
 
   if (in.grading_active) {
@@ -158,8 +228,10 @@ void colour_pixel(const ColourParams& p, float* px) noexcept {
     const float wh = s;
     const float wm = clamp01(1.0f - std::fabs(l - in.centre) / (in.width + 0.25f));
     const auto& t = in.tints.tint;
-    const float lum = 1.0f + 0.4f * (ws * in.wheel_lum[0] + wm * in.wheel_lum[1] +
-                                     wh * in.wheel_lum[2] + in.wheel_lum[3]) / 100.0f;
+    const float lum = 1.0f + 0.4f *
+                                 (ws * in.wheel_lum[0] + wm * in.wheel_lum[1] +
+                                  wh * in.wheel_lum[2] + in.wheel_lum[3]) /
+                                 100.0f;
     float* ch[3] = {&r, &g, &b};
     for (int k = 0; k < 3; ++k) {
       *ch[k] = (*ch[k] + ws * t[0][k] + wm * t[1][k] + wh * t[2][k] + t[3][k]) * lum;
@@ -171,17 +243,78 @@ void colour_pixel(const ColourParams& p, float* px) noexcept {
     const float q = clamp01(luma(r, g, b) / 0.45f);
     g += (1.0f - smoothstep(q)) * (-0.05f * in.shadow_tint);
   }
-
-  px[0] = lookup(tables.decode, clamp01(r));
-  px[1] = lookup(tables.decode, clamp01(g));
-  px[2] = lookup(tables.decode, clamp01(b));
 }
 
+// Whether steps 4 to 8 have anything to do.
+inline bool has_rest(const ColourInputs& in) {
+  return in.hsl_active || in.black_white || in.grading_active || in.shadow_tint != 0.0f;
+}
+
+inline bool has_saturation(const ColourInputs& in) {
+  return in.sat_factor != 1.0f || in.vib != 0.0f;
+}
+
+}  // namespace
+
+void colour_pixel(const ColourParams& p, float* px) noexcept {
+  const TransferTables& tables = *p.tables;
+  float r = encode_value(tables, px[0]);
+  float g = encode_value(tables, px[1]);
+  float b = encode_value(tables, px[2]);
+  float hue = 0;
+  float c = 0;
+  hue_chroma(r, g, b, hue, c);
+  if (has_saturation(p.in)) saturate(p.in, hue, c, r, g, b);
+  colour_rest(p, hue, c, r, g, b);
+  px[0] = table_at(tables.decode, clamp01(r));
+  px[1] = table_at(tables.decode, clamp01(g));
+  px[2] = table_at(tables.decode, clamp01(b));
+}
+
+// colour_pixel over blocks of pixels: the encoding, steps 2 and 3 and the decoding go four
+// values at a time over the whole block; the same operations per pixel.
 void run_colour(const ColourParams& p, const RowTarget& t, RowRange rows) noexcept {
+  // A copy the pixel stores cannot alias, so its fields stay in registers.
+  const ColourParams local = p;
+  const TransferTables& tables = *p.tables;
+  const bool saturation = has_saturation(local.in);
+  const bool rest = has_rest(local.in);
   const std::uint32_t w = t.image.width;
+  float v[kBlock * 3];
+  float r[kBlock];
+  float g[kBlock];
+  float b[kBlock];
+  float hue[kBlock];
+  float c[kBlock];
   for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
-    float* px = t.image.row(y);
-    for (std::uint32_t x = 0; x < w; ++x, px += 3) colour_pixel(p, px);
+    float* row = t.image.row(y);
+    for (std::size_t at = 0; at < w; at += kBlock) {
+      const std::size_t n = std::min<std::size_t>(kBlock, w - at);
+      float* px = row + at * 3;
+      encode_values(tables, px, v, n * 3);
+      for (std::size_t i = 0; i < n; ++i) {
+        r[i] = v[i * 3];
+        g[i] = v[i * 3 + 1];
+        b[i] = v[i * 3 + 2];
+      }
+      std::size_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        hue_saturate_4(local.in, saturation, r + i, g + i, b + i, hue + i, c + i);
+      }
+      for (; i < n; ++i) {
+        hue_chroma(r[i], g[i], b[i], hue[i], c[i]);
+        if (saturation) saturate(local.in, hue[i], c[i], r[i], g[i], b[i]);
+      }
+      if (rest) {
+        for (std::size_t k = 0; k < n; ++k) colour_rest(local, hue[k], c[k], r[k], g[k], b[k]);
+      }
+      for (std::size_t k = 0; k < n; ++k) {
+        v[k * 3] = clamp01(r[k]);
+        v[k * 3 + 1] = clamp01(g[k]);
+        v[k * 3 + 2] = clamp01(b[k]);
+      }
+      table_values(tables.decode, v, px, n * 3);
+    }
   }
 }
 

@@ -9,15 +9,23 @@ namespace render::passes {
 WhiteBalanceShift white_balance_shift(const settings::Settings& s) {
   using settings::WhiteBalance;
   switch (s.white_balance) {
-    case WhiteBalance::AsShot: return {0, 0};
+    case WhiteBalance::AsShot:
+      return {0, 0};
     case WhiteBalance::Auto:
-    case WhiteBalance::Custom: return {s.temperature, s.tint};
-    case WhiteBalance::Daylight: return {4, 0};
-    case WhiteBalance::Cloudy: return {12, 3};
-    case WhiteBalance::Shade: return {22, 6};
-    case WhiteBalance::Tungsten: return {-45, 2};
-    case WhiteBalance::Fluorescent: return {-30, 18};
-    case WhiteBalance::Flash: return {8, 0};
+    case WhiteBalance::Custom:
+      return {s.temperature, s.tint};
+    case WhiteBalance::Daylight:
+      return {4, 0};
+    case WhiteBalance::Cloudy:
+      return {12, 3};
+    case WhiteBalance::Shade:
+      return {22, 6};
+    case WhiteBalance::Tungsten:
+      return {-45, 2};
+    case WhiteBalance::Fluorescent:
+      return {-30, 18};
+    case WhiteBalance::Flash:
+      return {8, 0};
   }
   return {0, 0};  // a byte outside the enumeration: as shot
 }

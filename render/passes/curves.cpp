@@ -9,8 +9,13 @@ namespace render::passes {
 
 namespace {
 
+// The larger of two values, or the one that is a number (fmax without the library call).
+inline float max_skipping_nan(float a, float b) {
+  return a > b || b != b ? a : b;
+}
+
 inline float channel(const ToneTable& t, const TransferTables& tables, float c) {
-  return lookup(tables.decode, clamp01(eval_tone_table(t, encode_value(tables, c))));
+  return table_at(tables.decode, clamp01(eval_tone_table(t, encode_value(tables, c))));
 }
 
 template <bool Master, bool Channels>
@@ -28,8 +33,7 @@ inline void curve_pixel(const CurvesParams& p, float* px) {
       px[2] *= k;
     }
   }
-  // fmax skips a NaN channel.
-  const float m = std::fmax(std::fmax(px[0], px[1]), px[2]);
+  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
   if (m > 1.0f) {
     const float l = luma(px[0], px[1], px[2]);
     if (l >= 1.0f) {
@@ -48,12 +52,64 @@ inline void curve_pixel(const CurvesParams& p, float* px) {
   }
 }
 
+constexpr std::size_t kBlock = 256;
+
+// The range compression of one pixel: step 2 of curve_pixel.
+inline void compress(float* px) {
+  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
+  if (!(m > 1.0f)) return;
+  const float l = luma(px[0], px[1], px[2]);
+  if (l >= 1.0f) {
+    px[0] = px[1] = px[2] = 1.0f;
+  } else {
+    const float s = (1.0f - l) / (m - l);
+    for (int k = 0; k < 3; ++k) px[k] = (px[k] - l) * s + l;
+  }
+}
+
+// curve_pixel over blocks of pixels, each step over the whole block before the next: the table
+// reads go four at a time and every step is a short chain. The same operations per pixel.
 template <bool Master, bool Channels>
 void run_with(const CurvesParams& p, const RowTarget& t, RowRange rows) {
+  const TransferTables& tables = *p.tables;
   const std::uint32_t w = t.image.width;
+  float lum[kBlock];
+  float v[kBlock * 3];
+  const ToneTable* channel_table[3] = {p.red ? &*p.red : nullptr, p.green ? &*p.green : nullptr,
+                                       p.blue ? &*p.blue : nullptr};
   for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
-    float* px = t.image.row(y);
-    for (std::uint32_t x = 0; x < w; ++x, px += 3) curve_pixel<Master, Channels>(p, px);
+    float* row = t.image.row(y);
+    for (std::size_t at = 0; at < w; at += kBlock) {
+      const std::size_t n = std::min<std::size_t>(kBlock, w - at);
+      float* px = row + at * 3;
+      if constexpr (Master) {
+        for (std::size_t i = 0; i < n; ++i) lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
+        encode_values(tables, lum, v, n);
+        for (std::size_t i = 0; i < n; ++i) v[i] = std::max(eval_tone_table(p.master, v[i]), 0.0f);
+        decode_values(tables, v, v, n);
+        for (std::size_t i = 0; i < n; ++i) {
+          const float l = lum[i];
+          // Black has no luma to scale; it stays black whatever the table.
+          if (!(l > 1e-6f)) continue;
+          const float k = v[i] / l;
+          px[i * 3] *= k;
+          px[i * 3 + 1] *= k;
+          px[i * 3 + 2] *= k;
+        }
+      }
+      for (std::size_t i = 0; i < n; ++i) compress(px + i * 3);
+      if constexpr (Channels) {
+        encode_values(tables, px, v, n * 3);
+        for (std::size_t i = 0; i < n * 3; ++i) {
+          const ToneTable* table = channel_table[i % 3];
+          v[i] = table != nullptr ? clamp01(eval_tone_table(*table, v[i])) : 0.0f;
+        }
+        table_values(tables.decode, v, v, n * 3);
+        for (std::size_t i = 0; i < n * 3; ++i) {
+          if (channel_table[i % 3] != nullptr) px[i] = v[i];
+        }
+      }
+    }
   }
 }
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "render/pass.h"
+#include "render/passes/encoded_values.h"
 
 namespace render::passes {
 
@@ -16,6 +16,9 @@ namespace {
 // Pixels per block of the veil-colour sums. Blocks are fixed by position, not by how the pool
 // splits the work, and their sums are added in block order: the same bits at any thread count.
 constexpr std::size_t kSumBlock = 16384;
+
+// Pixels per block of the row loops.
+constexpr std::size_t kBlock = 256;
 
 // IEEE total order as an integer key: negative values reversed below the positive ones.
 std::int32_t total_order_key(float v) {
@@ -28,7 +31,10 @@ struct Veil {
   float luma = 0.05f;
 };
 
-Veil veil_colour(ConstImageView encoded, const Plane& blurred, float threshold) {
+// The veil from the pixels whose blurred dark channel reaches the threshold, their channels
+// encoded as the pass encodes them.
+Veil veil_colour(ConstImageView linear, const Plane& blurred, float threshold,
+                 const TransferTable& encode) {
   const std::size_t n = blurred.size();
   const std::size_t blocks = (n + kSumBlock - 1) / kSumBlock;
   struct Sum {
@@ -42,10 +48,10 @@ Veil veil_colour(ConstImageView encoded, const Plane& blurred, float threshold) 
       const std::size_t last = std::min(n, (b + 1) * kSumBlock);
       for (std::size_t i = b * kSumBlock; i < last; ++i) {
         if (!(blurred[i] >= threshold)) continue;
-        const float* p = encoded.samples + i * 3;
-        s.c[0] += p[0];
-        s.c[1] += p[1];
-        s.c[2] += p[2];
+        const float* p = linear.samples + i * 3;
+        s.c[0] += table_at(encode, p[0]);
+        s.c[1] += table_at(encode, p[1]);
+        s.c[2] += table_at(encode, p[2]);
         ++s.count;
       }
       sums[b] = s;
@@ -78,10 +84,10 @@ float dehaze_threshold(const Plane& blurred) {
   const std::size_t c = (n - 1) / k + 1;
   std::vector<float> sample(c);
   for (std::size_t j = 0; j < c; ++j) sample[j] = blurred[j * k];
-  std::sort(sample.begin(), sample.end(), [](float a, float b) {
-    return total_order_key(a) < total_order_key(b);
-  });
+  // Only the one sorted position is read: a selection finds the same value as a full sort.
   const auto at = static_cast<std::size_t>(std::floor(static_cast<float>(c) * 0.995f)) % c;
+  std::nth_element(sample.begin(), sample.begin() + static_cast<std::ptrdiff_t>(at), sample.end(),
+                   [](float a, float b) { return total_order_key(a) < total_order_key(b); });
   return sample[at];
 }
 
@@ -93,45 +99,58 @@ void dehaze(ImageView image, float amount, float diagonal, const TransferTables&
   const float a = amount / 100.0f;
   const std::uint32_t grain = row_grain(w);
 
-  // Encoded in place, values above 1 entering as white; the dark channel beside it.
+  // The whole pass works on encoded values, values above 1 entering as white. The image keeps
+  // its linear values until the last step, which encodes each pixel again (the same bits):
+  // cheaper than writing the encoded image and reading it back.
   Plane dark(n);
   parallel_chunks(h, grain, [&](std::size_t begin, std::size_t end) {
+    float v[kBlock * 3];
     for (std::size_t y = begin; y < end; ++y) {
-      float* px = image.row(static_cast<std::uint32_t>(y));
+      const float* row = image.row(static_cast<std::uint32_t>(y));
       float* d = dark.data() + y * w;
-      for (std::uint32_t x = 0; x < w; ++x, px += 3) {
-        px[0] = lookup(tables.encode, px[0]);
-        px[1] = lookup(tables.encode, px[1]);
-        px[2] = lookup(tables.encode, px[2]);
-        d[x] = std::min(std::min(px[0], px[1]), px[2]);
+      for (std::size_t at = 0; at < w; at += kBlock) {
+        const std::size_t m = std::min<std::size_t>(kBlock, w - at);
+        table_values(tables.encode, row + at * 3, v, m * 3);
+        for (std::size_t i = 0; i < m; ++i) {
+          d[at + i] = std::min(std::min(v[i * 3], v[i * 3 + 1]), v[i * 3 + 2]);
+        }
       }
     }
   });
   const Plane blurred = gaussian_blur(dark, w, h, std::max(0.01f * diagonal, 1.0f));
   Plane().swap(dark);
   const float threshold = dehaze_threshold(blurred);
-  const Veil veil = veil_colour(image, blurred, threshold);
+  const Veil veil = veil_colour(image, blurred, threshold, tables.encode);
 
+  // The veil's channel for each value of a block, so that the loops below run over the block's
+  // values without asking which channel each one is.
+  float veil_of[kBlock * 3];
+  for (std::size_t i = 0; i < kBlock * 3; ++i) veil_of[i] = veil.colour[i % 3];
   parallel_chunks(h, grain, [&](std::size_t begin, std::size_t end) {
+    float v[kBlock * 3];
+    float trans[kBlock * 3];
     for (std::size_t y = begin; y < end; ++y) {
-      float* px = image.row(static_cast<std::uint32_t>(y));
+      float* row = image.row(static_cast<std::uint32_t>(y));
       const float* t = blurred.data() + y * w;
-      for (std::uint32_t x = 0; x < w; ++x, px += 3) {
+      for (std::size_t at = 0; at < w; at += kBlock) {
+        const std::size_t m = std::min<std::size_t>(kBlock, w - at);
+        table_values(tables.encode, row + at * 3, v, m * 3);
         if (a > 0.0f) {
           // The transmission floor bounds the contrast stretch about the veil at 1 / 0.12.
-          const float trans = std::max(1.0f - 0.95f * t[x] / veil.luma, 0.12f);
-          for (int k = 0; k < 3; ++k) {
-            const float v = px[k];
-            const float j = (v - veil.colour[k]) / trans + veil.colour[k];
-            px[k] = v + a * (j - v);
+          for (std::size_t i = 0; i < m; ++i) {
+            const float tr = std::max(1.0f - 0.95f * t[at + i] / veil.luma, 0.12f);
+            trans[i * 3] = trans[i * 3 + 1] = trans[i * 3 + 2] = tr;
+          }
+          for (std::size_t i = 0; i < m * 3; ++i) {
+            const float j = (v[i] - veil_of[i]) / trans[i] + veil_of[i];
+            v[i] = v[i] + a * (j - v[i]);
           }
         } else {
           // Adding haze mixes towards the veil's grey only.
-          for (int k = 0; k < 3; ++k) px[k] = px[k] + (veil.luma - px[k]) * a * -0.6f;
+          for (std::size_t i = 0; i < m * 3; ++i) v[i] = v[i] + (veil.luma - v[i]) * a * -0.6f;
         }
-        px[0] = lookup(tables.decode, px[0]);
-        px[1] = lookup(tables.decode, px[1]);
-        px[2] = lookup(tables.decode, px[2]);
+        // Back to linear, clipped to 0..1 (NaN to 0) by the table read.
+        table_values(tables.decode, v, row + at * 3, m * 3);
       }
     }
   });

@@ -1,5 +1,7 @@
 #include "render/passes/effects.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,14 +11,18 @@ namespace render::passes {
 
 namespace {
 
-// The lattice value at (i, j): 24 bits of a multiply-xorshift hash, in [0, 1).
-inline float lattice(std::int64_t i, std::int64_t j) {
-  const std::uint64_t a = static_cast<std::uint64_t>(i) * 0x9E3779B97F4A7C15ull;
-  const std::uint64_t b = static_cast<std::uint64_t>(j) * 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t kHashX = 0x9E3779B97F4A7C15ull;
+constexpr std::uint64_t kHashY = 0xC2B2AE3D27D4EB4Full;
+
+// The lattice value from the two coordinates' hash products: 24 bits of a xorshift-multiply
+// mix, in [0, 1).
+inline float lattice(std::uint64_t a, std::uint64_t b) {
   std::uint64_t v = a ^ b;
   v ^= v >> 31;
   v *= 0xBF58476D1CE4E5B9ull;
-  return static_cast<float>(v >> 40) * (1.0f / 16777216.0f);
+  // 24 bits fit a signed 32-bit value, whose conversion is one instruction (a 64-bit unsigned
+  // one is a branchy sequence).
+  return static_cast<float>(static_cast<std::int32_t>(v >> 40)) * (1.0f / 16777216.0f);
 }
 
 // floor as a signed 64-bit integer; NaN gives 0 and values past the range saturate.
@@ -28,24 +34,28 @@ inline std::int64_t floor_i64(double v) {
   return static_cast<std::int64_t>(f);
 }
 
+// Products wrap, as two's-complement cells times the constant modulo 2^64.
+GrainAxis grain_axis(double v, std::uint64_t constant) {
+  const std::int64_t i = floor_i64(v);
+  const auto cell = static_cast<std::uint64_t>(i);
+  return {cell * constant, (cell + 1) * constant,
+          smoothstep(clamp01(static_cast<float>(v - static_cast<double>(i))))};
+}
+
+inline float noise(const GrainAxis& x, const GrainAxis& y) {
+  const float h00 = lattice(x.lo, y.lo);
+  const float h10 = lattice(x.hi, y.lo);
+  const float h01 = lattice(x.lo, y.hi);
+  const float h11 = lattice(x.hi, y.hi);
+  const float top = h00 + (h10 - h00) * x.s;
+  const float bottom = h01 + (h11 - h01) * x.s;
+  return top + (bottom - top) * y.s;
+}
+
 }  // namespace
 
 float grain_noise(double x, double y) noexcept {
-  const std::int64_t i = floor_i64(x);
-  const std::int64_t j = floor_i64(y);
-  const float sx = smoothstep(clamp01(static_cast<float>(x - static_cast<double>(i))));
-  const float sy = smoothstep(clamp01(static_cast<float>(y - static_cast<double>(j))));
-  // Wrapping neighbours, as the hash's products wrap.
-  const auto next = [](std::int64_t k) {
-    return static_cast<std::int64_t>(static_cast<std::uint64_t>(k) + 1);
-  };
-  const float h00 = lattice(i, j);
-  const float h10 = lattice(next(i), j);
-  const float h01 = lattice(i, next(j));
-  const float h11 = lattice(next(i), next(j));
-  const float top = h00 + (h10 - h00) * sx;
-  const float bottom = h01 + (h11 - h01) * sx;
-  return top + (bottom - top) * sy;
+  return noise(grain_axis(x, kHashX), grain_axis(y, kHashY));
 }
 
 EffectsInputs effects_inputs(const RenderContext& c) {
@@ -72,68 +82,155 @@ std::optional<EffectsParams> plan_effects(const EffectsInputs& in, const Transfe
   p.in = in;
   // A wide frame stretches x by up to its aspect (a circle in pixels at roundness +100); a tall
   // one shrinks it down to its aspect; roundness −100 follows the frame either way.
-  const double k = in.aspect > 1 ? (in.aspect - 1) * in.shape + 1
-                                 : 1 - (1 - in.shape) * (1 - in.aspect);
+  const double k =
+      in.aspect > 1 ? (in.aspect - 1) * in.shape + 1 : 1 - (1 - in.shape) * (1 - in.aspect);
   p.shape_k = static_cast<float>(k);
   p.inner = in.midpoint - 0.5f * in.feather;
   p.outer = in.midpoint + in.feather;
   p.tables = &tables;
+  const float fw = static_cast<float>(in.width);
+  if (in.vignette != 0) {
+    p.column_nx2.resize(in.width);
+    for (std::uint32_t x = 0; x < in.width; ++x) {
+      const float nx = ((static_cast<float>(x) + 0.5f) / fw - 0.5f) * 2.0f * p.shape_k;
+      p.column_nx2[x] = static_cast<double>(nx) * nx;  // exact
+    }
+  }
+  if (in.grain > 0) {
+    p.column_base.resize(in.width);
+    p.column_fine.resize(in.width);
+    for (std::uint32_t x = 0; x < in.width; ++x) {
+      const double gx = static_cast<double>(x) * in.grain_scale / in.grain_size;
+      p.column_base[x] = grain_axis(gx, kHashX);
+      p.column_fine[x] = grain_axis(2.3 * gx + 17.0, kHashX);
+    }
+  }
   return p;
 }
+
+namespace {
+
+constexpr std::size_t kBlock = 256;
+
+// The vignette's weight for n columns starting at `first` of a row whose ny² is given: four
+// columns at a time, the same operations as one at a time.
+void vignette_weights(const EffectsParams& p, std::size_t first, std::size_t n, double ny2,
+                      float* g) {
+  const float inner = p.inner;
+  const float span = p.outer - p.inner;
+  const double* nx2 = p.column_nx2.data() + first;
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    // hypot(nx, ny) from the squares in double precision: exact before the one rounding.
+    const __m128d lo = _mm_sqrt_pd(_mm_add_pd(_mm_loadu_pd(nx2 + i), _mm_set1_pd(ny2)));
+    const __m128d hi = _mm_sqrt_pd(_mm_add_pd(_mm_loadu_pd(nx2 + i + 2), _mm_set1_pd(ny2)));
+    const __m128 h = _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+    const __m128 d = _mm_mul_ps(_mm_div_ps(h, _mm_set1_ps(1.41421356f)), _mm_set1_ps(1.25f));
+    __m128 t = _mm_div_ps(_mm_sub_ps(d, _mm_set1_ps(inner)), _mm_set1_ps(span));
+    t = _mm_min_ps(_mm_max_ps(t, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128 s = _mm_mul_ps(_mm_mul_ps(t, t),
+                                _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_set1_ps(2.0f), t)));
+    _mm_storeu_ps(g + i, s);
+  }
+  for (; i < n; ++i) {
+    const auto h = static_cast<float>(std::sqrt(nx2[i] + ny2));
+    const float d = h / 1.41421356f * 1.25f;
+    g[i] = smoothstep(clamp01((d - inner) / span));
+  }
+}
+
+}  // namespace
 
 void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noexcept {
   const EffectsInputs& in = p.in;
   const TransferTables& tables = *p.tables;
-  const std::uint32_t w = t.image.width;
-  const float fw = static_cast<float>(w);
-  const float fh = static_cast<float>(t.image.height);
-  const bool vignette = in.vignette != 0.0f;
-  const bool grain = in.grain > 0.0f;
+  const std::uint32_t w = in.width;  // the image's: apply_effects and the pass list see to it
+  const float fh = static_cast<float>(in.height);
+  // Locals, not the params' fields: stores to the pixels could alias those floats and force
+  // a reload after each one.
+  const float vig = in.vignette;
+  const float amt = in.grain;
+  const bool vignette = vig != 0.0f;
+  const bool grain = amt > 0.0f;
   const float half_rough = in.roughness / 2.0f;
+  // Each block goes through the steps one after the other, every step over all its pixels:
+  // short independent chains instead of one long chain per pixel.
+  float g[kBlock];
+  float noise_n[kBlock];
+  float lum[kBlock];
+  float f[kBlock];
   for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
-    float* px = t.image.row(y);
+    float* row = t.image.row(y);
     const float ny = ((static_cast<float>(y) + 0.5f) / fh - 0.5f) * 2.0f;
-    const double gy = static_cast<double>(y) * in.grain_scale / in.grain_size;
-    for (std::uint32_t x = 0; x < w; ++x, px += 3) {
+    const double ny2 = static_cast<double>(ny) * ny;
+    GrainAxis base_y;
+    GrainAxis fine_y;
+    if (grain) {
+      const double gy = static_cast<double>(y) * in.grain_scale / in.grain_size;
+      base_y = grain_axis(gy, kHashY);
+      fine_y = grain_axis(2.3 * gy + 5.0, kHashY);
+    }
+    for (std::size_t at = 0; at < w; at += kBlock) {
+      const std::size_t n = std::min<std::size_t>(kBlock, w - at);
+      float* px = row + at * 3;
       if (vignette) {
-        const float nx = ((static_cast<float>(x) + 0.5f) / fw - 0.5f) * 2.0f * p.shape_k;
-        const float d = std::hypot(nx, ny) / 1.41421356f * 1.25f;
-        const float g = smoothstep(clamp01((d - p.inner) / (p.outer - p.inner)));
-        if (in.vignette < 0.0f) {
-          const float k = 1.0f + g * in.vignette;
-          px[0] *= k;
-          px[1] *= k;
-          px[2] *= k;
+        vignette_weights(p, at, n, ny2, g);
+        if (vig < 0.0f) {
+          for (std::size_t i = 0; i < n; ++i) {
+            const float k = 1.0f + g[i] * vig;
+            px[i * 3] *= k;
+            px[i * 3 + 1] *= k;
+            px[i * 3 + 2] *= k;
+          }
         } else {
-          for (int c = 0; c < 3; ++c) px[c] = px[c] + in.vignette * (1.0f - px[c]) * g;
+          for (std::size_t i = 0; i < n; ++i) {
+            for (int c = 0; c < 3; ++c) {
+              float& v = px[i * 3 + c];
+              v = v + vig * (1.0f - v) * g[i];
+            }
+          }
         }
       }
-      if (grain) {
-        const double gx = static_cast<double>(x) * in.grain_scale / in.grain_size;
-        const float base = grain_noise(gx, gy);
-        const float fine = grain_noise(2.3 * gx + 17.0, 2.3 * gy + 5.0);
-        const float n = (1.0f - half_rough) * base + half_rough * fine - 0.5f;
-        const float l = luma(px[0], px[1], px[2]);
-        if (!(l > 1e-6f)) continue;
-        const float f = lookup(tables.encode, std::min(l, 1.0f));
-        // Strongest in the midtones, a fifth of that at black and white; brightness only.
-        const float e = clamp01(f + in.grain * n * (4.0f * f * (1.0f - f) + 0.2f));
-        const float k = lookup(tables.decode, e) / l;
-        px[0] *= k;
-        px[1] *= k;
-        px[2] *= k;
+      if (!grain) continue;
+      for (std::size_t i = 0; i < n; ++i) {
+        const float base = noise(p.column_base[at + i], base_y);
+        const float fine = noise(p.column_fine[at + i], fine_y);
+        noise_n[i] = (1.0f - half_rough) * base + half_rough * fine - 0.5f;
+        lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
+        f[i] = std::min(lum[i], 1.0f);
+      }
+      table_values(tables.encode, f, f, n);
+      // Strongest in the midtones, a fifth of that at black and white; brightness only.
+      for (std::size_t i = 0; i < n; ++i) {
+        const float e = f[i];
+        f[i] = clamp01(e + amt * noise_n[i] * (4.0f * e * (1.0f - e) + 0.2f));
+      }
+      table_values(tables.decode, f, f, n);
+      for (std::size_t i = 0; i < n; ++i) {
+        const float l = lum[i];
+        if (!(l > 1e-6f)) continue;  // black gets no grain
+        const float k = f[i] / l;
+        px[i * 3] *= k;
+        px[i * 3 + 1] *= k;
+        px[i * 3 + 2] *= k;
       }
     }
   }
 }
 
 void apply_effects(ImageView image, const EffectsInputs& in, const TransferTables& tables) {
-  const std::optional<EffectsParams> p = plan_effects(in, tables);
+  EffectsInputs sized = in;
+  sized.width = image.width;
+  sized.height = image.height;
+  const std::optional<EffectsParams> p = plan_effects(sized, tables);
   if (p) run_rows(*p, run_effects, image);
 }
 
 bool develop_effects(const RenderContext& c, ImageView image) {
-  const std::optional<EffectsParams> p = plan_effects(effects_inputs(c), c.tables);
+  EffectsInputs in = effects_inputs(c);
+  in.width = image.width;
+  in.height = image.height;
+  const std::optional<EffectsParams> p = plan_effects(in, c.tables);
   if (!p) return false;
   run_rows(*p, run_effects, image);
   return true;

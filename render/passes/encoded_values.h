@@ -3,27 +3,108 @@
 // values past white keep their order instead of collapsing onto 1.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "render/transfer.h"
 
 namespace render::passes {
 
+// The table read with linear interpolation at x, taken as 0 below 0 or NaN and as 1 above:
+// the operations of render::lookup, with a 32-bit index (the scaled value lies within 0..4096),
+// which converts far cheaper than a 64-bit unsigned one.
+inline float table_at(const TransferTable& t, float x) {
+  // maxss gives its second operand when either is NaN, which is exactly (x > 0 ? x : 0), and
+  // minss then (c < 1 ? c : 1): the plain comparisons without a branch each.
+  const float c =
+      _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(x), _mm_setzero_ps()), _mm_set_ss(1.0f)));
+  const float v = c * 4096.0f;
+  int i = static_cast<int>(v);
+  i = i < 4095 ? i : 4095;
+  const float f = v - static_cast<float>(i);
+  return (t[i + 1] - t[i]) * f + t[i];
+}
+
+// table_at of four values: the same operations lane by lane, the table read one lane at a
+// time.
+[[gnu::always_inline]] inline __m128 table_at_4(const TransferTable& t, __m128 x) {
+  const __m128 c = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+  const __m128 v = _mm_mul_ps(c, _mm_set1_ps(4096.0f));
+  __m128i i = _mm_cvttps_epi32(v);
+  // min(i, 4095) with SSE2 alone.
+  const __m128i top = _mm_set1_epi32(4095);
+  const __m128i above = _mm_cmpgt_epi32(i, top);
+  i = _mm_or_si128(_mm_andnot_si128(above, i), _mm_and_si128(above, top));
+  const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
+  alignas(16) std::int32_t k[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(k), i);
+  const __m128 lo = _mm_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]]);
+  const __m128 hi = _mm_setr_ps(t[k[0] + 1], t[k[1] + 1], t[k[2] + 1], t[k[3] + 1]);
+  return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, lo), f), lo);
+}
+
+// out[i] = table_at(t, in[i]) for n values (in and out may be the same array).
+inline void table_values(const TransferTable& t, const float* in, float* out, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, table_at_4(t, _mm_loadu_ps(in + i)));
+  for (; i < n; ++i) out[i] = table_at(t, in[i]);
+}
+
 // Negative values and NaN encode to 0.
 inline float encode_value(const TransferTables& t, float x) {
-  return x > 1.0f ? 1.055f * std::pow(x, 0.41666666f) - 0.055f : lookup(t.encode, x);
+  return x > 1.0f ? 1.055f * std::pow(x, 0.41666666f) - 0.055f : table_at(t.encode, x);
 }
 
 inline float decode_value(const TransferTables& t, float y) {
-  return y > 1.0f ? std::pow((y + 0.055f) / 1.055f, 2.4f) : lookup(t.decode, y);
+  return y > 1.0f ? std::pow((y + 0.055f) / 1.055f, 2.4f) : table_at(t.decode, y);
+}
+
+// encode_value and decode_value of n values (in and out may be the same array): the tables for
+// all, then the exact curve for the few above 1.
+inline void encode_values(const TransferTables& t, const float* in, float* out, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(in + i);
+    const int above = _mm_movemask_ps(_mm_cmpgt_ps(x, _mm_set1_ps(1.0f)));
+    if (above == 0) {
+      _mm_storeu_ps(out + i, table_at_4(t.encode, x));
+    } else {
+      for (std::size_t k = i; k < i + 4; ++k) out[k] = encode_value(t, in[k]);
+    }
+  }
+  for (; i < n; ++i) out[i] = encode_value(t, in[i]);
+}
+
+inline void decode_values(const TransferTables& t, const float* in, float* out, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 x = _mm_loadu_ps(in + i);
+    const int above = _mm_movemask_ps(_mm_cmpgt_ps(x, _mm_set1_ps(1.0f)));
+    if (above == 0) {
+      _mm_storeu_ps(out + i, table_at_4(t.decode, x));
+    } else {
+      for (std::size_t k = i; k < i + 4; ++k) out[k] = decode_value(t, in[k]);
+    }
+  }
+  for (; i < n; ++i) out[i] = decode_value(t, in[i]);
 }
 
 // Rec. 709 luma, the same weights on linear and on encoded values, summed left to right.
-inline float luma(float r, float g, float b) { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+inline float luma(float r, float g, float b) {
+  return 0.2126f * r + 0.7152f * g + 0.0722f * b;
+}
 
-inline float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+// (v > 0 ? v : 0), then (c < 1 ? c : 1): NaN gives 0.
+inline float clamp01(float v) {
+  return _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(v), _mm_setzero_ps()), _mm_set_ss(1.0f)));
+}
 
 // t² (3 − 2t) for t already within 0..1.
-inline float smoothstep(float t) { return t * t * (3.0f - 2.0f * t); }
+inline float smoothstep(float t) {
+  return t * t * (3.0f - 2.0f * t);
+}
 
 }  // namespace render::passes

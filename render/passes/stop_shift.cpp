@@ -1,29 +1,61 @@
 #include "render/passes/stop_shift.h"
 
+#include <algorithm>
+
 #include "render/pass.h"
+#include "render/passes/exp_log.h"
 
 namespace render::passes {
+
+void log_luminance_values(const float* px, float* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = luminance_argument(px + i * 3);
+  log2_values(out, n);
+}
 
 Plane log_luminance_plane(ConstImageView image) {
   const std::uint32_t w = image.width;
   Plane plane(std::size_t{w} * image.height);
   parallel_chunks(image.height, row_grain(w), [&](std::size_t begin, std::size_t end) {
     for (std::size_t y = begin; y < end; ++y) {
-      const float* px = image.row(static_cast<std::uint32_t>(y));
-      float* out = plane.data() + y * w;
-      for (std::uint32_t x = 0; x < w; ++x, px += 3) out[x] = log_luminance(px);
+      log_luminance_values(image.row(static_cast<std::uint32_t>(y)), plane.data() + y * w, w);
     }
   });
   return plane;
 }
 
+void shift_stops(float* px, float* shift, std::size_t n) {
+  bool flags[kShiftBlock];
+  for (std::size_t at = 0; at < n; at += kShiftBlock) {
+    const std::size_t m = std::min(kShiftBlock, n - at);
+    float* s = shift + at;
+    for (std::size_t i = 0; i < m; ++i) {
+      const float v = s[i];
+      flags[i] = v != 0.0f && v == v;
+      s[i] = v < -3.0f ? -3.0f : (v > 3.0f ? 3.0f : (v == v ? v : 0.0f));
+    }
+    exp2_values(s, s, m);
+    float* p = px + at * 3;
+    for (std::size_t i = 0; i < m; ++i, p += 3) {
+      if (!flags[i]) continue;
+      p[0] *= s[i];
+      p[1] *= s[i];
+      p[2] *= s[i];
+    }
+  }
+}
+
 void apply_stop_shift(ImageView image, const Plane& shift) {
   const std::uint32_t w = image.width;
   parallel_chunks(image.height, row_grain(w), [&](std::size_t begin, std::size_t end) {
+    float gains[kShiftBlock];
     for (std::size_t y = begin; y < end; ++y) {
       float* px = image.row(static_cast<std::uint32_t>(y));
       const float* s = shift.data() + y * w;
-      for (std::uint32_t x = 0; x < w; ++x, px += 3) shift_stops(px, s[x]);
+      for (std::size_t at = 0; at < w; at += kShiftBlock) {
+        const std::size_t m = std::min<std::size_t>(kShiftBlock, w - at);
+        std::copy(s + at, s + at + m, gains);
+        shift_stops(px + at * 3, gains, m);
+      }
     }
   });
 }

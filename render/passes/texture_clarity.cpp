@@ -5,13 +5,17 @@
 
 #include "render/blur.h"
 #include "render/pass.h"
+#include "render/passes/encoded_values.h"
+#include "render/passes/exp_log.h"
 #include "render/passes/stop_shift.h"
 
 namespace render::passes {
 
 namespace {
 
-float clamp2(float v) { return std::min(2.0f, std::max(-2.0f, v)); }
+float clamp2(float v) {
+  return std::min(2.0f, std::max(-2.0f, v));
+}
 
 }  // namespace
 
@@ -33,21 +37,33 @@ void texture_clarity(ImageView image, float texture, float clarity, float diagon
   // Both contributions go into one shift that is applied where it is worked out: each pixel
   // reads only its own plane entries.
   parallel_chunks(h, row_grain(w), [&](std::size_t begin, std::size_t end) {
+    float shift[kShiftBlock];
+    float own[kShiftBlock];
     for (std::size_t y = begin; y < end; ++y) {
-      float* px = image.row(static_cast<std::uint32_t>(y));
-      const std::size_t row = y * w;
-      for (std::uint32_t x = 0; x < w; ++x, px += 3) {
-        const float l = lum[row + x];
-        float shift = 0.0f;
-        if (with_texture) shift += clamp2(l - fine[row + x]) * t_amt;
+      float* row = image.row(static_cast<std::uint32_t>(y));
+      for (std::size_t at = 0; at < w; at += kShiftBlock) {
+        const std::size_t m = std::min<std::size_t>(kShiftBlock, w - at);
+        const std::size_t first = y * w + at;
+        const float* l = lum.data() + first;
+        std::fill(shift, shift + m, 0.0f);
+        if (with_texture) {
+          const float* lt = fine.data() + first;
+          for (std::size_t i = 0; i < m; ++i) shift[i] += clamp2(l[i] - lt[i]) * t_amt;
+        }
         if (with_clarity) {
           // The pixel's own encoded luminance, at most 1: clarity is strongest at mid grey and
           // keeps 0.15 of its strength at black and white.
-          const float m = lookup(tables.encode, std::min(std::exp2(l), 1.0f));
-          const float weight = std::max(4.0f * m * (1.0f - m), 0.15f);
-          shift += clamp2(l - coarse[row + x]) * c_amt * weight;
+          exp2_values(l, own, m);
+          for (std::size_t i = 0; i < m; ++i) own[i] = std::min(own[i], 1.0f);
+          table_values(tables.encode, own, own, m);
+          const float* lc = coarse.data() + first;
+          for (std::size_t i = 0; i < m; ++i) {
+            const float e = own[i];
+            const float weight = std::max(4.0f * e * (1.0f - e), 0.15f);
+            shift[i] += clamp2(l[i] - lc[i]) * c_amt * weight;
+          }
         }
-        shift_stops(px, shift);
+        shift_stops(row + at * 3, shift, m);
       }
     }
   });

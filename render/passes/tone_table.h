@@ -57,9 +57,10 @@ inline float eval_tone_table(const ToneTable& t, float x) {
     const float slope = (t.values[1024] - t.values[1023]) * 1024.0f;
     return t.values[1024] + (slope > 0.0f ? slope : 0.0f) * (x - 1.0f);
   }
+  // p lies within 0..1024 here, so a 32-bit conversion truncates it exactly.
   const float p = (x > 0.0f ? x : 0.0f) * 1024.0f;
-  std::size_t i = static_cast<std::size_t>(p);
-  if (i > 1023) i = 1023;
+  int i = static_cast<int>(p);
+  i = i < 1023 ? i : 1023;
   return t.values[i] + (t.values[i + 1] - t.values[i]) * (p - static_cast<float>(i));
 }
 

@@ -25,11 +25,11 @@ TEST(AutoTone, AUniformMidGrey) {
   current.saturation = 15;  // kept
   const settings::Settings out = compute_auto_tone(flat_source(600, 400, 0.18f), current);
   EXPECT_FLOAT_EQ(out.exposure, -0.15f);
-  EXPECT_EQ(out.contrast, 25);     // capped
+  EXPECT_EQ(out.contrast, 25);  // capped
   EXPECT_EQ(out.highlights, 0);
   EXPECT_EQ(out.shadows, 0);
-  EXPECT_EQ(out.whites, 40);       // capped
-  EXPECT_EQ(out.blacks, -40);      // capped
+  EXPECT_EQ(out.whites, 40);   // capped
+  EXPECT_EQ(out.blacks, -40);  // capped
   EXPECT_EQ(out.vibrance, 12);
   EXPECT_EQ(out.saturation, 15);
 }

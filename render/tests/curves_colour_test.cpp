@@ -27,7 +27,9 @@ class CurvesAndColour : public ::testing::Test {
   }
 };
 
-float luma(const float* p) { return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2]; }
+float luma(const float* p) {
+  return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
+}
 
 TEST_F(CurvesAndColour, RangeCompressionBringsTheLargestChannelToOneAndKeepsLuma) {
   const CurvesParams p = curves(settings::Settings{});
@@ -44,8 +46,7 @@ TEST_F(CurvesAndColour, RangeCompressionBringsTheLargestChannelToOneAndKeepsLuma
 
   float white[3] = {3.0f, 0.9f, 0.9f};  // luma above 1
   curves_pixel(p, white);
-  EXPECT_EQ((std::array<float, 3>{white[0], white[1], white[2]}),
-            (std::array<float, 3>{1, 1, 1}));
+  EXPECT_EQ((std::array<float, 3>{white[0], white[1], white[2]}), (std::array<float, 3>{1, 1, 1}));
   float in_range[3] = {1.0f, 0.25f, 0.0f};
   curves_pixel(p, in_range);
   EXPECT_EQ((std::array<float, 3>{in_range[0], in_range[1], in_range[2]}),
@@ -61,8 +62,7 @@ TEST_F(CurvesAndColour, MasterTableScalesByLumaAndLeavesBlack) {
   ASSERT_FALSE(p.master.identity);
   float black[3] = {0, 0, 0};
   curves_pixel(p, black);
-  EXPECT_EQ((std::array<float, 3>{black[0], black[1], black[2]}),
-            (std::array<float, 3>{0, 0, 0}));
+  EXPECT_EQ((std::array<float, 3>{black[0], black[1], black[2]}), (std::array<float, 3>{0, 0, 0}));
   float px[3] = {0.4f, 0.2f, 0.1f};
   const float l = luma(px);
   const float want = srgb_decode(eval_tone_table(p.master, srgb_encode(l)));
@@ -165,8 +165,8 @@ TEST_F(CurvesAndColour, MixerSharesAHueBetweenItsTwoBands) {
   settings::Settings s;
   s.hsl.hue[0] = 100;
   const std::array<float, 3> enc = {0.8f, 0.5f, 0.4f};  // hue 60 × (0.1 / 0.4) = 15
-  const auto out = through_colour(s, {srgb_decode(enc[0]), srgb_decode(enc[1]),
-                                      srgb_decode(enc[2])});
+  const auto out =
+      through_colour(s, {srgb_decode(enc[0]), srgb_decode(enc[1]), srgb_decode(enc[2])});
   const float r = srgb_encode(out[0]);
   const float g = srgb_encode(out[1]);
   const float b = srgb_encode(out[2]);
@@ -187,6 +187,37 @@ TEST_F(CurvesAndColour, NeutralColourInputsSkipThePass) {
   const auto t = grading_tint({0, 100, 0});
   EXPECT_FLOAT_EQ(t[0], 0.25f * (1 - 0.2126f));
   EXPECT_FLOAT_EQ(t[1], 0.25f * -0.2126f);
+}
+
+TEST_F(CurvesAndColour, ColourPassMatchesThePixelEntry) {
+  // The block loop (four pixels at a time where it can) against the one-pixel form, for the
+  // saturation path alone and with the per-pixel steps after it. 301 columns leave a ragged
+  // block at the end of every row.
+  RenderedImage src = fixture::noise_image(301, 40, 17);
+  for (float& v : src.samples) v = v * 1.4f - 0.1f;
+  for (std::size_t i = 0; i < 30; ++i) src.samples[i] = 0.25f;  // greys
+  std::vector<settings::Settings> all(3);
+  all[0].vibrance = 70;
+  all[0].saturation = -30;
+  all[1].vibrance = -40;
+  all[1].hsl.hue[1] = 60;
+  all[1].grading.midtones = {40, 50, 10};
+  all[2].black_white = true;
+  all[2].bw_mix[4] = -80;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    SCOPED_TRACE(k);
+    const auto p = plan_colour(colour_inputs(all[k]), tables);
+    ASSERT_TRUE(p);
+    RenderedImage img = src;
+    run_rows(*p, run_colour, ImageView(img));
+    for (std::size_t i = 0; i < src.samples.size(); i += 3) {
+      float px[3] = {src.samples[i], src.samples[i + 1], src.samples[i + 2]};
+      colour_pixel(*p, px);
+      ASSERT_TRUE(fixture::same_bits(std::span<const float>(px, 3),
+                                     std::span<const float>(img.samples.data() + i, 3)))
+          << i / 3;
+    }
+  }
 }
 
 TEST_F(CurvesAndColour, CurvesSameBitsAtAnyThreadCount) {

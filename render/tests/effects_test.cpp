@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -56,7 +57,7 @@ TEST_F(Effects, RoundnessFollowsTheFrameOrMakesACircle) {
     float k;
   };
   const Case cases[] = {
-      {300, 200, 100, 1.5f},  {300, 200, -100, 1.0f}, {300, 200, 0, 1.25f},
+      {300, 200, 100, 1.5f},         {300, 200, -100, 1.0f}, {300, 200, 0, 1.25f},
       {200, 300, -100, 2.0f / 3.0f}, {200, 300, 100, 1.0f},
   };
   for (const Case& c : cases) {
@@ -169,6 +170,50 @@ TEST_F(Effects, GrainLooksTheSameAtTwoRenderSizes) {
   EXPECT_NEAR(a.mean, b.mean, 0.002);
   EXPECT_NEAR(a.sd, b.sd, 0.05 * b.sd);
   EXPECT_GT(b.sd, 0.01);  // there is grain to compare
+}
+
+TEST_F(Effects, MatchesThePlainFormulas) {
+  // The block loop against the formulas one pixel at a time; 203 columns leave a ragged block.
+  const RenderedImage src = fixture::noise_image(203, 77, 19);
+  for (float vignette : {-40.0f, 60.0f}) {
+    SCOPED_TRACE(vignette);
+    settings::Effects e;
+    e.vignette = vignette;
+    e.roundness = -30;
+    e.grain = 70;
+    e.grain_size = 10;
+    e.roughness = 35;
+    EffectsInputs in = inputs(e, 203, 77);
+    in.grain_scale = 2.5;
+    RenderedImage img = src;
+    apply_effects(img, in, tables);
+    const auto p = plan_effects(in, tables);
+    ASSERT_TRUE(p);
+    for (std::uint32_t y = 0; y < 77; ++y) {
+      for (std::uint32_t x = 0; x < 203; ++x) {
+        float c[3];
+        std::copy_n(fixture::pixel(src, x, y), 3, c);
+        const float ny = ((static_cast<float>(y) + 0.5f) / 77.0f - 0.5f) * 2.0f;
+        const float nx = ((static_cast<float>(x) + 0.5f) / 203.0f - 0.5f) * 2.0f * p->shape_k;
+        const float d = std::hypot(nx, ny) / 1.41421356f * 1.25f;
+        float t = std::clamp((d - p->inner) / (p->outer - p->inner), 0.0f, 1.0f);
+        const float g = t * t * (3 - 2 * t);
+        for (float& v : c)
+          v = in.vignette < 0 ? v * (1 + g * in.vignette) : v + in.vignette * (1 - v) * g;
+        const double gx = x * in.grain_scale / in.grain_size;
+        const double gy = y * in.grain_scale / in.grain_size;
+        const float r = in.roughness / 2;
+        const float n =
+            (1 - r) * grain_noise(gx, gy) + r * grain_noise(2.3 * gx + 17, 2.3 * gy + 5) - 0.5f;
+        const float l = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+        const float f = srgb_encode(std::min(l, 1.0f));
+        const float enc = std::clamp(f + in.grain * n * (4 * f * (1 - f) + 0.2f), 0.0f, 1.0f);
+        const float k = srgb_decode(enc) / l;
+        const float* got = fixture::pixel(img, x, y);
+        for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(got[ch], c[ch] * k, 2e-4f) << x << "," << y;
+      }
+    }
+  }
 }
 
 TEST_F(Effects, SameBitsAtAnyThreadCount) {

@@ -49,11 +49,10 @@ TEST(ColourMatrix, CalibrationRowsSumToOne) {
 }
 
 TEST(ColourMatrix, WhiteBalanceGainsKeepAGreysLuma) {
-  const WhiteBalance all[] = {WhiteBalance::AsShot,   WhiteBalance::Auto,
-                              WhiteBalance::Daylight, WhiteBalance::Cloudy,
-                              WhiteBalance::Shade,    WhiteBalance::Tungsten,
-                              WhiteBalance::Fluorescent, WhiteBalance::Flash,
-                              WhiteBalance::Custom};
+  const WhiteBalance all[] = {
+      WhiteBalance::AsShot,      WhiteBalance::Auto,  WhiteBalance::Daylight,
+      WhiteBalance::Cloudy,      WhiteBalance::Shade, WhiteBalance::Tungsten,
+      WhiteBalance::Fluorescent, WhiteBalance::Flash, WhiteBalance::Custom};
   for (WhiteBalance wb : all) {
     for (float temperature : {-100.0f, 0.0f, 37.0f, 100.0f}) {
       SCOPED_TRACE(::testing::Message() << int(wb) << " at " << temperature);

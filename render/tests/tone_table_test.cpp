@@ -10,7 +10,9 @@
 namespace render::passes {
 namespace {
 
-float at(const ToneTable& t, float x) { return eval_tone_table(t, x); }
+float at(const ToneTable& t, float x) {
+  return eval_tone_table(t, x);
+}
 
 TEST(ToneTable, DefaultsGiveTheIdentityAndNoChannelTables) {
   const settings::Settings s;
@@ -45,7 +47,9 @@ TEST(ToneTable, SlidersAndRegionsMapKnownInputs) {
       {"blacks -100 at black", with([](auto& s) { s.blacks = -100; }), 0.0f, -0.2f},
       {"highlights region at white", with([](auto& s) { s.curve.highlights = 100; }), 1.0f, 1.09f},
       {"shadows region leaves black", with([](auto& s) { s.curve.shadows = 100; }), 0.0f, 0.0f},
-      {"a straight point curve", with([](auto& s) { s.curve.rgb = {{0, 0.08f}, {1, 0.92f}}; }),
+      {"a straight point curve", with([](auto& s) {
+         s.curve.rgb = {{0, 0.08f}, {1, 0.92f}};
+       }),
        0.25f, 0.29f},
   };
   for (const Case& c : cases) {
