@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
+#include <variant>
+
+#include "geometry/path.h"
+#include "text/line_slot.h"
 
 namespace text {
 namespace {
@@ -20,7 +25,86 @@ void clamp_span(TextSpan& span) {
   span.horizontal_scale = clamp_or(span.horizontal_scale, 0.01f, 100.0f, 1.0f);
 }
 
+constexpr double kFrameLimit = 1e8;
+
+// Not NaN, and within ±1e8.
+bool within_limit(double v) {
+  return std::abs(v) <= kFrameLimit;
+}
+
+double clamp_frame_value(float value) {
+  return std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, kFrameLimit);
+}
+
 }  // namespace
+
+TextFrame layout_frame(double top) {
+  TextFrame frame;
+  frame.shape = FrameRect{0.0, top, 1000000.0, top};
+  frame.column_gap = 12.0f;
+  frame.inset = 0.0f;
+  frame.columns = 1;
+  frame.open_bottom = true;
+  frame.vertical_align = VerticalAlign::Top;
+  return frame;
+}
+
+std::vector<ColumnSlot> prepare_column_slots(std::span<const TextFrame> frames) {
+  std::vector<ColumnSlot> slots;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    const TextFrame& frame = frames[f];
+    FrameRect box;
+    std::optional<std::vector<Edge>> outline;
+    const bool rectangle = std::holds_alternative<FrameRect>(frame.shape);
+    if (rectangle) {
+      box = std::get<FrameRect>(frame.shape);
+    } else {
+      const geometry::Path& path = std::get<geometry::Path>(frame.shape);
+      const geometry::Rect b = geometry::bounding_box(path);
+      box = {b.x0, b.y0, b.x1, b.y1};
+      outline = flatten_to_segments(path);
+    }
+    const double gap = clamp_frame_value(frame.column_gap);
+    const double inset = clamp_frame_value(frame.inset);
+    const double left = std::min(box.x0, box.x1) + inset;
+    const double right = std::max(box.x0, box.x1) - inset;
+    const double top = std::min(box.y0, box.y1) + inset;
+    const double bottom = std::max(box.y0, box.y1) - inset;
+    if (!within_limit(left) || !within_limit(right) || !within_limit(top) ||
+        !within_limit(bottom)) {
+      continue;
+    }
+    if (right - left <= 0.0 || (bottom <= top && !frame.open_bottom)) continue;
+    const std::uint32_t n = std::max<std::uint32_t>(frame.columns, 1);
+    const double w = std::max((right - left - (n - 1) * gap) / n, 1.0);
+    std::vector<std::vector<Edge>> exclusions;
+    for (const geometry::Path& exclusion : frame.exclusions) {
+      const geometry::Rect b = geometry::bounding_box(exclusion);
+      if (within_limit(b.x0) && within_limit(b.y0) && within_limit(b.x1) && within_limit(b.y1)) {
+        exclusions.push_back(flatten_to_segments(exclusion));
+      }
+    }
+    const float slot_bottom = rectangle && frame.open_bottom
+                                  ? std::numeric_limits<float>::infinity()
+                                  : static_cast<float>(bottom);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const double x = left + i * (w + gap);
+      if (!std::isfinite(x + w)) break;
+      ColumnSlot slot;
+      slot.exclusion_edges = exclusions;
+      slot.outline_edges = outline;
+      slot.frame = f;
+      slot.column = i;
+      slot.baseline_grid = frame.baseline_grid;
+      slot.left = static_cast<float>(x);
+      slot.right = static_cast<float>(x + w);
+      slot.top = static_cast<float>(top);
+      slot.bottom = slot_bottom;
+      slots.push_back(std::move(slot));
+    }
+  }
+  return slots;
+}
 
 TextStyle clamp_layout_style(const TextStyle& source) {
   TextStyle style = source;

@@ -3,6 +3,9 @@
 // callers' numbers are never rejected.
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "text/records.h"
 
 namespace text {
@@ -11,5 +14,14 @@ namespace text {
 // removed, hyphenation off and first-fit breaking on. Infinities are clamped like any other
 // value.
 TextStyle clamp_layout_style(const TextStyle& style);
+
+// The one frame layout flows a text into: an open-bottom rectangle from (0, top) to
+// (1000000, top), one column, no exclusions, no grid, aligned at the top.
+TextFrame layout_frame(double top);
+
+// The column slots of the frames, in frame order and, within a frame, left to right. A frame
+// beyond ±1e8, with no width left inside its inset, or without height (unless open at the
+// bottom) gets none; a column is never narrower than 1. Exclusions beyond ±1e8 are ignored.
+std::vector<ColumnSlot> prepare_column_slots(std::span<const TextFrame> frames);
 
 }  // namespace text

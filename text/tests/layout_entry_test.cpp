@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+
+#include "geometry/path.h"
 
 namespace text {
 namespace {
@@ -96,6 +99,95 @@ TEST(ClampLayoutStyle, ParagraphNumbersAndForcedFlags) {
   EXPECT_FALSE(out.hyphenate);
   EXPECT_TRUE(out.single_line_breaking);
   EXPECT_EQ(clamp_layout_style(TextStyle{}).tab_interval, 36.0f);
+}
+
+TEST(PrepareColumnSlots, TheLayoutFrameIsOneOpenColumn) {
+  const TextFrame frame = layout_frame(7.2);
+  const auto slots = prepare_column_slots(std::span(&frame, 1));
+  ASSERT_EQ(slots.size(), 1u);
+  EXPECT_EQ(slots[0].left, 0.0f);
+  EXPECT_EQ(slots[0].right, 1000000.0f);
+  EXPECT_EQ(slots[0].top, 7.2f);
+  EXPECT_EQ(slots[0].bottom, kInf);
+  EXPECT_FALSE(slots[0].outline_edges.has_value());
+}
+
+TEST(PrepareColumnSlots, ColumnsInsideTheInset) {
+  TextFrame frame;
+  frame.shape = FrameRect{300, 100, 0, 0};  // corners in either order
+  frame.columns = 3;
+  frame.column_gap = 12.0f;
+  frame.inset = 10.0f;
+  frame.baseline_grid = BaselineGrid{2.0f, 14.0f};
+  const auto slots = prepare_column_slots(std::span(&frame, 1));
+  ASSERT_EQ(slots.size(), 3u);
+  const double w = (280.0 - 24.0) / 3.0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(slots[i].column, i);
+    EXPECT_FLOAT_EQ(slots[i].left, float(10.0 + i * (w + 12.0)));
+    EXPECT_FLOAT_EQ(slots[i].right, float(10.0 + i * (w + 12.0) + w));
+    EXPECT_EQ(slots[i].top, 10.0f);
+    EXPECT_EQ(slots[i].bottom, 90.0f);
+    ASSERT_TRUE(slots[i].baseline_grid.has_value());
+    EXPECT_EQ(slots[i].baseline_grid->pitch, 14.0f);
+  }
+}
+
+TEST(PrepareColumnSlots, FramesThatHoldNoTextAreSkipped) {
+  const auto rect = [](double x0, double y0, double x1, double y1, bool open = false) {
+    TextFrame f;
+    f.shape = FrameRect{x0, y0, x1, y1};
+    f.open_bottom = open;
+    return f;
+  };
+  const struct {
+    TextFrame frame;
+    std::size_t slots;
+  } cases[] = {
+      {rect(0, 0, 2e8, 10), 0},      // beyond the limit
+      {rect(5, 0, 5, 10), 0},        // no width
+      {rect(0, 5, 10, 5), 0},        // no height
+      {rect(0, 5, 10, 5, true), 1},  // no height, but open at the bottom
+      {rect(0, 0, 10, 10), 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(prepare_column_slots(std::span(&c.frame, 1)).size(), c.slots);
+  }
+  // Columns never get narrower than 1; 0 columns count as one.
+  TextFrame narrow = rect(0, 0, 10, 10);
+  narrow.columns = 5;
+  const auto slots = prepare_column_slots(std::span(&narrow, 1));
+  ASSERT_EQ(slots.size(), 5u);
+  EXPECT_EQ(slots[4].right - slots[4].left, 1.0f);
+  narrow.columns = 0;
+  EXPECT_EQ(prepare_column_slots(std::span(&narrow, 1)).size(), 1u);
+}
+
+TEST(PrepareColumnSlots, PathFramesAndExclusions) {
+  geometry::Path triangle;
+  triangle.move_to({0, 0});
+  triangle.line_to({100, 0});
+  triangle.line_to({0, 80});
+  triangle.close();
+  geometry::Path far_away;
+  far_away.move_to({0, 0});
+  far_away.line_to({3e8, 0});
+  far_away.line_to({0, 10});
+  far_away.close();
+  TextFrame frame;
+  frame.shape = triangle;
+  frame.open_bottom = true;  // only a rectangle is open at the bottom
+  frame.exclusions = {triangle, far_away};
+  const TextFrame frames[] = {layout_frame(0.0), frame};
+  const auto slots = prepare_column_slots(frames);
+  ASSERT_EQ(slots.size(), 2u);
+  EXPECT_EQ(slots[1].frame, 1u);
+  EXPECT_EQ(slots[1].right, 100.0f);
+  EXPECT_EQ(slots[1].bottom, 80.0f);
+  ASSERT_TRUE(slots[1].outline_edges.has_value());
+  EXPECT_EQ(slots[1].outline_edges->size(), 3u);
+  ASSERT_EQ(slots[1].exclusion_edges.size(), 1u);
+  EXPECT_EQ(slots[1].exclusion_edges[0].size(), 3u);
 }
 
 }  // namespace
