@@ -1,0 +1,159 @@
+#include "gui/widgets/root.h"
+
+#include <algorithm>
+#include <map>
+
+#include "gui/div.h"
+#include "gui/widgets/init.h"
+#include "gui/widgets/theme.h"
+
+namespace gui::widgets {
+
+// Which Root draws each window, so that dialogs can be opened from anywhere in it.
+struct RootRegistry {
+  std::map<WindowId, WeakEntity<Root>> roots;
+};
+
+struct RootAccess {
+  // The topmost dialog's layer, taken off the stack (nothing when `serial` is not on top).
+  static std::optional<Root::Layer> take(Window& window, App& app, std::uint64_t serial) {
+    std::optional<Root::Layer> taken;
+    Root::with(window, app, [&](Root& r) {
+      if (!r.dialogs_.empty() && (serial == 0 || r.dialogs_.back().serial == serial)) {
+        taken = std::move(r.dialogs_.back());
+        r.dialogs_.pop_back();
+      }
+    });
+    return taken;
+  }
+  static void restore_focus(const Root::Layer& layer, Window& window) {
+    if (!layer.focus.contains_focused(window) && !layer.focus.is_focused(window)) return;
+    if (layer.previous) {
+      window.focus(*layer.previous);
+    } else {
+      window.blur();
+    }
+  }
+  // Escape, the close button or the scrim: on_close, then close.
+  static void dismiss(Window& window, App& app, std::uint64_t serial) {
+    auto layer = take(window, app, serial);
+    if (!layer) return;
+    restore_focus(*layer, window);
+    if (layer->on_close && *layer->on_close) (*layer->on_close)(window, app);
+  }
+  // Enter: on_ok when set; the dialog closes unless it answers false.
+  static void confirm(Window& window, App& app, std::uint64_t serial) {
+    std::shared_ptr<Dialog::OkFn> ok;
+    Root::with(window, app, [&](Root& r) {
+      if (!r.dialogs_.empty() && r.dialogs_.back().serial == serial) ok = r.dialogs_.back().on_ok;
+    });
+    if (!ok) return;
+    // The handler may update the root itself (open another dialog), so it runs outside it.
+    if (!(*ok)(window, app)) return;
+    if (auto layer = take(window, app, serial)) restore_focus(*layer, window);
+  }
+};
+
+template <class F>
+bool Root::with(Window& window, App& app, F&& f) {
+  const auto* registry = app.try_global<RootRegistry>();
+  if (!registry) return false;
+  auto it = registry->roots.find(window.id());
+  if (it == registry->roots.end()) return false;
+  auto done = it->second.update(app, [&](Root& r, Context<Root>& cx) {
+    f(r);
+    cx.notify();
+  });
+  return done.has_value();
+}
+
+Entity<Root> Root::create(AnyView content, Window& window, App& app) {
+  init(app);
+  auto root = app.new_entity<Root>([&](Context<Root>&) {
+    Root r;
+    r.content_ = std::move(content);
+    return r;
+  });
+  auto& registry = app.global_or_default_mut<RootRegistry>();
+  std::erase_if(registry.roots, [](const auto& entry) { return !entry.second.upgrade(); });
+  registry.roots.insert_or_assign(window.id(), root.downgrade());
+  return root;
+}
+
+bool Root::update(Window& window, App& app, Function<void(Root&, Window&, App&)> f) {
+  return with(window, app, [&](Root& r) { f(r, window, app); });
+}
+
+AnyElement Root::render(Window& window, Context<Root>& cx) {
+  auto el = div().id("root").relative().size_full();
+  if (content_.render) el = std::move(el).child(content_.render(window, cx));
+  for (auto& layer : dialogs_) el = std::move(el).child(render_dialog(layer, window, cx));
+  return el;
+}
+
+AnyElement Root::render_dialog(Layer& layer, Window& window, App& app) {
+  const Theme& theme = Theme::global(app);
+  Dialog d = layer.build(Dialog{}, window, app);
+  layer.on_ok = d.on_ok_ ? std::make_shared<Dialog::OkFn>(std::move(*d.on_ok_)) : nullptr;
+  layer.on_close = d.on_close_ ? std::make_shared<Dialog::CloseFn>(std::move(*d.on_close_)) : nullptr;
+  const std::uint64_t serial = layer.serial;
+  const std::string n = std::to_string(serial);
+
+  auto header = div().flex().flex_row().items_center().justify_between();
+  if (!d.title_.empty()) header = std::move(header).child(div().font_weight(600).child(d.title_));
+  if (d.close_button_) {
+    header = std::move(header).child(
+        div().id("dialog-close").px(px(6)).rounded(px(4)).cursor(CursorStyle::PointingHand)
+            .hover([&](StyleRefinement s) { return std::move(s).bg(theme.color("muted.background")); })
+            .on_click([serial](const ClickEvent&, Window& w, App& a) { RootAccess::dismiss(w, a, serial); })
+            .child("\xC3\x97"));
+  }
+  auto box = div().id("dialog").flex().flex_col().gap(px(12)).p(px(16)).w(px(d.width_)).max_w(relative(0.9f))
+                 .rounded(px(8)).border_1().border_color(theme.color("border")).bg(theme.color("background"))
+                 .text_color(theme.color("foreground")).occlude().role(Role::Dialog).aria_label(d.title_)
+                 .track_focus(layer.focus)
+                 .on_key_down([serial](const KeyDownEvent& e, Window& w, App& a) {
+                   const auto& m = e.keystroke.modifiers;
+                   if (m.control || m.alt || m.platform || m.shift) return;
+                   if (e.keystroke.key == "escape") {
+                     w.stop_propagation();
+                     RootAccess::dismiss(w, a, serial);
+                   } else if (e.keystroke.key == "enter") {
+                     w.stop_propagation();
+                     RootAccess::confirm(w, a, serial);
+                   }
+                 })
+                 .child(std::move(header));
+  for (auto& c : d.children_) box = std::move(box).child(std::move(c));
+  if (d.footer_) box = std::move(box).child(std::move(*d.footer_));
+
+  const bool closable = d.overlay_closable_;
+  auto scrim = div().id("overlay").absolute().inset_0().bg(theme.color("overlay")).occlude()
+                   .on_mouse_down(MouseButton::Left, [serial, closable](const MouseDownEvent&, Window& w, App& a) {
+                     if (closable) RootAccess::dismiss(w, a, serial);
+                   });
+  return div().id("dialog-layer-" + n).absolute().inset_0()
+      .child(std::move(scrim))
+      .child(div().absolute().inset_0().flex().items_center().justify_center().child(std::move(box)));
+}
+
+void open_dialog(Window& window, App& app, DialogBuilder build) {
+  const auto previous = window.focused();
+  FocusHandle focus = app.focus_handle();
+  const bool opened = Root::with(window, app, [&](Root& r) {
+    r.dialogs_.push_back(Root::Layer{r.next_serial_++, std::move(build), focus, previous, nullptr, nullptr});
+  });
+  if (opened) window.focus(focus);
+}
+
+void close_dialog(Window& window, App& app) {
+  if (auto layer = RootAccess::take(window, app, 0)) RootAccess::restore_focus(*layer, window);
+}
+
+bool has_active_dialog(Window& window, App& app) {
+  bool any = false;
+  Root::with(window, app, [&](Root& r) { any = !r.dialogs_.empty(); });
+  return any;
+}
+
+}  // namespace gui::widgets

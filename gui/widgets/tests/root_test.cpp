@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "gui/div.h"
+#include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/root.h"
+#include "gui/widgets/theme.h"
+
+namespace {
+
+using namespace gui::widgets;
+
+// Window content with one focusable field, where the focus sits before a dialog opens.
+struct Content {
+  gui::FocusHandle field;
+  gui::AnyElement render(gui::Window&, gui::Context<Content>&) {
+    return gui::div().id("content").size_full().child(gui::div().id("field").w(gui::px(80)).h(gui::px(20)).track_focus(field));
+  }
+};
+
+struct Fixture {
+  gui::TestAppContext cx;
+  gui::FocusHandle field = gui::FocusHandle::create();
+  gui::TestWindow<Root> w = cx.open_window<Root>({400, 300}, [this](gui::Window& win, gui::App& app) {
+    auto content = app.new_entity<Content>([&](gui::Context<Content>&) { return Content{field}; });
+    return Root::create(gui::AnyView::from(content), win, app);
+  });
+  gui::Window& window() { return *cx.window(w.handle().window_id()); }
+  void open(DialogBuilder build) {
+    cx.app().update([&](gui::App& app) { open_dialog(window(), app, std::move(build)); });
+    cx.run_until_parked();
+  }
+  bool active() { return has_active_dialog(window(), cx.app()); }
+};
+
+TEST(Dialog, EscapeRunsOnCloseAndReturnsTheFocus) {
+  Fixture f;
+  f.window().focus(f.field);
+  f.cx.run_until_parked();
+  int closed = 0;
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).title("Rename").on_close([&](gui::Window&, gui::App&) { ++closed; }).child("Body");
+  });
+  ASSERT_TRUE(f.active());
+  ASSERT_TRUE(f.w.find("dialog"));
+  EXPECT_TRUE(f.w.find("dialog")->focused);
+  EXPECT_FALSE(f.field.is_focused(f.window()));
+  ASSERT_TRUE(f.w.keystrokes("escape"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(f.active());
+  EXPECT_FALSE(f.w.find("dialog"));
+  EXPECT_TRUE(f.field.is_focused(f.window()));
+}
+
+TEST(Dialog, OkAnsweringFalseKeepsItOpenTrueClosesIt) {
+  Fixture f;
+  bool answer = false;
+  int asked = 0, closed = 0;
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d)
+        .on_ok([&](gui::Window&, gui::App&) { ++asked; return answer; })
+        .on_close([&](gui::Window&, gui::App&) { ++closed; });
+  });
+  ASSERT_TRUE(f.w.keystrokes("enter"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(f.active());
+  EXPECT_TRUE(f.w.find("dialog")->focused);
+  answer = true;
+  ASSERT_TRUE(f.w.keystrokes("enter"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(f.active());
+  EXPECT_EQ(closed, 0);  // confirming is not dismissing
+}
+
+TEST(Dialog, StackedEscapeClosesTheTopOnlyAndTheScrimHonoursOverlayClosable) {
+  Fixture f;
+  std::vector<int> closed;
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).overlay_closable(false).on_close([&](gui::Window&, gui::App&) { closed.push_back(1); });
+  });
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).on_close([&](gui::Window&, gui::App&) { closed.push_back(2); });
+  });
+  ASSERT_TRUE(f.w.keystrokes("escape"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, std::vector<int>{2});
+  ASSERT_TRUE(f.active());
+  // The first dialog has the focus back and ignores clicks on its scrim.
+  EXPECT_TRUE(f.w.find("dialog")->focused);
+  f.w.mouse_move({5, 5});
+  f.w.mouse_down({5, 5}, gui::MouseButton::Left);
+  f.w.mouse_up({5, 5}, gui::MouseButton::Left);
+  f.cx.run_until_parked();
+  EXPECT_TRUE(f.active());
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).on_close([&](gui::Window&, gui::App&) { closed.push_back(3); });
+  });
+  f.w.mouse_move({5, 5});
+  f.w.mouse_down({5, 5}, gui::MouseButton::Left);
+  f.w.mouse_up({5, 5}, gui::MouseButton::Left);
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, (std::vector<int>{2, 3}));
+  // A click inside the dialog box is no click on the scrim.
+  ASSERT_TRUE(f.w.click("dialog"));
+  f.cx.run_until_parked();
+  EXPECT_TRUE(f.active());
+}
+
+}  // namespace
