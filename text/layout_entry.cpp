@@ -106,6 +106,89 @@ std::vector<ColumnSlot> prepare_column_slots(std::span<const TextFrame> frames) 
   return slots;
 }
 
+namespace {
+
+void move_line_down(LayoutLine& line, float dy) {
+  line.baseline += dy;
+  for (GlyphRun& run : line.runs) {
+    for (PositionedGlyph& g : run.glyphs) g.y += dy;
+  }
+  for (LineDecoration& d : line.decorations) d.y += dy;
+}
+
+}  // namespace
+
+void align_vertically(TextLayout& layout, std::span<const TextFrame> frames,
+                      std::span<const ColumnSlot> slots) {
+  for (const ColumnSlot& slot : slots) {
+    if (!std::isfinite(slot.bottom) || slot.frame >= frames.size()) continue;
+    const VerticalAlign align = frames[slot.frame].vertical_align;
+    if (align == VerticalAlign::Top) continue;
+    if (align == VerticalAlign::Justify && layout.overflow) continue;
+    std::vector<LayoutLine*> lines;
+    for (LayoutLine& line : layout.lines) {
+      if (line.frame == slot.frame && line.column == slot.column) lines.push_back(&line);
+    }
+    if (lines.empty()) continue;
+    const LayoutLine& last = *lines.back();
+    const float shift = std::max(slot.bottom - (last.baseline + last.descent), 0.0f);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      float dy = 0.0f;
+      if (align == VerticalAlign::Middle) {
+        dy = shift / 2.0f;
+      } else if (align == VerticalAlign::Bottom) {
+        dy = shift;
+      } else if (lines.size() > 1) {
+        dy = static_cast<float>(k) * shift / static_cast<float>(lines.size() - 1);
+      }
+      move_line_down(*lines[k], dy);
+    }
+  }
+}
+
+std::vector<FrameLines> frame_lines(std::span<const LayoutLine> lines, std::size_t frame_count) {
+  std::vector<FrameLines> frames(frame_count);
+  std::vector<bool> seen(frame_count, false);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const LayoutLine& line = lines[i];
+    if (line.frame >= frame_count) continue;
+    FrameLines& f = frames[line.frame];
+    if (!seen[line.frame]) f.first_line = i;
+    seen[line.frame] = true;
+    f.end_line = i + 1;
+    f.bottom = std::max(f.bottom, line.baseline + line.descent);
+  }
+  return frames;
+}
+
+void anchor_lines(std::span<LayoutLine> lines, TextAlign align) {
+  if (lines.empty()) return;
+  const float a0 = lines.front().ascent;
+  for (LayoutLine& line : lines) {
+    float left = line.slot_x, right = line.slot_x;
+    if (!line.graphemes.empty()) {
+      left = std::numeric_limits<float>::infinity();
+      right = -std::numeric_limits<float>::infinity();
+      for (const GraphemeBox& box : line.graphemes) {
+        left = std::min(left, box.x0);
+        right = std::max(right, box.x1);
+      }
+    }
+    const float w = right - left;
+    const float anchor = align == TextAlign::Center ? -w / 2.0f
+                         : align == TextAlign::End  ? -w
+                                                    : 0.0f;
+    const float dx = anchor - left;
+    for (GlyphRun& run : line.runs) {
+      for (PositionedGlyph& g : run.glyphs) g.x += dx;
+    }
+    for (GraphemeBox& box : line.graphemes) box.x0 += dx, box.x1 += dx;
+    for (LineDecoration& d : line.decorations) d.x0 += dx, d.x1 += dx;
+    line.slot_x += dx;
+    move_line_down(line, -a0);
+  }
+}
+
 TextStyle clamp_layout_style(const TextStyle& source) {
   TextStyle style = source;
   style.hyphenate = false;

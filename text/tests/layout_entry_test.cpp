@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "geometry/path.h"
 
@@ -188,6 +190,112 @@ TEST(PrepareColumnSlots, PathFramesAndExclusions) {
   EXPECT_EQ(slots[1].outline_edges->size(), 3u);
   ASSERT_EQ(slots[1].exclusion_edges.size(), 1u);
   EXPECT_EQ(slots[1].exclusion_edges[0].size(), 3u);
+}
+
+// A line with one glyph at each box's start, boxes [x0, x1) given, and an underline across.
+LayoutLine line_at(float baseline, std::vector<std::pair<float, float>> boxes, float slot_x = 0) {
+  LayoutLine line;
+  line.baseline = baseline;
+  line.ascent = 8.0f;
+  line.descent = 2.0f;
+  line.slot_x = slot_x;
+  GlyphRun run;
+  for (const auto& [x0, x1] : boxes) {
+    line.graphemes.push_back({0, 1, x0, x1, false});
+    run.glyphs.push_back({0, 1, x0, baseline, x1 - x0});
+  }
+  line.runs.push_back(run);
+  if (!boxes.empty()) {
+    line.decorations.push_back({boxes.front().first, boxes.back().second, baseline + 1, 0.5f, 0,
+                                LineDecoration::Kind::Underline});
+  }
+  return line;
+}
+
+TEST(AnchorLines, StartLinesBeginAtZeroAndTheFirstBaselineAtTheTop) {
+  std::vector<LayoutLine> lines{line_at(18.0f, {{30, 40}, {40, 70}}, 30.0f),
+                                line_at(30.0f, {{55, 60}}, 30.0f)};
+  anchor_lines(lines, TextAlign::Start);
+  EXPECT_EQ(lines[0].graphemes[0].x0, 0.0f);
+  EXPECT_EQ(lines[0].runs[0].glyphs[1].x, 10.0f);
+  EXPECT_EQ(lines[0].decorations[0].x0, 0.0f);
+  EXPECT_EQ(lines[0].decorations[0].x1, 40.0f);
+  EXPECT_EQ(lines[0].slot_x, 0.0f);
+  EXPECT_EQ(lines[1].graphemes[0].x0, 0.0f);  // line by line
+  EXPECT_EQ(lines[1].slot_x, -25.0f);
+  // A first line whose baseline was its slot top (10) plus its ascent (8) ends at 10.
+  EXPECT_EQ(lines[0].baseline, 10.0f);
+  EXPECT_EQ(lines[0].runs[0].glyphs[0].y, 10.0f);
+  EXPECT_EQ(lines[0].decorations[0].y, 11.0f);
+  EXPECT_EQ(lines[1].baseline, 22.0f);
+}
+
+TEST(AnchorLines, CentredAndEndLinesAndLinesWithoutBoxes) {
+  std::vector<LayoutLine> lines{line_at(8.0f, {{30, 70}}), line_at(20.0f, {{100, 110}}),
+                                line_at(32.0f, {}, 12.0f)};
+  auto centred = lines;
+  anchor_lines(centred, TextAlign::Center);
+  EXPECT_EQ(centred[0].graphemes[0].x0, -20.0f);
+  EXPECT_EQ(centred[0].graphemes[0].x1, 20.0f);
+  EXPECT_EQ(centred[1].graphemes[0].x0, -5.0f);
+  EXPECT_EQ(centred[2].slot_x, 0.0f);  // anchored by its slot
+  auto ended = lines;
+  anchor_lines(ended, TextAlign::End);
+  EXPECT_EQ(ended[0].graphemes[0].x1, 0.0f);
+  EXPECT_EQ(ended[1].graphemes[0].x1, 0.0f);
+  // Only Center and End move the anchor; a justified line starts at 0.
+  auto justified = lines;
+  anchor_lines(justified, TextAlign::JustifyCenter);
+  EXPECT_EQ(justified[1].graphemes[0].x0, 0.0f);
+  std::vector<LayoutLine> none;
+  anchor_lines(none, TextAlign::Center);
+}
+
+TEST(AlignVertically, MiddleBottomAndJustifyInABoundedSlot) {
+  TextFrame frame;
+  frame.shape = FrameRect{0, 0, 100, 100};
+  ColumnSlot slot;
+  slot.bottom = 100.0f;
+  const auto lay = [&](VerticalAlign align, std::size_t count, bool overflow = false) {
+    frame.vertical_align = align;
+    TextLayout layout;
+    if (overflow) layout.overflow = 3;
+    for (std::size_t k = 0; k < count; ++k) {
+      layout.lines.push_back(line_at(10.0f + 12.0f * k, {{0, 5}}));
+    }
+    align_vertically(layout, std::span(&frame, 1), std::span(&slot, 1));
+    std::vector<float> baselines;
+    for (const auto& l : layout.lines) {
+      baselines.push_back(l.baseline);
+      EXPECT_EQ(l.runs[0].glyphs[0].y, l.baseline);
+      EXPECT_EQ(l.decorations[0].y, l.baseline + 1);
+    }
+    return baselines;
+  };
+  // Three lines end at 34 + 2: 64 free.
+  EXPECT_EQ(lay(VerticalAlign::Top, 3), (std::vector<float>{10, 22, 34}));
+  EXPECT_EQ(lay(VerticalAlign::Middle, 3), (std::vector<float>{42, 54, 66}));
+  EXPECT_EQ(lay(VerticalAlign::Bottom, 3), (std::vector<float>{74, 86, 98}));
+  EXPECT_EQ(lay(VerticalAlign::Justify, 3), (std::vector<float>{10, 54, 98}));
+  EXPECT_EQ(lay(VerticalAlign::Justify, 1), (std::vector<float>{10}));
+  EXPECT_EQ(lay(VerticalAlign::Justify, 3, true), (std::vector<float>{10, 22, 34}));
+  // An open slot has no bottom to align to.
+  slot.bottom = kInf;
+  EXPECT_EQ(lay(VerticalAlign::Bottom, 2), (std::vector<float>{10, 22}));
+}
+
+TEST(FrameLines, RangesAndBottoms) {
+  std::vector<LayoutLine> lines{line_at(10, {}), line_at(22, {}), line_at(-20, {})};
+  lines[2].frame = 1;
+  const auto frames = frame_lines(lines, 3);
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(frames[0].first_line, 0u);
+  EXPECT_EQ(frames[0].end_line, 2u);
+  EXPECT_EQ(frames[0].bottom, 24.0f);
+  EXPECT_EQ(frames[1].first_line, 2u);
+  EXPECT_EQ(frames[1].end_line, 3u);
+  EXPECT_EQ(frames[1].bottom, 0.0f);  // never above 0
+  EXPECT_EQ(frames[2].end_line, frames[2].first_line);
 }
 
 }  // namespace
