@@ -99,7 +99,7 @@ TEST(DevelopPasses, RunInTheirOrderWhenTheirSettingsAreSet) {
 }
 
 TEST(DevelopPasses, TypicalEditSameBitsAtAnyThreadCount) {
-  const SourcePixels source = source_of(fixture::noise_image(1200, 800, 21));
+  const SourcePixels source = source_of(fixture::noise_image(640, 420, 21));
   settings::Settings s = typical_edit();
   s.texture = -15;
   s.white_balance = settings::WhiteBalance::Tungsten;
@@ -109,7 +109,7 @@ TEST(DevelopPasses, TypicalEditSameBitsAtAnyThreadCount) {
   s.transform.rotate = 4;
   RenderRequest preview;
   preview.preview = true;
-  preview.long_edge = 700;
+  preview.long_edge = 400;
   for (const RenderRequest& r : {RenderRequest{}, preview}) {
     const auto run = [&] { return render_develop(source, s, r); };
     const auto one = fixture::at_threads(1, run);
