@@ -60,7 +60,7 @@ EncodeResult encode_tga(const PixelBuffer& pixels) {
       0,              // no identification field
       0,              // no colour map
       10,             // run-length coded true colour
-      0, 0, 0, 0, 0,  // colour map specification
+      0, 0, 0, 0, 0,  // colour map fields
       0, 0, 0, 0,     // x and y origin
       static_cast<std::uint8_t>(pixels.width), static_cast<std::uint8_t>(pixels.width >> 8),
       static_cast<std::uint8_t>(pixels.height), static_cast<std::uint8_t>(pixels.height >> 8),

@@ -77,19 +77,19 @@ base::Result<void, ModelError> check_mask_picture_size(std::uint32_t width, std:
   return {};
 }
 
-PixelSize fed_size(const MaskModelSpec& spec, std::uint32_t width, std::uint32_t height) {
-  if (spec.fixed_size) {
-    return {std::max<std::uint32_t>(spec.fixed_size->width, 1),
-            std::max<std::uint32_t>(spec.fixed_size->height, 1)};
+PixelSize fed_size(const MaskModelSpec& mask_spec, std::uint32_t width, std::uint32_t height) {
+  if (mask_spec.fixed_size) {
+    return {std::max<std::uint32_t>(mask_spec.fixed_size->width, 1),
+            std::max<std::uint32_t>(mask_spec.fixed_size->height, 1)};
   }
-  const std::uint32_t step = std::max<std::uint32_t>(spec.size_step, 1);
-  const float s = static_cast<float>(spec.longest_side) /
+  const std::uint32_t step = std::max<std::uint32_t>(mask_spec.size_step, 1);
+  const float s = static_cast<float>(mask_spec.longest_side) /
                   static_cast<float>(std::max<std::uint32_t>(std::max(width, height), 1));
   return {round_up_to_step(static_cast<float>(width) * s, step),
           round_up_to_step(static_cast<float>(height) * s, step)};
 }
 
-base::Result<std::vector<float>, ModelError> mask_input_tensor(const MaskModelSpec& spec,
+base::Result<std::vector<float>, ModelError> mask_input_tensor(const MaskModelSpec& mask_spec,
                                                                const MaskPicture& picture,
                                                                PixelSize fed) {
   if (auto ok = check_mask_picture_size(picture.width, picture.height); !ok) {
@@ -117,7 +117,7 @@ base::Result<std::vector<float>, ModelError> mask_input_tensor(const MaskModelSp
               const float upper = mix(top[a + c], top[b + c], fx);
               const float lower = mix(bottom[a + c], bottom[b + c], fx);
               const float v = mix(upper, lower, fy) / 255.0f;
-              out[c * plane + y * fed.width + x] = (v - spec.mean[c]) / spec.spread[c];
+              out[c * plane + y * fed.width + x] = (v - mask_spec.mean[c]) / mask_spec.spread[c];
             }
           }
         }

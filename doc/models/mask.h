@@ -60,12 +60,12 @@ struct MaskPlane {
 base::Result<void, ModelError> check_mask_picture_size(std::uint32_t width, std::uint32_t height);
 
 // The size the model is fed for a picture of `width` x `height` (both at least 1).
-PixelSize fed_size(const MaskModelSpec& spec, std::uint32_t width, std::uint32_t height);
+PixelSize fed_size(const MaskModelSpec& mask_spec, std::uint32_t width, std::uint32_t height);
 
 // The model's input: the picture resampled to `fed`, each channel divided by 255, less its
 // mean, divided by its spread, laid out as [1, 3, H, W] (the red plane, then green, then blue).
 // Fails with Input "{w} x {h} pixels" or "the picture data is shorter than its size".
-base::Result<std::vector<float>, ModelError> mask_input_tensor(const MaskModelSpec& spec,
+base::Result<std::vector<float>, ModelError> mask_input_tensor(const MaskModelSpec& mask_spec,
                                                                const MaskPicture& picture,
                                                                PixelSize fed);
 

@@ -168,7 +168,7 @@ int intra_op_thread_count(unsigned processors) {
 
 base::Result<std::shared_ptr<ModelSession>, ModelError> load_model_session(
     const fs::path& model_path, const std::optional<fs::path>& runtime_path,
-    const MaskModelSpec& spec) {
+    const MaskModelSpec& mask_spec) {
   SessionCache& cache = session_cache();
   std::lock_guard cache_lock(cache.mutex);
   for (const auto& [path, session] : cache.entries) {
@@ -235,7 +235,7 @@ base::Result<std::shared_ptr<ModelSession>, ModelError> load_model_session(
   }
 
   std::shared_ptr<ModelSession> session(
-      new ModelSession(std::move(*input_name), std::move(output_names), spec, guard.release()));
+      new ModelSession(std::move(*input_name), std::move(output_names), mask_spec, guard.release()));
   cache.entries.emplace_back(model_path, session);
   return session;
 }
@@ -245,9 +245,9 @@ base::Result<MaskPlane, ModelError> run_mask_model(const std::shared_ptr<ModelSe
   if (auto ok = check_mask_picture_size(picture.width, picture.height); !ok) {
     return base::fail(ok.error());
   }
-  const MaskModelSpec& spec = session->spec_;
-  const PixelSize fed = fed_size(spec, picture.width, picture.height);
-  auto tensor = mask_input_tensor(spec, picture, fed);
+  const MaskModelSpec& mask_spec = session->spec_;
+  const PixelSize fed = fed_size(mask_spec, picture.width, picture.height);
+  auto tensor = mask_input_tensor(mask_spec, picture, fed);
   if (!tensor) return base::fail(tensor.error());
 
   const ort::Functions& fn = runtime().fn;
@@ -319,7 +319,7 @@ base::Result<MaskPlane, ModelError> run_mask_model(const std::shared_ptr<ModelSe
   const std::span<const float> floats =
       data ? std::span<const float>(static_cast<const float*>(data), count)
            : std::span<const float>();
-  return check_mask_output(floats, spec.logistic, static_cast<std::uint64_t>(dims[rank - 1]),
+  return check_mask_output(floats, mask_spec.logistic, static_cast<std::uint64_t>(dims[rank - 1]),
                            static_cast<std::uint64_t>(dims[rank - 2]), picture.width,
                            picture.height);
 }

@@ -30,14 +30,14 @@ class ModelSession {
   // The name of the model's first declared input.
   const std::string& input_name() const { return input_name_; }
   // The description given when the session was opened.
-  const MaskModelSpec& spec() const { return spec_; }
+  const MaskModelSpec& mask_spec() const { return spec_; }
 
  private:
   ModelSession(std::string input_name, std::vector<std::string> output_names,
-               const MaskModelSpec& spec, ort::OrtSession* session)
+               const MaskModelSpec& mask_spec, ort::OrtSession* session)
       : input_name_(std::move(input_name)),
         output_names_(std::move(output_names)),
-        spec_(spec),
+        spec_(mask_spec),
         session_(session) {}
   friend base::Result<std::shared_ptr<ModelSession>, ModelError> load_model_session(
       const std::filesystem::path&, const std::optional<std::filesystem::path>&,
@@ -60,7 +60,7 @@ class ModelSession {
 // "the model has no input"); a failure leaves nothing behind, so a later call tries again.
 base::Result<std::shared_ptr<ModelSession>, ModelError> load_model_session(
     const std::filesystem::path& model_path,
-    const std::optional<std::filesystem::path>& runtime_path, const MaskModelSpec& spec);
+    const std::optional<std::filesystem::path>& runtime_path, const MaskModelSpec& mask_spec);
 
 // The mask of `picture`: fed at fed_size, the model's last output turned into a plane of the
 // picture's size by check_mask_output. Fails with Input (picture size or data), or Model (the

@@ -16,7 +16,7 @@ TEST(MaskInput, FedSizes) {
   step_one.size_step = 1;
   struct Case {
     const char* name;
-    const MaskModelSpec& spec;
+    const MaskModelSpec& mask_spec;
     std::uint32_t w, h;
     PixelSize fed;
   };
@@ -33,7 +33,7 @@ TEST(MaskInput, FedSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(fed_size(c.spec, c.w, c.h), c.fed);
+    EXPECT_EQ(fed_size(c.mask_spec, c.w, c.h), c.fed);
   }
 }
 

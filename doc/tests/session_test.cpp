@@ -38,8 +38,8 @@ fs::path copy_of(const std::string& model, const std::string& name) {
   return to;
 }
 
-std::shared_ptr<ModelSession> open(const fs::path& model, const MaskModelSpec& spec) {
-  auto s = load_model_session(model, ort_library(), spec);
+std::shared_ptr<ModelSession> open(const fs::path& model, const MaskModelSpec& mask_spec) {
+  auto s = load_model_session(model, ort_library(), mask_spec);
   EXPECT_TRUE(s) << s.error().message();
   return s ? *s : nullptr;
 }
@@ -190,7 +190,7 @@ TEST(Session, OneSessionPerFile) {
       load_model_session(mask_models() / "." / "" / "shared.onnx", std::nullopt, kPeopleMaskSpec);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->get(), first.get());
-  EXPECT_TRUE(again->get()->spec().logistic);
+  EXPECT_TRUE(again->get()->mask_spec().logistic);
 }
 
 TEST(Session, PictureChecksComeBeforeTheRun) {
