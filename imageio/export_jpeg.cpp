@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "imageio/detail/export_codecs.h"
+#include "imageio/detail/jpeg_error.h"
 
 namespace imageio::detail {
 
@@ -42,21 +43,7 @@ constexpr std::array<std::uint16_t, 64> kChrominance = {
     99, 99, 47, 66, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99,
     99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99, 99};
 
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char text[JMSG_LENGTH_MAX];
-  int code;
-};
-
-void on_error_exit(j_common_ptr cinfo) {
-  auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
-  e->code = cinfo->err->msg_code;
-  (*cinfo->err->format_message)(cinfo, e->text);
-  std::longjmp(e->jump, 1);
-}
-
-void on_message(j_common_ptr, int) {}
+using ErrorManager = JpegErrorManager;
 
 struct Writer {
   jpeg_compress_struct cinfo{};
@@ -235,8 +222,8 @@ EncodeResult encode_jpeg(const PixelBuffer& pixels, const EncodeOptions& options
 
   Writer w;
   w.cinfo.err = jpeg_std_error(&w.err.pub);
-  w.err.pub.error_exit = on_error_exit;
-  w.err.pub.emit_message = on_message;
+  w.err.pub.error_exit = jpeg_error_exit;
+  w.err.pub.emit_message = jpeg_ignore_message;
   w.chunk.resize(kChunkBytes);
   w.rows.resize(kBandRows);
   w.marker.reserve(65533);

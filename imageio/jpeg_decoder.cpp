@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "imageio/detail/decoders.h"
+#include "imageio/detail/jpeg_error.h"
 
 namespace imageio::detail::jpeg_decoder {
 
@@ -26,22 +27,7 @@ namespace {
 // A progressive file may repeat scans without end, each costing a pass over every coefficient.
 constexpr int kMaxScans = 1000;
 
-struct ErrorManager {
-  jpeg_error_mgr pub;
-  std::jmp_buf jump;
-  char text[JMSG_LENGTH_MAX];
-  int code;
-};
-
-void on_error_exit(j_common_ptr cinfo) {
-  auto* e = reinterpret_cast<ErrorManager*>(cinfo->err);
-  e->code = cinfo->err->msg_code;
-  (*cinfo->err->format_message)(cinfo, e->text);
-  std::longjmp(e->jump, 1);
-}
-
-// Warnings (premature end, corrupt data) are not failures: the decoder goes on as far as it can.
-void on_message(j_common_ptr, int) {}
+using ErrorManager = JpegErrorManager;
 
 void on_progress(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
@@ -161,8 +147,8 @@ long memory_for_library(const DecodeLimits& limits) {
 
 base::Result<void, ImageError> open(Reader& r, ByteSpan bytes, const DecodeLimits& limits) {
   r.cinfo.err = jpeg_std_error(&r.err.pub);
-  r.err.pub.error_exit = on_error_exit;
-  r.err.pub.emit_message = on_message;
+  r.err.pub.error_exit = jpeg_error_exit;
+  r.err.pub.emit_message = jpeg_ignore_message;
   if (!read_header_phase(&r, bytes, memory_for_library(limits))) return base::fail(failure_of(r));
   return {};
 }
