@@ -87,6 +87,24 @@ bool Root::update(Window& window, App& app, Function<void(Root&, Window&, App&)>
 AnyElement Root::render(Window& window, Context<Root>& cx) {
   auto el = div().id("root").relative().size_full();
   if (content_.render) el = std::move(el).child(content_.render(window, cx));
+  if (!notes_.empty()) {
+    const Theme& theme = Theme::global(cx);
+    auto column = div().id("notifications").absolute().top(px(16)).right(px(16)).w(px(320)).flex().flex_col().gap(px(8));
+    for (const auto& shown : notes_) {
+      const auto& n = shown.note;
+      const char* bar = n.kind == NotificationKind::Success ? "success.background"
+                        : n.kind == NotificationKind::Error ? "danger.background"
+                        : n.kind == NotificationKind::Warning ? "danger.hover.background"
+                                                              : "primary.background";
+      column = std::move(column).child(
+          div().id("notification-" + n.id).flex().flex_row().gap(px(8)).p(px(12)).rounded(px(8)).border_1()
+              .border_color(theme.color("border")).bg(theme.color("popover.background"))
+              .text_color(theme.color("popover.foreground")).occlude()
+              .child(div().w(px(3)).h_full().rounded(px(2)).bg(theme.color(bar)))
+              .child(div().flex_1().child(n.message)));
+    }
+    el = std::move(el).child(std::move(column));
+  }
   for (auto& layer : dialogs_) el = std::move(el).child(render_dialog(layer, window, cx));
   return el;
 }
@@ -148,6 +166,37 @@ void open_dialog(Window& window, App& app, DialogBuilder build) {
 
 void close_dialog(Window& window, App& app) {
   if (auto layer = RootAccess::take(window, app, 0)) RootAccess::restore_focus(*layer, window);
+}
+
+void push_notification(Window& window, App& app, Notification note) {
+  const std::string id = note.id;
+  Task<void> timer;
+  if (note.autohide) {
+    timer = app.spawn([handle = window.handle(), id](AsyncApp cx) -> Task<void> {
+      co_await cx.background_executor().timer(std::chrono::seconds(5));
+      (void)cx.update([&](App& a) { (void)handle.update(a, [&](Window& w, App& a2) { dismiss_notification(w, a2, id); }); });
+    });
+  }
+  Root::with(window, app, [&](Root& r) {
+    std::erase_if(r.notes_, [&](const Root::Shown& s) { return s.note.id == id; });
+    r.notes_.push_back(Root::Shown{std::move(note), std::move(timer)});
+  });
+}
+
+void dismiss_notification(Window& window, App& app, const std::string& id) {
+  // The timer may be the caller: it is dropped once the root's update is over.
+  std::vector<Root::Shown> gone;
+  Root::with(window, app, [&](Root& r) {
+    for (auto it = r.notes_.begin(); it != r.notes_.end();) {
+      if (it->note.id == id) {
+        gone.push_back(std::move(*it));
+        it = r.notes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  });
+  for (auto& g : gone) g.timer.detach();
 }
 
 bool has_active_dialog(Window& window, App& app) {

@@ -1,5 +1,5 @@
 // The root view of a window: its content, a stack of dialogs above it and notifications at the
-// top right (notifications are not built yet). Every window that shows dialogs or notifications has a Root as its root view.
+// top right. Every window that shows dialogs or notifications has a Root as its root view.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gui/app.h"
+#include "gui/executor.h"
 #include "gui/element.h"
 #include "gui/focus.h"
 #include "gui/function.h"
@@ -46,6 +47,17 @@ class Dialog {
   std::vector<AnyElement> children_;
 };
 
+enum class NotificationKind : unsigned char { Info, Success, Warning, Error };
+
+struct Notification {
+  // A second notification with the same id replaces the first.
+  std::string id;
+  std::string message;
+  NotificationKind kind = NotificationKind::Info;
+  // Gone after 5 seconds unless false.
+  bool autohide = true;
+};
+
 using DialogBuilder = Function<Dialog(Dialog, Window&, App&)>;
 
 class Root {
@@ -61,6 +73,8 @@ class Root {
   friend void open_dialog(Window&, App&, DialogBuilder);
   friend void close_dialog(Window&, App&);
   friend bool has_active_dialog(Window&, App&);
+  friend void push_notification(Window&, App&, Notification);
+  friend void dismiss_notification(Window&, App&, const std::string&);
   friend struct RootAccess;
   template <class F>
   static bool with(Window& window, App& app, F&& f);
@@ -75,7 +89,12 @@ class Root {
     std::shared_ptr<Dialog::CloseFn> on_close;
   };
 
+  struct Shown {
+    Notification note;
+    Task<void> timer;
+  };
   AnyView content_;
+  std::vector<Shown> notes_;
   std::vector<Layer> dialogs_;
   std::uint64_t next_serial_ = 1;
 
@@ -87,5 +106,9 @@ void open_dialog(Window& window, App& app, DialogBuilder build);
 // Closes the topmost dialog (without its on_close) and returns the focus where it was.
 void close_dialog(Window& window, App& app);
 bool has_active_dialog(Window& window, App& app);
+
+// Shows `note` at the top right, newest at the bottom.
+void push_notification(Window& window, App& app, Notification note);
+void dismiss_notification(Window& window, App& app, const std::string& id);
 
 }  // namespace gui::widgets

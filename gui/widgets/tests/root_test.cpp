@@ -109,3 +109,35 @@ TEST(Dialog, StackedEscapeClosesTheTopOnlyAndTheScrimHonoursOverlayClosable) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Notifications, ShowTopRightReplaceByIdAndHideAfterFiveSeconds) {
+  Fixture f;
+  auto push = [&](Notification n) {
+    f.cx.app().update([&](gui::App& app) { push_notification(f.window(), app, std::move(n)); });
+    f.cx.run_until_parked();
+  };
+  push({"saved", "Saved", NotificationKind::Success, true});
+  push({"sticky", "Offline", NotificationKind::Error, false});
+  ASSERT_TRUE(f.w.find("notification-saved"));
+  EXPECT_NEAR(f.w.find("notification-saved")->bounds.right(), 400 - 16, 0.5);
+  EXPECT_LT(f.w.find("notification-saved")->bounds.origin.y, f.w.find("notification-sticky")->bounds.origin.y);
+  f.cx.advance_clock(3s);
+  push({"saved", "Saved again", NotificationKind::Success, true});
+  EXPECT_NE(f.w.find("notification-saved")->text.find("Saved again"), std::string::npos);
+  f.cx.advance_clock(3s);  // the first timer went with the first notification
+  f.cx.run_until_parked();
+  EXPECT_TRUE(f.w.find("notification-saved"));
+  f.cx.advance_clock(2s);
+  f.cx.run_until_parked();
+  EXPECT_FALSE(f.w.find("notification-saved"));
+  EXPECT_TRUE(f.w.find("notification-sticky"));
+  f.cx.app().update([&](gui::App& app) { dismiss_notification(f.window(), app, "sticky"); });
+  f.cx.run_until_parked();
+  EXPECT_FALSE(f.w.find("notification-sticky"));
+}
+
+}  // namespace
