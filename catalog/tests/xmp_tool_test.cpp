@@ -24,13 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-using base::testing::have_tool;
-
 // Command lines are made of our own arguments (paths in our own temporary folder, fixed
 // tag names).
-std::optional<std::string> run(const std::vector<std::string>& args) {
-  return base::testing::run_tool(args);
-}
+using base::testing::have_tool;
+using base::testing::run_tool;
 
 class ExifToolReads : public ::testing::Test {
  protected:
@@ -48,7 +45,7 @@ class ExifToolReads : public ::testing::Test {
 
   // exiftool's JSON record of the file's XMP tags and warnings.
   base::json::Object read_tags(const fs::path& file) {
-    auto out = run({"exiftool", "-j", "-G1", "-XMP:all", "-Warning", file.string()});
+    auto out = run_tool({"exiftool", "-j", "-G1", "-XMP:all", "-Warning", file.string()});
     EXPECT_TRUE(out.has_value()) << "exiftool failed on " << file;
     if (!out) return {};
     auto parsed = base::json::parse(*out);
@@ -63,7 +60,7 @@ class ExifToolReads : public ::testing::Test {
 
   fs::path make_jpeg() {
     const fs::path jpeg = dir_ / "plain.jpg";
-    EXPECT_TRUE(run({"convert", "-size", "16x12", "xc:#3070b0", jpeg.string()}).has_value());
+    EXPECT_TRUE(run_tool({"convert", "-size", "16x12", "xc:#3070b0", jpeg.string()}).has_value());
     return jpeg;
   }
 
@@ -153,7 +150,7 @@ TEST_F(ExifToolReads, PacketEmbeddedInJpeg) {
   write_file(tagged, *embedded);
   expect_photo_values(read_tags(tagged));
   // The picture itself still decodes.
-  EXPECT_EQ(run({"identify", "-format", "%wx%h", tagged.string()}), "16x12");
+  EXPECT_EQ(run_tool({"identify", "-format", "%wx%h", tagged.string()}), "16x12");
 }
 
 TEST_F(ExifToolReads, LargestPacketOneSegmentHolds) {

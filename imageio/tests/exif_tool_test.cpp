@@ -22,13 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-using base::testing::have_tool;
-
 // Command lines are made of our own arguments (paths in our own temporary folder, fixed
 // tag values).
-std::optional<std::string> run(const std::vector<std::string>& args) {
-  return base::testing::run_tool(args);
-}
+using base::testing::have_tool;
+using base::testing::run_tool;
 
 Bytes read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,11 +70,11 @@ class ExifTool : public ::testing::Test {
   // A 4 × 3 JPEG made by ImageMagick, then tagged by exiftool with `tags` (-TAG=VALUE).
   fs::path make_jpeg(const std::string& name, const std::vector<std::string>& tags) {
     const fs::path path = dir_ / name;
-    EXPECT_TRUE(run({"convert", "-size", "4x3", "xc:#3366cc", path.string()}));
+    EXPECT_TRUE(run_tool({"convert", "-size", "4x3", "xc:#3366cc", path.string()}));
     std::vector<std::string> args{"exiftool", "-q", "-overwrite_original"};
     args.insert(args.end(), tags.begin(), tags.end());
     args.push_back(path.string());
-    EXPECT_TRUE(run(args));
+    EXPECT_TRUE(run_tool(args));
     return path;
   }
 
@@ -90,7 +87,7 @@ std::vector<std::string> exiftool_values(const fs::path& file,
   std::vector<std::string> args{"exiftool", "-T", "-n"};
   for (const auto& t : tags) args.push_back("-" + t);
   args.push_back(file.string());
-  const auto out = run(args);
+  const auto out = run_tool(args);
   EXPECT_TRUE(out) << "exiftool could not read " << file;
   std::vector<std::string> values;
   std::stringstream line(out.value_or(""));
