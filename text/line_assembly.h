@@ -21,7 +21,7 @@ namespace text {
 // What the paragraph's breaking hands over. Everything is borrowed for the call.
 struct AssemblyInput {
   // The clamped style: align, tab_stops, tab_interval, the word spacing triple,
-  // letter_spacing_max, the three indents and drop_cap_lines are read.
+  // letter_spacing_max and the three indents are read.
   const TextStyle& style;
   // The paragraph's single shaping (the drop-cap one when there is a drop capital); its spans
   // give colours and decorations, its base level the paragraph direction.
