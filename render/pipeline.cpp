@@ -10,9 +10,12 @@
 #include "render/passes/colour_matrix.h"
 #include "render/passes/curves.h"
 #include "render/passes/dehaze.h"
+#include "render/passes/defringe.h"
 #include "render/passes/effects.h"
 #include "render/passes/geometry.h"
+#include "render/passes/noise_reduction.h"
 #include "render/passes/shadows_highlights.h"
+#include "render/passes/sharpen.h"
 #include "render/passes/texture_clarity.h"
 #include "render/resample.h"
 #include "settings/sanitize.h"
@@ -67,6 +70,9 @@ constexpr Step kPasses[] = {
     {"apply_curves", apply<passes::develop_curves>},
     {"apply_colour", apply<passes::develop_colour>},
     kCancelCheck,  // after the colour passes
+    {"apply_noise_reduction", apply<passes::develop_noise_reduction>},
+    {"apply_sharpening", apply<passes::develop_sharpening>},
+    {"apply_defringe", apply<passes::develop_defringe>},
     {"apply_effects", apply<passes::develop_effects>},
 };
 

@@ -1,0 +1,77 @@
+#include "render/passes/sharpen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/blur.h"
+#include "render/pass.h"
+#include "render/passes/planes.h"
+
+namespace render::passes {
+
+namespace {
+
+// The smoothstep from t0 to t1, with the step form for bounds that do not rise.
+float edge_weight(float edge, float t0, float t1) {
+  if (!(t0 < t1)) return edge >= t1 ? 1.0f : 0.0f;
+  const float u = std::min(1.0f, std::max(0.0f, (edge - t0) / (t1 - t0)));
+  return (3.0f - 2.0f * u) * (u * u);
+}
+
+}  // namespace
+
+float sharpen_edge_weight(float edge, float masking) {
+  if (!(masking > 0)) return 1.0f;
+  const float t0 = masking / 100.0f * 0.05f;
+  const float t1 = (t0 + t0) + 0.005f;
+  return edge_weight(edge, t0, t1);
+}
+
+void apply_sharpening(ImageView image, float amount, float radius, float masking,
+                      const TransferTables& tables) {
+  const std::uint32_t w = image.width;
+  const std::uint32_t h = image.height;
+  if (w == 0 || h == 0) return;
+  const LumaChromaPlanes planes = split_luma_chroma(image, tables);
+  // A radius below 0.35 (or NaN) blurs at 0.35; the wide blur of the mask follows the radius
+  // argument itself.
+  const float sigma = radius > 0.35f ? radius : 0.35f;
+  const Plane base = gaussian_blur(planes.luma, w, h, sigma);
+  const bool masked = masking > 0;
+  Plane wide;
+  if (masked) wide = gaussian_blur(planes.luma, w, h, std::max(2.0f * radius, 1.0f));
+  const float k = amount / 100.0f * 1.2f;
+  const float t0 = masking / 100.0f * 0.05f;
+  const float t1 = (t0 + t0) + 0.005f;
+  const std::size_t n = std::size_t{w} * h;
+  // The sharpened luma goes straight into the merge, a block at a time.
+  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
+    float sharp[kPlaneBlock];
+    for (std::size_t at = begin; at < end; at += kPlaneBlock) {
+      const std::size_t m = std::min(kPlaneBlock, end - at);
+      const float* l = planes.luma.data() + at;
+      const float* b = base.data() + at;
+      if (masked) {
+        const float* wd = wide.data() + at;
+        for (std::size_t i = 0; i < m; ++i) {
+          const float weight = edge_weight(std::fabs(l[i] - wd[i]), t0, t1);
+          sharp[i] = weight * ((l[i] - b[i]) * k) + l[i];
+        }
+      } else {
+        for (std::size_t i = 0; i < m; ++i) sharp[i] = (l[i] - b[i]) * k + l[i];
+      }
+      merge_pixels(tables, sharp, planes.cb.data() + at, planes.cr.data() + at,
+                   image.samples + at * 3, m);
+    }
+  });
+}
+
+bool develop_sharpening(const RenderContext& c, ImageView image) {
+  const settings::Detail& d = c.settings.detail;
+  if (!(d.sharpen > 0)) return false;
+  apply_sharpening(image, d.sharpen, std::max(c.render_scale, 0.35f) * d.radius, d.masking,
+                   c.tables);
+  return true;
+}
+
+}  // namespace render::passes
