@@ -16,6 +16,7 @@
 #include "render/passes/noise_reduction.h"
 #include "render/passes/shadows_highlights.h"
 #include "render/passes/sharpen.h"
+#include "render/passes/spots.h"
 #include "render/passes/texture_clarity.h"
 #include "render/resample.h"
 #include "settings/sanitize.h"
@@ -154,6 +155,9 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   }
   c.source_scale = static_cast<double>(c.source->width) /
                    static_cast<double>(std::max<std::uint32_t>(source.width, 1));
+  if (const Clock::time_point start = Clock::now(); passes::develop_spots(c)) {
+    report(observer, "spots", start);  // retouched a private copy: the caller's image is unchanged
+  }
 
   if (cancel()) return base::fail(RenderError::Cancelled);
 

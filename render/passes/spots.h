@@ -1,0 +1,86 @@
+// The spot stage: heal, clone and red-eye spots retouch a private copy of the working source,
+// before the geometry pass, so that they stay on the photo whatever the crop, the rotation or
+// the output size. Spot positions are fractions of the image (radius: of its longer side), so a
+// spot applies the same way to a reduced source.
+//
+// Spots run one after another in list order: each spot's ring means and source samples see the
+// image as the earlier spots left it. Within a spot the rows of its bounding box are the work
+// items; heal and clone read a snapshot of what the spot samples, so rows never see each other's
+// writes, and red eye reads only the pixel it writes.
+//
+// The work of one spot is bounded by its footprint clipped to the image: only the box rows and
+// columns inside the circle are visited, and the snapshot holds only the source rows the spot
+// reads that it also writes (none when the source circle lies clear of the target's box). A list
+// of many large spots therefore costs at most a few image sweeps per spot, never a full-image
+// copy per spot.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "render/context.h"
+#include "render/image.h"
+#include "settings/settings.h"
+
+namespace render::passes {
+
+// The values of one spot on a working image of w × h pixels.
+struct SpotParams {
+  settings::SpotMode mode = settings::SpotMode::Heal;
+  double target_x = 0;  // centre, pixels
+  double target_y = 0;
+  double source_x = 0;  // centre of the circle copied from (heal, clone)
+  double source_y = 0;
+  double radius = 0.75;  // pixels, at least 0.75
+  float hardness = 0.5f;  // 1 − feather / 100
+  float strength = 1;     // opacity / 100
+  Rgb heal_offset;        // target ring mean − source ring mean; 0 for clone and red eye
+  // The bounding box of the circle clipped to the image, half-open; never empty.
+  std::uint32_t x0 = 0;
+  std::uint32_t x1 = 0;
+  std::uint32_t y0 = 0;
+  std::uint32_t y1 = 0;
+};
+
+// The box of one spot on a w × h image, or empty when the spot changes nothing there (its box
+// is clipped away, its opacity is 0, or a value is not finite). Reads no pixels; the heal offset
+// is left 0.
+std::optional<SpotParams> spot_extent(const settings::Spot& spot, std::uint32_t width,
+                                      std::uint32_t height);
+
+// spot_extent with the heal offset measured on `image` as it stands: the means of 48 samples
+// on the rings at 1.05 and 1.25 radii around the target and around the source.
+std::optional<SpotParams> plan_spot(const settings::Spot& spot, ConstImageView image);
+
+// Where the rows of a heal or clone spot read from. Row j of the image is taken from `rows`
+// when it lies in [first_row, first_row + row_count), as columns from `first_column` on with
+// `stride` pixels per row, and from `image` otherwise.
+struct SpotSnapshot {
+  ConstImageView image;
+  const float* rows = nullptr;
+  std::uint32_t first_row = 0;
+  std::uint32_t row_count = 0;
+  std::uint32_t first_column = 0;
+  std::uint32_t stride = 0;
+};
+
+// The per-row work of one spot: row y (within the spot's box) of `image`, written in place.
+// Heal and clone sample `snapshot`; red eye reads the row's own pixels. Pixels whose centre lies
+// on or outside the circle are left as they are.
+void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
+                       const SpotSnapshot& snapshot) noexcept;
+
+// Applies the spots to `image` in place, in list order. The spots should be sanitized; a spot
+// with a non-finite value is skipped.
+void apply_spots(ImageView image, std::span<const settings::Spot> spots);
+
+// True when at least one spot would change a pixel of a w × h image.
+bool spots_change_image(std::span<const settings::Spot> spots, std::uint32_t width,
+                        std::uint32_t height);
+
+// The stage of render_develop: when a spot changes anything, the working source becomes a
+// retouched private copy of it (the caller's image is never written). False when nothing ran.
+bool develop_spots(RenderContext& c);
+
+}  // namespace render::passes
