@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "render/lateral_estimate.h"
 #include "render/pass.h"
 #include "render/passes/colour.h"
 #include "render/passes/colour_matrix.h"
@@ -162,6 +163,14 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   if (cancel()) return base::fail(RenderError::Cancelled);
 
   c.tables = build_transfer_tables();
+  if (c.settings.lens.remove_fringes) {
+    // Measured on the working source (after any retouching), which the geometry pass samples.
+    const Clock::time_point start = Clock::now();
+    const LateralColour lateral = estimate_lateral_colour(*c.source);
+    c.fringe_red = lateral.red;
+    c.fringe_blue = lateral.blue;
+    report(observer, "estimate_lateral_colour", start);
+  }
   const double n = c.size.natural_long_edge;
   const double l = c.size.long_edge;
   c.render_scale = static_cast<float>(1.0 / (n / l));

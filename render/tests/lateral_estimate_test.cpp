@@ -1,0 +1,164 @@
+#include "render/lateral_estimate.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/pipeline.h"
+#include "render/tests/support.h"
+
+namespace render {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A chequer of soft blobs, 20 pixels to a period, read at a pixel centre.
+float pattern(double x, double y) {
+  return static_cast<float>(0.5 + 0.35 * std::sin(2 * kPi * x / 20) * std::sin(2 * kPi * y / 20));
+}
+
+// Green and blue carry the pattern; red carries it scaled by 1 + red_scale about the image
+// centre, as a lens with lateral colour error would show it.
+RenderedImage fringed_image(std::uint32_t w, std::uint32_t h, double red_scale) {
+  RenderedImage img = make_image(w, h);
+  const double cx = w * 0.5;
+  const double cy = h * 0.5;
+  for (std::uint32_t j = 0; j < h; ++j) {
+    for (std::uint32_t i = 0; i < w; ++i) {
+      const double x = i + 0.5;
+      const double y = j + 0.5;
+      float* p = img.samples.data() + (std::size_t{j} * w + i) * 3;
+      p[0] = pattern(cx + (x - cx) / (1 + red_scale), cy + (y - cy) / (1 + red_scale));
+      p[1] = pattern(x, y);
+      p[2] = p[1];
+    }
+  }
+  return img;
+}
+
+RenderedImage flat_image(std::uint32_t w, std::uint32_t h, float v) {
+  RenderedImage img = make_image(w, h);
+  std::fill(img.samples.begin(), img.samples.end(), v);
+  return img;
+}
+
+TEST(LateralEstimate, EnlargedRedGivesAPositiveScaleAndReducedANegativeOne) {
+  struct Case {
+    std::uint32_t w, h;  // 1600 × 1200 is measured on a copy reduced by 3
+    double red_scale;
+  };
+  const Case cases[] = {{800, 600, 0.0024}, {800, 600, -0.0024}, {1600, 1200, 0.0036}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " red " << c.red_scale);
+    const LateralColour l = estimate_lateral_colour(fringed_image(c.w, c.h, c.red_scale));
+    if (c.red_scale > 0) {
+      EXPECT_GT(l.red, 0.0f);
+    } else {
+      EXPECT_LT(l.red, 0.0f);
+    }
+    EXPECT_NEAR(l.red, c.red_scale, 0.0006 + 1e-6);  // the nearest candidate or its neighbour
+    EXPECT_EQ(l.blue, 0.0f);                          // blue lies on green already
+  }
+}
+
+TEST(LateralEstimate, NoUsableEdgeOrATinyCopyCorrectsNothing) {
+  // A flat frame ties every candidate at an error of 0; taking the first would shift both
+  // channels by −0.0048 for a photo with nothing to line up.
+  const RenderedImage flat = flat_image(800, 600, 0.5f);
+  EXPECT_TRUE(green_edge_points(flat).empty());
+  EXPECT_EQ(estimate_lateral_colour(flat), LateralColour{});
+  EXPECT_EQ(estimate_fringe_scale(flat, {}, FringeChannel::Red), 0.0f);
+  EXPECT_EQ(estimate_fringe_scale(flat, {}, FringeChannel::Blue), 0.0f);
+  // Edges, but a copy lower than 16 pixels.
+  EXPECT_EQ(estimate_lateral_colour(fringed_image(600, 15, 0.0024)), LateralColour{});
+  EXPECT_EQ(estimate_lateral_colour(fringed_image(15, 600, 0.0024)), LateralColour{});
+  // 1100 × 30 is reduced by 2 to 550 × 15: too low as well.
+  EXPECT_EQ(estimate_lateral_colour(fringed_image(1100, 30, 0.0024)), LateralColour{});
+}
+
+TEST(LateralEstimate, EdgePointsAreTheEvenGridInsideTheMarginWithStrongGreenEdges) {
+  // A vertical step in green between columns 9 and 10: columns 9 and 10 see it
+  // (|G(x + 1) − G(x − 1)| = 1), and of them only 10 is on the grid; rows 4, 6, … up to 4
+  // short of the bottom. Weak edges (0.019) do not count.
+  RenderedImage img = flat_image(24, 20, 0.0f);
+  for (std::uint32_t y = 0; y < 20; ++y) {
+    for (std::uint32_t x = 10; x < 24; ++x) img.samples[(std::size_t{y} * 24 + x) * 3 + 1] = 1;
+    for (std::uint32_t x = 0; x < 4; ++x) img.samples[(std::size_t{y} * 24 + x) * 3 + 1] = 0.019f;
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> seen;
+  for (const EdgePoint& p : green_edge_points(img)) {
+    EXPECT_EQ(p.strength, 1.0f);
+    seen.emplace_back(p.x, p.y);
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> expected;
+  for (std::uint32_t y = 4; y < 16; y += 2) {
+    expected.emplace_back(10, y);
+  }
+  EXPECT_EQ(seen, expected);
+}
+
+TEST(LateralEstimate, SameResultAtAnyThreadCount) {
+  const RenderedImage img = fringed_image(640, 480, 0.003);
+  const LateralColour one = fixture::at_threads(1, [&] { return estimate_lateral_colour(img); });
+  const LateralColour many = fixture::at_threads(8, [&] { return estimate_lateral_colour(img); });
+  EXPECT_EQ(one, many);
+}
+
+struct Passes {
+  std::vector<std::string> names;
+  static void on_pass(void* c, std::string_view name, std::chrono::nanoseconds) {
+    static_cast<Passes*>(c)->names.emplace_back(name);
+  }
+};
+
+// Mean |R − G| away from the borders.
+double red_green_gap(const RenderedImage& img) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::uint32_t y = 8; y + 8 < img.height; ++y) {
+    for (std::uint32_t x = 8; x + 8 < img.width; ++x) {
+      const float* p = fixture::pixel(img, x, y);
+      sum += std::fabs(p[0] - p[1]);
+      ++n;
+    }
+  }
+  return sum / static_cast<double>(n);
+}
+
+TEST(LateralEstimate, RemoveFringesLinesRedUpInTheRender) {
+  SourcePixels src;
+  src.width = 800;
+  src.height = 600;
+  src.image = std::make_shared<const RenderedImage>(fringed_image(800, 600, 0.0024));
+  settings::Settings s;
+  const auto plain = render_develop(src, s, RenderRequest{});
+  ASSERT_TRUE(plain.has_value());
+
+  s.lens.remove_fringes = true;
+  Passes passes;
+  const PassObserver observer{&passes, &Passes::on_pass};
+  const auto corrected = render_develop(src, s, RenderRequest{}, {}, &observer);
+  ASSERT_TRUE(corrected.has_value());
+  EXPECT_NE(std::find(passes.names.begin(), passes.names.end(), "estimate_lateral_colour"),
+            passes.names.end());
+  const double before = red_green_gap(*plain);
+  const double after = red_green_gap(*corrected);
+  EXPECT_GT(before, 0.01);
+  EXPECT_LT(after, before * 0.1);
+
+  // Without a green edge there is nothing to line up: red, detailed as it is, stays where it
+  // is, and the render is the one without the switch.
+  RenderedImage no_green = fringed_image(800, 600, 0.0024);
+  for (std::size_t i = 1; i < no_green.samples.size(); i += 3) no_green.samples[i] = 0.4f;
+  src.image = std::make_shared<const RenderedImage>(std::move(no_green));
+  const auto flat_on = render_develop(src, s, RenderRequest{});
+  s.lens.remove_fringes = false;
+  const auto flat_off = render_develop(src, s, RenderRequest{});
+  ASSERT_TRUE(flat_on.has_value() && flat_off.has_value());
+  EXPECT_TRUE(fixture::same_bits(*flat_on, *flat_off));
+}
+
+}  // namespace
+}  // namespace render
