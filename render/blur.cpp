@@ -4,6 +4,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
 
 #include "render/pass.h"
 
@@ -58,55 +61,160 @@ void blur_rows(const float* const* p, float* const* out, std::int64_t n, std::in
   for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
 }
 
-constexpr std::size_t kColumnBlock = 1024;
+// Up to three box blurs in a row, each a running sum with its radius; a radius of 0 copies,
+// so such a box is left out without changing a bit.
+struct BoxChain {
+  std::array<std::uint32_t, 3> radii{};
+  int count = 0;
+};
 
-// The box blur of every column (h values each, rows of w) with the running sum of blur_rows
-// taken down the column, a block of columns side by side: the same operations per column as
-// blurring the rows of the transposed plane, read and written row by row. Column blocks are the
-// work items.
-void box_blur_columns(std::span<const float> source, std::span<float> destination,
-                      std::uint32_t width, std::uint32_t height, std::uint32_t radius) {
-  const std::size_t w = width;
-  const auto n = static_cast<std::int64_t>(height);
+BoxChain chain_of(std::span<const std::uint32_t> radii) {
+  BoxChain c;
+  for (const std::uint32_t r : radii) {
+    if (r > 0) c.radii[static_cast<std::size_t>(c.count++)] = r;
+  }
+  return c;
+}
+
+float box_weight(std::uint32_t radius) {
+  return 1.0f / static_cast<float>(2 * static_cast<std::int64_t>(radius) + 1);
+}
+
+// The rows of `source` through every box of the chain into `destination`, four rows at a time,
+// the boxes between them in per-worker scratch rows: the plane is read once and written once
+// instead of once per box, and each row sees the operations of blur_rows box after box.
+void blur_row_chain(std::span<const float> source, std::span<float> destination,
+                    std::uint32_t row_width, const BoxChain& chain) {
+  const std::size_t n = row_width;
+  const std::size_t rows = source.size() / n;
+  const auto length = static_cast<std::int64_t>(n);
+  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  parallel_chunks(rows, grain_for(n), [&](std::size_t begin, std::size_t end) {
+    std::vector<float>& mine = scratch.local();
+    if (chain.count > 1 && mine.size() < 8 * n) mine.resize(8 * n);
+    // Scratch rows: pong q at q·n, ping q at (4 + q)·n.
+    const auto run = [&]<int Rows>(std::size_t row) {
+      const float* from[Rows] = {};
+      float* to[Rows] = {};
+      for (int i = 0; i < chain.count; ++i) {
+        const bool last = i + 1 == chain.count;
+        for (int q = 0; q < Rows; ++q) {
+          const auto uq = static_cast<std::size_t>(q);
+          from[q] = i == 0 ? source.data() + (row + uq) * n : to[q];
+          to[q] = last ? destination.data() + (row + uq) * n
+                       : mine.data() + (static_cast<std::size_t>(i % 2) * 4 + uq) * n;
+        }
+        const std::uint32_t r = chain.radii[static_cast<std::size_t>(i)];
+        blur_rows<Rows>(from, to, length, r, box_weight(r));
+      }
+    };
+    std::size_t row = begin;
+    for (; row + 4 <= end; row += 4) run.template operator()<4>(row);
+    for (; row < end; ++row) run.template operator()<1>(row);
+  });
+}
+
+// Columns per strip of the column blur, for columns of `height` values: a strip's two scratch
+// copies (height × strip floats each) stay within about 384 KiB, so the boxes after the first
+// read from cache. At least one 64-byte line of floats, at most four.
+std::size_t strip_columns(std::uint32_t height) {
+  constexpr std::size_t kLine = 16;
+  const std::size_t fit = (std::size_t{48} * 1024) / std::max<std::size_t>(height, 1);
+  return std::clamp<std::size_t>(fit / kLine * kLine, kLine, 4 * kLine);
+}
+
+// One box down `cols` columns (n values each): the running sum of blur_rows taken down every
+// column, the columns side by side. Rows of the source and destination lie `stride` floats
+// apart (the plane's width, or the strip's in scratch).
+void blur_strip_columns(const float* source, std::size_t source_stride, float* destination,
+                        std::size_t destination_stride, std::size_t cols, std::int64_t n,
+                        std::uint32_t radius) {
+  constexpr std::size_t kMaxCols = 64;
   const auto r = static_cast<std::int64_t>(radius);
-  const float k = 1.0f / static_cast<float>(2 * r + 1);
-  const std::size_t blocks = (w + kColumnBlock - 1) / kColumnBlock;
+  const float k = box_weight(radius);
   auto at = [n](std::int64_t j) {
     return static_cast<std::size_t>(j < 0 ? 0 : (j >= n ? n - 1 : j));
   };
-  const std::size_t grain =
-      std::max<std::size_t>(1, kChunkValues / (std::size_t{height} * kColumnBlock));
-  parallel_chunks(blocks, grain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t b = begin; b < end; ++b) {
-      const std::size_t x0 = b * kColumnBlock;
-      const std::size_t cols = std::min(kColumnBlock, w - x0);
-      float sum[kColumnBlock] = {};
-      for (std::int64_t j = -r; j <= r; ++j) {
-        const float* row = source.data() + at(j) * w + x0;
-        for (std::size_t x = 0; x < cols; ++x) sum[x] += row[x];
-      }
-      for (std::int64_t i = 0; i < n; ++i) {
-        // Source and destination never overlap; saying so lets the loop run on vectors.
-        float* __restrict out = destination.data() + static_cast<std::size_t>(i) * w + x0;
-        const float* __restrict in = source.data() + at(i + r + 1) * w + x0;
-        const float* __restrict gone = source.data() + at(i - r) * w + x0;
-        for (std::size_t x = 0; x < cols; ++x) {
-          out[x] = k * sum[x];
-          sum[x] += in[x] - gone[x];
-        }
+  float sum[kMaxCols] = {};
+  for (std::int64_t j = -r; j <= r; ++j) {
+    const float* row = source + at(j) * source_stride;
+    for (std::size_t x = 0; x < cols; ++x) sum[x] += row[x];
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    // Source and destination never overlap; saying so lets the loop run on vectors.
+    float* __restrict out = destination + static_cast<std::size_t>(i) * destination_stride;
+    const float* __restrict in = source + at(i + r + 1) * source_stride;
+    const float* __restrict gone = source + at(i - r) * source_stride;
+    for (std::size_t x = 0; x < cols; ++x) {
+      out[x] = k * sum[x];
+      sum[x] += in[x] - gone[x];
+    }
+  }
+}
+
+// Every box of the chain down the columns, strip by strip: the first box reads the strip from
+// the plane, the middle ones go between two scratch copies of it, the last writes the strip of
+// the destination. Each column sees the operations of blurring the rows of the transposed plane
+// box after box. Strips are the work items.
+void blur_column_chain(std::span<const float> source, std::span<float> destination,
+                       std::uint32_t width, std::uint32_t height, const BoxChain& chain) {
+  const std::size_t w = width;
+  const auto n = static_cast<std::int64_t>(height);
+  const std::size_t strip = strip_columns(height);
+  const std::size_t strips = (w + strip - 1) / strip;
+  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  parallel_chunks(strips, 1, [&](std::size_t begin, std::size_t end) {
+    std::vector<float>& mine = scratch.local();
+    const std::size_t copy = std::size_t{height} * strip;
+    if (chain.count > 1 && mine.size() < 2 * copy) mine.resize(2 * copy);
+    for (std::size_t s = begin; s < end; ++s) {
+      const std::size_t x0 = s * strip;
+      const std::size_t cols = std::min(strip, w - x0);
+      const float* from = source.data() + x0;
+      std::size_t from_stride = w;
+      for (int i = 0; i < chain.count; ++i) {
+        const bool last = i + 1 == chain.count;
+        float* to = last ? destination.data() + x0
+                         : mine.data() + static_cast<std::size_t>(i % 2) * copy;
+        const std::size_t to_stride = last ? w : strip;
+        blur_strip_columns(from, from_stride, to, to_stride, cols, n,
+                           chain.radii[static_cast<std::size_t>(i)]);
+        from = to;
+        from_stride = to_stride;
       }
     }
   });
 }
 
-// Down the columns; a radius of 0 copies.
-void blur_columns(std::span<const float> source, std::span<float> destination,
-                  std::uint32_t width, std::uint32_t height, std::uint32_t radius) {
-  if (radius == 0) {
-    box_blur_rows(source, destination, width, 0);
-    return;
+void copy_plane(std::span<const float> source, std::span<float> destination, std::size_t row) {
+  parallel_chunks(source.size() / row, grain_for(row), [&](std::size_t begin, std::size_t end) {
+    std::memcpy(destination.data() + begin * row, source.data() + begin * row,
+                (end - begin) * row * sizeof(float));
+  });
+}
+
+// The boxes `across` along the rows, then the boxes `down` along the columns.
+Plane separable_boxes(std::span<const float> plane, std::uint32_t width, std::uint32_t height,
+                      std::span<const std::uint32_t> across, std::span<const std::uint32_t> down) {
+  const BoxChain rows = chain_of(across);
+  const BoxChain columns = chain_of(down);
+  Plane out(plane.size());
+  if (rows.count == 0 && columns.count == 0) {
+    copy_plane(plane, out, width);
+    return out;
   }
-  box_blur_columns(source, destination, width, height, radius);
+  if (columns.count == 0) {
+    blur_row_chain(plane, out, width, rows);
+    return out;
+  }
+  if (rows.count == 0) {
+    blur_column_chain(plane, out, width, height, columns);
+    return out;
+  }
+  Plane between(plane.size());
+  blur_row_chain(plane, between, width, rows);
+  blur_column_chain(between, out, width, height, columns);
+  return out;
 }
 
 }  // namespace
@@ -193,29 +301,22 @@ Plane gaussian_blur(std::span<const float> plane, std::uint32_t width, std::uint
   assert(plane.size() == std::size_t{width} * height);
   if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
   const GaussianBoxes boxes = gaussian_boxes(sigma);
-  // The first box reads the caller's plane itself: it is only read, like a copy would be.
-  Plane a(plane.size());
-  Plane b(plane.size());
-  const auto across = [&](int i) { return std::min(boxes.radii[i], width); };
-  const auto down = [&](int i) { return std::min(boxes.radii[i], height); };
-  box_blur_rows(plane, b, width, across(0));
-  box_blur_rows(b, a, width, across(1));
-  box_blur_rows(a, b, width, across(2));
-  blur_columns(b, a, width, height, down(0));
-  blur_columns(a, b, width, height, down(1));
-  blur_columns(b, a, width, height, down(2));
-  return a;
+  std::array<std::uint32_t, 3> across{};
+  std::array<std::uint32_t, 3> down{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    across[i] = std::min(boxes.radii[i], width);
+    down[i] = std::min(boxes.radii[i], height);
+  }
+  return separable_boxes(plane, width, height, across, down);
 }
 
 Plane box_blur(std::span<const float> plane, std::uint32_t width, std::uint32_t height,
                std::uint32_t radius) {
   assert(plane.size() == std::size_t{width} * height);
   if (width == 0 || height == 0) return Plane(plane.begin(), plane.end());
-  Plane a(plane.size());
-  Plane b(plane.size());
-  box_blur_rows(plane, a, width, std::min(radius, width));
-  blur_columns(a, b, width, height, std::min(radius, height));
-  return b;
+  const std::uint32_t across = std::min(radius, width);
+  const std::uint32_t down = std::min(radius, height);
+  return separable_boxes(plane, width, height, {&across, 1}, {&down, 1});
 }
 
 }  // namespace render

@@ -133,6 +133,39 @@ TEST(GaussianBlur, MatchesRowBlursOfTheTransposedPlane) {
   EXPECT_TRUE(fixture::same_bits(box_blur(p, 131, 67, 9), transpose_plane(down, 67, 131)));
 }
 
+// The box blur as plainly stated: a row pass, a transpose, a row pass and a transpose back.
+Plane plain_box(const Plane& p, std::uint32_t w, std::uint32_t h, std::uint32_t r) {
+  Plane across(p.size());
+  box_blur_rows(p, across, w, std::min(r, w));
+  const Plane t = transpose_plane(across, w, h);
+  Plane down(p.size());
+  box_blur_rows(t, down, h, std::min(r, h));
+  return transpose_plane(down, h, w);
+}
+
+TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
+  // The column boxes run strip by strip (16 to 64 columns, fewer for tall planes) with the
+  // boxes in between kept in scratch: widths one off the strip sizes and heights that pick
+  // each strip width, one row high, one column wide; sigmas with all three boxes, with only
+  // one (1: radii 0, 0, 1) and with none (0.3: a copy).
+  const std::uint32_t widths[] = {1, 15, 17, 33, 47, 65, 129};
+  const std::uint32_t heights[] = {1, 2, 7, 97, 1025, 3001};
+  for (const std::uint32_t w : widths) {
+    for (const std::uint32_t h : heights) {
+      if (std::size_t{w} * h > 200'000) continue;
+      const Plane p = noise_plane(w, h);
+      for (const float sigma : {0.3f, 1.0f, 2.5f, 9.0f}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " sigma " << sigma);
+        EXPECT_TRUE(fixture::same_bits(gaussian_blur(p, w, h, sigma), plain_gaussian(p, w, h, sigma)));
+      }
+      for (const std::uint32_t r : {0u, 3u, 40u}) {
+        SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);
+        EXPECT_TRUE(fixture::same_bits(box_blur(p, w, h, r), plain_box(p, w, h, r)));
+      }
+    }
+  }
+}
+
 TEST(BoxBlurRows, RunningSumMatchesWindowSums) {
   Plane src(7 * 9);  // nine rows: two groups of four and one alone
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<float>((i * 7919) % 23);
