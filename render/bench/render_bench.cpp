@@ -170,6 +170,19 @@ void BM_RenderTypicalEditFullSize(benchmark::State& state) {
 BENCHMARK(BM_RenderTypicalEditFullSize)
     ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The typical edit with lateral colour correction: the estimate on a small copy of the source
+// and two more samples per pixel in the geometry pass.
+void BM_RenderTypicalEditRemoveFringes2048(benchmark::State& state) {
+  render::RenderRequest request;
+  request.preview = true;
+  request.long_edge = 2048;
+  settings::Settings s = typical_edit();
+  s.lens.remove_fringes = true;
+  run_render(state, request, s);
+}
+BENCHMARK(BM_RenderTypicalEditRemoveFringes2048)
+    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A small fixed generator, so that every run lays out the same strokes and spots.
 struct Lcg {
   std::uint32_t state = 12345;
