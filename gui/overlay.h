@@ -69,6 +69,9 @@ class Anchored final : public Element {
   Corner anchor_ = Corner::TopLeft;
   bool snap_ = false;
   SmallVec<AnyElement, 2> children_;
+  // The children's own flex row: a layout root of its own, so that the element the overlay
+  // is built in does not bound its width.
+  LayoutId container_;
 };
 
 inline Anchored anchored() { return Anchored(); }

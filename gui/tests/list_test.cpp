@@ -292,4 +292,35 @@ TEST(Overlays, DeferredDrawsAboveByPriorityAndAnchoredSnapsIntoTheWindow) {
   EXPECT_EQ(img.pixel(20, 20), (gui::Rgba8{255, 0, 0, 255}));
 }
 
+TEST(Overlays, AnchoredChildrenTakeTheirOwnSizeNotTheRoomOfTheirParent) {
+  gui::TestAppContext cx;
+  auto w = gui_test::open_tree(cx, {400, 300}, [&](gui::Window&, gui::App&) {
+    auto entry = [](const char* id, const char* text) { return div().id(id).child(text); };
+    // A narrow trigger with a menu built inside it, and the same menu built at the top.
+    return gui::AnyElement(
+        div().id("root").size_full().flex_col()
+            .child(div().id("button").w(px(40)).h(px(20))
+                       .child(gui::deferred(gui::anchored().position({10, 30}).child(
+                           div().id("menu").flex_col().p(px(4))
+                               .child(entry("long", "Open in a new window"))
+                               .child(entry("short", "Open"))))))
+            .child(gui::deferred(gui::anchored().position({10, 200}).child(
+                div().id("wide").flex_col().p(px(4)).child(entry("alone", "Open in a new window")))))
+            .child(gui::deferred(gui::anchored().position({300, 0}).child(div().id("a").w(px(30)).h(px(10)))
+                                     .child(div().id("b").w(px(20)).h(px(15))))));
+  });
+  auto menu = w.find("button/menu"), long_entry = w.find("button/menu/long"), short_entry = w.find("button/menu/short");
+  auto alone = w.find("wide/alone");
+  ASSERT_TRUE(menu && long_entry && short_entry && alone);
+  // Not wrapped to the trigger's 40 px: one line, as wide as where nothing narrows it.
+  EXPECT_GT(long_entry->bounds.size.width, 40);
+  EXPECT_EQ(long_entry->bounds.size, alone->bounds.size);
+  EXPECT_EQ(long_entry->bounds.size.height, short_entry->bounds.size.height);
+  EXPECT_EQ(menu->bounds.origin, (gui::Point<>{10, 30}));
+  EXPECT_EQ(menu->bounds.size.width, long_entry->bounds.size.width + 8);
+  // Several children still lie in a row, from the position.
+  EXPECT_EQ(w.find("a")->bounds, (gui::Bounds<>{{300, 0}, {30, 10}}));
+  EXPECT_EQ(w.find("b")->bounds, (gui::Bounds<>{{330, 0}, {20, 15}}));
+}
+
 }  // namespace
