@@ -216,4 +216,52 @@ TextStyle clamp_layout_style(const TextStyle& source) {
   return style;
 }
 
+ParagraphOutcome flow_paragraph(TextLayout& layout, FlowCursor& cursor, float carried,
+                                const ParagraphTry& paragraph) {
+  const FlowCursor start = cursor;
+  const std::size_t first_line = layout.lines.size();
+  RestartState restart;
+  ParagraphOutcome outcome = paragraph(cursor, carried, restart, layout);
+  // The retry runs without checks, so a paragraph is laid out at most twice.
+  if (outcome.kind == ParagraphOutcome::Kind::Restart) {
+    // Truncating drops the failed try's lines and with them their shares of the fonts.
+    layout.lines.resize(std::min(layout.lines.size(), first_line));
+    cursor = start;
+    restart = {true, outcome.value, false};
+    outcome = paragraph(cursor, carried, restart, layout);
+  }
+  return outcome;
+}
+
+TextLayout layout_text(const TextStyle& source, double top, FontRegistry& registry,
+                       const HyphenationContext& hyphenation) {
+  const TextStyle style = clamp_layout_style(source);
+  const TextFrame frame = layout_frame(top);
+  const std::span<const TextFrame> frames(&frame, 1);
+  const std::vector<ColumnSlot> slots = prepare_column_slots(frames);
+
+  TextLayout layout;
+  FlowCursor cursor;
+  const float carried = 0.0f;
+  const FlowCursor start = cursor;
+  const ParagraphOutcome outcome = flow_paragraph(
+      layout, cursor, carried,
+      [&](FlowCursor& c, float space, const RestartState& restart, TextLayout& into) {
+        return layout_paragraph(style, slots, c, space, restart, registry, hyphenation, into);
+      });
+  if (outcome.kind == ParagraphOutcome::Kind::Overflow) {
+    layout.overflow = outcome.value;
+    layout.pending_space = 0.0f;
+  } else if (outcome.kind == ParagraphOutcome::Kind::Done) {
+    layout.pending_space = std::max(style.space_after, 0.0f);
+  }
+  layout.start_cursors = {{start, carried}};
+  layout.end_cursor = cursor;
+
+  align_vertically(layout, frames, slots);
+  layout.frames = frame_lines(layout.lines, frames.size());
+  anchor_lines(layout.lines, style.align);
+  return layout;
+}
+
 }  // namespace text

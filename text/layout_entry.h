@@ -3,9 +3,12 @@
 // callers' numbers are never rejected.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
+#include "text/font_registry.h"
+#include "text/paragraph.h"
 #include "text/records.h"
 
 namespace text {
@@ -38,5 +41,24 @@ std::vector<FrameLines> frame_lines(std::span<const LayoutLine> lines, std::size
 // lines by the first line's ascent, so that a first line at the top of its slot has its
 // baseline at that top.
 void anchor_lines(std::span<LayoutLine> lines, TextAlign align);
+
+// One try of a paragraph: the cursor to update, the carried space, how it is tried, and the
+// layout whose lines it appends to.
+using ParagraphTry = std::function<ParagraphOutcome(FlowCursor& cursor, float carried,
+                                                    const RestartState& restart,
+                                                    TextLayout& layout)>;
+
+// Runs a paragraph with the keep checks on; when a keep rule sends it back, drops whatever the
+// failed try appended, puts the cursor back, and tries once more with the keep count it gave
+// and the checks off. The outcome of the last try.
+ParagraphOutcome flow_paragraph(TextLayout& layout, FlowCursor& cursor, float carried,
+                                const ParagraphTry& paragraph);
+
+// Lays the style's text out as one paragraph, flowing down an open-bottom frame from `top`:
+// on a clamped copy of the style (never hyphenated, always broken first fit), lines anchored
+// at x = 0 by the style's alignment, the first baseline at `top` when the first line stands at
+// the top of its slot. Never fails; text that finds no room is reported through `overflow`.
+TextLayout layout_text(const TextStyle& style, double top, FontRegistry& registry,
+                       const HyphenationContext& hyphenation);
 
 }  // namespace text
