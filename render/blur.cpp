@@ -174,8 +174,8 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
       std::size_t from_stride = w;
       for (int i = 0; i < chain.count; ++i) {
         const bool last = i + 1 == chain.count;
-        float* to = last ? destination.data() + x0
-                         : mine.data() + static_cast<std::size_t>(i % 2) * copy;
+        float* to =
+            last ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
         const std::size_t to_stride = last ? w : strip;
         blur_strip_columns(from, from_stride, to, to_stride, cols, n,
                            chain.radii[static_cast<std::size_t>(i)]);

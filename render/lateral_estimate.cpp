@@ -18,9 +18,13 @@ constexpr float kMinStrength = 0.02f;
 constexpr std::uint32_t kMinSide = 16;
 constexpr std::uint32_t kSmallSide = 512;
 
-float candidate(int i) { return static_cast<float>(i - kSteps) * kStep; }
+float candidate(int i) {
+  return static_cast<float>(i - kSteps) * kStep;
+}
 
-float green(ConstImageView image, std::uint32_t x, std::uint32_t y) { return image.pixel(x, y)[1]; }
+float green(ConstImageView image, std::uint32_t x, std::uint32_t y) {
+  return image.pixel(x, y)[1];
+}
 
 // Squared errors of red (0) and blue (1) for one candidate scale. Both channels come from the
 // same four samples; each sum runs over the points in their order, as a loop per channel would.
@@ -100,8 +104,8 @@ float estimate_fringe_scale(const RenderedImage& small, const std::vector<EdgePo
 }
 
 LateralColour estimate_lateral_colour(const RenderedImage& source) {
-  const std::uint32_t f = std::max<std::uint32_t>(1, std::max(source.width, source.height) /
-                                                         kSmallSide);
+  const std::uint32_t f =
+      std::max<std::uint32_t>(1, std::max(source.width, source.height) / kSmallSide);
   // A factor of 1 would only copy the source: it is read as it is.
   RenderedImage reduced;
   if (f > 1) reduced = downsample(source, f);

@@ -156,7 +156,8 @@ TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
       const Plane p = noise_plane(w, h);
       for (const float sigma : {0.3f, 1.0f, 2.5f, 9.0f}) {
         SCOPED_TRACE(::testing::Message() << w << "x" << h << " sigma " << sigma);
-        EXPECT_TRUE(fixture::same_bits(gaussian_blur(p, w, h, sigma), plain_gaussian(p, w, h, sigma)));
+        EXPECT_TRUE(
+            fixture::same_bits(gaussian_blur(p, w, h, sigma), plain_gaussian(p, w, h, sigma)));
       }
       for (const std::uint32_t r : {0u, 3u, 40u}) {
         SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);

@@ -59,7 +59,7 @@ TEST(LateralEstimate, EnlargedRedGivesAPositiveScaleAndReducedANegativeOne) {
       EXPECT_LT(l.red, 0.0f);
     }
     EXPECT_NEAR(l.red, c.red_scale, 0.0006 + 1e-6);  // the nearest candidate or its neighbour
-    EXPECT_EQ(l.blue, 0.0f);                          // blue lies on green already
+    EXPECT_EQ(l.blue, 0.0f);                         // blue lies on green already
   }
 }
 
