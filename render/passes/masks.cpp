@@ -1,0 +1,527 @@
+#include "render/passes/masks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <variant>
+
+#include "render/pass.h"
+#include "settings/coverage.h"
+
+namespace render::passes {
+
+namespace {
+
+// t² (3 − 2t) with t clamped to 0..1 (NaN counts as 0).
+inline double smooth(double t) {
+  t = t > 0 ? (t < 1 ? t : 1) : 0;
+  return t * t * (3 - 2 * t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brush rasterising.
+//
+// A stroke is a list of items: one per pair of consecutive points (the dabs S + (E − S)·j/n,
+// j = 0 .. n − 1) and a last one, the dab at the last point. A dab paints the cells of its
+// bounding box, clipped to the grid, whose centres lie within its radius. Each task paints one
+// band of grid rows and walks every dab that reaches the band in list order; the dabs of a
+// segment that reach a rectangle are a run of consecutive j (the dab centre moves monotonically
+// along the segment), found by clipping the segment instead of walking all its dabs.
+
+struct StrokeParams {
+  double radius = 0;  // in cells
+  double reach = 0;   // max(radius, 1e-6): the distance test's divisor
+  double inv_reach = 0;
+  double step = 0.5;  // between dab centres along a segment
+  float strength = 1;    // flow / 100
+  float inner = 0;       // (1 − feather / 100) × 0.999: full strength inside it
+  double inv_ramp = 1;   // 1 / (1 − inner)
+  bool erase = false;
+  double min_y = 0;  // extent of the stroke's points, in cells
+  double max_y = 0;
+  std::uint64_t cells_per_dab = 0;  // an upper bound of one dab's clipped bounding box
+};
+
+struct Grid {
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+  double fx = 1;  // frame width × scale: a point's x fraction to cells
+  double fy = 1;
+  double scale = 1;
+};
+
+struct CellPoint {
+  double x;
+  double y;
+};
+
+inline CellPoint cell_point(const Grid& g, const settings::Point& p) {
+  return {static_cast<double>(p.x) * g.fx, static_cast<double>(p.y) * g.fy};
+}
+
+// The dabs of one segment.
+struct Segment {
+  CellPoint start;
+  double dx;
+  double dy;
+  std::uint32_t n;
+};
+
+inline Segment segment_of(CellPoint s, CellPoint e, double step) {
+  const double dx = e.x - s.x;
+  const double dy = e.y - s.y;
+  const double n = std::max(std::ceil(std::hypot(dx, dy) / step), 1.0);
+  // Points lie within −1..2 of the frame and a step is at least half a cell, so n stays below
+  // 8000; the cap only keeps the conversion defined.
+  return {s, dx, dy, static_cast<std::uint32_t>(std::min(n, 1e9))};
+}
+
+inline CellPoint dab_at(const Segment& s, std::uint32_t j) {
+  const double t = static_cast<double>(j) / static_cast<double>(s.n);
+  return {s.start.x + s.dx * t, s.start.y + s.dy * t};
+}
+
+// An open rectangle of dab centres: a dab whose centre lies inside has a bounding box that
+// meets the rows and columns the rectangle stands for.
+struct Reach {
+  double x0, x1, y0, y1;
+  bool holds(CellPoint p) const { return x0 < p.x && p.x < x1 && y0 < p.y && p.y < y1; }
+};
+
+// The rectangle of dabs of radius r whose clipped bounding box meets columns [0, width) and
+// rows [row0, row1): max(floor(p − r), lo) < min(ceil(p + r), hi) holds exactly when
+// lo − r < p < hi + r.
+inline Reach reach_of(double r, std::uint32_t width, std::uint32_t row0, std::uint32_t row1) {
+  return {-r, static_cast<double>(width) + r, static_cast<double>(row0) - r,
+          static_cast<double>(row1) + r};
+}
+
+// [j0, j1): the dabs of the segment whose centres lie in the rectangle. The clip in real
+// numbers gives a range a little wider than the answer; the exact test then trims its ends.
+std::pair<std::uint32_t, std::uint32_t> dab_range(const Segment& s, const Reach& r) {
+  double lo = 0;
+  double hi = 1;
+  const auto clip = [&](double p, double d, double a, double b) {
+    if (d == 0) {
+      if (!(a < p && p < b)) hi = -1;
+      return;
+    }
+    double ta = (a - p) / d;
+    double tb = (b - p) / d;
+    if (ta > tb) std::swap(ta, tb);
+    lo = std::max(lo, ta);
+    hi = std::min(hi, tb);
+  };
+  clip(s.start.x, s.dx, r.x0, r.x1);
+  clip(s.start.y, s.dy, r.y0, r.y1);
+  if (hi < lo - 1e-6) return {0, 0};
+  const double n = s.n;
+  const double a = std::clamp(std::floor(lo * n) - 2, 0.0, n);
+  const double b = std::clamp(std::ceil(hi * n) + 2, 0.0, n);
+  auto j0 = static_cast<std::uint32_t>(a);
+  auto j1 = static_cast<std::uint32_t>(b);
+  while (j0 < j1 && !r.holds(dab_at(s, j0))) ++j0;
+  while (j1 > j0 && !r.holds(dab_at(s, j1 - 1))) --j1;
+  return {j0, j1};
+}
+
+// One dab at p on the rows [row0, row1) of the grid.
+void paint_dab(float* cells, const Grid& g, const StrokeParams& sp, CellPoint p,
+               std::uint32_t row0, std::uint32_t row1) {
+  const double r = sp.radius;
+  const double bx0 = std::max(std::floor(p.x - r), 0.0);
+  const double bx1 = std::min(std::ceil(p.x + r), static_cast<double>(g.width));
+  const double by0 = std::max(std::floor(p.y - r), static_cast<double>(row0));
+  const double by1 = std::min(std::ceil(p.y + r), static_cast<double>(row1));
+  if (!(bx0 < bx1) || !(by0 < by1)) return;
+  const auto i_begin = static_cast<std::int64_t>(bx0);
+  const auto i_end = static_cast<std::int64_t>(bx1);
+  const auto j_end = static_cast<std::uint32_t>(by1);
+  // Only the chord of each row can hold cells within the radius: the per-cell test decides, the
+  // chord (widened by a cell on each side) only spares the corners of the box.
+  const double reach2 = sp.reach * sp.reach;
+  for (auto j = static_cast<std::uint32_t>(by0); j < j_end; ++j) {
+    const double dy = static_cast<double>(j) + 0.5 - p.y;
+    const double rest = reach2 - dy * dy;
+    if (rest < -1e-9 * reach2 - 1e-12) continue;
+    const double half = std::sqrt(std::max(rest, 0.0));
+    const auto c0 = static_cast<std::int64_t>(std::floor(p.x - 0.5 - half)) - 1;
+    const auto c1 = static_cast<std::int64_t>(std::floor(p.x - 0.5 + half)) + 2;
+    const std::int64_t i0 = std::max(i_begin, c0);
+    const std::int64_t i1 = std::min(i_end, c1);
+    float* row = cells + std::size_t{j} * g.width;
+    const double dy2 = dy * dy;
+    for (std::int64_t i = i0; i < i1; ++i) {
+      const double dx = static_cast<double>(i) + 0.5 - p.x;
+      const double d = std::sqrt(dx * dx + dy2) * sp.inv_reach;
+      if (d >= 1) continue;
+      const double t = (d - static_cast<double>(sp.inner)) * sp.inv_ramp;
+      const float a = static_cast<float>(1 - smooth(t)) * sp.strength;
+      float& c = row[i];
+      c = sp.erase ? c * (1.0f - a) : c + (1.0f - c) * a;
+    }
+  }
+}
+
+// Where painting stops: strokes before `stroke` are painted whole, stroke `stroke` up to (not
+// including) item `item`.
+struct Cut {
+  std::size_t stroke = 0;
+  std::size_t item = 0;
+};
+
+// The budget's share of one item: its dabs that reach the grid times the bound of a dab's box.
+std::uint64_t item_work(const Grid& g, const StrokeParams& sp, const settings::Stroke& st,
+                        std::size_t item, const Reach& whole) {
+  const std::size_t last = st.points.size() - 1;
+  if (item == last) return whole.holds(cell_point(g, st.points[last])) ? sp.cells_per_dab : 0;
+  const Segment seg =
+      segment_of(cell_point(g, st.points[item]), cell_point(g, st.points[item + 1]), sp.step);
+  const auto [j0, j1] = dab_range(seg, whole);
+  return std::uint64_t{j1 - j0} * sp.cells_per_dab;
+}
+
+Cut find_cut(const Grid& g, std::span<const settings::Stroke> strokes,
+             std::span<const StrokeParams> params, std::uint64_t budget) {
+  // The work of each stroke, strokes in parallel (integer sums: the same at any thread count).
+  std::vector<std::uint64_t> work(strokes.size(), 0);
+  parallel_chunks(strokes.size(), 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
+      std::uint64_t sum = 0;
+      for (std::size_t m = 0; m < strokes[k].points.size(); ++m) {
+        sum += item_work(g, params[k], strokes[k], m, whole);
+      }
+      work[k] = sum;
+    }
+  });
+  std::uint64_t spent = 0;
+  for (std::size_t k = 0; k < strokes.size(); ++k) {
+    if (work[k] <= budget - spent) {
+      spent += work[k];
+      continue;
+    }
+    const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
+    std::size_t m = 0;
+    for (; m < strokes[k].points.size(); ++m) {
+      const std::uint64_t w = item_work(g, params[k], strokes[k], m, whole);
+      if (w > budget - spent) break;
+      spent += w;
+    }
+    return {k, m};
+  }
+  return {strokes.size(), 0};
+}
+
+StrokeParams stroke_params(const Grid& g, const settings::Stroke& st, double long_side) {
+  StrokeParams sp;
+  sp.radius = static_cast<double>(st.size) * long_side * 0.5 * g.scale;
+  sp.reach = std::max(sp.radius, 1e-6);
+  sp.inv_reach = 1 / sp.reach;
+  sp.step = std::max(0.25 * sp.radius, 0.5);
+  sp.strength = st.flow / 100.0f;
+  sp.inner = (1.0f - st.feather / 100.0f) * 0.999f;
+  sp.inv_ramp = 1 / (1 - static_cast<double>(sp.inner));
+  sp.erase = st.erase;
+  sp.min_y = std::numeric_limits<double>::infinity();
+  sp.max_y = -sp.min_y;
+  for (const settings::Point& p : st.points) {
+    const double y = cell_point(g, p).y;
+    sp.min_y = std::min(sp.min_y, y);
+    sp.max_y = std::max(sp.max_y, y);
+  }
+  const double side = std::ceil(2 * sp.radius) + 1;
+  sp.cells_per_dab = static_cast<std::uint64_t>(std::min(side, static_cast<double>(g.width))) *
+                     static_cast<std::uint64_t>(std::min(side, static_cast<double>(g.height)));
+  return sp;
+}
+
+// Grid rows per painting task.
+constexpr std::uint32_t kBandRows = 8;
+constexpr double kSlack = 1e-6;
+
+void paint_band(float* cells, const Grid& g, std::span<const settings::Stroke> strokes,
+                std::span<const StrokeParams> params, Cut cut, std::uint32_t row0,
+                std::uint32_t row1) {
+  const std::size_t stroke_end = std::min(cut.stroke + 1, strokes.size());
+  for (std::size_t k = 0; k < stroke_end; ++k) {
+    const settings::Stroke& st = strokes[k];
+    const StrokeParams& sp = params[k];
+    const Reach band = reach_of(sp.radius, g.width, row0, row1);
+    // The quick tests are a little wide, so that no rounding of a dab's position can hide it
+    // from them; dab_range then decides exactly.
+    if (!(sp.min_y - kSlack < band.y1) || !(sp.max_y + kSlack > band.y0)) continue;
+    const std::size_t items = k < cut.stroke ? st.points.size() : cut.item;
+    const std::size_t last = st.points.size() - 1;
+    for (std::size_t m = 0; m < items; ++m) {
+      if (m == last) {
+        const CellPoint p = cell_point(g, st.points[last]);
+        if (band.holds(p)) paint_dab(cells, g, sp, p, row0, row1);
+        continue;
+      }
+      const CellPoint s = cell_point(g, st.points[m]);
+      const CellPoint e = cell_point(g, st.points[m + 1]);
+      if (!(std::min(s.y, e.y) - kSlack < band.y1) || !(std::max(s.y, e.y) + kSlack > band.y0)) {
+        continue;
+      }
+      const Segment seg = segment_of(s, e, sp.step);
+      const auto [j0, j1] = dab_range(seg, band);
+      for (std::uint32_t j = j0; j < j1; ++j) paint_dab(cells, g, sp, dab_at(seg, j), row0, row1);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sampling.
+
+// Bilinear read of a grid at (x, y) in frame pixels; `cell` gives a cell's coverage.
+template <class Cell>
+inline float grid_at(const PreparedMask& m, double x, double y, Cell cell) {
+  const double sx = std::clamp(x * m.scale_x - 0.5, 0.0, static_cast<double>(m.grid_width - 1));
+  const double sy = std::clamp(y * m.scale_y - 0.5, 0.0, static_cast<double>(m.grid_height - 1));
+  const auto i0 = static_cast<std::uint32_t>(sx);
+  const auto j0 = static_cast<std::uint32_t>(sy);
+  const std::uint32_t i1 = std::min(i0 + 1, m.grid_width - 1);
+  const std::uint32_t j1 = std::min(j0 + 1, m.grid_height - 1);
+  const auto fx = static_cast<float>(sx - i0);
+  const auto fy = static_cast<float>(sy - j0);
+  const std::size_t r0 = std::size_t{j0} * m.grid_width;
+  const std::size_t r1 = std::size_t{j1} * m.grid_width;
+  const float c00 = cell(r0 + i0);
+  const float c10 = cell(r0 + i1);
+  const float c01 = cell(r1 + i0);
+  const float c11 = cell(r1 + i1);
+  const float top = c00 + (c10 - c00) * fx;
+  const float bottom = c01 + (c11 - c01) * fx;
+  return top + (bottom - top) * fy;
+}
+
+inline float linear_at(const PreparedMask& m, double x, double y) {
+  const double t =
+      ((x - m.origin_x) * m.direction_x + (y - m.origin_y) * m.direction_y) / m.length_squared;
+  return static_cast<float>(1 - smooth(t));
+}
+
+inline float radial_at(const PreparedMask& m, double x, double y) {
+  const double e = static_cast<double>(static_cast<float>(1 - m.feather) * 0.999f);
+  const double nx = (x - m.centre_x) / m.radius_x;
+  const double ny = (y - m.centre_y) / m.radius_y;
+  const double r = std::sqrt(nx * nx + ny * ny);
+  return static_cast<float>(1 - smooth((r - e) / (1 - e)));
+}
+
+inline float brush_at(const PreparedMask& m, double x, double y) {
+  const float* c = m.brush_cells.data();
+  return grid_at(m, x, y, [c](std::size_t k) { return c[k]; });
+}
+
+inline float detected_at(const PreparedMask& m, double x, double y) {
+  const std::uint8_t* c = m.detected_cells.data();
+  return grid_at(m, x, y, [c](std::size_t k) { return static_cast<float>(c[k]) / 255.0f; });
+}
+
+// A grid that was never prepared covers nothing.
+inline float nothing_at(const PreparedMask&, double, double) { return 0.0f; }
+
+PreparedMask nothing_detected() {
+  PreparedMask m;
+  m.kind = settings::AreaKind::Detected;
+  m.detected_cells.assign(1, 0);
+  return m;
+}
+
+template <float (*At)(const PreparedMask&, double, double)>
+void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
+               float amount, std::span<float> plane) {
+  const float weight = amount / 100.0f;
+  const std::uint32_t w = mapping.width;
+  parallel_chunks(mapping.height, std::max<std::size_t>(1, 16384 / std::max<std::uint32_t>(w, 1)),
+                  [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t j = begin; j < end; ++j) {
+                      float* out = plane.data() + j * w;
+                      for (std::uint32_t i = 0; i < w; ++i) {
+                        const settings::GeometryPoint p =
+                            map_output_pixel(mapping, i, static_cast<std::uint32_t>(j));
+                        float f = 0;
+                        if (std::isfinite(p.x) && std::isfinite(p.y)) f = At(mask, p.x, p.y);
+                        out[i] = (invert ? 1.0f - f : f) * weight;
+                      }
+                    }
+                  });
+}
+
+}  // namespace
+
+PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double width,
+                           double height, std::uint64_t budget) {
+  PreparedMask m;
+  m.kind = settings::AreaKind::Brush;
+  const double long_side = std::max(width, height);
+  const double unit = std::max(long_side, 1.0);
+  Grid g;
+  g.scale = kBrushGridCells / unit;
+  // W · 768 / long rather than W · (768 / long): the long side comes out at exactly 768 cells and
+  // a short side that divides evenly is not pushed one cell up by the rounding of the scale.
+  const auto side = [&](double v) {
+    const double cells = std::ceil(v * kBrushGridCells / unit);
+    return static_cast<std::uint32_t>(std::clamp(cells, 1.0, double{kBrushGridCells}));
+  };
+  g.width = side(width);
+  g.height = side(height);
+  g.fx = width * g.scale;
+  g.fy = height * g.scale;
+  m.grid_width = g.width;
+  m.grid_height = g.height;
+  m.scale_x = g.scale;
+  m.scale_y = g.scale;
+  m.brush_cells.assign(std::size_t{g.width} * g.height, 0.0f);
+
+  // Sanitised settings hold no stroke without points; any other that slips through is left out.
+  std::vector<settings::Stroke> kept;
+  std::span<const settings::Stroke> list = strokes;
+  if (std::any_of(strokes.begin(), strokes.end(),
+                  [](const settings::Stroke& s) { return s.points.empty(); })) {
+    for (const settings::Stroke& s : strokes) {
+      if (!s.points.empty()) kept.push_back(s);
+    }
+    list = kept;
+  }
+  if (list.empty()) return m;
+
+  std::vector<StrokeParams> params;
+  params.reserve(list.size());
+  for (const settings::Stroke& s : list) params.push_back(stroke_params(g, s, long_side));
+  const Cut cut = find_cut(g, list, params, budget);
+
+  float* cells = m.brush_cells.data();
+  const std::uint32_t bands = (g.height + kBandRows - 1) / kBandRows;
+  parallel_chunks(bands, 1, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t b = begin; b < end; ++b) {
+      const auto row0 = static_cast<std::uint32_t>(b * kBandRows);
+      const std::uint32_t row1 = std::min(row0 + kBandRows, g.height);
+      paint_band(cells, g, list, params, cut, row0, row1);
+    }
+  });
+  return m;
+}
+
+PreparedMask prepare_mask(const settings::Area& area, double width, double height) {
+  PreparedMask m;
+  m.kind = area.kind();
+  if (const auto* l = std::get_if<settings::Area::Linear>(&area.shape)) {
+    m.origin_x = static_cast<double>(l->x0) * width;
+    m.origin_y = static_cast<double>(l->y0) * height;
+    m.direction_x = static_cast<double>(l->x1) * width - m.origin_x;
+    m.direction_y = static_cast<double>(l->y1) * height - m.origin_y;
+    const double len2 = m.direction_x * m.direction_x + m.direction_y * m.direction_y;
+    m.length_squared = len2 > 1e-9 ? len2 : 1e-9;
+  } else if (const auto* r = std::get_if<settings::Area::Radial>(&area.shape)) {
+    const double long_side = std::max(width, height);
+    m.centre_x = static_cast<double>(r->cx) * width;
+    m.centre_y = static_cast<double>(r->cy) * height;
+    m.radius_x = std::max(static_cast<double>(r->rx) * long_side, 1e-6);
+    m.radius_y = std::max(static_cast<double>(r->ry) * long_side, 1e-6);
+    m.feather = static_cast<double>(r->feather) / 100;
+  } else if (const auto* b = std::get_if<settings::Area::Brush>(&area.shape)) {
+    m = prepare_brush(b->strokes, width, height);
+  } else if (const auto* d = std::get_if<settings::Area::Detected>(&area.shape)) {
+    auto cells = settings::decode_mask_bitmap(d->width, d->height, d->coverage);
+    if (!cells) return nothing_detected();
+    m.detected_cells = std::move(*cells);
+    m.grid_width = d->width;
+    m.grid_height = d->height;
+    m.scale_x = static_cast<double>(d->width) / std::max(width, 1.0);
+    m.scale_y = static_cast<double>(d->height) / std::max(height, 1.0);
+  }
+  return m;
+}
+
+float mask_coverage_at(const PreparedMask& mask, double x, double y) noexcept {
+  switch (mask.kind) {
+    case settings::AreaKind::Linear: return linear_at(mask, x, y);
+    case settings::AreaKind::Radial: return radial_at(mask, x, y);
+    case settings::AreaKind::Brush:
+      return mask.brush_cells.empty() ? 0.0f : brush_at(mask, x, y);
+    case settings::AreaKind::Detected:
+      return mask.detected_cells.empty() ? 0.0f : detected_at(mask, x, y);
+  }
+  return 0.0f;
+}
+
+CoverageMapping plan_coverage_mapping(const settings::Geometry& g, std::uint32_t width,
+                                      std::uint32_t height) {
+  CoverageMapping m;
+  m.geometry = g;
+  m.width = std::max<std::uint32_t>(width, 1);
+  m.height = std::max<std::uint32_t>(height, 1);
+  m.cos_angle = std::cos(g.angle);
+  m.sin_angle = std::sin(g.angle);
+  const double hw = g.width / 2;
+  const double hh = g.height / 2;
+  m.centre_x = hw;
+  m.centre_y = hh;
+  m.half_diagonal = std::sqrt(hw * hw + hh * hh);
+  m.column_x.resize(m.width);
+  m.column_y.resize(m.width);
+  for (std::uint32_t i = 0; i < m.width; ++i) {
+    const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(m.width);
+    const double dx = (u * g.crop_width + g.crop_x) - m.centre_x;
+    m.column_x[i] = m.centre_x + m.cos_angle * dx;
+    m.column_y[i] = m.centre_y - m.sin_angle * dx;
+  }
+  return m;
+}
+
+settings::GeometryPoint map_output_pixel(const CoverageMapping& m, std::uint32_t i,
+                                         std::uint32_t j) noexcept {
+  const settings::Geometry& g = m.geometry;
+  const double v = (static_cast<double>(j) + 0.5) / static_cast<double>(m.height);
+  const double dy = (v * g.crop_height + g.crop_y) - m.centre_y;
+  double x = m.column_x[i] + m.sin_angle * dy;
+  double y = m.column_y[i] + m.cos_angle * dy;
+  if (g.inverse) {
+    const settings::GeometryPoint p = settings::project_point(*g.inverse, x, y);
+    x = p.x;
+    y = p.y;
+  }
+  const double k = g.distortion;
+  if (k != 0) {
+    const double nx = (x - m.centre_x) / m.half_diagonal;
+    const double ny = (y - m.centre_y) / m.half_diagonal;
+    const double scale = (k * (nx * nx + ny * ny) + 1) * m.half_diagonal;
+    x = m.centre_x + nx * scale;
+    y = m.centre_y + ny * scale;
+  }
+  if (g.flip) x = g.width - x;
+  switch (g.turns & 3) {
+    case 1: return {y, g.source_height - x};
+    case 2: return {g.source_width - x, g.source_height - y};
+    case 3: return {g.source_width - y, x};
+    default: return {x, y};
+  }
+}
+
+void fill_coverage_plane(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
+                         float amount, std::span<float> plane) {
+  switch (mask.kind) {
+    case settings::AreaKind::Linear: fill_rows<linear_at>(mask, mapping, invert, amount, plane); break;
+    case settings::AreaKind::Radial: fill_rows<radial_at>(mask, mapping, invert, amount, plane); break;
+    case settings::AreaKind::Brush:
+      if (mask.brush_cells.empty()) {
+        fill_rows<nothing_at>(mask, mapping, invert, amount, plane);
+      } else {
+        fill_rows<brush_at>(mask, mapping, invert, amount, plane);
+      }
+      break;
+    case settings::AreaKind::Detected:
+      if (mask.detected_cells.empty()) {
+        fill_rows<nothing_at>(mask, mapping, invert, amount, plane);
+      } else {
+        fill_rows<detected_at>(mask, mapping, invert, amount, plane);
+      }
+      break;
+  }
+}
+
+}  // namespace render::passes

@@ -1,0 +1,102 @@
+// Mask shapes and their coverage. An area of the settings (linear gradient, radial ellipse,
+// brush strokes, detected bitmap) is prepared once for a frame of W × H pixels, then sampled at
+// any point of that frame: 0 where the mask does not act, 1 where it acts in full. The render
+// prepares masks for the full-size photo as stored, before orientation and crop, so that a mask
+// stays on the picture's content whatever the geometry; the editor samples the same values to
+// draw its overlays.
+//
+// Positions in an area are fractions of the frame (x of W, y of H); sizes that must not stretch
+// with the aspect ratio (radii, brush size) are fractions of the long side max(W, H).
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "render/image.h"
+#include "settings/geometry.h"
+#include "settings/settings.h"
+
+namespace render::passes {
+
+struct PreparedMask {
+  settings::AreaKind kind = settings::AreaKind::Linear;
+
+  // Linear: full coverage at the origin, none at origin + direction.
+  double origin_x = 0;
+  double origin_y = 0;
+  double direction_x = 0;
+  double direction_y = 0;
+  double length_squared = 1e-9;  // |direction|², at least 1e-9
+
+  // Radial: an ellipse about the centre, fading over `feather` (0..1) of its radii.
+  double centre_x = 0;
+  double centre_y = 0;
+  double radius_x = 1e-6;
+  double radius_y = 1e-6;
+  double feather = 0;
+
+  // Brush and Detected: a grid of grid_width × grid_height cells, row-major, sampled
+  // bilinearly. Cell (i, j) has its centre at ((i + 0.5) / scale_x, (j + 0.5) / scale_y) in frame
+  // pixels; the brush's scale is the same on both axes.
+  std::vector<float> brush_cells;            // Brush: coverage 0..1
+  std::vector<std::uint8_t> detected_cells;  // Detected: coverage byte / 255
+  std::uint32_t grid_width = 1;
+  std::uint32_t grid_height = 1;
+  double scale_x = 1;  // grid cells per frame pixel
+  double scale_y = 1;
+};
+
+// Cells on the long side of a brush grid, whatever the photo's size.
+inline constexpr std::uint32_t kBrushGridCells = 768;
+
+// The most cell visits that painting one brush area may take. Settings are untrusted: 512
+// strokes of 4096 points with a brush as large as the photo would ask for about 10^16 visits.
+// A hand-painted mask stays far below this; past it, the remaining dabs (from the first segment
+// that would cross it, in list order) are not painted.
+inline constexpr std::uint64_t kBrushCellBudget = std::uint64_t{1} << 28;
+
+// The area prepared for a frame of width × height pixels. Never fails: a detected bitmap that
+// does not decode becomes 1 × 1 cell holding 0.
+PreparedMask prepare_mask(const settings::Area& area, double width, double height);
+
+// The strokes rasterised into a brush grid, with a chosen budget of cell visits (see
+// kBrushCellBudget). Each grid band of rows is painted by one task, dab after dab in list order,
+// so the cells come out the same at any thread count.
+PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double width,
+                           double height, std::uint64_t budget = kBrushCellBudget);
+
+// The coverage, 0..1, at (x, y) in frame pixels; points outside the frame read the nearest
+// edge. Allocates nothing. The caller applies the mask's invert and amount.
+float mask_coverage_at(const PreparedMask& mask, double x, double y) noexcept;
+
+// Output pixel centres to the full-size stored frame: the mapping of the geometry pass, with
+// the crop box and the turn by the crop angle split into a part per column and a part per row.
+struct CoverageMapping {
+  settings::Geometry geometry;
+  std::uint32_t width = 1;  // output size
+  std::uint32_t height = 1;
+  double cos_angle = 1;
+  double sin_angle = 0;
+  double centre_x = 0;  // of the oriented frame
+  double centre_y = 0;
+  double half_diagonal = 1;
+  std::vector<double> column_x;  // per output column: centre + the column's part of the turn
+  std::vector<double> column_y;
+};
+
+CoverageMapping plan_coverage_mapping(const settings::Geometry& geometry, std::uint32_t width,
+                                      std::uint32_t height);
+
+// Where the centre of output pixel (i, j) lies in the stored frame; NaN in both coordinates
+// when the perspective cannot carry it. The same values as settings::geometry_unmap_point.
+settings::GeometryPoint map_output_pixel(const CoverageMapping& m, std::uint32_t i,
+                                         std::uint32_t j) noexcept;
+
+// The final weights of one mask for every output pixel, rows in parallel: the shape's coverage
+// at the pixel's centre (0 where it maps to no point), inverted when `invert` is set, times
+// amount / 100. `plane` holds width × height values and is written in full.
+void fill_coverage_plane(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
+                         float amount, std::span<float> plane);
+
+}  // namespace render::passes
