@@ -1,0 +1,158 @@
+#include "gui/widgets/icon.h"
+
+#include <algorithm>
+
+#include "gui/svg.h"
+
+namespace gui::widgets {
+namespace {
+
+// In the order of IconName.
+constexpr std::string_view kNames[] = {
+    "aperture",
+    "arrow-up-down",
+    "check",
+    "chevron-down",
+    "chevron-left",
+    "chevron-right",
+    "chevron-up",
+    "chevrons-up-down",
+    "circle",
+    "circle-alert",
+    "circle-check",
+    "circle-dot",
+    "circle-question-mark",
+    "clock",
+    "contrast",
+    "copy",
+    "crop",
+    "download",
+    "ellipsis",
+    "external-link",
+    "eye",
+    "eye-off",
+    "file-text",
+    "flag",
+    "folder",
+    "folder-open",
+    "folder-plus",
+    "funnel",
+    "house",
+    "image",
+    "image-plus",
+    "images",
+    "info",
+    "layout-grid",
+    "lock",
+    "lock-open",
+    "maximize-2",
+    "menu",
+    "minus",
+    "monitor",
+    "moon",
+    "palette",
+    "pause",
+    "play",
+    "plus",
+    "redo-2",
+    "rotate-ccw",
+    "rotate-cw",
+    "search",
+    "settings",
+    "sliders-horizontal",
+    "square",
+    "star",
+    "sun",
+    "tag",
+    "trash",
+    "triangle-alert",
+    "undo-2",
+    "x",
+    "zoom-in",
+    "zoom-out",
+};
+
+constexpr std::string_view kPrefix = "icons/", kSuffix = ".svg";
+
+const detail::EmbeddedIcon* find_embedded(std::string_view name) {
+  auto icons = detail::embedded_icons();
+  auto it = std::find_if(icons.begin(), icons.end(), [&](const detail::EmbeddedIcon& e) { return e.name == name; });
+  return it != icons.end() ? &*it : nullptr;
+}
+
+// "icons/x.svg" -> "x"; nothing for any other form (exact and case-sensitive).
+std::optional<std::string_view> name_of_path(std::string_view path) {
+  if (path.size() <= kPrefix.size() + kSuffix.size() || !path.starts_with(kPrefix) || !path.ends_with(kSuffix)) {
+    return std::nullopt;
+  }
+  std::string_view name = path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
+  if (name.find('/') != std::string_view::npos) return std::nullopt;
+  return name;
+}
+
+}  // namespace
+
+std::span<const IconName> all_icon_names() {
+  static const std::vector<IconName> names = [] {
+    std::vector<IconName> v;
+    for (std::size_t i = 0; i < std::size(kNames); ++i) v.push_back(static_cast<IconName>(i));
+    return v;
+  }();
+  return names;
+}
+
+std::string_view icon_file_name(IconName name) {
+  const auto i = static_cast<std::size_t>(name);
+  return i < std::size(kNames) ? kNames[i] : std::string_view{};
+}
+
+SharedString icon_asset_path(IconName name) {
+  std::string path(kPrefix);
+  path += icon_file_name(name);
+  path += kSuffix;
+  return SharedString(std::move(path));
+}
+
+std::optional<IconName> icon_name_from_path(std::string_view path) {
+  auto name = name_of_path(path);
+  if (!name) return std::nullopt;
+  auto it = std::find(std::begin(kNames), std::end(kNames), *name);
+  if (it == std::end(kNames)) return std::nullopt;
+  return static_cast<IconName>(it - std::begin(kNames));
+}
+
+std::optional<std::string> IconAssets::load(std::string_view path) const {
+  if (auto name = name_of_path(path)) {
+    if (const detail::EmbeddedIcon* icon = find_embedded(*name)) return std::string(icon->svg);
+  }
+  return fallback_ ? fallback_->load(path) : std::nullopt;
+}
+
+std::vector<std::string> IconAssets::list(std::string_view prefix) const {
+  std::vector<std::string> out;
+  for (const detail::EmbeddedIcon& icon : detail::embedded_icons()) {
+    std::string path(kPrefix);
+    path += icon.name;
+    path += kSuffix;
+    if (path.starts_with(prefix)) out.push_back(std::move(path));
+  }
+  if (fallback_) {
+    for (std::string& p : fallback_->list(prefix)) out.push_back(std::move(p));
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+Icon::Icon(SharedString path) : path_(std::move(path)) {
+  style_.size = {gui::px(16), gui::px(16)};
+  style_.flex_shrink = 0;
+}
+
+AnyElement Icon::render(Window&, App&) && {
+  Svg el = svg().path(std::move(path_));
+  el.style() = std::move(style_);
+  return el;
+}
+
+}  // namespace gui::widgets

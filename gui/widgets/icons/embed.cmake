@@ -1,0 +1,23 @@
+# Writes OUT: a C++ table of every *.svg under DIR, each document kept
+# as a raw string literal so the library serves the icons without reading files.
+file(GLOB svgs "${DIR}/*.svg")
+list(SORT svgs)
+set(body "// Generated from gui/widgets/icons by embed.cmake; do not edit.\n#include \"gui/widgets/icon.h\"\n\n")
+string(APPEND body "namespace gui::widgets::detail {\n\nnamespace {\nconstexpr EmbeddedIcon kIcons[] = {\n")
+foreach(svg IN LISTS svgs)
+  get_filename_component(name "${svg}" NAME_WE)
+  file(READ "${svg}" text)
+  string(FIND "${text}" ")zvsvg\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${svg} holds the literal's closing delimiter")
+  endif()
+  string(APPEND body "    {\"${name}\", R\"zvsvg(${text})zvsvg\"},\n")
+endforeach()
+string(APPEND body "};\n}  // namespace\n\nstd::span<const EmbeddedIcon> embedded_icons() { return kIcons; }\n\n}  // namespace gui::widgets::detail\n")
+# Rewritten only when it changes, so that touching an icon does not rebuild more than needed.
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+endif()
+if(NOT old STREQUAL body)
+  file(WRITE "${OUT}" "${body}")
+endif()
