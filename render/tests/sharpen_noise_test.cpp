@@ -221,6 +221,30 @@ TEST_F(Detail, LumaNoiseIsTheSelfGuidedFilter) {
   EXPECT_TRUE(fixture::same_bits(out, expected));
 }
 
+TEST_F(Detail, ColourNoiseIsABlendWithTheBlurredDifferences) {
+  // color_noise 10 at scale 1: σ = 1.5 and strength 0.4 for both colour planes, the luma as the
+  // split made it.
+  const std::uint32_t w = 71;
+  const std::uint32_t h = 49;
+  const RenderedImage img = fixture::noise_image(w, h, 12);
+  RenderContext c = context_at(1.0f);
+  c.settings.detail.color_noise = 10;
+  RenderedImage out = img;
+  ASSERT_TRUE(develop_noise_reduction(c, out));
+  const LumaChromaPlanes p = split_luma_chroma(img, tables);
+  const Plane cb_blur = gaussian_blur(p.cb, w, h, 1.5f);
+  const Plane cr_blur = gaussian_blur(p.cr, w, h, 1.5f);
+  std::vector<float> cb(p.cb.size());
+  std::vector<float> cr(p.cr.size());
+  for (std::size_t i = 0; i < cb.size(); ++i) {
+    cb[i] = p.cb[i] + (cb_blur[i] - p.cb[i]) * 0.4f;
+    cr[i] = p.cr[i] + (cr_blur[i] - p.cr[i]) * 0.4f;
+  }
+  RenderedImage expected = img;
+  merge_luma_chroma(expected, p.luma, cb, cr, tables);
+  EXPECT_TRUE(fixture::same_bits(out, expected));
+}
+
 TEST_F(Detail, LumaNoiseSmoothsFlatAreasAndKeepsEdges) {
   // Faint texture on two levels: the texture goes, the step between the levels stays.
   const RenderedImage img = edge_image(120, 40, 0.02f);
