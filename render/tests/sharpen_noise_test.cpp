@@ -9,6 +9,7 @@
 
 #include "render/blur.h"
 #include "render/context.h"
+#include "render/passes/defringe.h"
 #include "render/passes/noise_reduction.h"
 #include "render/passes/planes.h"
 #include "render/passes/sharpen.h"
@@ -317,6 +318,24 @@ TEST_F(Detail, NeutralSlidersSkipBothPasses) {
   c.settings.detail.color_noise = 5;
   EXPECT_TRUE(develop_noise_reduction(c, img));
   EXPECT_EQ(fixture::pixel(img, 3, 3)[2], 1.0f);
+}
+
+TEST_F(Detail, TinyAndEmptyImages) {
+  // Single rows and columns and one pixel go through every detail pass and stay finite; an
+  // image without pixels is left alone.
+  for (const auto& [w, h] : {std::pair{1u, 1u}, {1u, 9u}, {13u, 1u}, {2u, 3u}}) {
+    SCOPED_TRACE(testing::Message() << w << "x" << h);
+    RenderedImage img = fixture::noise_image(w, h, w * 7 + h);
+    apply_noise_reduction(img, 80, 60, 2, tables);
+    apply_sharpening(img, 150, 3, 50, tables);
+    apply_defringe(img, 20, 20, tables);
+    for (float v : img.samples) ASSERT_TRUE(v >= 0 && v <= 1) << v;
+  }
+  RenderedImage none = make_image(0, 0);
+  apply_noise_reduction(none, 80, 60, 1, tables);
+  apply_sharpening(none, 150, 3, 50, tables);
+  apply_defringe(none, 20, 20, tables);
+  EXPECT_TRUE(none.samples.empty());
 }
 
 TEST_F(Detail, SameBitsAtAnyThreadCount) {
