@@ -14,6 +14,7 @@
 #include "render/passes/defringe.h"
 #include "render/passes/effects.h"
 #include "render/passes/geometry.h"
+#include "render/passes/local_adjustments.h"
 #include "render/passes/noise_reduction.h"
 #include "render/passes/shadows_highlights.h"
 #include "render/passes/sharpen.h"
@@ -55,6 +56,11 @@ base::Result<bool, RenderError> apply(RenderState& s, CancelCheck) {
   return Develop(s.context, s.image);
 }
 
+// The mask stage, which asks the cancel check after each mask's blend.
+base::Result<bool, RenderError> apply_masks(RenderState& s, CancelCheck cancel) {
+  return passes::develop_local_masks(s.context, s.image, cancel);
+}
+
 constexpr Step kCancelCheck{};
 
 // The develop order. Every pass finishes on the whole image before the next begins. The cancel
@@ -72,6 +78,7 @@ constexpr Step kPasses[] = {
     {"apply_curves", apply<passes::develop_curves>},
     {"apply_colour", apply<passes::develop_colour>},
     kCancelCheck,  // after the colour passes
+    {"apply_local_masks", apply_masks},
     {"apply_noise_reduction", apply<passes::develop_noise_reduction>},
     {"apply_sharpening", apply<passes::develop_sharpening>},
     {"apply_defringe", apply<passes::develop_defringe>},

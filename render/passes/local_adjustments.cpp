@@ -1,0 +1,219 @@
+#include "render/passes/local_adjustments.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "render/blur.h"
+#include "render/pass.h"
+#include "render/passes/dehaze.h"
+#include "render/passes/encoded_values.h"
+#include "render/passes/masks.h"
+#include "render/passes/sharpen.h"
+#include "render/passes/texture_clarity.h"
+
+namespace render::passes {
+
+namespace {
+
+inline float max_skipping_nan(float a, float b) {
+  return b > a ? b : a;
+}
+
+// Pixels past white towards their own luma until the largest channel is 1, as the curves pass
+// does: the colour desaturates instead of clipping channel by channel.
+inline void compress(float* px) {
+  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
+  if (!(m > 1.0f)) return;
+  const float l = luma(px[0], px[1], px[2]);
+  if (l >= 1.0f) {
+    px[0] = px[1] = px[2] = 1.0f;
+  } else {
+    const float s = (1.0f - l) / (m - l);
+    for (int k = 0; k < 3; ++k) px[k] = (px[k] - l) * s + l;
+  }
+}
+
+// Values that need more than the pixel itself: the mask then develops a whole copy.
+bool needs_copy(const settings::Local& l) {
+  return l.dehaze != 0 || l.texture != 0 || l.clarity != 0 || l.sharpness != 0;
+}
+
+std::size_t pixel_grain(std::uint32_t width) {
+  return std::size_t{row_grain(width)} * width;
+}
+
+// Each channel of the image towards its own blur, by `amount` (0..1).
+void soften(ImageView image, float amount, float sigma) {
+  const std::size_t n = std::size_t{image.width} * image.height;
+  Plane plane;
+  plane.resize(n);
+  for (int c = 0; c < 3; ++c) {
+    parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) plane[k] = image.samples[k * 3 + c];
+    });
+    const Plane blurred = gaussian_blur(plane, image.width, image.height, sigma);
+    parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        float& v = image.samples[k * 3 + c];
+        v = v + amount * (blurred[k] - v);
+      }
+    });
+  }
+}
+
+// The per-pixel values of a mask and its blend in one sweep, without a copy: the same
+// operations on each pixel as adjusting a copy and blending it back.
+void adjust_and_blend(ImageView image, const LocalParams& p, std::span<const float> coverage) {
+  const std::size_t n = std::size_t{image.width} * image.height;
+  parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const float w = coverage[k];
+      if (!(w > 0.0f)) continue;
+      float* px = image.samples + k * 3;
+      float a[3] = {px[0], px[1], px[2]};
+      local_adjust_pixel(p, a);
+      for (int c = 0; c < 3; ++c) px[c] = px[c] + (a[c] - px[c]) * w;
+    }
+  });
+}
+
+}  // namespace
+
+LocalParams plan_local_adjust(const settings::Local& l, const TransferTables& tables) {
+  LocalParams p;
+  p.tables = &tables;
+  float gr = std::exp2(0.45f * l.temperature / 100.0f);
+  float gg = std::exp2(-0.35f * l.tint / 100.0f);
+  float gb = std::exp2(-0.45f * l.temperature / 100.0f);
+  // Normalised so that a grey pixel keeps its luma.
+  const float y = 0.2126f * gr + 0.7152f * gg + 0.0722f * gb;
+  gr /= y;
+  gg /= y;
+  gb /= y;
+  const float e = std::exp2(l.exposure);
+  p.gain_r = gr * e;
+  p.gain_g = gg * e;
+  p.gain_b = gb * e;
+  p.contrast = l.contrast / 100.0f;
+  p.highlights = l.highlights / 100.0f;
+  p.shadows = l.shadows / 100.0f;
+  p.whites = l.whites / 100.0f;
+  p.blacks = l.blacks / 100.0f;
+  p.tone = p.contrast != 0 || p.highlights != 0 || p.shadows != 0 || p.whites != 0 ||
+           p.blacks != 0;
+  p.saturation = 1.0f + l.saturation / 100.0f;
+  return p;
+}
+
+void local_adjust_pixel(const LocalParams& p, float* px) noexcept {
+  px[0] *= p.gain_r;
+  px[1] *= p.gain_g;
+  px[2] *= p.gain_b;
+  if (p.tone) {
+    const float l = luma(px[0], px[1], px[2]);
+    if (l > 1e-6f) {
+      const float e = encode_value(*p.tables, l);
+      const float q = std::min(e, 1.0f);
+      const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
+      const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
+      const float r = 1.0f - q;
+      const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
+                            0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
+                            0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
+      const float d = decode_value(*p.tables, shifted > 0.0f ? shifted : 0.0f);
+      const float k = d / l;
+      px[0] *= k;
+      px[1] *= k;
+      px[2] *= k;
+    }
+  }
+  if (p.saturation != 1.0f) {
+    const float l = luma(px[0], px[1], px[2]);
+    for (int c = 0; c < 3; ++c) {
+      const float v = (px[c] - l) * p.saturation + l;
+      px[c] = v > 0.0f ? v : 0.0f;
+    }
+  }
+  compress(px);
+}
+
+void apply_local_adjust(ImageView image, const LocalParams& p) {
+  const std::size_t n = std::size_t{image.width} * image.height;
+  parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) local_adjust_pixel(p, image.samples + k * 3);
+  });
+}
+
+void blend_by_coverage(ImageView image, ConstImageView copy, std::span<const float> coverage) {
+  const std::size_t n = std::size_t{image.width} * image.height;
+  parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      const float w = coverage[k];
+      if (!(w > 0.0f)) continue;
+      float* px = image.samples + k * 3;
+      const float* a = copy.samples + k * 3;
+      for (int c = 0; c < 3; ++c) px[c] = px[c] + (a[c] - px[c]) * w;
+    }
+  });
+}
+
+bool mask_applies(const settings::Mask& m) {
+  if (!m.visible || !(m.amount > 0)) return false;
+  const settings::Local& l = m.adjust;
+  for (float v : {l.exposure, l.contrast, l.highlights, l.shadows, l.whites, l.blacks,
+                  l.temperature, l.tint, l.saturation, l.texture, l.clarity, l.dehaze,
+                  l.sharpness}) {
+    if (v != 0) return true;
+  }
+  return false;
+}
+
+base::Result<bool, RenderError> apply_local_masks(ImageView image, const settings::Settings& s,
+                                                  const LocalMaskInputs& in, CancelCheck cancel) {
+  if (std::none_of(s.masks.begin(), s.masks.end(), mask_applies)) return false;
+  const CoverageMapping mapping = plan_coverage_mapping(in.geometry, image.width, image.height);
+  // One plane serves every mask: each fill writes all of it.
+  Plane plane;
+  plane.resize(std::size_t{image.width} * image.height);
+  for (const settings::Mask& mask : s.masks) {
+    if (!mask_applies(mask)) continue;
+    {
+      const PreparedMask prepared = prepare_mask(mask.area, in.full_width, in.full_height);
+      fill_coverage_plane(prepared, mapping, mask.invert, mask.amount, plane);
+    }
+    const settings::Local& l = mask.adjust;
+    const LocalParams params = plan_local_adjust(l, *in.tables);
+    if (!needs_copy(l)) {
+      adjust_and_blend(image, params, plane);
+    } else {
+      RenderedImage copy = make_image(image.width, image.height);
+      parallel_copy(image, copy);
+      apply_local_adjust(copy, params);
+      if (l.dehaze != 0) dehaze(copy, l.dehaze, in.output_diagonal, *in.tables);
+      texture_clarity(copy, l.texture, l.clarity, in.output_diagonal, *in.tables);
+      if (l.sharpness > 0) {
+        apply_sharpening(copy, l.sharpness, std::max(in.render_scale, 0.35f), 0.0f, *in.tables);
+      } else if (l.sharpness < 0) {
+        soften(copy, std::fabs(l.sharpness) / 100.0f, std::max(2.0f * in.render_scale, 0.6f));
+      }
+      blend_by_coverage(image, copy, plane);
+    }
+    if (cancel()) return base::fail(RenderError::Cancelled);
+  }
+  return true;
+}
+
+base::Result<bool, RenderError> develop_local_masks(const RenderContext& c, ImageView image,
+                                                    CancelCheck cancel) {
+  LocalMaskInputs in;
+  in.geometry = c.geometry;
+  in.full_width = c.geometry.source_width;
+  in.full_height = c.geometry.source_height;
+  in.render_scale = c.render_scale;
+  in.output_diagonal = c.output_diagonal;
+  in.tables = &c.tables;
+  return apply_local_masks(image, c.settings, in, cancel);
+}
+
+}  // namespace render::passes

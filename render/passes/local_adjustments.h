@@ -1,0 +1,72 @@
+// Local adjustments: each mask develops a copy of the image with its own values (white balance,
+// exposure, tone, saturation, then dehaze, texture, clarity and sharpness) and blends the copy
+// back through its coverage. Masks run one after another in list order, each on the result of
+// the ones before it, after the colour pass and before noise reduction.
+#pragma once
+
+#include <span>
+
+#include "base/result.h"
+#include "render/context.h"
+#include "render/image.h"
+#include "render/pipeline.h"
+#include "render/render_error.h"
+#include "render/transfer.h"
+#include "settings/geometry.h"
+#include "settings/settings.h"
+
+namespace render::passes {
+
+// The per-pixel part of a mask's values.
+struct LocalParams {
+  float gain_r = 1;  // white balance × exposure, per channel
+  float gain_g = 1;
+  float gain_b = 1;
+  bool tone = false;  // any of contrast, highlights, shadows, whites, blacks
+  float contrast = 0;  // each slider / 100
+  float highlights = 0;
+  float shadows = 0;
+  float whites = 0;
+  float blacks = 0;
+  float saturation = 1;  // 1 + slider / 100
+  const TransferTables* tables = nullptr;
+};
+
+LocalParams plan_local_adjust(const settings::Local& local, const TransferTables& tables);
+
+// One pixel (R, G, B at px) through the mask's per-pixel values: gains, the tone curve on the
+// encoded luma (one gain for R, G and B), saturation about the luma, then pixels past white
+// pulled back to a largest channel of 1 with their luma kept.
+void local_adjust_pixel(const LocalParams& p, float* px) noexcept;
+
+// local_adjust_pixel of every pixel, on the pool.
+void apply_local_adjust(ImageView image, const LocalParams& p);
+
+// image += (copy − image) × coverage for every pixel whose coverage is above 0; the others are
+// not touched. `coverage` holds one weight per pixel.
+void blend_by_coverage(ImageView image, ConstImageView copy, std::span<const float> coverage);
+
+// A mask acts when it is visible, its amount is above 0 and one of its values is not 0; any
+// other costs nothing.
+bool mask_applies(const settings::Mask& mask);
+
+// What the mask stage reads besides the image and the settings.
+struct LocalMaskInputs {
+  settings::Geometry geometry;  // of the render, built for the full-size photo
+  double full_width = 1;        // the photo's full size as stored
+  double full_height = 1;
+  float render_scale = 1;
+  float output_diagonal = 1;
+  const TransferTables* tables = nullptr;
+};
+
+// Every mask that acts, in list order. False when none acts (the image is untouched); fails
+// with Cancelled when `cancel` answers true after a mask's blend.
+base::Result<bool, RenderError> apply_local_masks(ImageView image, const settings::Settings& s,
+                                                  const LocalMaskInputs& in, CancelCheck cancel);
+
+// The stage of render_develop.
+base::Result<bool, RenderError> develop_local_masks(const RenderContext& c, ImageView image,
+                                                    CancelCheck cancel);
+
+}  // namespace render::passes
