@@ -63,6 +63,7 @@ struct Scratch {
   std::vector<LeaderRequest> leaders;
   std::vector<std::uint64_t> offsets;
   std::string hyphen;
+  std::vector<std::vector<ShapedGlyph>> spare;  // glyph lists of earlier lines, for reuse
 };
 
 class Assembler {
@@ -73,6 +74,15 @@ class Assembler {
     desired_spacing_ = std::fmax(style_.word_spacing, 0.01f);
     largest_size_ = std::fmax(in.largest_size, 1.0f);
     if (std::isnan(in.largest_size)) largest_size_ = 1.0f;
+    run_order_.reserve(shaped_.runs.size());
+    for (const ShapedRun& run : shaped_.runs) {
+      bool up = true, down = true;
+      for (std::size_t i = 1; i < run.glyphs.size(); ++i) {
+        up = up && run.glyphs[i].text_position >= run.glyphs[i - 1].text_position;
+        down = down && run.glyphs[i].text_position <= run.glyphs[i - 1].text_position;
+      }
+      run_order_.push_back(up ? 1 : down ? -1 : 0);
+    }
   }
 
   std::optional<std::uint64_t> run() {
@@ -95,6 +105,8 @@ class Assembler {
 
   void assemble(std::size_t index);
   void cut_runs(const LineRange& line);
+  void cut_glyphs(std::size_t r, std::uint64_t start, std::uint64_t end,
+                  std::vector<ShapedGlyph>& out) const;
   void add_hyphen(const ShapedRun& run, LineRun& lr, std::uint64_t line_end);
   void visual_order();
   float resolve_tabs(std::uint64_t line_end);
@@ -110,10 +122,64 @@ class Assembler {
   TabStopList tabs_;
   float desired_spacing_ = 1.0f;
   float largest_size_ = 1.0f;
+  std::vector<signed char> run_order_;  // per shaped run: glyph offsets ascending 1, descending -1
   Scratch s_;
 };
 
+// reshape_range's cut, found by binary search in runs whose glyphs are ordered by text offset (a
+// plain scan of the whole run per line would make a long paragraph quadratic). Cuts that need
+// shaping again, and runs in no order, go to reshape_range itself.
+void Assembler::cut_glyphs(std::size_t r, std::uint64_t start, std::uint64_t end,
+                           std::vector<ShapedGlyph>& out) const {
+  const ShapedRun& run = shaped_.runs[r];
+  out.clear();
+  const int order = run_order_[r];
+  if (order == 0) {
+    out = reshape_range(text_, run, start, end);
+    return;
+  }
+  const std::uint64_t s = std::max(start, run.start);
+  const std::uint64_t e = std::min(end, run.end);
+  if (s >= e) return;
+  const std::vector<ShapedGlyph>& g = run.glyphs;
+  // The index range of the glyphs whose offset lies in [a, b).
+  const auto range_of = [&](std::uint64_t a,
+                            std::uint64_t b) -> std::pair<std::size_t, std::size_t> {
+    const auto first_at_or_past = [&](std::uint64_t p) {
+      return static_cast<std::size_t>(
+          std::partition_point(g.begin(), g.end(),
+                               [&](const ShapedGlyph& x) { return x.text_position < p; }) -
+          g.begin());
+    };
+    const auto first_before = [&](std::uint64_t p) {
+      return static_cast<std::size_t>(
+          std::partition_point(g.begin(), g.end(),
+                               [&](const ShapedGlyph& x) { return x.text_position >= p; }) -
+          g.begin());
+    };
+    if (order > 0) return {first_at_or_past(a), first_at_or_past(b)};
+    return {first_before(b), first_before(a)};
+  };
+  const auto unsafe_at = [&](std::uint64_t p) {
+    const auto [i, j] = range_of(p, p + 1);
+    for (std::size_t k = i; k < j; ++k) {
+      if (g[k].unsafe_to_break) return true;
+    }
+    return false;
+  };
+  const bool whole = start <= run.start && end >= run.end;
+  if (!whole && (unsafe_at(s) || (end < run.end && unsafe_at(e))) && run.face &&
+      e <= text_.size()) {
+    out = reshape_range(text_, run, start, end);
+    return;
+  }
+  const auto [i, j] = range_of(s, e);
+  out.assign(g.begin() + static_cast<std::ptrdiff_t>(i),
+             g.begin() + static_cast<std::ptrdiff_t>(j));
+}
+
 void Assembler::cut_runs(const LineRange& line) {
+  for (LineRun& lr : s_.runs) s_.spare.push_back(std::move(lr.glyphs));
   s_.runs.clear();
   const std::uint64_t limit = std::max(line.start, line.end);
   for (std::size_t r = 0; r < shaped_.runs.size(); ++r) {
@@ -124,13 +190,20 @@ void Assembler::cut_runs(const LineRange& line) {
     lr.start = std::max(run.start, line.start);
     lr.end = std::min(run.end, line.end);
     lr.level = run.bidi_level;
-    lr.glyphs = reshape_range(text_, run, line.start, line.end);
+    if (!s_.spare.empty()) {
+      lr.glyphs = std::move(s_.spare.back());
+      s_.spare.pop_back();
+    }
+    cut_glyphs(r, line.start, line.end, lr.glyphs);
     if (line.hyphenated != 0 && run.start < line.end && line.end <= run.end) {
       add_hyphen(run, lr, line.end);
     }
     // A run that keeps no glyph on this line (the line is empty inside it) draws nothing and
     // must not hide the line's caret box.
-    if (lr.glyphs.empty()) continue;
+    if (lr.glyphs.empty()) {
+      s_.spare.push_back(std::move(lr.glyphs));
+      continue;
+    }
     s_.runs.push_back(std::move(lr));
   }
 }
@@ -285,7 +358,8 @@ void Assembler::place_runs(LayoutLine& out, const LineRange& line, float line_x,
       // The hyphen, past both the run's and the line's content, has no text to box.
       if (c >= lr.end && c >= line.end && c != lr.start) continue;
       const auto next = std::upper_bound(s_.offsets.begin(), s_.offsets.end(), c);
-      std::uint64_t end = next != s_.offsets.end() ? std::min<std::uint64_t>(*next, lr.end) : lr.end;
+      std::uint64_t end =
+          next != s_.offsets.end() ? std::min<std::uint64_t>(*next, lr.end) : lr.end;
       end = std::max(end, c);
       std::size_t pieces = 1;
       std::vector<std::uint64_t> bounds;
@@ -303,15 +377,15 @@ void Assembler::place_runs(LayoutLine& out, const LineRange& line, float line_x,
       if (!rtl) {
         for (std::size_t i = 0; i < pieces; ++i) {
           const auto [s, e] = piece_range(i);
-          out.graphemes.push_back({s, e, x0 + w * static_cast<float>(i),
-                                   x0 + w * static_cast<float>(i + 1), false});
+          out.graphemes.push_back(
+              {s, e, x0 + w * static_cast<float>(i), x0 + w * static_cast<float>(i + 1), false});
         }
       } else {
         // Logical grapheme i sits at the cluster's right end; emitted left to right.
         for (std::size_t i = pieces; i-- > 0;) {
           const auto [s, e] = piece_range(i);
-          out.graphemes.push_back({s, e, x1 - w * static_cast<float>(i + 1),
-                                   x1 - w * static_cast<float>(i), true});
+          out.graphemes.push_back(
+              {s, e, x1 - w * static_cast<float>(i + 1), x1 - w * static_cast<float>(i), true});
         }
       }
     }

@@ -100,7 +100,8 @@ class Assembly : public ::testing::Test {
   static std::vector<LineSlot> slots_of(std::size_t n) {
     std::vector<LineSlot> out;
     for (std::size_t i = 0; i < n; ++i) {
-      out.push_back({true, 0, slot_x0, slot_x1, first_baseline + line_height * static_cast<float>(i)});
+      out.push_back(
+          {true, 0, slot_x0, slot_x1, first_baseline + line_height * static_cast<float>(i)});
     }
     return out;
   }
@@ -109,7 +110,8 @@ class Assembly : public ::testing::Test {
     TextLayout layout;
     std::optional<std::uint64_t> stopped;
   };
-  Run assemble(const TextStyle& style, const ShapedText& shaped, const std::vector<LineRange>& lines,
+  Run assemble(const TextStyle& style, const ShapedText& shaped,
+               const std::vector<LineRange>& lines,
                std::optional<std::vector<LineSlot>> slots = std::nullopt,
                std::uint64_t drop_cap_end = 0, std::uint64_t drop_cap_lines = 0,
                float drop_cap_width = 0.0f) {
@@ -117,8 +119,8 @@ class Assembly : public ::testing::Test {
     const std::vector<LineSlot> s = slots ? *slots : slots_of(lines.size());
     float largest = 1.0f;
     for (const TextSpan& sp : shaped.spans) largest = std::max(largest, sp.size);
-    const AssemblyInput in{style, shaped, lines, s, search, largest, drop_cap_end, drop_cap_lines,
-                           drop_cap_width};
+    const AssemblyInput in{style,        shaped,         lines,         s, search, largest,
+                           drop_cap_end, drop_cap_lines, drop_cap_width};
     Run r;
     r.stopped = assemble_lines(in, r.layout);
     return r;
@@ -207,7 +209,8 @@ TEST_F(Assembly, WhichSpacesStretch) {
   const float adv = shaped.runs[0].glyphs[0].advance;
   for (const float ratio : {1.0f, -1.0f}) {
     SCOPED_TRACE(ratio);
-    const Run r = assemble(st, shaped, {line_of(0, text.size(), text.size(), ratio), line_of(0, 1, 1)});
+    const Run r =
+        assemble(st, shaped, {line_of(0, text.size(), text.size(), ratio), line_of(0, 1, 1)});
     const LayoutLine& line = r.layout.lines[0];
     const float factor = ratio > 0 ? st.word_spacing_max : st.word_spacing_min;
     const auto advance_at = [&](std::uint64_t p) { return glyph_at(line, p)->advance; };
@@ -231,8 +234,8 @@ TEST_F(Assembly, LetterSpacingJustifiesOneWord) {
     float max;
     float extra;
   };
-  const Case cases[] = {{10.0f, slack / 5.0f}, {0.5f, std::min(slack / 5.0f, 5.0f)},
-                        {0.1f, 1.0f}, {0.0f, 0.0f}};
+  const Case cases[] = {
+      {10.0f, slack / 5.0f}, {0.5f, std::min(slack / 5.0f, 5.0f)}, {0.1f, 1.0f}, {0.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.max);
     st.letter_spacing_max = c.max;
@@ -248,6 +251,47 @@ TEST_F(Assembly, LetterSpacingJustifiesOneWord) {
   st.letter_spacing_max = 10.0f;
   const Run r = assemble(st, shaped, {line_of(0, 6, 6, 0.0f, true)});
   EXPECT_NEAR(r.layout.lines[0].runs[0].glyphs[0].advance, adv, 1e-4);
+}
+
+// Whatever the cut, a line's glyphs are those reshape_range gives for its range: left to right,
+// right to left, and joined Arabic, whose cuts fall between glyphs that must be shaped again.
+TEST_F(Assembly, LineGlyphsAreTheCutRuns) {
+  const std::string texts[] = {"office affluent flow",
+                               "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
+                               "\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    TextStyle st;
+    st.text = text;
+    st.spans = {span_of("DejaVu Sans", text.size())};
+    const ShapedText shaped = shape(st);
+    ASSERT_EQ(shaped.runs.size(), 1u);
+    if (text == texts[2]) {
+      // The shaping must give cuts that need shaping again, or the case shows nothing.
+      EXPECT_TRUE(std::any_of(shaped.runs[0].glyphs.begin(), shaped.runs[0].glyphs.end(),
+                              [](const ShapedGlyph& g) { return g.unsafe_to_break; }));
+    }
+    for (std::uint64_t p = 1; p < text.size(); ++p) {
+      if ((static_cast<unsigned char>(text[p]) & 0xC0) == 0x80) continue;
+      SCOPED_TRACE(p);
+      const Run r =
+          assemble(st, shaped, {line_of(0, p, p), line_of(p, text.size(), text.size(), 0, true)});
+      ASSERT_EQ(r.layout.lines.size(), 2u);
+      for (std::size_t i = 0; i < 2; ++i) {
+        const LayoutLine& line = r.layout.lines[i];
+        const std::vector<ShapedGlyph> want =
+            reshape_range(text, shaped.runs[0], line.text_start, line.text_end);
+        ASSERT_EQ(line.runs.size(), 1u);
+        const std::vector<PositionedGlyph>& got = line.runs[0].glyphs;
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t k = 0; k < got.size(); ++k) {
+          EXPECT_EQ(got[k].cluster, want[k].text_position);
+          EXPECT_EQ(got[k].glyph_id, want[k].glyph_id);
+          EXPECT_FLOAT_EQ(got[k].advance, want[k].advance);
+        }
+      }
+    }
+  }
 }
 
 // Too long for its slot: a centred or right line starts left of the slot, a left one never.
@@ -285,18 +329,30 @@ TEST_F(Assembly, Tabs) {
   const auto left = [](float p) { return TabStop{TabStop::no_leader, TabStop::align_left, p}; };
   const Case cases[] = {
       {"left stop", "ab\tc", {left(50.0f)}, 3, 0.0f, 50.0f},
-      {"the first stop past the pen wins", "abcdefghi\tc", {left(70.0f), left(30.0f)}, 10, 0.0f,
+      {"the first stop past the pen wins",
+       "abcdefghi\tc",
+       {left(70.0f), left(30.0f)},
+       10,
+       0.0f,
        70.0f},
       // Nine cells (about 54 pt) are past the stop at 50: the next multiple of 36 after 54.
       {"past the last stop", "abcdefghi\tc", {left(50.0f)}, 10, 0.0f, 72.0f},
       {"no stops", "ab\tc", {}, 3, 0.0f, 36.0f},
       {"right stop", "a\tbcd", {{TabStop::no_leader, TabStop::align_right, 60.0f}}, 2, 3.0f, 60.0f},
-      {"centre stop", "a\tbcd", {{TabStop::no_leader, TabStop::align_center, 60.0f}}, 2, 1.5f,
+      {"centre stop",
+       "a\tbcd",
+       {{TabStop::no_leader, TabStop::align_center, 60.0f}},
+       2,
+       1.5f,
        60.0f},
       {"decimal stop", "a\t12.50", {{TabStop::no_leader, '.', 60.0f}}, 2, 2.0f, 60.0f},
       {"decimal character missing", "a\t1250", {{TabStop::no_leader, '.', 60.0f}}, 2, 4.0f, 60.0f},
-      {"decimal measured up to the next tab", "a\t12\t5.0",
-       {{TabStop::no_leader, '.', 40.0f}, left(80.0f)}, 2, 2.0f, 40.0f},
+      {"decimal measured up to the next tab",
+       "a\t12\t5.0",
+       {{TabStop::no_leader, '.', 40.0f}, left(80.0f)},
+       2,
+       2.0f,
+       40.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -405,7 +461,8 @@ TEST_F(Assembly, MixedDirections) {
   // are marked right to left, the number (level 2) is not.
   EXPECT_EQ(line.graphemes.size(), 19u);
   for (const GraphemeBox& b : line.graphemes) {
-    EXPECT_EQ(b.rtl, (b.start >= alef && b.start <= gimel + 2) || (b.start >= three + 1 && b.start <= vav))
+    EXPECT_EQ(b.rtl,
+              (b.start >= alef && b.start <= gimel + 2) || (b.start >= three + 1 && b.start <= vav))
         << b.start;
   }
 }
@@ -468,8 +525,8 @@ TEST_F(Assembly, EmptyLineCaret) {
       {"centred", "", BaseDirection::RightToLeft, TextAlign::Center, line_of(0, 0, 0, 0, true),
        51.0f},
       {"right", "", BaseDirection::LeftToRight, TextAlign::End, line_of(0, 0, 0, 0, true), 97.0f},
-      {"a blank line between two others", "ab\n\ncd", BaseDirection::LeftToRight,
-       TextAlign::Start, line_of(3, 3, 4, 0, true), 5.0f},
+      {"a blank line between two others", "ab\n\ncd", BaseDirection::LeftToRight, TextAlign::Start,
+       line_of(3, 3, 4, 0, true), 5.0f},
       {"a blank right-to-left line", "\u05D0\n\n\u05D1", BaseDirection::RightToLeft,
        TextAlign::Start, line_of(3, 3, 4, 0, true), 97.0f},
   };
@@ -595,7 +652,7 @@ TEST_F(Assembly, Decorations) {
   expect(line.decorations[0], line.runs[0], shaped.runs[0], LineDecoration::Kind::Underline);
   expect(line.decorations[1], line.runs[0], shaped.runs[0], LineDecoration::Kind::Strikethrough);
   expect(line.decorations[2], line.runs[1], shaped.runs[1], LineDecoration::Kind::Underline);
-  EXPECT_LT(shaped.runs[1].baseline_offset, 0.0f);  // raised: y is downwards
+  EXPECT_LT(shaped.runs[1].baseline_offset, 0.0f);   // raised: y is downwards
   EXPECT_GT(line.decorations[0].y, first_baseline);  // underline below the baseline
   EXPECT_LT(line.decorations[1].y, first_baseline);  // strike-through above it
   EXPECT_EQ(line.runs[0].color, 0xAA0000FFu);
@@ -614,7 +671,8 @@ TEST_F(Assembly, LineRecordsAndStop) {
   const std::string text = "ab cd ef";
   TextStyle st = mono_style(text);
   const ShapedText shaped = shape(st);
-  const std::vector<LineRange> lines = {line_of(0, 2, 3), line_of(3, 5, 6), line_of(6, 8, 8, 0, true)};
+  const std::vector<LineRange> lines = {line_of(0, 2, 3), line_of(3, 5, 6),
+                                        line_of(6, 8, 8, 0, true)};
   std::vector<LineSlot> slots = slots_of(3);
   slots[1].x0 = 20.0f;
   slots[1].x1 = 60.0f;
