@@ -126,10 +126,14 @@ std::size_t strip_columns(std::uint32_t height) {
 // One box down `cols` columns (n values each): the running sum of blur_rows taken down every
 // column, the columns side by side. Rows of the source and destination lie `stride` floats
 // apart (the plane's width, or the strip's in scratch).
+// Cols is the strip's width when known at compile time (the sums then stay in registers), or
+// 0 for a run-time `cols`.
+template <std::size_t Cols>
 void blur_strip_columns(const float* source, std::size_t source_stride, float* destination,
-                        std::size_t destination_stride, std::size_t cols, std::int64_t n,
+                        std::size_t destination_stride, std::size_t run_cols, std::int64_t n,
                         std::uint32_t radius) {
-  constexpr std::size_t kMaxCols = 64;
+  constexpr std::size_t kMaxCols = Cols > 0 ? Cols : 64;
+  const std::size_t cols = Cols > 0 ? Cols : run_cols;
   const auto r = static_cast<std::int64_t>(radius);
   const float k = box_weight(radius);
   auto at = [n](std::int64_t j) {
@@ -177,8 +181,24 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
         float* to =
             last ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
         const std::size_t to_stride = last ? w : strip;
-        blur_strip_columns(from, from_stride, to, to_stride, cols, n,
-                           chain.radii[static_cast<std::size_t>(i)]);
+        const std::uint32_t r = chain.radii[static_cast<std::size_t>(i)];
+        switch (cols) {
+          case 16:
+            blur_strip_columns<16>(from, from_stride, to, to_stride, cols, n, r);
+            break;
+          case 32:
+            blur_strip_columns<32>(from, from_stride, to, to_stride, cols, n, r);
+            break;
+          case 48:
+            blur_strip_columns<48>(from, from_stride, to, to_stride, cols, n, r);
+            break;
+          case 64:
+            blur_strip_columns<64>(from, from_stride, to, to_stride, cols, n, r);
+            break;
+          default:
+            blur_strip_columns<0>(from, from_stride, to, to_stride, cols, n, r);
+            break;
+        }
         from = to;
         from_stride = to_stride;
       }
