@@ -1,7 +1,8 @@
 // Itemising a 10,000-character text that mixes Latin, Arabic and characters no span font has
-// (Devanagari, Thai, symbols), with the registry's caches warm; and the optimal breaker on a
-// 2,000-word English paragraph with a penalty at every hyphenation point of its words. Both
-// over the system's fonts.
+// (Devanagari, Thai, symbols), with the registry's caches warm; the optimal breaker on a
+// 2,000-word English paragraph with a penalty at every hyphenation point of its words; a
+// 200-character caption through layout_text; and a whole 10,000-character paragraph through the
+// paragraph core, optimally broken, hyphenated and justified. All over the system's fonts.
 #include <benchmark/benchmark.h>
 
 #include <limits>
@@ -11,7 +12,9 @@
 #include "text/detail/utf8.h"
 #include "text/hyphenation.h"
 #include "text/itemize.h"
+#include "text/layout_entry.h"
 #include "text/line_break.h"
+#include "text/paragraph.h"
 
 namespace {
 
@@ -129,6 +132,79 @@ void BM_OptimalBreaker_2000Words(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_OptimalBreaker_2000Words)->Unit(benchmark::kMillisecond);
+
+// The caption of a print cell: the style every caller of layout_text fills.
+void BM_LayoutText_Caption200(benchmark::State& state) {
+  text::FontRegistry registry = text::load_system_fonts();
+  std::string caption;
+  while (caption.size() < 200) caption += "Harbour at dawn, fishing boats and gulls, Porto 2024. ";
+  caption.resize(200);
+  text::TextStyle style = style_for(caption, 9.0f);
+  style.spans[0].family = "Segoe UI";
+  style.hyphenate = true;
+  style.hyphenate_capitalized = true;
+  style.hyphen_min_word = 5;
+  style.hyphen_min_before = 2;
+  style.hyphen_min_after = 2;
+  style.hyphen_limit = 3;
+  style.single_line_breaking = false;
+  const text::HyphenationContext hyphenation{{}, "en"};
+  benchmark::DoNotOptimize(text::layout_text(style, 7.2, registry, hyphenation));  // warm
+  std::size_t glyphs = 0;
+  for (auto _ : state) {
+    text::TextLayout layout = text::layout_text(style, 7.2, registry, hyphenation);
+    glyphs = 0;
+    for (const text::LayoutLine& line : layout.lines) {
+      for (const text::GlyphRun& run : line.runs) glyphs += run.glyphs.size();
+    }
+    benchmark::DoNotOptimize(layout);
+  }
+  state.counters["glyphs"] = static_cast<double>(glyphs);
+}
+BENCHMARK(BM_LayoutText_Caption200)->Unit(benchmark::kMicrosecond);
+
+void BM_Paragraph_10k_OptimalHyphenatedJustified(benchmark::State& state) {
+  text::FontRegistry registry = text::load_system_fonts();
+  static const char* const vocabulary[] = {
+      "typography",    "paragraph",     "hyphenation", "algorithm", "demerits",   "justification",
+      "line",          "breaking",      "of",          "the",       "and",        "a",
+      "photographs",   "catalogue",     "printing",    "watermark", "exported",   "beautiful",
+      "consideration", "fundamental",   "is",          "with",      "developing", "colour",
+      "management",    "interpolation", "in",          "to",        "we",         "library"};
+  std::string t;
+  for (std::size_t w = 0; t.size() < 10000; ++w) {
+    if (w > 0) t += ' ';
+    t += vocabulary[(w * 7 + w / 3) % std::size(vocabulary)];
+  }
+  t.resize(10000);
+  text::TextStyle style = style_for(t, 10.0f);
+  style.hyphenate = true;
+  style.hyphen_min_word = 5;
+  style.hyphen_min_before = 2;
+  style.hyphen_min_after = 2;
+  style.hyphen_limit = 3;
+  style.single_line_breaking = false;
+  style.align = text::TextAlign::JustifyStart;
+  const text::HyphenationContext hyphenation{{}, "en"};
+  // Narrow enough that two long words rarely share a line, so the breaker needs the hyphens.
+  text::ColumnSlot column;
+  column.left = 0, column.right = 120, column.top = 0;
+  column.bottom = std::numeric_limits<float>::infinity();
+  const std::vector<text::ColumnSlot> slots = {column};
+  std::size_t lines = 0, hyphenated = 0;
+  for (auto _ : state) {
+    text::TextLayout layout;
+    text::FlowCursor cursor;
+    text::layout_paragraph(style, slots, cursor, 0.0f, {}, registry, hyphenation, layout);
+    lines = layout.lines.size();
+    hyphenated = 0;
+    for (const text::LayoutLine& line : layout.lines) hyphenated += line.hyphenated;
+    benchmark::DoNotOptimize(layout);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.counters["hyphenated"] = static_cast<double>(hyphenated);
+}
+BENCHMARK(BM_Paragraph_10k_OptimalHyphenatedJustified)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

@@ -179,6 +179,9 @@ TEST_F(ParagraphTest, NoBreakSpanKeepsItsHardBreaks) {
 TEST_F(ParagraphTest, SoftHyphenBreaksWithAHyphenWhenHyphenationIsOff) {
   TextStyle style = make_style("co\u00ADop ab");
   ASSERT_FALSE(style.hyphenate);
+  // The segmenter breaks after the soft hyphen itself; the break still shows a hyphen.
+  EXPECT_EQ(break_opportunities(style.text, 0),
+            (std::vector<BreakOpportunity>{{4, false}, {7, false}, {9, false}}));
   const ShapedText shaped = itemize_text(style, registry);
   const std::vector<BreakItem> items = paragraph_break_items(style, shaped, 0, hyphenation);
   EXPECT_EQ(describe(items), "B0-4 H4 B4-6 G6-7 B7-9 F9 X9");
