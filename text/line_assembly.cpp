@@ -35,6 +35,7 @@ struct LineRun {
 
 struct LeaderRequest {
   std::size_t run = 0;
+  std::uint64_t text_start = 0;        // the run's text on this line starts here
   float x_start = 0.0f, x_end = 0.0f;  // from the line's content start
   std::uint32_t leader = 0;
 };
@@ -307,7 +308,7 @@ float Assembler::resolve_tabs(std::uint64_t line_end) {
       }
       g.advance = std::fmax(target - pen, 0.0f);
       if (stop.leader != TabStop::no_leader) {
-        s_.leaders.push_back({lr.run, pen, pen + g.advance, stop.leader});
+        s_.leaders.push_back({lr.run, lr.start, pen, pen + g.advance, stop.leader});
       }
       pen += g.advance;
     }
@@ -434,7 +435,7 @@ void Assembler::place_leaders(LayoutLine& out, float line_x, float baseline) {
     const float limit = req.x_end + line_x - width * 0.5f;
     float x = req.x_start + line_x + width * 0.5f;
     while (x + width <= limit && gr.glyphs.size() < max_leader_glyphs) {
-      gr.glyphs.push_back({run.start, glyph, x, baseline + run.baseline_offset, width});
+      gr.glyphs.push_back({req.text_start, glyph, x, baseline + run.baseline_offset, width});
       x += width;
     }
     out.runs.push_back(std::move(gr));

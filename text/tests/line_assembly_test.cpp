@@ -409,6 +409,16 @@ TEST_F(Assembly, Leader) {
     EXPECT_LE(g.x + g.advance, gap1 - adv * 0.5f + 1e-3);
     EXPECT_FLOAT_EQ(g.y, first_baseline);
   }
+  // On a later line the leader's glyphs belong to the line's own text.
+  const std::string two_lines = "xy ab\tc";
+  TextStyle st2 = mono_style(two_lines);
+  st2.tab_stops = st.tab_stops;
+  const ShapedText shaped2 = shape(st2);
+  const Run second = assemble(st2, shaped2, {line_of(0, 2, 3), line_of(3, 7, 7, 0.0f, true)});
+  ASSERT_EQ(second.layout.lines[1].runs.size(), 2u);
+  EXPECT_EQ(second.layout.lines[1].runs[1].glyphs.size(), want);
+  for (const PositionedGlyph& g : second.layout.lines[1].runs[1].glyphs) EXPECT_EQ(g.cluster, 3u);
+
   // A leader the font cannot draw is dropped; the tab keeps its advance.
   st.tab_stops = {{0x10FFFD, TabStop::align_left, 80.0f}};
   const Run none = assemble(st, shaped, {line_of(0, 4, 4, 0.0f, true)});
