@@ -1,6 +1,7 @@
 #include "render/passes/local_adjustments.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 
@@ -76,6 +77,22 @@ void adjust_and_blend(ImageView image, const LocalParams& p, std::span<const flo
       for (int c = 0; c < 3; ++c) px[c] = px[c] + (a[c] - px[c]) * w;
     }
   });
+}
+
+// Whether any weight is above 0: a mask that covers nothing of this output (painted elsewhere,
+// or cropped away) need not develop a copy that its blend would not use.
+bool any_coverage(std::span<const float> plane) {
+  std::atomic<bool> any{false};
+  parallel_chunks(plane.size(), 65536, [&](std::size_t begin, std::size_t end) {
+    if (any.load(std::memory_order_relaxed)) return;
+    for (std::size_t k = begin; k < end; ++k) {
+      if (plane[k] > 0.0f) {
+        any.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+  });
+  return any.load();
 }
 
 }  // namespace
@@ -186,7 +203,7 @@ base::Result<bool, RenderError> apply_local_masks(ImageView image, const setting
     const LocalParams params = plan_local_adjust(l, *in.tables);
     if (!needs_copy(l)) {
       adjust_and_blend(image, params, plane);
-    } else {
+    } else if (any_coverage(plane)) {
       RenderedImage copy = make_image(image.width, image.height);
       parallel_copy(image, copy);
       apply_local_adjust(copy, params);

@@ -331,6 +331,49 @@ PreparedMask nothing_detected() {
   return m;
 }
 
+// The part of the mapping that depends on the output row alone.
+struct MappedRow {
+  double sin_dy;
+  double cos_dy;
+};
+
+inline MappedRow row_of(const CoverageMapping& m, std::uint32_t j) {
+  const settings::Geometry& g = m.geometry;
+  const double v = (static_cast<double>(j) + 0.5) / static_cast<double>(m.height);
+  const double dy = (v * g.crop_height + g.crop_y) - m.centre_y;
+  return {m.sin_angle * dy, m.cos_angle * dy};
+}
+
+// The arithmetic of settings::geometry_unmap_point, operation for operation, so that a mask
+// lands exactly where the geometry pass samples the photo: x = (cx + cos·dx) + sin·dy and
+// y = (cy − sin·dx) + cos·dy are the same sums in the same order.
+inline settings::GeometryPoint map_in_row(const CoverageMapping& m, std::uint32_t i,
+                                          MappedRow row) {
+  const settings::Geometry& g = m.geometry;
+  double x = m.column_x[i] + row.sin_dy;
+  double y = m.column_y[i] + row.cos_dy;
+  if (g.inverse) {
+    const settings::GeometryPoint p = settings::project_point(*g.inverse, x, y);
+    x = p.x;
+    y = p.y;
+  }
+  const double k = g.distortion;
+  if (k != 0) {
+    const double nx = (x - m.centre_x) / m.half_diagonal;
+    const double ny = (y - m.centre_y) / m.half_diagonal;
+    const double scale = (k * (nx * nx + ny * ny) + 1) * m.half_diagonal;
+    x = m.centre_x + nx * scale;
+    y = m.centre_y + ny * scale;
+  }
+  if (g.flip) x = g.width - x;
+  switch (g.turns & 3) {
+    case 1: return {y, g.source_height - x};
+    case 2: return {g.source_width - x, g.source_height - y};
+    case 3: return {g.source_width - y, x};
+    default: return {x, y};
+  }
+}
+
 template <float (*At)(const PreparedMask&, double, double)>
 void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
                float amount, std::span<float> plane) {
@@ -340,9 +383,9 @@ void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool in
                   [&](std::size_t begin, std::size_t end) {
                     for (std::size_t j = begin; j < end; ++j) {
                       float* out = plane.data() + j * w;
+                      const MappedRow row = row_of(mapping, static_cast<std::uint32_t>(j));
                       for (std::uint32_t i = 0; i < w; ++i) {
-                        const settings::GeometryPoint p =
-                            map_output_pixel(mapping, i, static_cast<std::uint32_t>(j));
+                        const settings::GeometryPoint p = map_in_row(mapping, i, row);
                         float f = 0;
                         if (std::isfinite(p.x) && std::isfinite(p.y)) f = At(mask, p.x, p.y);
                         out[i] = (invert ? 1.0f - f : f) * weight;
@@ -475,31 +518,7 @@ CoverageMapping plan_coverage_mapping(const settings::Geometry& g, std::uint32_t
 
 settings::GeometryPoint map_output_pixel(const CoverageMapping& m, std::uint32_t i,
                                          std::uint32_t j) noexcept {
-  const settings::Geometry& g = m.geometry;
-  const double v = (static_cast<double>(j) + 0.5) / static_cast<double>(m.height);
-  const double dy = (v * g.crop_height + g.crop_y) - m.centre_y;
-  double x = m.column_x[i] + m.sin_angle * dy;
-  double y = m.column_y[i] + m.cos_angle * dy;
-  if (g.inverse) {
-    const settings::GeometryPoint p = settings::project_point(*g.inverse, x, y);
-    x = p.x;
-    y = p.y;
-  }
-  const double k = g.distortion;
-  if (k != 0) {
-    const double nx = (x - m.centre_x) / m.half_diagonal;
-    const double ny = (y - m.centre_y) / m.half_diagonal;
-    const double scale = (k * (nx * nx + ny * ny) + 1) * m.half_diagonal;
-    x = m.centre_x + nx * scale;
-    y = m.centre_y + ny * scale;
-  }
-  if (g.flip) x = g.width - x;
-  switch (g.turns & 3) {
-    case 1: return {y, g.source_height - x};
-    case 2: return {g.source_width - x, g.source_height - y};
-    case 3: return {g.source_width - y, x};
-    default: return {x, y};
-  }
+  return map_in_row(m, i, row_of(m, j));
 }
 
 void fill_coverage_plane(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
