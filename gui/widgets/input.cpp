@@ -6,10 +6,23 @@
 
 #include "gui/canvas.h"
 #include "gui/div.h"
+#include "gui/text_system.h"
+#include "gui/widgets/bindings.h"
 #include "gui/widgets/theme.h"
 
 namespace gui::widgets {
 namespace {
+
+// The field's text: one font and size, so that offsets and pixels convert both ways.
+const Font& input_font() {
+  static const Font font{"Noto Sans", 400};
+  return font;
+}
+constexpr Pixels text_size = 14;
+constexpr Pixels caret_height = 16;
+constexpr Pixels caret_width = 1;
+// The text's box is the field's 28 px less its two border lines; the caret sits in its middle.
+constexpr Pixels caret_top = (26 - caret_height) / 2;
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 bool is_word_byte(unsigned char b) { return b >= 0x80 || std::isalnum(b) || b == '_'; }
@@ -25,24 +38,76 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
+Pixels text_width(std::string_view text, App& app) {
+  if (text.empty()) return 0;
+  return app.text_system().shape_line(text, input_font(), text_size).width;
+}
+
 class Handler final : public InputHandler {
  public:
-  Handler(WeakEntity<InputState> state, Bounds<Pixels> field) : state_(std::move(state)), field_(field) {}
+  Handler(WeakEntity<InputState> state, std::shared_ptr<InputState::View> view)
+      : state_(std::move(state)), view_(std::move(view)) {}
   void replace_text(std::string_view text, Window&, App& app) override {
     (void)state_.update(app, [&](InputState& s, Context<InputState>& cx) { s.replace_selection(text, cx); });
   }
   void replace_and_mark_text(std::string_view text, std::optional<std::size_t>, Window&, App& app) override {
     (void)state_.update(app, [&](InputState& s, Context<InputState>& cx) { s.set_marked(text, cx); });
   }
-  // The field's left edge: the candidate window opens below the field.
+  // The caret as drawn: the input method's candidate window opens beside it.
   std::optional<Bounds<Pixels>> caret_bounds(Window&, App&) override {
-    return Bounds<Pixels>{field_.origin, {1, field_.size.height}};
+    const Bounds<Pixels>& a = view_->area;
+    return Bounds<Pixels>{{a.origin.x + view_->caret_x - view_->scroll, a.origin.y + (a.size.height - caret_height) / 2},
+                          {caret_width, caret_height}};
   }
 
  private:
   WeakEntity<InputState> state_;
-  Bounds<Pixels> field_;
+  std::shared_ptr<InputState::View> view_;
 };
+
+// `f(InputState&, Context<InputState>&)` as the listener of action A.
+template <class A, class F>
+auto edit(WeakEntity<InputState> weak, F f) {
+  return [weak = std::move(weak), f = std::move(f)](const A& action, Window&, App& a) {
+    (void)weak.update(a, [&](InputState& s, Context<InputState>& cx) { f(s, action, cx); });
+  };
+}
+
+Div with_editing_actions(Div el, const WeakEntity<InputState>& weak) {
+  using M = InputState::Motion;
+  auto mover = [](M m, bool select) {
+    return [m, select](InputState& s, const auto&, Context<InputState>& cx) { s.move(m, select, cx); };
+  };
+  auto eraser = [](M m) { return [m](InputState& s, const auto&, Context<InputState>& cx) { s.erase(m, cx); }; };
+  return std::move(el)
+      .on_action<input::Left>(edit<input::Left>(weak, mover(M::CharLeft, false)))
+      .on_action<input::Right>(edit<input::Right>(weak, mover(M::CharRight, false)))
+      .on_action<input::SelectLeft>(edit<input::SelectLeft>(weak, mover(M::CharLeft, true)))
+      .on_action<input::SelectRight>(edit<input::SelectRight>(weak, mover(M::CharRight, true)))
+      .on_action<input::WordLeft>(edit<input::WordLeft>(weak, mover(M::WordLeft, false)))
+      .on_action<input::WordRight>(edit<input::WordRight>(weak, mover(M::WordRight, false)))
+      .on_action<input::SelectWordLeft>(edit<input::SelectWordLeft>(weak, mover(M::WordLeft, true)))
+      .on_action<input::SelectWordRight>(edit<input::SelectWordRight>(weak, mover(M::WordRight, true)))
+      .on_action<input::Home>(edit<input::Home>(weak, mover(M::Home, false)))
+      .on_action<input::End>(edit<input::End>(weak, mover(M::End, false)))
+      .on_action<input::SelectToHome>(edit<input::SelectToHome>(weak, mover(M::Home, true)))
+      .on_action<input::SelectToEnd>(edit<input::SelectToEnd>(weak, mover(M::End, true)))
+      .on_action<input::Backspace>(edit<input::Backspace>(weak, eraser(M::CharLeft)))
+      .on_action<input::Delete>(edit<input::Delete>(weak, eraser(M::CharRight)))
+      .on_action<input::DeleteWordLeft>(edit<input::DeleteWordLeft>(weak, eraser(M::WordLeft)))
+      .on_action<input::DeleteWordRight>(edit<input::DeleteWordRight>(weak, eraser(M::WordRight)))
+      .on_action<input::SelectAll>(edit<input::SelectAll>(
+          weak, [](InputState& s, const input::SelectAll&, Context<InputState>& cx) { s.select_all(cx); }))
+      .on_action<input::Copy>(
+          edit<input::Copy>(weak, [](InputState& s, const input::Copy&, Context<InputState>& cx) { s.copy(cx); }))
+      .on_action<input::Cut>(
+          edit<input::Cut>(weak, [](InputState& s, const input::Cut&, Context<InputState>& cx) { s.cut(cx); }))
+      .on_action<input::Paste>(
+          edit<input::Paste>(weak, [](InputState& s, const input::Paste&, Context<InputState>& cx) { s.paste(cx); }))
+      .on_action<input::Enter>(edit<input::Enter>(weak, [](InputState& s, const input::Enter& e, Context<InputState>& cx) {
+        s.press_enter(e.secondary, e.shift, cx);
+      }));
+}
 
 }  // namespace
 
@@ -51,7 +116,10 @@ Entity<InputState> InputState::create(Window& window, App& app) {
   auto weak = state.downgrade();
   auto send = [weak](InputEvent::Kind kind) {
     return [weak, kind](Window&, App& a) {
-      (void)weak.update(a, [&](InputState&, Context<InputState>& cx) { cx.emit(InputEvent{kind}); });
+      (void)weak.update(a, [&](InputState& s, Context<InputState>& cx) {
+        if (kind == InputEvent::Kind::Blur) s.selecting_ = false;
+        cx.emit(InputEvent{kind});
+      });
     };
   };
   FocusHandle focus = state.read(app).focus_;
@@ -123,57 +191,118 @@ std::size_t InputState::next_boundary(std::size_t at, bool word) const {
   return i;
 }
 
+std::size_t InputState::target(Motion motion) const {
+  switch (motion) {
+    case Motion::CharLeft: return prev_boundary(caret_, false);
+    case Motion::CharRight: return next_boundary(caret_, false);
+    case Motion::WordLeft: return prev_boundary(caret_, true);
+    case Motion::WordRight: return next_boundary(caret_, true);
+    case Motion::Home: return 0;
+    case Motion::End: return text_.size();
+  }
+  return caret_;
+}
+
 void InputState::move_to(std::size_t offset, bool select) {
   caret_ = offset;
   if (!select) anchor_ = offset;
 }
 
-bool InputState::key_down(const Keystroke& k, Window& window, Context<InputState>& cx) {
-  const Modifiers& m = k.modifiers;
-  if (m.alt || m.platform) return false;
-  const bool ctrl = m.control, shift = m.shift;
+void InputState::move(Motion motion, bool select, Context<InputState>& cx) {
+  if (!marked_.empty()) return;  // the input method owns the keys while composing
   const bool has_selection = selection_end() > selection_start();
-  auto& app = static_cast<App&>(cx);
-  if (k.key == "enter") {
-    cx.emit(InputEvent{InputEvent::Kind::PressEnter, ctrl, shift});
-    return true;
-  }
-  if (!marked_.empty()) return false;  // the input method owns the keys while composing
-  if (k.key == "left" || k.key == "right") {
-    const bool left = k.key == "left";
-    if (has_selection && !shift) {
-      move_to(left ? selection_start() : selection_end(), false);
-    } else {
-      move_to(left ? prev_boundary(caret_, ctrl) : next_boundary(caret_, ctrl), shift);
-    }
-  } else if (k.key == "home" && !ctrl) {
-    move_to(0, shift);
-  } else if (k.key == "end" && !ctrl) {
-    move_to(text_.size(), shift);
-  } else if (k.key == "backspace" || k.key == "delete") {
-    if (!has_selection) {
-      anchor_ = k.key == "backspace" ? prev_boundary(caret_, ctrl) : next_boundary(caret_, ctrl);
-    }
-    replace_selection("", cx);
-    return true;
-  } else if (ctrl && !shift && k.key == "a") {
-    anchor_ = 0;
-    caret_ = text_.size();
-  } else if (ctrl && !shift && (k.key == "c" || k.key == "x")) {
-    if (has_selection) {
-      app.write_to_clipboard(selected_text());
-      if (k.key == "x") replace_selection("", cx);
-    }
-    return true;
-  } else if (ctrl && !shift && k.key == "v") {
-    if (auto text = app.read_from_clipboard()) replace_selection(*text, cx);
-    return true;
+  if (has_selection && !select && (motion == Motion::CharLeft || motion == Motion::CharRight)) {
+    move_to(motion == Motion::CharLeft ? selection_start() : selection_end(), false);
   } else {
-    return false;
+    move_to(target(motion), select);
   }
-  (void)window;
   cx.notify();
-  return true;
+}
+
+void InputState::erase(Motion motion, Context<InputState>& cx) {
+  if (!marked_.empty()) return;
+  if (selection_end() == selection_start()) anchor_ = target(motion);
+  replace_selection("", cx);
+}
+
+void InputState::select_all(Context<InputState>& cx) {
+  if (!marked_.empty()) return;
+  anchor_ = 0;
+  caret_ = text_.size();
+  cx.notify();
+}
+
+void InputState::copy(App& app) const {
+  if (selection_end() > selection_start()) app.write_to_clipboard(selected_text());
+}
+
+void InputState::cut(Context<InputState>& cx) {
+  if (!marked_.empty() || selection_end() == selection_start()) return;
+  copy(cx);
+  replace_selection("", cx);
+}
+
+void InputState::paste(Context<InputState>& cx) {
+  if (!marked_.empty()) return;
+  if (auto text = cx.read_from_clipboard()) replace_selection(*text, cx);
+}
+
+void InputState::press_enter(bool secondary, bool shift, Context<InputState>& cx) {
+  cx.emit(InputEvent{InputEvent::Kind::PressEnter, secondary, shift});
+}
+
+Pixels InputState::x_of(std::size_t offset, App& app) const {
+  return text_width(std::string_view(text_).substr(0, std::min(offset, text_.size())), app);
+}
+
+std::size_t InputState::offset_at(Pixels x, App& app) const {
+  if (x <= 0 || text_.empty()) return 0;
+  // Widths of prefixes grow with their length: a binary search over character starts finds
+  // the last one at or before x, then the nearer of it and the next.
+  std::size_t lo = 0, hi = text_.size();
+  if (x >= x_of(hi, app)) return hi;
+  while (true) {
+    std::size_t mid = lo + (hi - lo) / 2;
+    while (mid > lo && is_continuation(static_cast<unsigned char>(text_[mid]))) --mid;
+    if (mid == lo) break;
+    if (x_of(mid, app) <= x) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  const std::size_t next = next_boundary(lo, false);
+  return x - x_of(lo, app) <= x_of(next, app) - x ? lo : next;
+}
+
+void InputState::press_at(Pixels x, int click_count, bool shift, Context<InputState>& cx) {
+  if (!marked_.empty()) return;
+  const std::size_t at = offset_at(x, cx);
+  if (click_count >= 2) {
+    // The word under the pointer, else the character there.
+    const auto* b = reinterpret_cast<const unsigned char*>(text_.data());
+    std::size_t start = at, end = at;
+    if ((at < text_.size() && is_word_byte(b[at])) || (at > 0 && is_word_byte(b[at - 1]))) {
+      while (start > 0 && is_word_byte(b[start - 1])) --start;
+      while (end < text_.size() && is_word_byte(b[end])) ++end;
+    } else if (at < text_.size()) {
+      end = next_boundary(at, false);
+    }
+    anchor_ = start;
+    caret_ = end;
+  } else {
+    move_to(at, shift);
+  }
+  selecting_ = true;
+  cx.notify();
+}
+
+void InputState::drag_to(Pixels x, Context<InputState>& cx) {
+  if (!selecting_ || !marked_.empty()) return;
+  const std::size_t at = offset_at(x, cx);
+  if (at == caret_) return;
+  caret_ = at;
+  cx.notify();
 }
 
 AnyElement text_input(const Entity<InputState>& state, Window& window, App& app) {
@@ -181,44 +310,96 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
   const InputState& s = state.read(app);
   const FocusHandle focus = s.focus_handle();
   const bool focused = focus.is_focused(window);
-  auto weak = state.downgrade();
+  const auto weak = state.downgrade();
+  const std::shared_ptr<InputState::View> view = s.view();
 
-  auto line = div().flex().flex_row().items_center().whitespace_nowrap().overflow_hidden().h_full();
-  if (s.value().empty() && s.marked_text().empty()) {
-    if (focused) line = std::move(line).child(div().w(px(1)).h(px(16)).bg(theme.color("caret")));
-    line = std::move(line).child(div().id("placeholder").text_color(theme.color("muted.foreground")).child(s.placeholder_text()));
+  // Scroll so that the caret (at the end of a composition) stays inside the text's box,
+  // and no further than the text's end needs.
+  const std::string& t = s.value();
+  const std::size_t caret = s.caret();
+  const std::string& marked = s.marked_text();
+  const Pixels caret_x = text_width(t.substr(0, caret) + marked, app);
+  const Pixels room = view->area.size.width - caret_width;
+  Pixels scroll = view->scroll;
+  if (room > 0) {
+    const Pixels total = marked.empty() ? text_width(t, app) : text_width(t.substr(0, caret) + marked + t.substr(caret), app);
+    if (caret_x - scroll > room) scroll = caret_x - room;
+    if (caret_x < scroll) scroll = caret_x;
+    scroll = std::clamp(scroll, Pixels{0}, std::max(Pixels{0}, total - room));
   } else {
-    const std::string& t = s.value();
+    scroll = 0;
+  }
+  view->scroll = scroll;
+  view->caret_x = caret_x;
+
+  // Builders change a named element in place: assigning their result back to it would be a
+  // self-move, which empties the element's listener lists.
+  auto line = div().absolute().top(px(0)).bottom(px(0)).left(px(-scroll)).flex().flex_row().items_center().whitespace_nowrap();
+  if (t.empty() && marked.empty()) {
+    std::move(line).child(div().id("placeholder").text_color(theme.color("muted.foreground")).child(s.placeholder_text()));
+  } else {
     const std::size_t a = s.selection_start(), b = s.selection_end();
-    auto run = [](std::string text) { return div().child(std::move(text)); };
-    if (a > 0) line = std::move(line).child(run(t.substr(0, a)));
+    auto run = [](std::string text) { return div().flex_none().child(std::move(text)); };
     if (b > a) {
-      line = std::move(line).child(run(t.substr(a, b - a)).bg(theme.color("selection.background")));
+      if (a > 0) std::move(line).child(run(t.substr(0, a)));
+      std::move(line).child(run(t.substr(a, b - a)).id("selection").bg(theme.color("selection.background")));
+      if (b < t.size()) std::move(line).child(run(t.substr(b)));
     } else {
-      if (!s.marked_text().empty()) {
-        line = std::move(line).child(div().id("marked").border_b(1).border_color(theme.color("foreground")).child(s.marked_text()));
+      if (caret > 0) std::move(line).child(run(t.substr(0, caret)));
+      if (!marked.empty()) {
+        std::move(line).child(run(marked).id("marked").border_b(1).border_color(theme.color("foreground")));
       }
-      if (focused) line = std::move(line).child(div().w(px(1)).h(px(16)).bg(theme.color("caret")));
+      if (caret < t.size()) std::move(line).child(run(t.substr(caret)));
     }
-    if (b < t.size()) line = std::move(line).child(run(t.substr(b)));
   }
 
-  return div()
-      .id("input")
-      .relative().h(px(28)).px(px(8)).w_full().rounded(px(6)).border_1().border_color(focused ? theme.color("ring") : theme.color("input.border"))
-      .bg(theme.color("background")).text_color(theme.color("foreground")).cursor(CursorStyle::IBeam)
-      .aria_value(s.value())
-      .track_focus(focus)
-      .on_key_down([weak](const KeyDownEvent& e, Window& w, App& a) {
-        auto handled = weak.update(a, [&](InputState& st, Context<InputState>& cx) { return st.key_down(e.keystroke, w, cx); });
-        if (handled && *handled) w.stop_propagation();
-      })
-      .child(std::move(line))
-      .child(canvas([](Bounds<Pixels>, Window&, App&) {},
-                    [focus, weak](Bounds<Pixels> b, Window& w, App&) {
-                      w.handle_input(focus, std::make_shared<Handler>(weak, b));
-                    })
-                    .absolute().inset_0());
+  auto area = div().id("text").relative().flex_1().h_full().overflow_hidden()
+                  .on_layout([view](Bounds<Pixels> b, Window& w, App&) {
+                    // A new width can change the scroll: draw again with it.
+                    const bool resized = b.size.width != view->area.size.width;
+                    view->area = b;
+                    if (resized) w.refresh();
+                  })
+                  .child(std::move(line));
+  if (focused && s.selection_end() == s.selection_start()) {
+    std::move(area).child(div().id("caret").absolute().left(px(caret_x - scroll)).top(px(caret_top))
+                                     .w(px(caret_width)).h(px(caret_height)).bg(theme.color("caret")));
+  }
+  std::move(area).child(
+      canvas([](Bounds<Pixels>, Window&, App&) {},
+             [focus, weak, view](Bounds<Pixels>, Window& w, App&) {
+               w.handle_input(focus, std::make_shared<Handler>(weak, view));
+               // A drag that began in the field goes on wherever the pointer goes.
+               w.on_mouse_event<MouseMoveEvent>([weak, view](const MouseMoveEvent& e, DispatchPhase phase, Window&, App& a) {
+                 if (phase != DispatchPhase::Bubble || e.pressed_button != MouseButton::Left) return;
+                 auto st = weak.upgrade(a);
+                 if (!st || !st->read(a).is_selecting()) return;
+                 st->update(a, [&](InputState& s2, Context<InputState>& cx) {
+                   s2.drag_to(e.position.x - view->area.origin.x + view->scroll, cx);
+                 });
+               });
+               w.on_mouse_event<MouseUpEvent>([weak](const MouseUpEvent& e, DispatchPhase phase, Window&, App& a) {
+                 if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
+                 (void)weak.update(a, [](InputState& s2, Context<InputState>&) { s2.release(); });
+               });
+             })
+          .absolute().inset_0());
+
+  auto field = div()
+                   .id(s.element_id())
+                   .relative().flex().flex_row().items_center().h(px(28)).px(px(8)).w_full().rounded(px(6)).border_1()
+                   .border_color(focused ? theme.color("ring") : theme.color("input.border"))
+                   .bg(theme.color("background")).text_color(theme.color("foreground"))
+                   .font_family(input_font().family).text_size(px(text_size)).font_weight(input_font().weight)
+                   .cursor(CursorStyle::IBeam).aria_value(s.value())
+                   .track_focus(focus).key_context("Input")
+                   .on_mouse_down(MouseButton::Left, [weak, view](const MouseDownEvent& e, Window&, App& a) {
+                     (void)weak.update(a, [&](InputState& s2, Context<InputState>& cx) {
+                       s2.press_at(e.position.x - view->area.origin.x + view->scroll, e.click_count, e.modifiers.shift, cx);
+                     });
+                   })
+                   .child(std::move(area));
+  return with_editing_actions(std::move(field), weak);
 }
 
 }  // namespace gui::widgets

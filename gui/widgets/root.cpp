@@ -4,6 +4,7 @@
 #include <map>
 
 #include "gui/div.h"
+#include "gui/widgets/bindings.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/theme.h"
 
@@ -85,8 +86,10 @@ bool Root::update(Window& window, App& app, Function<void(Root&, Window&, App&)>
 }
 
 AnyElement Root::render(Window& window, Context<Root>& cx) {
+  // Builders change a named element in place: assigning their result back to it would be a
+  // self-move, which empties the element's listener lists.
   auto el = div().id("root").relative().size_full();
-  if (content_.render) el = std::move(el).child(content_.render(window, cx));
+  if (content_.render) std::move(el).child(content_.render(window, cx));
   if (!notes_.empty()) {
     const Theme& theme = Theme::global(cx);
     auto column = div().id("notifications").absolute().top(px(16)).right(px(16)).w(px(320)).flex().flex_col().gap(px(8));
@@ -96,16 +99,16 @@ AnyElement Root::render(Window& window, Context<Root>& cx) {
                         : n.kind == NotificationKind::Error ? "danger.background"
                         : n.kind == NotificationKind::Warning ? "danger.hover.background"
                                                               : "primary.background";
-      column = std::move(column).child(
+      std::move(column).child(
           div().id("notification-" + n.id).flex().flex_row().gap(px(8)).p(px(12)).rounded(px(8)).border_1()
               .border_color(theme.color("border")).bg(theme.color("popover.background"))
               .text_color(theme.color("popover.foreground")).occlude()
               .child(div().w(px(3)).h_full().rounded(px(2)).bg(theme.color(bar)))
               .child(div().flex_1().child(n.message)));
     }
-    el = std::move(el).child(std::move(column));
+    std::move(el).child(std::move(column));
   }
-  for (auto& layer : dialogs_) el = std::move(el).child(render_dialog(layer, window, cx));
+  for (auto& layer : dialogs_) std::move(el).child(render_dialog(layer, window, cx));
   return el;
 }
 
@@ -118,9 +121,9 @@ AnyElement Root::render_dialog(Layer& layer, Window& window, App& app) {
   const std::string n = std::to_string(serial);
 
   auto header = div().flex().flex_row().items_center().justify_between();
-  if (!d.title_.empty()) header = std::move(header).child(div().font_weight(600).child(d.title_));
+  if (!d.title_.empty()) std::move(header).child(div().font_weight(600).child(d.title_));
   if (d.close_button_) {
-    header = std::move(header).child(
+    std::move(header).child(
         div().id("dialog-close").px(px(6)).rounded(px(4)).cursor(CursorStyle::PointingHand)
             .hover([&](StyleRefinement s) { return std::move(s).bg(theme.color("muted.background")); })
             .on_click([serial](const ClickEvent&, Window& w, App& a) { RootAccess::dismiss(w, a, serial); })
@@ -129,21 +132,15 @@ AnyElement Root::render_dialog(Layer& layer, Window& window, App& app) {
   auto box = div().id("dialog").flex().flex_col().gap(px(12)).p(px(16)).w(px(d.width_)).max_w(relative(0.9f))
                  .rounded(px(8)).border_1().border_color(theme.color("border")).bg(theme.color("background"))
                  .text_color(theme.color("foreground")).occlude().role(Role::Dialog).aria_label(d.title_)
-                 .track_focus(layer.focus)
-                 .on_key_down([serial](const KeyDownEvent& e, Window& w, App& a) {
-                   const auto& m = e.keystroke.modifiers;
-                   if (m.control || m.alt || m.platform || m.shift) return;
-                   if (e.keystroke.key == "escape") {
-                     w.stop_propagation();
-                     RootAccess::dismiss(w, a, serial);
-                   } else if (e.keystroke.key == "enter") {
-                     w.stop_propagation();
-                     RootAccess::confirm(w, a, serial);
-                   }
-                 })
+                 .track_focus(layer.focus).key_context("Dialog")
+                 .on_action<dialog::Cancel>([serial](const dialog::Cancel&, Window& w, App& a) { RootAccess::dismiss(w, a, serial); })
+                 .on_action<dialog::Confirm>([serial](const dialog::Confirm&, Window& w, App& a) { RootAccess::confirm(w, a, serial); })
                  .child(std::move(header));
-  for (auto& c : d.children_) box = std::move(box).child(std::move(c));
-  if (d.footer_) box = std::move(box).child(std::move(*d.footer_));
+  for (auto& c : d.children_) std::move(box).child(std::move(c));
+  if (d.footer_) {
+    std::move(box).child(
+        div().id("dialog-footer").flex().flex_row().justify_end().gap(px(8)).child(std::move(*d.footer_)));
+  }
 
   const bool closable = d.overlay_closable_;
   auto scrim = div().id("overlay").absolute().inset_0().bg(theme.color("overlay")).occlude()

@@ -128,8 +128,4 @@ void Theme::set_colors(ThemeMode mode, const ThemeConfig& config, App& app) {
   app.refresh_windows();
 }
 
-void init(App& app) {
-  if (!app.has_global<Theme>()) app.set_global(Theme{});
-}
-
 }  // namespace gui::widgets

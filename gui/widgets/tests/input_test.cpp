@@ -9,52 +9,98 @@
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 
+namespace input_test {
+struct Undo {};
+struct SelectAllPhotos {};
+struct PreviousPhoto {};
+}  // namespace input_test
+GUI_ACTION(input_test, Undo);
+GUI_ACTION(input_test, SelectAllPhotos);
+GUI_ACTION(input_test, PreviousPhoto);
+
 namespace {
 
 using gui::widgets::InputEvent;
 using gui::widgets::InputState;
 
+// Two inputs of `width` inside an area with the key context "Photos", whose own bindings use
+// some of the keys an input edits with.
 struct Form {
   gui::Entity<InputState> input;
+  gui::Entity<InputState> second;
+  gui::Pixels width = 280;
+  std::vector<std::string>* log = nullptr;
+  gui::FocusHandle area = gui::FocusHandle::create();
   gui::AnyElement render(gui::Window& w, gui::Context<Form>& cx) {
-    return gui::div().size_full().p(gui::px(10)).child(gui::widgets::text_input(input, w, cx));
+    auto note = [this](const char* what) { return [this, what](const auto&, gui::Window&, gui::App&) { log->push_back(what); }; };
+    return gui::div().size_full().p(gui::px(10)).flex().flex_col().gap(gui::px(4)).key_context("Photos").track_focus(area)
+        .on_action<input_test::Undo>(note("undo"))
+        .on_action<input_test::SelectAllPhotos>(note("select all photos"))
+        .on_action<input_test::PreviousPhoto>(note("previous photo"))
+        .child(gui::div().w(gui::px(width)).child(gui::widgets::text_input(input, w, cx)))
+        .child(gui::div().w(gui::px(width)).child(gui::widgets::text_input(second, w, cx)));
   }
 };
 
 struct Fixture {
+  explicit Fixture(gui::Pixels width = 280) : width(width) {}
+  gui::Pixels width;
   gui::TestAppContext cx;
   std::optional<gui::Entity<InputState>> input;
   std::vector<InputEvent> events;
+  std::vector<std::string> log;
   std::vector<gui::Subscription> subs;
-  gui::TestWindow<Form> w = cx.open_window<Form>({300, 60}, [this](gui::Window& win, gui::App& app) {
+  gui::TestWindow<Form> w = cx.open_window<Form>({300, 90}, [this](gui::Window& win, gui::App& app) {
     gui::widgets::init(app);
+    for (auto [keys, action] : {std::pair<const char*, gui::BoxedAction>{"ctrl-z", input_test::Undo{}},
+                                {"ctrl-a", input_test::SelectAllPhotos{}},
+                                {"left", input_test::PreviousPhoto{}}}) {
+      app.bind_keys({*gui::KeyBinding::parse(keys, action, "Photos")});
+    }
     input = InputState::create(win, app);
     input->update(app, [](InputState& s, gui::Context<InputState>&) { s.placeholder("Search"); });
     subs.push_back(app.subscribe<InputEvent>(*input, [this](gui::Entity<InputState>, const InputEvent& e, gui::App&) {
       events.push_back(e);
     }));
-    return app.new_entity<Form>([&](gui::Context<Form>&) { return Form{*input}; });
+    auto second = InputState::create(win, app);
+    return app.new_entity<Form>([&](gui::Context<Form>&) { return Form{*input, second, this->width, &log}; });
   });
   const InputState& state() { return input->read(cx.app()); }
+  std::string id() { return state().element_id().to_string(); }
   int count(InputEvent::Kind k) {
     return static_cast<int>(std::count_if(events.begin(), events.end(), [k](const InputEvent& e) { return e.kind == k; }));
   }
   void focus() {
-    ASSERT_TRUE(w.click("input"));
+    ASSERT_TRUE(w.click(id()));
+    cx.run_until_parked();
+  }
+  void set(const char* text) {
+    input->update(cx.app(), [&](InputState& s, gui::Context<InputState>& c) { s.set_value(text, c); });
+    cx.run_until_parked();
+  }
+  gui::Bounds<gui::Pixels> text_box() { return w.find(id() + "/text")->bounds; }
+  // The window x of byte offset `i`, as the field shows it now.
+  gui::Pixels x_at(std::size_t i) { return text_box().origin.x + state().x_of(i, cx.app()) - state().scroll_offset(); }
+  // A move with the left button held.
+  void drag_move(gui::Point<> p) { cx.dispatch(w.handle().window_id(), gui::MouseMoveEvent{p, gui::MouseButton::Left, {}}); }
+  void press(gui::Point<> p, gui::Modifiers m = {}) {
+    w.mouse_move(p, m);
+    w.mouse_down(p, gui::MouseButton::Left, m);
+    w.mouse_up(p, gui::MouseButton::Left, m);
     cx.run_until_parked();
   }
 };
 
 TEST(TextInput, TypingPastingAndImeCommitChangeTheValueAndEmitChange) {
   Fixture f;
-  EXPECT_EQ(f.w.find("placeholder")->text, "Search");
+  EXPECT_EQ(f.w.find(f.id() + "/text/placeholder")->text, "Search");
   f.focus();
   EXPECT_EQ(f.count(InputEvent::Kind::Focus), 1);
   f.w.type_text("héllo");
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "héllo");
   EXPECT_EQ(f.count(InputEvent::Kind::Change), 5);
-  EXPECT_FALSE(f.w.find("placeholder"));
+  EXPECT_FALSE(f.w.find(f.id() + "/text/placeholder"));
 
   // Select "llo" with shift-left (é is two bytes, the caret steps over it whole) and paste over it.
   f.cx.app().write_to_clipboard("p\nme");
@@ -67,24 +113,46 @@ TEST(TextInput, TypingPastingAndImeCommitChangeTheValueAndEmitChange) {
   f.w.ime_preedit("ni");
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "hép me");
-  EXPECT_EQ(f.w.find("marked")->text, "ni");
+  EXPECT_EQ(f.w.find(f.id() + "/text/marked")->text, "ni");
   f.w.ime_commit("你");
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "hép me你");
   EXPECT_TRUE(f.state().marked_text().empty());
   EXPECT_EQ(f.count(InputEvent::Kind::Change), 7);
 
-  // Select all, copy, cut, and delete by backspace.
+  // Select all, copy, cut, and delete by backspace; words by ctrl-arrows.
   ASSERT_TRUE(f.w.keystrokes("ctrl-a ctrl-c"));
   EXPECT_EQ(f.cx.app().read_from_clipboard(), "hép me你");
   ASSERT_TRUE(f.w.keystrokes("home shift-end ctrl-x"));
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "");
-  f.w.type_text("ab");
-  ASSERT_TRUE(f.w.keystrokes("left backspace"));
+  EXPECT_EQ(f.cx.app().read_from_clipboard(), "hép me你");
+  f.w.type_text("ab cd");
+  ASSERT_TRUE(f.w.keystrokes("ctrl-left ctrl-shift-right"));
   f.cx.run_until_parked();
-  EXPECT_EQ(f.state().value(), "b");
+  EXPECT_EQ(f.state().selected_text(), "cd");
+  ASSERT_TRUE(f.w.keystrokes("home right backspace"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().value(), "b cd");
   EXPECT_EQ(f.state().caret(), 0u);
+  // The keys the field took never reached the area's bindings.
+  EXPECT_TRUE(f.log.empty());
+}
+
+TEST(TextInput, ItsBindingsWinOverTheEnclosingContextsButCtrlZReachesThem) {
+  Fixture f;
+  f.set("abc");
+  f.focus();
+  ASSERT_TRUE(f.w.keystrokes("left ctrl-a ctrl-z"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().selected_text(), "abc");
+  EXPECT_EQ(f.log, std::vector<std::string>{"undo"});
+  // With the focus on the area itself, the same keys are the area's.
+  f.cx.window(f.w.handle().window_id())->focus(f.w.root().read(f.cx.app()).area);
+  f.cx.run_until_parked();
+  ASSERT_TRUE(f.w.keystrokes("left ctrl-a"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.log, (std::vector<std::string>{"undo", "previous photo", "select all photos"}));
 }
 
 TEST(TextInput, EnterAndCtrlEnterEmitPrimaryAndSecondaryPressEnter) {
@@ -102,9 +170,12 @@ TEST(TextInput, EnterAndCtrlEnterEmitPrimaryAndSecondaryPressEnter) {
 
 TEST(TextInput, SetValueAndClearAreQuietAndBlurIsReported) {
   Fixture f;
-  f.input->update(f.cx.app(), [](InputState& s, gui::Context<InputState>& c) { s.set_value("abc", c); });
+  f.set("abc");
   EXPECT_EQ(f.state().caret(), 3u);
+  EXPECT_EQ(f.state().selection_start(), 3u);
   f.focus();
+  // The click landed past the text's end: the caret stays there.
+  EXPECT_EQ(f.state().caret(), 3u);
   f.w.type_text("d");
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "abcd");
@@ -115,6 +186,90 @@ TEST(TextInput, SetValueAndClearAreQuietAndBlurIsReported) {
   f.cx.window(f.w.handle().window_id())->blur();
   f.cx.run_until_parked();
   EXPECT_EQ(f.count(InputEvent::Kind::Blur), 1);
+}
+
+TEST(TextInput, ThePointerPlacesTheCaretDragsASelectionAndADoublePressSelectsAWord) {
+  Fixture f;
+  f.set("alpha beta gamma");
+  f.focus();
+  const gui::Pixels y = f.text_box().center().y;
+  // A press just right of a character boundary puts the caret on it.
+  f.press({f.x_at(2) + 1, y});
+  EXPECT_EQ(f.state().caret(), 2u);
+  EXPECT_EQ(f.state().selected_text(), "");
+  // Shift extends from there.
+  f.cx.advance_clock(std::chrono::seconds(1));
+  f.press({f.x_at(8) - 1, y}, gui::Modifiers{.shift = true});
+  EXPECT_EQ(f.state().selected_text(), "pha be");
+  // A drag selects from the press to the pointer, even past the field's end.
+  f.cx.advance_clock(std::chrono::seconds(1));
+  f.w.mouse_move({f.x_at(6) + 1, y});
+  f.w.mouse_down({f.x_at(6) + 1, y});
+  f.cx.run_until_parked();
+  f.drag_move({f.x_at(10) + 1, y});
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().selected_text(), "beta");
+  f.drag_move({299, y});
+  f.w.mouse_up({299, y});
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().selected_text(), "beta gamma");
+  // Moves after the release select nothing more; a double press selects the word under it.
+  f.cx.advance_clock(std::chrono::seconds(1));
+  const gui::Point<> in_gamma{f.x_at(13), y};
+  f.press(in_gamma);
+  f.press(in_gamma);
+  EXPECT_EQ(f.state().selected_text(), "gamma");
+}
+
+TEST(TextInput, TheTextScrollsToKeepTheCaretInViewAndTheInputMethodGetsItsPlace) {
+  Fixture f(80);
+  f.focus();
+  f.w.type_text("the quick brown fox jumps over the lazy dog");
+  f.cx.run_until_parked();
+  auto inside = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto caret = f.w.find(f.id() + "/text/caret");
+    ASSERT_TRUE(caret);
+    const auto box = f.text_box();
+    EXPECT_GE(caret->bounds.left(), box.left() - 0.5f);
+    EXPECT_LE(caret->bounds.right(), box.right() + 0.5f);
+    // The platform places the input method's window at the caret as drawn.
+    EXPECT_EQ(f.w.window().text_caret_bounds(), caret->bounds);
+  };
+  EXPECT_GT(f.state().scroll_offset(), 100);
+  inside("at the end");
+  ASSERT_TRUE(f.w.keystrokes("home"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().scroll_offset(), 0);
+  inside("at the start");
+  ASSERT_TRUE(f.w.keystrokes("ctrl-right ctrl-right ctrl-right ctrl-right"));
+  f.cx.run_until_parked();
+  EXPECT_GT(f.state().scroll_offset(), 0);
+  inside("in the middle");
+  // Deleting the tail scrolls back as far as the shorter text needs.
+  ASSERT_TRUE(f.w.keystrokes("ctrl-shift-end backspace ctrl-a backspace"));
+  f.w.type_text("ab");
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().scroll_offset(), 0);
+  inside("short again");
+}
+
+TEST(TextInput, EachInputHasItsOwnElementIdAndFocus) {
+  Fixture f;
+  auto second = f.w.root().read(f.cx.app()).second;
+  const std::string second_id = second.read(f.cx.app()).element_id().to_string();
+  EXPECT_NE(f.id(), second_id);
+  ASSERT_TRUE(f.w.find(f.id()));
+  ASSERT_TRUE(f.w.find(second_id));
+  EXPECT_NE(f.w.find(f.id())->bounds.origin.y, f.w.find(second_id)->bounds.origin.y);
+  ASSERT_TRUE(f.w.click(second_id));
+  f.cx.run_until_parked();
+  f.w.type_text("x");
+  f.cx.run_until_parked();
+  EXPECT_EQ(second.read(f.cx.app()).value(), "x");
+  EXPECT_EQ(f.state().value(), "");
+  EXPECT_TRUE(f.w.find(second_id)->focused);
+  EXPECT_FALSE(f.w.find(f.id())->focused);
 }
 
 }  // namespace
