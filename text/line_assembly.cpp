@@ -65,6 +65,8 @@ struct Scratch {
   std::vector<std::uint64_t> offsets;
   std::string hyphen;
   std::vector<std::vector<ShapedGlyph>> spare;  // glyph lists of earlier lines, for reuse
+  std::vector<std::uint64_t> line_bounds;       // grapheme boundaries of the current line
+  bool line_bounds_ready = false;
 };
 
 class Assembler {
@@ -317,6 +319,7 @@ float Assembler::resolve_tabs(std::uint64_t line_end) {
 }
 
 void Assembler::place_runs(LayoutLine& out, const LineRange& line, float line_x, float baseline) {
+  s_.line_bounds_ready = false;
   float pen = line_x;
   out.runs.reserve(s_.order.size() + s_.leaders.size());
   for (const std::size_t index : s_.order) {
@@ -362,18 +365,28 @@ void Assembler::place_runs(LayoutLine& out, const LineRange& line, float line_x,
       std::uint64_t end =
           next != s_.offsets.end() ? std::min<std::uint64_t>(*next, lr.end) : lr.end;
       end = std::max(end, c);
+      // Several characters in one cluster (a ligature, a base with marks): split it at the
+      // grapheme boundaries inside it. The line's boundaries are found once, on first need.
       std::size_t pieces = 1;
-      std::vector<std::uint64_t> bounds;
+      std::size_t first_inner = 0;
       if (c < text_.size() && end > c + detail::decode_utf8(text_, c).length) {
-        // Several characters in one cluster (a ligature, a base with marks): split it into its
-        // graphemes.
-        bounds = grapheme_boundaries(text_.substr(c, end - c));
-        if (bounds.size() >= 2) pieces = bounds.size() - 1;
+        if (!s_.line_bounds_ready) {
+          const std::size_t from = std::min<std::size_t>(line.start, text_.size());
+          const std::size_t to = std::clamp<std::size_t>(line.end, from, text_.size());
+          s_.line_bounds = grapheme_boundaries(text_.substr(from, to - from));
+          for (std::uint64_t& bound : s_.line_bounds) bound += from;
+          s_.line_bounds_ready = true;
+        }
+        const auto lo = std::upper_bound(s_.line_bounds.begin(), s_.line_bounds.end(), c);
+        const auto hi = std::lower_bound(lo, s_.line_bounds.end(), end);
+        first_inner = static_cast<std::size_t>(lo - s_.line_bounds.begin());
+        pieces = static_cast<std::size_t>(hi - lo) + 1;
       }
       const float w = (x1 - x0) / static_cast<float>(pieces);
       const auto piece_range = [&](std::size_t i) -> std::pair<std::uint64_t, std::uint64_t> {
-        if (pieces == 1) return {c, end};
-        return {c + bounds[i], c + bounds[i + 1]};
+        const std::uint64_t a = i == 0 ? c : s_.line_bounds[first_inner + i - 1];
+        const std::uint64_t b = i + 1 == pieces ? end : s_.line_bounds[first_inner + i];
+        return {a, b};
       };
       if (!rtl) {
         for (std::size_t i = 0; i < pieces; ++i) {

@@ -477,6 +477,49 @@ TEST_F(Assembly, MixedDirections) {
   }
 }
 
+// Grapheme boxes of clusters of several characters: a base with its mark is one box; the
+// lam-alef ligature of Arabic is split into two equal boxes, lam on the right.
+TEST_F(Assembly, ClusterGraphemes) {
+  {
+    const std::string text = "ae\u0301b";
+    TextStyle st;
+    st.text = text;
+    st.spans = {span_of("DejaVu Sans", text.size())};
+    const ShapedText shaped = shape(st);
+    const Run r = assemble(st, shaped, {line_of(0, text.size(), text.size(), 0.0f, true)});
+    const std::vector<GraphemeBox>& g = r.layout.lines[0].graphemes;
+    ASSERT_EQ(g.size(), 3u);
+    EXPECT_EQ(g[1].start, 1u);
+    EXPECT_EQ(g[1].end, 4u);
+    EXPECT_FLOAT_EQ(g[1].x0, g[0].x1);
+    EXPECT_FLOAT_EQ(g[2].x0, g[1].x1);
+  }
+  const std::string text = "\u0633\u0644\u0627\u0645";  // seen, lam, alef, meem
+  TextStyle st;
+  st.text = text;
+  st.spans = {span_of("DejaVu Sans", text.size())};
+  const ShapedText shaped = shape(st);
+  ASSERT_EQ(shaped.runs.size(), 1u);
+  const auto lam_alef = std::count_if(shaped.runs[0].glyphs.begin(), shaped.runs[0].glyphs.end(),
+                                      [](const ShapedGlyph& g) { return g.text_position == 2; });
+  ASSERT_EQ(shaped.runs[0].glyphs.size(), 3u) << "no lam-alef ligature in this font";
+  ASSERT_EQ(lam_alef, 1);
+  const Run r = assemble(st, shaped, {line_of(0, text.size(), text.size(), 0.0f, true)});
+  const std::vector<GraphemeBox>& g = r.layout.lines[0].graphemes;
+  ASSERT_EQ(g.size(), 4u);
+  // Visual order: meem, alef, lam, seen.
+  const std::uint64_t starts[] = {6, 4, 2, 0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(g[i].start, starts[i]) << i;
+    EXPECT_EQ(g[i].end, starts[i] + 2) << i;
+    EXPECT_TRUE(g[i].rtl);
+    if (i > 0) {
+      EXPECT_FLOAT_EQ(g[i].x0, g[i - 1].x1) << i;
+    }
+  }
+  EXPECT_FLOAT_EQ(g[1].x1 - g[1].x0, g[2].x1 - g[2].x0);
+}
+
 // A line broken by hyphenation shows the hyphen at the end of the word: the left end right to
 // left, the right end left to right. The hyphen has no box.
 TEST_F(Assembly, Hyphen) {
