@@ -2,6 +2,7 @@
 
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/input.h"
 #include "gui/widgets/root.h"
 #include "gui/widgets/theme.h"
 
@@ -106,6 +107,91 @@ TEST(Dialog, StackedEscapeClosesTheTopOnlyAndTheScrimHonoursOverlayClosable) {
   ASSERT_TRUE(f.w.click("dialog"));
   f.cx.run_until_parked();
   EXPECT_TRUE(f.active());
+}
+
+TEST(Dialog, TheCloseButtonDismissesItAndTheFooterSitsAtTheBottomRight) {
+  Fixture f;
+  f.window().focus(f.field);
+  f.cx.run_until_parked();
+  int closed = 0, confirmed = 0;
+  auto build = [&](bool close_button) {
+    return [&, close_button](Dialog d, gui::Window&, gui::App&) {
+      return std::move(d).title("Rename").width(300).close_button(close_button)
+          .on_close([&](gui::Window&, gui::App&) { ++closed; })
+          .child(gui::div().id("body").h(gui::px(40)).child("Body"))
+          .footer(gui::div().id("confirm").w(gui::px(60)).h(gui::px(24)).child("OK")
+                      .on_click([&](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+                        ++confirmed;
+                        close_dialog(w, a);
+                      }));
+    };
+  };
+  f.open(build(true));
+  const auto box = f.w.find("dialog")->bounds;
+  EXPECT_NEAR(box.size.width, 300, 0.5);
+  auto close = f.w.find("dialog-close");
+  ASSERT_TRUE(close);
+  EXPECT_NEAR(close->bounds.right(), box.right() - 17, 0.5);  // inside the padding and border
+  EXPECT_LT(close->bounds.top(), f.w.find("body")->bounds.top());
+  auto ok = f.w.find("dialog-footer/confirm");
+  ASSERT_TRUE(ok);
+  EXPECT_GT(ok->bounds.top(), f.w.find("body")->bounds.bottom());
+  EXPECT_NEAR(ok->bounds.right(), box.right() - 17, 0.5);
+  ASSERT_TRUE(f.w.click("dialog-close"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(f.active());
+  EXPECT_TRUE(f.field.is_focused(f.window()));
+
+  // Without its close button; the footer's button closes it without on_close.
+  f.open(build(false));
+  EXPECT_FALSE(f.w.find("dialog-close"));
+  ASSERT_TRUE(f.w.click("confirm"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(f.active());
+  EXPECT_TRUE(f.field.is_focused(f.window()));
+}
+
+// A form in a dialog: the input keeps Enter (its own binding), Escape goes on to the dialog.
+struct Form {
+  gui::Entity<InputState> input;
+  gui::AnyElement render(gui::Window& w, gui::Context<Form>& cx) { return text_input(input, w, cx); }
+};
+
+TEST(Dialog, AnInputInsideKeepsEnterAndEscapeStillDismisses) {
+  Fixture f;
+  f.window().focus(f.field);
+  f.cx.run_until_parked();
+  std::optional<gui::Entity<InputState>> input;
+  std::optional<gui::Entity<Form>> form;
+  f.cx.app().update([&](gui::App& app) {
+    input = InputState::create(f.window(), app);
+    form = app.new_entity<Form>([&](gui::Context<Form>&) { return Form{*input}; });
+  });
+  int asked = 0, closed = 0, enters = 0;
+  auto sub = f.cx.app().subscribe<InputEvent>(*input, [&](gui::Entity<InputState>, const InputEvent& e, gui::App&) {
+    if (e.kind == InputEvent::Kind::PressEnter) ++enters;
+  });
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).on_ok([&](gui::Window&, gui::App&) { ++asked; return true; })
+        .on_close([&](gui::Window&, gui::App&) { ++closed; }).child(*form);
+  });
+  const std::string id = input->read(f.cx.app()).element_id().to_string();
+  ASSERT_TRUE(f.w.click(id));
+  f.cx.run_until_parked();
+  f.w.type_text("x");
+  ASSERT_TRUE(f.w.keystrokes("enter"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(enters, 1);
+  EXPECT_EQ(asked, 0);
+  EXPECT_TRUE(f.active());
+  ASSERT_TRUE(f.w.keystrokes("escape"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(f.active());
+  EXPECT_TRUE(f.field.is_focused(f.window()));
 }
 
 }  // namespace
