@@ -89,7 +89,11 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
   const std::size_t rows = source.size() / n;
   const auto length = static_cast<std::int64_t>(n);
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
-  parallel_chunks(rows, grain_for(n), [&](std::size_t begin, std::size_t end) {
+  // Work items are groups of four rows, so that only the plane's last group runs short.
+  const std::size_t groups = (rows + 3) / 4;
+  parallel_chunks(groups, (grain_for(n) + 3) / 4, [&](std::size_t first, std::size_t last) {
+    const std::size_t begin = first * 4;
+    const std::size_t end = std::min(last * 4, rows);
     std::vector<float>& mine = scratch.local();
     if (chain.count > 1 && mine.size() < 8 * n) mine.resize(8 * n);
     // Scratch rows: pong q at q·n, ping q at (4 + q)·n.
@@ -273,7 +277,10 @@ void box_blur_rows(std::span<const float> source, std::span<float> destination,
   const auto r = static_cast<std::int64_t>(radius);
   const float k = 1.0f / static_cast<float>(2 * r + 1);
   const auto length = static_cast<std::int64_t>(n);
-  parallel_chunks(rows, grain_for(n), [&](std::size_t begin, std::size_t end) {
+  const std::size_t groups = (rows + 3) / 4;
+  parallel_chunks(groups, (grain_for(n) + 3) / 4, [&](std::size_t first, std::size_t last) {
+    const std::size_t begin = first * 4;
+    const std::size_t end = std::min(last * 4, rows);
     std::size_t row = begin;
     for (; row + 4 <= end; row += 4) {
       const float* in[4];
