@@ -26,8 +26,29 @@ float green(ConstImageView image, std::uint32_t x, std::uint32_t y) {
   return image.pixel(x, y)[1];
 }
 
+struct RedBlue {
+  float r = 0;
+  float b = 0;
+};
+
+// sample_linear_taps for red and blue alone, with the same operations per channel.
+RedBlue sample_red_blue(ConstImageView image, const LinearTaps& tx, const LinearTaps& ty) {
+  const float* a = image.pixel(tx.first, ty.first);
+  const float* b = image.pixel(tx.second, ty.first);
+  const float* c = image.pixel(tx.first, ty.second);
+  const float* d = image.pixel(tx.second, ty.second);
+  const auto channel = [&](int k) {
+    const float top = a[k] + (b[k] - a[k]) * tx.fraction;
+    const float bottom = c[k] + (d[k] - c[k]) * tx.fraction;
+    return top + (bottom - top) * ty.fraction;
+  };
+  return {channel(0), channel(2)};
+}
+
 // Squared errors of red (0) and blue (1) for one candidate scale. Both channels come from the
-// same four samples; each sum runs over the points in their order, as a loop per channel would.
+// same four bilinear samples (the left and right ones share their rows, the upper and lower
+// ones their columns); each sum runs over the points in their order, as a loop per channel
+// would.
 std::array<float, 2> candidate_errors(ConstImageView image, const std::vector<EdgePoint>& points,
                                       float k) {
   const double w = image.width;
@@ -40,10 +61,16 @@ std::array<float, 2> candidate_errors(ConstImageView image, const std::vector<Ed
   for (const EdgePoint& p : points) {
     const double x = (static_cast<double>(p.x) - cx) * scale + cx;
     const double y = (static_cast<double>(p.y) - cy) * scale + cy;
-    const Rgb right = sample_bilinear_rgb(image, clamp(x + 1.5, w - 0.5), y + 0.5);
-    const Rgb left = sample_bilinear_rgb(image, clamp(x - 0.5, w - 0.5), y + 0.5);
-    const Rgb down = sample_bilinear_rgb(image, x + 0.5, clamp(y + 1.5, h - 0.5));
-    const Rgb up = sample_bilinear_rgb(image, x + 0.5, clamp(y - 0.5, h - 0.5));
+    const LinearTaps column_taps = linear_taps(x + 0.5, image.width);
+    const LinearTaps row_taps = linear_taps(y + 0.5, image.height);
+    const RedBlue right =
+        sample_red_blue(image, linear_taps(clamp(x + 1.5, w - 0.5), image.width), row_taps);
+    const RedBlue left =
+        sample_red_blue(image, linear_taps(clamp(x - 0.5, w - 0.5), image.width), row_taps);
+    const RedBlue down =
+        sample_red_blue(image, column_taps, linear_taps(clamp(y + 1.5, h - 0.5), image.height));
+    const RedBlue up =
+        sample_red_blue(image, column_taps, linear_taps(clamp(y - 0.5, h - 0.5), image.height));
     const float er = std::fabs(right.r - left.r) + std::fabs(down.r - up.r) - p.strength;
     const float eb = std::fabs(right.b - left.b) + std::fabs(down.b - up.b) - p.strength;
     err[0] += er * er;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "render/pipeline.h"
+#include "render/resample.h"
 #include "render/tests/support.h"
 
 namespace render {
@@ -97,6 +98,70 @@ TEST(LateralEstimate, EdgePointsAreTheEvenGridInsideTheMarginWithStrongGreenEdge
     expected.emplace_back(10, y);
   }
   EXPECT_EQ(seen, expected);
+}
+
+// The estimate as plainly stated, for a copy that needs no reduction: the green edge map,
+// then for each candidate in order every second point of it with four bilinear samples of the
+// channel, the squared errors summed, a strictly smaller error taking over.
+float plain_fringe_scale(const RenderedImage& img, int channel) {
+  const std::uint32_t w = img.width;
+  const std::uint32_t h = img.height;
+  std::vector<float> edges(std::size_t{w} * h, 0.0f);
+  const auto g = [&](std::uint32_t x, std::uint32_t y) { return fixture::pixel(img, x, y)[1]; };
+  for (std::uint32_t y = 1; y + 1 < h; ++y) {
+    for (std::uint32_t x = 1; x + 1 < w; ++x) {
+      edges[std::size_t{y} * w + x] =
+          std::fabs(g(x + 1, y) - g(x - 1, y)) + std::fabs(g(x, y + 1) - g(x, y - 1));
+    }
+  }
+  const auto value = [channel](Rgb c) { return channel == 0 ? c.r : c.b; };
+  const double cx = w * 0.5;
+  const double cy = h * 0.5;
+  float best = 3.4028235e38f;
+  float result = 0;
+  for (int b = -8; b <= 8; ++b) {
+    const float k = static_cast<float>(b) * 0.0006f;
+    float err = 0;
+    for (std::uint32_t y = 4; y + 4 < h; y += 2) {
+      for (std::uint32_t x = 4; x + 4 < w; x += 2) {
+        const float e0 = edges[std::size_t{y} * w + x];
+        if (!(e0 >= 0.02f)) continue;
+        const double sx = (x - cx) * (1.0 + static_cast<double>(k)) + cx;
+        const double sy = (y - cy) * (1.0 + static_cast<double>(k)) + cy;
+        const float right =
+            value(sample_bilinear_rgb(img, std::min(std::max(sx + 1.5, 0.5), w - 0.5), sy + 0.5));
+        const float left =
+            value(sample_bilinear_rgb(img, std::min(std::max(sx - 0.5, 0.5), w - 0.5), sy + 0.5));
+        const float down =
+            value(sample_bilinear_rgb(img, sx + 0.5, std::min(std::max(sy + 1.5, 0.5), h - 0.5)));
+        const float up =
+            value(sample_bilinear_rgb(img, sx + 0.5, std::min(std::max(sy - 0.5, 0.5), h - 0.5)));
+        const float e = std::fabs(right - left) + std::fabs(down - up) - e0;
+        err += e * e;
+      }
+    }
+    if (err < best) {
+      best = err;
+      result = k;
+    }
+  }
+  return result;
+}
+
+TEST(LateralEstimate, MatchesThePlainFormOnFringesAndOnNoise) {
+  // On noise every candidate's error is close to the others', so any change in the arithmetic
+  // would show as another choice.
+  const RenderedImage images[] = {fringed_image(320, 240, 0.0018), fixture::noise_image(200, 150),
+                                  fixture::noise_image(97, 61, 7)};
+  for (const RenderedImage& img : images) {
+    SCOPED_TRACE(::testing::Message() << img.width << "x" << img.height);
+    const LateralColour l = estimate_lateral_colour(img);
+    EXPECT_EQ(l.red, plain_fringe_scale(img, 0));
+    EXPECT_EQ(l.blue, plain_fringe_scale(img, 2));
+    const std::vector<EdgePoint> points = green_edge_points(img);
+    EXPECT_EQ(estimate_fringe_scale(img, points, FringeChannel::Red), l.red);
+    EXPECT_EQ(estimate_fringe_scale(img, points, FringeChannel::Blue), l.blue);
+  }
 }
 
 TEST(LateralEstimate, SameResultAtAnyThreadCount) {
