@@ -49,7 +49,9 @@ Rgb spot_ring_mean(ConstImageView image, double cx, double cy, double radius) no
   return {sum[0] / 48.0f, sum[1] / 48.0f, sum[2] / 48.0f};
 }
 
-float spot_luminance(Rgb c) noexcept { return (0.2126f * c.r + 0.7152f * c.g) + 0.0722f * c.b; }
+float spot_luminance(Rgb c) noexcept {
+  return (0.2126f * c.r + 0.7152f * c.g) + 0.0722f * c.b;
+}
 
 SpotSource find_spot_source(ConstImageView image, float x, float y, float radius) noexcept {
   if (image.width == 0 || image.height == 0 || image.samples == nullptr) {

@@ -1,5 +1,7 @@
 #include "render/passes/spots.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,7 +46,115 @@ inline float edge_weight(double d, float core, float span, float strength) {
 
 // v + a × (n − v); at full weight n itself, which that form can miss by a rounding, so that a
 // clone at whole-pixel offsets copies its pixels exactly.
-inline float blend(float v, float n, float a) { return a == 1.0f ? n : v + a * (n - v); }
+inline float blend(float v, float n, float a) {
+  return a == 1.0f ? n : v + a * (n - v);
+}
+
+constexpr std::uint32_t kBlock = 256;
+
+// The three channels of a pixel in the low lanes (the fourth is 0), and back; neither touches
+// memory past the pixel.
+inline __m128 load3(const float* p) {
+  return _mm_movelh_ps(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(p)),
+                       _mm_load_ss(p + 2));
+}
+
+inline void store3(float* p, __m128 v) {
+  _mm_storel_pi(reinterpret_cast<__m64*>(p), v);
+  _mm_store_ss(p + 2, _mm_movehl_ps(v, v));
+}
+
+// linear_taps along x for the source positions of n columns from `first`: the left tap and
+// the fraction. The clamped position is at least 0, so truncation is its floor; four columns
+// at a time (the conversion to 32 bits holds for any width below 2^31).
+void spot_taps(const SpotParams& p, std::uint32_t width, std::uint32_t first, std::uint32_t n,
+               std::uint32_t* tap, float* fraction) {
+  const double limit = static_cast<double>(width) - 1.0;
+  std::uint32_t i = 0;
+  if (width < (1u << 31)) {
+    const __m128d tx = _mm_set1_pd(p.target_x);
+    const __m128d sx = _mm_set1_pd(p.source_x);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d vlimit = _mm_set1_pd(limit);
+    // clamp_position: max(v, 0) gives 0 for NaN as well, then min(·, limit).
+    const auto clamp = [&](__m128d pos) {
+      return _mm_min_pd(_mm_max_pd(_mm_sub_pd(pos, half), _mm_setzero_pd()), vlimit);
+    };
+    for (; i + 4 <= n; i += 4) {
+      const double x = static_cast<double>(first + i) + 0.5;  // exact, as are x + 1 … x + 3
+      const __m128d c01 = clamp(_mm_add_pd(sx, _mm_sub_pd(_mm_set_pd(x + 1.0, x), tx)));
+      const __m128d c23 = clamp(_mm_add_pd(sx, _mm_sub_pd(_mm_set_pd(x + 3.0, x + 2.0), tx)));
+      const __m128i t01 = _mm_cvttpd_epi32(c01);
+      const __m128i t23 = _mm_cvttpd_epi32(c23);
+      const __m128 f = _mm_movelh_ps(_mm_cvtpd_ps(_mm_sub_pd(c01, _mm_cvtepi32_pd(t01))),
+                                     _mm_cvtpd_ps(_mm_sub_pd(c23, _mm_cvtepi32_pd(t23))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(tap + i), _mm_unpacklo_epi64(t01, t23));
+      _mm_storeu_ps(fraction + i, f);
+    }
+  }
+  for (; i < n; ++i) {
+    const double dx = static_cast<double>(first + i) + 0.5 - p.target_x;
+    const double c = detail::clamp_position(p.source_x + dx, limit);
+    tap[i] = static_cast<std::uint32_t>(c);
+    fraction[i] = static_cast<float>(c - static_cast<double>(tap[i]));
+  }
+}
+
+// The edge weights of n columns from `first` on a row whose dy² is given, 0 for the columns
+// whose centres lie on or outside the circle: four columns at a time with the operations of
+// one at a time (the square root and the division are correctly rounded either way).
+void spot_weights(const SpotParams& p, double dy2, std::uint32_t first, std::uint32_t n,
+                  float* weight) {
+  const float core = p.hardness * 0.999f;
+  const float span = 1.0f - core;
+  const float strength = p.strength;
+  const double r = p.radius;
+  std::uint32_t i = 0;
+  if (n >= 4) {
+    const __m128d tx = _mm_set1_pd(p.target_x);
+    const __m128d vdy2 = _mm_set1_pd(dy2);
+    const __m128d vr = _mm_set1_pd(r);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128 vcore = _mm_set1_ps(core);
+    const __m128 vspan = _mm_set1_ps(span);
+    const __m128 vstrength = _mm_set1_ps(strength);
+    // Squared distances below this lie well inside the hard core, where the weight is the
+    // strength itself: d rounds to at most the core, so u is 0 and the fade 0. The margin is far
+    // above the rounding of d; a core of 0 or less has no such pixels.
+    const double core_r = static_cast<double>(core) * r;
+    const __m128d vcore_q = _mm_set1_pd(core > 0.0f ? core_r * core_r * (1.0 - 1e-9) : -1.0);
+    for (; i + 4 <= n; i += 4) {
+      const double x = static_cast<double>(first + i) + 0.5;  // exact, as are x + 1 … x + 3
+      const __m128d dx01 = _mm_sub_pd(_mm_set_pd(x + 1.0, x), tx);
+      const __m128d dx23 = _mm_sub_pd(_mm_set_pd(x + 3.0, x + 2.0), tx);
+      const __m128d q01 = _mm_add_pd(_mm_mul_pd(dx01, dx01), vdy2);
+      const __m128d q23 = _mm_add_pd(_mm_mul_pd(dx23, dx23), vdy2);
+      if (_mm_movemask_pd(_mm_and_pd(_mm_cmplt_pd(q01, vcore_q), _mm_cmplt_pd(q23, vcore_q))) ==
+          3) {
+        _mm_storeu_ps(weight + i, vstrength);
+        continue;
+      }
+      const __m128d d01 = _mm_div_pd(_mm_sqrt_pd(q01), vr);
+      const __m128d d23 = _mm_div_pd(_mm_sqrt_pd(q23), vr);
+      // Each lane's mask is all ones or all zeros, so its low half serves as a float mask.
+      const __m128 inside =
+          _mm_shuffle_ps(_mm_castpd_ps(_mm_cmplt_pd(d01, one)),
+                         _mm_castpd_ps(_mm_cmplt_pd(d23, one)), _MM_SHUFFLE(2, 0, 2, 0));
+      const __m128 d = _mm_movelh_ps(_mm_cvtpd_ps(d01), _mm_cvtpd_ps(d23));
+      __m128 u = _mm_div_ps(_mm_sub_ps(d, vcore), vspan);
+      u = _mm_min_ps(_mm_max_ps(u, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+      const __m128 fade = _mm_mul_ps(
+          _mm_mul_ps(u, u), _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_set1_ps(2.0f), u)));
+      const __m128 w = _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(1.0f), fade), vstrength);
+      _mm_storeu_ps(weight + i, _mm_and_ps(w, inside));
+    }
+  }
+  for (; i < n; ++i) {
+    const double dx = static_cast<double>(first + i) + 0.5 - p.target_x;
+    const double d = std::sqrt(dx * dx + dy2) / r;
+    weight[i] = d < 1.0 ? edge_weight(d, core, span, strength) : 0.0f;
+  }
+}
 
 }  // namespace
 
@@ -91,60 +201,69 @@ void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
   const double dy = static_cast<double>(y) + 0.5 - p.target_y;
   if (!(std::fabs(dy) < r)) return;
   // Only the columns whose centres can lie inside the circle, with a column to spare on each
-  // side against rounding; the distance test below decides each pixel.
+  // side against rounding; the distance test of the weights decides each pixel.
   const double half = std::sqrt(r * r - dy * dy);
-  const std::uint32_t begin = std::max(
-      p.x0, clamp_to(std::floor(p.target_x - half - 0.5) - 1.0, image.width));
+  const std::uint32_t begin =
+      std::max(p.x0, clamp_to(std::floor(p.target_x - half - 0.5) - 1.0, image.width));
   const std::uint32_t end =
       std::min(p.x1, clamp_to(std::ceil(p.target_x + half - 0.5) + 2.0, image.width));
-  const float core = p.hardness * 0.999f;
-  const float span = 1.0f - core;
-  const float strength = p.strength;
+  const bool red_eye = p.mode == settings::SpotMode::RedEye;
   float* row = image.row(y);
-
-  if (p.mode == settings::SpotMode::RedEye) {
-    for (std::uint32_t x = begin; x < end; ++x) {
-      const double dx = static_cast<double>(x) + 0.5 - p.target_x;
-      const double d = std::sqrt(dx * dx + dy * dy) / r;
-      if (d >= 1.0) continue;
-      const float a = edge_weight(d, core, span, strength);
-      float* px = row + std::size_t{x} * 3;
-      const float m = (px[1] + px[2]) * 0.5f;
-      float n[3] = {px[0], px[1], px[2]};
-      if (px[0] > m * 1.4f) {
-        n[0] = m * 0.85f;
-        n[1] = px[1] * 0.9f;
-        n[2] = px[2] * 0.9f;
-      }
-      for (int c = 0; c < 3; ++c) px[c] = blend(px[c], n[c], a);
-    }
-    return;
+  // Heal and clone: the sample rows are the same for the whole row; only the columns move.
+  LinearTaps ty;
+  SourceRow top{nullptr, 0};
+  SourceRow bottom{nullptr, 0};
+  if (!red_eye) {
+    ty = linear_taps(p.source_y + dy, snapshot.image.height);
+    top = source_row(snapshot, ty.first);
+    bottom = source_row(snapshot, ty.second);
   }
+  const __m128 voffset = _mm_setr_ps(p.heal_offset.r, p.heal_offset.g, p.heal_offset.b, 0.0f);
+  const __m128 vfy = _mm_set1_ps(ty.fraction);
+  const std::uint32_t source_width = snapshot.image.width;
 
-  // The sample rows are the same for the whole row; only the columns move.
-  const LinearTaps ty = linear_taps(p.source_y + dy, snapshot.image.height);
-  const SourceRow top = source_row(snapshot, ty.first);
-  const SourceRow bottom = source_row(snapshot, ty.second);
-  const float offset[3] = {p.heal_offset.r, p.heal_offset.g, p.heal_offset.b};
-  for (std::uint32_t x = begin; x < end; ++x) {
-    const double dx = static_cast<double>(x) + 0.5 - p.target_x;
-    const double d = std::sqrt(dx * dx + dy * dy) / r;
-    if (d >= 1.0) continue;
-    const float a = edge_weight(d, core, span, strength);
-    const LinearTaps tx = linear_taps(p.source_x + dx, snapshot.image.width);
-    // sample_linear_taps over the two rows, operation for operation.
-    const float* s00 = top.base + std::size_t{tx.first - top.first_column} * 3;
-    const float* s10 = top.base + std::size_t{tx.second - top.first_column} * 3;
-    const float* s01 = bottom.base + std::size_t{tx.first - bottom.first_column} * 3;
-    const float* s11 = bottom.base + std::size_t{tx.second - bottom.first_column} * 3;
-    float* px = row + std::size_t{x} * 3;
-    for (int c = 0; c < 3; ++c) {
-      const float upper = s00[c] + (s10[c] - s00[c]) * tx.fraction;
-      const float lower = s01[c] + (s11[c] - s01[c]) * tx.fraction;
-      float n = upper + (lower - upper) * ty.fraction;
-      n = n + offset[c];
-      if (n < 0.0f) n = 0.0f;
-      px[c] = blend(px[c], n, a);
+  float weight[kBlock];
+  std::uint32_t tap[kBlock];
+  float fraction[kBlock];
+  for (std::uint32_t at = begin; at < end; at += kBlock) {
+    const std::uint32_t n = std::min<std::uint32_t>(kBlock, end - at);
+    spot_weights(p, dy * dy, at, n, weight);
+    if (!red_eye) spot_taps(p, source_width, at, n, tap, fraction);
+    for (std::uint32_t i = 0; i < n; ++i) {
+      const float a = weight[i];
+      if (a == 0.0f) continue;  // outside the circle, or faded out entirely
+      const std::uint32_t x = at + i;
+      float* px = row + std::size_t{x} * 3;
+      if (red_eye) {
+        const float m = (px[1] + px[2]) * 0.5f;
+        if (px[0] > m * 1.4f) {
+          px[0] = blend(px[0], m * 0.85f, a);
+          px[1] = blend(px[1], px[1] * 0.9f, a);
+          px[2] = blend(px[2], px[2] * 0.9f, a);
+        }
+        continue;
+      }
+      const std::uint32_t first = tap[i];
+      const std::uint32_t second = first + 1 < source_width ? first + 1 : source_width - 1;
+      const float fx = fraction[i];
+      // sample_linear_taps over the two rows, operation for operation, the three channels in
+      // the lanes of one register.
+      const __m128 vfx = _mm_set1_ps(fx);
+      const __m128 s00 = load3(top.base + std::size_t{first - top.first_column} * 3);
+      const __m128 s10 = load3(top.base + std::size_t{second - top.first_column} * 3);
+      const __m128 s01 = load3(bottom.base + std::size_t{first - bottom.first_column} * 3);
+      const __m128 s11 = load3(bottom.base + std::size_t{second - bottom.first_column} * 3);
+      const __m128 upper = _mm_add_ps(s00, _mm_mul_ps(_mm_sub_ps(s10, s00), vfx));
+      const __m128 lower = _mm_add_ps(s01, _mm_mul_ps(_mm_sub_ps(s11, s01), vfx));
+      __m128 v = _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), vfy));
+      v = _mm_add_ps(v, voffset);
+      v = _mm_andnot_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), v);  // negative to 0; −0 stays
+      if (a == 1.0f) {
+        store3(px, v);
+      } else {
+        const __m128 old = load3(px);
+        store3(px, _mm_add_ps(old, _mm_mul_ps(_mm_set1_ps(a), _mm_sub_ps(v, old))));
+      }
     }
   }
 }

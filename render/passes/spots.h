@@ -32,7 +32,7 @@ struct SpotParams {
   double target_y = 0;
   double source_x = 0;  // centre of the circle copied from (heal, clone)
   double source_y = 0;
-  double radius = 0.75;  // pixels, at least 0.75
+  double radius = 0.75;   // pixels, at least 0.75
   float hardness = 0.5f;  // 1 − feather / 100
   float strength = 1;     // opacity / 100
   Rgb heal_offset;        // target ring mean − source ring mean; 0 for clone and red eye

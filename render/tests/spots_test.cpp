@@ -76,8 +76,7 @@ RenderedImage reference(RenderedImage img, const std::vector<Spot>& spots) {
         const double d = std::sqrt(dx * dx + dy * dy) / p->radius;
         if (d >= 1) continue;
         const float hp = p->hardness * 0.999f;
-        const float u =
-            std::min(std::max((static_cast<float>(d) - hp) / (1.0f - hp), 0.0f), 1.0f);
+        const float u = std::min(std::max((static_cast<float>(d) - hp) / (1.0f - hp), 0.0f), 1.0f);
         const float a = (1.0f - u * u * (3.0f - 2.0f * u)) * p->strength;
         float* px = img.samples.data() + (std::size_t{y} * img.width + x) * 3;
         float n[3] = {px[0], px[1], px[2]};
@@ -129,13 +128,13 @@ TEST(Spots, EdgeWeightFollowsFeatherAndOpacityAndStopsAtTheCircle) {
     float weight;
   };
   const Case cases[] = {
-      {0, 100, 32, 1},           // the centre gets the full strength
-      {0, 100, 34, 1},           // d = 2/3, inside the hard core
-      {0, 100, 35, 0},           // d = 1, on the circle: unchanged
-      {100, 100, 32, 1},         // a smooth fall-off starts from the centre
-      {100, 100, 34, 7.0f / 27}, // h' = 0: 1 − smoothstep(2/3)
-      {100, 50, 34, 3.5f / 27},
-      {0, 0, 32, 0},             // opacity 0 changes nothing
+      {0, 100, 32, 1},            // the centre gets the full strength
+      {0, 100, 34, 1},            // d = 2/3, inside the hard core
+      {0, 100, 35, 0},            // d = 1, on the circle: unchanged
+      {100, 100, 32, 1},          // a smooth fall-off starts from the centre
+      {100, 100, 34, 7.0f / 27},  // h' = 0: 1 − smoothstep(2/3)
+      {100, 50, 34, 3.5f / 27},   // half the opacity, half the weight
+      {0, 0, 32, 0},              // opacity 0 changes nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.feather << " " << c.opacity << " " << c.x);
@@ -244,8 +243,8 @@ TEST(Spots, OutsideCirclesChangeNothingAndPartlyOutsideOnesAreClipped) {
 TEST(Spots, LaterSpotsSeeTheEarlierOnes) {
   const RenderedImage img = fixture::noise_image(128, 64, 5);
   // The first spot clones A to B, the second B to C: C gets A's pixels.
-  Spot first = spot_at(SpotMode::Clone, 50, 30, 6, 128, 64);  // B
-  first.source_x = 15.5f / 128;                               // A at (15, 30)
+  Spot first = spot_at(SpotMode::Clone, 50, 30, 6, 128, 64);   // B
+  first.source_x = 15.5f / 128;                                // A at (15, 30)
   Spot second = spot_at(SpotMode::Clone, 85, 30, 6, 128, 64);  // C
   second.source_x = first.x;
   const RenderedImage out = retouched(img, {first, second});
@@ -285,7 +284,8 @@ TEST(Spots, MatchTheDirectFormBitForBitAtAnyThreadCount) {
   const RenderedImage want = reference(img, st.spots);
   for (int threads : fixture::kThreadCounts) {
     SCOPED_TRACE(threads);
-    const RenderedImage got = fixture::at_threads(threads, [&] { return retouched(img, st.spots); });
+    const RenderedImage got =
+        fixture::at_threads(threads, [&] { return retouched(img, st.spots); });
     EXPECT_TRUE(fixture::same_bits(got, want));
   }
 }
@@ -358,8 +358,7 @@ RenderedImage grey(std::uint32_t w, std::uint32_t h, float v) {
 }
 
 // Where candidate i of a ring lands, as a fraction of the image.
-SpotSource candidate(const RenderedImage& img, float x, float y, float radius, double ring,
-                     int i) {
+SpotSource candidate(const RenderedImage& img, float x, float y, float radius, double ring, int i) {
   const double w = img.width;
   const double h = img.height;
   const double r = static_cast<double>(radius) * std::max(w, h);
@@ -385,7 +384,8 @@ TEST(SpotSource, EqualScoresGoToTheNearerRingAndTheLowerDirection) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    EXPECT_EQ(find_spot_source(img, c.x, c.y, 0.02f), candidate(img, c.x, c.y, 0.02f, 2.3, c.winner));
+    EXPECT_EQ(find_spot_source(img, c.x, c.y, 0.02f),
+              candidate(img, c.x, c.y, 0.02f, 2.3, c.winner));
   }
 }
 
@@ -437,8 +437,8 @@ TEST(SpotSource, WithNoCandidateInsideTheSpotMovesSidewaysTowardsTheMiddle) {
     SpotSource want;
   };
   const Case cases[] = {
-      {0.5f, 0.5f, 0.25f, {1.0f, 0.5f}},          // exactly 0.5 moves right, clamped
-      {0.6f, 0.45f, 0.25f, {0.0f, 0.45f}},         // moves left past 0, clamped
+      {0.5f, 0.5f, 0.25f, {1.0f, 0.5f}},    // exactly 0.5 moves right, clamped
+      {0.6f, 0.45f, 0.25f, {0.0f, 0.45f}},  // moves left past 0, clamped
       {0.45f, 0.4f, 0.22f, {std::min(0.45f + 2.5f * 0.22f, 1.0f), 0.4f}},
   };
   for (const Case& c : cases) {
