@@ -67,7 +67,8 @@ struct SpotSnapshot {
 
 // The per-row work of one spot: row y (within the spot's box) of `image`, written in place.
 // Heal and clone sample `snapshot`; red eye reads the row's own pixels. Pixels whose centre lies
-// on or outside the circle are left as they are.
+// on or outside the circle, or whose weight rounds to 0, are left as they are; a pixel at full
+// weight takes the new value itself, so that a clone at whole-pixel offsets copies exactly.
 void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
                        const SpotSnapshot& snapshot) noexcept;
 
