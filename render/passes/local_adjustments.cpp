@@ -35,6 +35,89 @@ inline void compress(float* px) {
   }
 }
 
+// The one-pixel form of local_adjust_pixel; the loops run adjust_block, which does the same.
+inline void adjust_pixel(const LocalParams& p, float* px) noexcept {
+  px[0] *= p.gain_r;
+  px[1] *= p.gain_g;
+  px[2] *= p.gain_b;
+  if (p.tone) {
+    const float l = luma(px[0], px[1], px[2]);
+    if (l > 1e-6f) {
+      const float e = encode_value(*p.tables, l);
+      const float q = std::min(e, 1.0f);
+      const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
+      const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
+      const float r = 1.0f - q;
+      const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
+                            0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
+                            0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
+      const float d = decode_value(*p.tables, shifted > 0.0f ? shifted : 0.0f);
+      const float k = d / l;
+      px[0] *= k;
+      px[1] *= k;
+      px[2] *= k;
+    }
+  }
+  if (p.saturation != 1.0f) {
+    const float l = luma(px[0], px[1], px[2]);
+    for (int c = 0; c < 3; ++c) {
+      const float v = (px[c] - l) * p.saturation + l;
+      px[c] = v > 0.0f ? v : 0.0f;
+    }
+  }
+  compress(px);
+}
+
+// Pixels per block of the block form: its luma and encoded planes stay on the stack.
+constexpr std::size_t kBlock = 256;
+
+// adjust_pixel of n ≤ kBlock pixels, each step over the whole block before the next, so that
+// the table reads go four at a time (encode_values and decode_values): the same operations on
+// each pixel as adjust_pixel.
+void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    px[i * 3] *= p.gain_r;
+    px[i * 3 + 1] *= p.gain_g;
+    px[i * 3 + 2] *= p.gain_b;
+  }
+  if (p.tone) {
+    float lum[kBlock];
+    float enc[kBlock];
+    for (std::size_t i = 0; i < n; ++i) lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
+    encode_values(*p.tables, lum, enc, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const float e = enc[i];
+      const float q = std::min(e, 1.0f);
+      const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
+      const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
+      const float r = 1.0f - q;
+      const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
+                            0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
+                            0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
+      enc[i] = shifted > 0.0f ? shifted : 0.0f;
+    }
+    decode_values(*p.tables, enc, enc, n);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!(lum[i] > 1e-6f)) continue;
+      const float k = enc[i] / lum[i];
+      px[i * 3] *= k;
+      px[i * 3 + 1] *= k;
+      px[i * 3 + 2] *= k;
+    }
+  }
+  if (p.saturation != 1.0f) {
+    for (std::size_t i = 0; i < n; ++i) {
+      float* x = px + i * 3;
+      const float l = luma(x[0], x[1], x[2]);
+      for (int c = 0; c < 3; ++c) {
+        const float v = (x[c] - l) * p.saturation + l;
+        x[c] = v > 0.0f ? v : 0.0f;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) compress(px + i * 3);
+}
+
 // Values that need more than the pixel itself: the mask then develops a whole copy.
 bool needs_copy(const settings::Local& l) {
   return l.dehaze != 0 || l.texture != 0 || l.clarity != 0 || l.sharpness != 0;
@@ -68,13 +151,20 @@ void soften(ImageView image, float amount, float sigma) {
 void adjust_and_blend(ImageView image, const LocalParams& p, std::span<const float> coverage) {
   const std::size_t n = std::size_t{image.width} * image.height;
   parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const float w = coverage[k];
-      if (!(w > 0.0f)) continue;
-      float* px = image.samples + k * 3;
-      float a[3] = {px[0], px[1], px[2]};
-      local_adjust_pixel(p, a);
-      for (int c = 0; c < 3; ++c) px[c] = px[c] + (a[c] - px[c]) * w;
+    float a[kBlock * 3];
+    for (std::size_t b = begin; b < end; b += kBlock) {
+      const std::size_t count = std::min(kBlock, end - b);
+      const float* w = coverage.data() + b;
+      // Most blocks of a small mask lie wholly outside it.
+      if (std::none_of(w, w + count, [](float k) { return k > 0.0f; })) continue;
+      float* px = image.samples + b * 3;
+      std::copy(px, px + count * 3, a);
+      adjust_block(p, a, count);
+      for (std::size_t i = 0; i < count; ++i) {
+        const float k = w[i];
+        if (!(k > 0.0f)) continue;
+        for (int c = 0; c < 3; ++c) px[i * 3 + c] = px[i * 3 + c] + (a[i * 3 + c] - px[i * 3 + c]) * k;
+      }
     }
   });
 }
@@ -124,41 +214,15 @@ LocalParams plan_local_adjust(const settings::Local& l, const TransferTables& ta
 }
 
 void local_adjust_pixel(const LocalParams& p, float* px) noexcept {
-  px[0] *= p.gain_r;
-  px[1] *= p.gain_g;
-  px[2] *= p.gain_b;
-  if (p.tone) {
-    const float l = luma(px[0], px[1], px[2]);
-    if (l > 1e-6f) {
-      const float e = encode_value(*p.tables, l);
-      const float q = std::min(e, 1.0f);
-      const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
-      const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
-      const float r = 1.0f - q;
-      const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
-                            0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
-                            0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
-      const float d = decode_value(*p.tables, shifted > 0.0f ? shifted : 0.0f);
-      const float k = d / l;
-      px[0] *= k;
-      px[1] *= k;
-      px[2] *= k;
-    }
-  }
-  if (p.saturation != 1.0f) {
-    const float l = luma(px[0], px[1], px[2]);
-    for (int c = 0; c < 3; ++c) {
-      const float v = (px[c] - l) * p.saturation + l;
-      px[c] = v > 0.0f ? v : 0.0f;
-    }
-  }
-  compress(px);
+  adjust_pixel(p, px);
 }
 
 void apply_local_adjust(ImageView image, const LocalParams& p) {
   const std::size_t n = std::size_t{image.width} * image.height;
   parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) local_adjust_pixel(p, image.samples + k * 3);
+    for (std::size_t b = begin; b < end; b += kBlock) {
+      adjust_block(p, image.samples + b * 3, std::min(kBlock, end - b));
+    }
   });
 }
 
@@ -193,10 +257,14 @@ base::Result<bool, RenderError> apply_local_masks(ImageView image, const setting
   // One plane serves every mask: each fill writes all of it.
   Plane plane;
   plane.resize(std::size_t{image.width} * image.height);
+  std::uint64_t brush_left = in.brush_budget;
+  RenderedImage copy;
   for (const settings::Mask& mask : s.masks) {
     if (!mask_applies(mask)) continue;
     {
-      const PreparedMask prepared = prepare_mask(mask.area, in.full_width, in.full_height);
+      const PreparedMask prepared = prepare_mask(mask.area, in.full_width, in.full_height,
+                                                 std::min(brush_left, kBrushCellBudget));
+      brush_left -= std::min(brush_left, prepared.brush_work);
       fill_coverage_plane(prepared, mapping, mask.invert, mask.amount, plane);
     }
     const settings::Local& l = mask.adjust;
@@ -204,7 +272,8 @@ base::Result<bool, RenderError> apply_local_masks(ImageView image, const setting
     if (!needs_copy(l)) {
       adjust_and_blend(image, params, plane);
     } else if (any_coverage(plane)) {
-      RenderedImage copy = make_image(image.width, image.height);
+      // One copy buffer serves every mask that needs one: each starts as a full copy.
+      if (copy.samples.empty()) copy = make_image(image.width, image.height);
       parallel_copy(image, copy);
       apply_local_adjust(copy, params);
       if (l.dehaze != 0) dehaze(copy, l.dehaze, in.output_diagonal, *in.tables);

@@ -4,6 +4,7 @@
 // the ones before it, after the colour pass and before noise reduction.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "base/result.h"
@@ -50,6 +51,11 @@ void blend_by_coverage(ImageView image, ConstImageView copy, std::span<const flo
 // other costs nothing.
 bool mask_applies(const settings::Mask& mask);
 
+// The painting work that all brush masks of one render may take together (see
+// kBrushCellBudget): 32 masks at the limits of the settings must not multiply it. Each brush
+// mask paints within what the masks before it left, and at most its own budget.
+inline constexpr std::uint64_t kRenderBrushBudget = std::uint64_t{1} << 28;
+
 // What the mask stage reads besides the image and the settings.
 struct LocalMaskInputs {
   settings::Geometry geometry;  // of the render, built for the full-size photo
@@ -58,6 +64,7 @@ struct LocalMaskInputs {
   float render_scale = 1;
   float output_diagonal = 1;
   const TransferTables* tables = nullptr;
+  std::uint64_t brush_budget = kRenderBrushBudget;  // for all brush masks together
 };
 
 // Every mask that acts, in list order. False when none acts (the image is untouched); fails

@@ -1,5 +1,7 @@
 #include "render/passes/masks.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -31,16 +33,20 @@ inline double smooth(double t) {
 
 struct StrokeParams {
   double radius = 0;  // in cells
-  double reach = 0;   // max(radius, 1e-6): the distance test's divisor
-  double inv_reach = 0;
   double step = 0.5;  // between dab centres along a segment
-  float strength = 1;    // flow / 100
-  float inner = 0;       // (1 − feather / 100) × 0.999: full strength inside it
-  double inv_ramp = 1;   // 1 / (1 − inner)
+  // The cell arithmetic, in single precision: a cell is painted when dx² + dy² < reach², with
+  // a = (1 − smoothstep((sqrt(dx² + dy²) / reach − inner) / (1 − inner))) × strength.
+  float reach2 = 0;     // max(radius, 1e-6)²
+  float inv_reach = 0;
+  float inner = 0;      // (1 − feather / 100) × 0.999: full strength inside it
+  float inv_ramp = 1;   // 1 / (1 − inner)
+  float strength = 1;   // flow / 100
   bool erase = false;
   double min_y = 0;  // extent of the stroke's points, in cells
   double max_y = 0;
-  std::uint64_t cells_per_dab = 0;  // an upper bound of one dab's clipped bounding box
+  // The budget's charge for a dab: an upper bound of its clipped bounding box, plus the cost of
+  // placing it (kBrushDabOverhead).
+  std::uint64_t cells_per_dab = 0;
 };
 
 struct Grid {
@@ -126,40 +132,97 @@ std::pair<std::uint32_t, std::uint32_t> dab_range(const Segment& s, const Reach&
   return {j0, j1};
 }
 
-// One dab at p on the rows [row0, row1) of the grid.
+// floor and ceil for the dab arithmetic, whose values stay within a few thousand cells: inline,
+// where the library's would be calls (the baseline instruction set has no rounding instruction).
+inline double floor_of(double v) {
+  const auto t = static_cast<double>(static_cast<std::int64_t>(v));
+  return t > v ? t - 1 : t;
+}
+
+inline double ceil_of(double v) {
+  const auto t = static_cast<double>(static_cast<std::int64_t>(v));
+  return t < v ? t + 1 : t;
+}
+
+// One run of cells [i0, i1) of a row of a dab centred at px, dy2 = dy² for the row: the cell
+// arithmetic of StrokeParams four cells at a time (SSE: each lane rounds as the scalar form).
+template <bool Erase>
+void paint_run(float* row, std::int64_t i0, std::int64_t i1, double px, float dy2,
+               const StrokeParams& sp) {
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d centre = _mm_set1_pd(px);
+  const __m128 dy2v = _mm_set1_ps(dy2);
+  const __m128 reach2 = _mm_set1_ps(sp.reach2);
+  const __m128 inv_reach = _mm_set1_ps(sp.inv_reach);
+  const __m128 inner = _mm_set1_ps(sp.inner);
+  const __m128 inv_ramp = _mm_set1_ps(sp.inv_ramp);
+  const __m128 strength = _mm_set1_ps(sp.strength);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 two = _mm_set1_ps(2.0f);
+  const __m128 three = _mm_set1_ps(3.0f);
+  std::int64_t i = i0;
+  for (; i + 4 <= i1; i += 4) {
+    const auto x = static_cast<double>(i);
+    const __m128d d01 = _mm_sub_pd(_mm_add_pd(_mm_set_pd(x + 1, x), half), centre);
+    const __m128d d23 = _mm_sub_pd(_mm_add_pd(_mm_set_pd(x + 3, x + 2), half), centre);
+    const __m128 dx = _mm_movelh_ps(_mm_cvtpd_ps(d01), _mm_cvtpd_ps(d23));
+    const __m128 d2 = _mm_add_ps(_mm_mul_ps(dx, dx), dy2v);
+    const __m128 inside = _mm_cmplt_ps(d2, reach2);
+    if (_mm_movemask_ps(inside) == 0) continue;
+    const __m128 d = _mm_mul_ps(_mm_sqrt_ps(d2), inv_reach);
+    __m128 t = _mm_mul_ps(_mm_sub_ps(d, inner), inv_ramp);
+    t = _mm_min_ps(_mm_max_ps(t, zero), one);
+    const __m128 ss = _mm_mul_ps(_mm_mul_ps(t, t), _mm_sub_ps(three, _mm_mul_ps(two, t)));
+    const __m128 a = _mm_mul_ps(_mm_sub_ps(one, ss), strength);
+    const __m128 c = _mm_loadu_ps(row + i);
+    const __m128 painted = Erase ? _mm_mul_ps(c, _mm_sub_ps(one, a))
+                                 : _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(one, c), a));
+    _mm_storeu_ps(row + i, _mm_or_ps(_mm_and_ps(inside, painted), _mm_andnot_ps(inside, c)));
+  }
+  for (; i < i1; ++i) {
+    const auto dx = static_cast<float>(static_cast<double>(i) + 0.5 - px);
+    const float d2 = dx * dx + dy2;
+    if (!(d2 < sp.reach2)) continue;
+    const float d = std::sqrt(d2) * sp.inv_reach;
+    float t = (d - sp.inner) * sp.inv_ramp;
+    t = std::min(std::max(t, 0.0f), 1.0f);
+    const float a = (1.0f - t * t * (3.0f - 2.0f * t)) * sp.strength;
+    float& c = row[i];
+    c = Erase ? c * (1.0f - a) : c + (1.0f - c) * a;
+  }
+}
+
+// One dab at p on the rows [row0, row1) of the grid: the cells of its bounding box, clipped to
+// the grid and the rows, that pass the cell test.
 void paint_dab(float* cells, const Grid& g, const StrokeParams& sp, CellPoint p,
                std::uint32_t row0, std::uint32_t row1) {
   const double r = sp.radius;
-  const double bx0 = std::max(std::floor(p.x - r), 0.0);
-  const double bx1 = std::min(std::ceil(p.x + r), static_cast<double>(g.width));
-  const double by0 = std::max(std::floor(p.y - r), static_cast<double>(row0));
-  const double by1 = std::min(std::ceil(p.y + r), static_cast<double>(row1));
+  const double bx0 = std::max(floor_of(p.x - r), 0.0);
+  const double bx1 = std::min(ceil_of(p.x + r), static_cast<double>(g.width));
+  const double by0 = std::max(floor_of(p.y - r), static_cast<double>(row0));
+  const double by1 = std::min(ceil_of(p.y + r), static_cast<double>(row1));
   if (!(bx0 < bx1) || !(by0 < by1)) return;
   const auto i_begin = static_cast<std::int64_t>(bx0);
   const auto i_end = static_cast<std::int64_t>(bx1);
   const auto j_end = static_cast<std::uint32_t>(by1);
-  // Only the chord of each row can hold cells within the radius: the per-cell test decides, the
-  // chord (widened by a cell on each side) only spares the corners of the box.
-  const double reach2 = sp.reach * sp.reach;
   for (auto j = static_cast<std::uint32_t>(by0); j < j_end; ++j) {
-    const double dy = static_cast<double>(j) + 0.5 - p.y;
-    const double rest = reach2 - dy * dy;
-    if (rest < -1e-9 * reach2 - 1e-12) continue;
-    const double half = std::sqrt(std::max(rest, 0.0));
-    const auto c0 = static_cast<std::int64_t>(std::floor(p.x - 0.5 - half)) - 1;
-    const auto c1 = static_cast<std::int64_t>(std::floor(p.x - 0.5 + half)) + 2;
+    const auto dy = static_cast<float>(static_cast<double>(j) + 0.5 - p.y);
+    const float dy2 = dy * dy;
+    // No cell of the row passes: dx² + dy² is at least dy² in any rounding.
+    if (!(dy2 < sp.reach2)) continue;
+    // Only the chord of the row can hold cells that pass; widened by a cell on each side, it
+    // spares the corners of the box and leaves the decision to the cell test.
+    const double half = std::sqrt(std::max(static_cast<double>(sp.reach2) - dy2, 0.0));
+    const auto c0 = static_cast<std::int64_t>(floor_of(p.x - 0.5 - half)) - 1;
+    const auto c1 = static_cast<std::int64_t>(floor_of(p.x - 0.5 + half)) + 2;
     const std::int64_t i0 = std::max(i_begin, c0);
     const std::int64_t i1 = std::min(i_end, c1);
     float* row = cells + std::size_t{j} * g.width;
-    const double dy2 = dy * dy;
-    for (std::int64_t i = i0; i < i1; ++i) {
-      const double dx = static_cast<double>(i) + 0.5 - p.x;
-      const double d = std::sqrt(dx * dx + dy2) * sp.inv_reach;
-      if (d >= 1) continue;
-      const double t = (d - static_cast<double>(sp.inner)) * sp.inv_ramp;
-      const float a = static_cast<float>(1 - smooth(t)) * sp.strength;
-      float& c = row[i];
-      c = sp.erase ? c * (1.0f - a) : c + (1.0f - c) * a;
+    if (sp.erase) {
+      paint_run<true>(row, i0, i1, p.x, dy2, sp);
+    } else {
+      paint_run<false>(row, i0, i1, p.x, dy2, sp);
     }
   }
 }
@@ -169,6 +232,7 @@ void paint_dab(float* cells, const Grid& g, const StrokeParams& sp, CellPoint p,
 struct Cut {
   std::size_t stroke = 0;
   std::size_t item = 0;
+  std::uint64_t spent = 0;  // the budget taken by what is painted
 };
 
 // The budget's share of one item: its dabs that reach the grid times the bound of a dab's box.
@@ -209,20 +273,21 @@ Cut find_cut(const Grid& g, std::span<const settings::Stroke> strokes,
       if (w > budget - spent) break;
       spent += w;
     }
-    return {k, m};
+    return {k, m, spent};
   }
-  return {strokes.size(), 0};
+  return {strokes.size(), 0, spent};
 }
 
 StrokeParams stroke_params(const Grid& g, const settings::Stroke& st, double long_side) {
   StrokeParams sp;
   sp.radius = static_cast<double>(st.size) * long_side * 0.5 * g.scale;
-  sp.reach = std::max(sp.radius, 1e-6);
-  sp.inv_reach = 1 / sp.reach;
+  const auto reach = static_cast<float>(std::max(sp.radius, 1e-6));
+  sp.reach2 = reach * reach;
+  sp.inv_reach = 1.0f / reach;
   sp.step = std::max(0.25 * sp.radius, 0.5);
   sp.strength = st.flow / 100.0f;
   sp.inner = (1.0f - st.feather / 100.0f) * 0.999f;
-  sp.inv_ramp = 1 / (1 - static_cast<double>(sp.inner));
+  sp.inv_ramp = 1.0f / (1.0f - sp.inner);
   sp.erase = st.erase;
   sp.min_y = std::numeric_limits<double>::infinity();
   sp.max_y = -sp.min_y;
@@ -233,7 +298,8 @@ StrokeParams stroke_params(const Grid& g, const settings::Stroke& st, double lon
   }
   const double side = std::ceil(2 * sp.radius) + 1;
   sp.cells_per_dab = static_cast<std::uint64_t>(std::min(side, static_cast<double>(g.width))) *
-                     static_cast<std::uint64_t>(std::min(side, static_cast<double>(g.height)));
+                         static_cast<std::uint64_t>(std::min(side, static_cast<double>(g.height))) +
+                     kBrushDabOverhead;
   return sp;
 }
 
@@ -298,17 +364,18 @@ inline float grid_at(const PreparedMask& m, double x, double y, Cell cell) {
 }
 
 inline float linear_at(const PreparedMask& m, double x, double y) {
-  const double t =
-      ((x - m.origin_x) * m.direction_x + (y - m.origin_y) * m.direction_y) / m.length_squared;
+  const double t = (x - m.origin_x) * m.ramp_x + (y - m.origin_y) * m.ramp_y;
   return static_cast<float>(1 - smooth(t));
 }
 
 inline float radial_at(const PreparedMask& m, double x, double y) {
-  const double e = static_cast<double>(static_cast<float>(1 - m.feather) * 0.999f);
-  const double nx = (x - m.centre_x) / m.radius_x;
-  const double ny = (y - m.centre_y) / m.radius_y;
-  const double r = std::sqrt(nx * nx + ny * ny);
-  return static_cast<float>(1 - smooth((r - e) / (1 - e)));
+  const double nx = (x - m.centre_x) * m.inv_radius_x;
+  const double ny = (y - m.centre_y) * m.inv_radius_y;
+  const double r2 = nx * nx + ny * ny;
+  // Outside the ellipse and inside its inner one the answer is known without the root.
+  if (r2 >= 1) return 0.0f;
+  if (r2 <= m.inner * m.inner) return 1.0f;
+  return static_cast<float>(1 - smooth((std::sqrt(r2) - m.inner) * m.inv_fade));
 }
 
 inline float brush_at(const PreparedMask& m, double x, double y) {
@@ -436,6 +503,7 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
   params.reserve(list.size());
   for (const settings::Stroke& s : list) params.push_back(stroke_params(g, s, long_side));
   const Cut cut = find_cut(g, list, params, budget);
+  m.brush_work = cut.spent;
 
   float* cells = m.brush_cells.data();
   const std::uint32_t bands = (g.height + kBandRows - 1) / kBandRows;
@@ -449,7 +517,8 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
   return m;
 }
 
-PreparedMask prepare_mask(const settings::Area& area, double width, double height) {
+PreparedMask prepare_mask(const settings::Area& area, double width, double height,
+                          std::uint64_t brush_budget) {
   PreparedMask m;
   m.kind = area.kind();
   if (const auto* l = std::get_if<settings::Area::Linear>(&area.shape)) {
@@ -459,6 +528,8 @@ PreparedMask prepare_mask(const settings::Area& area, double width, double heigh
     m.direction_y = static_cast<double>(l->y1) * height - m.origin_y;
     const double len2 = m.direction_x * m.direction_x + m.direction_y * m.direction_y;
     m.length_squared = len2 > 1e-9 ? len2 : 1e-9;
+    m.ramp_x = m.direction_x / m.length_squared;
+    m.ramp_y = m.direction_y / m.length_squared;
   } else if (const auto* r = std::get_if<settings::Area::Radial>(&area.shape)) {
     const double long_side = std::max(width, height);
     m.centre_x = static_cast<double>(r->cx) * width;
@@ -466,8 +537,12 @@ PreparedMask prepare_mask(const settings::Area& area, double width, double heigh
     m.radius_x = std::max(static_cast<double>(r->rx) * long_side, 1e-6);
     m.radius_y = std::max(static_cast<double>(r->ry) * long_side, 1e-6);
     m.feather = static_cast<double>(r->feather) / 100;
+    m.inv_radius_x = 1 / m.radius_x;
+    m.inv_radius_y = 1 / m.radius_y;
+    m.inner = static_cast<double>(static_cast<float>(1 - m.feather) * 0.999f);
+    m.inv_fade = 1 / (1 - m.inner);
   } else if (const auto* b = std::get_if<settings::Area::Brush>(&area.shape)) {
-    m = prepare_brush(b->strokes, width, height);
+    m = prepare_brush(b->strokes, width, height, brush_budget);
   } else if (const auto* d = std::get_if<settings::Area::Detected>(&area.shape)) {
     auto cells = settings::decode_mask_bitmap(d->width, d->height, d->coverage);
     if (!cells) return nothing_detected();

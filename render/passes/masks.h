@@ -28,6 +28,8 @@ struct PreparedMask {
   double direction_x = 0;
   double direction_y = 0;
   double length_squared = 1e-9;  // |direction|², at least 1e-9
+  double ramp_x = 0;  // direction / length_squared: t = (p − origin) · ramp
+  double ramp_y = 0;
 
   // Radial: an ellipse about the centre, fading over `feather` (0..1) of its radii.
   double centre_x = 0;
@@ -35,6 +37,10 @@ struct PreparedMask {
   double radius_x = 1e-6;
   double radius_y = 1e-6;
   double feather = 0;
+  double inv_radius_x = 1e6;
+  double inv_radius_y = 1e6;
+  double inner = 0.999;  // (1 − feather) × 0.999 in single precision: full coverage inside it
+  double inv_fade = 1000;  // 1 / (1 − inner)
 
   // Brush and Detected: a grid of grid_width × grid_height cells, row-major, sampled
   // bilinearly. Cell (i, j) has its centre at ((i + 0.5) / scale_x, (j + 0.5) / scale_y) in frame
@@ -45,20 +51,24 @@ struct PreparedMask {
   std::uint32_t grid_height = 1;
   double scale_x = 1;  // grid cells per frame pixel
   double scale_y = 1;
+  std::uint64_t brush_work = 0;  // Brush: the budget that painting took (see kBrushCellBudget)
 };
 
 // Cells on the long side of a brush grid, whatever the photo's size.
 inline constexpr std::uint32_t kBrushGridCells = 768;
 
-// The most cell visits that painting one brush area may take. Settings are untrusted: 512
-// strokes of 4096 points with a brush as large as the photo would ask for about 10^16 visits.
-// A hand-painted mask stays far below this; past it, the remaining dabs (from the first segment
-// that would cross it, in list order) are not painted.
+// The most work that painting one brush area may take, in cell visits: each dab is charged the
+// cells of its clipped bounding box plus kBrushDabOverhead for placing it. Settings are
+// untrusted: 512 strokes of 4096 points with a brush as wide as the photo would ask for about
+// 10^16 visits. A hand-painted mask stays far below this; past it, the remaining dabs (from the
+// first segment whose dabs would cross it, in list order) are not painted.
 inline constexpr std::uint64_t kBrushCellBudget = std::uint64_t{1} << 28;
+inline constexpr std::uint64_t kBrushDabOverhead = 8;
 
 // The area prepared for a frame of width × height pixels. Never fails: a detected bitmap that
-// does not decode becomes 1 × 1 cell holding 0.
-PreparedMask prepare_mask(const settings::Area& area, double width, double height);
+// does not decode becomes 1 × 1 cell holding 0. A brush area paints within `brush_budget`.
+PreparedMask prepare_mask(const settings::Area& area, double width, double height,
+                          std::uint64_t brush_budget = kBrushCellBudget);
 
 // The strokes rasterised into a brush grid, with a chosen budget of cell visits (see
 // kBrushCellBudget). Each grid band of rows is painted by one task, dab after dab in list order,

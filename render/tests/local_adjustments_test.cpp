@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/blur.h"
+#include "render/passes/masks.h"
 #include "render/passes/local_adjustments.h"
 #include "render/pipeline.h"
 #include "render/tests/support.h"
@@ -104,6 +105,33 @@ TEST(LocalAdjust, PixelTable) {
   EXPECT_NEAR(luma_of(grey), 0.5f, 1e-6);
 }
 
+TEST(LocalAdjust, WholeImageMatchesThePixelForm) {
+  // Values past white, dark, black, negative: every branch of the pixel form.
+  RenderedImage image = fixture::noise_image(97, 13, 9);
+  for (std::size_t i = 0; i < image.samples.size(); i += 7) image.samples[i] *= 3.0f;
+  for (std::size_t i = 0; i < image.samples.size(); i += 11) image.samples[i] *= 0.001f;
+  for (std::size_t i = 0; i < image.samples.size(); i += 29) image.samples[i] = -0.05f;
+  for (std::size_t i = 300; i < 309; ++i) image.samples[i] = 0;
+  const TransferTables tables = build_transfer_tables();
+  const settings::Local values[] = {
+      {0.4f, 30, -40, 60, 25, -35, -20, 10, 40, 0, 0, 0, 0},
+      {-1, -60, 80, -30, -70, 50, 45, -25, -80, 0, 0, 0, 0},
+      with(&settings::Local::exposure, 1.5f),
+  };
+  for (const settings::Local& l : values) {
+    const LocalParams p = plan_local_adjust(l, tables);
+    RenderedImage want = image;
+    for (std::size_t k = 0; k < want.samples.size(); k += 3) {
+      local_adjust_pixel(p, want.samples.data() + k);
+    }
+    for (int threads : fixture::kThreadCounts) {
+      RenderedImage got = image;
+      fixture::at_threads(threads, [&] { apply_local_adjust(got, p); });
+      EXPECT_TRUE(fixture::same_bits(got, want)) << threads << " threads";
+    }
+  }
+}
+
 TEST(LocalAdjust, OnlyMasksWithAnEffectApply) {
   settings::Mask acting;
   acting.adjust.clarity = 10;
@@ -200,6 +228,29 @@ TEST(LocalMasks, InvertedRadialAtHalfAmountMixesOnlyOutside) {
   EXPECT_EQ(stage.checks, 1);
 }
 
+TEST(LocalMasks, OneSweepMatchesAdjustingACopyAndBlendingIt) {
+  const std::uint32_t w = 90;
+  const std::uint32_t h = 70;
+  Stage stage(w, h);
+  const RenderedImage original = fixture::noise_image(w, h, 8);
+  const settings::Local l{0.5f, 20, -30, 40, 10, -10, 30, -20, 25, 0, 0, 0, 0};
+  settings::Settings s;
+  s.masks = {mask_of(settings::Area{settings::Area::Radial{0.4f, 0.6f, 0.3f, 0.2f, 70}}, l)};
+  s.masks[0].amount = 70;
+  RenderedImage got = original;
+  ASSERT_TRUE(apply_local_masks(got, s, stage.in, {}).value());
+
+  const PreparedMask prepared = prepare_mask(s.masks[0].area, w, h);
+  std::vector<float> plane(std::size_t{w} * h);
+  fill_coverage_plane(prepared, plan_coverage_mapping(stage.in.geometry, w, h), false, 70, plane);
+  RenderedImage copy = original;
+  apply_local_adjust(copy, plan_local_adjust(l, stage.tables));
+  RenderedImage want = original;
+  blend_by_coverage(want, copy, plane);
+  EXPECT_TRUE(fixture::same_bits(got, want));
+  EXPECT_FALSE(fixture::same_bits(got, original));
+}
+
 TEST(LocalMasks, EachMaskSeesTheOnesBefore) {
   Stage stage(16, 16);
   RenderedImage image = make_image(16, 16);
@@ -233,6 +284,33 @@ TEST(LocalMasks, NegativeSharpnessBlursEachChannel) {
       ASSERT_NEAR(image.samples[k * 3 + c], blurred[k], 1e-6) << k;
     }
   }
+}
+
+TEST(LocalMasks, BrushMasksShareOneBudgetPerRender) {
+  // A one-dab brush on 768 × 768 cells charges 78 × 78 cells plus the dab's overhead.
+  const std::uint64_t dab = 78 * 78 + kBrushDabOverhead;
+  settings::Stroke st;
+  st.points = {{0.5f, 0.5f}};
+  st.size = 0.1f;
+  const settings::Mask m =
+      mask_of(settings::Area{settings::Area::Brush{{st}}}, with(&settings::Local::exposure, 1));
+  settings::Settings one;
+  one.masks = {m};
+  settings::Settings two;
+  two.masks = {m, m};
+  const RenderedImage original = fixture::noise_image(50, 50, 4);
+  Stage stage(50, 50);
+  stage.in.brush_budget = dab;
+  RenderedImage a = original;
+  RenderedImage b = original;
+  ASSERT_TRUE(apply_local_masks(a, one, stage.in, {}).value());
+  ASSERT_TRUE(apply_local_masks(b, two, stage.in, {}).value());
+  EXPECT_FALSE(fixture::same_bits(a, original));
+  EXPECT_TRUE(fixture::same_bits(a, b));  // the second mask found the budget spent
+  stage.in.brush_budget = 2 * dab;
+  b = original;
+  ASSERT_TRUE(apply_local_masks(b, two, stage.in, {}).value());
+  EXPECT_FALSE(fixture::same_bits(a, b));
 }
 
 TEST(LocalMasks, CancelStopsAfterTheFirstBlend) {

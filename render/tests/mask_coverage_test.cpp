@@ -153,11 +153,9 @@ std::vector<float> reference_brush(const std::vector<settings::Stroke>& strokes,
   std::vector<float> c(std::size_t{gw} * gh, 0.0f);
   for (const settings::Stroke& st : strokes) {
     const double r = static_cast<double>(st.size) * long_side * 0.5 * s;
-    const double reach = std::max(r, 1e-6);
-    const double inv_reach = 1 / reach;
+    const auto reach = static_cast<float>(std::max(r, 1e-6));
     const float a0 = st.flow / 100.0f;
     const float v = (1.0f - st.feather / 100.0f) * 0.999f;
-    const double inv_ramp = 1 / (1 - static_cast<double>(v));
     const auto dab = [&](double px, double py) {
       const double x0 = std::max(std::floor(px - r), 0.0);
       const double x1 = std::min(std::ceil(px + r), static_cast<double>(gw));
@@ -165,13 +163,14 @@ std::vector<float> reference_brush(const std::vector<settings::Stroke>& strokes,
       const double y1 = std::min(std::ceil(py + r), static_cast<double>(gh));
       for (double j = y0; j < y1; ++j) {
         for (double i = x0; i < x1; ++i) {
-          const double dx = i + 0.5 - px;
-          const double dy = j + 0.5 - py;
-          const double d = std::sqrt(dx * dx + dy * dy) * inv_reach;
-          if (d >= 1) continue;
-          double t = (d - static_cast<double>(v)) * inv_ramp;
-          t = std::clamp(t, 0.0, 1.0);
-          const float a = static_cast<float>(1 - t * t * (3 - 2 * t)) * a0;
+          // Single precision from here, as the rasteriser works.
+          const auto dx = static_cast<float>(i + 0.5 - px);
+          const auto dy = static_cast<float>(j + 0.5 - py);
+          const float d2 = dx * dx + dy * dy;
+          if (!(d2 < reach * reach)) continue;
+          const float d = std::sqrt(d2) * (1.0f / reach);
+          const float t = std::clamp((d - v) * (1.0f / (1.0f - v)), 0.0f, 1.0f);
+          const float a = (1.0f - t * t * (3.0f - 2.0f * t)) * a0;
           float& x = c[static_cast<std::size_t>(j) * gw + static_cast<std::size_t>(i)];
           x = st.erase ? x * (1.0f - a) : x + (1.0f - x) * a;
         }
@@ -240,8 +239,8 @@ TEST(MaskCoverage, BrushStopsPaintingWhereTheBudgetRunsOut) {
   const std::vector<settings::Stroke> strokes = {stroke({{0.2f, 0.2f}}, 0.1f, 50, 100),
                                                  stroke({{0.8f, 0.8f}}, 0.1f, 50, 100)};
   const PreparedMask both = prepare_brush(strokes, 1000, 1000);
-  const PreparedMask first = prepare_brush(strokes, 1000, 1000, 78 * 78);
-  const PreparedMask none = prepare_brush(strokes, 1000, 1000, 78 * 78 - 1);
+  const PreparedMask first = prepare_brush(strokes, 1000, 1000, 78 * 78 + kBrushDabOverhead);
+  const PreparedMask none = prepare_brush(strokes, 1000, 1000, 78 * 78 + kBrushDabOverhead - 1);
   EXPECT_GT(mask_coverage_at(both, 200, 200), 0.99f);
   EXPECT_GT(mask_coverage_at(both, 800, 800), 0.99f);
   EXPECT_GT(mask_coverage_at(first, 200, 200), 0.99f);
@@ -255,7 +254,10 @@ TEST(MaskCoverage, BrushStopsPaintingWhereTheBudgetRunsOut) {
   // the next one.
   const std::vector<settings::Stroke> off = {stroke({{-1, -1}, {-1, 2}, {-1, -1}}, 0.1f, 50, 100),
                                              stroke({{0.8f, 0.8f}}, 0.1f, 50, 100)};
-  EXPECT_GT(mask_coverage_at(prepare_brush(off, 1000, 1000, 78 * 78), 800, 800), 0.99f);
+  const PreparedMask second = prepare_brush(off, 1000, 1000, 78 * 78 + kBrushDabOverhead);
+  EXPECT_GT(mask_coverage_at(second, 800, 800), 0.99f);
+  EXPECT_EQ(second.brush_work, 78 * 78 + kBrushDabOverhead);
+  EXPECT_EQ(both.brush_work, 2 * (78 * 78 + kBrushDabOverhead));
 }
 
 std::string bitmap_text(std::span<const std::uint8_t> bytes) {
