@@ -171,7 +171,9 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
   const std::size_t strip = strip_columns(height);
   const std::size_t strips = (w + strip - 1) / strip;
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
-  parallel_chunks(strips, 1, [&](std::size_t begin, std::size_t end) {
+  // A thumbnail's strips stay on the calling thread, as its rows do.
+  const std::size_t grain = std::max<std::size_t>(1, kChunkValues / (std::size_t{height} * strip));
+  parallel_chunks(strips, grain, [&](std::size_t begin, std::size_t end) {
     std::vector<float>& mine = scratch.local();
     const std::size_t copy = std::size_t{height} * strip;
     if (chain.count > 1 && mine.size() < 2 * copy) mine.resize(2 * copy);
