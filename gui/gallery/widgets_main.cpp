@@ -1,17 +1,37 @@
 // gui_widgets_gallery: one window with a sample of each component of gui::widgets, in the
 // light theme or (`--dark`) the dark one. `--screenshot FILE` writes the second frame as PNG
-// and exits; `--dialog` opens a dialog over the samples first.
+// and exits; `--dialog` opens a dialog over the samples first, `--menu` a popup menu with its
+// submenu open.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "gui/gui.h"
+#include "gui/widgets/app_menus.h"
+#include "gui/widgets/bindings.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/menu.h"
 #include "gui/widgets/root.h"
 #include "gui/widgets/switch.h"
 #include "gui/widgets/theme.h"
+
+namespace gallery {
+// What the sample application menus dispatch; nothing handles them here.
+struct Import {};
+struct Quit {};
+struct Undo {};
+struct Redo {};
+struct Rate {
+  int value = 0;
+  friend bool operator==(const Rate&, const Rate&) = default;
+};
+}  // namespace gallery
+GUI_ACTION(gallery, Import);
+GUI_ACTION(gallery, Quit);
+GUI_ACTION(gallery, Undo);
+GUI_ACTION(gallery, Redo);
+GUI_ACTION(gallery, Rate);
 
 namespace {
 
@@ -24,6 +44,39 @@ struct Samples {
   gui::Entity<w::InputState> filled_input;
   bool wifi = true;
   bool bluetooth = false;
+  // The popup menu `--menu` shows, until it closes.
+  std::optional<gui::Entity<w::PopupMenu>> menu;
+  gui::Subscription menu_closed;
+
+  // The application menus as a popup: each menu a submenu, as a compact menu strip shows them.
+  static w::PopupMenu fill(w::PopupMenu m, const std::vector<w::MenuItem>& items) {
+    for (const auto& item : items) {
+      if (std::holds_alternative<w::MenuSeparator>(item)) {
+        m = std::move(m).separator();
+      } else if (const auto* sub = std::get_if<w::Submenu>(&item)) {
+        m = std::move(m).submenu(sub->menu.name, [items = sub->menu.items](w::PopupMenu p, gui::Window&, gui::App&) {
+          return fill(std::move(p), items);
+        });
+      } else if (const auto* a = std::get_if<w::ActionItem>(&item)) {
+        m = std::move(m).entry(a->name, a->checked, a->action);
+      }
+    }
+    return m;
+  }
+  void open_menu(gui::Window& window, gui::Context<Samples>& cx) {
+    auto m = w::PopupMenu::build(window, cx, [](w::PopupMenu p, gui::Window&, gui::App& a) {
+      std::vector<w::MenuItem> items;
+      for (const auto& menu : w::app_menus(a)) items.emplace_back(w::Submenu{menu});
+      return fill(std::move(p).min_w(200), items);
+    });
+    menu_closed = cx.subscribe<w::MenuDismissed>(m, [](Samples& s, gui::Entity<w::PopupMenu>, const w::MenuDismissed&,
+                                                      gui::Context<Samples>& c) {
+      s.menu.reset();
+      c.notify();
+    });
+    menu = m;
+    cx.notify();
+  }
 
   gui::AnyElement render(gui::Window& window, gui::Context<Samples>& cx) {
     const w::Theme& theme = w::Theme::global(cx);
@@ -42,6 +95,11 @@ struct Samples {
                             "success.background", "danger.background", "border", "overlay"}) {
       swatches.emplace_back(div().w(px(28)).h(px(28)).rounded(px(4)).border_1().border_color(theme.color("border"))
                                 .bg(theme.color(key)));
+    }
+    std::vector<gui::AnyElement> overlays;
+    if (menu) {
+      overlays.emplace_back(
+          gui::deferred(gui::anchored().position({380, 90}).child(div().id("app-menu").child(*menu))).priority(100));
     }
     auto menu_area = div().w(px(260)).h(px(60)).rounded(px(6)).border_1().border_color(theme.color("border"))
                          .bg(theme.color("muted.background")).flex().items_center().justify_center()
@@ -62,10 +120,26 @@ struct Samples {
         .child(label("Context menu"))
         .child(w::context_menu("menu-area", std::move(menu_area), [](w::PopupMenu m, gui::Window&, gui::App&) {
           return std::move(m).item("Copy", [](gui::Window&, gui::App&) {}).separator()
-              .item("Paste", [](gui::Window&, gui::App&) {});
-        }));
+              .item("Paste", [](gui::Window&, gui::App&) {})
+              .submenu("Rotate", [](w::PopupMenu sub, gui::Window&, gui::App&) {
+                return std::move(sub).item("Left", [](gui::Window&, gui::App&) {}).item("Right", [](gui::Window&, gui::App&) {});
+              });
+        }))
+        .children(std::move(overlays));
   }
 };
+
+std::vector<w::Menu> sample_menus() {
+  w::Menu stars{"Stars", {}};
+  for (int n = 0; n <= 5; ++n) {
+    stars.items.emplace_back(w::ActionItem{n == 0 ? "No stars" : std::to_string(n) + " stars", gallery::Rate{n}, n == 3});
+  }
+  return {
+      w::Menu{"File", {w::ActionItem{"Import photos\u2026", gallery::Import{}}, w::MenuSeparator{}, w::ActionItem{"Quit", gallery::Quit{}}}},
+      w::Menu{"Edit", {w::ActionItem{"Undo", gallery::Undo{}}, w::ActionItem{"Redo", gallery::Redo{}}}},
+      w::Menu{"Photo", {w::Submenu{std::move(stars)}}},
+  };
+}
 
 }  // namespace
 
@@ -77,7 +151,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   std::string screenshot;
-  bool dark = false, dialog = false;
+  bool dark = false, dialog = false, menu = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
@@ -85,24 +159,29 @@ int main(int argc, char** argv) {
       dark = true;
     } else if (std::strcmp(argv[i], "--dialog") == 0) {
       dialog = true;
+    } else if (std::strcmp(argv[i], "--menu") == 0) {
+      menu = true;
     } else {
-      std::fprintf(stderr, "usage: gui_widgets_gallery [--dark] [--dialog] [--screenshot FILE]\n");
+      std::fprintf(stderr, "usage: gui_widgets_gallery [--dark] [--dialog] [--menu] [--screenshot FILE]\n");
       return 2;
     }
   }
   int status = 0;
   gui::Application::create({"gui-widgets-gallery"}).run([&](gui::App& app) {
     w::init(app);
+    w::set_app_menus(app, sample_menus());
     if (dark) w::Theme::change(w::ThemeMode::Dark, nullptr, app);
     gui::WindowOptions options;
     options.bounds = gui::centered_bounds({720, 520}, app);
     options.title = "gui widgets gallery";
-    auto window = app.open_window<w::Root>(options, [](gui::Window& win, gui::App& a) {
+    std::optional<gui::Entity<Samples>> shown;
+    auto window = app.open_window<w::Root>(options, [&shown](gui::Window& win, gui::App& a) {
       auto empty = w::InputState::create(win, a);
       empty.update(a, [](w::InputState& s, gui::Context<w::InputState>&) { s.placeholder("Search photos"); });
       auto filled = w::InputState::create(win, a);
       filled.update(a, [](w::InputState& s, gui::Context<w::InputState>& c) { s.set_value("Holiday 2026", c); });
       auto samples = a.new_entity<Samples>([&](gui::Context<Samples>&) { return Samples{empty, filled}; });
+      shown = samples;
       return w::Root::create(gui::AnyView::from(samples), win, a);
     });
     if (!window) {
@@ -118,14 +197,28 @@ int main(int argc, char** argv) {
               .on_ok([](gui::Window&, gui::App&) { return true; });
         });
       }
+      w::push_notification(win, a, {"imported", "3 photos imported", w::NotificationKind::Success, false});
+      if (menu) shown->update(a, [&](Samples& s, gui::Context<Samples>& cx) { s.open_menu(win, cx); });
       if (screenshot.empty()) return;
-      win.on_next_frame([&](gui::Window& first, gui::App&) {
-        first.on_next_frame([&](gui::Window& second, gui::App& a) {
-          if (!second.save_png(screenshot)) {
-            std::fprintf(stderr, "gui_widgets_gallery: cannot write %s\n", screenshot.c_str());
-            status = 1;
+      auto shoot = [&](gui::Window& last, gui::App& a2) {
+        if (!last.save_png(screenshot)) {
+          std::fprintf(stderr, "gui_widgets_gallery: cannot write %s\n", screenshot.c_str());
+          status = 1;
+        }
+        a2.quit();
+      };
+      win.on_next_frame([&, shoot](gui::Window& first, gui::App&) {
+        // The menu's entries have their places now: open the first submenu as the keys would.
+        if (menu) {
+          first.dispatch_action(menu::SelectNext{});
+          first.dispatch_action(menu::OpenSubmenu{});
+        }
+        first.on_next_frame([&, shoot](gui::Window& second, gui::App& a2) mutable {
+          if (menu) {
+            second.on_next_frame(shoot);
+          } else {
+            shoot(second, a2);
           }
-          a.quit();
         });
       });
     });

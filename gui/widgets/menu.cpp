@@ -102,16 +102,22 @@ struct MenuOps {
         child.return_focus_ = m.return_focus_;
         child.parent_ = cx.weak_entity();
         Point<> at{0, 0};
+        Corner corner = Corner::TopLeft;
         if (static_cast<std::size_t>(i) < m.rows_->size()) {
           const Bounds<Pixels> row = (*m.rows_)[static_cast<std::size_t>(i)];
-          // The list's padding and border: the submenu's first entry lines up with this one.
+          // Past the list's padding and border, so that the submenu's first entry lines up with
+          // this one; on the left side when the right one has no room for its least width.
           at = {row.right() + 5, row.top() - 5};
+          if (at.x + child.min_w_ > w.viewport_size().width) {
+            at.x = row.left() - 5;
+            corner = Corner::TopRight;
+          }
         }
         auto e = cx.new_entity<PopupMenu>([&](Context<PopupMenu>&) { return std::move(child); });
         // A choice in the submenu closes this menu too.
         auto sub = cx.subscribe<MenuDismissed>(e, [](PopupMenu& p, Entity<PopupMenu>, const MenuDismissed&,
                                                      Context<PopupMenu>& c) { (void)finish(p, c); });
-        m.sub_ = PopupMenu::Open{i, e, std::move(sub), at};
+        m.sub_ = PopupMenu::Open{i, e, std::move(sub), at, corner};
         cx.notify();
       }
       if (focus_it) {
@@ -255,7 +261,7 @@ AnyElement PopupMenu::render(Window& window, Context<PopupMenu>& cx) {
   }
   std::move(el).child(std::move(list));
   if (sub_) {
-    std::move(el).child(anchored().position(sub_->at).snap_to_window().child(div().id("submenu").child(sub_->menu)));
+    std::move(el).child(anchored().position(sub_->at).anchor(sub_->corner).snap_to_window().child(div().id("submenu").child(sub_->menu)));
   }
   return el;
 }

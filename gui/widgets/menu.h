@@ -17,6 +17,7 @@
 #include "gui/element.h"
 #include "gui/focus.h"
 #include "gui/function.h"
+#include "gui/overlay.h"
 #include "gui/subscription.h"
 #include "gui/window.h"
 
@@ -33,10 +34,12 @@ class PopupMenu {
   // Runs `build(PopupMenu, Window&, App&)` and makes the menu; the focus moves into it.
   static Entity<PopupMenu> build(Window& window, App& app, Builder build);
 
-  PopupMenu&& min_w(Pixels w) && { min_w_ = w; return std::move(*this); }
-  PopupMenu&& action_context(FocusHandle h) && { context_ = std::move(h); return std::move(*this); }
+  // Each builder hands back the menu by value, so that `m = std::move(m).entry(..)` in a loop
+  // assigns a new value rather than moving the menu onto itself.
+  PopupMenu min_w(Pixels w) && { min_w_ = w; return std::move(*this); }
+  PopupMenu action_context(FocusHandle h) && { context_ = std::move(h); return std::move(*this); }
   // Left out at the start and after another separator.
-  PopupMenu&& separator() && {
+  PopupMenu separator() && {
     if (!items_.empty() && !items_.back().separator) {
       Item it;
       it.separator = true;
@@ -45,14 +48,14 @@ class PopupMenu {
     return std::move(*this);
   }
   // An entry that opens the menu `build` makes (afresh at each opening) beside it.
-  PopupMenu&& submenu(std::string label, Builder build) && {
+  PopupMenu submenu(std::string label, Builder build) && {
     Item it;
     it.label = std::move(label);
     it.submenu = std::make_shared<Builder>(std::move(build));
     items_.push_back(std::move(it));
     return std::move(*this);
   }
-  PopupMenu&& entry(std::string label, bool checked, BoxedAction action) && {
+  PopupMenu entry(std::string label, bool checked, BoxedAction action) && {
     Item it;
     it.label = std::move(label);
     it.checked = checked;
@@ -60,7 +63,7 @@ class PopupMenu {
     items_.push_back(std::move(it));
     return std::move(*this);
   }
-  PopupMenu&& item(std::string label, ItemFn f) && {
+  PopupMenu item(std::string label, ItemFn f) && {
     Item it;
     it.label = std::move(label);
     it.fn = std::make_shared<ItemFn>(std::move(f));
@@ -97,6 +100,7 @@ class PopupMenu {
     Entity<PopupMenu> menu;
     Subscription dismissed;
     Point<> at;
+    Corner corner = Corner::TopLeft;
   };
 
   Pixels min_w_ = 160;

@@ -36,9 +36,12 @@ struct Panes {
     };
     auto photos_pane = gui::div().id("photos-pane").w(gui::px(150)).h(gui::px(150)).track_focus(photos)
                            .on_action<widgets_test::Rate>(handler("photos"));
+    // Built in a loop, as menus filled from a model are.
     auto stars = [](PopupMenu m, gui::Window&, gui::App&) {
-      return std::move(m).entry("1 star", false, gui::BoxedAction(widgets_test::Rate{1}))
-          .entry("2 stars", true, gui::BoxedAction(widgets_test::Rate{2}));
+      for (int n = 1; n <= 2; ++n) {
+        m = std::move(m).entry(n == 1 ? "1 star" : "2 stars", n == 2, gui::BoxedAction(widgets_test::Rate{n}));
+      }
+      return m;
     };
     return gui::div().size_full().flex().flex_row().key_context("Photos")
         .on_action<widgets_test::CloseTool>([this](const widgets_test::CloseTool&, gui::Window&, gui::App&) { log->push_back("close tool"); })
