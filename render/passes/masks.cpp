@@ -441,24 +441,117 @@ inline settings::GeometryPoint map_in_row(const CoverageMapping& m, std::uint32_
   }
 }
 
+// The output columns [i0, i1) of a row whose points can fall inside the mask's support box,
+// when the mapping is affine (no perspective, no lens distortion): the row's points then lie on
+// the segment from its first to its last pixel's, up to rounding far below the margin.
+struct Columns {
+  std::uint32_t begin;
+  std::uint32_t end;
+};
+
+Columns supported_columns(const PreparedMask& mask, const CoverageMapping& m, MappedRow row) {
+  const std::uint32_t w = m.width;
+  const settings::GeometryPoint a = map_in_row(m, 0, row);
+  const settings::GeometryPoint b = map_in_row(m, w - 1, row);
+  double lo = 0;
+  double hi = 1;
+  const auto clip = [&](double p, double d, double x0, double x1) {
+    const double margin = 1 + 1e-6 * std::fabs(p);
+    x0 -= margin;
+    x1 += margin;
+    if (d == 0) {
+      if (!(x0 <= p && p <= x1)) hi = -1;
+      return;
+    }
+    double ta = (x0 - p) / d;
+    double tb = (x1 - p) / d;
+    if (ta > tb) std::swap(ta, tb);
+    lo = std::max(lo, ta);
+    hi = std::min(hi, tb);
+  };
+  if (!(mask.support_x0 <= mask.support_x1) || !(mask.support_y0 <= mask.support_y1)) {
+    return {0, 0};
+  }
+  clip(a.x, b.x - a.x, mask.support_x0, mask.support_x1);
+  clip(a.y, b.y - a.y, mask.support_y0, mask.support_y1);
+  if (!(lo <= hi)) return {0, 0};
+  const double last = static_cast<double>(w - 1);
+  const double i0 = std::clamp(std::floor(lo * last) - 1, 0.0, static_cast<double>(w));
+  const double i1 = std::clamp(std::ceil(hi * last) + 2, 0.0, static_cast<double>(w));
+  return {static_cast<std::uint32_t>(i0), static_cast<std::uint32_t>(i1)};
+}
+
 template <float (*At)(const PreparedMask&, double, double)>
 void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
                float amount, std::span<float> plane) {
   const float weight = amount / 100.0f;
+  const float outside = (invert ? 1.0f - 0.0f : 0.0f) * weight;
   const std::uint32_t w = mapping.width;
+  const bool bounded = std::isfinite(mask.support_x0) || std::isfinite(mask.support_x1) ||
+                       std::isfinite(mask.support_y0) || std::isfinite(mask.support_y1) ||
+                       !(mask.support_x0 <= mask.support_x1) ||
+                       !(mask.support_y0 <= mask.support_y1);
+  const bool affine = !mapping.geometry.inverse && mapping.geometry.distortion == 0;
   parallel_chunks(mapping.height, std::max<std::size_t>(1, 16384 / std::max<std::uint32_t>(w, 1)),
                   [&](std::size_t begin, std::size_t end) {
                     for (std::size_t j = begin; j < end; ++j) {
                       float* out = plane.data() + j * w;
                       const MappedRow row = row_of(mapping, static_cast<std::uint32_t>(j));
-                      for (std::uint32_t i = 0; i < w; ++i) {
+                      Columns cols{0, w};
+                      if (bounded && affine) cols = supported_columns(mask, mapping, row);
+                      if (cols.begin >= cols.end) cols = {0, 0};
+                      std::fill(out, out + cols.begin, outside);
+                      for (std::uint32_t i = cols.begin; i < cols.end; ++i) {
                         const settings::GeometryPoint p = map_in_row(mapping, i, row);
                         float f = 0;
                         if (std::isfinite(p.x) && std::isfinite(p.y)) f = At(mask, p.x, p.y);
                         out[i] = (invert ? 1.0f - f : f) * weight;
                       }
+                      std::fill(out + cols.end, out + w, outside);
                     }
                   });
+}
+
+// The box of frame pixels outside which a brush grid reads 0: beyond the painted cells by more
+// than the bilinear taps reach (a side whose painted cells touch the grid's edge is unbounded,
+// since points past the frame read the edge cells).
+void brush_support(PreparedMask& m) {
+  std::uint32_t i0 = m.grid_width;
+  std::uint32_t i1 = 0;
+  std::uint32_t j0 = m.grid_height;
+  std::uint32_t j1 = 0;
+  for (std::uint32_t j = 0; j < m.grid_height; ++j) {
+    const float* row = m.brush_cells.data() + std::size_t{j} * m.grid_width;
+    std::uint32_t first = m.grid_width;
+    std::uint32_t last = 0;
+    for (std::uint32_t i = 0; i < m.grid_width; ++i) {
+      if (row[i] != 0.0f) {
+        first = std::min(first, i);
+        last = i;
+      }
+    }
+    if (first == m.grid_width) continue;
+    i0 = std::min(i0, first);
+    i1 = std::max(i1, last);
+    j0 = std::min(j0, j);
+    j1 = j;
+  }
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  if (i0 > i1) {  // nothing painted
+    m.support_x0 = m.support_y0 = inf;
+    m.support_x1 = m.support_y1 = -inf;
+    return;
+  }
+  const auto low = [](std::uint32_t c, double scale) {
+    return c <= 1 ? -inf : (static_cast<double>(c) - 1) / scale;
+  };
+  const auto high = [](std::uint32_t c, std::uint32_t size, double scale) {
+    return c + 2 >= size ? inf : (static_cast<double>(c) + 2) / scale;
+  };
+  m.support_x0 = low(i0, m.scale_x);
+  m.support_x1 = high(i1, m.grid_width, m.scale_x);
+  m.support_y0 = low(j0, m.scale_y);
+  m.support_y1 = high(j1, m.grid_height, m.scale_y);
 }
 
 }  // namespace
@@ -497,7 +590,10 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
     }
     list = kept;
   }
-  if (list.empty()) return m;
+  if (list.empty()) {
+    brush_support(m);
+    return m;
+  }
 
   std::vector<StrokeParams> params;
   params.reserve(list.size());
@@ -514,6 +610,7 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
       paint_band(cells, g, list, params, cut, row0, row1);
     }
   });
+  brush_support(m);
   return m;
 }
 
@@ -541,6 +638,10 @@ PreparedMask prepare_mask(const settings::Area& area, double width, double heigh
     m.inv_radius_y = 1 / m.radius_y;
     m.inner = static_cast<double>(static_cast<float>(1 - m.feather) * 0.999f);
     m.inv_fade = 1 / (1 - m.inner);
+    m.support_x0 = m.centre_x - m.radius_x;
+    m.support_x1 = m.centre_x + m.radius_x;
+    m.support_y0 = m.centre_y - m.radius_y;
+    m.support_y1 = m.centre_y + m.radius_y;
   } else if (const auto* b = std::get_if<settings::Area::Brush>(&area.shape)) {
     m = prepare_brush(b->strokes, width, height, brush_budget);
   } else if (const auto* d = std::get_if<settings::Area::Detected>(&area.shape)) {

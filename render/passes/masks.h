@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -52,6 +53,13 @@ struct PreparedMask {
   double scale_x = 1;  // grid cells per frame pixel
   double scale_y = 1;
   std::uint64_t brush_work = 0;  // Brush: the budget that painting took (see kBrushCellBudget)
+
+  // Outside this box of frame pixels the coverage is exactly 0; an infinite side does not bound
+  // (linear and detected areas have no box). An empty box (x0 > x1) means it is 0 everywhere.
+  double support_x0 = -std::numeric_limits<double>::infinity();
+  double support_y0 = -std::numeric_limits<double>::infinity();
+  double support_x1 = std::numeric_limits<double>::infinity();
+  double support_y1 = std::numeric_limits<double>::infinity();
 };
 
 // Cells on the long side of a brush grid, whatever the photo's size.

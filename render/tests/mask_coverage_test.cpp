@@ -318,6 +318,44 @@ TEST(MaskCoverage, OutputPixelsMapAsTheGeometryDoes) {
   }
 }
 
+TEST(MaskCoverage, PlaneHoldsTheCoverageOfEveryPixelCentre) {
+  // Rows and columns outside a radial's or a brush's box are filled without sampling; they must
+  // hold what sampling gives.
+  settings::Settings s;
+  s.crop = {0.02f, 0.03f, 0.97f, 0.98f, -6};
+  s.orientation = {3, true};
+  const settings::Geometry g = settings::transform_geometry(s, 1500, 1000);
+  const std::uint32_t w = 173;
+  const std::uint32_t h = 211;
+  const CoverageMapping m = plan_coverage_mapping(g, w, h);
+  const PreparedMask masks[] = {
+      prepare_mask(radial(0.3f, 0.6f, 0.1f, 0.05f, 30), 1500, 1000),
+      prepare_mask(radial(0.98f, 0.5f, 0.2f, 0.3f, 90), 1500, 1000),
+      brush({stroke({{0.4f, 0.4f}, {0.6f, 0.45f}}, 0.05f, 50, 100)}, 1500, 1000),
+      brush({stroke({{0.0f, 0.45f}, {0.05f, 0.55f}}, 0.05f, 50, 100)}, 1500, 1000),
+      brush({}, 1500, 1000),
+  };
+  for (const PreparedMask& mask : masks) {
+    for (bool invert : {false, true}) {
+      std::vector<float> plane(std::size_t{w} * h, -1.0f);
+      fixture::at_threads(8, [&] { fill_coverage_plane(mask, m, invert, 80, plane); });
+      int covered = 0;
+      for (std::uint32_t j = 0; j < h; ++j) {
+        for (std::uint32_t i = 0; i < w; ++i) {
+          const settings::GeometryPoint p = map_output_pixel(m, i, j);
+          const float f = mask_coverage_at(mask, p.x, p.y);
+          const float want = (invert ? 1.0f - f : f) * 0.8f;
+          ASSERT_EQ(plane[j * w + i], want) << i << ", " << j;
+          covered += f > 0 ? 1 : 0;
+        }
+      }
+      if (&mask != &masks[4]) {
+        EXPECT_GT(covered, 0);
+      }
+    }
+  }
+}
+
 TEST(MaskCoverage, PlaneInvertsScalesAndCoversNothingWhereNoPointMaps) {
   // Four quarter turns of the same radial: the plane follows the content.
   settings::Settings s;
