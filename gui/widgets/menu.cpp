@@ -254,7 +254,7 @@ AnyElement PopupMenu::render(Window& window, Context<PopupMenu>& cx) {
     // Beneath the menus, a press anywhere else closes them.
     const Size<Pixels> vp = window.viewport_size();
     std::move(el).child(anchored().position({0, 0}).child(
-        div().id("menu-outside").flex_none().w(px(vp.width)).min_w(px(vp.width)).h(px(vp.height)).occlude()
+        div().id("menu-outside").flex_none().w(px(vp.width)).h(px(vp.height)).occlude()
             .on_mouse_down(MouseButton::Left, [weak](const MouseDownEvent&, Window& w, App& a) { Ops::dismiss(weak, w, a); })
             .on_mouse_down(MouseButton::Right,
                            [weak](const MouseDownEvent&, Window& w, App& a) { Ops::dismiss(weak, w, a); })));

@@ -136,6 +136,8 @@ TEST(ContextMenu, EscapeAndAPressOutsideCloseItArrowsAndEnterChooseAndTheAreaSee
   EXPECT_TRUE(f.panes().photos.is_focused(f.window()));
   f.open_menu();
   ASSERT_TRUE(f.w.find("context-menu"));
+  // The layer that takes a press outside covers the window, whatever the menu's own size.
+  EXPECT_EQ(f.w.find("menu-outside")->bounds, (gui::Bounds<gui::Pixels>{{0, 0}, {400, 300}}));
   f.w.mouse_move({300, 280});
   f.w.mouse_down({300, 280});
   f.w.mouse_up({300, 280});
