@@ -1,5 +1,7 @@
 #include "render/passes/local_adjustments.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -71,6 +73,38 @@ inline void adjust_pixel(const LocalParams& p, float* px) noexcept {
 // Pixels per block of the block form: its luma and encoded planes stay on the stack.
 constexpr std::size_t kBlock = 256;
 
+// The tone step of adjust_pixel on four encoded lumas, e to max(e', 0): the same operations lane
+// by lane (min(1, e) picks as std::min(e, 1) does, max(e', 0) and clamp01 turn NaN into 0).
+[[gnu::always_inline]] inline void tone_shift_4(const LocalParams& p, float* enc) {
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 two = _mm_set1_ps(2.0f);
+  const __m128 three = _mm_set1_ps(3.0f);
+  const __m128 k045 = _mm_set1_ps(0.45f);
+  const __m128 k055 = _mm_set1_ps(0.55f);
+  const auto smooth4 = [&](__m128 t) {
+    return _mm_mul_ps(_mm_mul_ps(t, t), _mm_sub_ps(three, _mm_mul_ps(two, t)));
+  };
+  const auto clamp4 = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zero), one); };
+  const __m128 e = _mm_loadu_ps(enc);
+  const __m128 q = _mm_min_ps(one, e);
+  const __m128 hw = smooth4(clamp4(_mm_div_ps(_mm_sub_ps(q, k045), k055)));
+  const __m128 sw = _mm_sub_ps(one, smooth4(clamp4(_mm_div_ps(q, k055))));
+  const __m128 r = _mm_sub_ps(one, q);
+  // e + 1.6·c·(q − 0.45)·q·r + 0.25·s·sw²·r + 0.25·h·hw² + 0.25·w·q³ + 0.2·b·r³, left to right.
+  __m128 sum = _mm_mul_ps(
+      _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.6f * p.contrast), _mm_sub_ps(q, k045)), q), r);
+  sum = _mm_add_ps(e, sum);
+  sum = _mm_add_ps(
+      sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.shadows), sw), sw), r));
+  sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.highlights), hw), hw));
+  sum = _mm_add_ps(
+      sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.whites), q), q), q));
+  sum = _mm_add_ps(
+      sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.2f * p.blacks), r), r), r));
+  _mm_storeu_ps(enc, _mm_max_ps(sum, zero));
+}
+
 // adjust_pixel of n ≤ kBlock pixels, each step over the whole block before the next, so that
 // the table reads go four at a time (encode_values and decode_values): the same operations on
 // each pixel as adjust_pixel.
@@ -85,7 +119,9 @@ void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
     float enc[kBlock];
     for (std::size_t i = 0; i < n; ++i) lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
     encode_values(*p.tables, lum, enc, n);
-    for (std::size_t i = 0; i < n; ++i) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) tone_shift_4(p, enc + i);
+    for (; i < n; ++i) {
       const float e = enc[i];
       const float q = std::min(e, 1.0f);
       const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
