@@ -118,12 +118,14 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
   });
 }
 
-// Columns per strip of the column blur, for columns of `height` values: a strip's two scratch
-// copies (height × strip floats each) stay within about 384 KiB, so the boxes after the first
-// read from cache. At least one 64-byte line of floats, at most four.
+// Columns per strip of the column blur, for columns of `height` values. The first and last box
+// step through the plane a row apart, and a wide strip reads and writes several cache lines at
+// each step: four lines (64 floats) ran twice as fast as one on a 4000-row plane. Narrower only
+// for very tall planes, so that a worker's two scratch copies (height × strip floats each) stay
+// within about 4 MiB; never below one line.
 std::size_t strip_columns(std::uint32_t height) {
   constexpr std::size_t kLine = 16;
-  const std::size_t fit = (std::size_t{48} * 1024) / std::max<std::size_t>(height, 1);
+  const std::size_t fit = (std::size_t{512} * 1024) / std::max<std::size_t>(height, 1);
   return std::clamp<std::size_t>(fit / kLine * kLine, kLine, 4 * kLine);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -144,25 +145,32 @@ Plane plain_box(const Plane& p, std::uint32_t w, std::uint32_t h, std::uint32_t 
 }
 
 TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
-  // The column boxes run strip by strip (16 to 64 columns, fewer for tall planes) with the
-  // boxes in between kept in scratch: widths one off the strip sizes and heights that pick
-  // each strip width, one row high, one column wide; sigmas with all three boxes, with only
-  // one (1: radii 0, 0, 1) and with none (0.3: a copy).
-  const std::uint32_t widths[] = {1, 15, 17, 33, 47, 65, 129};
-  const std::uint32_t heights[] = {1, 2, 7, 97, 1025, 3001};
-  for (const std::uint32_t w : widths) {
-    for (const std::uint32_t h : heights) {
-      if (std::size_t{w} * h > 200'000) continue;
-      const Plane p = noise_plane(w, h);
-      for (const float sigma : {0.3f, 1.0f, 2.5f, 9.0f}) {
-        SCOPED_TRACE(::testing::Message() << w << "x" << h << " sigma " << sigma);
-        EXPECT_TRUE(
-            fixture::same_bits(gaussian_blur(p, w, h, sigma), plain_gaussian(p, w, h, sigma)));
-      }
-      for (const std::uint32_t r : {0u, 3u, 40u}) {
-        SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);
-        EXPECT_TRUE(fixture::same_bits(box_blur(p, w, h, r), plain_box(p, w, h, r)));
-      }
+  // The column boxes run strip by strip (64 columns; 48, 32 or 16 for planes over 8192 rows)
+  // with the boxes in between kept in scratch: widths one off the strip widths, one row high,
+  // one column wide, and tall planes whose last strip is short; sigmas with all three boxes,
+  // with only one (1: radii 0, 0, 1) and with none (0.3: a copy).
+  struct Size {
+    std::uint32_t w, h;
+  };
+  std::vector<Size> sizes;
+  for (const std::uint32_t w : {1u, 15u, 17u, 63u, 65u, 129u, 130u}) {
+    for (const std::uint32_t h : {1u, 2u, 7u, 97u, 1025u}) sizes.push_back({w, h});
+  }
+  sizes.push_back({50, 10000});  // strips of 48
+  sizes.push_back({33, 14000});  // 32
+  sizes.push_back({17, 20000});  // 16
+  for (const Size& size : sizes) {
+    const std::uint32_t w = size.w;
+    const std::uint32_t h = size.h;
+    const Plane p = noise_plane(w, h);
+    for (const float sigma : {0.3f, 1.0f, 2.5f, 9.0f}) {
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " sigma " << sigma);
+      EXPECT_TRUE(
+          fixture::same_bits(gaussian_blur(p, w, h, sigma), plain_gaussian(p, w, h, sigma)));
+    }
+    for (const std::uint32_t r : {0u, 3u, 40u}) {
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);
+      EXPECT_TRUE(fixture::same_bits(box_blur(p, w, h, r), plain_box(p, w, h, r)));
     }
   }
 }
