@@ -3,7 +3,8 @@
 #include <memory>
 
 #include "gui/div.h"
-#include "gui/widgets/popover.h"
+#include "gui/overlay.h"
+#include "gui/subscription.h"
 #include "gui/widgets/theme.h"
 #include "gui/widgets/tooltip.h"
 
@@ -39,48 +40,14 @@ Colors colors_of(ButtonVariant v, const Theme& t) {
 
 constexpr float kHeight = 32, kRadius = 6;
 
-// The menu a dropdown shows, kept while it is open so that it is built once per opening.
+// The open menu of a dropdown, until it says it closed.
 struct DropdownState {
-  std::shared_ptr<PopupMenu> menu;
+  std::optional<Entity<PopupMenu>> menu;
+  Subscription dismissed;
 };
 
-void choose(const PopupMenu::Item& item, const std::optional<FocusHandle>& context, const PopoverClose& close,
-            Window& window, App& app) {
-  close(window, app);
-  // With the focus back (on the menu's context when it names one), the action travels the
-  // path of the place the menu was opened from.
-  if (context) window.focus(*context);
-  if (item.action) window.dispatch_action(*item.action);
-  if (item.fn) (*item.fn)(window, app);
-}
-
-AnyElement menu_list(const std::shared_ptr<PopupMenu>& menu, const PopoverClose& close, App& app) {
-  const Theme& theme = Theme::global(app);
-  const auto& items = menu->items();
-  std::size_t end = items.size();
-  while (end > 0 && items[end - 1].separator) --end;
-  std::vector<AnyElement> rows;
-  for (std::size_t i = 0; i < end; ++i) {
-    const PopupMenu::Item& it = items[i];
-    if (it.separator) {
-      rows.emplace_back(div().h(gui::px(1)).my(gui::px(4)).bg(theme.color("border")));
-      continue;
-    }
-    AnyElement tick = it.checked ? AnyElement(widgets::icon(IconName::Check).size(gui::px(14))) : AnyElement(div());
-    rows.emplace_back(
-        div().id(ElementId("menu-item", i)).flex().flex_row().items_center().gap(gui::px(6)).px(gui::px(8)).py(gui::px(4))
-            .rounded(gui::px(4)).role(Role::MenuItem).aria_label(it.label).aria_checked(it.checked)
-            .hover([&](StyleRefinement r) { return std::move(r).bg(theme.color("accent.background")); })
-            .on_click([menu, i, close](const ClickEvent&, Window& w, App& a) {
-              // A copy: choosing may drop the menu.
-              const PopupMenu::Item item = menu->items()[i];
-              choose(item, menu->context(), close, w, a);
-            })
-            .child(div().w(gui::px(14)).h(gui::px(14)).flex_none().child(std::move(tick)))
-            .child(div().whitespace_nowrap().child(it.label)));
-  }
-  return div().flex().flex_col().min_w(gui::px(menu->min_width())).children(std::move(rows));
-}
+// Between the button and its menu.
+constexpr float kMenuGap = 4;
 
 }  // namespace
 
@@ -137,30 +104,33 @@ AnyElement DropdownButton::render(Window& window, App& app) && {
   auto state = window.use_keyed_state<DropdownState>(ElementId("dropdown-menu:" + id_), app,
                                                     [](Window&, App&) { return DropdownState{}; });
   auto build = std::make_shared<PopupMenu::Builder>(std::move(*build_));
-  auto look = std::make_shared<Button>(std::move(button));
-  return component(
-      Popover(ElementId(id_))
-          .panel_id(ElementId("dropdown-menu:" + id_))
-          .trigger([look, state](bool open, Window&, App& a) {
-            if (!open && state.read(a).menu) {
-              state.update(a, [](DropdownState& s, Context<DropdownState>&) { s.menu.reset(); });
-            }
-            Button b(look->id_);
-            b.label_ = look->label_;
-            b.icon_ = look->icon_;
-            b.variant_ = look->variant_;
-            b.tooltip_ = look->tooltip_;
-            b.chevron_ = true;
-            return component(std::move(b));
-          })
-          .content([build, state](PopoverClose close, Window& w, App& a) {
-            std::shared_ptr<PopupMenu> menu = state.read(a).menu;
-            if (!menu) {
-              menu = std::make_shared<PopupMenu>((*build)(PopupMenu{}, w, a));
-              state.update(a, [&](DropdownState& s, Context<DropdownState>&) { s.menu = menu; });
-            }
-            return menu_list(menu, close, a);
-          }));
+  // While the menu is open, its own layer beneath it takes every press outside the menu
+  // (this button's too) and closes it.
+  Div el = div().id(id_).relative().flex().flex_none().aria_expanded(state.read(app).menu.has_value())
+               .on_mouse_down(MouseButton::Left, [state, build](const MouseDownEvent&, Window& w, App& a) {
+                 if (state.read(a).menu) return;
+                 auto menu = PopupMenu::build(w, a, [build](PopupMenu m, Window& w2, App& a2) { return (*build)(std::move(m), w2, a2); });
+                 state.update(a, [&](DropdownState& s, Context<DropdownState>& cx) {
+                   s.menu = menu;
+                   s.dismissed = cx.subscribe<MenuDismissed>(
+                       menu, [](DropdownState& st, Entity<PopupMenu> gone, const MenuDismissed&, Context<DropdownState>& c) {
+                         if (!st.menu || st.menu->id() != gone.id()) return;
+                         st.menu.reset();
+                         c.notify();
+                       });
+                   cx.notify();
+                 });
+                 // The menu keeps the focus its opening gave it.
+                 w.prevent_default();
+               })
+               .child(component(std::move(button)));
+  const std::optional<Entity<PopupMenu>>& menu = state.read(app).menu;
+  if (!menu) return el;
+  // Below the button, left edges aligned: the holder sits at the button's bottom left corner.
+  auto holder = div().absolute().top(gui::relative(1)).left(gui::px(0)).child(
+      deferred(anchored().snap_to_window().child(div().id(ElementId("dropdown-menu:" + id_)).mt(gui::px(kMenuGap)).child(*menu)))
+          .priority(100));
+  return std::move(el).child(std::move(holder));
 }
 
 }  // namespace gui::widgets

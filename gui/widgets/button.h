@@ -1,7 +1,8 @@
 // Push buttons. A Button has a label and/or an icon, one of four looks, and runs on_click on
 // a left click or, while focused, on space or enter; a disabled one is dimmed and inert.
-// A DropdownButton opens a popup menu below itself (built afresh at each opening) in a
-// popover whose panel has the element id "dropdown-menu:" + the button's id.
+// A DropdownButton opens a popup menu below itself on a left press (built afresh at each
+// opening; keys, submenus and closing are the menu's), in an overlay whose element id is
+// "dropdown-menu:" + the button's id.
 #pragma once
 
 #include <optional>

@@ -145,17 +145,17 @@ TEST(DropdownButton, AClickOpensTheMenuBuiltOnceAndAnEntryDispatchesFromTheMenus
   // Below the button, left edges aligned.
   EXPECT_EQ(f.w.find(menu)->bounds.left(), f.w.find("edit/button")->bounds.left());
   EXPECT_GT(f.w.find(menu)->bounds.top(), f.w.find("edit/button")->bounds.bottom());
-  auto tick = f.w.find(std::string(menu) + "/menu-item[2]");
+  auto tick = f.w.find(std::string(menu) + "/popup-menu/menu-item[2]");
   ASSERT_TRUE(tick);
   EXPECT_EQ(tick->a11y.checked, true);
   EXPECT_EQ(tick->a11y.role, gui::Role::MenuItem);
-  EXPECT_FALSE(f.w.find(std::string(menu) + "/menu-item[1]"));  // the separator
+  EXPECT_FALSE(f.w.find(std::string(menu) + "/popup-menu/menu-item[1]"));  // the separator
 
-  // Staying open does not build it again.
-  f.w.mouse_move(f.w.find(std::string(menu) + "/menu-item[0]")->bounds.center());
+  // Keys and hover are the menu's; staying open does not build it again.
+  f.w.mouse_move(f.w.find(std::string(menu) + "/popup-menu/menu-item[0]")->bounds.center());
   f.cx.run_until_parked();
   EXPECT_EQ(f.read().menu_builds, 1);
-  ASSERT_TRUE(f.w.click(std::string(menu) + "/menu-item[0]"));
+  ASSERT_TRUE(f.w.click(std::string(menu) + "/popup-menu/menu-item[0]"));
   f.cx.run_until_parked();
   EXPECT_FALSE(f.w.find(menu));
   EXPECT_EQ(f.read().log, (std::vector<std::string>{"mark photos"}));
@@ -169,10 +169,26 @@ TEST(DropdownButton, AClickOpensTheMenuBuiltOnceAndAnEntryDispatchesFromTheMenus
   EXPECT_FALSE(f.w.find(menu));
   ASSERT_TRUE(f.w.click("edit/button"));
   f.cx.run_until_parked();
-  ASSERT_TRUE(f.w.click(std::string(menu) + "/menu-item[3]"));
+  ASSERT_TRUE(f.w.click(std::string(menu) + "/popup-menu/menu-item[3]"));
   f.cx.run_until_parked();
   EXPECT_EQ(f.read().log, (std::vector<std::string>{"mark photos", "note"}));
   EXPECT_EQ(f.read().menu_builds, 3);
+
+  // The arrows move through the entries, skipping the separator; a press outside closes it.
+  ASSERT_TRUE(f.w.click("edit/button"));
+  f.cx.run_until_parked();
+  EXPECT_TRUE(f.w.find(std::string(menu) + "/popup-menu")->focused);
+  ASSERT_TRUE(f.w.keystrokes("down down enter"));
+  f.cx.run_until_parked();
+  EXPECT_FALSE(f.w.find(menu));
+  EXPECT_EQ(f.read().log.back(), "mark photos");
+  EXPECT_EQ(f.read().log.size(), 3u);
+  ASSERT_TRUE(f.w.click("edit/button"));
+  f.cx.run_until_parked();
+  ASSERT_TRUE(f.w.click("save"));
+  f.cx.run_until_parked();
+  EXPECT_FALSE(f.w.find(menu));
+  EXPECT_EQ(f.read().log.size(), 3u);
 }
 
 }  // namespace
