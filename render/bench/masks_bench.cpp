@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include <tbb/task_arena.h>
 
 #include "render/passes/local_adjustments.h"
+#include "render/pipeline.h"
 #include "render/passes/masks.h"
 #include "render/transfer.h"
 #include "settings/coverage.h"
@@ -184,6 +186,51 @@ void BM_LocalMasks(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LocalMasks)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The worst mask stage a settings text can ask for: a 2048-pixel render of a 6000 × 4000 photo
+// with 32 brush masks of 512 strokes of 4096 points ("wide" 1 or "one band" 2), each with every
+// local value set, dehaze, texture, clarity and sharpness included. Brush painting is bounded
+// per render; the rest is the cost of 32 full-image developments.
+void BM_RenderCraftedMasks(benchmark::State& state) {
+  static const render::SourcePixels source = [] {
+    render::RenderedImage img = render::make_image(6000, 4000);
+    for (std::size_t i = 0; i < img.samples.size(); ++i) {
+      img.samples[i] = static_cast<float>((i * 2654435761u) % 1000) / 1000.0f * 0.8f + 0.05f;
+    }
+    render::SourcePixels s;
+    s.width = 6000;
+    s.height = 4000;
+    s.image = std::make_shared<const render::RenderedImage>(std::move(img));
+    return s;
+  }();
+  settings::Local all{0.5f, 20, -20, 30, 10, -10, 15, -5, 10, 25, 30, 20, 40};
+  settings::Settings s;
+  const std::vector<settings::Stroke> list = strokes(static_cast<int>(state.range(0)));
+  for (int k = 0; k < 32; ++k) {
+    settings::Mask m;
+    m.area = settings::Area{settings::Area::Brush{list}};
+    m.adjust = all;
+    m.adjust.sharpness = k % 2 == 0 ? 40 : -40;
+    s.masks.push_back(m);
+  }
+  render::RenderRequest request;
+  request.preview = true;
+  request.long_edge = 2048;
+  tbb::task_arena arena(8);
+  for (auto _ : state) {
+    arena.execute([&] {
+      auto r = render::render_develop(source, s, request);
+      benchmark::DoNotOptimize(r);
+    });
+  }
+}
+BENCHMARK(BM_RenderCraftedMasks)
+    ->ArgName("strokes")
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

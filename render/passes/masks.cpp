@@ -248,32 +248,39 @@ std::uint64_t item_work(const Grid& g, const StrokeParams& sp, const settings::S
 
 Cut find_cut(const Grid& g, std::span<const settings::Stroke> strokes,
              std::span<const StrokeParams> params, std::uint64_t budget) {
-  // The work of each stroke, strokes in parallel (integer sums: the same at any thread count).
-  std::vector<std::uint64_t> work(strokes.size(), 0);
-  parallel_chunks(strokes.size(), 1, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
-      std::uint64_t sum = 0;
-      for (std::size_t m = 0; m < strokes[k].points.size(); ++m) {
-        sum += item_work(g, params[k], strokes[k], m, whole);
-      }
-      work[k] = sum;
-    }
-  });
+  // The work of each stroke, a batch of strokes in parallel (integer sums: the same at any
+  // thread count); batch by batch, so that strokes far past the budget are never measured.
+  constexpr std::size_t kBatch = 32;
+  std::vector<std::uint64_t> work(std::min(kBatch, strokes.size()), 0);
   std::uint64_t spent = 0;
-  for (std::size_t k = 0; k < strokes.size(); ++k) {
-    if (work[k] <= budget - spent) {
-      spent += work[k];
-      continue;
+  for (std::size_t first = 0; first < strokes.size(); first += kBatch) {
+    const std::size_t count = std::min(kBatch, strokes.size() - first);
+    parallel_chunks(count, 1, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t b = begin; b < end; ++b) {
+        const std::size_t k = first + b;
+        const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
+        std::uint64_t sum = 0;
+        for (std::size_t m = 0; m < strokes[k].points.size(); ++m) {
+          sum += item_work(g, params[k], strokes[k], m, whole);
+        }
+        work[b] = sum;
+      }
+    });
+    for (std::size_t b = 0; b < count; ++b) {
+      if (work[b] <= budget - spent) {
+        spent += work[b];
+        continue;
+      }
+      const std::size_t k = first + b;
+      const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
+      std::size_t m = 0;
+      for (; m < strokes[k].points.size(); ++m) {
+        const std::uint64_t w = item_work(g, params[k], strokes[k], m, whole);
+        if (w > budget - spent) break;
+        spent += w;
+      }
+      return {k, m, spent};
     }
-    const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
-    std::size_t m = 0;
-    for (; m < strokes[k].points.size(); ++m) {
-      const std::uint64_t w = item_work(g, params[k], strokes[k], m, whole);
-      if (w > budget - spent) break;
-      spent += w;
-    }
-    return {k, m, spent};
   }
   return {strokes.size(), 0, spent};
 }
@@ -590,7 +597,8 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
     }
     list = kept;
   }
-  if (list.empty()) {
+  // With no budget left nothing is painted: every dab that reaches the grid costs something.
+  if (list.empty() || budget == 0) {
     brush_support(m);
     return m;
   }
