@@ -9,10 +9,15 @@
 #include "gui/gui.h"
 #include "gui/widgets/app_menus.h"
 #include "gui/widgets/bindings.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/icon.h"
+#include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/menu.h"
+#include "gui/widgets/popover.h"
 #include "gui/widgets/root.h"
+#include "gui/widgets/scrollable.h"
 #include "gui/widgets/switch.h"
 #include "gui/widgets/theme.h"
 
@@ -38,6 +43,51 @@ namespace {
 using gui::div;
 using gui::px;
 namespace w = gui::widgets;
+
+// The right-hand column: buttons, a dropdown button and a popover, the icon set, a scroll area.
+gui::AnyElement component_samples(const w::Theme& theme) {
+  auto heading = [&](const char* text) { return div().text_size(px(12)).text_color(theme.color("muted.foreground")).child(text); };
+  auto nothing = [](const gui::ClickEvent&, gui::Window&, gui::App&) {};
+  std::vector<gui::AnyElement> icons;
+  for (w::IconName name : w::all_icon_names()) icons.emplace_back(w::icon(name));
+  std::vector<gui::AnyElement> rows;
+  for (int i = 1; i <= 12; ++i) {
+    rows.emplace_back(div().h(px(24)).px(px(8)).flex().items_center().gap(px(8))
+                          .child(w::icon(w::IconName::Image).size(px(14))).child("Photo " + std::to_string(i)));
+  }
+  return div().id("components").absolute().top(px(24)).left(px(380)).w(px(316)).flex().flex_col().gap(px(16))
+      .child(heading("Buttons"))
+      .child(div().flex().flex_row().gap(px(8))
+                 .child(w::Button("import").label("Import").icon(w::IconName::Download).variant(w::ButtonVariant::Primary).on_click(nothing))
+                 .child(w::Button("cancel").label("Cancel").on_click(nothing))
+                 .child(w::Button("settings").icon(w::IconName::Settings).variant(w::ButtonVariant::Ghost).tooltip("Settings").on_click(nothing))
+                 .child(w::Button("delete").icon(w::IconName::Trash).variant(w::ButtonVariant::Danger).on_click(nothing))
+                 .child(w::Button("later").label("Later").disabled(true)))
+      .child(heading("Dropdown button and popover"))
+      .child(div().flex().flex_row().gap(px(8))
+                 .child(w::DropdownButton("sort").label("Sort").icon(w::IconName::ArrowUpDown).variant(w::ButtonVariant::Plain)
+                            .dropdown_menu([](w::PopupMenu m, gui::Window&, gui::App&) {
+                              return std::move(m).item("Newest first", [](gui::Window&, gui::App&) {})
+                                  .item("Oldest first", [](gui::Window&, gui::App&) {});
+                            }))
+                 .child(w::Popover("filter")
+                            .trigger([](bool open, gui::Window&, gui::App&) {
+                              return gui::AnyElement(w::Button("filter-button").label(open ? "Filter (open)" : "Filter")
+                                                         .icon(w::IconName::Funnel));
+                            })
+                            .content([](w::PopoverClose close, gui::Window&, gui::App&) {
+                              return gui::AnyElement(div().flex().flex_col().gap(px(8)).p(px(4))
+                                                         .child("Only flagged photos")
+                                                         .child(w::Button("done").label("Done").on_click(
+                                                             [close](const gui::ClickEvent&, gui::Window& win, gui::App& a) { close(win, a); })));
+                            })))
+      .child(heading("Icons"))
+      .child(div().flex().flex_row().flex_wrap().gap(px(8)).children(std::move(icons)))
+      .child(heading("Scroll area"))
+      .child(w::scrollable("photo-list", w::ScrollAxis::Vertical).h(px(96)).rounded(px(6)).border_1()
+                 .border_color(theme.color("border")).child(div().flex().flex_col().children(std::move(rows))))
+      ;
+}
 
 struct Samples {
   gui::Entity<w::InputState> empty_input;
@@ -125,6 +175,7 @@ struct Samples {
                 return std::move(sub).item("Left", [](gui::Window&, gui::App&) {}).item("Right", [](gui::Window&, gui::App&) {});
               });
         }))
+        .child(component_samples(theme))
         .children(std::move(overlays));
   }
 };
@@ -167,7 +218,7 @@ int main(int argc, char** argv) {
     }
   }
   int status = 0;
-  gui::Application::create({"gui-widgets-gallery"}).run([&](gui::App& app) {
+  gui::Application::create({"gui-widgets-gallery"}).with_assets(std::make_unique<w::IconAssets>()).run([&](gui::App& app) {
     w::init(app);
     w::set_app_menus(app, sample_menus());
     if (dark) w::Theme::change(w::ThemeMode::Dark, nullptr, app);

@@ -3,6 +3,7 @@
 #include "gui/div.h"
 #include "gui/overlay.h"
 #include "gui/widgets/bindings.h"
+#include "gui/widgets/icon.h"
 #include "gui/widgets/theme.h"
 
 namespace gui::widgets {
@@ -241,9 +242,10 @@ AnyElement PopupMenu::render(Window& window, Context<PopupMenu>& cx) {
                    .on_layout([rows = rows_, i](Bounds<Pixels> b, Window&, App&) {
                      if (i < rows->size()) (*rows)[i] = b;
                    })
-                   .child(div().w(px(12)).child(it.checked ? "\xE2\x9C\x93" : ""))
+                   .child(div().w(px(14)).h(px(14)).flex_none().child(
+                       it.checked ? AnyElement(icon(IconName::Check).size(px(14))) : AnyElement(div())))
                    .child(div().flex_1().child(it.label));
-    if (it.submenu) std::move(row).aria_expanded(open).child(div().pl(px(12)).child("\xE2\x80\xBA"));
+    if (it.submenu) std::move(row).aria_expanded(open).child(div().pl(px(12)).child(icon(IconName::ChevronRight).size(px(14))));
     if (it.checked) std::move(row).aria_checked(true);
     if (index == highlighted_) std::move(row).bg(theme.color("accent.background"));
     std::move(list).child(std::move(row));
