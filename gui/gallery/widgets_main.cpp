@@ -11,7 +11,6 @@
 #include "gui/widgets/bindings.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/icon.h"
-#include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/menu.h"
