@@ -18,8 +18,8 @@
 #include <tbb/task_arena.h>
 
 #include "render/passes/local_adjustments.h"
-#include "render/pipeline.h"
 #include "render/passes/masks.h"
+#include "render/pipeline.h"
 #include "render/transfer.h"
 #include "settings/coverage.h"
 #include "settings/geometry.h"
@@ -88,9 +88,12 @@ BENCHMARK(BM_PrepareBrush)
 
 settings::Area area(int kind) {
   switch (kind) {
-    case 0: return settings::Area{settings::Area::Linear{0.2f, 0.1f, 0.7f, 0.8f}};
-    case 1: return settings::Area{settings::Area::Radial{0.45f, 0.5f, 0.3f, 0.2f, 60}};
-    case 2: return settings::Area{settings::Area::Brush{strokes(0)}};
+    case 0:
+      return settings::Area{settings::Area::Linear{0.2f, 0.1f, 0.7f, 0.8f}};
+    case 1:
+      return settings::Area{settings::Area::Radial{0.45f, 0.5f, 0.3f, 0.2f, 60}};
+    case 2:
+      return settings::Area{settings::Area::Brush{strokes(0)}};
     default: {
       std::vector<std::uint8_t> bytes(512 * 384);
       for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
@@ -146,7 +149,8 @@ void BM_LocalMasks(benchmark::State& state) {
   settings::Settings s;
   s.masks = {
       mask({Area::Linear{0.5f, 0.0f, 0.5f, 0.45f}},
-           local({{&Local::exposure, -0.6f}, {&Local::highlights, -30}, {&Local::temperature, -10}})),
+           local(
+               {{&Local::exposure, -0.6f}, {&Local::highlights, -30}, {&Local::temperature, -10}})),
       mask({Area::Linear{0.5f, 1.0f, 0.5f, 0.6f}},
            local({{&Local::exposure, 0.3f}, {&Local::shadows, 20}})),
       mask({Area::Linear{0.0f, 0.5f, 0.3f, 0.5f}},
@@ -185,7 +189,12 @@ void BM_LocalMasks(benchmark::State& state) {
     });
   }
 }
-BENCHMARK(BM_LocalMasks)->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LocalMasks)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The worst mask stage a settings text can ask for: a 2048-pixel render of a 6000 × 4000 photo
 // with 32 brush masks of 512 strokes of 4096 points ("wide" 1 or "one band" 2), each with every

@@ -92,16 +92,14 @@ constexpr std::size_t kBlock = 256;
   const __m128 sw = _mm_sub_ps(one, smooth4(clamp4(_mm_div_ps(q, k055))));
   const __m128 r = _mm_sub_ps(one, q);
   // e + 1.6·c·(q − 0.45)·q·r + 0.25·s·sw²·r + 0.25·h·hw² + 0.25·w·q³ + 0.2·b·r³, left to right.
-  __m128 sum = _mm_mul_ps(
-      _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.6f * p.contrast), _mm_sub_ps(q, k045)), q), r);
+  __m128 sum =
+      _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.6f * p.contrast), _mm_sub_ps(q, k045)), q), r);
   sum = _mm_add_ps(e, sum);
-  sum = _mm_add_ps(
-      sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.shadows), sw), sw), r));
+  sum = _mm_add_ps(sum,
+                   _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.shadows), sw), sw), r));
   sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.highlights), hw), hw));
-  sum = _mm_add_ps(
-      sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.whites), q), q), q));
-  sum = _mm_add_ps(
-      sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.2f * p.blacks), r), r), r));
+  sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.25f * p.whites), q), q), q));
+  sum = _mm_add_ps(sum, _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(0.2f * p.blacks), r), r), r));
   _mm_storeu_ps(enc, _mm_max_ps(sum, zero));
 }
 
@@ -199,7 +197,8 @@ void adjust_and_blend(ImageView image, const LocalParams& p, std::span<const flo
       for (std::size_t i = 0; i < count; ++i) {
         const float k = w[i];
         if (!(k > 0.0f)) continue;
-        for (int c = 0; c < 3; ++c) px[i * 3 + c] = px[i * 3 + c] + (a[i * 3 + c] - px[i * 3 + c]) * k;
+        for (int c = 0; c < 3; ++c)
+          px[i * 3 + c] = px[i * 3 + c] + (a[i * 3 + c] - px[i * 3 + c]) * k;
       }
     }
   });
@@ -243,8 +242,7 @@ LocalParams plan_local_adjust(const settings::Local& l, const TransferTables& ta
   p.shadows = l.shadows / 100.0f;
   p.whites = l.whites / 100.0f;
   p.blacks = l.blacks / 100.0f;
-  p.tone = p.contrast != 0 || p.highlights != 0 || p.shadows != 0 || p.whites != 0 ||
-           p.blacks != 0;
+  p.tone = p.contrast != 0 || p.highlights != 0 || p.shadows != 0 || p.whites != 0 || p.blacks != 0;
   p.saturation = 1.0f + l.saturation / 100.0f;
   return p;
 }
@@ -278,9 +276,9 @@ void blend_by_coverage(ImageView image, ConstImageView copy, std::span<const flo
 bool mask_applies(const settings::Mask& m) {
   if (!m.visible || !(m.amount > 0)) return false;
   const settings::Local& l = m.adjust;
-  for (float v : {l.exposure, l.contrast, l.highlights, l.shadows, l.whites, l.blacks,
-                  l.temperature, l.tint, l.saturation, l.texture, l.clarity, l.dehaze,
-                  l.sharpness}) {
+  for (float v :
+       {l.exposure, l.contrast, l.highlights, l.shadows, l.whites, l.blacks, l.temperature, l.tint,
+        l.saturation, l.texture, l.clarity, l.dehaze, l.sharpness}) {
     if (v != 0) return true;
   }
   return false;

@@ -23,7 +23,7 @@ struct LocalParams {
   float gain_r = 1;  // white balance × exposure, per channel
   float gain_g = 1;
   float gain_b = 1;
-  bool tone = false;  // any of contrast, highlights, shadows, whites, blacks
+  bool tone = false;   // any of contrast, highlights, shadows, whites, blacks
   float contrast = 0;  // each slider / 100
   float highlights = 0;
   float shadows = 0;

@@ -36,11 +36,11 @@ struct StrokeParams {
   double step = 0.5;  // between dab centres along a segment
   // The cell arithmetic, in single precision: a cell is painted when dx² + dy² < reach², with
   // a = (1 − smoothstep((sqrt(dx² + dy²) / reach − inner) / (1 − inner))) × strength.
-  float reach2 = 0;     // max(radius, 1e-6)²
+  float reach2 = 0;  // max(radius, 1e-6)²
   float inv_reach = 0;
-  float inner = 0;      // (1 − feather / 100) × 0.999: full strength inside it
-  float inv_ramp = 1;   // 1 / (1 − inner)
-  float strength = 1;   // flow / 100
+  float inner = 0;     // (1 − feather / 100) × 0.999: full strength inside it
+  float inv_ramp = 1;  // 1 / (1 − inner)
+  float strength = 1;  // flow / 100
   bool erase = false;
   double min_y = 0;  // extent of the stroke's points, in cells
   double max_y = 0;
@@ -195,8 +195,8 @@ void paint_run(float* row, std::int64_t i0, std::int64_t i1, double px, float dy
 
 // One dab at p on the rows [row0, row1) of the grid: the cells of its bounding box, clipped to
 // the grid and the rows, that pass the cell test.
-void paint_dab(float* cells, const Grid& g, const StrokeParams& sp, CellPoint p,
-               std::uint32_t row0, std::uint32_t row1) {
+void paint_dab(float* cells, const Grid& g, const StrokeParams& sp, CellPoint p, std::uint32_t row0,
+               std::uint32_t row1) {
   const double r = sp.radius;
   const double bx0 = std::max(floor_of(p.x - r), 0.0);
   const double bx1 = std::min(ceil_of(p.x + r), static_cast<double>(g.width));
@@ -396,7 +396,9 @@ inline float detected_at(const PreparedMask& m, double x, double y) {
 }
 
 // A grid that was never prepared covers nothing.
-inline float nothing_at(const PreparedMask&, double, double) { return 0.0f; }
+inline float nothing_at(const PreparedMask&, double, double) {
+  return 0.0f;
+}
 
 PreparedMask nothing_detected() {
   PreparedMask m;
@@ -441,10 +443,14 @@ inline settings::GeometryPoint map_in_row(const CoverageMapping& m, std::uint32_
   }
   if (g.flip) x = g.width - x;
   switch (g.turns & 3) {
-    case 1: return {y, g.source_height - x};
-    case 2: return {g.source_width - x, g.source_height - y};
-    case 3: return {g.source_width - y, x};
-    default: return {x, y};
+    case 1:
+      return {y, g.source_height - x};
+    case 2:
+      return {g.source_width - x, g.source_height - y};
+    case 3:
+      return {g.source_width - y, x};
+    default:
+      return {x, y};
   }
 }
 
@@ -489,8 +495,8 @@ Columns supported_columns(const PreparedMask& mask, const CoverageMapping& m, Ma
 }
 
 template <float (*At)(const PreparedMask&, double, double)>
-void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
-               float amount, std::span<float> plane) {
+void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool invert, float amount,
+               std::span<float> plane) {
   const float weight = amount / 100.0f;
   const float outside = (invert ? 1.0f - 0.0f : 0.0f) * weight;
   const std::uint32_t w = mapping.width;
@@ -563,8 +569,8 @@ void brush_support(PreparedMask& m) {
 
 }  // namespace
 
-PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double width,
-                           double height, std::uint64_t budget) {
+PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double width, double height,
+                           std::uint64_t budget) {
   PreparedMask m;
   m.kind = settings::AreaKind::Brush;
   const double long_side = std::max(width, height);
@@ -666,8 +672,10 @@ PreparedMask prepare_mask(const settings::Area& area, double width, double heigh
 
 float mask_coverage_at(const PreparedMask& mask, double x, double y) noexcept {
   switch (mask.kind) {
-    case settings::AreaKind::Linear: return linear_at(mask, x, y);
-    case settings::AreaKind::Radial: return radial_at(mask, x, y);
+    case settings::AreaKind::Linear:
+      return linear_at(mask, x, y);
+    case settings::AreaKind::Radial:
+      return radial_at(mask, x, y);
     case settings::AreaKind::Brush:
       return mask.brush_cells.empty() ? 0.0f : brush_at(mask, x, y);
     case settings::AreaKind::Detected:
@@ -708,8 +716,12 @@ settings::GeometryPoint map_output_pixel(const CoverageMapping& m, std::uint32_t
 void fill_coverage_plane(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
                          float amount, std::span<float> plane) {
   switch (mask.kind) {
-    case settings::AreaKind::Linear: fill_rows<linear_at>(mask, mapping, invert, amount, plane); break;
-    case settings::AreaKind::Radial: fill_rows<radial_at>(mask, mapping, invert, amount, plane); break;
+    case settings::AreaKind::Linear:
+      fill_rows<linear_at>(mask, mapping, invert, amount, plane);
+      break;
+    case settings::AreaKind::Radial:
+      fill_rows<radial_at>(mask, mapping, invert, amount, plane);
+      break;
     case settings::AreaKind::Brush:
       if (mask.brush_cells.empty()) {
         fill_rows<nothing_at>(mask, mapping, invert, amount, plane);

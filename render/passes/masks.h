@@ -29,7 +29,7 @@ struct PreparedMask {
   double direction_x = 0;
   double direction_y = 0;
   double length_squared = 1e-9;  // |direction|², at least 1e-9
-  double ramp_x = 0;  // direction / length_squared: t = (p − origin) · ramp
+  double ramp_x = 0;             // direction / length_squared: t = (p − origin) · ramp
   double ramp_y = 0;
 
   // Radial: an ellipse about the centre, fading over `feather` (0..1) of its radii.
@@ -40,7 +40,7 @@ struct PreparedMask {
   double feather = 0;
   double inv_radius_x = 1e6;
   double inv_radius_y = 1e6;
-  double inner = 0.999;  // (1 − feather) × 0.999 in single precision: full coverage inside it
+  double inner = 0.999;    // (1 − feather) × 0.999 in single precision: full coverage inside it
   double inv_fade = 1000;  // 1 / (1 − inner)
 
   // Brush and Detected: a grid of grid_width × grid_height cells, row-major, sampled
@@ -81,8 +81,8 @@ PreparedMask prepare_mask(const settings::Area& area, double width, double heigh
 // The strokes rasterised into a brush grid, with a chosen budget of cell visits (see
 // kBrushCellBudget). Each grid band of rows is painted by one task, dab after dab in list order,
 // so the cells come out the same at any thread count.
-PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double width,
-                           double height, std::uint64_t budget = kBrushCellBudget);
+PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double width, double height,
+                           std::uint64_t budget = kBrushCellBudget);
 
 // The coverage, 0..1, at (x, y) in frame pixels; points outside the frame read the nearest
 // edge. Allocates nothing. The caller applies the mask's invert and amount.

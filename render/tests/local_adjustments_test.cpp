@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "render/blur.h"
-#include "render/passes/masks.h"
 #include "render/passes/local_adjustments.h"
+#include "render/passes/masks.h"
 #include "render/pipeline.h"
 #include "render/tests/support.h"
 #include "render/transfer.h"
@@ -54,16 +54,31 @@ TEST(LocalAdjust, PixelTable) {
     float tolerance;
   } cases[] = {
       // Doubled to (1.2, 0.6, 0.2), then pulled back to a largest channel of 1 at luma 0.6987.
-      {"exposure +1", with(&settings::Local::exposure, 1), {0.6f, 0.3f, 0.1f},
-       {1.0f, 0.6394f, 0.3989f}, 1e-4f},
-      {"exposure +1 past white", with(&settings::Local::exposure, 1), {0.6f, 0.6f, 0.5f},
-       {1, 1, 1}, 0},
-      {"temperature +100 on grey", with(&settings::Local::temperature, 100),
-       {0.5f, 0.5f, 0.5f}, {0.5f * g / n, 0.5f / n, 0.5f / g / n}, 1e-6f},
-      {"saturation -100 gives the luma", with(&settings::Local::saturation, -100),
-       {0.6f, 0.3f, 0.1f}, {0.34934f, 0.34934f, 0.34934f}, 1e-5f},
-      {"saturation +100 stops at 0", with(&settings::Local::saturation, 100),
-       {0.1f, 0.5f, 0.6f}, {0, 0.57782f, 0.77782f}, 1e-5f},
+      {"exposure +1",
+       with(&settings::Local::exposure, 1),
+       {0.6f, 0.3f, 0.1f},
+       {1.0f, 0.6394f, 0.3989f},
+       1e-4f},
+      {"exposure +1 past white",
+       with(&settings::Local::exposure, 1),
+       {0.6f, 0.6f, 0.5f},
+       {1, 1, 1},
+       0},
+      {"temperature +100 on grey",
+       with(&settings::Local::temperature, 100),
+       {0.5f, 0.5f, 0.5f},
+       {0.5f * g / n, 0.5f / n, 0.5f / g / n},
+       1e-6f},
+      {"saturation -100 gives the luma",
+       with(&settings::Local::saturation, -100),
+       {0.6f, 0.3f, 0.1f},
+       {0.34934f, 0.34934f, 0.34934f},
+       1e-5f},
+      {"saturation +100 stops at 0",
+       with(&settings::Local::saturation, 100),
+       {0.1f, 0.5f, 0.6f},
+       {0, 0.57782f, 0.77782f},
+       1e-5f},
       {"contrast +50 at 0.18",
        with(&settings::Local::contrast, 50),
        {0.18f, 0.18f, 0.18f},
@@ -77,9 +92,11 @@ TEST(LocalAdjust, PixelTable) {
        {toned(0.05, 0.25 * sw05 * sw05 * (1 - e05)), toned(0.05, 0.25 * sw05 * sw05 * (1 - e05)),
         toned(0.05, 0.25 * sw05 * sw05 * (1 - e05))},
        2e-4f},
-      {"whites -100 at 0.5 keeps the ratios", with(&settings::Local::whites, -100),
+      {"whites -100 at 0.5 keeps the ratios",
+       with(&settings::Local::whites, -100),
        {0.6f, 0.45f, 0.3f},
-       {0.6f * 0.5f, 0.45f * 0.5f, 0.3f * 0.5f}, -1},  // checked by ratio below
+       {0.6f * 0.5f, 0.45f * 0.5f, 0.3f * 0.5f},
+       -1},  // checked by ratio below
       {"black stays black", with(&settings::Local::blacks, 100), {0, 0, 0}, {0, 0, 0}, 0},
   };
   for (const Case& c : cases) {

@@ -22,8 +22,8 @@ settings::Area radial(float cx, float cy, float rx, float ry, float feather) {
   return settings::Area{settings::Area::Radial{cx, cy, rx, ry, feather}};
 }
 
-settings::Stroke stroke(std::vector<settings::Point> points, float size, float feather,
-                        float flow, bool erase = false) {
+settings::Stroke stroke(std::vector<settings::Point> points, float size, float feather, float flow,
+                        bool erase = false) {
   settings::Stroke s;
   s.points = std::move(points);
   s.size = size;
@@ -47,7 +47,7 @@ TEST(MaskCoverage, LinearRampsAlongItsDirection) {
   struct Case {
     double x, y;
     float coverage;
-  } cases[] = {{500, 0, 1}, {500, 200, 1}, {100, 200, 1}, {900, 500, 0.5f},
+  } cases[] = {{500, 0, 1},   {500, 200, 1}, {100, 200, 1}, {900, 500, 0.5f},
                {500, 800, 0}, {20, 1000, 0}, {500, 1e9, 0}, {500, -1e9, 1}};
   for (const Case& c : cases) {
     EXPECT_NEAR(mask_coverage_at(m, c.x, c.y), c.coverage, 1e-6) << c.x << ", " << c.y;
@@ -56,7 +56,7 @@ TEST(MaskCoverage, LinearRampsAlongItsDirection) {
   EXPECT_NEAR(mask_coverage_at(m, 500, 350), 0.84375f, 1e-6);
 }
 
-TEST(MaskCoverage, LinearOfZeroLengthStepsAcrossItsStart) {
+TEST(MaskCoverage, LinearOfZeroLengthCoversAllAndAHairlineOneSteps) {
   const PreparedMask m = prepare_mask(linear(0.5f, 0.5f, 0.5f, 0.5f), 1000, 1000);
   EXPECT_EQ(m.length_squared, 1e-9);
   // The direction is 0, so t is 0 everywhere: full coverage (a step needs a direction to cross).
@@ -93,8 +93,11 @@ TEST(MaskCoverage, BrushGridHasSevenHundredSixtyEightCellsOnTheLongSide) {
   struct Case {
     double w, h;
     std::uint32_t gw, gh;
-  } cases[] = {{6000, 4000, 768, 512}, {4000, 6000, 512, 768}, {1000, 1000, 768, 768},
-               {7, 3, 768, 330}, {100000, 1, 768, 1}};
+  } cases[] = {{6000, 4000, 768, 512},
+               {4000, 6000, 512, 768},
+               {1000, 1000, 768, 768},
+               {7, 3, 768, 330},
+               {100000, 1, 768, 1}};
   for (const Case& c : cases) {
     const PreparedMask m = prepare_brush({}, c.w, c.h);
     EXPECT_EQ(m.grid_width, c.gw) << c.w << " × " << c.h;
@@ -114,10 +117,10 @@ TEST(MaskCoverage, OnePointDabsBuildUpAndEraseInListOrder) {
   const PreparedMask half = brush({stroke({centre}, 0.1f, 0, 50)}, 1000, 1000);
   const PreparedMask twice =
       brush({stroke({centre}, 0.1f, 0, 50), stroke({centre}, 0.1f, 0, 50)}, 1000, 1000);
-  const PreparedMask erased = brush(
-      {stroke({centre}, 0.1f, 0, 100), stroke({centre}, 0.1f, 0, 100, true)}, 1000, 1000);
-  const PreparedMask erase_first = brush(
-      {stroke({centre}, 0.1f, 0, 100, true), stroke({centre}, 0.1f, 0, 50)}, 1000, 1000);
+  const PreparedMask erased =
+      brush({stroke({centre}, 0.1f, 0, 100), stroke({centre}, 0.1f, 0, 100, true)}, 1000, 1000);
+  const PreparedMask erase_first =
+      brush({stroke({centre}, 0.1f, 0, 100, true), stroke({centre}, 0.1f, 0, 50)}, 1000, 1000);
   int painted = 0;
   for (std::uint32_t j = 330; j < 440; ++j) {
     for (std::uint32_t i = 330; i < 440; ++i) {
@@ -285,8 +288,7 @@ TEST(MaskCoverage, DetectedBitmapIsReadBilinearlyAndBadOnesCoverNothing) {
   const std::vector<std::uint8_t> wide(1025 * 10, 255);
   const std::uint8_t full[4] = {255, 255, 255, 255};
   const settings::Area bad[] = {detected(1025, 10, bitmap_text(wide)),
-                                detected(2, 2, "not base64!"),
-                                detected(3, 2, bitmap_text(full))};
+                                detected(2, 2, "not base64!"), detected(3, 2, bitmap_text(full))};
   for (const settings::Area& a : bad) {
     const PreparedMask p = prepare_mask(a, 1000, 1000);
     EXPECT_EQ(p.grid_width, 1u);
