@@ -1,7 +1,7 @@
 // gui_widgets_gallery: one window with a sample of each component of gui::widgets, in the
 // light theme or (`--dark`) the dark one. `--screenshot FILE` writes the second frame as PNG
-// and exits; `--dialog` opens a dialog over the samples first, `--menu` a popup menu with its
-// submenu open.
+// and exits; `--dialog` opens a dialog over the samples first, `--menu` a notification and
+// a popup menu with its submenu open.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,7 +54,8 @@ gui::AnyElement component_samples(const w::Theme& theme) {
     rows.emplace_back(div().h(px(24)).px(px(8)).flex().items_center().gap(px(8))
                           .child(w::icon(w::IconName::Image).size(px(14))).child("Photo " + std::to_string(i)));
   }
-  return div().id("components").absolute().top(px(24)).left(px(380)).w(px(316)).flex().flex_col().gap(px(16))
+  // Below the notification at the top right.
+  return div().id("components").absolute().top(px(72)).left(px(380)).w(px(316)).flex().flex_col().gap(px(16))
       .child(heading("Buttons"))
       .child(div().flex().flex_row().gap(px(8))
                  .child(w::Button("import").label("Import").icon(w::IconName::Download).variant(w::ButtonVariant::Primary).on_click(nothing))
@@ -83,7 +84,7 @@ gui::AnyElement component_samples(const w::Theme& theme) {
       .child(heading("Icons"))
       .child(div().flex().flex_row().flex_wrap().gap(px(8)).children(std::move(icons)))
       .child(heading("Scroll area"))
-      .child(w::scrollable("photo-list", w::ScrollAxis::Vertical).h(px(96)).rounded(px(6)).border_1()
+      .child(w::scrollable("photo-list", w::ScrollAxis::Vertical).h(px(72)).rounded(px(6)).border_1()
                  .border_color(theme.color("border")).child(div().flex().flex_col().children(std::move(rows))))
       ;
 }
@@ -247,8 +248,10 @@ int main(int argc, char** argv) {
               .on_ok([](gui::Window&, gui::App&) { return true; });
         });
       }
-      w::push_notification(win, a, {"imported", "3 photos imported", w::NotificationKind::Success, false});
-      if (menu) shown->update(a, [&](Samples& s, gui::Context<Samples>& cx) { s.open_menu(win, cx); });
+      if (menu) {
+        w::push_notification(win, a, {"imported", "3 photos imported", w::NotificationKind::Success, false});
+        shown->update(a, [&](Samples& s, gui::Context<Samples>& cx) { s.open_menu(win, cx); });
+      }
       if (screenshot.empty()) return;
       auto shoot = [&](gui::Window& last, gui::App& a2) {
         if (!last.save_png(screenshot)) {
