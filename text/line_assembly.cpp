@@ -78,6 +78,11 @@ class Assembler {
     largest_size_ = std::fmax(in.largest_size, 1.0f);
     if (std::isnan(in.largest_size)) largest_size_ = 1.0f;
     run_order_.reserve(shaped_.runs.size());
+    for (std::size_t r = 1; r < shaped_.runs.size(); ++r) {
+      const ShapedRun& a = shaped_.runs[r - 1];
+      const ShapedRun& b = shaped_.runs[r];
+      runs_follow_text_ = runs_follow_text_ && a.start <= b.start && a.end <= b.end;
+    }
     for (const ShapedRun& run : shaped_.runs) {
       bool up = true, down = true;
       for (std::size_t i = 1; i < run.glyphs.size(); ++i) {
@@ -126,6 +131,7 @@ class Assembler {
   float desired_spacing_ = 1.0f;
   float largest_size_ = 1.0f;
   std::vector<signed char> run_order_;  // per shaped run: glyph offsets ascending 1, descending -1
+  bool runs_follow_text_ = true;        // starts and ends ascend, as itemisation makes them
   Scratch s_;
 };
 
@@ -185,8 +191,19 @@ void Assembler::cut_runs(const LineRange& line) {
   for (LineRun& lr : s_.runs) s_.spare.push_back(std::move(lr.glyphs));
   s_.runs.clear();
   const std::uint64_t limit = std::max(line.start, line.end);
-  for (std::size_t r = 0; r < shaped_.runs.size(); ++r) {
+  // Runs in text order are searched from the first that ends after the line's start and no
+  // further than its end: every line visiting every run would make a paragraph of many runs
+  // quadratic.
+  std::size_t r = 0;
+  if (runs_follow_text_) {
+    r = static_cast<std::size_t>(
+        std::partition_point(shaped_.runs.begin(), shaped_.runs.end(),
+                             [&](const ShapedRun& run) { return run.end <= line.start; }) -
+        shaped_.runs.begin());
+  }
+  for (; r < shaped_.runs.size(); ++r) {
     const ShapedRun& run = shaped_.runs[r];
+    if (runs_follow_text_ && run.start >= limit) break;
     if (!(line.start < run.end && run.start < limit)) continue;
     LineRun lr;
     lr.run = r;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -120,11 +121,39 @@ class Segmenter {
   UText* ut_ = nullptr;
 };
 
-const TextSpan* span_at(std::span<const TextSpan> spans, std::uint64_t position) {
-  for (const TextSpan& s : spans) {
-    if (position < s.end) return &s;
+bool ends_ascending(std::span<const TextSpan> spans) {
+  return std::is_sorted(spans.begin(), spans.end(),
+                        [](const TextSpan& a, const TextSpan& b) { return a.end < b.end; });
+}
+
+// The first span that ends after `position`, the last one when none does. Spans whose ends
+// ascend (collected spans always do) are searched by halves, so that a paragraph of many spans
+// does not cost spans × words; others are walked.
+class SpanLookup {
+ public:
+  explicit SpanLookup(std::span<const TextSpan> spans)
+      : spans_(spans), ascending_(ends_ascending(spans)) {}
+
+  const TextSpan* at(std::uint64_t position) const {
+    if (spans_.empty()) return nullptr;
+    if (ascending_) {
+      const auto it = std::partition_point(spans_.begin(), spans_.end(),
+                                           [&](const TextSpan& s) { return s.end <= position; });
+      return it == spans_.end() ? &spans_.back() : &*it;
+    }
+    for (const TextSpan& s : spans_) {
+      if (position < s.end) return &s;
+    }
+    return &spans_.back();
   }
-  return spans.empty() ? nullptr : &spans.back();
+
+ private:
+  std::span<const TextSpan> spans_;
+  bool ascending_ = false;
+};
+
+const TextSpan* span_at(std::span<const TextSpan> spans, std::uint64_t position) {
+  return SpanLookup(spans).at(position);
 }
 
 struct WordChar {
@@ -134,7 +163,7 @@ struct WordChar {
 
 // The hyphenation points of one word text[start, end), appended to `out` as text offsets.
 void word_points(std::string_view text, std::uint64_t start, std::uint64_t end,
-                 const TextStyle& style, std::span<const TextSpan> spans,
+                 const TextStyle& style, const SpanLookup& spans,
                  const HyphenationContext& hyphenation, std::vector<WordChar>& chars,
                  std::vector<std::uint64_t>& out) {
   chars.clear();
@@ -164,7 +193,7 @@ void word_points(std::string_view text, std::uint64_t start, std::uint64_t end,
   if (all_upper) return;
   if (!style.hyphenate_capitalized && is_upper(chars.front().c)) return;
 
-  const TextSpan* span = span_at(spans, start);
+  const TextSpan* span = spans.at(start);
   const std::string subtag = language_subtag(span && span->locale ? std::string_view(*span->locale)
                                                                   : hyphenation.default_locale);
   const std::string_view word = text.substr(start, end - start);
@@ -214,7 +243,7 @@ void word_points(std::string_view text, std::uint64_t start, std::uint64_t end,
 
 void collect_hyphenation_points(Segmenter& words, std::string_view text, std::uint64_t start,
                                 std::uint64_t end, const TextStyle& style,
-                                std::span<const TextSpan> spans,
+                                const SpanLookup& spans,
                                 const HyphenationContext& hyphenation,
                                 std::vector<WordChar>& chars, std::vector<std::uint64_t>& out) {
   std::uint64_t previous = start;
@@ -253,8 +282,13 @@ RunExtent run_extent(const ShapedRun& run, std::span<const TextSpan> spans) {
 // font extent when both stay 0.
 std::pair<float, float> extent_over(const ShapedText& shaped, std::uint64_t lo, std::uint64_t hi) {
   float ascent = 0.0f, descent = 0.0f;
-  for (const ShapedRun& run : shaped.runs) {
-    if (run.start >= run.end || run.start >= hi || run.end <= lo) continue;
+  // Shaped runs follow the text: start at the first that ends after lo, stop at hi, so that
+  // measuring every line of a paragraph of many runs stays linear.
+  const auto first = std::partition_point(shaped.runs.begin(), shaped.runs.end(),
+                                          [&](const ShapedRun& r) { return r.end <= lo; });
+  for (auto it = first; it != shaped.runs.end() && it->start < hi; ++it) {
+    const ShapedRun& run = *it;
+    if (run.start >= run.end) continue;
     const RunExtent e = run_extent(run, shaped.spans);
     ascent = std::max(ascent, e.ascent);
     if (e.descent) descent = std::max(descent, *e.descent);
@@ -272,12 +306,16 @@ std::pair<float, float> extent_over(const ShapedText& shaped, std::uint64_t lo, 
 // positive; at least 1.
 float largest_size_over(std::span<const TextSpan> spans, std::uint64_t lo, std::uint64_t hi) {
   float size = 0.0f;
-  std::uint64_t previous = 0;
-  for (const TextSpan& s : spans) {
-    const std::uint64_t a = previous, b = s.end;
-    previous = std::max(previous, s.end);
-    if (a >= b || a >= hi || b <= lo) continue;
-    size = std::max(size, s.size);
+  // Collected spans end in ascending order: those ending at or before lo hold nothing of it.
+  std::size_t k = static_cast<std::size_t>(
+      std::partition_point(spans.begin(), spans.end(),
+                           [&](const TextSpan& s) { return s.end <= lo; }) -
+      spans.begin());
+  for (; k < spans.size(); ++k) {
+    const std::uint64_t a = k == 0 ? 0 : spans[k - 1].end, b = spans[k].end;
+    if (a >= hi) break;
+    if (a >= b) continue;
+    size = std::max(size, spans[k].size);
   }
   if (!(size > 0.0f) && !spans.empty()) size = spans.back().size;
   return std::fmax(size, 1.0f);
@@ -429,8 +467,16 @@ std::vector<BreakOpportunity> break_opportunities(std::string_view text, std::ui
 
 void drop_no_break_opportunities(std::vector<BreakOpportunity>& opportunities,
                                  std::span<const TextSpan> spans, std::uint64_t text_length) {
+  const bool ascending = ends_ascending(spans);
   std::erase_if(opportunities, [&](const BreakOpportunity& o) {
     if (o.hard || o.position == 0 || o.position >= text_length) return false;
+    if (ascending) {
+      // Only the first span ending after the position can hold it inside.
+      const auto it = std::partition_point(spans.begin(), spans.end(),
+                                           [&](const TextSpan& s) { return s.end <= o.position; });
+      if (it == spans.end() || !it->no_break) return false;
+      return it == spans.begin() || std::prev(it)->end < o.position;
+    }
     std::uint64_t previous = 0;
     for (std::size_t k = 0; k < spans.size(); ++k) {
       const bool inside = k == 0 ? o.position < spans[k].end
@@ -452,7 +498,8 @@ std::vector<std::uint64_t> hyphenation_points(std::string_view text, std::uint64
   if (!style.hyphenate && !contains_soft_hyphen(text, start, end)) return out;
   Segmenter words(word_segmenter());
   std::vector<WordChar> chars;
-  collect_hyphenation_points(words, text, start, end, style, spans, hyphenation, chars, out);
+  collect_hyphenation_points(words, text, start, end, style, SpanLookup(spans), hyphenation, chars,
+                             out);
   return out;
 }
 
@@ -504,6 +551,7 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
   };
 
   std::optional<Segmenter> words;
+  const SpanLookup span_lookup(shaped.spans);
   std::vector<WordChar> word_chars;
   std::vector<std::uint64_t> hyphen_points;
   std::vector<std::pair<std::uint64_t, std::uint8_t>> points;  // (position, 1: hyphenation)
@@ -533,7 +581,7 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
     if (style.hyphenate || contains_soft_hyphen(text, previous, trimmed)) {
       if (!words) words.emplace(word_segmenter());
       hyphen_points.clear();
-      collect_hyphenation_points(*words, text, previous, trimmed, style, shaped.spans,
+      collect_hyphenation_points(*words, text, previous, trimmed, style, span_lookup,
                                  hyphenation, word_chars, hyphen_points);
       for (const std::uint64_t p : hyphen_points) points.emplace_back(p, 1);
     }

@@ -206,5 +206,39 @@ void BM_Paragraph_10k_OptimalHyphenatedJustified(benchmark::State& state) {
 }
 BENCHMARK(BM_Paragraph_10k_OptimalHyphenatedJustified)->Unit(benchmark::kMillisecond);
 
+// A paragraph of a span per word, Latin and Hebrew words taking turns (a run per word), through
+// the paragraph core at growing lengths: the time must grow with the text, not its square.
+void BM_Paragraph_SpanPerWord(benchmark::State& state) {
+  text::FontRegistry registry = text::load_system_fonts();
+  text::TextStyle style;
+  const auto words = static_cast<std::size_t>(state.range(0));
+  for (std::size_t w = 0; w < words; ++w) {
+    style.text += w % 2 == 0 ? "word " : "\u05D0\u05D1\u05D2 ";
+    text::TextSpan span;
+    span.family = "DejaVu Sans";
+    span.size = 9.0f + static_cast<float>(w % 3);
+    span.end = style.text.size();
+    style.spans.push_back(span);
+  }
+  const text::HyphenationContext hyphenation{{}, "en"};
+  text::ColumnSlot column;
+  column.left = 0, column.right = 150, column.top = 0;
+  column.bottom = std::numeric_limits<float>::infinity();
+  const std::vector<text::ColumnSlot> slots = {column};
+  for (auto _ : state) {
+    text::TextLayout layout;
+    text::FlowCursor cursor;
+    text::layout_paragraph(style, slots, cursor, 0.0f, {}, registry, hyphenation, layout);
+    benchmark::DoNotOptimize(layout);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_Paragraph_SpanPerWord)
+    ->Arg(2000)
+    ->Arg(8000)
+    ->Arg(32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
 }  // namespace
 BENCHMARK_MAIN();

@@ -520,6 +520,75 @@ TEST_F(ParagraphTest, DropCapIndentsItsLines) {
   EXPECT_NEAR(s.layout.lines[0].runs.front().size, enlarged, 1e-3f);
 }
 
+// A paragraph of many spans and runs (a span per word, sizes changing, Latin and Hebrew words
+// taking turns, some spans that must not break): every line's metrics, glyphs and breaks are
+// checked against the spans and runs by brute force.
+TEST_F(ParagraphTest, ManySpansAndRunsLineByLine) {
+  TextStyle style;
+  std::vector<bool> no_break;
+  for (std::size_t w = 0; w < 400; ++w) {
+    const bool hebrew = w % 2 == 1;
+    const bool kept = w % 7 == 3;
+    style.text += hebrew ? "\u05D0\u05D1\u05D2" : kept ? "pair word" : "word";
+    style.text += ' ';
+    TextSpan span;
+    span.family = "DejaVu Sans";
+    span.size = 8.0f + static_cast<float>((w * 5) % 11);
+    span.no_break = kept;
+    span.end = style.text.size();
+    style.spans.push_back(span);
+  }
+  style.text.pop_back();
+  style.spans.back().end = style.text.size();
+  const ShapedText shaped = itemize_text(style, registry);
+  ASSERT_GT(shaped.runs.size(), 300u);
+
+  const Laid r = lay(style, {column(0, 150, 0, kInf, 0)});
+  ASSERT_EQ(r.outcome.kind, Outcome::Done);
+  const std::vector<LayoutLine>& lines = r.layout.lines;
+  ASSERT_GT(lines.size(), 30u);
+  EXPECT_EQ(lines.front().text_start, 0u);
+  EXPECT_EQ(lines.back().next_start, style.text.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const LayoutLine& line = lines[i];
+    if (i + 1 < lines.size()) {
+      EXPECT_EQ(line.next_start, lines[i + 1].text_start);
+    }
+    // No break inside a no-break span: a line ends at one of its ends or outside it.
+    std::uint64_t span_start = 0;
+    for (const TextSpan& s : style.spans) {
+      if (s.no_break) {
+        EXPECT_FALSE(span_start < line.text_end && line.text_end + 1 < s.end) << line.text_end;
+      }
+      span_start = s.end;
+    }
+    // Ascent and line height from the runs and spans of this line alone.
+    float ascent = 0.0f, largest = 0.0f;
+    std::size_t glyphs_in_range = 0;
+    for (const ShapedRun& run : shaped.runs) {
+      if (run.end <= line.text_start || run.start >= line.text_end) continue;
+      ascent = std::max(ascent, run.size / run.font->units_per_em * run.font->ascent -
+                                    run.baseline_offset);
+      for (const ShapedGlyph& g : run.glyphs) {
+        glyphs_in_range += g.text_position >= line.text_start && g.text_position < line.text_end;
+      }
+    }
+    span_start = 0;
+    for (const TextSpan& s : style.spans) {
+      if (span_start < line.text_end && s.end > line.text_start) largest = std::max(largest, s.size);
+      span_start = s.end;
+    }
+    EXPECT_FLOAT_EQ(line.ascent, ascent);
+    if (i > 0) {
+      EXPECT_NEAR(line.baseline - lines[i - 1].baseline, 1.2f * largest, 1e-3f);
+    }
+    std::size_t glyphs = 0;
+    for (const GlyphRun& run : line.runs) glyphs += run.glyphs.size();
+    EXPECT_EQ(glyphs, glyphs_in_range);
+  }
+}
+
 TEST_F(ParagraphTest, MeasuredLinesBreakAgainWhereTheyLand) {
   // A 30 pt word makes the estimate tall: estimated, line 1 lands in the narrow second column;
   // measured (10 pt), it fits the wide first one and must be broken for that width.
