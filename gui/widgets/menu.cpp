@@ -107,9 +107,9 @@ struct MenuOps {
         if (static_cast<std::size_t>(i) < m.rows_->size()) {
           const Bounds<Pixels> row = (*m.rows_)[static_cast<std::size_t>(i)];
           // Past the list's padding and border, so that the submenu's first entry lines up with
-          // this one; on the left side when the right one has no room for its least width.
+          // this one; on the left side when only that side has room for its least width.
           at = {row.right() + 5, row.top() - 5};
-          if (at.x + child.min_w_ > w.viewport_size().width) {
+          if (at.x + child.min_w_ > w.viewport_size().width && row.left() - 5 - child.min_w_ >= 0) {
             at.x = row.left() - 5;
             corner = Corner::TopRight;
           }
