@@ -107,15 +107,20 @@ constexpr std::size_t kBlock = 256;
 // the table reads go four at a time (encode_values and decode_values): the same operations on
 // each pixel as adjust_pixel.
 void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
+  // Planes of the block's channels: the loops over them vectorise, where loops over interleaved
+  // pixels would not. Selects stand for the pixel form's branches; a factor of 1 changes nothing.
+  float red[kBlock];
+  float green[kBlock];
+  float blue[kBlock];
+  float lum[kBlock];
   for (std::size_t i = 0; i < n; ++i) {
-    px[i * 3] *= p.gain_r;
-    px[i * 3 + 1] *= p.gain_g;
-    px[i * 3 + 2] *= p.gain_b;
+    red[i] = px[i * 3] * p.gain_r;
+    green[i] = px[i * 3 + 1] * p.gain_g;
+    blue[i] = px[i * 3 + 2] * p.gain_b;
   }
   if (p.tone) {
-    float lum[kBlock];
     float enc[kBlock];
-    for (std::size_t i = 0; i < n; ++i) lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
+    for (std::size_t i = 0; i < n; ++i) lum[i] = luma(red[i], green[i], blue[i]);
     encode_values(*p.tables, lum, enc, n);
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) tone_shift_4(p, enc + i);
@@ -131,25 +136,76 @@ void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
       enc[i] = shifted > 0.0f ? shifted : 0.0f;
     }
     decode_values(*p.tables, enc, enc, n);
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!(lum[i] > 1e-6f)) continue;
-      const float k = enc[i] / lum[i];
-      px[i * 3] *= k;
-      px[i * 3 + 1] *= k;
-      px[i * 3 + 2] *= k;
+    for (std::size_t k = 0; k < n; ++k) {
+      const float f = enc[k] / lum[k];
+      const float g = lum[k] > 1e-6f ? f : 1.0f;
+      red[k] *= g;
+      green[k] *= g;
+      blue[k] *= g;
     }
   }
   if (p.saturation != 1.0f) {
+    const float s = p.saturation;
     for (std::size_t i = 0; i < n; ++i) {
-      float* x = px + i * 3;
-      const float l = luma(x[0], x[1], x[2]);
-      for (int c = 0; c < 3; ++c) {
-        const float v = (x[c] - l) * p.saturation + l;
-        x[c] = v > 0.0f ? v : 0.0f;
-      }
+      const float l = luma(red[i], green[i], blue[i]);
+      const float r = (red[i] - l) * s + l;
+      const float g = (green[i] - l) * s + l;
+      const float b = (blue[i] - l) * s + l;
+      red[i] = r > 0.0f ? r : 0.0f;
+      green[i] = g > 0.0f ? g : 0.0f;
+      blue[i] = b > 0.0f ? b : 0.0f;
     }
   }
-  for (std::size_t i = 0; i < n; ++i) compress(px + i * 3);
+  // compress, pixel by pixel: towards the luma until the largest channel is 1, all 1 from a
+  // luma of 1 on.
+  std::size_t i = 0;
+  {
+    const __m128 one = _mm_set1_ps(1.0f);
+    const auto select = [](__m128 mask, __m128 a, __m128 b) {
+      return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    for (; i + 4 <= n; i += 4) {
+      const __m128 r = _mm_loadu_ps(red + i);
+      const __m128 g = _mm_loadu_ps(green + i);
+      const __m128 b = _mm_loadu_ps(blue + i);
+      // max_skipping_nan(a, b) is (b > a ? b : a), which maxps(b, a) gives.
+      const __m128 m = _mm_max_ps(b, _mm_max_ps(g, r));
+      const __m128 l = _mm_add_ps(
+          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.2126f), r), _mm_mul_ps(_mm_set1_ps(0.7152f), g)),
+          _mm_mul_ps(_mm_set1_ps(0.0722f), b));
+      const __m128 s = _mm_div_ps(_mm_sub_ps(one, l), _mm_sub_ps(m, l));
+      const __m128 over = _mm_cmpgt_ps(m, one);
+      const __m128 white = _mm_cmpge_ps(l, one);
+      const auto pull = [&](__m128 x) {
+        const __m128 c = select(white, one, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, l), s), l));
+        return select(over, c, x);
+      };
+      _mm_storeu_ps(red + i, pull(r));
+      _mm_storeu_ps(green + i, pull(g));
+      _mm_storeu_ps(blue + i, pull(b));
+    }
+  }
+  for (; i < n; ++i) {
+    const float r = red[i];
+    const float g = green[i];
+    const float b = blue[i];
+    const float m = max_skipping_nan(max_skipping_nan(r, g), b);
+    const float l = luma(r, g, b);
+    const float s = (1.0f - l) / (m - l);
+    const bool over = m > 1.0f;
+    const bool white = l >= 1.0f;
+    const float cr = white ? 1.0f : (r - l) * s + l;
+    const float cg = white ? 1.0f : (g - l) * s + l;
+    const float cb = white ? 1.0f : (b - l) * s + l;
+    red[i] = over ? cr : r;
+    green[i] = over ? cg : g;
+    blue[i] = over ? cb : b;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    px[i * 3] = red[i];
+    px[i * 3 + 1] = green[i];
+    px[i * 3 + 2] = blue[i];
+  }
 }
 
 // Values that need more than the pixel itself: the mask then develops a whole copy.
