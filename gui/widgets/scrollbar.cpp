@@ -19,11 +19,12 @@ Scrollbar::Scrollbar(ElementId id, ScrollHandle handle, ScrollAxis axis)
 LayoutId Scrollbar::request_layout(Window& window, App&) {
   Style s;
   s.position = Position::Absolute;
+  const Length end = gui::px(leave_corner_ ? thickness : 0);
   if (vertical_) {
-    s.inset = {gui::px(0), gui::px(0), gui::px(0), auto_len()};
+    s.inset = {gui::px(0), gui::px(0), end, auto_len()};
     s.size.width = gui::px(thickness);
   } else {
-    s.inset = {auto_len(), gui::px(0), gui::px(0), gui::px(0)};
+    s.inset = {auto_len(), end, gui::px(0), gui::px(0)};
     s.size.height = gui::px(thickness);
   }
   return window.request_layout(s, {});

@@ -24,6 +24,11 @@ class Scrollbar final : public Element {
 
   // `id` keys the drag state; `axis` is Vertical or Horizontal.
   Scrollbar(ElementId id, ScrollHandle handle, ScrollAxis axis);
+  // Stops short of the far end by the thickness, leaving the corner to a bar across.
+  Scrollbar&& leave_corner() && {
+    leave_corner_ = true;
+    return std::move(*this);
+  }
 
   LayoutId request_layout(Window& window, App& app) override;
   void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override;
@@ -38,6 +43,7 @@ class Scrollbar final : public Element {
   ElementId id_;
   ScrollHandle handle_;
   bool vertical_;
+  bool leave_corner_ = false;
   // This frame.
   std::shared_ptr<std::optional<Drag>> drag_;
   std::optional<Hitbox> hitbox_;

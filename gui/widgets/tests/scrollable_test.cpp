@@ -150,4 +150,16 @@ TEST(Scrollable, AHorizontalAreaScrollsSidewaysWithItsBarAlongTheBottom) {
   f.w.mouse_up({40, 250});
 }
 
+TEST(Scrollable, BothAxesGetABarEachAndTheVerticalOneLeavesTheCorner) {
+  Fixture f(20, ScrollAxis::Both);
+  EXPECT_EQ(f.handle().max_offset(), (gui::Point<>{600, 600}));
+  EXPECT_TRUE(f.thumb_at(196, 2));
+  EXPECT_TRUE(f.thumb_at(2, 196));
+  EXPECT_FALSE(f.thumb_at(196, 196));
+  f.w.mouse_move({100, 100});
+  f.w.scroll({100, 100}, gui::ScrollDelta{gui::ScrollDelta::Kind::Pixels, {-30, -50}});
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.handle().offset(), (gui::Point<>{30, 50}));
+}
+
 }  // namespace
