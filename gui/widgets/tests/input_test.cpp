@@ -109,11 +109,18 @@ TEST(TextInput, TypingPastingAndImeCommitChangeTheValueAndEmitChange) {
   EXPECT_EQ(f.state().value(), "hép me");
   EXPECT_EQ(f.count(InputEvent::Kind::Change), 6);
 
-  // The composition shows at the caret and changes the value only when committed.
+  // The composition shows at the caret and changes the value only when committed; the input
+  // method is told the caret sits after it.
+  const auto before = f.w.window().text_caret_bounds();
   f.w.ime_preedit("ni");
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "hép me");
-  EXPECT_EQ(f.w.find(f.id() + "/text/marked")->text, "ni");
+  auto marked = f.w.find(f.id() + "/text/marked");
+  ASSERT_TRUE(marked);
+  EXPECT_EQ(marked->text, "ni");
+  ASSERT_TRUE(before && f.w.window().text_caret_bounds());
+  EXPECT_NEAR(before->origin.x, marked->bounds.left(), 1);
+  EXPECT_NEAR(f.w.window().text_caret_bounds()->origin.x, marked->bounds.right(), 1);
   f.w.ime_commit("你");
   f.cx.run_until_parked();
   EXPECT_EQ(f.state().value(), "hép me你");
