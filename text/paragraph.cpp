@@ -465,26 +465,37 @@ std::vector<BreakOpportunity> break_opportunities(std::string_view text, std::ui
   return out;
 }
 
+namespace {
+
+// Whether a position strictly inside the text lies inside a no-break span: inside the first
+// span before its end, inside a later one strictly between the previous end and its own.
+bool inside_no_break(std::span<const TextSpan> spans, bool ascending, std::uint64_t position,
+                     std::uint64_t text_length) {
+  if (position == 0 || position >= text_length) return false;
+  if (ascending) {
+    // Only the first span ending after the position can hold it inside.
+    const auto it = std::partition_point(spans.begin(), spans.end(),
+                                         [&](const TextSpan& s) { return s.end <= position; });
+    if (it == spans.end() || !it->no_break) return false;
+    return it == spans.begin() || std::prev(it)->end < position;
+  }
+  std::uint64_t previous = 0;
+  for (std::size_t k = 0; k < spans.size(); ++k) {
+    const bool inside =
+        k == 0 ? position < spans[k].end : previous < position && position < spans[k].end;
+    if (inside && spans[k].no_break) return true;
+    previous = spans[k].end;
+  }
+  return false;
+}
+
+}  // namespace
+
 void drop_no_break_opportunities(std::vector<BreakOpportunity>& opportunities,
                                  std::span<const TextSpan> spans, std::uint64_t text_length) {
   const bool ascending = ends_ascending(spans);
   std::erase_if(opportunities, [&](const BreakOpportunity& o) {
-    if (o.hard || o.position == 0 || o.position >= text_length) return false;
-    if (ascending) {
-      // Only the first span ending after the position can hold it inside.
-      const auto it = std::partition_point(spans.begin(), spans.end(),
-                                           [&](const TextSpan& s) { return s.end <= o.position; });
-      if (it == spans.end() || !it->no_break) return false;
-      return it == spans.begin() || std::prev(it)->end < o.position;
-    }
-    std::uint64_t previous = 0;
-    for (std::size_t k = 0; k < spans.size(); ++k) {
-      const bool inside = k == 0 ? o.position < spans[k].end
-                                 : previous < o.position && o.position < spans[k].end;
-      if (inside && spans[k].no_break) return true;
-      previous = spans[k].end;
-    }
-    return false;
+    return !o.hard && inside_no_break(spans, ascending, o.position, text_length);
   });
 }
 
@@ -552,6 +563,7 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
 
   std::optional<Segmenter> words;
   const SpanLookup span_lookup(shaped.spans);
+  const bool spans_ascending = ends_ascending(shaped.spans);
   std::vector<WordChar> word_chars;
   std::vector<std::uint64_t> hyphen_points;
   std::vector<std::pair<std::uint64_t, std::uint8_t>> points;  // (position, 1: hyphenation)
@@ -583,7 +595,11 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
       hyphen_points.clear();
       collect_hyphenation_points(*words, text, previous, trimmed, style, span_lookup,
                                  hyphenation, word_chars, hyphen_points);
-      for (const std::uint64_t p : hyphen_points) points.emplace_back(p, 1);
+      // A no-break span breaks nowhere inside, at a soft hyphen or pattern point no more
+      // than at a space.
+      for (const std::uint64_t p : hyphen_points) {
+        if (!inside_no_break(shaped.spans, spans_ascending, p, length)) points.emplace_back(p, 1);
+      }
     }
     std::sort(points.begin(), points.end());
     points.erase(std::unique(points.begin(), points.end(),

@@ -174,6 +174,17 @@ TEST_F(ParagraphTest, NoBreakSpanKeepsItsHardBreaks) {
   rest.end = 14;
   middle.spans = {middle.spans[0], keep, rest};
   EXPECT_EQ(items_of(middle), "B0-2 G2-3 B3-5 G5-6 B6-11 G11-12 B12-14 F14 X14");
+
+  // Nor does it break at a hyphenation point: pattern points and soft hyphens inside it go,
+  // while the same word outside it keeps its points.
+  TextStyle hyphenated = make_style("hyphenation hyphenation co\u00ADop");
+  hyphenated.hyphenate = true;
+  hyphenated.spans[0].end = 12;
+  TextSpan kept = hyphenated.spans[0];
+  kept.no_break = true;
+  kept.end = hyphenated.text.size();
+  hyphenated.spans.push_back(kept);
+  EXPECT_EQ(items_of(hyphenated), "B0-2 H2 B2-6 H6 B6-11 G11-12 B12-30 F30 X30");
 }
 
 TEST_F(ParagraphTest, SoftHyphenBreaksWithAHyphenWhenHyphenationIsOff) {
