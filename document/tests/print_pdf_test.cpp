@@ -210,6 +210,8 @@ TEST(WritePdf, ProgressReachesOneWhenThePrintIsCutToItsLimit) {
   EXPECT_EQ(pictures.calls, int(print_photo_limit(1)));
   EXPECT_EQ(progress.values.back(), 1.0f);
   EXPECT_EQ(progress.current.load(), print_photo_limit(1));
+  TempFolder dir;
+  check_pdf(*out, dir);
 }
 
 TEST(WritePdf, AMissingFileIsSkippedLeavesANameGapAndKeepsItsCaption) {
@@ -277,6 +279,8 @@ TEST(WritePdf, OnePhotoPageContentLineForLine) {
             "538.58307 0 0 359.00052 28.346457 241.44473 cm\n"
             "/Im0 Do\n"
             "Q");
+  TempFolder dir;
+  check_pdf(*out, dir);
 }
 
 // Fill mode with a 2:1 picture in a square cell: the picture is twice the cell's width,
@@ -307,6 +311,8 @@ TEST(WritePdf, FillModeCoversTheCellAndClipsToIt) {
   EXPECT_NE(streams[0].find(cm), std::string::npos) << streams[0];
   EXPECT_GT(r.x1 - r.x0, c.x1 - c.x0);
   EXPECT_NEAR((r.x0 + r.x1) / 2, (c.x0 + c.x1) / 2, 1e-9);
+  TempFolder dir;
+  check_pdf(*out, dir);
 }
 
 TEST(WritePdf, RenderSizeFollowsTheCellAt300PixelsPerInch) {
@@ -413,6 +419,21 @@ TEST(WritePdf, RenderedPageShowsEachColourInItsCellAndTheCaptionBelow) {
     }
     EXPECT_GT(dark_in_strip, 5);
   }
+  // And nowhere else: every dark pixel of the page lies in a caption strip.
+  int dark_elsewhere = 0;
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      const auto p = page.at(x, y);
+      if (p[0] >= 100 || p[1] >= 100 || p[2] >= 100) continue;
+      bool in_strip = false;
+      for (const PrintCell& c : cells) {
+        in_strip = in_strip || (x >= px(c.x0) - 1 && x <= px(c.x1) + 1 && y >= px(c.y1) - 1 &&
+                                y <= px(c.y1 + 16) + 1);
+      }
+      dark_elsewhere += !in_strip;
+    }
+  }
+  EXPECT_EQ(dark_elsewhere, 0);
 }
 
 }  // namespace
