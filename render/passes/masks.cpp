@@ -454,13 +454,50 @@ inline settings::GeometryPoint map_in_row(const CoverageMapping& m, std::uint32_
   }
 }
 
-// The output columns [i0, i1) of a row whose points can fall inside the mask's support box,
-// when the mapping is affine (no perspective, no lens distortion): the row's points then lie on
-// the segment from its first to its last pixel's, up to rounding far below the margin.
+// The output columns [begin, end) of a row that must be sampled, and the coverage of the
+// columns before and after them, when the mapping is affine (no perspective, no lens
+// distortion): the row's points then lie on the segment from its first to its last pixel's, up
+// to rounding far below the margins.
 struct Columns {
   std::uint32_t begin;
   std::uint32_t end;
+  float before = 0;
+  float after = 0;
 };
+
+// A linear gradient is exactly 1 where t ≤ 0 and exactly 0 where t ≥ 1; t is affine along the
+// row, so only the columns of the ramp between need sampling.
+Columns ramp_columns(const PreparedMask& mask, const CoverageMapping& m, MappedRow row) {
+  const std::uint32_t w = m.width;
+  const settings::GeometryPoint a = map_in_row(m, 0, row);
+  const settings::GeometryPoint b = map_in_row(m, w - 1, row);
+  const auto t_at = [&](settings::GeometryPoint p) {
+    return (p.x - mask.origin_x) * mask.ramp_x + (p.y - mask.origin_y) * mask.ramp_y;
+  };
+  const double ta = t_at(a);
+  const double tb = t_at(b);
+  const double slope = w > 1 ? (tb - ta) / static_cast<double>(w - 1) : 0.0;
+  const double extent = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y),
+                                  std::fabs(mask.origin_x), std::fabs(mask.origin_y)}) +
+                        1;
+  const double margin = 1e-6 * (1 + std::fabs(ta) + std::fabs(tb) +
+                                (std::fabs(mask.ramp_x) + std::fabs(mask.ramp_y)) * extent) +
+                        2 * std::fabs(slope);
+  if (!std::isfinite(margin)) return {0, w};
+  if (slope == 0) {
+    if (ta < -margin && tb < -margin) return {0, 0, 1.0f, 1.0f};
+    if (ta > 1 + margin && tb > 1 + margin) return {0, 0, 0.0f, 0.0f};
+    return {0, w};
+  }
+  double i0 = (-margin - ta) / slope;
+  double i1 = (1 + margin - ta) / slope;
+  if (i0 > i1) std::swap(i0, i1);
+  const double last = static_cast<double>(w);
+  const auto begin = static_cast<std::uint32_t>(std::clamp(std::floor(i0) - 1, 0.0, last));
+  const auto end = static_cast<std::uint32_t>(std::clamp(std::ceil(i1) + 2, 0.0, last));
+  // Rising t: full coverage before the ramp, none after; falling t the other way round.
+  return slope > 0 ? Columns{begin, end, 1.0f, 0.0f} : Columns{begin, end, 0.0f, 1.0f};
+}
 
 Columns supported_columns(const PreparedMask& mask, const CoverageMapping& m, MappedRow row) {
   const std::uint32_t w = m.width;
@@ -498,8 +535,9 @@ template <float (*At)(const PreparedMask&, double, double)>
 void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool invert, float amount,
                std::span<float> plane) {
   const float weight = amount / 100.0f;
-  const float outside = (invert ? 1.0f - 0.0f : 0.0f) * weight;
+  const auto value = [&](float f) { return (invert ? 1.0f - f : f) * weight; };
   const std::uint32_t w = mapping.width;
+  const bool linear = mask.kind == settings::AreaKind::Linear;
   const bool bounded = std::isfinite(mask.support_x0) || std::isfinite(mask.support_x1) ||
                        std::isfinite(mask.support_y0) || std::isfinite(mask.support_y1) ||
                        !(mask.support_x0 <= mask.support_x1) ||
@@ -511,16 +549,20 @@ void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool in
                       float* out = plane.data() + j * w;
                       const MappedRow row = row_of(mapping, static_cast<std::uint32_t>(j));
                       Columns cols{0, w};
-                      if (bounded && affine) cols = supported_columns(mask, mapping, row);
-                      if (cols.begin >= cols.end) cols = {0, 0};
-                      std::fill(out, out + cols.begin, outside);
+                      if (affine && linear) {
+                        cols = ramp_columns(mask, mapping, row);
+                      } else if (affine && bounded) {
+                        cols = supported_columns(mask, mapping, row);
+                      }
+                      cols.end = std::max(cols.begin, cols.end);
+                      std::fill(out, out + cols.begin, value(cols.before));
                       for (std::uint32_t i = cols.begin; i < cols.end; ++i) {
                         const settings::GeometryPoint p = map_in_row(mapping, i, row);
                         float f = 0;
                         if (std::isfinite(p.x) && std::isfinite(p.y)) f = At(mask, p.x, p.y);
                         out[i] = (invert ? 1.0f - f : f) * weight;
                       }
-                      std::fill(out + cols.end, out + w, outside);
+                      std::fill(out + cols.end, out + w, value(cols.after));
                     }
                   });
 }

@@ -321,8 +321,8 @@ TEST(MaskCoverage, OutputPixelsMapAsTheGeometryDoes) {
 }
 
 TEST(MaskCoverage, PlaneHoldsTheCoverageOfEveryPixelCentre) {
-  // Rows and columns outside a radial's or a brush's box are filled without sampling; they must
-  // hold what sampling gives.
+  // Columns outside a radial's or a brush's box, or off a linear gradient's ramp, are filled
+  // without sampling; they must hold what sampling gives.
   settings::Settings s;
   s.crop = {0.02f, 0.03f, 0.97f, 0.98f, -6};
   s.orientation = {3, true};
@@ -336,6 +336,10 @@ TEST(MaskCoverage, PlaneHoldsTheCoverageOfEveryPixelCentre) {
       brush({stroke({{0.4f, 0.4f}, {0.6f, 0.45f}}, 0.05f, 50, 100)}, 1500, 1000),
       brush({stroke({{0.0f, 0.45f}, {0.05f, 0.55f}}, 0.05f, 50, 100)}, 1500, 1000),
       brush({}, 1500, 1000),
+      prepare_mask(linear(0.2f, 0.3f, 0.6f, 0.5f), 1500, 1000),
+      prepare_mask(linear(0.9f, 0.5f, 0.9f, 0.2f), 1500, 1000),
+      prepare_mask(linear(0.5f, 0.5f, 0.5f, 0.5000001f), 1500, 1000),
+      prepare_mask(linear(0.3f, 0.3f, 0.3f, 0.3f), 1500, 1000),
   };
   for (const PreparedMask& mask : masks) {
     for (bool invert : {false, true}) {
