@@ -146,8 +146,9 @@ TEST(ContextMenu, EscapeAndAPressOutsideCloseItArrowsAndEnterChooseAndTheAreaSee
   EXPECT_TRUE(f.log.empty());
   f.open_menu();
   // Up from nothing comes to the last entry (past the closing separator), then skips the
-  // separator between Rate and Stars, and wraps round from the first to the last.
-  f.keys("up up up up enter");
+  // separator between Rate and Stars, and wraps round from the first to the last; tab and
+  // shift-tab step as down and up do.
+  f.keys("up up up tab shift-tab up enter");
   EXPECT_EQ(f.log, std::vector<std::string>{"note"});
   EXPECT_FALSE(f.w.find("context-menu"));
 }
