@@ -106,31 +106,36 @@ AnyElement DropdownButton::render(Window& window, App& app) && {
   auto build = std::make_shared<PopupMenu::Builder>(std::move(*build_));
   // While the menu is open, its own layer beneath it takes every press outside the menu
   // (this button's too) and closes it.
-  Div el = div().id(id_).relative().flex().flex_none().aria_expanded(state.read(app).menu.has_value())
-               .on_mouse_down(MouseButton::Left, [state, build](const MouseDownEvent&, Window& w, App& a) {
-                 if (state.read(a).menu) return;
-                 auto menu = PopupMenu::build(w, a, [build](PopupMenu m, Window& w2, App& a2) { return (*build)(std::move(m), w2, a2); });
-                 state.update(a, [&](DropdownState& s, Context<DropdownState>& cx) {
-                   s.menu = menu;
-                   s.dismissed = cx.subscribe<MenuDismissed>(
-                       menu, [](DropdownState& st, Entity<PopupMenu> gone, const MenuDismissed&, Context<DropdownState>& c) {
-                         if (!st.menu || st.menu->id() != gone.id()) return;
-                         st.menu.reset();
-                         c.notify();
-                       });
-                   cx.notify();
-                 });
-                 // The menu keeps the focus its opening gave it.
-                 w.prevent_default();
-               })
-               .child(component(std::move(button)));
+  // The menu hangs from `box`, as large as the button, which a row or column around may not
+  // stretch (the outer element may be).
+  Div box = div().relative().flex().flex_none()
+                .on_mouse_down(MouseButton::Left, [state, build](const MouseDownEvent&, Window& w, App& a) {
+                  if (state.read(a).menu) return;
+                  auto menu = PopupMenu::build(w, a, [build](PopupMenu m, Window& w2, App& a2) { return (*build)(std::move(m), w2, a2); });
+                  state.update(a, [&](DropdownState& s, Context<DropdownState>& cx) {
+                    s.menu = menu;
+                    s.dismissed = cx.subscribe<MenuDismissed>(
+                        menu, [](DropdownState& st, Entity<PopupMenu> gone, const MenuDismissed&, Context<DropdownState>& c) {
+                          if (!st.menu || st.menu->id() != gone.id()) return;
+                          st.menu.reset();
+                          c.notify();
+                        });
+                    cx.notify();
+                  });
+                  // The menu keeps the focus its opening gave it.
+                  w.prevent_default();
+                })
+                .child(component(std::move(button)));
   const std::optional<Entity<PopupMenu>>& menu = state.read(app).menu;
-  if (!menu) return el;
+  auto outer = [&](Div inner) {
+    return AnyElement(div().id(id_).flex().items_start().aria_expanded(menu.has_value()).child(std::move(inner)));
+  };
+  if (!menu) return outer(std::move(box));
   // Below the button, left edges aligned: the holder sits at the button's bottom left corner.
   auto holder = div().absolute().top(gui::relative(1)).left(gui::px(0)).child(
       deferred(anchored().snap_to_window().child(div().id(ElementId("dropdown-menu:" + id_)).mt(gui::px(kMenuGap)).child(*menu)))
           .priority(100));
-  return std::move(el).child(std::move(holder));
+  return outer(std::move(box).child(std::move(holder)));
 }
 
 }  // namespace gui::widgets

@@ -105,7 +105,8 @@ AnyElement Popover::render(Window& window, App& app) && {
 
   // Builders return the value they were called on: assigning that back to the same variable
   // would move a div onto itself and drop its listeners, so each step gets a new name.
-  Div root = div().id(id_).relative().flex().aria_expanded(is_open);
+  // The trigger keeps its own height where a row around would stretch this element.
+  Div root = div().id(id_).relative().flex().items_start().aria_expanded(is_open);
   // Presses count on the trigger itself, not on whatever room the element around gives it.
   Div trigger = div().flex().flex_none().on_mouse_down(MouseButton::Left, [state](const MouseDownEvent&, Window& w, App& a) {
     if (state.read(a).open) {

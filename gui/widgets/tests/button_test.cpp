@@ -144,7 +144,9 @@ TEST(DropdownButton, AClickOpensTheMenuBuiltOnceAndAnEntryDispatchesFromTheMenus
   EXPECT_EQ(f.read().menu_builds, 1);
   // Below the button, left edges aligned.
   EXPECT_EQ(f.w.find(menu)->bounds.left(), f.w.find("edit/button")->bounds.left());
-  EXPECT_GT(f.w.find(menu)->bounds.top(), f.w.find("edit/button")->bounds.bottom());
+  // The row around is 40 px high, the button 32: the menu hangs from the button itself.
+  EXPECT_EQ(f.w.find(menu)->bounds.top(), f.w.find("edit/button")->bounds.bottom() + 4);
+  EXPECT_EQ(f.w.find("edit")->a11y.expanded, true);
   auto tick = f.w.find(std::string(menu) + "/popup-menu/menu-item[2]");
   ASSERT_TRUE(tick);
   EXPECT_EQ(tick->a11y.checked, true);

@@ -40,7 +40,8 @@ struct Page {
         });
     return div().size_full().relative().flex_col().gap(px(10)).p(px(100))
         .child(div().id("field").w(px(80)).h(px(20)).track_focus(field))
-        .child(div().pl(px(250)).child(std::move(pop)))
+        // A taller neighbour: the row around must not stretch the trigger the panel hangs from.
+        .child(div().flex().flex_row().pl(px(250)).child(std::move(pop)).child(div().w(px(10)).h(px(60))))
         .child(div().id("elsewhere").absolute().top(px(10)).left(px(10)).w(px(50)).h(px(50))
                    .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
                      self.update(a, [&](Page& p, gui::Context<Page>&) { ++p.outside_clicks; });
