@@ -74,6 +74,8 @@ void BM_Floor20PhotosRenderAndEncode(benchmark::State& state) {
       auto rendered = render::render_develop(photo_pixels(), develop, request);
       const auto pixels = render::encode_output_pixels(*rendered, render::OutputSpace::Srgb,
                                                        render::OutputBits::Eight);
+      // Released before the encode, as the writer does, so both hold the same memory.
+      rendered = {};
       imageio::EncodeOptions options;
       options.quality = 92;
       auto jpeg = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, options);
@@ -82,6 +84,16 @@ void BM_Floor20PhotosRenderAndEncode(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Floor20PhotosRenderAndEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One caption of the 20: its text, its layout through layout_text and its outline path.
+void BM_CaptionPath(benchmark::State& state) {
+  text::FontRegistry fonts = text::load_system_fonts();
+  const PrintCell cell = print_page_layout(two_per_page())[0];
+  const std::string caption = caption_text("Harbour at dusk, photo 7", "7.jpg");
+  benchmark::DoNotOptimize(caption_path(caption, cell, fonts));  // warms the caches
+  for (auto _ : state) benchmark::DoNotOptimize(caption_path(caption, cell, fonts));
+}
+BENCHMARK(BM_CaptionPath)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
