@@ -198,5 +198,68 @@ TEST_F(LayoutTextTest, EmptyTextAndFlowRecords) {
   EXPECT_EQ(twelve.lines[0].runs[0].size, 12.0f);
 }
 
+// Text no caller should send still lays out inside its bounds: malformed UTF-8, line and
+// paragraph separators, soft hyphens at odd places, spans past the end or of size 0, a drop
+// capital wider than the text, tab stops at NaN, and an exception map with points outside
+// its word; by the core with hyphenation on and through layout_text.
+TEST_F(LayoutTextTest, OddTextStaysInsideItsBounds) {
+  const HyphenationContext odd{{{{"en", "hyphenation"}, {0, 1, 5, 100, 4000000000u}}}, "en"};
+  const std::string texts[] = {
+      "\xff",
+      "ab\xe2\x82 cd\xff\xfe ef\n\xc0\x80gh",
+      "\xad\xad\xc2",
+      "\xc2\xad" "abc a\xc2\xad",
+      "\t\t\r\n\u2028\u2029\u0085x",
+      "hyphenation \xed\xa0\x80 hyphen\xc2\xad\xc2\xad" "ation",
+      std::string("a\0b c", 5),
+      "\u05D0\u05D1 abc \u05D2\t\u05D3 e\u0301\u0301\u0301 x\u200d\u200dy",
+  };
+  std::vector<ColumnSlot> slots(2);
+  slots[0].left = 0, slots[0].right = 40, slots[0].top = 0, slots[0].bottom = 30;
+  slots[1].left = 50, slots[1].right = 90, slots[1].top = 0, slots[1].bottom = kInf;
+  slots[1].column = 1;
+  for (const std::string& t : texts) {
+    for (int variant = 0; variant < 4; ++variant) {
+      SCOPED_TRACE(::testing::Message() << variant << " " << t);
+      TextStyle style = caption_style(t, 10.0f);
+      style.hyphen_min_word = 2;
+      style.align = static_cast<TextAlign>(variant * 2);
+      style.drop_cap = variant != 0;
+      style.drop_cap_lines = 3;
+      style.drop_cap_chars = variant == 1 ? 255 : 1;
+      style.keep_lines_at_end = 2;
+      style.keep_lines_at_start = 2;
+      style.letter_spacing_max = 1.0f;
+      style.tab_stops = {{'.', 'x', 10.0f},
+                         {0x10FFFF, TabStop::align_right, 5.0f},
+                         {'.', TabStop::align_center, std::numeric_limits<float>::quiet_NaN()}};
+      if (variant == 2) {
+        style.spans[0].end = t.size() + 100;
+        TextSpan extra = style.spans[0];
+        extra.end = 2;
+        extra.no_break = true;
+        extra.size = 0.0f;
+        style.spans.push_back(extra);
+      }
+      if (variant == 3) style.spans.clear();
+      const auto within = [&](const TextLayout& layout) {
+        for (const LayoutLine& line : layout.lines) {
+          EXPECT_LE(line.text_start, line.next_start);
+          EXPECT_LE(line.next_start, t.size());
+          for (const GlyphRun& run : line.runs) {
+            for (const PositionedGlyph& g : run.glyphs) EXPECT_LE(g.cluster, t.size());
+          }
+          for (const GraphemeBox& b : line.graphemes) EXPECT_LE(b.end, t.size());
+        }
+      };
+      TextLayout core;
+      FlowCursor cursor;
+      layout_paragraph(style, slots, cursor, 0.0f, {}, registry, odd, core);
+      within(core);
+      within(layout_text(style, 0.0, registry, odd));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace text
