@@ -122,7 +122,7 @@ AnyElement Popover::render(Window& window, App& app) && {
     return std::move(root).child(AnyElement(std::make_unique<PanelAnchor>(AnyElement(std::move(filled)), std::nullopt, anchor_, areas)));
   }
 
-  Div bare_panel = div().id(panel_id_);
+  Div bare_panel = div().id("popover");
   Style panel_style = style_;
   if (!panel_style.background) panel_style.background = Background(theme.color("popover.background"));
   if (panel_style.border_color.is_transparent()) panel_style.border_color = theme.color("border");

@@ -1,7 +1,8 @@
 // A popover: a trigger element and a floating panel below it. A left press on the trigger
 // opens the panel (and presses it again to close); a press outside both, Escape, or the
 // close handle the content builder gets close it. The open state is kept under the
-// popover's element id, so the owner builds a new Popover value each render.
+// popover's element id, so the owner builds a new Popover value each render; the panel's
+// element id is "popover" (under the popover's).
 #pragma once
 
 #include <memory>
@@ -53,15 +54,12 @@ class Popover : public Styled<Popover> {
   // trigger, left edges aligned; TopRight aligns the right edges; the Bottom corners put it
   // above.
   Popover&& anchor(Corner c) && { anchor_ = c; return std::move(*this); }
-  // The panel's element id (under the popover's id), "popover" unless given.
-  Popover&& panel_id(ElementId id) && { panel_id_ = std::move(id); return std::move(*this); }
 
   Style& style() { return style_; }
   AnyElement render(Window& window, App& app) &&;
 
  private:
   ElementId id_;
-  ElementId panel_id_ = "popover";
   std::optional<TriggerFn> trigger_;
   std::optional<ContentFn> content_;
   Corner anchor_ = Corner::TopLeft;
