@@ -1,5 +1,5 @@
 // A popover: a trigger element and a floating panel below it. A left press on the trigger
-// opens the panel (and presses it again to close); a press outside both, Escape, or the
+// opens the panel (a second press closes it); a press outside both, Escape, or the
 // close handle the content builder gets close it. The open state is kept under the
 // popover's element id, so the owner builds a new Popover value each render; the panel's
 // element id is "popover" (under the popover's).
