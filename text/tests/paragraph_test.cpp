@@ -408,6 +408,32 @@ TEST_F(ParagraphTest, OptimalBreakingWithHyphenationJustifies) {
   EXPECT_EQ(lines.back().next_start, text.size());
 }
 
+// Broken and assembled end to end: with JustifyAll the paragraph's last line reaches the
+// slot's right edge like the others; with JustifyStart it keeps its natural spaces.
+TEST_F(ParagraphTest, JustifyAllStretchesTheLastLine) {
+  for (const TextAlign align : {TextAlign::JustifyAll, TextAlign::JustifyStart}) {
+    SCOPED_TRACE(static_cast<int>(align));
+    TextStyle style = make_style(words(24));
+    style.align = align;
+    style.word_spacing_max = 3.0f;
+    const Laid r = lay(style, {column(0, 200, 0, kInf, 0)});
+    ASSERT_EQ(r.outcome.kind, Outcome::Done);
+    const std::vector<LayoutLine>& lines = r.layout.lines;
+    ASSERT_GT(lines.size(), 2u);
+    const LayoutLine& last = lines.back();
+    ASSERT_NE(std::string_view(style.text).substr(last.text_start).find(' '), std::string::npos);
+    EXPECT_NEAR(glyph_right(lines.front()), 200.0f, 0.05f);
+    if (align == TextAlign::JustifyAll) {
+      EXPECT_NEAR(glyph_right(last), 200.0f, 0.05f);
+      EXPECT_GT(last.justify_ratio, 0.0f);
+    } else {
+      EXPECT_LT(glyph_right(last), 190.0f);
+      EXPECT_EQ(last.justify_ratio, 0.0f);
+    }
+    EXPECT_NEAR(glyph_left(last), 0.0f, 0.01f);
+  }
+}
+
 TEST_F(ParagraphTest, SeveralColumnsOfAFrame) {
   TextFrame frame;
   frame.shape = FrameRect{0, 0, 410, 60};
