@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include "gui/executor.h"
 
@@ -41,6 +42,14 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 }  // namespace
 
 Div::~Div() = default;
+
+Div& Div::operator=(Div&& other) noexcept {
+  if (this != &other) {
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+  }
+  return *this;
+}
 
 Div&& Div::key_context(std::string_view context) && {
   auto c = KeyContext::parse(context);

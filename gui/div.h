@@ -41,7 +41,9 @@ class Div final : public Element, public Styled<Div> {
   Div() = default;
   ~Div() override;
   Div(Div&&) noexcept = default;
-  Div& operator=(Div&&) noexcept = default;
+  // Builders return the div itself, so `d = std::move(d).child(...)` assigns a div to itself:
+  // that must keep everything it holds (a defaulted move would empty the listener lists).
+  Div& operator=(Div&& other) noexcept;
 
   Style& style() { return style_; }
 

@@ -83,6 +83,30 @@ TEST(Frames, AClickUpdatesTheCounterAndRenders) {
   EXPECT_EQ(f.counter.read(f.cx.app()).count, 2);
 }
 
+// A div built in steps, each step assigned back to the same variable, keeps its listeners.
+struct SteppedButtonView {
+  int* clicks;
+  gui::AnyElement render(gui::Window&, gui::Context<SteppedButtonView>&) {
+    auto button = div().id("step").w(px(60)).h(px(20));
+    button = std::move(button).on_click(
+        [clicks = clicks](const gui::ClickEvent&, gui::Window&, gui::App&) { ++*clicks; });
+    button = std::move(button).child("label");
+    return div().size_full().child(std::move(button));
+  }
+};
+
+TEST(Frames, ADivAssignedToItselfKeepsItsListenersAndChildren) {
+  gui::TestAppContext cx;
+  int clicks = 0;
+  auto window = cx.open_window<SteppedButtonView>({200, 100}, [&](gui::Window&, gui::App& app) {
+    return app.new_entity<SteppedButtonView>(
+        [&](gui::Context<SteppedButtonView>&) { return SteppedButtonView{&clicks}; });
+  });
+  ASSERT_TRUE(window.click("step"));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(window.find("step")->text, "label");
+}
+
 TEST(Frames, HoverAndActiveStylesAndTheCursorFollowThePointer) {
   CounterFixture f;
   auto button = f.window.find("inc");
