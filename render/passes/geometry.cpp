@@ -8,59 +8,6 @@ namespace render::passes {
 
 namespace {
 
-struct Unmapped {
-  double x;
-  double y;
-};
-
-struct RowTerms {
-  double sin_dy;
-  double cos_dy;
-};
-
-// Output pixel centre ((i + 0.5) / W, (j + 0.5) / H in crop coordinates) to the stored full-size
-// frame: the arithmetic of settings::geometry_unmap_point, operation for operation, so that the
-// render samples exactly where the canvas maps a point. The crop box and the turn back by the
-// crop angle are split into a part per column and a part per row, x = (cx + cos·dx) + sin·dy and
-// y = (cy − sin·dx) + cos·dy: the same sums in the same order.
-inline Unmapped unmap(const GeometryParams& p, std::uint32_t i, const RowTerms& row) {
-  const settings::Geometry& g = p.in.geometry;
-  double x = p.column_x[i] + row.sin_dy;
-  double y = p.column_y[i] + row.cos_dy;
-  if (g.inverse) {
-    const settings::Matrix3& h = *g.inverse;
-    const double w = h[6] * x + h[7] * y + h[8];
-    // Behind the viewer or at infinity; NaN fails the range test.
-    if (w < 0 || std::fabs(w) < 1e-12) return {NAN, NAN};
-    const double px = (h[0] * x + h[1] * y + h[2]) / w;
-    const double py = (h[3] * x + h[4] * y + h[5]) / w;
-    x = px;
-    y = py;
-  }
-  const double k = g.distortion;
-  if (k != 0) {
-    const double nx = (x - p.centre_x) / p.half_diagonal;
-    const double ny = (y - p.centre_y) / p.half_diagonal;
-    const double scale = (k * (nx * nx + ny * ny) + 1) * p.half_diagonal;
-    x = p.centre_x + nx * scale;
-    y = p.centre_y + ny * scale;
-  }
-  if (g.flip) x = g.width - x;
-  switch (g.turns & 3) {
-    case 1: return {y, g.source_height - x};
-    case 2: return {g.source_width - x, g.source_height - y};
-    case 3: return {g.source_width - y, x};
-    default: return {x, y};
-  }
-}
-
-RowTerms row_terms(const GeometryParams& p, std::uint32_t j) {
-  const settings::Geometry& g = p.in.geometry;
-  const double v = (static_cast<double>(j) + 0.5) / static_cast<double>(p.in.height);
-  const double dy = (v * g.crop_height + g.crop_y) - p.centre_y;
-  return {p.sin_angle * dy, p.cos_angle * dy};
-}
-
 template <bool Bicubic>
 inline Rgb sample(ConstImageView source, double x, double y) {
   if constexpr (Bicubic) {
@@ -70,12 +17,12 @@ inline Rgb sample(ConstImageView source, double x, double y) {
   }
 }
 
-// Output pixel i of the row whose terms are given.
+// Output pixel i of the row whose part of the mapping is given.
 template <bool Bicubic>
-inline void render_pixel(const GeometryParams& p, std::uint32_t i, const RowTerms& row,
+inline void render_pixel(const GeometryParams& p, std::uint32_t i, MappedRow row,
                          float* out) {
   const GeometryInputs& in = p.in;
-  const Unmapped q = unmap(p, i, row);
+  const settings::GeometryPoint q = map_in_row(p.mapping, i, row);
   // Within half a pixel outside the frame the sampler's edge clamping still applies.
   if (!std::isfinite(q.x) || !std::isfinite(q.y) || q.x < -0.5 || q.y < -0.5 ||
       q.x > in.geometry.source_width + 0.5 || q.y > in.geometry.source_height + 0.5) {
@@ -146,7 +93,7 @@ void run_separable(const GeometryParams& p, const RowTarget& t, RowRange rows) n
 template <bool Bicubic>
 void run_rows_with(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept {
   for (std::uint32_t j = rows.begin; j < rows.end; ++j) {
-    const RowTerms row = row_terms(p, j);
+    const MappedRow row = map_row(p.mapping, j);
     float* out = t.image.row(j);
     for (std::uint32_t i = 0; i < p.in.width; ++i, out += 3) render_pixel<Bicubic>(p, i, row, out);
   }
@@ -178,13 +125,7 @@ base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in
   p.in = in;
   p.source = src;
   const settings::Geometry& g = in.geometry;
-  p.cos_angle = std::cos(g.angle);
-  p.sin_angle = std::sin(g.angle);
-  const double hw = g.width / 2;
-  const double hh = g.height / 2;
-  p.centre_x = hw;
-  p.centre_y = hh;
-  p.half_diagonal = std::sqrt(hw * hw + hh * hh);
+  p.mapping = plan_output_mapping(g, in.width, in.height);
   p.full_centre_x = g.source_width / 2;
   p.full_centre_y = g.source_height / 2;
   p.full_half_diagonal = std::hypot(g.source_width / 2, g.source_height / 2);
@@ -193,17 +134,9 @@ base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in
   p.lateral = in.fringe_red != 0 || in.fringe_blue != 0;
   p.vignette = in.vignette_amount != 0;
   p.vignette_a = in.vignette_start * 0.5f;
-  p.column_x.resize(in.width);
-  p.column_y.resize(in.width);
-  for (std::uint32_t i = 0; i < in.width; ++i) {
-    const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(in.width);
-    const double dx = (u * g.crop_width + g.crop_x) - p.centre_x;
-    p.column_x[i] = p.centre_x + p.cos_angle * dx;
-    p.column_y[i] = p.centre_y - p.sin_angle * dx;
-  }
   p.separable = !g.inverse && g.distortion == 0 && g.angle == 0 && !p.lateral && !p.vignette;
   if (p.separable) {
-    // One coordinate of unmap depends on the column alone and the other on the row alone; each
+    // One coordinate of the mapping depends on the column alone and the other on the row alone; each
     // is taken from a pixel of the first row or column, through the same arithmetic.
     p.swapped = (g.turns & 1) != 0;
     const auto axis = [&](double coordinate, double full, std::uint32_t size) {
@@ -216,15 +149,15 @@ base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in
     };
     const double U = g.source_width;
     const double V = g.source_height;
-    const RowTerms first_row = row_terms(p, 0);
+    const MappedRow first_row = map_row(p.mapping, 0);
     p.column_axis.resize(in.width);
     for (std::uint32_t i = 0; i < in.width; ++i) {
-      const Unmapped q = unmap(p, i, first_row);
+      const settings::GeometryPoint q = map_in_row(p.mapping, i, first_row);
       p.column_axis[i] = p.swapped ? axis(q.y, V, src.height) : axis(q.x, U, src.width);
     }
     p.row_axis.resize(in.height);
     for (std::uint32_t j = 0; j < in.height; ++j) {
-      const Unmapped q = unmap(p, 0, row_terms(p, j));
+      const settings::GeometryPoint q = map_output_pixel(p.mapping, 0, j);
       p.row_axis[j] = p.swapped ? axis(q.x, U, src.width) : axis(q.y, V, src.height);
     }
   }

@@ -11,6 +11,7 @@
 #include "render/context.h"
 #include "render/image.h"
 #include "render/pass.h"
+#include "render/passes/output_mapping.h"
 #include "render/render_error.h"
 #include "render/resample.h"
 #include "settings/geometry.h"
@@ -36,20 +37,13 @@ GeometryInputs geometry_inputs(const RenderContext& context);
 struct GeometryParams {
   GeometryInputs in;
   ConstImageView source;
-  // Per render, in double precision.
-  double cos_angle = 1;
-  double sin_angle = 0;
-  double centre_x = 0;  // of the oriented frame
-  double centre_y = 0;
-  double half_diagonal = 0;  // of the oriented frame: the lens model's unit radius
+  // Per render, in double precision: output pixel centres to the stored frame.
+  OutputMapping mapping;
   double full_centre_x = 0;  // of the full-size stored frame, for the vignette
   double full_centre_y = 0;
   double full_half_diagonal = 1;
   double source_centre_x = 0;  // of the source image, for lateral colour
   double source_centre_y = 0;
-  // Per output column: the straightened frame's x and y before the row's part is added.
-  std::vector<double> column_x;
-  std::vector<double> column_y;
   float vignette_a = 0;  // where the vignette gain starts, in half diagonals
   bool lateral = false;
   bool vignette = false;

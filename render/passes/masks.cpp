@@ -407,53 +407,6 @@ PreparedMask nothing_detected() {
   return m;
 }
 
-// The part of the mapping that depends on the output row alone.
-struct MappedRow {
-  double sin_dy;
-  double cos_dy;
-};
-
-inline MappedRow row_of(const CoverageMapping& m, std::uint32_t j) {
-  const settings::Geometry& g = m.geometry;
-  const double v = (static_cast<double>(j) + 0.5) / static_cast<double>(m.height);
-  const double dy = (v * g.crop_height + g.crop_y) - m.centre_y;
-  return {m.sin_angle * dy, m.cos_angle * dy};
-}
-
-// The arithmetic of settings::geometry_unmap_point, operation for operation, so that a mask
-// lands exactly where the geometry pass samples the photo: x = (cx + cos·dx) + sin·dy and
-// y = (cy − sin·dx) + cos·dy are the same sums in the same order.
-inline settings::GeometryPoint map_in_row(const CoverageMapping& m, std::uint32_t i,
-                                          MappedRow row) {
-  const settings::Geometry& g = m.geometry;
-  double x = m.column_x[i] + row.sin_dy;
-  double y = m.column_y[i] + row.cos_dy;
-  if (g.inverse) {
-    const settings::GeometryPoint p = settings::project_point(*g.inverse, x, y);
-    x = p.x;
-    y = p.y;
-  }
-  const double k = g.distortion;
-  if (k != 0) {
-    const double nx = (x - m.centre_x) / m.half_diagonal;
-    const double ny = (y - m.centre_y) / m.half_diagonal;
-    const double scale = (k * (nx * nx + ny * ny) + 1) * m.half_diagonal;
-    x = m.centre_x + nx * scale;
-    y = m.centre_y + ny * scale;
-  }
-  if (g.flip) x = g.width - x;
-  switch (g.turns & 3) {
-    case 1:
-      return {y, g.source_height - x};
-    case 2:
-      return {g.source_width - x, g.source_height - y};
-    case 3:
-      return {g.source_width - y, x};
-    default:
-      return {x, y};
-  }
-}
-
 // The output columns [begin, end) of a row that must be sampled, and the coverage of the
 // columns before and after them, when the mapping is affine (no perspective, no lens
 // distortion): the row's points then lie on the segment from its first to its last pixel's, up
@@ -547,7 +500,7 @@ void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool in
                   [&](std::size_t begin, std::size_t end) {
                     for (std::size_t j = begin; j < end; ++j) {
                       float* out = plane.data() + j * w;
-                      const MappedRow row = row_of(mapping, static_cast<std::uint32_t>(j));
+                      const MappedRow row = map_row(mapping, static_cast<std::uint32_t>(j));
                       Columns cols{0, w};
                       if (affine && linear) {
                         cols = ramp_columns(mask, mapping, row);
@@ -724,35 +677,6 @@ float mask_coverage_at(const PreparedMask& mask, double x, double y) noexcept {
       return mask.detected_cells.empty() ? 0.0f : detected_at(mask, x, y);
   }
   return 0.0f;
-}
-
-CoverageMapping plan_coverage_mapping(const settings::Geometry& g, std::uint32_t width,
-                                      std::uint32_t height) {
-  CoverageMapping m;
-  m.geometry = g;
-  m.width = std::max<std::uint32_t>(width, 1);
-  m.height = std::max<std::uint32_t>(height, 1);
-  m.cos_angle = std::cos(g.angle);
-  m.sin_angle = std::sin(g.angle);
-  const double hw = g.width / 2;
-  const double hh = g.height / 2;
-  m.centre_x = hw;
-  m.centre_y = hh;
-  m.half_diagonal = std::sqrt(hw * hw + hh * hh);
-  m.column_x.resize(m.width);
-  m.column_y.resize(m.width);
-  for (std::uint32_t i = 0; i < m.width; ++i) {
-    const double u = (static_cast<double>(i) + 0.5) / static_cast<double>(m.width);
-    const double dx = (u * g.crop_width + g.crop_x) - m.centre_x;
-    m.column_x[i] = m.centre_x + m.cos_angle * dx;
-    m.column_y[i] = m.centre_y - m.sin_angle * dx;
-  }
-  return m;
-}
-
-settings::GeometryPoint map_output_pixel(const CoverageMapping& m, std::uint32_t i,
-                                         std::uint32_t j) noexcept {
-  return map_in_row(m, i, row_of(m, j));
 }
 
 void fill_coverage_plane(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,

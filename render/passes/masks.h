@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "render/image.h"
+#include "render/passes/output_mapping.h"
 #include "settings/geometry.h"
 #include "settings/settings.h"
 
@@ -88,28 +89,13 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
 // edge. Allocates nothing. The caller applies the mask's invert and amount.
 float mask_coverage_at(const PreparedMask& mask, double x, double y) noexcept;
 
-// Output pixel centres to the full-size stored frame: the mapping of the geometry pass, with
-// the crop box and the turn by the crop angle split into a part per column and a part per row.
-struct CoverageMapping {
-  settings::Geometry geometry;
-  std::uint32_t width = 1;  // output size
-  std::uint32_t height = 1;
-  double cos_angle = 1;
-  double sin_angle = 0;
-  double centre_x = 0;  // of the oriented frame
-  double centre_y = 0;
-  double half_diagonal = 1;
-  std::vector<double> column_x;  // per output column: centre + the column's part of the turn
-  std::vector<double> column_y;
-};
+// Masks are read through the geometry pass's own mapping of output pixels to the stored frame.
+using CoverageMapping = OutputMapping;
 
-CoverageMapping plan_coverage_mapping(const settings::Geometry& geometry, std::uint32_t width,
-                                      std::uint32_t height);
-
-// Where the centre of output pixel (i, j) lies in the stored frame; NaN in both coordinates
-// when the perspective cannot carry it. The same values as settings::geometry_unmap_point.
-settings::GeometryPoint map_output_pixel(const CoverageMapping& m, std::uint32_t i,
-                                         std::uint32_t j) noexcept;
+inline CoverageMapping plan_coverage_mapping(const settings::Geometry& geometry,
+                                             std::uint32_t width, std::uint32_t height) {
+  return plan_output_mapping(geometry, width, height);
+}
 
 // The final weights of one mask for every output pixel, rows in parallel: the shape's coverage
 // at the pixel's centre (0 where it maps to no point), inverted when `invert` is set, times
