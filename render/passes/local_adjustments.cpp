@@ -37,6 +37,18 @@ inline void compress(float* px) {
   }
 }
 
+// The tone step on one encoded luma, e to max(e', 0).
+inline float tone_shift(const LocalParams& p, float e) {
+  const float q = std::min(e, 1.0f);
+  const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
+  const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
+  const float r = 1.0f - q;
+  const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
+                        0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
+                        0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
+  return shifted > 0.0f ? shifted : 0.0f;
+}
+
 // The one-pixel form of local_adjust_pixel; the loops run adjust_block, which does the same.
 inline void adjust_pixel(const LocalParams& p, float* px) noexcept {
   px[0] *= p.gain_r;
@@ -45,15 +57,7 @@ inline void adjust_pixel(const LocalParams& p, float* px) noexcept {
   if (p.tone) {
     const float l = luma(px[0], px[1], px[2]);
     if (l > 1e-6f) {
-      const float e = encode_value(*p.tables, l);
-      const float q = std::min(e, 1.0f);
-      const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
-      const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
-      const float r = 1.0f - q;
-      const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
-                            0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
-                            0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
-      const float d = decode_value(*p.tables, shifted > 0.0f ? shifted : 0.0f);
+      const float d = decode_value(*p.tables, tone_shift(p, encode_value(*p.tables, l)));
       const float k = d / l;
       px[0] *= k;
       px[1] *= k;
@@ -73,8 +77,8 @@ inline void adjust_pixel(const LocalParams& p, float* px) noexcept {
 // Pixels per block of the block form: its luma and encoded planes stay on the stack.
 constexpr std::size_t kBlock = 256;
 
-// The tone step of adjust_pixel on four encoded lumas, e to max(e', 0): the same operations lane
-// by lane (min(1, e) picks as std::min(e, 1) does, max(e', 0) and clamp01 turn NaN into 0).
+// tone_shift on four encoded lumas: the same operations lane by lane (min(1, e) picks as
+// std::min(e, 1) does, max(e', 0) and clamp01 turn NaN into 0).
 [[gnu::always_inline]] inline void tone_shift_4(const LocalParams& p, float* enc) {
   const __m128 zero = _mm_setzero_ps();
   const __m128 one = _mm_set1_ps(1.0f);
@@ -125,15 +129,7 @@ void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4) tone_shift_4(p, enc + i);
     for (; i < n; ++i) {
-      const float e = enc[i];
-      const float q = std::min(e, 1.0f);
-      const float hw = smoothstep(clamp01((q - 0.45f) / 0.55f));
-      const float sw = 1.0f - smoothstep(clamp01(q / 0.55f));
-      const float r = 1.0f - q;
-      const float shifted = e + 1.6f * p.contrast * (q - 0.45f) * q * r +
-                            0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
-                            0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
-      enc[i] = shifted > 0.0f ? shifted : 0.0f;
+      enc[i] = tone_shift(p, enc[i]);
     }
     decode_values(*p.tables, enc, enc, n);
     for (std::size_t k = 0; k < n; ++k) {
