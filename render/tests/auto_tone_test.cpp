@@ -6,17 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "render/tests/render_fixtures.h"
+
 namespace render::passes {
 namespace {
 
 SourcePixels flat_source(std::uint32_t w, std::uint32_t h, float v) {
   RenderedImage img = make_image(w, h);
   std::fill(img.samples.begin(), img.samples.end(), v);
-  SourcePixels s;
-  s.width = w;
-  s.height = h;
-  s.image = std::make_shared<const RenderedImage>(std::move(img));
-  return s;
+  return fixture::source_of(std::move(img));
 }
 
 TEST(AutoTone, AUniformMidGrey) {
@@ -79,10 +77,7 @@ TEST(AutoTone, TheToneSlidersDoNotCountButTheRestDoes) {
   for (std::size_t i = 0; i < ramp.samples.size(); ++i) {
     ramp.samples[i] = static_cast<float>((i / 3) % 256) / 255.0f * 0.3f;
   }
-  SourcePixels spread;
-  spread.width = 256;
-  spread.height = 64;
-  spread.image = std::make_shared<const RenderedImage>(std::move(ramp));
+  const SourcePixels spread = fixture::source_of(std::move(ramp));
   EXPECT_GT(compute_auto_tone(spread, {}).shadows, 0);
   EXPECT_EQ(compute_auto_tone(SourcePixels{}, edited), edited);
 }

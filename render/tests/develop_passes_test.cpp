@@ -8,27 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "render/pipeline.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 
 namespace render {
 namespace {
 
-SourcePixels source_of(RenderedImage image) {
-  SourcePixels s;
-  s.width = image.width;
-  s.height = image.height;
-  s.image = std::make_shared<const RenderedImage>(std::move(image));
-  return s;
-}
-
-std::vector<std::string> passes_run(const SourcePixels& source, const settings::Settings& s) {
-  std::vector<std::string> names;
-  const PassObserver observer{&names, [](void* c, std::string_view name, std::chrono::nanoseconds) {
-                                static_cast<std::vector<std::string>*>(c)->emplace_back(name);
-                              }};
-  EXPECT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
-  return names;
-}
+using fixture::passes_run;
+using fixture::source_of;
 
 // Exposure, contrast, highlights, shadows, clarity 30, dehaze 20, vibrance, a tone curve, a
 // vignette and grain: the edit the benchmark measures.

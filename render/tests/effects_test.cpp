@@ -7,6 +7,7 @@
 
 #include "render/passes/effects.h"
 #include "render/pipeline.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "render/transfer.h"
 
@@ -130,10 +131,7 @@ TEST_F(Effects, GrainLooksTheSameAtTwoRenderSizes) {
   // noise at the full-size position of its own corner, so it matches every other full-size pixel,
   // and the spread of the grain matches.
   RenderedImage flat = uniform(2000, 1200, 0.18f);
-  SourcePixels source;
-  source.width = 2000;
-  source.height = 1200;
-  source.image = std::make_shared<const RenderedImage>(std::move(flat));
+  const SourcePixels source = fixture::source_of(std::move(flat));
   settings::Settings s;
   s.effects.grain = 60;
   s.effects.grain_size = 40;

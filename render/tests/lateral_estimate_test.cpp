@@ -8,6 +8,7 @@
 
 #include "render/pipeline.h"
 #include "render/resample.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 
 namespace render {
@@ -171,13 +172,6 @@ TEST(LateralEstimate, SameResultAtAnyThreadCount) {
   EXPECT_EQ(one, many);
 }
 
-struct Passes {
-  std::vector<std::string> names;
-  static void on_pass(void* c, std::string_view name, std::chrono::nanoseconds) {
-    static_cast<Passes*>(c)->names.emplace_back(name);
-  }
-};
-
 // Mean |R − G| away from the borders.
 double red_green_gap(const RenderedImage& img) {
   double sum = 0;
@@ -193,21 +187,17 @@ double red_green_gap(const RenderedImage& img) {
 }
 
 TEST(LateralEstimate, RemoveFringesLinesRedUpInTheRender) {
-  SourcePixels src;
-  src.width = 800;
-  src.height = 600;
-  src.image = std::make_shared<const RenderedImage>(fringed_image(800, 600, 0.0024));
+  SourcePixels src = fixture::source_of(fringed_image(800, 600, 0.0024));
   settings::Settings s;
   const auto plain = render_develop(src, s, RenderRequest{});
   ASSERT_TRUE(plain.has_value());
 
   s.lens.remove_fringes = true;
-  Passes passes;
-  const PassObserver observer{&passes, &Passes::on_pass};
+  fixture::PassNames passes;
+  const PassObserver observer = passes.observer();
   const auto corrected = render_develop(src, s, RenderRequest{}, {}, &observer);
   ASSERT_TRUE(corrected.has_value());
-  EXPECT_NE(std::find(passes.names.begin(), passes.names.end(), "estimate_lateral_colour"),
-            passes.names.end());
+  EXPECT_TRUE(passes.ran("estimate_lateral_colour"));
   const double before = red_green_gap(*plain);
   const double after = red_green_gap(*corrected);
   EXPECT_GT(before, 0.01);
@@ -217,7 +207,7 @@ TEST(LateralEstimate, RemoveFringesLinesRedUpInTheRender) {
   // is, and the render is the one without the switch.
   RenderedImage no_green = fringed_image(800, 600, 0.0024);
   for (std::size_t i = 1; i < no_green.samples.size(); i += 3) no_green.samples[i] = 0.4f;
-  src.image = std::make_shared<const RenderedImage>(std::move(no_green));
+  src = fixture::source_of(std::move(no_green));
   const auto flat_on = render_develop(src, s, RenderRequest{});
   s.lens.remove_fringes = false;
   const auto flat_off = render_develop(src, s, RenderRequest{});

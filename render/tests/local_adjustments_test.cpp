@@ -9,6 +9,7 @@
 #include "render/passes/local_adjustments.h"
 #include "render/passes/masks.h"
 #include "render/pipeline.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "render/transfer.h"
 #include "settings/coverage.h"
@@ -350,25 +351,7 @@ TEST(LocalMasks, CancelStopsAfterTheFirstBlend) {
 // ---------------------------------------------------------------------------------------------
 // Through render_develop.
 
-SourcePixels source_of(RenderedImage image) {
-  SourcePixels s;
-  s.width = image.width;
-  s.height = image.height;
-  s.image = std::make_shared<const RenderedImage>(std::move(image));
-  return s;
-}
-
-struct Names {
-  std::vector<std::string> passes;
-  PassObserver observer() {
-    return {this, [](void* c, std::string_view name, std::chrono::nanoseconds) {
-              static_cast<Names*>(c)->passes.emplace_back(name);
-            }};
-  }
-  bool ran(std::string_view name) const {
-    return std::find(passes.begin(), passes.end(), name) != passes.end();
-  }
-};
+using fixture::source_of;
 
 TEST(LocalMasks, MasksWithoutEffectAreSkippedInTheRender) {
   const SourcePixels source = source_of(fixture::noise_image(96, 64, 7));
@@ -380,8 +363,8 @@ TEST(LocalMasks, MasksWithoutEffectAreSkippedInTheRender) {
   no_amount.amount = 0;
   idle.masks = {hidden, no_amount, mask_of(everywhere(), settings::Local{})};
 
-  Names a;
-  Names b;
+  fixture::PassNames a;
+  fixture::PassNames b;
   const PassObserver oa = a.observer();
   const PassObserver ob = b.observer();
   const auto want = render_develop(source, plain, {}, {}, &oa);
@@ -392,7 +375,7 @@ TEST(LocalMasks, MasksWithoutEffectAreSkippedInTheRender) {
 
   settings::Settings acting = idle;
   acting.masks.push_back(mask_of(everywhere(), with(&settings::Local::exposure, -1)));
-  Names c;
+  fixture::PassNames c;
   const PassObserver oc = c.observer();
   const auto changed = render_develop(source, acting, {}, {}, &oc);
   ASSERT_TRUE(changed);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "settings/geometry.h"
 
@@ -13,14 +14,7 @@ namespace render {
 namespace {
 
 using fixture::pixel;
-
-SourcePixels source_of(RenderedImage image) {
-  SourcePixels s;
-  s.width = image.width;
-  s.height = image.height;
-  s.image = std::make_shared<const RenderedImage>(std::move(image));
-  return s;
-}
+using fixture::source_of;
 
 RenderRequest preview(std::uint32_t long_edge) {
   RenderRequest r;
@@ -31,8 +25,7 @@ RenderRequest preview(std::uint32_t long_edge) {
 
 // Records the stages a render ran and counts the cancel checks, answering true from the
 // check numbered `cancel_at` on (0: never).
-struct Probe {
-  std::vector<std::string> passes;
+struct Probe : fixture::PassNames {
   int checks = 0;
   int cancel_at = 0;
 
@@ -41,11 +34,6 @@ struct Probe {
               Probe* p = static_cast<Probe*>(c);
               ++p->checks;
               return p->cancel_at != 0 && p->checks >= p->cancel_at;
-            }};
-  }
-  PassObserver observer() {
-    return {this, [](void* c, std::string_view name, std::chrono::nanoseconds) {
-              static_cast<Probe*>(c)->passes.emplace_back(name);
             }};
   }
 };

@@ -14,6 +14,7 @@
 #include "render/passes/planes.h"
 #include "render/passes/sharpen.h"
 #include "render/pipeline.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "render/transfer.h"
 
@@ -356,25 +357,13 @@ TEST_F(Detail, SameBitsAtAnyThreadCount) {
 }
 
 TEST_F(Detail, RenderDevelopRunsTheDetailPassesAfterTheColourPasses) {
-  SourcePixels source;
-  source.width = 120;
-  source.height = 80;
-  source.image = std::make_shared<const RenderedImage>(fixture::noise_image(120, 80, 3));
-  const auto passes_run = [&](const settings::Settings& s) {
-    std::vector<std::string> names;
-    const PassObserver observer{&names,
-                                [](void* c, std::string_view name, std::chrono::nanoseconds) {
-                                  static_cast<std::vector<std::string>*>(c)->emplace_back(name);
-                                }};
-    EXPECT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
-    return names;
-  };
+  const SourcePixels source = fixture::source_of(fixture::noise_image(120, 80, 3));
   settings::Settings all;
   all.vibrance = 20;
   all.detail = {.sharpen = 40, .radius = 1, .masking = 20, .noise = 30, .color_noise = 25};
   all.lens.purple = 5;
   all.effects.grain = 10;
-  EXPECT_EQ(passes_run(all), (std::vector<std::string>{
+  EXPECT_EQ(fixture::passes_run(source, all), (std::vector<std::string>{
                                  "resample_geometry", "apply_curves", "apply_colour",
                                  "apply_noise_reduction", "apply_sharpening", "apply_defringe",
                                  "apply_effects"}));
@@ -396,7 +385,7 @@ TEST_F(Detail, RenderDevelopRunsTheDetailPassesAfterTheColourPasses) {
     SCOPED_TRACE(c.name);
     settings::Settings s;
     c.edit(s);
-    std::vector<std::string> names = passes_run(s);
+    std::vector<std::string> names = fixture::passes_run(source, s);
     std::erase(names, "estimate_lateral_colour");
     std::vector<std::string> want{"resample_geometry", "apply_curves"};
     want.insert(want.end(), c.extra.begin(), c.extra.end());

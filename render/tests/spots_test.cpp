@@ -11,6 +11,7 @@
 #include "render/pipeline.h"
 #include "render/resample.h"
 #include "render/spot_source.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "settings/geometry.h"
 #include "settings/sanitize.h"
@@ -290,20 +291,7 @@ TEST(Spots, MatchTheDirectFormBitForBitAtAnyThreadCount) {
   }
 }
 
-SourcePixels source_of(RenderedImage image) {
-  SourcePixels s;
-  s.width = image.width;
-  s.height = image.height;
-  s.image = std::make_shared<const RenderedImage>(std::move(image));
-  return s;
-}
-
-struct StageNames {
-  std::vector<std::string> names;
-  static void on_pass(void* c, std::string_view name, std::chrono::nanoseconds) {
-    static_cast<StageNames*>(c)->names.emplace_back(name);
-  }
-};
+using fixture::source_of;
 
 // The spots apply to the stored frame before the geometry: a red pixel fixed by a red-eye spot
 // stays fixed where the quarter turn takes it, and the caller's image is left as it was.
@@ -315,13 +303,13 @@ TEST(Spots, RenderRetouchesAPrivateCopyOfTheSourceBeforeTheGeometry) {
   s.orientation.turns = 1;
   s.spots.push_back(spot_at(SpotMode::RedEye, 30, 5, 2, 40, 20));
 
-  StageNames stages;
-  const PassObserver observer{&stages, &StageNames::on_pass};
+  fixture::PassNames stages;
+  const PassObserver observer = stages.observer();
   const auto out = render_develop(source, s, RenderRequest{}, {}, &observer);
   ASSERT_TRUE(out.has_value());
   EXPECT_TRUE(fixture::same_bits(*source.image, img));
-  ASSERT_FALSE(stages.names.empty());
-  EXPECT_EQ(stages.names.front(), "spots");
+  ASSERT_FALSE(stages.passes.empty());
+  EXPECT_EQ(stages.passes.front(), "spots");
 
   settings::Settings plain = s;
   plain.spots.clear();
@@ -339,10 +327,10 @@ TEST(Spots, RenderRetouchesAPrivateCopyOfTheSourceBeforeTheGeometry) {
   // A list whose spots all change nothing keeps the caller's image and reports no stage.
   settings::Settings faint = s;
   faint.spots[0].opacity = 0;
-  StageNames none;
-  const PassObserver quiet{&none, &StageNames::on_pass};
+  fixture::PassNames none;
+  const PassObserver quiet = none.observer();
   ASSERT_TRUE(render_develop(source, faint, RenderRequest{}, {}, &quiet).has_value());
-  EXPECT_EQ(std::count(none.names.begin(), none.names.end(), "spots"), 0);
+  EXPECT_FALSE(none.ran("spots"));
 }
 
 }  // namespace
