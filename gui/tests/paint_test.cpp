@@ -3,15 +3,16 @@
 #include <QImage>
 
 #include <cstdlib>
-#include <map>
 #include <string>
 
+#include "gui/tests/memory_assets.h"
 #include "gui/tests/tree_view.h"
 
 namespace {
 
 using gui::div;
 using gui::px;
+using gui_test::MemoryAssets;
 using gui_test::open_tree;
 
 struct Rgb {
@@ -122,23 +123,6 @@ TEST(Paint, ScaleFactorTwoDoublesTheDevicePixels) {
   EXPECT_EQ(shot.pixel(19, 19), (gui::Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(shot.pixel(20, 19), (gui::Rgba8{255, 255, 255, 255}));
 }
-
-class MemoryAssets final : public gui::AssetSource {
- public:
-  std::map<std::string, std::string, std::less<>> files;
-  std::optional<std::string> load(std::string_view path) const override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<std::string> list(std::string_view prefix) const override {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : files) {
-      if (k.starts_with(prefix)) out.push_back(k);
-    }
-    return out;
-  }
-};
 
 TEST(Paint, ImagesFitAndIconsTakeTheTextColour) {
   auto assets = std::make_unique<MemoryAssets>();

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
+#include "gui/tests/memory_assets.h"
 #include "gui/tests/tree_view.h"
 #include "gui/widgets/icon.h"
 
@@ -13,24 +13,7 @@ namespace {
 
 using gui::widgets::IconAssets;
 using gui::widgets::IconName;
-
-// The application's own assets behind the icon set.
-class AppAssets final : public gui::AssetSource {
- public:
-  std::map<std::string, std::string, std::less<>> files;
-  std::optional<std::string> load(std::string_view path) const override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-  std::vector<std::string> list(std::string_view prefix) const override {
-    std::vector<std::string> out;
-    for (const auto& [p, _] : files) {
-      if (p.starts_with(prefix)) out.push_back(p);
-    }
-    return out;
-  }
-};
+using gui_test::MemoryAssets;
 
 TEST(Icons, EveryNameIsServedAsAnOutlineDocumentOnTheTwentyFourUnitGrid) {
   IconAssets assets;
@@ -55,7 +38,8 @@ TEST(Icons, EveryNameIsServedAsAnOutlineDocumentOnTheTwentyFourUnitGrid) {
 }
 
 TEST(Icons, OnlyTheExactPathLoadsAndOtherPathsGoToTheFallback) {
-  auto app = std::make_unique<AppAssets>();
+  // The application's own assets behind the icon set.
+  auto app = std::make_unique<MemoryAssets>();
   app->files["icons/app-only.svg"] = "<svg/>";
   app->files["icons/x.svg"] = "the application's x";
   app->files["logo.png"] = "png";
