@@ -24,7 +24,7 @@ struct OutputMapping {
   double sin_angle = 0;
   double centre_x = 0;  // of the oriented frame
   double centre_y = 0;
-  double half_diagonal = 1;  // of the oriented frame: the lens model's unit radius
+  double half_diagonal = 1;      // of the oriented frame: the lens model's unit radius
   std::vector<double> column_x;  // per output column: centre + the column's part of the turn
   std::vector<double> column_y;
 };
@@ -73,10 +73,14 @@ inline settings::GeometryPoint map_in_row(const OutputMapping& m, std::uint32_t 
   }
   if (g.flip) x = g.width - x;
   switch (g.turns & 3) {
-    case 1: return {y, g.source_height - x};
-    case 2: return {g.source_width - x, g.source_height - y};
-    case 3: return {g.source_width - y, x};
-    default: return {x, y};
+    case 1:
+      return {y, g.source_height - x};
+    case 2:
+      return {g.source_width - x, g.source_height - y};
+    case 3:
+      return {g.source_width - y, x};
+    default:
+      return {x, y};
   }
 }
 

@@ -40,7 +40,8 @@ struct PassNames {
 };
 
 // The passes a render of `source` with `s` ran, in order; the render must succeed.
-inline std::vector<std::string> passes_run(const SourcePixels& source, const settings::Settings& s) {
+inline std::vector<std::string> passes_run(const SourcePixels& source,
+                                           const settings::Settings& s) {
   PassNames names;
   const PassObserver observer = names.observer();
   EXPECT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
