@@ -264,4 +264,45 @@ TextLayout layout_text(const TextStyle& source, double top, FontRegistry& regist
   return layout;
 }
 
+TextStyle plain_text_style(std::string text, float size) {
+  // Every field set, defaults too: the two users must lay text out alike whatever the
+  // records' defaults become.
+  TextStyle style;
+  TextSpan span;
+  span.family = "Segoe UI";
+  span.weight = 400;
+  span.width = 100;
+  span.slant = 0;
+  span.size = size;
+  span.tracking = 0.0f;
+  span.baseline_shift = 0.0f;
+  span.horizontal_scale = 1.0f;
+  span.color = 0;
+  span.ligatures = true;
+  span.end = text.size();
+  style.text = std::move(text);
+  style.line_height = {LineHeight::Kind::Relative, 1.2f};
+  style.keep_together = false;
+  style.keep_lines_at_end = 1;
+  style.keep_lines_at_start = 1;
+  style.hyphen_penalty = 50.0f;
+  style.hyphen_min_word = 5;
+  style.hyphen_min_before = 2;
+  style.hyphen_min_after = 2;
+  style.hyphen_limit = 3;
+  style.hyphenate = true;
+  style.hyphenate_capitalized = true;
+  style.tab_interval = 36.0f;
+  style.word_spacing_min = 0.8f;
+  style.word_spacing = 1.0f;
+  style.word_spacing_max = 1.33f;
+  style.letter_spacing_max = 0.0f;
+  style.single_line_breaking = false;
+  style.snap_to_grid = false;
+  style.direction = BaseDirection::Automatic;
+  style.align = TextAlign::Start;
+  style.spans.push_back(std::move(span));
+  return style;
+}
+
 }  // namespace text

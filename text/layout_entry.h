@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "text/font_registry.h"
@@ -60,5 +61,13 @@ ParagraphOutcome flow_paragraph(TextLayout& layout, FlowCursor& cursor, float ca
 // the top of its slot. Never fails; text that finds no room is reported through `overflow`.
 TextLayout layout_text(const TextStyle& style, double top, FontRegistry& registry,
                        const HyphenationContext& hyphenation);
+
+// The style both users of layout_text (print captions, export watermarks) lay a text out in,
+// apart from the text and the size: one span over the whole text in "Segoe UI", weight 400,
+// width 100, upright, at `size`; relative line height 1.2; hyphenation on (and of capitalised
+// words) with words of at least 5, 2 before and 2 after a point, 3 hyphens in a row at most;
+// optimal breaking; alignment Start; every other field at its default. (layout_text itself
+// then lays it out unhyphenated and first fit.)
+TextStyle plain_text_style(std::string text, float size);
 
 }  // namespace text

@@ -54,47 +54,6 @@ bool dropped_from_caption(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
 }
 
-// The caption style every caller of the text layout fills, with the caption's text and size:
-// one span over the whole text. layout_text switches hyphenation and optimal breaking off.
-text::TextStyle caption_style(std::string text) {
-  text::TextStyle style;
-  text::TextSpan span;
-  span.family = "Segoe UI";
-  span.weight = 400;
-  span.width = 100;
-  span.slant = 0;
-  span.size = kCaptionSize;
-  span.tracking = 0.0f;
-  span.baseline_shift = 0.0f;
-  span.horizontal_scale = 1.0f;
-  span.color = 0;
-  span.ligatures = true;
-  span.end = text.size();
-  style.text = std::move(text);
-  style.line_height = {text::LineHeight::Kind::Relative, 1.2f};
-  style.keep_together = false;
-  style.keep_lines_at_end = 1;
-  style.keep_lines_at_start = 1;
-  style.hyphen_penalty = 50.0f;
-  style.hyphen_min_word = 5;
-  style.hyphen_min_before = 2;
-  style.hyphen_min_after = 2;
-  style.hyphen_limit = 3;
-  style.hyphenate = true;
-  style.hyphenate_capitalized = true;
-  style.tab_interval = 36.0f;
-  style.word_spacing_min = 0.8f;
-  style.word_spacing = 1.0f;
-  style.word_spacing_max = 1.33f;
-  style.letter_spacing_max = 0.0f;
-  style.single_line_breaking = false;
-  style.snap_to_grid = false;
-  style.direction = text::BaseDirection::Automatic;
-  style.align = text::TextAlign::Start;
-  style.spans.push_back(std::move(span));
-  return style;
-}
-
 // No exceptions; words without a locale are English.
 const text::HyphenationContext& caption_hyphenation() {
   static const text::HyphenationContext context{{}, "en"};
@@ -205,8 +164,9 @@ geometry::Path caption_path(std::string_view text, const PrintCell& cell,
                             text::FontRegistry& fonts) {
   geometry::Path path;
   if (text.empty()) return path;
-  const text::TextLayout layout = text::layout_text(caption_style(std::string(text)), kCaptionTop,
-                                                   fonts, caption_hyphenation());
+  const text::TextStyle style = text::plain_text_style(std::string(text), kCaptionSize);
+  const text::TextLayout layout =
+      text::layout_text(style, kCaptionTop, fonts, caption_hyphenation());
   for (text::OutlineRun& run : text::glyph_outlines(layout.lines)) path.append(run.path);
   if (path.empty()) return path;
   const geometry::Rect b = geometry::bounding_box(path);

@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/detail/utf8.h"
@@ -60,6 +61,17 @@ void BM_Itemize_Mixed10k(benchmark::State& state) {
 }
 BENCHMARK(BM_Itemize_Mixed10k)->Unit(benchmark::kMillisecond);
 
+// The w-th word of an English text drawn from a vocabulary of long and short words.
+const char* english_word(std::size_t w) {
+  static const char* const vocabulary[] = {
+      "typography",    "paragraph",     "hyphenation", "algorithm", "demerits",   "justification",
+      "line",          "breaking",      "of",          "the",       "and",        "a",
+      "photographs",   "catalogue",     "printing",    "watermark", "exported",   "beautiful",
+      "consideration", "fundamental",   "is",          "with",      "developing", "colour",
+      "management",    "interpolation", "in",          "to",        "we",         "library"};
+  return vocabulary[(w * 7 + w / 3) % std::size(vocabulary)];
+}
+
 // Boxes for words and the pieces between hyphenation points, glue for spaces, flagged
 // penalties (the hyphen's width, 50) at the points, and the paragraph's end.
 struct Paragraph {
@@ -68,16 +80,10 @@ struct Paragraph {
 };
 
 Paragraph english_paragraph(std::size_t words) {
-  static const char* const vocabulary[] = {
-      "typography",    "paragraph",     "hyphenation", "algorithm", "demerits",   "justification",
-      "line",          "breaking",      "of",          "the",       "and",        "a",
-      "photographs",   "catalogue",     "printing",    "watermark", "exported",   "beautiful",
-      "consideration", "fundamental",   "is",          "with",      "developing", "colour",
-      "management",    "interpolation", "in",          "to",        "we",         "library"};
   std::string t;
   for (std::size_t w = 0; w < words; ++w) {
     if (w > 0) t += ' ';
-    t += vocabulary[(w * 7 + w / 3) % std::size(vocabulary)];
+    t += english_word(w);
   }
   text::FontRegistry registry = text::load_system_fonts();
   Paragraph p;
@@ -139,15 +145,7 @@ void BM_LayoutText_Caption200(benchmark::State& state) {
   std::string caption;
   while (caption.size() < 200) caption += "Harbour at dawn, fishing boats and gulls, Porto 2024. ";
   caption.resize(200);
-  text::TextStyle style = style_for(caption, 9.0f);
-  style.spans[0].family = "Segoe UI";
-  style.hyphenate = true;
-  style.hyphenate_capitalized = true;
-  style.hyphen_min_word = 5;
-  style.hyphen_min_before = 2;
-  style.hyphen_min_after = 2;
-  style.hyphen_limit = 3;
-  style.single_line_breaking = false;
+  const text::TextStyle style = text::plain_text_style(std::move(caption), 9.0f);
   const text::HyphenationContext hyphenation{{}, "en"};
   benchmark::DoNotOptimize(text::layout_text(style, 7.2, registry, hyphenation));  // warm
   std::size_t glyphs = 0;
@@ -165,25 +163,16 @@ BENCHMARK(BM_LayoutText_Caption200)->Unit(benchmark::kMicrosecond);
 
 void BM_Paragraph_10k_OptimalHyphenatedJustified(benchmark::State& state) {
   text::FontRegistry registry = text::load_system_fonts();
-  static const char* const vocabulary[] = {
-      "typography",    "paragraph",     "hyphenation", "algorithm", "demerits",   "justification",
-      "line",          "breaking",      "of",          "the",       "and",        "a",
-      "photographs",   "catalogue",     "printing",    "watermark", "exported",   "beautiful",
-      "consideration", "fundamental",   "is",          "with",      "developing", "colour",
-      "management",    "interpolation", "in",          "to",        "we",         "library"};
   std::string t;
   for (std::size_t w = 0; t.size() < 10000; ++w) {
     if (w > 0) t += ' ';
-    t += vocabulary[(w * 7 + w / 3) % std::size(vocabulary)];
+    t += english_word(w);
   }
   t.resize(10000);
-  text::TextStyle style = style_for(t, 10.0f);
-  style.hyphenate = true;
-  style.hyphen_min_word = 5;
-  style.hyphen_min_before = 2;
-  style.hyphen_min_after = 2;
-  style.hyphen_limit = 3;
-  style.single_line_breaking = false;
+  // The callers' style, justified; its words are all lower case, so hyphenate_capitalized
+  // changes nothing.
+  text::TextStyle style = text::plain_text_style(std::move(t), 10.0f);
+  style.spans[0].family = "DejaVu Sans";
   style.align = text::TextAlign::JustifyStart;
   const text::HyphenationContext hyphenation{{}, "en"};
   // Narrow enough that two long words rarely share a line, so the breaker needs the hyphens.

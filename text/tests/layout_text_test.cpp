@@ -20,21 +20,10 @@ namespace {
 using Outcome = ParagraphOutcome::Kind;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// The callers' style in DejaVu Sans, a family of the test fonts.
 TextStyle caption_style(std::string t, float size = 9.0f) {
-  TextStyle style;
-  TextSpan span;
-  span.family = "DejaVu Sans";
-  span.size = size;
-  span.end = t.size();
-  style.spans = {span};
-  style.text = std::move(t);
-  style.hyphenate = true;
-  style.hyphenate_capitalized = true;
-  style.hyphen_min_word = 5;
-  style.hyphen_min_before = 2;
-  style.hyphen_min_after = 2;
-  style.hyphen_limit = 3;
-  style.single_line_breaking = false;
+  TextStyle style = plain_text_style(std::move(t), size);
+  style.spans[0].family = "DejaVu Sans";
   return style;
 }
 
