@@ -105,6 +105,19 @@ class Assembler {
  private:
   bool has_drop_cap() const { return in_.drop_cap_end > 0; }
 
+  // A glyph run with the shaped run's font, span, size, scale and its span's colour (0 for a
+  // span index out of range), without glyphs yet.
+  GlyphRun glyph_run_of(const ShapedRun& run, bool rtl) const {
+    GlyphRun gr;
+    gr.font = run.font;
+    gr.span = run.span_index;
+    gr.size = run.size;
+    gr.horizontal_scale = run.horizontal_scale;
+    gr.color = run.span_index < shaped_.spans.size() ? shaped_.spans[run.span_index].color : 0;
+    gr.rtl = rtl;
+    return gr;
+  }
+
   // The character a glyph stands for; 0 for glyphs past the line's content (the hyphen).
   char32_t glyph_char(const ShapedGlyph& g, std::uint64_t line_end) const {
     if (g.text_position >= line_end || g.text_position >= text_.size()) return 0;
@@ -344,13 +357,7 @@ void Assembler::place_runs(LayoutLine& out, const LineRange& line, float line_x,
     const ShapedRun& run = shaped_.runs[lr.run];
     const bool rtl = lr.level % 2 == 1;
     const bool span_valid = run.span_index < shaped_.spans.size();
-    GlyphRun gr;
-    gr.font = run.font;
-    gr.span = run.span_index;
-    gr.size = run.size;
-    gr.horizontal_scale = run.horizontal_scale;
-    gr.color = span_valid ? shaped_.spans[run.span_index].color : 0;
-    gr.rtl = rtl;
+    GlyphRun gr = glyph_run_of(run, rtl);
     gr.glyphs.reserve(lr.glyphs.size());
     const float run_x = pen;
     for (const ShapedGlyph& g : lr.glyphs) {
@@ -455,13 +462,7 @@ void Assembler::place_leaders(LayoutLine& out, float line_x, float baseline) {
     const float units = static_cast<float>(hb_font_get_glyph_h_advance(face.hb_font(), glyph));
     const float width = units * run.size / run.font->units_per_em * run.horizontal_scale;
     if (!(width >= 0.05f * run.size) || !std::isfinite(width)) continue;
-    GlyphRun gr;
-    gr.font = run.font;
-    gr.span = run.span_index;
-    gr.size = run.size;
-    gr.horizontal_scale = run.horizontal_scale;
-    gr.color = run.span_index < shaped_.spans.size() ? shaped_.spans[run.span_index].color : 0;
-    gr.rtl = false;
+    GlyphRun gr = glyph_run_of(run, false);
     const float limit = req.x_end + line_x - width * 0.5f;
     float x = req.x_start + line_x + width * 0.5f;
     while (x + width <= limit && gr.glyphs.size() < max_leader_glyphs) {
@@ -491,13 +492,7 @@ void Assembler::place_drop_cap(LayoutLine& out) {
   for (const ShapedRun& run : shaped_.runs) {
     if (run.start >= in_.drop_cap_end) continue;
     const std::vector<ShapedGlyph> glyphs = reshape_range(text_, run, 0, in_.drop_cap_end);
-    GlyphRun gr;
-    gr.font = run.font;
-    gr.span = run.span_index;
-    gr.size = run.size;
-    gr.horizontal_scale = run.horizontal_scale;
-    gr.color = run.span_index < shaped_.spans.size() ? shaped_.spans[run.span_index].color : 0;
-    gr.rtl = run.bidi_level % 2 == 1;
+    GlyphRun gr = glyph_run_of(run, run.bidi_level % 2 == 1);
     gr.glyphs.reserve(glyphs.size());
     const float x0 = pen;
     for (const ShapedGlyph& g : glyphs) {

@@ -664,20 +664,10 @@ ParagraphOutcome layout_paragraph(const TextStyle& style, std::span<const Column
   ShapedText shaped = itemize_text(style, registry);
 
   // The paragraph's estimate, from its own shaping (before any drop capital).
-  float ascent = 0.0f, descent = 0.0f;
-  for (const ShapedRun& run : shaped.runs) {
-    if (run.start >= run.end) continue;
-    const RunExtent e = run_extent(run, shaped.spans);
-    ascent = std::max(ascent, e.ascent);
-    if (e.descent) descent = std::max(descent, *e.descent);
-  }
-  if (ascent == 0.0f && descent == 0.0f && !shaped.runs.empty() && shaped.runs.front().font) {
-    const ShapedRun& first = shaped.runs.front();
-    const float scale = first.size / first.font->units_per_em;
-    ascent = scale * first.font->ascent;
-    descent = scale * first.font->descent;
-  }
-  const float largest = largest_size_over(shaped.spans, 0, std::numeric_limits<std::uint64_t>::max());
+  constexpr std::uint64_t whole_end = std::numeric_limits<std::uint64_t>::max();
+  const std::pair<float, float> estimate = extent_over(shaped, 0, whole_end);
+  float ascent = estimate.first, descent = estimate.second;
+  const float largest = largest_size_over(shaped.spans, 0, whole_end);
   if (ascent + descent <= 0.0f) {
     ascent = 0.8f * largest;
     descent = 0.2f * largest;
