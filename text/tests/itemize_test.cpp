@@ -10,42 +10,22 @@
 
 #include "text/itemize.h"
 #include "text/span.h"
-#include "text/tests/layout_fonts.h"
+#include "text/tests/layout_fixture.h"
 
 namespace text {
 namespace {
 
-TextSpan span_of(const std::string& family, std::uint64_t end, float size = 10.0f) {
-  TextSpan s;
-  s.family = family;
-  s.size = size;
-  s.end = end;
-  return s;
-}
-
-TextStyle style_of(std::string text, std::vector<TextSpan> spans) {
-  TextStyle st;
-  st.text = std::move(text);
-  st.spans = std::move(spans);
-  return st;
-}
+using testing::span_of;
+using testing::style_of;
 
 std::string family_of(const ShapedRun& run) {
   return run.font ? run.font->family_name : "(none)";
 }
 
-class Itemize : public ::testing::Test {
+class Itemize : public testing::SharedLayoutRegistry {
  protected:
-  static void SetUpTestSuite() { registry_ = new FontRegistry(testing::layout_registry()); }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-  FontRegistry& registry() { return *registry_; }
   ShapedText itemize(const TextStyle& style) { return itemize_text(style, registry()); }
-  static FontRegistry* registry_;
 };
-FontRegistry* Itemize::registry_ = nullptr;
 
 TEST(CollectSpans, Repairs) {
   struct Case {

@@ -12,7 +12,7 @@
 
 #include "text/itemize.h"
 #include "text/line_assembly.h"
-#include "text/tests/layout_fonts.h"
+#include "text/tests/layout_fixture.h"
 
 namespace text {
 namespace {
@@ -22,19 +22,10 @@ constexpr float slot_x1 = 110.0f;
 constexpr float first_baseline = 20.0f;
 constexpr float line_height = 12.0f;
 
-TextSpan span_of(const std::string& family, std::uint64_t end, float size = 10.0f) {
-  TextSpan s;
-  s.family = family;
-  s.size = size;
-  s.end = end;
-  return s;
-}
+using testing::span_of;
 
 TextStyle mono_style(std::string text) {
-  TextStyle st;
-  st.spans = {span_of("DejaVu Sans Mono", text.size())};
-  st.text = std::move(text);
-  return st;
+  return testing::one_span_style(std::move(text), "DejaVu Sans Mono");
 }
 
 LineRange line_of(std::uint64_t start, std::uint64_t end, std::uint64_t next, float ratio = 0.0f,
@@ -75,15 +66,9 @@ const PositionedGlyph* glyph_at(const LayoutLine& line, std::uint64_t cluster) {
   return nullptr;
 }
 
-class Assembly : public ::testing::Test {
+class Assembly : public testing::SharedLayoutRegistry {
  protected:
-  static void SetUpTestSuite() { registry_ = new FontRegistry(testing::layout_registry()); }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
-
-  ShapedText shape(const TextStyle& style) { return itemize_text(style, *registry_); }
+  ShapedText shape(const TextStyle& style) { return itemize_text(style, registry()); }
 
   // One column slot; every line found in it, one line height apart.
   static SlotSearch search_of() {
@@ -125,10 +110,7 @@ class Assembly : public ::testing::Test {
     r.stopped = assemble_lines(in, r.layout);
     return r;
   }
-
-  static FontRegistry* registry_;
 };
-FontRegistry* Assembly::registry_ = nullptr;
 
 // The alignment table: which lines are justified and where the unjustified ones sit. The ratio
 // given with every line is the one that fills the slot, as the breaker computes it.

@@ -16,7 +16,7 @@
 #include "text/detail/utf8.h"
 #include "text/itemize.h"
 #include "text/layout_entry.h"
-#include "text/tests/layout_fonts.h"
+#include "text/tests/layout_fixture.h"
 
 namespace text {
 namespace {
@@ -26,13 +26,7 @@ using Outcome = ParagraphOutcome::Kind;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TextStyle make_style(std::string t, float size = 10.0f) {
-  TextStyle style;
-  TextSpan span;
-  span.family = "DejaVu Sans";
-  span.size = size;
-  span.end = t.size();
-  style.spans = {span};
-  style.text = std::move(t);
+  TextStyle style = testing::one_span_style(std::move(t), "DejaVu Sans", size);
   style.hyphen_min_word = 5;
   style.hyphen_min_before = 2;
   style.hyphen_min_after = 2;
