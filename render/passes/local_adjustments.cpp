@@ -339,6 +339,8 @@ bool mask_applies(const settings::Mask& m) {
 base::Result<bool, RenderError> apply_local_masks(ImageView image, const settings::Settings& s,
                                                   const LocalMaskInputs& in, CancelCheck cancel) {
   if (std::none_of(s.masks.begin(), s.masks.end(), mask_applies)) return false;
+  // The coverage mapping has at least one pixel, which an empty image's plane would not hold.
+  if (image.width == 0 || image.height == 0) return false;
   const CoverageMapping mapping = plan_coverage_mapping(in.geometry, image.width, image.height);
   // One plane serves every mask: each fill writes all of it.
   Plane plane;

@@ -351,8 +351,14 @@ void paint_band(float* cells, const Grid& g, std::span<const settings::Stroke> s
 // Bilinear read of a grid at (x, y) in frame pixels; `cell` gives a cell's coverage.
 template <class Cell>
 inline float grid_at(const PreparedMask& m, double x, double y, Cell cell) {
-  const double sx = std::clamp(x * m.scale_x - 0.5, 0.0, static_cast<double>(m.grid_width - 1));
-  const double sy = std::clamp(y * m.scale_y - 0.5, 0.0, static_cast<double>(m.grid_height - 1));
+  // A NaN position reads cell 0 instead of reaching the index conversion, which it would not
+  // survive (std::clamp passes NaN through).
+  const auto clamp_cell = [](double v, std::uint32_t size) {
+    const double top = static_cast<double>(size - 1);
+    return v > 0.0 ? (v < top ? v : top) : 0.0;
+  };
+  const double sx = clamp_cell(x * m.scale_x - 0.5, m.grid_width);
+  const double sy = clamp_cell(y * m.scale_y - 0.5, m.grid_height);
   const auto i0 = static_cast<std::uint32_t>(sx);
   const auto j0 = static_cast<std::uint32_t>(sy);
   const std::uint32_t i1 = std::min(i0 + 1, m.grid_width - 1);
@@ -681,6 +687,8 @@ float mask_coverage_at(const PreparedMask& mask, double x, double y) noexcept {
 
 void fill_coverage_plane(const PreparedMask& mask, const CoverageMapping& mapping, bool invert,
                          float amount, std::span<float> plane) {
+  // The rows write width × height values: a smaller plane is left alone rather than overrun.
+  if (plane.size() < std::size_t{mapping.width} * mapping.height) return;
   switch (mask.kind) {
     case settings::AreaKind::Linear:
       fill_rows<linear_at>(mask, mapping, invert, amount, plane);

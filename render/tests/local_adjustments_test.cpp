@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "render/blur.h"
@@ -346,6 +347,21 @@ TEST(LocalMasks, CancelStopsAfterTheFirstBlend) {
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), RenderError::Cancelled);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(LocalMasks, AnEmptyImageIsLeftAlone) {
+  // The coverage mapping is never narrower than one pixel; the plane of an empty image is.
+  Stage stage(8, 8);
+  settings::Settings s;
+  s.masks = {mask_of(everywhere(), with(&settings::Local::exposure, 1)),
+             mask_of(everywhere(), with(&settings::Local::clarity, 30))};
+  for (const auto& [w, h] : {std::pair{0u, 0u}, {0u, 5u}, {5u, 0u}}) {
+    RenderedImage image = make_image(w, h);
+    const auto result = apply_local_masks(image, s, stage.in, stage.counting());
+    ASSERT_TRUE(result.has_value());
+    EXPECT_FALSE(*result);
+  }
+  EXPECT_EQ(stage.checks, 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -284,6 +284,11 @@ TEST(MaskCoverage, DetectedBitmapIsReadBilinearlyAndBadOnesCoverNothing) {
   EXPECT_NEAR(mask_coverage_at(m, 999, 2), 0.2f, 1e-6);
   EXPECT_NEAR(mask_coverage_at(m, 3, 998), 0.4f, 1e-6);
   EXPECT_EQ(mask_coverage_at(m, 1e6, 1e6), 1.0f);
+  // A coordinate that is not a number reads the first column or row, never past the grid.
+  EXPECT_NEAR(mask_coverage_at(m, NAN, 500), 0.2f, 1e-6);
+  EXPECT_EQ(mask_coverage_at(m, NAN, NAN), 0.0f);
+  const PreparedMask b = brush({stroke({{0.0f, 0.0f}}, 0.1f, 0, 100)}, 1000, 1000);
+  EXPECT_EQ(mask_coverage_at(b, NAN, -INFINITY), 1.0f);
 
   const std::vector<std::uint8_t> wide(1025 * 10, 255);
   const std::uint8_t full[4] = {255, 255, 255, 255};
