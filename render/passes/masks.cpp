@@ -594,13 +594,31 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
   m.scale_y = g.scale;
   m.brush_cells.assign(std::size_t{g.width} * g.height, 0.0f);
 
-  // Sanitised settings hold no stroke without points; any other that slips through is left out.
+  // Sanitised settings hold no stroke without points and no value that is not finite; a stroke
+  // that slips through loses such points (the dab count of a NaN segment has no integer), and
+  // is left out when none remain or its size, feather or flow is not finite.
+  const auto finite = [](const settings::Point& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+  };
+  const auto unusable = [](const settings::Stroke& s) {
+    return !std::isfinite(s.size) || !std::isfinite(s.feather) || !std::isfinite(s.flow);
+  };
+  const auto unfit = [&](const settings::Stroke& s) {
+    return s.points.empty() || unusable(s) ||
+           !std::all_of(s.points.begin(), s.points.end(), finite);
+  };
   std::vector<settings::Stroke> kept;
   std::span<const settings::Stroke> list = strokes;
-  if (std::any_of(strokes.begin(), strokes.end(),
-                  [](const settings::Stroke& s) { return s.points.empty(); })) {
+  if (std::any_of(strokes.begin(), strokes.end(), unfit)) {
     for (const settings::Stroke& s : strokes) {
-      if (!s.points.empty()) kept.push_back(s);
+      if (!unfit(s)) {
+        kept.push_back(s);
+        continue;
+      }
+      if (unusable(s)) continue;
+      settings::Stroke k = s;
+      std::erase_if(k.points, [&](const settings::Point& p) { return !finite(p); });
+      if (!k.points.empty()) kept.push_back(std::move(k));
     }
     list = kept;
   }

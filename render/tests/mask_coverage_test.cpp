@@ -236,6 +236,27 @@ TEST(MaskCoverage, BrushMatchesEveryDabPaintedInOrderAtAnyThreadCount) {
   }
 }
 
+TEST(MaskCoverage, BrushLeavesOutWhatIsNotANumber) {
+  // Sanitising removes these; a caller that skips it must not reach the dab arithmetic with
+  // them (a NaN segment's dab count has no integer value).
+  const float nan = std::nanf("");
+  const settings::Stroke line = stroke({{0.2f, 0.5f}, {0.7f, 0.4f}}, 0.08f, 40, 80);
+  const settings::Stroke dot = stroke({{0.4f, 0.7f}}, 0.1f, 0, 60, true);
+  settings::Stroke holed = line;
+  holed.points = {{nan, 0.5f}, {0.2f, 0.5f}, {0.5f, INFINITY}, {0.7f, 0.4f}};
+  settings::Stroke no_size = line;
+  no_size.size = nan;
+  settings::Stroke no_flow = dot;
+  no_flow.flow = INFINITY;
+  const settings::Stroke nothing_left = stroke({{nan, nan}}, 0.1f, 0, 100);
+  const PreparedMask want = brush({line, dot}, 1200, 800);
+  const PreparedMask got = brush({no_size, holed, nothing_left, no_flow, dot}, 1200, 800);
+  ASSERT_EQ(got.brush_cells.size(), want.brush_cells.size());
+  EXPECT_TRUE(fixture::same_bits(std::span<const float>(got.brush_cells),
+                                 std::span<const float>(want.brush_cells)));
+  EXPECT_EQ(got.brush_work, want.brush_work);
+}
+
 TEST(MaskCoverage, BrushStopsPaintingWhereTheBudgetRunsOut) {
   // Two strokes on 768 × 768 cells, far apart: a first dab of radius 38.4 (a 78 × 78 box at
   // most), then a second at the other corner.
