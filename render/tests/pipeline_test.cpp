@@ -1,7 +1,9 @@
 #include "render/pipeline.h"
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -201,6 +203,45 @@ TEST(RenderDevelop, CancelAtTheFirstCheckYieldsNothing) {
   EXPECT_EQ(cut.error(), RenderError::Cancelled);
   EXPECT_EQ(later.checks, 2);
   EXPECT_EQ(later.passes, std::vector<std::string>{"resample_geometry"});  // ran to its end
+}
+
+TEST(RenderDevelop, EveryStageRunsInItsPlaceBetweenTheCancelPoints) {
+  // One log of the stages as they finish and the cancel checks as they are asked.
+  struct Log {
+    std::vector<std::string> entries;
+  } log;
+  const PassObserver observer{&log, [](void* c, std::string_view name, std::chrono::nanoseconds) {
+                                static_cast<Log*>(c)->entries.emplace_back(name);
+                              }};
+  const CancelCheck cancel{&log, [](void* c) {
+                             static_cast<Log*>(c)->entries.emplace_back("cancel");
+                             return false;
+                           }};
+  settings::Settings s;
+  s.spots.resize(1);
+  s.lens.remove_fringes = true;
+  s.exposure = 0.5f;
+  s.dehaze = 10;
+  s.shadows = 20;
+  s.texture = 10;
+  s.saturation = 10;
+  settings::Mask mask;
+  mask.adjust.exposure = 0.5f;
+  s.masks = {mask, mask};
+  s.detail.noise = 20;
+  s.detail.sharpen = 30;
+  s.lens.purple = 5;
+  s.effects.grain = 10;
+  const auto out = render_develop(source_of(fixture::noise_image(64, 48)), s, RenderRequest{},
+                                  cancel, &observer);
+  ASSERT_TRUE(out.has_value());
+  // The masks are asked after each blend, inside their stage, which reports when it is done.
+  EXPECT_EQ(log.entries, (std::vector<std::string>{
+                             "spots", "cancel", "estimate_lateral_colour", "resample_geometry",
+                             "cancel", "apply_color_matrix", "dehaze", "shadows_highlights",
+                             "texture_clarity", "cancel", "apply_curves", "apply_colour", "cancel",
+                             "cancel", "cancel", "apply_local_masks", "apply_noise_reduction",
+                             "apply_sharpening", "apply_defringe", "apply_effects"}));
 }
 
 TEST(RenderDevelop, PreviewOfALargeSourceReducesItFirst) {
