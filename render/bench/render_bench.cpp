@@ -22,6 +22,7 @@
 #include <tbb/task_arena.h>
 
 #include "render/blur.h"
+#include "render/bench/bench_source.h"
 #include "render/output_pixels.h"
 #include "render/pass.h"
 #include "render/passes/texture_clarity.h"
@@ -35,26 +36,7 @@ constexpr std::uint32_t kHeight = 4000;
 
 // A photo-like source: smooth gradients with fine texture, all in 0..1.
 const render::SourcePixels& source() {
-  static const render::SourcePixels pixels = [] {
-    render::RenderedImage img = render::make_image(kWidth, kHeight);
-    render::parallel_chunks(kHeight, 16, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t y = begin; y < end; ++y) {
-        float* row = img.samples.data() + y * kWidth * 3;
-        for (std::uint32_t x = 0; x < kWidth; ++x) {
-          const std::uint32_t h = (x * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u);
-          const float grain = static_cast<float>(h % 1024) / 1024.0f * 0.05f;
-          row[x * 3 + 0] = static_cast<float>(x) / kWidth * 0.9f + grain;
-          row[x * 3 + 1] = static_cast<float>(y) / kHeight * 0.9f + grain;
-          row[x * 3 + 2] = 0.5f * (1.0f - static_cast<float>(x) / kWidth) + grain;
-        }
-      }
-    });
-    render::SourcePixels s;
-    s.width = kWidth;
-    s.height = kHeight;
-    s.image = std::make_shared<const render::RenderedImage>(std::move(img));
-    return s;
-  }();
+  static const render::SourcePixels pixels = render::bench::make_photo_source(kWidth, kHeight);
   return pixels;
 }
 
