@@ -4,6 +4,7 @@
 #include <cctype>
 #include <memory>
 
+#include "base/utf8.h"
 #include "gui/canvas.h"
 #include "gui/div.h"
 #include "gui/text_system.h"
@@ -27,13 +28,23 @@ constexpr Pixels caret_top = (26 - caret_height) / 2;
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 bool is_word_byte(unsigned char b) { return b >= 0x80 || std::isalnum(b) || b == '_'; }
 
-// A one-line field: line breaks in pasted or committed text become spaces.
+// A one-line field: line breaks in pasted or committed text become spaces. A malformed UTF-8
+// sequence becomes U+FFFD, so that the caret's steps, the shaper and the value agree on where
+// each character starts.
 std::string one_line(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\r') continue;
-    out.push_back(c == '\n' ? ' ' : c);
+  for (std::size_t i = 0; i < text.size();) {
+    const base::Utf8Char d = base::decode_utf8_at(text, i);
+    if (d.c == '\r') {
+    } else if (d.c == '\n') {
+      out.push_back(' ');
+    } else if (d.c == base::kReplacementCharacter && d.length == 1) {
+      base::append_utf8(out, d.c);
+    } else {
+      out.append(text.substr(i, d.length));
+    }
+    i += d.length;
   }
   return out;
 }
@@ -158,7 +169,12 @@ void InputState::replace_selection(std::string_view text, Context<InputState>& c
 }
 
 void InputState::set_marked(std::string_view text, Context<InputState>& cx) {
-  // A composition replaces the selection as it starts.
+  // A composition replaces the selection as it starts; an empty one (the input method
+  // cancelling, or ending without a commit) starts nothing and keeps the selection.
+  if (marked_.empty() && text.empty()) {
+    cx.notify();
+    return;
+  }
   if (marked_.empty() && selection_end() > selection_start()) {
     text_.erase(selection_start(), selection_end() - selection_start());
     caret_ = anchor_ = selection_start();

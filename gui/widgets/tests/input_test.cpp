@@ -261,6 +261,39 @@ TEST(TextInput, TheTextScrollsToKeepTheCaretInViewAndTheInputMethodGetsItsPlace)
   inside("short again");
 }
 
+TEST(TextInput, AnEmptyCompositionKeepsTheSelectionAndMalformedUtf8BecomesReplacementCharacters) {
+  Fixture f;
+  f.set("abc");
+  f.focus();
+  ASSERT_TRUE(f.w.keystrokes("ctrl-a"));
+  f.cx.run_until_parked();
+  // The input method ends a composition that never began: nothing is deleted.
+  f.w.ime_preedit("");
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().value(), "abc");
+  EXPECT_EQ(f.state().selected_text(), "abc");
+  EXPECT_EQ(f.count(InputEvent::Kind::Change), 0);
+  // A real composition replaces the selection, and its commit lands in its place.
+  f.w.ime_preedit("n");
+  f.w.ime_commit("\xE4\xBD\xA0");
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().value(), "\xE4\xBD\xA0");
+
+  // A stray continuation byte, a cut-off sequence and a Latin-1 byte each read as U+FFFD, and
+  // the caret steps over whole characters only.
+  const std::string fffd = "\xEF\xBF\xBD";
+  f.cx.app().write_to_clipboard("a\x80\xE4\xBD\nb\xE9");
+  ASSERT_TRUE(f.w.keystrokes("ctrl-a ctrl-v"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().value(), "a" + fffd + fffd + fffd + " b" + fffd);
+  ASSERT_TRUE(f.w.keystrokes("shift-left"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.state().selected_text(), fffd);
+  f.set("\xC3");
+  EXPECT_EQ(f.state().value(), fffd);
+  EXPECT_EQ(f.state().caret(), fffd.size());
+}
+
 TEST(TextInput, EachInputHasItsOwnElementIdAndFocus) {
   Fixture f;
   auto second = f.w.root().read(f.cx.app()).second;
