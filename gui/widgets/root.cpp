@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "gui/div.h"
 #include "gui/widgets/bindings.h"
@@ -20,10 +21,25 @@ struct RootAccess {
   static std::optional<Root::Layer> take(Window& window, App& app, std::uint64_t serial) {
     std::optional<Root::Layer> taken;
     Root::with(window, app, [&](Root& r) {
-      if (!r.dialogs_.empty() && (serial == 0 || r.dialogs_.back().serial == serial)) {
+      // close_dialog from a dialog's own on_close means that dialog, which is gone already:
+      // it leaves the one beneath alone.
+      if (!r.dialogs_.empty() && (serial == 0 ? r.dialogs_.back().serial > r.closing_ : r.dialogs_.back().serial == serial)) {
         taken = std::move(r.dialogs_.back());
         r.dialogs_.pop_back();
       }
+    });
+    return taken;
+  }
+  // The dialog `serial` wherever it is in the stack. The one above it was opened from it and
+  // returns the focus where this one would have.
+  static std::optional<Root::Layer> take_anywhere(Window& window, App& app, std::uint64_t serial) {
+    std::optional<Root::Layer> taken;
+    Root::with(window, app, [&](Root& r) {
+      auto it = std::find_if(r.dialogs_.begin(), r.dialogs_.end(), [&](const Root::Layer& l) { return l.serial == serial; });
+      if (it == r.dialogs_.end()) return;
+      taken = std::move(*it);
+      it = r.dialogs_.erase(it);
+      if (it != r.dialogs_.end()) it->previous = taken->previous;
     });
     return taken;
   }
@@ -40,7 +56,11 @@ struct RootAccess {
     auto layer = take(window, app, serial);
     if (!layer) return;
     restore_focus(*layer, window);
-    if (layer->on_close && *layer->on_close) (*layer->on_close)(window, app);
+    if (!layer->on_close || !*layer->on_close) return;
+    std::uint64_t outer = 0;
+    Root::with(window, app, [&](Root& r) { outer = std::exchange(r.closing_, layer->serial); });
+    (*layer->on_close)(window, app);
+    Root::with(window, app, [&](Root& r) { r.closing_ = outer; });
   }
   // Enter: on_ok when set; the dialog closes unless it answers false.
   static void confirm(Window& window, App& app, std::uint64_t serial) {
@@ -51,7 +71,8 @@ struct RootAccess {
     if (!ok) return;
     // The handler may update the root itself (open another dialog), so it runs outside it.
     if (!(*ok)(window, app)) return;
-    if (auto layer = take(window, app, serial)) restore_focus(*layer, window);
+    // It may have opened another dialog above this one: this one closes all the same.
+    if (auto layer = take_anywhere(window, app, serial)) restore_focus(*layer, window);
   }
 };
 

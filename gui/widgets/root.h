@@ -98,6 +98,8 @@ class Root {
   std::vector<Shown> notes_;
   std::vector<Layer> dialogs_;
   std::uint64_t next_serial_ = 1;
+  // The dialog whose on_close is running (0: none).
+  std::uint64_t closing_ = 0;
 
   AnyElement render_dialog(Layer& layer, Window& window, App& app);
 };

@@ -154,6 +154,51 @@ TEST(Dialog, TheCloseButtonDismissesItAndTheFooterSitsAtTheBottomRight) {
   EXPECT_TRUE(f.field.is_focused(f.window()));
 }
 
+TEST(Dialog, HandlersThatCloseOrOpenDialogsCloseTheirOwnOnlyAndTheFocusFindsItsWayBack) {
+  Fixture f;
+  f.window().focus(f.field);
+  f.cx.run_until_parked();
+  std::vector<int> closed;
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).on_close([&](gui::Window&, gui::App&) { closed.push_back(1); });
+  });
+  // An on_close that closes "its" dialog leaves the one beneath open, with the focus in it.
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).on_close([&](gui::Window& w, gui::App& a) {
+      closed.push_back(2);
+      close_dialog(w, a);
+    });
+  });
+  ASSERT_TRUE(f.w.keystrokes("escape"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, std::vector<int>{2});
+  ASSERT_TRUE(f.active());
+  EXPECT_TRUE(f.w.find("dialog")->focused);
+  ASSERT_TRUE(f.w.keystrokes("escape"));
+  f.cx.run_until_parked();
+  EXPECT_EQ(closed, (std::vector<int>{2, 1}));
+  EXPECT_FALSE(f.active());
+  EXPECT_TRUE(f.field.is_focused(f.window()));
+
+  // An on_ok that opens a follow-up dialog and answers true: the first closes beneath it, and
+  // closing the follow-up returns the focus to where the first found it.
+  f.open([&](Dialog d, gui::Window&, gui::App&) {
+    return std::move(d).title("Delete").on_ok([&](gui::Window& w, gui::App& a) {
+      open_dialog(w, a, [](Dialog d2, gui::Window&, gui::App&) { return std::move(d2).title("Deleted"); });
+      return true;
+    });
+  });
+  ASSERT_TRUE(f.w.keystrokes("enter"));
+  f.cx.run_until_parked();
+  ASSERT_TRUE(f.w.find("dialog"));
+  EXPECT_EQ(f.w.find("dialog")->a11y.label, "Deleted");
+  EXPECT_FALSE(f.w.find("dialog-layer-3"));
+  ASSERT_TRUE(f.w.keystrokes("escape"));
+  f.cx.run_until_parked();
+  EXPECT_FALSE(f.active());
+  EXPECT_TRUE(f.field.is_focused(f.window()));
+}
+
 // A form in a dialog: the input keeps Enter (its own binding), Escape goes on to the dialog.
 struct Form {
   gui::Entity<InputState> input;
