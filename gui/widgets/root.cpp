@@ -51,6 +51,19 @@ struct RootAccess {
       window.blur();
     }
   }
+  // Tab and shift-tab inside a dialog go round its own tab stops only, so that the keys never
+  // reach the content beneath it; with none inside, the focus stays on the dialog.
+  static void cycle_focus(const FocusHandle& dialog, int direction, Window& window) {
+    std::optional<FocusHandle> first;
+    while (true) {
+      direction > 0 ? window.focus_next() : window.focus_previous();
+      if (dialog.contains_focused(window)) return;
+      const auto now = window.focused();
+      if (!now || (first && *now == *first)) break;
+      if (!first) first = now;
+    }
+    window.focus(dialog);
+  }
   // Escape, the close button or the scrim: on_close, then close.
   static void dismiss(Window& window, App& app, std::uint64_t serial) {
     auto layer = take(window, app, serial);
@@ -156,6 +169,9 @@ AnyElement Root::render_dialog(Layer& layer, Window& window, App& app) {
                  .track_focus(layer.focus).key_context("Dialog")
                  .on_action<dialog::Cancel>([serial](const dialog::Cancel&, Window& w, App& a) { RootAccess::dismiss(w, a, serial); })
                  .on_action<dialog::Confirm>([serial](const dialog::Confirm&, Window& w, App& a) { RootAccess::confirm(w, a, serial); })
+                 .on_action<FocusNext>([focus = layer.focus](const FocusNext&, Window& w, App&) { RootAccess::cycle_focus(focus, 1, w); })
+                 .on_action<FocusPrevious>(
+                     [focus = layer.focus](const FocusPrevious&, Window& w, App&) { RootAccess::cycle_focus(focus, -1, w); })
                  .child(std::move(header));
   for (auto& c : d.children_) std::move(box).child(std::move(c));
   if (d.footer_) {

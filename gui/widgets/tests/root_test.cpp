@@ -199,6 +199,59 @@ TEST(Dialog, HandlersThatCloseOrOpenDialogsCloseTheirOwnOnlyAndTheFocusFindsItsW
   EXPECT_TRUE(f.field.is_focused(f.window()));
 }
 
+// Content and a dialog that both hold tab stops.
+struct TabContent {
+  gui::FocusHandle first, second;
+  gui::AnyElement render(gui::Window&, gui::Context<TabContent>&) {
+    return gui::div().id("content").size_full()
+        .child(gui::div().id("first").w(gui::px(80)).h(gui::px(20)).track_focus(first))
+        .child(gui::div().id("second").w(gui::px(80)).h(gui::px(20)).track_focus(second));
+  }
+};
+
+TEST(Dialog, TabGoesRoundTheDialogsOwnStopsAndNeverIntoTheContentBeneath) {
+  gui::TestAppContext cx;
+  const gui::FocusHandle first = gui::FocusHandle::create().tab_stop(true);
+  const gui::FocusHandle second = gui::FocusHandle::create().tab_stop(true);
+  const gui::FocusHandle a = gui::FocusHandle::create().tab_stop(true);
+  const gui::FocusHandle b = gui::FocusHandle::create().tab_stop(true);
+  auto w = cx.open_window<Root>({400, 300}, [&](gui::Window& win, gui::App& app) {
+    auto content = app.new_entity<TabContent>([&](gui::Context<TabContent>&) { return TabContent{first, second}; });
+    return Root::create(gui::AnyView::from(content), win, app);
+  });
+  gui::Window& window = *cx.window(w.handle().window_id());
+  window.focus(first);
+  cx.run_until_parked();
+  auto open = [&](bool with_stops) {
+    cx.app().update([&](gui::App& app) {
+      open_dialog(window, app, [&, with_stops](Dialog d, gui::Window&, gui::App&) {
+        if (!with_stops) return std::move(d).child("Body");
+        return std::move(d).child(gui::div().id("a").h(gui::px(20)).track_focus(a))
+            .child(gui::div().id("b").h(gui::px(20)).track_focus(b));
+      });
+    });
+    cx.run_until_parked();
+  };
+  open(true);
+  std::vector<std::string> seen;
+  for (const char* key : {"tab", "tab", "tab", "shift-tab"}) {
+    ASSERT_TRUE(w.keystrokes(key));
+    cx.run_until_parked();
+    seen.push_back(a.is_focused(window) ? "a" : b.is_focused(window) ? "b" : "elsewhere");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "b", "a", "b"}));
+  ASSERT_TRUE(w.keystrokes("escape"));
+  cx.run_until_parked();
+  EXPECT_TRUE(first.is_focused(window));
+
+  // A dialog with no stop of its own keeps the focus.
+  open(false);
+  ASSERT_TRUE(w.keystrokes("tab"));
+  cx.run_until_parked();
+  EXPECT_TRUE(w.find("dialog")->focused);
+  EXPECT_FALSE(first.is_focused(window) || second.is_focused(window));
+}
+
 // A form in a dialog: the input keeps Enter (its own binding), Escape goes on to the dialog.
 struct Form {
   gui::Entity<InputState> input;
