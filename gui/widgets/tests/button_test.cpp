@@ -6,7 +6,7 @@
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/button.h"
-#include "gui/widgets/init.h"
+#include "gui/widgets/tests/view_window.h"
 #include "gui/widgets/theme.h"
 
 namespace buttons_test {
@@ -65,15 +65,8 @@ struct Panel {
   }
 };
 
-struct Fixture {
-  gui::TestAppContext cx;
-  std::optional<gui::Entity<Panel>> panel;
-  gui::TestWindow<Panel> w = cx.open_window<Panel>({600, 400}, [this](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    panel = app.new_entity<Panel>([](gui::Context<Panel>&) { return Panel{}; });
-    return *panel;
-  });
-  const Panel& read() { return panel->read(cx.app()); }
+struct Fixture : widgets_test::ViewWindow<Panel> {
+  Fixture() : ViewWindow({600, 400}) {}
   const Theme& theme() { return Theme::global(cx.app()); }
 };
 
@@ -120,7 +113,7 @@ TEST(Button, AClickOrSpaceAndEnterWhileFocusedRunOnClickUnlessDisabled) {
   f.cx.run_until_parked();
   EXPECT_EQ(f.read().log, (std::vector<std::string>{"save", "save", "save"}));
 
-  f.panel->update(f.cx.app(), [](Panel& p, gui::Context<Panel>& cx) {
+  f.view->update(f.cx.app(), [](Panel& p, gui::Context<Panel>& cx) {
     p.disabled = true;
     cx.notify();
   });

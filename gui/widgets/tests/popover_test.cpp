@@ -5,8 +5,8 @@
 
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
-#include "gui/widgets/init.h"
 #include "gui/widgets/popover.h"
+#include "gui/widgets/tests/view_window.h"
 #include "gui/widgets/theme.h"
 
 namespace {
@@ -49,15 +49,9 @@ struct Page {
   }
 };
 
-struct Fixture {
-  gui::TestAppContext cx;
-  std::optional<gui::Entity<Page>> page;
-  gui::TestWindow<Page> w = cx.open_window<Page>({800, 400}, [this](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    page = app.new_entity<Page>([](gui::Context<Page>&) { return Page{}; });
-    return *page;
-  });
-  Page& read() { return const_cast<Page&>(page->read(cx.app())); }
+struct Fixture : widgets_test::ViewWindow<Page> {
+  Fixture() : ViewWindow({800, 400}) {}
+  Page& read() { return const_cast<Page&>(ViewWindow::read()); }
   bool open() { return w.find("sort/popover").has_value(); }
   void press(gui::Point<> p) {
     w.mouse_move(p);
@@ -141,7 +135,7 @@ TEST(Popover, TheAnchorCornerAlignsThePanelWithTheTriggersSide) {
   for (const Case c : {Case{gui::Corner::TopRight, true, false}, Case{gui::Corner::BottomLeft, false, true},
                        Case{gui::Corner::BottomRight, true, true}}) {
     Fixture f;
-    f.page->update(f.cx.app(), [&](Page& p, gui::Context<Page>& cx) {
+    f.view->update(f.cx.app(), [&](Page& p, gui::Context<Page>& cx) {
       p.corner = c.corner;
       cx.notify();
     });

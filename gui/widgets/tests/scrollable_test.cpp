@@ -5,8 +5,8 @@
 
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
-#include "gui/widgets/init.h"
 #include "gui/widgets/scrollable.h"
+#include "gui/widgets/tests/view_window.h"
 
 namespace {
 
@@ -35,8 +35,8 @@ struct Area {
   }
 };
 
-struct Fixture {
-  explicit Fixture(std::size_t rows = 20, ScrollAxis axis = ScrollAxis::Vertical) {
+struct Fixture : widgets_test::ViewWindow<Area> {
+  explicit Fixture(std::size_t rows = 20, ScrollAxis axis = ScrollAxis::Vertical) : ViewWindow({300, 300}) {
     view->update(cx.app(), [&](Area& a, gui::Context<Area>& c) {
       a.rows = rows;
       a.axis = axis;
@@ -44,13 +44,6 @@ struct Fixture {
     });
     cx.run_until_parked();
   }
-  gui::TestAppContext cx;
-  std::optional<gui::Entity<Area>> view;
-  gui::TestWindow<Area> w = cx.open_window<Area>({300, 300}, [this](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    view = app.new_entity<Area>([](gui::Context<Area>&) { return Area{}; });
-    return *view;
-  });
   gui::ScrollHandle handle() { return view->read(cx.app()).handle; }
   // Whether the thumb covers the track's middle line at `y` (vertical bar at x 192..200).
   bool thumb_at(int x, int y) {

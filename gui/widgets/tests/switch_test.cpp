@@ -2,8 +2,8 @@
 
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
-#include "gui/widgets/init.h"
 #include "gui/widgets/switch.h"
+#include "gui/widgets/tests/view_window.h"
 #include "gui/widgets/theme.h"
 
 namespace {
@@ -29,13 +29,8 @@ struct Panel {
 };
 
 TEST(Switch, TogglesByClickAndBySpaceOrEnterAndShowsThePrimaryColourWhenOn) {
-  gui::TestAppContext cx;
-  std::optional<gui::Entity<Panel>> panel;
-  auto w = cx.open_window<Panel>({200, 100}, [&](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    panel = app.new_entity<Panel>([](gui::Context<Panel>&) { return Panel{}; });
-    return *panel;
-  });
+  widgets_test::ViewWindow<Panel> f({200, 100});
+  auto& [cx, panel, w] = f;
   auto& app = cx.app();
   auto state = [&] { return panel->read(app).on; };
   ASSERT_TRUE(w.find("wifi"));
@@ -64,13 +59,8 @@ TEST(Switch, TogglesByClickAndBySpaceOrEnterAndShowsThePrimaryColourWhenOn) {
 }
 
 TEST(Switch, DisabledIgnoresClicksAndKeys) {
-  gui::TestAppContext cx;
-  std::optional<gui::Entity<Panel>> panel;
-  auto w = cx.open_window<Panel>({200, 100}, [&](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    panel = app.new_entity<Panel>([](gui::Context<Panel>&) { return Panel{false, true, 0}; });
-    return *panel;
-  });
+  widgets_test::ViewWindow<Panel> f({200, 100}, Panel{false, true, 0});
+  auto& [cx, panel, w] = f;
   ASSERT_TRUE(w.click("wifi"));
   ASSERT_TRUE(w.keystrokes("space"));
   cx.run_until_parked();
