@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "render/tests/render_fixtures.h"
+#include "render/tests/support.h"
 
 namespace render::passes {
 namespace {
 
 SourcePixels flat_source(std::uint32_t w, std::uint32_t h, float v) {
-  RenderedImage img = make_image(w, h);
-  std::fill(img.samples.begin(), img.samples.end(), v);
-  return fixture::source_of(std::move(img));
+  return fixture::source_of(fixture::uniform_image(w, h, v));
 }
 
 TEST(AutoTone, AUniformMidGrey) {

@@ -14,12 +14,6 @@
 namespace render::passes {
 namespace {
 
-RenderedImage uniform(std::uint32_t w, std::uint32_t h, float v) {
-  RenderedImage img = make_image(w, h);
-  std::fill(img.samples.begin(), img.samples.end(), v);
-  return img;
-}
-
 // The pass's inputs as render_develop derives them, for a frame of w × h at full size.
 EffectsInputs inputs(const settings::Effects& e, std::uint32_t w, std::uint32_t h) {
   RenderContext c;
@@ -38,7 +32,7 @@ TEST_F(Effects, VignetteDarkensOrLightensTheCornersAndLeavesTheCentre) {
   for (float amount : {-100.0f, 100.0f}) {
     SCOPED_TRACE(amount);
     e.vignette = amount;
-    RenderedImage img = uniform(201, 201, 0.4f);
+    RenderedImage img = fixture::uniform_image(201, 201, 0.4f);
     apply_effects(img, inputs(e, 201, 201), tables);
     EXPECT_EQ(fixture::pixel(img, 100, 100)[0], 0.4f);
     const float corner = amount < 0 ? 0.0f : 1.0f;
@@ -130,7 +124,7 @@ TEST_F(Effects, GrainLooksTheSameAtTwoRenderSizes) {
   // A flat photo at full size (2000 px) and as a 1000-px preview: each preview pixel reads the
   // noise at the full-size position of its own corner, so it matches every other full-size pixel,
   // and the spread of the grain matches.
-  RenderedImage flat = uniform(2000, 1200, 0.18f);
+  RenderedImage flat = fixture::uniform_image(2000, 1200, 0.18f);
   const SourcePixels source = fixture::source_of(std::move(flat));
   settings::Settings s;
   s.effects.grain = 60;

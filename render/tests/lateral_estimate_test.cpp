@@ -40,12 +40,6 @@ RenderedImage fringed_image(std::uint32_t w, std::uint32_t h, double red_scale) 
   return img;
 }
 
-RenderedImage flat_image(std::uint32_t w, std::uint32_t h, float v) {
-  RenderedImage img = make_image(w, h);
-  std::fill(img.samples.begin(), img.samples.end(), v);
-  return img;
-}
-
 TEST(LateralEstimate, EnlargedRedGivesAPositiveScaleAndReducedANegativeOne) {
   struct Case {
     std::uint32_t w, h;  // 1600 × 1200 is measured on a copy reduced by 3
@@ -68,7 +62,7 @@ TEST(LateralEstimate, EnlargedRedGivesAPositiveScaleAndReducedANegativeOne) {
 TEST(LateralEstimate, NoUsableEdgeOrATinyCopyCorrectsNothing) {
   // A flat frame ties every candidate at an error of 0; taking the first would shift both
   // channels by −0.0048 for a photo with nothing to line up.
-  const RenderedImage flat = flat_image(800, 600, 0.5f);
+  const RenderedImage flat = fixture::uniform_image(800, 600, 0.5f);
   EXPECT_TRUE(green_edge_points(flat).empty());
   EXPECT_EQ(estimate_lateral_colour(flat), LateralColour{});
   EXPECT_EQ(estimate_fringe_scale(flat, {}, FringeChannel::Red), 0.0f);
@@ -84,7 +78,7 @@ TEST(LateralEstimate, EdgePointsAreTheEvenGridInsideTheMarginWithStrongGreenEdge
   // A vertical step in green between columns 9 and 10: columns 9 and 10 see it
   // (|G(x + 1) − G(x − 1)| = 1), and of them only 10 is on the grid; rows 4, 6, … up to 4
   // short of the bottom. Weak edges (0.019) do not count.
-  RenderedImage img = flat_image(24, 20, 0.0f);
+  RenderedImage img = fixture::uniform_image(24, 20, 0.0f);
   for (std::uint32_t y = 0; y < 20; ++y) {
     for (std::uint32_t x = 10; x < 24; ++x) img.samples[(std::size_t{y} * 24 + x) * 3 + 1] = 1;
     for (std::uint32_t x = 0; x < 4; ++x) img.samples[(std::size_t{y} * 24 + x) * 3 + 1] = 0.019f;

@@ -13,12 +13,6 @@
 namespace render::passes {
 namespace {
 
-RenderedImage uniform(std::uint32_t w, std::uint32_t h, float v) {
-  RenderedImage img = make_image(w, h);
-  std::fill(img.samples.begin(), img.samples.end(), v);
-  return img;
-}
-
 float diagonal(const RenderedImage& img) {
   return std::hypot(static_cast<float>(img.width), static_cast<float>(img.height));
 }
@@ -30,7 +24,7 @@ class LocalTone : public ::testing::Test {
 
 TEST_F(LocalTone, ShadowsLiftABlackRegionAndHighlightsLeaveIt) {
   // A near-black field: the local luminance is about 0.0011 everywhere.
-  const RenderedImage dark = uniform(64, 48, 0.001f);
+  const RenderedImage dark = fixture::uniform_image(64, 48, 0.001f);
   RenderedImage lifted = dark;
   shadows_highlights(lifted, 100, 0, diagonal(lifted), tables);
   const float gain = fixture::pixel(lifted, 30, 20)[1] / 0.001f;
@@ -43,24 +37,24 @@ TEST_F(LocalTone, ShadowsLiftABlackRegionAndHighlightsLeaveIt) {
 }
 
 TEST_F(LocalTone, HighlightsDarkenAtWhiteAndLeaveTheDarkerTones) {
-  RenderedImage bright = uniform(50, 40, 1.5f);
+  RenderedImage bright = fixture::uniform_image(50, 40, 1.5f);
   shadows_highlights(bright, 0, -100, diagonal(bright), tables);
   EXPECT_NEAR(fixture::pixel(bright, 25, 20)[0], 1.5f * std::exp2(-1.2f), 1e-5f);  // × 0.435
   EXPECT_FLOAT_EQ(shadows_highlights_shift(1.0f, {0, -1}, tables), -1.2f);
   // Encoded 0.35 lies below the 0.45 where highlights start.
-  const RenderedImage mid = uniform(50, 40, 0.1f);
+  const RenderedImage mid = fixture::uniform_image(50, 40, 0.1f);
   RenderedImage same = mid;
   shadows_highlights(same, 0, -100, diagonal(same), tables);
   EXPECT_TRUE(fixture::same_bits(same, mid));
 }
 
 TEST_F(LocalTone, TextureAndClarityLeaveAUniformImage) {
-  const RenderedImage flat = uniform(80, 60, 0.3f);
+  const RenderedImage flat = fixture::uniform_image(80, 60, 0.3f);
   RenderedImage img = flat;
   texture_clarity(img, 100, -100, diagonal(img), tables);
   for (float v : img.samples) ASSERT_NEAR(v, 0.3f, 1e-5f);
   // Shadows and highlights act on the level, so a uniform image still changes.
-  RenderedImage lifted = uniform(80, 60, 0.1f);  // encoded 0.35, below the 0.55 shadows reach
+  RenderedImage lifted = fixture::uniform_image(80, 60, 0.1f);  // encoded 0.35, below the 0.55 shadows reach
   shadows_highlights(lifted, 100, 0, diagonal(lifted), tables);
   EXPECT_GT(fixture::pixel(lifted, 40, 30)[0], 0.105f);
 }
@@ -101,14 +95,14 @@ TEST_F(LocalTone, NegativeLumaDoesNotSpreadThroughTheBlurs) {
 }
 
 TEST_F(LocalTone, StopShiftIsHeldToThreeStops) {
-  RenderedImage img = uniform(4, 1, 0.5f);
+  RenderedImage img = fixture::uniform_image(4, 1, 0.5f);
   Plane shift = {5.0f, -4.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()};
   apply_stop_shift(img, shift);
   EXPECT_EQ(fixture::pixel(img, 0, 0)[0], 4.0f);
   EXPECT_EQ(fixture::pixel(img, 1, 0)[1], 0.0625f);
   EXPECT_EQ(fixture::pixel(img, 2, 0)[2], 0.5f);
   EXPECT_EQ(fixture::pixel(img, 3, 0)[2], 0.5f);
-  const Plane lum = log_luminance_plane(uniform(2, 2, 0.25f));
+  const Plane lum = log_luminance_plane(fixture::uniform_image(2, 2, 0.25f));
   EXPECT_FLOAT_EQ(lum[3], std::log2(0.2501f));
 }
 

@@ -21,16 +21,6 @@
 namespace render::passes {
 namespace {
 
-RenderedImage uniform(std::uint32_t w, std::uint32_t h, Rgb c) {
-  RenderedImage img = make_image(w, h);
-  for (std::size_t i = 0; i < std::size_t{w} * h; ++i) {
-    img.samples[i * 3] = c.r;
-    img.samples[i * 3 + 1] = c.g;
-    img.samples[i * 3 + 2] = c.b;
-  }
-  return img;
-}
-
 // Dark on the left half, light on the right, with a hashed fine texture of the given height.
 RenderedImage edge_image(std::uint32_t w, std::uint32_t h, float texture) {
   RenderedImage img = fixture::noise_image(w, h, 5);
@@ -149,13 +139,13 @@ TEST_F(Detail, SharpeningMaskKeepsItOffSmoothAreas) {
 
 TEST_F(Detail, SharpeningFlatAreasAndHighlights) {
   // A flat field keeps its value (within the tables); highlights past 1 come out at 1.
-  RenderedImage flat = uniform(50, 30, {0.3f, 0.2f, 0.1f});
+  RenderedImage flat = fixture::uniform_image(50, 30, {0.3f, 0.2f, 0.1f});
   apply_sharpening(flat, 150, 2, 0, tables);
   const float* p = fixture::pixel(flat, 25, 15);
   EXPECT_NEAR(p[0], 0.3f, 2e-6f);
   EXPECT_NEAR(p[1], 0.2f, 2e-6f);
   EXPECT_NEAR(p[2], 0.1f, 2e-6f);
-  RenderedImage bright = uniform(20, 20, {1.8f, 1.2f, 0.5f});
+  RenderedImage bright = fixture::uniform_image(20, 20, {1.8f, 1.2f, 0.5f});
   apply_sharpening(bright, 50, 1, 0, tables);
   EXPECT_EQ(fixture::pixel(bright, 10, 10)[0], 1.0f);
   EXPECT_EQ(fixture::pixel(bright, 10, 10)[1], 1.0f);
@@ -277,7 +267,7 @@ TEST_F(Detail, ColourNoiseBlursTheColourDifferencesOnly) {
   // Colour speckles on a constant luma: the colour part evens them out and leaves the luma.
   const std::uint32_t w = 90;
   const std::uint32_t h = 60;
-  RenderedImage img = uniform(w, h, {0.3f, 0.3f, 0.3f});
+  RenderedImage img = fixture::uniform_image(w, h, {0.3f, 0.3f, 0.3f});
   const RenderedImage speckle = fixture::noise_image(w, h, 8);
   for (std::size_t i = 0; i < std::size_t{w} * h; ++i) {
     img.samples[i * 3] += (speckle.samples[i * 3] - 0.5f) * 0.1f;
@@ -299,7 +289,7 @@ TEST_F(Detail, ColourNoiseBlursTheColourDifferencesOnly) {
   EXPECT_LT(luma_moved, 2e-5f);
 
   // A uniform colour keeps its value through both parts.
-  RenderedImage flat = uniform(40, 30, {0.6f, 0.3f, 0.15f});
+  RenderedImage flat = fixture::uniform_image(40, 30, {0.6f, 0.3f, 0.15f});
   apply_noise_reduction(flat, 100, 100, 1, tables);
   EXPECT_NEAR(fixture::pixel(flat, 20, 15)[0], 0.6f, 2e-6f);
   EXPECT_NEAR(fixture::pixel(flat, 20, 15)[1], 0.3f, 2e-6f);
@@ -308,7 +298,7 @@ TEST_F(Detail, ColourNoiseBlursTheColourDifferencesOnly) {
 
 TEST_F(Detail, NeutralSlidersSkipBothPasses) {
   // The image keeps values past 1: nothing went through the planes.
-  const RenderedImage bright = uniform(16, 16, {1.5f, 0.5f, 2.0f});
+  const RenderedImage bright = fixture::uniform_image(16, 16, {1.5f, 0.5f, 2.0f});
   RenderContext c = context_at(1.0f);
   c.settings.detail.radius = 2;
   c.settings.detail.masking = 60;

@@ -22,16 +22,6 @@ namespace {
 using settings::Spot;
 using settings::SpotMode;
 
-RenderedImage uniform(std::uint32_t w, std::uint32_t h, Rgb c) {
-  RenderedImage img = make_image(w, h);
-  for (std::size_t i = 0; i < img.samples.size(); i += 3) {
-    img.samples[i] = c.r;
-    img.samples[i + 1] = c.g;
-    img.samples[i + 2] = c.b;
-  }
-  return img;
-}
-
 void set_pixel(RenderedImage& img, std::uint32_t x, std::uint32_t y, Rgb c) {
   float* p = img.samples.data() + (std::size_t{y} * img.width + x) * 3;
   p[0] = c.r;
@@ -102,7 +92,7 @@ RenderedImage reference(RenderedImage img, const std::vector<Spot>& spots) {
 }
 
 TEST(Spots, RedEyeDarkensAndDesaturatesOnlyStronglyRedPixels) {
-  RenderedImage img = uniform(64, 64, {0.3f, 0.25f, 0.25f});
+  RenderedImage img = fixture::uniform_image(64, 64, {0.3f, 0.25f, 0.25f});
   set_pixel(img, 32, 32, {0.8f, 0.2f, 0.2f});
   set_pixel(img, 33, 32, {0.8f, 0.2f, 0.2f});
   Spot s = spot_at(SpotMode::RedEye, 32, 32, 6, 64, 64);
@@ -114,7 +104,7 @@ TEST(Spots, RedEyeDarkensAndDesaturatesOnlyStronglyRedPixels) {
   EXPECT_NEAR(at(out, 32, 32).g, 0.18f, 1e-6f);
   EXPECT_NEAR(at(out, 33, 32).b, 0.18f, 1e-6f);
   // 0.3 is below 1.4 × 0.25: such pixels are left, inside the circle as well.
-  const RenderedImage plain = uniform(64, 64, {0.3f, 0.25f, 0.25f});
+  const RenderedImage plain = fixture::uniform_image(64, 64, {0.3f, 0.25f, 0.25f});
   EXPECT_TRUE(fixture::same_bits(retouched(plain, {s}), plain));
   for (std::uint32_t x : {0u, 31u, 34u, 63u}) EXPECT_EQ(at(out, x, 32), at(img, x, 32));
 }
@@ -142,7 +132,7 @@ TEST(Spots, EdgeWeightFollowsFeatherAndOpacityAndStopsAtTheCircle) {
     Spot s = spot_at(SpotMode::RedEye, 32, 32, 3, 64, 64);
     s.feather = c.feather;
     s.opacity = c.opacity;
-    const RenderedImage out = retouched(uniform(64, 64, red), {s});
+    const RenderedImage out = retouched(fixture::uniform_image(64, 64, red), {s});
     const Rgb got = at(out, c.x, 32);
     EXPECT_NEAR(got.r, red.r + c.weight * (fixed.r - red.r), 1e-6f);
     EXPECT_NEAR(got.g, red.g + c.weight * (fixed.g - red.g), 1e-6f);
@@ -157,7 +147,7 @@ TEST(Spots, HealMatchesTheSurroundingsWhereCloneBringsTheSourceColour) {
   // the right, both rings wholly inside their halves.
   const Rgb left{0.6f, 0.4f, 0.2f};
   const Rgb right{0.1f, 0.3f, 0.7f};
-  RenderedImage img = uniform(200, 100, left);
+  RenderedImage img = fixture::uniform_image(200, 100, left);
   for (std::uint32_t y = 0; y < 100; ++y) {
     for (std::uint32_t x = 100; x < 200; ++x) set_pixel(img, x, y, right);
   }
@@ -296,7 +286,7 @@ using fixture::source_of;
 // The spots apply to the stored frame before the geometry: a red pixel fixed by a red-eye spot
 // stays fixed where the quarter turn takes it, and the caller's image is left as it was.
 TEST(Spots, RenderRetouchesAPrivateCopyOfTheSourceBeforeTheGeometry) {
-  RenderedImage img = uniform(40, 20, {0.3f, 0.25f, 0.25f});
+  RenderedImage img = fixture::uniform_image(40, 20, {0.3f, 0.25f, 0.25f});
   set_pixel(img, 30, 5, {0.8f, 0.2f, 0.2f});
   const SourcePixels source = source_of(img);
   settings::Settings s;
@@ -339,12 +329,6 @@ TEST(Spots, RenderRetouchesAPrivateCopyOfTheSourceBeforeTheGeometry) {
 namespace render {
 namespace {
 
-RenderedImage grey(std::uint32_t w, std::uint32_t h, float v) {
-  RenderedImage img = make_image(w, h);
-  std::fill(img.samples.begin(), img.samples.end(), v);
-  return img;
-}
-
 // Where candidate i of a ring lands, as a fraction of the image.
 SpotSource candidate(const RenderedImage& img, float x, float y, float radius, double ring, int i) {
   const double w = img.width;
@@ -358,7 +342,7 @@ SpotSource candidate(const RenderedImage& img, float x, float y, float radius, d
 
 TEST(SpotSource, EqualScoresGoToTheNearerRingAndTheLowerDirection) {
   // On a uniform image every fitting candidate scores the same: the first that fits wins.
-  const RenderedImage img = grey(1000, 1000, 0.4f);
+  const RenderedImage img = fixture::uniform_image(1000, 1000, 0.4f);
   struct Case {
     float x, y;
     int winner;  // direction on the nearer ring
@@ -380,7 +364,7 @@ TEST(SpotSource, EqualScoresGoToTheNearerRingAndTheLowerDirection) {
 TEST(SpotSource, TexturedCandidatesLoseToFlatOnes) {
   // Noise fills the disc of the rightmost candidate; its neighbours at 30° overlap it, so the
   // first wholly flat candidate on the nearer ring is the one at 60°.
-  RenderedImage img = grey(400, 400, 0.5f);
+  RenderedImage img = fixture::uniform_image(400, 400, 0.5f);
   const RenderedImage noise = fixture::noise_image(400, 400, 9);
   const double r = 20;
   const double cx = 200.5;
@@ -401,7 +385,7 @@ TEST(SpotSource, TheFartherRingWinsWhenTheNearerCrossesAFeature) {
   // A bright band between 1.3 and 2.2 radii from the spot lies inside every disc of the nearer
   // ring (1.3 … 3.3 radii out) and outside every disc of the farther one (2.2 … 4.2) and the
   // spot's own rings (up to 1.25): the farther ring's first candidate wins.
-  RenderedImage img = grey(600, 600, 0.3f);
+  RenderedImage img = fixture::uniform_image(600, 600, 0.3f);
   const double r = 40;
   const double cx = 300;
   const double cy = 300;
@@ -419,7 +403,7 @@ TEST(SpotSource, TheFartherRingWinsWhenTheNearerCrossesAFeature) {
 }
 
 TEST(SpotSource, WithNoCandidateInsideTheSpotMovesSidewaysTowardsTheMiddle) {
-  const RenderedImage img = grey(500, 500, 0.5f);
+  const RenderedImage img = fixture::uniform_image(500, 500, 0.5f);
   struct Case {
     float x, y, radius;
     SpotSource want;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <vector>
@@ -34,6 +35,24 @@ inline RenderedImage ramp_image(std::uint32_t w, std::uint32_t h, float scale = 
       p[1] = (base + 0.25f) * scale;
       p[2] = (base + 0.5f) * scale;
     }
+  }
+  return img;
+}
+
+// Every sample of every pixel v.
+inline RenderedImage uniform_image(std::uint32_t w, std::uint32_t h, float v) {
+  RenderedImage img = make_image(w, h);
+  std::fill(img.samples.begin(), img.samples.end(), v);
+  return img;
+}
+
+// Every pixel the colour c.
+inline RenderedImage uniform_image(std::uint32_t w, std::uint32_t h, Rgb c) {
+  RenderedImage img = make_image(w, h);
+  for (std::size_t i = 0; i < img.samples.size(); i += 3) {
+    img.samples[i] = c.r;
+    img.samples[i + 1] = c.g;
+    img.samples[i + 2] = c.b;
   }
   return img;
 }
