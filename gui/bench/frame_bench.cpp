@@ -15,6 +15,25 @@ namespace {
 using gui::div;
 using gui::px;
 
+// The stage times of every drawn frame, summed; reported as means per frame.
+struct StageTimes {
+  double layout = 0, prepaint = 0, paint = 0, present = 0;
+  void add(const gui::FrameTimings& t) {
+    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    layout += ms(t.layout);
+    prepaint += ms(t.prepaint);
+    paint += ms(t.paint);
+    present += ms(t.present);
+  }
+  void report(benchmark::State& state) const {
+    const double n = static_cast<double>(state.iterations());
+    state.counters["layout_ms"] = layout / n;
+    state.counters["prepaint_ms"] = prepaint / n;
+    state.counters["paint_scene_ms"] = paint / n;
+    state.counters["present_ms"] = present / n;
+  }
+};
+
 constexpr int tiles = 500;
 constexpr int per_row = 20;
 
@@ -50,22 +69,14 @@ void BM_GridFrame(benchmark::State& state) {
     return app.new_entity<Grid>([](gui::Context<Grid>&) { return Grid{}; });
   });
   w.window().set_recording(false);
-  double layout = 0, prepaint = 0, paint = 0, present = 0;
+  StageTimes times;
   for (auto _ : state) {
     w.draw();
-    const gui::FrameTimings& t = w.window().last_frame_timings();
-    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    layout += ms(t.layout);
-    prepaint += ms(t.prepaint);
-    paint += ms(t.paint);
-    present += ms(t.present);
+    times.add(w.window().last_frame_timings());
   }
+  times.report(state);
   const double n = static_cast<double>(state.iterations());
-  state.counters["layout_ms"] = layout / n;
-  state.counters["prepaint_ms"] = prepaint / n;
-  state.counters["layout+prepaint_ms"] = (layout + prepaint) / n;
-  state.counters["paint_scene_ms"] = paint / n;
-  state.counters["present_ms"] = present / n;
+  state.counters["layout+prepaint_ms"] = (times.layout + times.prepaint) / n;
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_GridFrame)->Unit(benchmark::kMillisecond);
@@ -110,26 +121,18 @@ void BM_ListScrollFrame(benchmark::State& state) {
   });
   w.window().set_recording(false);
   gui::ScrollHandle scroll = w.root().read(cx.app()).scroll;
-  double layout = 0, prepaint = 0, paint = 0, present = 0;
+  StageTimes times;
   float y = 0;
   for (auto _ : state) {
     y += 37;
     if (y > scroll.max_offset().y) y = 0;
     scroll.set_offset({0, y});
     w.draw();
-    const gui::FrameTimings& t = w.window().last_frame_timings();
-    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    layout += ms(t.layout);
-    prepaint += ms(t.prepaint);
-    paint += ms(t.paint);
-    present += ms(t.present);
+    times.add(w.window().last_frame_timings());
   }
+  times.report(state);
   const double n = static_cast<double>(state.iterations());
-  state.counters["layout_ms"] = layout / n;
-  state.counters["prepaint_ms"] = prepaint / n;
-  state.counters["paint_scene_ms"] = paint / n;
-  state.counters["layout+prepaint+paint_ms"] = (layout + prepaint + paint) / n;
-  state.counters["present_ms"] = present / n;
+  state.counters["layout+prepaint+paint_ms"] = (times.layout + times.prepaint + times.paint) / n;
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_ListScrollFrame)->Unit(benchmark::kMillisecond);
