@@ -23,6 +23,7 @@
 
 #include "render/blur.h"
 #include "render/bench/bench_source.h"
+#include "render/bench/typical_edit.h"
 #include "render/output_pixels.h"
 #include "render/pass.h"
 #include "render/passes/texture_clarity.h"
@@ -120,22 +121,7 @@ void BM_RenderFullSizeGeometryBicubic(benchmark::State& state) {
 BENCHMARK(BM_RenderFullSizeGeometryBicubic)
     ->ArgName("threads")->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Exposure, contrast, highlights, shadows, clarity 30, dehaze 20, vibrance, a tone curve, a
-// vignette and grain.
-settings::Settings typical_edit() {
-  settings::Settings s;
-  s.exposure = 0.4f;
-  s.contrast = 18;
-  s.highlights = -45;
-  s.shadows = 35;
-  s.clarity = 30;
-  s.dehaze = 20;
-  s.vibrance = 25;
-  s.curve.rgb = {{0, 0.02f}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1, 0.98f}};
-  s.effects.vignette = -25;
-  s.effects.grain = 20;
-  return s;
-}
+using render::bench::typical_edit;
 
 void BM_RenderTypicalEdit2048(benchmark::State& state) {
   render::RenderRequest request;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/bench/typical_edit.h"
 #include "render/pipeline.h"
 #include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
@@ -17,22 +18,8 @@ namespace {
 using fixture::passes_run;
 using fixture::source_of;
 
-// Exposure, contrast, highlights, shadows, clarity 30, dehaze 20, vibrance, a tone curve, a
-// vignette and grain: the edit the benchmark measures.
-settings::Settings typical_edit() {
-  settings::Settings s;
-  s.exposure = 0.4f;
-  s.contrast = 18;
-  s.highlights = -45;
-  s.shadows = 35;
-  s.clarity = 30;
-  s.dehaze = 20;
-  s.vibrance = 25;
-  s.curve.rgb = {{0, 0.02f}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1, 0.98f}};
-  s.effects.vignette = -25;
-  s.effects.grain = 20;
-  return s;
-}
+// The edit the benchmark measures.
+using bench::typical_edit;
 
 TEST(DevelopPasses, RunInTheirOrderWhenTheirSettingsAreSet) {
   const SourcePixels source = source_of(fixture::noise_image(90, 60));
