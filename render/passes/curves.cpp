@@ -18,6 +18,20 @@ inline float channel(const ToneTable& t, const TransferTables& tables, float c) 
   return table_at(tables.decode, clamp01(eval_tone_table(t, encode_value(tables, c))));
 }
 
+// The range compression of one pixel, step 2 of curve_pixel: towards the pixel's own luma until
+// the largest channel is 1, so the colour desaturates instead of clipping channel by channel.
+inline void compress(float* px) {
+  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
+  if (!(m > 1.0f)) return;
+  const float l = luma(px[0], px[1], px[2]);
+  if (l >= 1.0f) {
+    px[0] = px[1] = px[2] = 1.0f;
+  } else {
+    const float s = (1.0f - l) / (m - l);
+    for (int k = 0; k < 3; ++k) px[k] = (px[k] - l) * s + l;
+  }
+}
+
 template <bool Master, bool Channels>
 inline void curve_pixel(const CurvesParams& p, float* px) {
   const TransferTables& tables = *p.tables;
@@ -33,18 +47,7 @@ inline void curve_pixel(const CurvesParams& p, float* px) {
       px[2] *= k;
     }
   }
-  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
-  if (m > 1.0f) {
-    const float l = luma(px[0], px[1], px[2]);
-    if (l >= 1.0f) {
-      px[0] = px[1] = px[2] = 1.0f;
-    } else {
-      // Towards the pixel's own luma until the largest channel is 1: the colour desaturates
-      // instead of clipping channel by channel.
-      const float s = (1.0f - l) / (m - l);
-      for (int k = 0; k < 3; ++k) px[k] = (px[k] - l) * s + l;
-    }
-  }
+  compress(px);
   if constexpr (Channels) {
     if (p.red) px[0] = channel(*p.red, tables, px[0]);
     if (p.green) px[1] = channel(*p.green, tables, px[1]);
@@ -53,19 +56,6 @@ inline void curve_pixel(const CurvesParams& p, float* px) {
 }
 
 constexpr std::size_t kBlock = 256;
-
-// The range compression of one pixel: step 2 of curve_pixel.
-inline void compress(float* px) {
-  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
-  if (!(m > 1.0f)) return;
-  const float l = luma(px[0], px[1], px[2]);
-  if (l >= 1.0f) {
-    px[0] = px[1] = px[2] = 1.0f;
-  } else {
-    const float s = (1.0f - l) / (m - l);
-    for (int k = 0; k < 3; ++k) px[k] = (px[k] - l) * s + l;
-  }
-}
 
 // curve_pixel over blocks of pixels, each step over the whole block before the next: the table
 // reads go four at a time and every step is a short chain. The same operations per pixel.
