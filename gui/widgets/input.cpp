@@ -36,13 +36,11 @@ std::string one_line(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const base::Utf8Char d = base::decode_utf8_at(text, i);
-    if (d.c == '\r') {
-    } else if (d.c == '\n') {
+    if (d.c == '\n') {
       out.push_back(' ');
-    } else if (d.c == base::kReplacementCharacter && d.length == 1) {
+    } else if (d.c != '\r') {
+      // Re-encoding a well-formed character gives back its own bytes.
       base::append_utf8(out, d.c);
-    } else {
-      out.append(text.substr(i, d.length));
     }
     i += d.length;
   }
