@@ -19,6 +19,8 @@ namespace render::passes {
 
 namespace {
 
+// (b > a ? b : a): skips a NaN b but keeps a NaN a, as maxps(b, a) does, so the vector and the
+// scalar compress below agree bit for bit. Not the curves pass's helper, which skips either NaN.
 inline float max_skipping_nan(float a, float b) {
   return b > a ? b : a;
 }
