@@ -11,6 +11,7 @@
 #include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "render/colour/profile_cache.h"
+#include "render/tests/colour_fixtures.h"
 
 namespace render::colour {
 namespace {
@@ -46,13 +47,8 @@ void expect_numbers(const std::string& text, const std::vector<double>& want, do
 class BuiltInIcc : public ::testing::Test {
  protected:
   void SetUp() override {
-    write(srgb_, *srgb_profile());
-    write(p3_, *display_p3_profile());
-  }
-  static void write(const std::filesystem::path& path, const ProfileHandle& p) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(p.icc_data()->data()),
-               static_cast<std::streamsize>(p.icc_data()->size()));
+    fixture::write_bytes(srgb_, *srgb_profile()->icc_data());
+    fixture::write_bytes(p3_, *display_p3_profile()->icc_data());
   }
   // transicc reads RGB as 0..255 and Lab as L, a, b, one colour a line.
   std::string transicc(const std::string& from, const std::string& to, const std::string& colours) {

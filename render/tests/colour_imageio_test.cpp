@@ -24,17 +24,6 @@ using imageio::ProfileSpace;
 using imageio::SourceProfile;
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void write_bytes(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
 TEST(IccColourProfiles, TellsProfileSpaces) {
   const IccColourProfiles& profiles = icc_colour_profiles();
   struct Case {
@@ -102,14 +91,15 @@ TEST(IccColourProfiles, InstallsForPictureLoading) {
 
 TEST(IccColourProfiles, PictureLoadingConvertsEmbeddedAndCmykPictures) {
   const base::testing::TempFolder dir;
-  write_bytes(dir / "p3.icc", *display_p3_profile()->icc_data());
+  fixture::write_bytes(dir / "p3.icc", *display_p3_profile()->icc_data());
   // A Display P3 picture: its values differ from the same numbers read as sRGB.
   const std::string p3_png = (dir / "p3.png").string();
   ASSERT_EQ(std::system(("convert -size 2x2 'xc:rgb(200,100,50)' -profile '" +
                          (dir / "p3.icc").string() + "' '" + p3_png + "'")
                             .c_str()),
             0);
-  auto loaded = imageio::load_image(read_bytes(p3_png), "png", std::nullopt, icc_colour_profiles());
+  auto loaded =
+      imageio::load_image(fixture::read_bytes(p3_png), "png", std::nullopt, icc_colour_profiles());
   ASSERT_TRUE(loaded.has_value());
   const ColourTransform t = *make_picture_transform(*display_p3_profile(), *srgb_profile());
   std::vector<float> encoded(3);
@@ -127,8 +117,8 @@ TEST(IccColourProfiles, PictureLoadingConvertsEmbeddedAndCmykPictures) {
       std::system(("convert -size 2x1 'xc:cmyk(0%,0%,0%,100%)' -colorspace CMYK '" + cmyk_jpg + "'")
                       .c_str()),
       0);
-  auto black =
-      imageio::load_image(read_bytes(cmyk_jpg), "jpg", std::nullopt, icc_colour_profiles());
+  auto black = imageio::load_image(fixture::read_bytes(cmyk_jpg), "jpg", std::nullopt,
+                                   icc_colour_profiles());
   ASSERT_TRUE(black.has_value());
   for (float v : black->pixels) EXPECT_LT(v, 0.03f);
 }

@@ -20,12 +20,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::array<float, 3> kD50 = {0.9642f, 1.0f, 0.8249f};
 
-void write_file(const std::filesystem::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
 Bytes padded(Bytes bytes, std::size_t size) {
   bytes.resize(size, 0);
   return bytes;
@@ -237,7 +231,7 @@ TEST(ProfileCache, SystemCmykFileBelowEightMebibytesIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto path = dir / "cmyk.icc";
-    write_file(path, padded(cmyk, c.size));
+    fixture::write_bytes(path, padded(cmyk, c.size));
     ASSERT_EQ(std::filesystem::file_size(path), c.size);
     const auto profile = read_system_cmyk_profile(path);
     EXPECT_EQ(profile.has_value(), c.read);
@@ -248,10 +242,10 @@ TEST(ProfileCache, SystemCmykFileBelowEightMebibytesIsRead) {
   }
   EXPECT_FALSE(read_system_cmyk_profile(dir / "missing.icc").has_value());
   EXPECT_FALSE(read_system_cmyk_profile(dir.path()).has_value());  // a folder
-  write_file(dir / "garbage.icc", Bytes(1000, 7));
+  fixture::write_bytes(dir / "garbage.icc", Bytes(1000, 7));
   EXPECT_FALSE(read_system_cmyk_profile(dir / "garbage.icc").has_value());
   // It stands in for CMYK pictures: an RGB profile is no use there.
-  write_file(dir / "rgb.icc", *srgb_profile()->icc_data());
+  fixture::write_bytes(dir / "rgb.icc", *srgb_profile()->icc_data());
   EXPECT_FALSE(read_system_cmyk_profile(dir / "rgb.icc").has_value());
 }
 
@@ -259,7 +253,7 @@ TEST(ProfileCache, SystemCmykIsDecidedOnceFromTheSetting) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const base::testing::TempFolder dir;
   const auto path = dir / "system.icc";
-  write_file(path, fixture::model_cmyk_icc());
+  fixture::write_bytes(path, fixture::model_cmyk_icc());
   EXPECT_EXIT(
       {
         const bool set = set_system_cmyk_profile_path(path);

@@ -54,7 +54,8 @@ TEST_F(LocalTone, TextureAndClarityLeaveAUniformImage) {
   texture_clarity(img, 100, -100, diagonal(img), tables);
   for (float v : img.samples) ASSERT_NEAR(v, 0.3f, 1e-5f);
   // Shadows and highlights act on the level, so a uniform image still changes.
-  RenderedImage lifted = fixture::uniform_image(80, 60, 0.1f);  // encoded 0.35, below the 0.55 shadows reach
+  // Encoded 0.35, below the 0.55 shadows reach.
+  RenderedImage lifted = fixture::uniform_image(80, 60, 0.1f);
   shadows_highlights(lifted, 100, 0, diagonal(lifted), tables);
   EXPECT_GT(fixture::pixel(lifted, 40, 30)[0], 0.105f);
 }

@@ -2,8 +2,8 @@
 // a body at a chosen number of pool threads.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <vector>
