@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "render/pass.h"
+#include "render/passes/encoded_values.h"
 #include "render/transfer.h"
 
 namespace render {
@@ -26,36 +27,18 @@ float within(float x, float top) {
 
 float unit(float x) { return within(x, 1.0f); }
 
-// v lies in 0..4096 and b in 0..255 here, so 32-bit conversions truncate them exactly; they
-// are much cheaper than conversions to 64-bit unsigned values.
-std::uint8_t display_byte(const float* table, float x) {
-  const float v = unit(x) * 4096.0f;
-  int i = static_cast<int>(v);
-  i = i < 4095 ? i : 4095;
-  const float f = v - static_cast<float>(i);
-  const float y = (table[i + 1] - table[i]) * f + table[i];
+// b lies in 0..255 here, so a 32-bit conversion truncates it exactly; it is much cheaper than
+// a conversion to a 64-bit unsigned value.
+std::uint8_t display_byte(const TransferTable& table, float x) {
+  const float y = passes::table_at(table, x);
   return static_cast<std::uint8_t>(static_cast<int>(within(y * 255.0f + 0.5f, 255.0f)));
 }
 
 // display_byte of four values at once: the same operations in the same order, lane by lane
 // (truncating conversions, max and min as above), with the table read one lane at a time.
-[[gnu::always_inline]] inline void display_bytes4(const float* table, const float* x,
+[[gnu::always_inline]] inline void display_bytes4(const TransferTable& table, const float* x,
                                                   std::uint8_t* out) {
-  const __m128 v = _mm_mul_ps(
-      _mm_min_ps(_mm_max_ps(_mm_loadu_ps(x), _mm_setzero_ps()), _mm_set1_ps(1.0f)),
-      _mm_set1_ps(4096.0f));
-  __m128i i = _mm_cvttps_epi32(v);
-  // min(i, 4095) on 32-bit lanes with SSE2 alone.
-  const __m128i top = _mm_set1_epi32(4095);
-  const __m128i above = _mm_cmpgt_epi32(i, top);
-  i = _mm_or_si128(_mm_andnot_si128(above, i), _mm_and_si128(above, top));
-  const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
-  alignas(16) std::int32_t idx[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(idx), i);
-  const __m128 lo = _mm_setr_ps(table[idx[0]], table[idx[1]], table[idx[2]], table[idx[3]]);
-  const __m128 hi =
-      _mm_setr_ps(table[idx[0] + 1], table[idx[1] + 1], table[idx[2] + 1], table[idx[3] + 1]);
-  const __m128 y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, lo), f), lo);
+  const __m128 y = passes::table_at_4(table, _mm_loadu_ps(x));
   const __m128 b = _mm_add_ps(_mm_mul_ps(y, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
   const __m128i q =
       _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(b, _mm_setzero_ps()), _mm_set1_ps(255.0f)));
@@ -116,7 +99,7 @@ DisplayPixels to_display_pixels(const RenderedImage& image) {
   parallel_chunks(pixels, kPixelGrain, [&](std::size_t begin, std::size_t end) {
     // Byte stores may alias anything: with the pointers in locals they are not reloaded after
     // every store.
-    const float* const tab = table.data();
+    const TransferTable& tab = table;
     const float* const src = in;
     std::uint8_t* const to = dst;
     std::size_t p = begin;
