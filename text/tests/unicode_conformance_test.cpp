@@ -176,25 +176,26 @@ TEST(UnicodeConformance, LineBreakTestThroughTheSharedSegmenter) {
   EXPECT_EQ(sources(mismatches), listed);
 }
 
+// The break positions a clone of the shared line segmenter reports for `text`; each call clones,
+// so calls from many threads never share an iterator.
+std::vector<std::int32_t> line_segment_breaks(const std::string& text) {
+  std::unique_ptr<icu::BreakIterator> it(init_line_segmenter()->clone());
+  UErrorCode status = U_ZERO_ERROR;
+  UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+  it->setText(ut, status);
+  std::vector<std::int32_t> out;
+  for (std::int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next()) out.push_back(p);
+  utext_close(ut);
+  return out;
+}
+
 // Strict breaking: small kana, the prolonged sound mark and iteration marks never start a line;
 // under the normal rules they may.
 TEST(UnicodeConformance, StrictRules) {
-  std::unique_ptr<icu::BreakIterator> it(init_line_segmenter()->clone());
-  const auto breaks = [&](const std::string& text) {
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut =
-        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
-    it->setText(ut, status);
-    std::vector<std::int32_t> out;
-    for (std::int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
-      out.push_back(p);
-    utext_close(ut);
-    return out;
-  };
-  EXPECT_EQ(breaks("\u3042\u3041"), std::vector<std::int32_t>{6});       // あぁ
-  EXPECT_EQ(breaks("\u3042\u30FC"), std::vector<std::int32_t>{6});       // あー
-  EXPECT_EQ(breaks("\u3042\u3044"), (std::vector<std::int32_t>{3, 6}));  // あい
-  EXPECT_EQ(breaks("ab cd"), (std::vector<std::int32_t>{3, 5}));
+  EXPECT_EQ(line_segment_breaks("\u3042\u3041"), std::vector<std::int32_t>{6});       // あぁ
+  EXPECT_EQ(line_segment_breaks("\u3042\u30FC"), std::vector<std::int32_t>{6});       // あー
+  EXPECT_EQ(line_segment_breaks("\u3042\u3044"), (std::vector<std::int32_t>{3, 6}));  // あい
+  EXPECT_EQ(line_segment_breaks("ab cd"), (std::vector<std::int32_t>{3, 5}));
 }
 
 // The shared segmenters are only cloned, so many threads may segment at once.
@@ -203,18 +204,7 @@ TEST(UnicodeConformance, SegmentersServeManyThreads) {
       "Hello, w\u00F6rld! e\u0301 \U0001F468\u200D\U0001F469 \u0E2A\u0E27\u0E31\u0E2A\u0E14\u0E35 "
       "ok";
   const std::vector<std::uint64_t> graphemes = grapheme_boundaries(text);
-  const auto line_breaks = [&] {
-    std::unique_ptr<icu::BreakIterator> it(init_line_segmenter()->clone());
-    UErrorCode status = U_ZERO_ERROR;
-    UText* ut =
-        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
-    it->setText(ut, status);
-    std::vector<std::int32_t> out;
-    for (std::int32_t p = it->next(); p != icu::BreakIterator::DONE; p = it->next())
-      out.push_back(p);
-    utext_close(ut);
-    return out;
-  };
+  const auto line_breaks = [&] { return line_segment_breaks(text); };
   const std::vector<std::int32_t> lines = line_breaks();
   std::vector<std::thread> threads;
   std::vector<int> bad(8, 0);
