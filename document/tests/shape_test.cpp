@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/shape.h"
+#include "document/tests/path_measure.h"
 #include "geometry/path.h"
 
 namespace document {
@@ -14,6 +15,7 @@ namespace {
 using geometry::Path;
 using geometry::PathElement;
 using geometry::Point;
+using testing::kinds;
 constexpr double k = kKappa;
 constexpr double pi = std::numbers::pi;
 
@@ -46,12 +48,6 @@ void expect_path(const Path& got, const Path& want) {
       EXPECT_NEAR(g.p[j].y, w.p[j].y, 1e-9) << "element " << i << " point " << j;
     }
   }
-}
-
-std::string kinds(const Path& p) {
-  std::string s;
-  for (const PathElement& e : p.elements()) s += "MLQCZ"[static_cast<int>(e.kind)];
-  return s;
 }
 
 Shape::Rectangle rect(Point a, Point b, Corner c) { return {a, b, {c, c, c, c}}; }
