@@ -20,11 +20,6 @@ EmbeddedImageError codec_error(const imageio::ImageError& e) {
   return {EmbeddedImageError::Kind::Codec, e.message()};
 }
 
-inline std::uint8_t premultiply(unsigned c, unsigned a) {
-  const unsigned t = c * a + 128;
-  return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-}
-
 inline std::uint8_t to_u8(std::uint8_t v) { return v; }
 inline std::uint8_t to_u8(std::uint16_t v) { return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u); }
 inline std::uint8_t to_u8(float v) {

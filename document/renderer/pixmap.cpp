@@ -12,11 +12,7 @@ Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height, std::span
   const std::size_t n = std::min(bytes, straight_rgba.size());
   for (std::size_t i = 0; i + 3 < n; i += 4) {
     const unsigned a = straight_rgba[i + 3];
-    for (int k = 0; k < 3; ++k) {
-      // round(c × a / 255) without a division.
-      const unsigned t = straight_rgba[i + k] * a + 128;
-      out.pixels[i + k] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
-    }
+    for (int k = 0; k < 3; ++k) out.pixels[i + k] = premultiply(straight_rgba[i + k], a);
     out.pixels[i + 3] = static_cast<std::uint8_t>(a);
   }
   return out;

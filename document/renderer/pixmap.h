@@ -17,6 +17,12 @@ struct Pixmap {
   friend bool operator==(const Pixmap&, const Pixmap&) = default;
 };
 
+// round(c × a / 255) without a division: one colour channel premultiplied by its alpha.
+inline std::uint8_t premultiply(unsigned c, unsigned a) {
+  const unsigned t = c * a + 128;
+  return static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+}
+
 // A pixmap from straight-alpha RGBA bytes (width × height × 4 of them), premultiplied with
 // exact rounding of c × a / 255.
 Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> straight_rgba);
