@@ -105,12 +105,16 @@ void reset_paint_state(Raster& raster) {
 
 }  // namespace
 
+Rect mapped_box(const Rect& r, const Affine& m) {
+  const auto corners = mapped_corners(r, m);
+  Rect box = Rect::at(corners[0]);
+  for (int i = 1; i < 4; ++i) box.include(corners[i]);
+  return box;
+}
+
 std::optional<Path> small_path_flattening(const Path& path, const Affine& transform) {
   if (path.size() < kFlattenElements) return std::nullopt;
-  const Rect box = geometry::control_box(path);
-  const auto corners = mapped_corners(box, transform);
-  Rect device = Rect::at(corners[0]);
-  for (int i = 1; i < 4; ++i) device.include(corners[i]);
+  const Rect device = mapped_box(geometry::control_box(path), transform);
   if (!(device.width() <= 16.0) || !(device.height() <= 16.0)) return std::nullopt;
   const double tolerance = 0.25 / std::max(std::sqrt(std::abs(transform.determinant())), 1e-12);
   return geometry::flatten(path, tolerance);

@@ -33,6 +33,9 @@ std::optional<std::vector<std::uint8_t>> render_mask(RenderState& state, const N
 // Strokes a path given in device pixels as a thin dark outline.
 void draw_outline(RenderState& state, const geometry::Path& device_path);
 
+// The box of the rectangle's four corners mapped by the transform.
+geometry::Rect mapped_box(const geometry::Rect& r, const geometry::Affine& m);
+
 // The flattening draw_path draws instead of the path, when it does.
 std::optional<geometry::Path> small_path_flattening(const geometry::Path& path, const geometry::Affine& transform);
 

@@ -39,11 +39,8 @@ double stroke_margin(std::span<const Style> styles) {
 
 // Whether the grown local box, mapped into device pixels, is too large (or unknown) to draw.
 bool culled(const Rect& local, double margin, const Affine& world) {
-  const Rect grown{local.x0 - margin, local.y0 - margin, local.x1 + margin, local.y1 + margin};
-  Rect device = Rect::at(world.apply({grown.x0, grown.y0}));
-  device.include(world.apply({grown.x1, grown.y0}));
-  device.include(world.apply({grown.x1, grown.y1}));
-  device.include(world.apply({grown.x0, grown.y1}));
+  const Rect device =
+      mapped_box({local.x0 - margin, local.y0 - margin, local.x1 + margin, local.y1 + margin}, world);
   const double w = device.width() + 2.0, h = device.height() + 2.0;
   return w > kMaxDeviceSize || h > kMaxDeviceSize || (std::isnan(w) && std::isnan(h));
 }
