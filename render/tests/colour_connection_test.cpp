@@ -33,35 +33,29 @@ std::vector<float> from_pcs(const ColorEndpoint& e, std::vector<float> pcs) {
   return device;
 }
 
-void expect_near(const std::vector<float>& got, const std::vector<float>& want, float tolerance) {
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i)
-    EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
-}
-
 TEST(ProfileConnection, LabWhiteIsTheD50White) {
   const ColorEndpoint lab = endpoint(lab_d50_profile(), true, true);
-  expect_near(to_pcs(lab, {100, 0, 0}), {0.9642f, 1.0f, 0.8249f}, 1e-6f);
-  expect_near(from_pcs(lab, {0.9642f, 1.0f, 0.8249f}), {100, 0, 0}, 1e-4f);
+  fixture::expect_near(to_pcs(lab, {100, 0, 0}), {0.9642f, 1.0f, 0.8249f}, 1e-6f);
+  fixture::expect_near(from_pcs(lab, {0.9642f, 1.0f, 0.8249f}), {100, 0, 0}, 1e-4f);
   // L 8 lies on the linear part of the curve.
   EXPECT_NEAR(to_pcs(lab, {8, 0, 0})[1], 8.0f / 903.2963f, 1e-8f);
   EXPECT_NEAR(to_pcs(lab, {8.5f, 0, 0})[1], std::pow(24.5f / 116.0f, 3.0f), 1e-7f);
   // Round trips of colours.
   const std::vector<float> colours = {50, 20, -30, 75, -60, 40, 5, 3, -2};
-  expect_near(from_pcs(lab, to_pcs(lab, colours)), colours, 2e-3f);
+  fixture::expect_near(from_pcs(lab, to_pcs(lab, colours)), colours, 2e-3f);
 }
 
 TEST(ProfileConnection, IccEndpointsMeetAtD50) {
   const ColorEndpoint srgb = endpoint(srgb_profile(), true, true);
-  expect_near(to_pcs(srgb, {1, 1, 1}), {0.9642f, 1.0f, 0.8249f}, 2e-4f);
-  expect_near(to_pcs(srgb, {0, 0, 0}), {0, 0, 0}, 1e-6f);
+  fixture::expect_near(to_pcs(srgb, {1, 1, 1}), {0.9642f, 1.0f, 0.8249f}, 2e-4f);
+  fixture::expect_near(to_pcs(srgb, {0, 0, 0}), {0, 0, 0}, 1e-6f);
   // The sRGB curve: 0.5 encoded is 0.2140 linear.
   EXPECT_NEAR(to_pcs(srgb, {0.5f, 0.5f, 0.5f})[1], 0.2140411f, 2e-4f);
-  expect_near(from_pcs(srgb, to_pcs(srgb, {0.2f, 0.5f, 0.8f, 1, 0, 0})),
-              {0.2f, 0.5f, 0.8f, 1, 0, 0}, 1e-3f);
+  fixture::expect_near(from_pcs(srgb, to_pcs(srgb, {0.2f, 0.5f, 0.8f, 1, 0, 0})),
+                       {0.2f, 0.5f, 0.8f, 1, 0, 0}, 1e-3f);
   // Values beyond 0..1 are clamped before the library sees them.
-  expect_near(from_pcs(srgb, {2.0f, 2.0f, 2.0f, -1.0f, -1.0f, -1.0f}),
-              from_pcs(srgb, {1, 1, 1, 0, 0, 0}), 0);
+  fixture::expect_near(from_pcs(srgb, {2.0f, 2.0f, 2.0f, -1.0f, -1.0f, -1.0f}),
+                       from_pcs(srgb, {1, 1, 1, 0, 0, 0}), 0);
   // Display P3 red lies outside sRGB: linear (1.2249, -0.0421, -0.0196), which the sRGB curve
   // (linear below 0) encodes as (1.0931, -0.5439, -0.2532). Its connection Z is slightly below
   // 0 (-0.00105) and is clamped on the way out, which lifts the blue by 12.92 × 1.406 × 0.00105.
@@ -69,13 +63,13 @@ TEST(ProfileConnection, IccEndpointsMeetAtD50) {
   ASSERT_TRUE(p3.has_value());
   std::vector<float> red(3);
   ASSERT_TRUE(apply_colour_transform(*p3, std::vector<float>{1, 0, 0}, red).has_value());
-  expect_near(red, {1.0931f, -0.5439f, -0.2341f}, 3e-3f);
+  fixture::expect_near(red, {1.0931f, -0.5439f, -0.2341f}, 3e-3f);
 }
 
 TEST(ProfileConnection, GenericCmykEndpointUsesTheModel) {
   const ColorEndpoint cmyk = endpoint(generic_cmyk_profile(), true, true);
   EXPECT_EQ(cmyk.to_pcs, nullptr);
-  expect_near(to_pcs(cmyk, {0, 0, 0, 0}), {0.9642f, 1.0f, 0.8249f}, 2e-6f);
+  fixture::expect_near(to_pcs(cmyk, {0, 0, 0, 0}), {0.9642f, 1.0f, 0.8249f}, 2e-6f);
   const std::vector<float> inks = from_pcs(cmyk, {0.9642f, 1.0f, 0.8249f});
   for (float v : inks) EXPECT_LT(v, 0.01f);
 }
@@ -161,7 +155,7 @@ TEST(BlackPoint, PictureTransformCompensatesBetweenProfiles) {
   const std::vector<float> in = {0, 0, 0, 1, 1, 1};
   std::vector<float> out(6, -1.0f);
   ASSERT_TRUE(apply_colour_transform(*t, in, out).has_value());
-  expect_near(out, {0, 0, 0, 1, 1, 1}, 2e-3f);
+  fixture::expect_near(out, {0, 0, 0, 1, 1, 1}, 2e-3f);
   // Between two profiles with the same black there is nothing to compensate.
   auto same = make_picture_transform(*display_p3_profile(), *srgb_profile());
   ASSERT_TRUE(same.has_value());

@@ -31,6 +31,14 @@ inline void write_bytes(const std::filesystem::path& path, const std::vector<std
             static_cast<std::streamsize>(bytes.size()));
 }
 
+// Each value of `got` within `tolerance` of the one in `want`.
+inline void expect_near(const std::vector<float>& got, const std::vector<float>& want,
+                        float tolerance) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
+}
+
 // The ICC data of a profile, which is closed.
 inline std::vector<std::uint8_t> save_and_close(cmsHPROFILE profile) {
   cmsUInt32Number size = 0;

@@ -6,15 +6,10 @@
 #include "render/colour/colour_transform.h"
 #include "render/colour/connection.h"
 #include "render/colour/profile_cache.h"
+#include "render/tests/colour_fixtures.h"
 
 namespace render::colour {
 namespace {
-
-void expect_near(const std::vector<float>& got, const std::vector<float>& want, float tolerance) {
-  ASSERT_EQ(got.size(), want.size());
-  for (std::size_t i = 0; i < got.size(); ++i)
-    EXPECT_NEAR(got[i], want[i], tolerance) << "at " << i;
-}
 
 std::vector<float> run(const ColourTransform& t, const std::vector<float>& in) {
   std::vector<float> out(in.size() / t.input_channels * t.output_channels, -7.0f);
@@ -67,7 +62,7 @@ TEST(ColourTransform, LibraryFormsAgreeAndCarryAlpha) {
   // Without alpha, identical profiles give the values back.
   auto same = make_icc_transform(*srgb_profile(), *srgb_profile(), TransformForm::Direct, false);
   ASSERT_TRUE(same.has_value());
-  expect_near(run(*same, {0.2f, 0.5f, 0.8f}), {0.2f, 0.5f, 0.8f}, 1e-4f);
+  fixture::expect_near(run(*same, {0.2f, 0.5f, 0.8f}), {0.2f, 0.5f, 0.8f}, 1e-4f);
   // Channel counts that do not match the library transform are refused, never read past.
   ColourTransform narrow = *direct;
   narrow.input_channels = 3;
@@ -135,7 +130,7 @@ TEST(ColourTransform, ScaleOffsetTriplesApplyInTheConnectionSpace) {
   // The second triple is part of the round trip and is skipped without a third profile.
   t.staged.first = {};
   t.staged.second.scale = {1.0f, 0.5f, 1.0f};
-  expect_near(run(t, {100, 0, 0}), {100, 0, 0}, 1e-3f);
+  fixture::expect_near(run(t, {100, 0, 0}), {100, 0, 0}, 1e-3f);
   t.staged.intermediate = shared_endpoint(lab_d50_profile(), true, true);
   EXPECT_NEAR(run(t, {100, 0, 0})[0], 116.0f * std::cbrt(0.5f) - 16.0f, 1e-3f);
 }
@@ -165,10 +160,10 @@ TEST(ColourTransform, LabPicturesAreReadInTheirStoredEncoding) {
   // L 100 and neutral a, b (128 of 255) is white; L 0 is black.
   const std::vector<float> out =
       run(t, {1.0f, 128.0f / 255.0f, 128.0f / 255.0f, 0.0f, 128.0f / 255.0f, 128.0f / 255.0f});
-  expect_near(out, {1, 1, 1, 0, 0, 0}, 2e-3f);
+  fixture::expect_near(out, {1, 1, 1, 0, 0, 0}, 2e-3f);
   // L 53.39 is sRGB mid grey.
   const std::vector<float> grey = run(t, {0.5339f, 128.0f / 255.0f, 128.0f / 255.0f});
-  expect_near(grey, {0.5f, 0.5f, 0.5f}, 3e-3f);
+  fixture::expect_near(grey, {0.5f, 0.5f, 0.5f}, 3e-3f);
 }
 
 }  // namespace
