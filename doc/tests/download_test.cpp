@@ -17,7 +17,6 @@
 #include <thread>
 #include <vector>
 
-#include "base/hash.h"
 #include "base/tests/fault_file_ops.h"
 #include "base/tests/temp_folder.h"
 #include "doc/jobs.h"
@@ -26,6 +25,7 @@
 #include "doc/models/session.h"
 #include "doc/tests/loopback_server.h"
 #include "doc/tests/mask_models.h"
+#include "doc/tests/model_fixtures.h"
 
 namespace doc::models {
 namespace {
@@ -39,27 +39,8 @@ using base::testing::write_text;
 using doc::testing::LoopbackServer;
 using doc::testing::Route;
 
-ModelFile file_for(std::string name, const std::string& bytes,
-                   std::optional<std::string> platform = std::nullopt) {
-  ModelFile f;
-  f.name = std::move(name);
-  f.platform = std::move(platform);
-  f.size = bytes.size();
-  f.sha256 = base::to_hex(base::sha256(bytes));
-  return f;
-}
-
-Model model_with(std::string id, std::vector<ModelFile> files,
-                 std::optional<std::string> needs = std::nullopt) {
-  Model m;
-  m.name = id + "-model";
-  m.id = std::move(id);
-  m.version = "2.1";
-  m.kind = ModelKind::People;
-  m.needs = std::move(needs);
-  m.file = std::move(files);
-  return m;
-}
+using doc::testing::file_for;
+using doc::testing::model_with;
 
 std::string route_of(const Model& m, const ModelFile& f) {
   return "/" + m.name + "/" + m.version + "/" + f.name;

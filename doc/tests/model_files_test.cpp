@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
-#include "base/hash.h"
 #include "base/tests/fault_file_ops.h"
 #include "base/tests/temp_folder.h"
+#include "doc/tests/model_fixtures.h"
 
 namespace doc::models {
 namespace {
@@ -23,29 +23,8 @@ using base::testing::FileCall;
 using base::testing::TempFolder;
 using base::testing::write_text;
 
-std::string digest_of(const std::string& bytes) { return base::to_hex(base::sha256(bytes)); }
-
-ModelFile file_for(std::string name, const std::string& bytes,
-                   std::optional<std::string> platform = std::nullopt) {
-  ModelFile f;
-  f.name = std::move(name);
-  f.platform = std::move(platform);
-  f.size = bytes.size();
-  f.sha256 = digest_of(bytes);
-  return f;
-}
-
-Model model_with(std::string id, std::vector<ModelFile> files,
-                 std::optional<std::string> needs = std::nullopt) {
-  Model m;
-  m.name = id + "-model";
-  m.id = std::move(id);
-  m.version = "1.0";
-  m.kind = ModelKind::People;
-  m.needs = std::move(needs);
-  m.file = std::move(files);
-  return m;
-}
+using doc::testing::file_for;
+using doc::testing::model_with;
 
 // Writes the model's files below `root` with the given contents.
 void install(const fs::path& root, const Model& model, const std::vector<std::string>& contents) {
