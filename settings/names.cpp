@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+#include "settings/documents/names_table.h"
+
 namespace settings {
 
 namespace {
@@ -12,14 +14,6 @@ constexpr std::array<std::string_view, 9> white_balance_names{
 constexpr std::array<std::string_view, 3> spot_mode_names{"heal", "clone", "red_eye"};
 constexpr std::array<std::string_view, 2> detected_kind_names{"subject", "people"};
 constexpr std::array<std::string_view, 4> area_kind_names{"linear", "radial", "brush", "detected"};
-
-// A value outside its enumeration (only reachable by a cast) has no name; it reads as empty
-// rather than indexing past the table.
-template <class E, std::size_t N>
-std::string_view name_in(const std::array<std::string_view, N>& names, E v) noexcept {
-  const auto i = static_cast<std::size_t>(v);
-  return i < N ? names[i] : std::string_view{};
-}
 
 template <class E, std::size_t N>
 std::optional<E> find_in(const std::array<std::string_view, N>& names,
@@ -33,16 +27,16 @@ std::optional<E> find_in(const std::array<std::string_view, N>& names,
 }  // namespace
 
 std::string_view written_name(WhiteBalance v) noexcept {
-  return name_in(white_balance_names, v);
+  return name_at(white_balance_names, v);
 }
 std::string_view written_name(SpotMode v) noexcept {
-  return name_in(spot_mode_names, v);
+  return name_at(spot_mode_names, v);
 }
 std::string_view written_name(DetectedKind v) noexcept {
-  return name_in(detected_kind_names, v);
+  return name_at(detected_kind_names, v);
 }
 std::string_view written_name(AreaKind v) noexcept {
-  return name_in(area_kind_names, v);
+  return name_at(area_kind_names, v);
 }
 
 std::optional<WhiteBalance> white_balance_from_name(std::string_view name) noexcept {

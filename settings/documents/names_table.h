@@ -1,5 +1,4 @@
-// Name tables of enumerations for the document readers and writers. Internal to
-// settings/documents/.
+// Name tables of enumerations for the settings readers and writers. Internal to settings/.
 #pragma once
 
 #include <array>
