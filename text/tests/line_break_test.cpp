@@ -35,6 +35,18 @@ BreakItem fill(std::uint64_t at) {
 BreakItem forced(std::uint64_t at) {
   return penalty(at, -10000.0f);
 }
+// `n` boxes of one byte each, `width` wide, between glues of no width and `stretch`; the last
+// glue is the paragraph's fill, then the forced end.
+std::vector<BreakItem> box_row(std::uint64_t n, float width, float stretch) {
+  std::vector<BreakItem> items;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    items.push_back(box(2 * i, 2 * i + 1, width));
+    items.push_back(glue(2 * i + 1, 2 * i + 2, 0, stretch, 0));
+  }
+  items.back() = fill(2 * n - 1);
+  items.push_back(forced(2 * n - 1));
+  return items;
+}
 
 // One open column of the given width.
 SlotSearch column(float width) {
@@ -198,13 +210,7 @@ TEST(FirstFit, OnlyPenaltiesGiveNoLines) {
 
 TEST(FirstFit, IndentsAndTheDropCapNarrowLines) {
   // Boxes of 10 with rigid glue of 0: each line holds as many boxes as its width allows.
-  std::vector<BreakItem> items;
-  for (std::uint64_t i = 0; i < 40; ++i) {
-    items.push_back(box(2 * i, 2 * i + 1, 10));
-    items.push_back(glue(2 * i + 1, 2 * i + 2, 0, 0, 0));
-  }
-  items.back() = fill(79);
-  items.push_back(forced(79));
+  const std::vector<BreakItem> items = box_row(40, 10, 0);
   BreakContext ctx;
   ctx.tabs = true;
   ctx.items = items;
@@ -278,13 +284,7 @@ TEST(KeepBestNodes, CutsToTheLowestTotalsKeepingEarlierTies) {
 TEST(OptimalBreaker, ManyFeasibleBreaksStayWithinTheNodeLimit) {
   // 400 boxes with infinitely stretchable glue in a wide column: every node stays active and
   // every break adds one, so the list is cut many times; the one-line answer survives.
-  std::vector<BreakItem> items;
-  for (std::uint64_t i = 0; i < 400; ++i) {
-    items.push_back(box(2 * i, 2 * i + 1, 1));
-    items.push_back(glue(2 * i + 1, 2 * i + 2, 0, 1e6f, 0));
-  }
-  items.back() = fill(799);
-  items.push_back(forced(799));
+  const std::vector<BreakItem> items = box_row(400, 1, 1e6f);
   BreakContext ctx;
   ctx.items = items;
   SlotSearch slots = column(1000000);
