@@ -12,16 +12,6 @@ namespace {
 
 constexpr auto tooltip_delay = std::chrono::milliseconds(500);
 
-Pixels resolve_px(Length l, Pixels percent_base, Pixels rem) {
-  switch (l.kind) {
-    case Length::Kind::Px: return l.value;
-    case Length::Kind::Rems: return l.value * rem;
-    case Length::Kind::Fraction: return l.value * percent_base;
-    case Length::Kind::Auto: return 0;
-  }
-  return 0;
-}
-
 // The clip of children: the padding box, per clipping axis.
 std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> bounds) {
   if (style.overflow.x == Overflow::Visible && style.overflow.y == Overflow::Visible) return std::nullopt;

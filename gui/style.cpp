@@ -23,20 +23,11 @@ void TextStyleRefinement::apply_to(TextStyle& s, Pixels rem_size) const {
   if (align) s.align = *align;
 }
 
-namespace {
-Pixels resolve_radius(Length l, Size<Pixels> size, Pixels rem) {
-  switch (l.kind) {
-    case Length::Kind::Px: return l.value;
-    case Length::Kind::Rems: return l.value * rem;
-    case Length::Kind::Fraction: return l.value * std::min(size.width, size.height);
-    default: return 0;
-  }
-}
-}  // namespace
-
+// A fraction of a corner's radius is of the box's shorter side.
 Corners<Pixels> resolve_corner_radii(const Corners<Length>& c, Size<Pixels> size, Pixels rem) {
-  return {resolve_radius(c.top_left, size, rem), resolve_radius(c.top_right, size, rem),
-          resolve_radius(c.bottom_right, size, rem), resolve_radius(c.bottom_left, size, rem)};
+  const Pixels side = std::min(size.width, size.height);
+  return {resolve_px(c.top_left, side, rem), resolve_px(c.top_right, side, rem),
+          resolve_px(c.bottom_right, side, rem), resolve_px(c.bottom_left, side, rem)};
 }
 
 }  // namespace gui

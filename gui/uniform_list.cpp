@@ -5,20 +5,6 @@
 
 namespace gui {
 
-namespace {
-
-Pixels resolve_px(Length l, Pixels percent_base, Pixels rem) {
-  switch (l.kind) {
-    case Length::Kind::Px: return l.value;
-    case Length::Kind::Rems: return l.value * rem;
-    case Length::Kind::Fraction: return l.value * percent_base;
-    case Length::Kind::Auto: return 0;
-  }
-  return 0;
-}
-
-}  // namespace
-
 Size<Pixels> UniformList::measure_row(AvailableSpace width, Window& window, App& app) {
   if (count_ == 0) return {};
   std::vector<AnyElement> probe = render_(Range{0, 1}, window, app);
