@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "base/tests/run_tool.h"
+#include "base/tests/temp_folder.h"
 #include "document/print/page_layout.h"
 #include "document/print/pdf_writer.h"
 
@@ -36,30 +35,13 @@ void write_file(const std::string& path, const Bytes& bytes) {
 
 std::string fixture(const char* name) { return std::string(ZV_TEST_DIR) + "/data/" + name; }
 
-// A folder of its own for each test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/zv-pdf-XXXXXX";
-    path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~TempDir() {
-    if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = base::testing::TempFolder;
 
 // Runs a command of the test's own making; returns its exit status and its output.
 int run(const std::string& command, std::string* output = nullptr) {
-  TempDir dir;
-  const std::string out = dir.path() + "/out.txt";
-  const int status = std::system((command + " > '" + out + "' 2>&1").c_str());
-  if (output) *output = as_text(read_file(out));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  base::testing::CommandResult result = base::testing::run_command(command + " 2>&1");
+  if (output) *output = std::move(result.output);
+  return result.status;
 }
 
 // The outside checks every written file gets: qpdf finds nothing wrong, and pdftoppm renders
@@ -192,10 +174,10 @@ TEST(PdfWriter, ZeroPageFileIsGolden) {
   EXPECT_EQ(as_text(file), expected);
 
   TempDir dir;
-  const std::string pdf = dir.path() + "/zero.pdf";
+  const std::string pdf = dir.path().string() + "/zero.pdf";
   write_file(pdf, file);
   std::string qpdf_says;
-  check_pdf(pdf, 0, dir.path(), &qpdf_says);
+  check_pdf(pdf, 0, dir.path().string(), &qpdf_says);
   // There is no page to render; this is what qpdf makes of the file.
   RecordProperty("qpdf_check", qpdf_says);
   std::printf("qpdf --check on the zero-page file:\n%s", qpdf_says.c_str());
@@ -268,9 +250,9 @@ TEST(PdfWriter, TwoPagesWithThreeImagesMatchTheGoldenFile) {
   EXPECT_EQ(text.substr(text.size() - 5), "%%EOF");
 
   TempDir dir;
-  const std::string pdf = dir.path() + "/two.pdf";
+  const std::string pdf = dir.path().string() + "/two.pdf";
   write_file(pdf, file);
-  check_pdf(pdf, 2, dir.path());
+  check_pdf(pdf, 2, dir.path().string());
 }
 
 TEST(PdfWriter, PageObjectLineByLine) {
@@ -321,9 +303,9 @@ TEST(PdfWriter, OnePhotoAndAnImagelessPage) {
   EXPECT_NE(text.find("  /Kids [4 0 R 6 0 R]\n  /Count 2\n"), std::string::npos);
 
   TempDir dir;
-  const std::string pdf = dir.path() + "/one.pdf";
+  const std::string pdf = dir.path().string() + "/one.pdf";
   write_file(pdf, Bytes(text.begin(), text.end()));
-  check_pdf(pdf, 2, dir.path());
+  check_pdf(pdf, 2, dir.path().string());
 }
 
 // The colour of one pixel of a PNG, read by ImageMagick.
@@ -340,7 +322,7 @@ std::array<int, 3> pixel(const std::string& png, int x, int y) {
 
 TEST(PdfWriter, SolidColourJpegShowsInItsCell) {
   TempDir dir;
-  const std::string jpg = dir.path() + "/solid.jpg";
+  const std::string jpg = dir.path().string() + "/solid.jpg";
   ASSERT_EQ(run("convert -size 60x40 'xc:rgb(200,40,60)' -strip -quality 95 '" + jpg + "'"), 0);
   const Bytes jpeg = read_file(jpg);
   ASSERT_FALSE(jpeg.empty());
@@ -361,9 +343,9 @@ TEST(PdfWriter, SolidColourJpegShowsInItsCell) {
   const std::uint32_t pages[] = {4};
   w.write_page_tree(pages);
   w.write_catalog();
-  const std::string pdf = dir.path() + "/solid.pdf";
+  const std::string pdf = dir.path().string() + "/solid.pdf";
   write_file(pdf, std::move(w).finish());
-  const auto pngs = check_pdf(pdf, 1, dir.path());
+  const auto pngs = check_pdf(pdf, 1, dir.path().string());
   ASSERT_EQ(pngs.size(), 1u);
 
   // At 20 pixels per inch: the cell's centre shows the colour, the empty first cell is white.
