@@ -100,6 +100,21 @@ inline cmsInt32Number sample_lab_to_ink(const cmsUInt16Number in[], cmsUInt16Num
   return 1;
 }
 
+// A grid of `grid` nodes per input axis filled by `sample`, written as tag `tag`. The library
+// writes a version 4 table only in the form curves, grid, curves.
+inline void write_sampled_table(cmsHPROFILE profile, cmsTagSignature tag, cmsUInt32Number in,
+                                cmsUInt32Number out, cmsUInt32Number grid, cmsSAMPLER16 sample) {
+  cmsContext ctx = icc::context();
+  cmsPipeline* table = cmsPipelineAlloc(ctx, in, out);
+  cmsStage* clut = cmsStageAllocCLut16bit(ctx, grid, in, out, nullptr);
+  EXPECT_TRUE(cmsStageSampleCLut16bit(clut, sample, nullptr, 0));
+  cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(ctx, in, nullptr));
+  cmsPipelineInsertStage(table, cmsAT_END, clut);
+  cmsPipelineInsertStage(table, cmsAT_END, cmsStageAllocToneCurves(ctx, out, nullptr));
+  EXPECT_TRUE(cmsWriteTag(profile, tag, table));
+  cmsPipelineFree(table);
+}
+
 }  // namespace detail
 
 // A CMYK output profile (ICC v4, Lab connection) sampled from the generic CMYK model: the same
@@ -114,24 +129,8 @@ inline std::vector<std::uint8_t> model_cmyk_icc() {
   EXPECT_TRUE(cmsWriteTag(profile, cmsSigMediaWhitePointTag, cmsD50_XYZ()));
   write_description(profile, {{"en-US", L"Model CMYK"}});
 
-  cmsPipeline* a2b = cmsPipelineAlloc(ctx, 4, 3);
-  cmsStage* forward = cmsStageAllocCLut16bit(ctx, 9, 4, 3, nullptr);
-  EXPECT_TRUE(cmsStageSampleCLut16bit(forward, detail::sample_ink_to_lab, nullptr, 0));
-  // The library writes a version 4 table only in the form curves, grid, curves.
-  cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocToneCurves(ctx, 4, nullptr));
-  cmsPipelineInsertStage(a2b, cmsAT_END, forward);
-  cmsPipelineInsertStage(a2b, cmsAT_END, cmsStageAllocToneCurves(ctx, 3, nullptr));
-  EXPECT_TRUE(cmsWriteTag(profile, cmsSigAToB0Tag, a2b));
-  cmsPipelineFree(a2b);
-
-  cmsPipeline* b2a = cmsPipelineAlloc(ctx, 3, 4);
-  cmsStage* backward = cmsStageAllocCLut16bit(ctx, 33, 3, 4, nullptr);
-  EXPECT_TRUE(cmsStageSampleCLut16bit(backward, detail::sample_lab_to_ink, nullptr, 0));
-  cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocToneCurves(ctx, 3, nullptr));
-  cmsPipelineInsertStage(b2a, cmsAT_END, backward);
-  cmsPipelineInsertStage(b2a, cmsAT_END, cmsStageAllocToneCurves(ctx, 4, nullptr));
-  EXPECT_TRUE(cmsWriteTag(profile, cmsSigBToA0Tag, b2a));
-  cmsPipelineFree(b2a);
+  detail::write_sampled_table(profile, cmsSigAToB0Tag, 4, 3, 9, detail::sample_ink_to_lab);
+  detail::write_sampled_table(profile, cmsSigBToA0Tag, 3, 4, 33, detail::sample_lab_to_ink);
   return save_and_close(profile);
 }
 
