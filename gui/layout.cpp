@@ -790,7 +790,7 @@ void LayoutEngine::layout_absolute(std::uint32_t id, Size<> size) {
                         resolve_or_zero(ps.padding.bottom, cbw), resolve_or_zero(ps.padding.left, cbw)};
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t c = children_[first + i];
-    const NodeStyle cs = nodes_[c].style;
+    const NodeStyle& cs = nodes_[c].style;  // read only before compute() below
     if (cs.position != Position::Absolute) continue;
     OptPx left = resolve(cs.inset.left, cbw), right = resolve(cs.inset.right, cbw);
     OptPx top = resolve(cs.inset.top, cbh), bottom = resolve(cs.inset.bottom, cbh);
