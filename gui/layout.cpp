@@ -31,6 +31,12 @@ OptPx resolve(Length l, OptPx parent) {
 
 Pixels resolve_or_zero(Length l, OptPx parent) { return resolve(l, parent).value_or(0); }
 
+// Margins and padding: a fraction of each side is of the containing width.
+Edges<Pixels> resolve_edges(const Edges<Length>& e, OptPx width) {
+  return {resolve_or_zero(e.top, width), resolve_or_zero(e.right, width), resolve_or_zero(e.bottom, width),
+          resolve_or_zero(e.left, width)};
+}
+
 Pixels clamp_px(Pixels v, OptPx mn, OptPx mx) {
   if (mx) v = std::min(v, *mx);
   if (mn) v = std::max(v, *mn);
@@ -284,8 +290,7 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     Item it;
     it.node = c;
     OptPx cw = content.width;
-    it.margin = {resolve_or_zero(cs.margin.top, cw), resolve_or_zero(cs.margin.right, cw),
-                 resolve_or_zero(cs.margin.bottom, cw), resolve_or_zero(cs.margin.left, cw)};
+    it.margin = resolve_edges(cs.margin, cw);
     it.margin_auto = {cs.margin.top.is_auto(), cs.margin.right.is_auto(), cs.margin.bottom.is_auto(),
                       cs.margin.left.is_auto()};
     it.size = {resolve(cs.size.width, content.width), resolve(cs.size.height, content.height)};
@@ -693,8 +698,7 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
     Cell cell;
     cell.node = c;
     OptPx cw = content.width;
-    cell.margin = {resolve_or_zero(cs.margin.top, cw), resolve_or_zero(cs.margin.right, cw),
-                   resolve_or_zero(cs.margin.bottom, cw), resolve_or_zero(cs.margin.left, cw)};
+    cell.margin = resolve_edges(cs.margin, cw);
     cell.width = resolve(cs.size.width, content.width);
     cell.height = resolve(cs.size.height, content.height);
     cell.min = {resolve(cs.min_size.width, content.width), resolve(cs.min_size.height, content.height)};
@@ -786,16 +790,14 @@ void LayoutEngine::layout_absolute(std::uint32_t id, Size<> size) {
   Size<Pixels> cb{std::max(0.0f, size.width - border.left - border.right),
                   std::max(0.0f, size.height - border.top - border.bottom)};
   OptPx cbw = cb.width, cbh = cb.height;
-  Edges<Pixels> padding{resolve_or_zero(ps.padding.top, cbw), resolve_or_zero(ps.padding.right, cbw),
-                        resolve_or_zero(ps.padding.bottom, cbw), resolve_or_zero(ps.padding.left, cbw)};
+  const Edges<Pixels> padding = resolve_edges(ps.padding, cbw);
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t c = children_[first + i];
     const NodeStyle& cs = nodes_[c].style;  // read only before compute() below
     if (cs.position != Position::Absolute) continue;
     OptPx left = resolve(cs.inset.left, cbw), right = resolve(cs.inset.right, cbw);
     OptPx top = resolve(cs.inset.top, cbh), bottom = resolve(cs.inset.bottom, cbh);
-    Edges<Pixels> m{resolve_or_zero(cs.margin.top, cbw), resolve_or_zero(cs.margin.right, cbw),
-                    resolve_or_zero(cs.margin.bottom, cbw), resolve_or_zero(cs.margin.left, cbw)};
+    const Edges<Pixels> m = resolve_edges(cs.margin, cbw);
     Size<OptPx> mn{resolve(cs.min_size.width, cbw), resolve(cs.min_size.height, cbh)};
     Size<OptPx> mx{resolve(cs.max_size.width, cbw), resolve(cs.max_size.height, cbh)};
     OptPx w = resolve(cs.size.width, cbw), h = resolve(cs.size.height, cbh);
