@@ -136,6 +136,18 @@ PdfWriter::PdfWriter() {
   text_.append("%PDF-1.7\n%\x80\x80\x80\x80\n\n");
 }
 
+void append_picture(ContentStream& content, const PrintCell& cell, const PrintCell& placed,
+                    double page_height, std::string_view name) {
+  content.op("q");
+  content.op({cell.x0, page_height - cell.y1, cell.x1 - cell.x0, cell.y1 - cell.y0}, "re");
+  content.op("W");
+  content.op("n");
+  const double w = placed.x1 - placed.x0, h = placed.y1 - placed.y0;
+  content.op({w, 0, 0, h, placed.x0, page_height - placed.y1}, "cm");
+  content.name_op(name, "Do");
+  content.op("Q");
+}
+
 void PdfWriter::push_text() {
   if (text_.empty()) return;
   flushed_ += text_.size();

@@ -47,6 +47,11 @@ class ContentStream {
 };
 
 // One image of a page: its resource name (Im0 … Im3) and its object id.
+// The picture operations of a print page: clip to the cell, then map the image's unit square
+// onto the placed rectangle (both in top-down points on a page `page_height` high).
+void append_picture(ContentStream& content, const PrintCell& cell, const PrintCell& placed,
+                    double page_height, std::string_view name);
+
 struct PageImage {
   std::string name;
   std::uint32_t id = 0;

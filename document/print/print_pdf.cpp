@@ -214,13 +214,7 @@ base::Result<PdfOutput, PrintError> write_pdf(const settings::PrintSettings& set
         images.push_back({name, next_id});
         ++next_id;
         const PrintCell r = place_in_cell(c, encoded->width, encoded->height, settings.fill);
-        content.op("q");
-        content.op({c.x0, page_height - c.y1, c.x1 - c.x0, c.y1 - c.y0}, "re");
-        content.op("W");
-        content.op("n");
-        content.op({r.x1 - r.x0, 0, 0, r.y1 - r.y0, r.x0, page_height - r.y1}, "cm");
-        content.name_op(name, "Do");
-        content.op("Q");
+        append_picture(content, c, r, page_height, name);
       } else {
         ++output.skipped;
       }

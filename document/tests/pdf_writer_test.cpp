@@ -65,18 +65,6 @@ std::vector<std::string> check_pdf(const std::string& pdf, int pages, const std:
   return rendered;
 }
 
-// The picture operations of a print page: clip to the cell, place the image's unit square.
-void append_picture(ContentStream& cs, const PrintCell& c, const PrintCell& r, double page_h,
-                    const std::string& name) {
-  cs.op("q");
-  cs.op({c.x0, page_h - c.y1, c.x1 - c.x0, c.y1 - c.y0}, "re");
-  cs.op("W");
-  cs.op("n");
-  cs.op({r.x1 - r.x0, 0, 0, r.y1 - r.y0, r.x0, page_h - r.y1}, "cm");
-  cs.name_op(name, "Do");
-  cs.op("Q");
-}
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::stringstream in(text);
