@@ -6,6 +6,7 @@
 
 #include "base/utf8.h"
 #include "document/print/pdf_writer.h"
+#include "geometry/segment.h"
 #include "imageio/export_encoder.h"
 #include "render/output_pixels.h"
 #include "render/pipeline.h"
@@ -75,13 +76,12 @@ void append_path(ContentStream& content, const geometry::Path& path, double page
         current = e.p[0];
         break;
       case Kind::QuadTo: {
-        const geometry::Point q = e.p[0], p = e.p[1];
-        const geometry::Point c1{current.x + 2.0 / 3.0 * (q.x - current.x),
-                                 current.y + 2.0 / 3.0 * (q.y - current.y)};
-        const geometry::Point c2{p.x + 2.0 / 3.0 * (q.x - p.x), p.y + 2.0 / 3.0 * (q.y - p.y)};
-        content.op({c1.x, page_height - c1.y, c2.x, page_height - c2.y, p.x, page_height - p.y},
+        const geometry::Segment c =
+            geometry::Segment::quadratic(current, e.p[0], e.p[1]).to_cubic();
+        content.op({c.p[1].x, page_height - c.p[1].y, c.p[2].x, page_height - c.p[2].y, c.p[3].x,
+                    page_height - c.p[3].y},
                    "c");
-        current = p;
+        current = c.p[3];
         break;
       }
       case Kind::CubicTo:
