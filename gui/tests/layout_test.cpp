@@ -39,6 +39,18 @@ void expect_bounds(gui::TestWindow<gui_test::TreeView>& w, const std::vector<Exp
   }
 }
 
+// Each case's tree inside a root filling a 400 x 300 window.
+void check_cases(const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::TestAppContext cx;
+    auto w = open_tree(cx, {400, 300}, [&c](gui::Window&, gui::App&) {
+      return gui::AnyElement(div().id("root").size_full().child(c.tree()));
+    });
+    expect_bounds(w, c.expected);
+  }
+}
+
 // Worked by hand from the flex rules (border-box sizes; the root fills a 400 x 300 window).
 TEST(Layout, HandWorkedFlexCases) {
   const std::vector<Case> cases = {
@@ -127,14 +139,7 @@ TEST(Layout, HandWorkedFlexCases) {
        },
        {{"flow", {{12, 12}, {10, 10}}}, {"corner", {{163, 7}, {30, 20}}}, {"cover", {{2, 2}, {196, 96}}}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    gui::TestAppContext cx;
-    auto w = open_tree(cx, {400, 300}, [&c](gui::Window&, gui::App&) {
-      return gui::AnyElement(div().id("root").size_full().child(c.tree()));
-    });
-    expect_bounds(w, c.expected);
-  }
+  check_cases(cases);
 }
 
 // Wrapping lines and grids of equal columns, worked by hand.
@@ -200,14 +205,7 @@ TEST(Layout, HandWorkedWrapAndGridCases) {
        },
        {{"b", {{50, 15}, {50, 10}}}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    gui::TestAppContext cx;
-    auto w = open_tree(cx, {400, 300}, [&c](gui::Window&, gui::App&) {
-      return gui::AnyElement(div().id("root").size_full().child(c.tree()));
-    });
-    expect_bounds(w, c.expected);
-  }
+  check_cases(cases);
 }
 
 constexpr const char* long_label = "A label much too long for the room it gets";
