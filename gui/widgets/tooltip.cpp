@@ -16,7 +16,10 @@ Div::TooltipFn Tooltip::for_action(std::string text, BoxedAction action) {
     auto bindings = window.bindings_for_action(action);
     if (!bindings.empty()) {
       std::string label;
-      for (const auto& k : bindings.back().keystrokes) label += (label.empty() ? "" : " ") + k.label();
+      for (const auto& k : bindings.back().keystrokes) {
+        if (!label.empty()) label += ' ';
+        label += k.label();
+      }
       keys = std::move(label);
     }
     return AnyView::from(app.new_entity<Tooltip>([&](Context<Tooltip>&) { return Tooltip{text, keys}; }));
