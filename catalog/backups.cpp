@@ -49,8 +49,8 @@ struct BackupKey {
 };
 
 bool all_digits(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 BackupKey backup_key(const std::string& name) {
@@ -80,7 +80,9 @@ BackupKey backup_key(const std::string& name) {
   return key;
 }
 
-void remove_quietly(const fs::path& path) { (void)base::file_ops().unlink(path.c_str()); }
+void remove_quietly(const fs::path& path) {
+  (void)base::file_ops().unlink(path.c_str());
+}
 
 // Leftovers of backups that were interrupted (a crash during the copy): never a backup.
 void remove_stale_parts(const fs::path& backups) {
@@ -96,17 +98,16 @@ void remove_stale_parts(const fs::path& backups) {
 }  // namespace
 
 std::string backup_stamp(std::chrono::system_clock::time_point time) {
-  const std::time_t seconds =
-      static_cast<std::time_t>(std::chrono::floor<std::chrono::seconds>(time.time_since_epoch())
-                                   .count());
+  const std::time_t seconds = static_cast<std::time_t>(
+      std::chrono::floor<std::chrono::seconds>(time.time_since_epoch()).count());
   // tzset picks up the zone from TZ or /etc/localtime; without either, glibc uses UTC.
   ::tzset();
   std::tm tm{};
   if (::localtime_r(&seconds, &tm) == nullptr && ::gmtime_r(&seconds, &tm) == nullptr) return "0";
   const long long year = static_cast<long long>(tm.tm_year) + 1900;
   if (year < -9999 || year > 9999) return "0";
-  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", year, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return fmt::format("{:04}{:02}{:02}-{:02}{:02}{:02}", year, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                     tm.tm_min, tm.tm_sec);
 }
 
 std::vector<fs::path> list_backups(const fs::path& folder) {
@@ -137,11 +138,11 @@ base::Result<fs::path, CatalogError> backup_catalog(Catalog& catalog) {
     return base::fail(CatalogError::from_io(made.error()));
   }
 
-  fs::path target = backups / fmt::format("{}{}{}", backup_prefix, backup_stamp(catalog.now()),
-                                          sqlite_suffix);
+  fs::path target =
+      backups / fmt::format("{}{}{}", backup_prefix, backup_stamp(catalog.now()), sqlite_suffix);
   for (int n = 2; entry_exists(target); ++n) {
-    target = backups / fmt::format("{}{}-{}{}", backup_prefix, backup_stamp(catalog.now()), n,
-                                   sqlite_suffix);
+    target = backups /
+             fmt::format("{}{}-{}{}", backup_prefix, backup_stamp(catalog.now()), n, sqlite_suffix);
   }
 
   // The copy is made under a name that does not count as a backup and renamed once it is on
@@ -228,7 +229,8 @@ base::Result<std::optional<fs::path>, CatalogError> quarantine_catalog(
   // whatever catalogue is put in its place.
   for (std::string_view side : {std::string_view("-wal"), std::string_view("-shm")}) {
     fs::path from = with_suffix(file, side);
-    if (entry_exists(from)) (void)base::file_ops().rename(from.c_str(), with_suffix(broken, side).c_str());
+    if (entry_exists(from))
+      (void)base::file_ops().rename(from.c_str(), with_suffix(broken, side).c_str());
   }
   (void)base::sync_folder(folder);
   return std::optional<fs::path>(broken);

@@ -92,7 +92,9 @@ base::Result<void, sql::SqliteFailure> execute_with_text(sql::Connection& connec
   return {};
 }
 
-std::string to_decimal_text(std::int64_t value) { return fmt::format("{}", value); }
+std::string to_decimal_text(std::int64_t value) {
+  return fmt::format("{}", value);
+}
 
 std::int64_t unix_seconds(std::chrono::system_clock::time_point time) {
   auto seconds = std::chrono::floor<std::chrono::seconds>(time.time_since_epoch()).count();
@@ -148,8 +150,8 @@ base::Result<Catalog, CatalogError> open_or_create_catalog(const std::filesystem
   // The daily backup is a safety net, not a condition of opening: a full disk or a locked
   // backups folder must not lock the user out of the library.
   if (auto due = backup_if_due(catalog); !due) {
-    log_warning(fmt::format("the daily backup of {} failed: {}", folder.string(),
-                            due.error().message()));
+    log_warning(
+        fmt::format("the daily backup of {} failed: {}", folder.string(), due.error().message()));
   }
   return catalog;
 }

@@ -84,8 +84,7 @@ CatalogError classify_open_error(sql::SqliteFailure failure);
 
 // Prepares `statement` and runs it with `text` bound to ?1.
 base::Result<void, sql::SqliteFailure> execute_with_text(sql::Connection& connection,
-                                                         sql::Sql statement,
-                                                         std::string_view text);
+                                                         sql::Sql statement, std::string_view text);
 
 // Plain decimal text, with a minus sign for negative values.
 std::string to_decimal_text(std::int64_t value);

@@ -21,7 +21,7 @@ namespace json = base::json;
 
 // The words of flags and labels, indexed by their codes.
 constexpr std::array<std::string_view, 3> flag_words = {"none", "picked", "rejected"};
-constexpr std::array<std::string_view, 6> label_words = {"none", "red",  "yellow",
+constexpr std::array<std::string_view, 6> label_words = {"none",  "red",  "yellow",
                                                          "green", "blue", "purple"};
 
 // The JSON keys in field order; an array form gives the fields in this order too.
@@ -319,8 +319,7 @@ base::Result<std::int64_t, CatalogError> create_collection(Catalog& catalog, std
   return id;
 }
 
-base::Result<std::size_t, CatalogError> add_to_collection(Catalog& catalog,
-                                                          std::int64_t collection,
+base::Result<std::size_t, CatalogError> add_to_collection(Catalog& catalog, std::int64_t collection,
                                                           std::span<const std::int64_t> photos) {
   if (photos.empty()) return std::size_t{0};
   auto insert = catalog.connection().prepare(

@@ -44,7 +44,7 @@ struct Collection {
   std::int64_t id = 0;
   std::string name;
   bool smart = false;
-  Rules rules;             // meaningful for smart albums only
+  Rules rules;              // meaningful for smart albums only
   std::uint32_t count = 0;  // 0 as read; the library fills it in for the sidebar
 };
 
@@ -75,8 +75,7 @@ base::Result<std::int64_t, CatalogError> create_collection(Catalog& catalog, std
 
 // Adds photos to an album in list order; returns how many were not in it yet. The first
 // failure ends the call, keeping earlier rows. Fails with Sqlite.
-base::Result<std::size_t, CatalogError> add_to_collection(Catalog& catalog,
-                                                          std::int64_t collection,
+base::Result<std::size_t, CatalogError> add_to_collection(Catalog& catalog, std::int64_t collection,
                                                           std::span<const std::int64_t> photos);
 
 // Stores the rules (an id without a row changes nothing). Fails with Sqlite.

@@ -14,8 +14,8 @@ base::Result<void, sql::SqliteFailure> bind_dynamic_params(sql::Statement& state
   const int expected = sqlite3_bind_parameter_count(stmt);
   if (values.size() != static_cast<std::size_t>(expected)) {
     return base::fail(sql::SqliteFailure{
-        SQLITE_RANGE, fmt::format("the statement takes {} parameters but {} were given",
-                                  expected, values.size())});
+        SQLITE_RANGE, fmt::format("the statement takes {} parameters but {} were given", expected,
+                                  values.size())});
   }
   for (std::size_t i = 0; i < values.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
@@ -37,8 +37,8 @@ base::Result<void, sql::SqliteFailure> bind_dynamic_params(sql::Statement& state
         values[i]);
     if (rc != SQLITE_OK) {
       sqlite3* db = sqlite3_db_handle(stmt);
-      return base::fail(sql::SqliteFailure{rc, db != nullptr ? sqlite3_errmsg(db)
-                                                             : sqlite3_errstr(rc)});
+      return base::fail(
+          sql::SqliteFailure{rc, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc)});
     }
   }
   return {};

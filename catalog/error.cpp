@@ -30,7 +30,9 @@ CatalogError CatalogError::older_version(std::int64_t version) {
   return e;
 }
 
-CatalogError CatalogError::no_such_photo() { return CatalogError(CatalogErrorKind::NoSuchPhoto); }
+CatalogError CatalogError::no_such_photo() {
+  return CatalogError(CatalogErrorKind::NoSuchPhoto);
+}
 
 std::string CatalogError::message() const {
   switch (kind) {

@@ -46,7 +46,9 @@ bool is_forbidden_in_file_name(char32_t c) {
   }
 }
 
-float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finite_or(float value, float fallback) {
+  return std::isfinite(value) ? value : fallback;
+}
 
 }  // namespace
 
@@ -104,7 +106,8 @@ std::string sanitize_file_name(std::string_view text, std::size_t limit) {
 
 Options sanitize_export_options(Options options) {
   options.quality = std::clamp<std::uint8_t>(options.quality, 10, 100);
-  if (options.long_edge) options.long_edge = std::clamp<std::uint32_t>(*options.long_edge, 16, 30000);
+  if (options.long_edge)
+    options.long_edge = std::clamp<std::uint32_t>(*options.long_edge, 16, 30000);
   options.suffix = sanitize_file_name(options.suffix, 60);
   if (options.naming.kind == NamingKind::Numbered) {
     options.naming.name = sanitize_file_name(options.naming.name, 100);

@@ -38,8 +38,12 @@ base::Result<std::vector<Row>, CatalogError> collect(sql::Statement& statement, 
 }
 
 // The text field of an entry: `label` of a history step, `name` of a snapshot.
-std::string& entry_text(HistoryEntry& e) { return e.label; }
-std::string& entry_text(Snapshot& e) { return e.name; }
+std::string& entry_text(HistoryEntry& e) {
+  return e.label;
+}
+std::string& entry_text(Snapshot& e) {
+  return e.name;
+}
 
 }  // namespace
 
@@ -89,7 +93,8 @@ base::Result<std::vector<FolderCount>, CatalogError> folder_counts(Catalog& cata
 }
 
 template <class Entry>
-base::Result<std::optional<Entry>, CatalogError> next_settings_entry_row(sql::Statement& statement) {
+base::Result<std::optional<Entry>, CatalogError> next_settings_entry_row(
+    sql::Statement& statement) {
   auto row = statement.step();
   if (!row) return base::fail(CatalogError(std::move(row.error())));
   if (!*row) return std::optional<Entry>();

@@ -149,8 +149,8 @@ base::Result<std::vector<std::string>, CatalogError> photo_keywords(sql::Connect
 
 // The row id of the single-column answer of `query` for `text`, if it has one.
 base::Result<std::optional<std::int64_t>, sql::SqliteFailure> find_id(sql::Connection& connection,
-                                                                       sql::Sql query,
-                                                                       std::string_view text) {
+                                                                      sql::Sql query,
+                                                                      std::string_view text) {
   auto statement = connection.prepare(query);
   if (!statement) return base::fail(std::move(statement.error()));
   auto row = statement->bind(1, text).step();
@@ -161,7 +161,9 @@ base::Result<std::optional<std::int64_t>, sql::SqliteFailure> find_id(sql::Conne
   return std::optional<std::int64_t>(*id);
 }
 
-std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(path.native()); }
+std::string path_text(const std::filesystem::path& path) {
+  return to_valid_utf8(path.native());
+}
 
 // A JSON array of texts that are valid UTF-8.
 std::string json_string_array(const std::vector<std::string>& texts) {
@@ -206,7 +208,9 @@ Flag flag_from_stored(std::int64_t value) {
   return Flag::None;
 }
 
-std::int64_t stored_rating(std::uint8_t rating) { return std::min<std::int64_t>(rating, 5); }
+std::int64_t stored_rating(std::uint8_t rating) {
+  return std::min<std::int64_t>(rating, 5);
+}
 
 std::uint8_t rating_from_stored(std::int64_t value) {
   return static_cast<std::uint8_t>(std::clamp<std::int64_t>(value, 0, 5));
@@ -344,8 +348,8 @@ base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
     // Deleted by another connection since the read above.
     if (*updated == 0) return base::fail(CatalogError::no_such_photo());
     if (changed) {
-      auto written = update_photo_settings(catalog, id, next.text, next.edited,
-                                           unix_seconds(catalog.now()));
+      auto written =
+          update_photo_settings(catalog, id, next.text, next.edited, unix_seconds(catalog.now()));
       if (!written) return written;
     }
     return write_keywords(catalog, id, edits.keywords);
@@ -385,8 +389,7 @@ base::Result<std::int64_t, CatalogError> ensure_folder(Catalog& catalog,
 base::Result<void, CatalogError> write_keywords(Catalog& catalog, std::int64_t id,
                                                 std::span<const std::string> keywords) {
   sql::Connection& connection = catalog.connection();
-  if (auto cleared = execute_with_id(connection, "DELETE FROM photo_keywords WHERE photo = ?1",
-                                     id);
+  if (auto cleared = execute_with_id(connection, "DELETE FROM photo_keywords WHERE photo = ?1", id);
       !cleared) {
     return base::fail(CatalogError(std::move(cleared.error())));
   }
@@ -428,12 +431,13 @@ base::Result<void, CatalogError> write_keywords(Catalog& catalog, std::int64_t i
 }
 
 base::Result<void, CatalogError> update_photo_settings(Catalog& catalog, std::int64_t id,
-                                                       std::string_view settings_json,
-                                                       bool edited, std::int64_t edited_at) {
+                                                       std::string_view settings_json, bool edited,
+                                                       std::int64_t edited_at) {
   auto update = catalog.connection().prepare(
       "UPDATE photos SET settings = ?2, edited = ?3, edited_at = ?4, thumb = '' WHERE id = ?1");
   if (!update) return base::fail(CatalogError(std::move(update.error())));
-  auto done = update->bind(1, id).bind(2, settings_json).bind(3, edited).bind(4, edited_at).execute();
+  auto done =
+      update->bind(1, id).bind(2, settings_json).bind(3, edited).bind(4, edited_at).execute();
   if (!done) return base::fail(CatalogError(std::move(done.error())));
   return {};
 }

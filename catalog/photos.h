@@ -41,9 +41,9 @@ enum class ColorLabel : std::uint8_t {
   Unknown = 255,
 };
 
-inline constexpr std::size_t text_field_limit = 10'000;    // title, caption (characters)
-inline constexpr std::size_t keyword_length_limit = 100;   // characters
-inline constexpr std::size_t keywords_per_photo = 1'000;   // the rest is dropped
+inline constexpr std::size_t text_field_limit = 10'000;   // title, caption (characters)
+inline constexpr std::size_t keyword_length_limit = 100;  // characters
+inline constexpr std::size_t keywords_per_photo = 1'000;  // the rest is dropped
 
 std::int64_t stored_flag(Flag flag);
 Flag flag_from_stored(std::int64_t value);
@@ -140,7 +140,7 @@ struct PhotoRow {
   bool edited = false;
   std::string taken;
   std::string copy_name;
-  std::string thumb;    // '' (no preview), "unreadable", or the preview key
+  std::string thumb;      // '' (no preview), "unreadable", or the preview key
   bool selected = false;  // never read; the library sets it from its selection
 };
 
@@ -183,8 +183,8 @@ base::Result<void, CatalogError> write_keywords(Catalog& catalog, std::int64_t i
 
 // Stores a settings text with its edited mark and time, clearing `thumb`.
 base::Result<void, CatalogError> update_photo_settings(Catalog& catalog, std::int64_t id,
-                                                       std::string_view settings_json,
-                                                       bool edited, std::int64_t edited_at);
+                                                       std::string_view settings_json, bool edited,
+                                                       std::int64_t edited_at);
 
 // Marks photos removed (or back). Each update commits by itself; the first failure ends the
 // loop with earlier ones kept. Ids without a row are no failure.

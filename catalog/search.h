@@ -39,9 +39,9 @@ struct Keyword {
 };
 }  // namespace scope
 
-using PhotoScope = std::variant<scope::All, scope::LastImport, scope::Picked, scope::Edited,
-                                scope::VirtualCopies, scope::Folder, scope::Collection,
-                                scope::Keyword>;
+using PhotoScope =
+    std::variant<scope::All, scope::LastImport, scope::Picked, scope::Edited, scope::VirtualCopies,
+                 scope::Folder, scope::Collection, scope::Keyword>;
 
 enum class FlagFilter : std::uint8_t { Any = 0, Picked = 1, Rejected = 2, NotRejected = 3 };
 
@@ -91,8 +91,7 @@ base::Result<std::vector<PhotoRow>, CatalogError> query_photos(Catalog& catalog,
 // a collection that no longer exists matches no photo. Fails with Sqlite.
 base::Result<PhotoFilter, CatalogError> build_photo_filter(Catalog& catalog,
                                                            const PhotoScope& scope,
-                                                           const PhotoQuery& query,
-                                                           PhotoSort sort);
+                                                           const PhotoQuery& query, PhotoSort sort);
 
 // The photo-list statement over the conditions (at least one), prepared anew. Fails with
 // Sqlite for the statement, a parameter count that does not match, or the first row that does

@@ -100,7 +100,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
   return *this;
 }
 
-Statement::~Statement() { give_back(); }
+Statement::~Statement() {
+  give_back();
+}
 
 void Statement::give_back() {
   if (stmt_ != nullptr && owner_) {
@@ -114,7 +116,9 @@ void Statement::give_back() {
   owner_.reset();
 }
 
-SqliteFailure Statement::failure(int rc) const { return failure_of(owner_->db, rc); }
+SqliteFailure Statement::failure(int rc) const {
+  return failure_of(owner_->db, rc);
+}
 
 Statement& Statement::record_bind(int rc) {
   if (rc != SQLITE_OK && !bind_failure_) bind_failure_ = failure(rc);
@@ -138,8 +142,8 @@ Statement& Statement::bind(int index, double value) {
 }
 
 Statement& Statement::bind(int index, std::string_view text) {
-  return record_bind(sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT,
-                                         SQLITE_UTF8));
+  return record_bind(
+      sqlite3_bind_text64(stmt_, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 Statement& Statement::bind(int index, std::nullopt_t) {
@@ -174,7 +178,9 @@ SqliteFailure Statement::mismatch(int column, const char* expected) const {
                   storage_class_name(sqlite3_column_type(stmt_, column)), expected)};
 }
 
-int Statement::column_count() const { return sqlite3_column_count(stmt_); }
+int Statement::column_count() const {
+  return sqlite3_column_count(stmt_);
+}
 
 base::Result<std::int64_t, SqliteFailure> Statement::column_int(int column) const {
   if (column < 0 || column >= column_count()) {
@@ -215,7 +221,8 @@ base::Result<std::string, SqliteFailure> Statement::column_text(int column) cons
   if (column < 0 || column >= column_count()) {
     return base::fail(SqliteFailure{SQLITE_RANGE, fmt::format("no column {}", column)});
   }
-  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return base::fail(mismatch(column, "text"));
+  if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT)
+    return base::fail(mismatch(column, "text"));
   const unsigned char* text = sqlite3_column_text(stmt_, column);
   int size = sqlite3_column_bytes(stmt_, column);
   if (text == nullptr) return base::fail(failure(sqlite3_errcode(owner_->db)));  // out of memory
@@ -243,16 +250,20 @@ base::Result<Connection, SqliteFailure> Connection::open(const std::filesystem::
   return Connection(std::move(owner));
 }
 
-sqlite3* Connection::handle() const { return owner_->db; }
+sqlite3* Connection::handle() const {
+  return owner_->db;
+}
 
-SqliteFailure Connection::failure(int rc) const { return failure_of(owner_->db, rc); }
+SqliteFailure Connection::failure(int rc) const {
+  return failure_of(owner_->db, rc);
+}
 
 base::Result<sqlite3_stmt*, SqliteFailure> Connection::compile(std::string_view text,
                                                                unsigned flags) {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
-  int rc = sqlite3_prepare_v3(owner_->db, text.data(), static_cast<int>(text.size()), flags,
-                              &stmt, &tail);
+  int rc = sqlite3_prepare_v3(owner_->db, text.data(), static_cast<int>(text.size()), flags, &stmt,
+                              &tail);
   if (rc != SQLITE_OK) return base::fail(failure(rc));
   if (stmt == nullptr) {
     // Only white space or a comment: nothing SQLite could run.
@@ -300,12 +311,16 @@ base::Result<void, SqliteFailure> Connection::execute_cached(Sql sql) {
   return {};
 }
 
-bool Connection::in_transaction() const { return sqlite3_get_autocommit(owner_->db) == 0; }
+bool Connection::in_transaction() const {
+  return sqlite3_get_autocommit(owner_->db) == 0;
+}
 
 std::int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(owner_->db);
 }
 
-std::size_t Connection::cached_statement_count() const { return owner_->cache.size(); }
+std::size_t Connection::cached_statement_count() const {
+  return owner_->cache.size();
+}
 
 }  // namespace photo_app::catalog::sql

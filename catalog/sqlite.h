@@ -70,7 +70,9 @@ class Statement {
   Statement& bind(int index, double value);
   Statement& bind(int index, std::string_view text);
   Statement& bind(int index, const char* text) { return bind(index, std::string_view(text)); }
-  Statement& bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
+  Statement& bind(int index, const std::string& text) {
+    return bind(index, std::string_view(text));
+  }
   Statement& bind(int index, std::nullopt_t);
   template <std::integral T>
   Statement& bind(int index, T value) {
@@ -174,15 +176,15 @@ auto with_transaction(Connection& connection, F&& body) -> std::invoke_result_t<
   using R = std::invoke_result_t<F&>;
   using E = typename R::error_type;
   const bool nested = connection.in_transaction();
-  if (auto begun = connection.execute_cached(nested ? Sql("SAVEPOINT nested_write")
-                                                    : Sql("BEGIN DEFERRED"));
+  if (auto begun =
+          connection.execute_cached(nested ? Sql("SAVEPOINT nested_write") : Sql("BEGIN DEFERRED"));
       !begun) {
     return R(std::unexpect, E(std::move(begun.error())));
   }
   R result = body();
   if (result) {
-    if (auto committed = connection.execute_cached(nested ? Sql("RELEASE nested_write")
-                                                          : Sql("COMMIT"));
+    if (auto committed =
+            connection.execute_cached(nested ? Sql("RELEASE nested_write") : Sql("COMMIT"));
         !committed) {
       result = R(std::unexpect, E(std::move(committed.error())));
     }

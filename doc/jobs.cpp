@@ -223,9 +223,13 @@ JobStatus job_status(const Job& job) {
   return job.status_;
 }
 
-void notify_job_changed(const Job& job, const ChangeSender& changes) { changes.offer(job.id()); }
+void notify_job_changed(const Job& job, const ChangeSender& changes) {
+  changes.offer(job.id());
+}
 
-bool is_job_cancelled(const Job& job) { return job.cancelled_.load(std::memory_order_acquire); }
+bool is_job_cancelled(const Job& job) {
+  return job.cancelled_.load(std::memory_order_acquire);
+}
 
 // --- The list -----------------------------------------------------------------------------
 
@@ -238,7 +242,9 @@ struct Jobs::State {
   ChangeSender sender = detail::ChangeChannel::new_sender(channel);
 };
 
-Jobs new_jobs() { return Jobs(std::make_shared<Jobs::State>()); }
+Jobs new_jobs() {
+  return Jobs(std::make_shared<Jobs::State>());
+}
 
 void cancel_job(const Jobs& jobs, std::uint64_t id) {
   std::lock_guard lock(jobs.state_->mutex);

@@ -19,13 +19,13 @@ namespace {
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
 
+using detail::GridShapes;
+using detail::PolygonGrid;
 using geometry::Path;
 using geometry::PathElement;
 using geometry::Point;
 using geometry::Rect;
 using geometry::Segment;
-using detail::GridShapes;
-using detail::PolygonGrid;
 
 using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using IndexBox = bg::model::box<IndexPoint>;
@@ -99,7 +99,8 @@ class Flattener {
     ClipperLib::Paths contours;
     for (const Path& subpath : split_subpaths(path)) {
       subpath_segments_.clear();
-      geometry::for_each_segment(subpath, [&](const Segment& s) { subpath_segments_.push_back(s); });
+      geometry::for_each_segment(subpath,
+                                 [&](const Segment& s) { subpath_segments_.push_back(s); });
       if (subpath_segments_.empty()) continue;
       // Every subpath is treated as closed.
       const Point first = subpath_segments_.front().start(), last = subpath_segments_.back().end();
@@ -157,13 +158,15 @@ class Flattener {
 // Traces result contours back to the input pieces and writes them as path elements.
 class Tracer {
  public:
-  Tracer(const std::vector<Segment>& segments, const std::vector<Piece>& pieces, double tol, double eps)
+  Tracer(const std::vector<Segment>& segments, const std::vector<Piece>& pieces, double tol,
+         double eps)
       : segments_(segments), pieces_(pieces), tol_(tol), eps_(eps) {
     std::vector<IndexEntry> entries;
     entries.reserve(pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       const Rect box = Rect::from_corners(pieces[i].a, pieces[i].b);
-      entries.emplace_back(IndexBox({box.x0, box.y0}, {box.x1, box.y1}), static_cast<std::uint32_t>(i));
+      entries.emplace_back(IndexBox({box.x0, box.y0}, {box.x1, box.y1}),
+                           static_cast<std::uint32_t>(i));
     }
     // Built from the whole range at once: the packing loader.
     index_ = PieceIndex(entries.begin(), entries.end());
@@ -175,7 +178,8 @@ class Tracer {
     edges_.resize(k);
     for (std::size_t i = 0; i < k; ++i) edges_[i] = match(points[i], points[(i + 1) % k]);
     form_runs();
-    for (std::size_t r = 0; r < runs_.size(); ++r) refine_junction(runs_[r], runs_[(r + 1) % runs_.size()]);
+    for (std::size_t r = 0; r < runs_.size(); ++r)
+      refine_junction(runs_[r], runs_[(r + 1) % runs_.size()]);
     write(out);
   }
 
@@ -188,16 +192,18 @@ class Tracer {
     double best_distance = 0.0;
     // Candidates are met in piece order, whatever order the index returns them in, so that
     // copies of one curve (a path united with itself) always give the first copy's pieces.
-    index_.query(bgi::intersects(query), boost::make_function_output_iterator([&](const IndexEntry& e) {
-                   const Piece& piece = pieces_[e.second];
-                   const double d = std::max({project(m, piece).distance, project(pa, piece).distance,
-                                              project(pb, piece).distance});
-                   if (d <= eps_ && (!best || d < best_distance || (d == best_distance && e.second < best_index))) {
-                     best = &piece;
-                     best_index = e.second;
-                     best_distance = d;
-                   }
-                 }));
+    index_.query(
+        bgi::intersects(query), boost::make_function_output_iterator([&](const IndexEntry& e) {
+          const Piece& piece = pieces_[e.second];
+          const double d = std::max({project(m, piece).distance, project(pa, piece).distance,
+                                     project(pb, piece).distance});
+          if (d <= eps_ &&
+              (!best || d < best_distance || (d == best_distance && e.second < best_index))) {
+            best = &piece;
+            best_index = e.second;
+            best_distance = d;
+          }
+        }));
     Edge edge{pa, pb, false, 0.0, 0.0, 0};
     if (best) {
       const Piece& p = *best;
@@ -248,7 +254,8 @@ class Tracer {
       if (geometry::length(gap) < 1e-12) break;
       const Point da = a.derivative(t), db = b.derivative(u);
       const double cross = geometry::cross(da, db);
-      if (std::abs(cross) < std::max(geometry::length(db), 1e-12) * std::max(geometry::length(da), 1e-12) * 1e-12)
+      if (std::abs(cross) <
+          std::max(geometry::length(db), 1e-12) * std::max(geometry::length(da), 1e-12) * 1e-12)
         return;  // parallel: leave the junction as it is
       // A′·Δt − B′·Δu = −(A − B), by Cramer's rule.
       const Point rhs = -gap;
@@ -259,7 +266,8 @@ class Tracer {
       u = std::clamp(u + du, 0.0, 1.0);
     }
     const Point p = a.eval(t);
-    if (geometry::distance(p, b.eval(u)) < 0.001 * tol_ && geometry::distance(p, r.end) < 4.0 * tol_) {
+    if (geometry::distance(p, b.eval(u)) < 0.001 * tol_ &&
+        geometry::distance(p, r.end) < 4.0 * tol_) {
       r.tb = t;
       r.end = p;
       next.ta = u;
@@ -274,7 +282,8 @@ class Tracer {
       if (s && s->kind != Segment::Kind::Line && std::abs(run.tb - run.ta) > 1e-9) {
         const Segment c = s->to_cubic();
         const double third = (run.tb - run.ta) / 3.0;
-        out.cubic_to(run.start + c.derivative(run.ta) * third, run.end - c.derivative(run.tb) * third, run.end);
+        out.cubic_to(run.start + c.derivative(run.ta) * third,
+                     run.end - c.derivative(run.tb) * third, run.end);
       } else {
         out.line_to(run.end);
       }
@@ -290,7 +299,9 @@ class Tracer {
   std::vector<Run> runs_;
 };
 
-double match_distance(double size) { return std::max(std::max(size, 1e-9) * kMatchFraction, 1e-9); }
+double match_distance(double size) {
+  return std::max(std::max(size, 1e-9) * kMatchFraction, 1e-9);
+}
 
 GridShapes apply_op(PathOp op, const std::vector<GridShapes>& shapes) {
   std::vector<const GridShapes*> refs;
@@ -406,7 +417,9 @@ Path combine_paths(PathOp op, std::span<const FilledPath> inputs) {
 
 ShapeList union_shapes(std::span<const ShapeList> lists) {
   // A contour with a point that is not finite is left out: no grid can hold it.
-  const auto finite_contour = [](const Contour& c) { return std::all_of(c.begin(), c.end(), geometry::is_finite); };
+  const auto finite_contour = [](const Contour& c) {
+    return std::all_of(c.begin(), c.end(), geometry::is_finite);
+  };
   bool any = false;
   Rect bounds{};
   for (const ShapeList& list : lists)

@@ -53,7 +53,8 @@ void add_node(Document& document, Node node) {
 
 std::optional<Outline> node_outline(const Node& node) {
   if (const auto* p = node.kind.get_if<NodeKind::Path>()) return Outline{p->elements, p->fill_rule};
-  if (const auto* s = node.kind.get_if<NodeKind::Shape>()) return Outline{shape_to_path(s->shape), FillRule::NonZero};
+  if (const auto* s = node.kind.get_if<NodeKind::Shape>())
+    return Outline{shape_to_path(s->shape), FillRule::NonZero};
   if (const auto* i = node.kind.get_if<NodeKind::Image>()) {
     geometry::Path path;
     path.move_to({i->rect.x0, i->rect.y0});

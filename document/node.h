@@ -211,9 +211,13 @@ struct NodeKind {
 
   std::size_t index() const { return value.index(); }
   template <class K>
-  const K* get_if() const { return std::get_if<K>(&value); }
+  const K* get_if() const {
+    return std::get_if<K>(&value);
+  }
   template <class K>
-  K* get_if() { return std::get_if<K>(&value); }
+  K* get_if() {
+    return std::get_if<K>(&value);
+  }
   // The children list of a layer, group or clip group; nullptr for other kinds.
   std::vector<NodeRef>* children();
   const std::vector<NodeRef>* children() const;

@@ -28,8 +28,22 @@ struct Color {
 
 // The W3C compositing blend modes, with source-over compositing, in this order.
 enum class BlendMode : std::uint8_t {
-  Normal, Darken, Multiply, ColorBurn, Lighten, Screen, ColorDodge, Overlay,
-  SoftLight, HardLight, Difference, Exclusion, Hue, Saturation, Color, Luminosity,
+  Normal,
+  Darken,
+  Multiply,
+  ColorBurn,
+  Lighten,
+  Screen,
+  ColorDodge,
+  Overlay,
+  SoftLight,
+  HardLight,
+  Difference,
+  Exclusion,
+  Hue,
+  Saturation,
+  Color,
+  Luminosity,
 };
 
 enum class FillRule : std::uint8_t { NonZero = 0, EvenOdd = 1 };
@@ -98,7 +112,14 @@ struct Paint {
 
 enum class LineJoin : std::uint8_t { Miter = 0, Round = 1, Bevel = 2 };
 enum class LineCap : std::uint8_t { Butt = 0, Round = 1, Square = 2 };
-enum class MarkerKind : std::uint8_t { Triangle = 0, OpenArrow = 1, Circle = 2, Square = 3, Bar = 4, Diamond = 5 };
+enum class MarkerKind : std::uint8_t {
+  Triangle = 0,
+  OpenArrow = 1,
+  Circle = 2,
+  Square = 3,
+  Bar = 4,
+  Diamond = 5
+};
 enum class StrokeAlignment : std::uint8_t { Center = 0, Inside = 1, Outside = 2 };
 
 struct Marker {

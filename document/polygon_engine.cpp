@@ -82,7 +82,8 @@ GridShapes overlay_shapes(const GridShapes& subject, const GridShapes& clip, Ove
   } catch (const std::exception&) {
     return {};
   }
-  const auto type = op == Overlay::Difference ? ClipperLib::ctDifference : ClipperLib::ctIntersection;
+  const auto type =
+      op == Overlay::Difference ? ClipperLib::ctDifference : ClipperLib::ctIntersection;
   return execute(clipper, type, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
 }
 

@@ -33,7 +33,8 @@ class PolygonGrid {
             static_cast<ClipperLib::cInt>(std::llround((p.y - centre_.y) * scale_))};
   }
   geometry::Point from_grid(ClipperLib::IntPoint p) const {
-    return {static_cast<double>(p.X) * unit_ + centre_.x, static_cast<double>(p.Y) * unit_ + centre_.y};
+    return {static_cast<double>(p.X) * unit_ + centre_.x,
+            static_cast<double>(p.Y) * unit_ + centre_.y};
   }
 
  private:

@@ -17,9 +17,13 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPiLessEpsilon = 6.283185306179586;  // 2π − 1e-9
 constexpr std::uint32_t kMaxCount = 1000;
 
-double non_negative(double v) { return v > 0.0 ? v : 0.0; }  // NaN takes the default 0
+double non_negative(double v) {
+  return v > 0.0 ? v : 0.0;
+}  // NaN takes the default 0
 
-Point unit(Point v) { return v / geometry::length(v); }
+Point unit(Point v) {
+  return v / geometry::length(v);
+}
 
 Path rectangle_path(const Shape::Rectangle& r) {
   const double x0 = std::min(r.p0.x, r.p1.x), y0 = std::min(r.p0.y, r.p1.y);
@@ -42,7 +46,10 @@ Path rectangle_path(const Shape::Rectangle& r) {
   for (int i = 0; i < 4; ++i) {
     const double rad = std::min(non_negative(r.corners[i].radius), limit);
     const Point a = c[i] + up[i] * rad, b = c[i] + un[i] * rad;
-    if (i == 0) path.move_to(a); else path.line_to(a);
+    if (i == 0)
+      path.move_to(a);
+    else
+      path.line_to(a);
     if (!(rad > 0.0)) continue;
     switch (r.corners[i].style) {
       case CornerStyle::Round:
@@ -67,7 +74,8 @@ Path ellipse_path(const Shape::Ellipse& e) {
   const Point c{(x0 + x1) / 2.0, (y0 + y1) / 2.0};
   const double rx = w / 2.0, ry = h / 2.0;
   const double size = std::max(w, h);
-  const double tol = std::isfinite(size) ? std::max(1e-6 * size, 0.01) : std::numeric_limits<double>::max();
+  const double tol =
+      std::isfinite(size) ? std::max(1e-6 * size, 0.01) : std::numeric_limits<double>::max();
   const geometry::Arc measure{c, {rx, ry}, 0.0, 0.0, 0.0};
   auto steps = [&](double sweep) {
     geometry::Arc a = measure;
@@ -104,7 +112,9 @@ Path ellipse_path(const Shape::Ellipse& e) {
   return path;
 }
 
-std::uint32_t clamp_count(std::uint32_t n) { return std::clamp<std::uint32_t>(n < 4 ? 3 : n, 3, kMaxCount); }
+std::uint32_t clamp_count(std::uint32_t n) {
+  return std::clamp<std::uint32_t>(n < 4 ? 3 : n, 3, kMaxCount);
+}
 
 Path polygon_path(const Shape::Polygon& g) {
   const std::uint32_t n = clamp_count(g.sides);
@@ -125,7 +135,10 @@ Path polygon_path(const Shape::Polygon& g) {
     const Point prev = v[(i + n - 1) % n], next = v[(i + 1) % n];
     const double lp = geometry::distance(prev, v[i]), ln = geometry::distance(next, v[i]);
     if (lp < 1e-12 || ln < 1e-12) {
-      if (i == 0) path.move_to(v[i]); else path.line_to(v[i]);
+      if (i == 0)
+        path.move_to(v[i]);
+      else
+        path.line_to(v[i]);
       continue;
     }
     const Point up = unit(prev - v[i]), un = unit(next - v[i]);
@@ -134,7 +147,10 @@ Path polygon_path(const Shape::Polygon& g) {
     const double d = std::abs(th) < 1e-9 ? 0.0 : std::min({corner / th, lp / 2.0, ln / 2.0});
     const Point a = v[i] + up * d, b = v[i] + un * d;
     const double k = 4.0 / 3.0 * std::tan((kPi - s) / 4.0) * d * th;
-    if (i == 0) path.move_to(a); else path.line_to(a);
+    if (i == 0)
+      path.move_to(a);
+    else
+      path.line_to(a);
     path.cubic_to(a - up * k, b - un * k, b);
   }
   path.close();
@@ -148,7 +164,10 @@ Path star_path(const Shape::Star& s) {
     const double phi = k * kPi / n + s.rotation - kPi / 2.0;
     const double r = k % 2 == 0 ? s.outer_radius : s.inner_radius;
     const Point p = s.center + Point{std::cos(phi), std::sin(phi)} * r;
-    if (k == 0) path.move_to(p); else path.line_to(p);
+    if (k == 0)
+      path.move_to(p);
+    else
+      path.line_to(p);
   }
   path.close();
   return path;
@@ -168,7 +187,8 @@ Path quarter_arc_path(const Shape::QuarterArc& q) {
 
 Path spiral_path(const Shape::Spiral& s) {
   const double decay = std::isfinite(s.decay) ? std::clamp(s.decay, 0.05, 0.999) : 0.8;
-  const std::uint32_t q = std::clamp<std::uint32_t>(s.quarter_turns == 0 ? 1 : s.quarter_turns, 1, kMaxCount);
+  const std::uint32_t q =
+      std::clamp<std::uint32_t>(s.quarter_turns == 0 ? 1 : s.quarter_turns, 1, kMaxCount);
   const double delta = s.clockwise ? kPi / 2.0 : -kPi / 2.0;
   double r = std::isnan(s.radius) ? 0.0 : s.radius;
   Path path;
@@ -198,12 +218,18 @@ Path shape_to_path(const Shape& shape) {
   return std::visit(
       [](const auto& s) -> Path {
         using T = std::decay_t<decltype(s)>;
-        if constexpr (std::is_same_v<T, Shape::Rectangle>) return rectangle_path(s);
-        else if constexpr (std::is_same_v<T, Shape::Ellipse>) return ellipse_path(s);
-        else if constexpr (std::is_same_v<T, Shape::Polygon>) return polygon_path(s);
-        else if constexpr (std::is_same_v<T, Shape::Star>) return star_path(s);
-        else if constexpr (std::is_same_v<T, Shape::QuarterArc>) return quarter_arc_path(s);
-        else if constexpr (std::is_same_v<T, Shape::Spiral>) return spiral_path(s);
+        if constexpr (std::is_same_v<T, Shape::Rectangle>)
+          return rectangle_path(s);
+        else if constexpr (std::is_same_v<T, Shape::Ellipse>)
+          return ellipse_path(s);
+        else if constexpr (std::is_same_v<T, Shape::Polygon>)
+          return polygon_path(s);
+        else if constexpr (std::is_same_v<T, Shape::Star>)
+          return star_path(s);
+        else if constexpr (std::is_same_v<T, Shape::QuarterArc>)
+          return quarter_arc_path(s);
+        else if constexpr (std::is_same_v<T, Shape::Spiral>)
+          return spiral_path(s);
         else {
           Path path;
           path.move_to(s.from);

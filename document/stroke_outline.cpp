@@ -23,18 +23,24 @@ constexpr double kDefaultMiterLimit = 10.0;
 
 geometry::Join raster_join(LineJoin join) {
   switch (join) {
-    case LineJoin::Miter: return geometry::Join::Miter;
-    case LineJoin::Round: return geometry::Join::Round;
-    case LineJoin::Bevel: return geometry::Join::Bevel;
+    case LineJoin::Miter:
+      return geometry::Join::Miter;
+    case LineJoin::Round:
+      return geometry::Join::Round;
+    case LineJoin::Bevel:
+      return geometry::Join::Bevel;
   }
   return geometry::Join::Miter;
 }
 
 geometry::Cap raster_cap(LineCap cap) {
   switch (cap) {
-    case LineCap::Butt: return geometry::Cap::Butt;
-    case LineCap::Round: return geometry::Cap::Round;
-    case LineCap::Square: return geometry::Cap::Square;
+    case LineCap::Butt:
+      return geometry::Cap::Butt;
+    case LineCap::Round:
+      return geometry::Cap::Round;
+    case LineCap::Square:
+      return geometry::Cap::Square;
   }
   return geometry::Cap::Butt;
 }
@@ -51,7 +57,8 @@ double control_polygon_length(const Path& path) {
 double outline_tolerance(const Path& path, double width) {
   const geometry::Rect box = geometry::bounding_box(path);
   const double size = std::max(box.width(), box.height());
-  const double base = size > 0.0 && std::isfinite(size) ? std::clamp(size * 1e-4, 1e-4, 0.05) : 0.01;
+  const double base =
+      size > 0.0 && std::isfinite(size) ? std::clamp(size * 1e-4, 1e-4, 0.05) : 0.01;
   return std::max(std::min(base, 0.05 * width), 1e-4);
 }
 
@@ -71,8 +78,9 @@ class WidthProfile {
   explicit WidthProfile(const std::vector<std::pair<double, double>>& entries) {
     for (const auto& e : entries)
       if (std::isfinite(e.first) && std::isfinite(e.second)) entries_.push_back(e);
-    std::stable_sort(entries_.begin(), entries_.end(),
-                     [](const auto& a, const auto& b) { return total_order_less(a.first, b.first); });
+    std::stable_sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) {
+      return total_order_less(a.first, b.first);
+    });
   }
 
   double at(double f) const {
@@ -101,7 +109,8 @@ class WidthProfile {
 
 // Two sides sampled along each subpath at even arc-length steps, offset by the profile's
 // width, as closed polygons; united, then refitted with curves.
-Path variable_width_body(const std::vector<Path>& subpaths, const StrokeStyle& style, double w, double tol) {
+Path variable_width_body(const std::vector<Path>& subpaths, const StrokeStyle& style, double w,
+                         double tol) {
   const WidthProfile profile(*style.width_profile);
   const double accuracy = 0.1 * tol;
   Path polygons;
@@ -117,7 +126,8 @@ Path variable_width_body(const std::vector<Path>& subpaths, const StrokeStyle& s
     for (const Segment& s : segs) ends.push_back(total += s.arc_length(accuracy));
     if (!(total > 1e-9)) continue;
     const double wanted = std::ceil(total / (20.0 * tol));
-    const int n = static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 4096.0, 16.0, 4096.0));
+    const int n =
+        static_cast<int>(std::clamp(std::isfinite(wanted) ? wanted : 4096.0, 16.0, 4096.0));
     left.clear();
     right.clear();
     std::size_t k = 0;
@@ -162,7 +172,8 @@ RasterStroke to_raster_stroke(const StrokeStyle& style, const Path& path) {
   out.width = style.width > 0.0 ? style.width : 0.0;
   out.join = raster_join(style.join);
   out.start_cap = out.end_cap = raster_cap(style.cap);
-  out.miter_limit = std::isnan(style.miter_limit) ? kDefaultMiterLimit : std::clamp(style.miter_limit, 1.0, 500.0);
+  out.miter_limit = std::isnan(style.miter_limit) ? kDefaultMiterLimit
+                                                  : std::clamp(style.miter_limit, 1.0, 500.0);
   out.dash_offset = 0.0;
   const std::vector<double>& dashes = style.dashes;
   if (dashes.empty()) return out;
@@ -212,7 +223,8 @@ Path outline_stroke(const Path& path, FillRule fill_rule, const StrokeStyle& sty
   if (offset) {
     // The stroke of double width cut to the path's own area, or to everything outside it.
     list.push_back({*clean, fill_rule});
-    const PathOp op = alignment == StrokeAlignment::Inside ? PathOp::Intersect : PathOp::FirstMinusRest;
+    const PathOp op =
+        alignment == StrokeAlignment::Inside ? PathOp::Intersect : PathOp::FirstMinusRest;
     Path cut = combine_paths(op, list);
     list.clear();
     list.push_back({std::move(cut), FillRule::NonZero});
@@ -226,13 +238,15 @@ Path outline_stroke(const Path& path, FillRule fill_rule, const StrokeStyle& sty
     if (segs.empty()) continue;
     if (style.start_marker) {
       const Segment& first = segs.front();
-      list.push_back({marker_path(first.start(), -unit_tangent(first, 0.0), *style.start_marker, style.width),
-                      FillRule::NonZero});
+      list.push_back(
+          {marker_path(first.start(), -unit_tangent(first, 0.0), *style.start_marker, style.width),
+           FillRule::NonZero});
     }
     if (style.end_marker) {
       const Segment& last = segs.back();
-      list.push_back({marker_path(last.end(), unit_tangent(last, 1.0), *style.end_marker, style.width),
-                      FillRule::NonZero});
+      list.push_back(
+          {marker_path(last.end(), unit_tangent(last, 1.0), *style.end_marker, style.width),
+           FillRule::NonZero});
     }
   }
 
@@ -265,7 +279,10 @@ Path marker_path(Point point, Point direction, const Marker& marker, double widt
   auto polygon = [&](std::initializer_list<Point> points) {
     bool first = true;
     for (Point p : points) {
-      if (first) local.move_to(p); else local.line_to(p);
+      if (first)
+        local.move_to(p);
+      else
+        local.line_to(p);
       first = false;
     }
     local.close();
@@ -275,7 +292,12 @@ Path marker_path(Point point, Point direction, const Marker& marker, double widt
       polygon({{l, 0.0}, {0.0, -l / 2}, {0.0, l / 2}});
       break;
     case MarkerKind::OpenArrow:
-      polygon({{l, 0.0}, {0.0, -l / 2}, {0.0, -l / 2 + t}, {l - 1.8 * t, 0.0}, {0.0, l / 2 - t}, {0.0, l / 2}});
+      polygon({{l, 0.0},
+               {0.0, -l / 2},
+               {0.0, -l / 2 + t},
+               {l - 1.8 * t, 0.0},
+               {0.0, l / 2 - t},
+               {0.0, l / 2}});
       break;
     case MarkerKind::Circle:
       local = geometry::circle_path({0.4 * l, 0.0}, 0.4 * l, 0.01);

@@ -26,7 +26,8 @@ RasterStroke to_raster_stroke(const StrokeStyle& style, const geometry::Path& pa
 // outside of a closed path, a body following the width profile, and the markers at the ends of
 // open subpaths. Empty for an unusable path, a width that is not positive and finite, or an
 // empty path.
-geometry::Path outline_stroke(const geometry::Path& path, FillRule fill_rule, const StrokeStyle& style);
+geometry::Path outline_stroke(const geometry::Path& path, FillRule fill_rule,
+                              const StrokeStyle& style);
 
 // The unit direction of a segment at parameter t; the chord's direction where the derivative
 // vanishes, and (1, 0) for a segment of no extent.
@@ -34,6 +35,7 @@ geometry::Point unit_tangent(const geometry::Segment& segment, double t);
 
 // The closed outline of a marker at `point`, pointing along `direction`, sized by the marker's
 // scale (used within 0.1..20) and the stroke width (used as at least 0.5).
-geometry::Path marker_path(geometry::Point point, geometry::Point direction, const Marker& marker, double width);
+geometry::Path marker_path(geometry::Point point, geometry::Point direction, const Marker& marker,
+                           double width);
 
 }  // namespace document

@@ -32,8 +32,8 @@ struct Affine {
 
   // The transform that applies `rhs` first and then this one.
   constexpr Affine operator*(const Affine& r) const {
-    return {a * r.a + c * r.b,     b * r.a + d * r.b,     a * r.c + c * r.d,
-            b * r.c + d * r.d,     a * r.e + c * r.f + e, b * r.e + d * r.f + f};
+    return {a * r.a + c * r.b, b * r.a + d * r.b,     a * r.c + c * r.d,
+            b * r.c + d * r.d, a * r.e + c * r.f + e, b * r.e + d * r.f + f};
   }
   friend constexpr bool operator==(const Affine&, const Affine&) = default;
 };

@@ -28,8 +28,8 @@ double approx_parabola_inv_integral(double x) {
 // A quadratic mapped onto a segment of the standard parabola y = x².
 struct ParabolaParams {
   double a0 = 0, a2 = 0, u0 = 0, uscale = 0;
-  double val = 0;          // proportional to the number of chords the piece needs
-  bool degenerate = false; // control point on the chord's line: not a parabola
+  double val = 0;           // proportional to the number of chords the piece needs
+  bool degenerate = false;  // control point on the chord's line: not a parabola
 };
 
 ParabolaParams parabola_params(const Segment& q, double sqrt_tol) {
@@ -79,7 +79,9 @@ void flatten_straight_quadratic(const Segment& q, std::vector<Point>& out) {
   out.push_back(q.p[2]);
 }
 
-double sanitize_tolerance(double tolerance) { return tolerance > 0.0 ? tolerance : 1e-9; }
+double sanitize_tolerance(double tolerance) {
+  return tolerance > 0.0 ? tolerance : 1e-9;
+}
 
 struct QuadPiece {
   Segment quad;
@@ -107,7 +109,8 @@ void flatten_quads(const std::vector<QuadPiece>& pieces, double sqrt_tol, std::v
       ++qi;
     }
     const QuadPiece& q = pieces[qi];
-    const double x = q.params.val > 0.0 ? std::clamp((target - before) / q.params.val, 0.0, 1.0) : 1.0;
+    const double x =
+        q.params.val > 0.0 ? std::clamp((target - before) / q.params.val, 0.0, 1.0) : 1.0;
     out.push_back(q.quad.eval(parabola_t(q.params, x)));
   }
   for (++qi; qi < pieces.size(); ++qi) out.push_back(pieces[qi - 1].quad.p[2]);
@@ -224,7 +227,8 @@ Segment quadratic_approximation(const Segment& cubic, double t0, double t1) {
 
 void cubic_to_quadratics(const Segment& cubic, double accuracy, std::vector<Segment>& out) {
   const int n = quadratic_count(cubic, accuracy);
-  for (int i = 0; i < n; ++i) out.push_back(quadratic_approximation(cubic, double(i) / n, double(i + 1) / n));
+  for (int i = 0; i < n; ++i)
+    out.push_back(quadratic_approximation(cubic, double(i) / n, double(i + 1) / n));
 }
 
 void flatten_segment(const Segment& segment, double tolerance, std::vector<Point>& out) {
@@ -281,7 +285,8 @@ int subdivision_count(const Segment& s, double tolerance) {
       d = 2.0 * length(s.p[0] - s.p[1] * 2.0 + s.p[2]);
       break;
     case Segment::Kind::Cubic:
-      d = 6.0 * std::max(length(s.p[0] - s.p[1] * 2.0 + s.p[2]), length(s.p[1] - s.p[2] * 2.0 + s.p[3]));
+      d = 6.0 *
+          std::max(length(s.p[0] - s.p[1] * 2.0 + s.p[2]), length(s.p[1] - s.p[2] * 2.0 + s.p[3]));
       break;
   }
   if (d == 0.0 || !std::isfinite(d)) return 1;

@@ -7,7 +7,7 @@
 namespace geometry {
 
 struct GaussLegendreRule {
-  std::array<double, 16> nodes{};    // on [-1, 1]
+  std::array<double, 16> nodes{};  // on [-1, 1]
   std::array<double, 16> weights{};
   int order = 0;
 };

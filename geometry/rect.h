@@ -33,7 +33,9 @@ struct Rect {
   constexpr Rect united(const Rect& o) const {
     return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
   }
-  constexpr bool contains(Point p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+  constexpr bool contains(Point p) const {
+    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+  }
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 

@@ -32,7 +32,9 @@ int push_unit_roots(double a, double b, double c, double* out) {
   return n;
 }
 
-double speed(const Segment& s, double t) { return length(s.derivative(t)); }
+double speed(const Segment& s, double t) {
+  return length(s.derivative(t));
+}
 
 // Length of a cubic within `accuracy`: 8- and 16-point Gauss-Legendre sums agree, or halve.
 double cubic_length(const Segment& s, double accuracy, int depth) {
@@ -42,7 +44,8 @@ double cubic_length(const Segment& s, double accuracy, int depth) {
   // Accept at the accuracy, at the rounding floor of the sums (a tiny accuracy on a long curve
   // could never be met), for values that are not finite, and past a depth that only a cusp
   // reaches.
-  if (!std::isfinite(fine) || std::abs(coarse - fine) <= std::max(accuracy, 1e-14 * fine) || depth >= 24) {
+  if (!std::isfinite(fine) || std::abs(coarse - fine) <= std::max(accuracy, 1e-14 * fine) ||
+      depth >= 24) {
     return fine;
   }
   return cubic_length(s.subsegment(0.0, 0.5), accuracy * 0.5, depth + 1) +
@@ -86,7 +89,8 @@ Point Segment::second_derivative(double t) const {
     case Kind::Quadratic:
       return (p[0] - p[1] * 2.0 + p[2]) * 2.0;
     case Kind::Cubic:
-      return (p[0] - p[1] * 2.0 + p[2]) * (6.0 * (1.0 - t)) + (p[1] - p[2] * 2.0 + p[3]) * (6.0 * t);
+      return (p[0] - p[1] * 2.0 + p[2]) * (6.0 * (1.0 - t)) +
+             (p[1] - p[2] * 2.0 + p[3]) * (6.0 * t);
   }
   return {};
 }
@@ -220,7 +224,10 @@ double Segment::parameter_at_length(double target, double accuracy) const {
   for (int i = 0; i < 100; ++i) {
     const double f = subsegment(0.0, t).arc_length(inner) - target;
     if (std::abs(f) <= accuracy * 0.75) return t;
-    if (f < 0.0) lo = t; else hi = t;
+    if (f < 0.0)
+      lo = t;
+    else
+      hi = t;
     if (hi - lo <= 1e-16) break;
     const double v = speed(*this, t);
     double next = v > 0.0 ? t - f / v : lo;

@@ -104,7 +104,8 @@ struct Fitter {
     }
     const Point p3 = pts[i1];
     u.assign(i1 - i0 + 1, 0.0);
-    for (std::size_t j = i0 + 1; j <= i1; ++j) u[j - i0] = u[j - i0 - 1] + distance(pts[j - 1], pts[j]);
+    for (std::size_t j = i0 + 1; j <= i1; ++j)
+      u[j - i0] = u[j - i0 - 1] + distance(pts[j - 1], pts[j]);
     const double total = u.back();
     if (!(total > 0.0)) {
       out.line_to(p3);
@@ -130,7 +131,8 @@ struct Fitter {
     }
     for (std::size_t j = i0; j < i1; ++j) {
       // The curve between two neighbouring points must stay by their chord.
-      const double e = distance_to_chord(c.eval(0.5 * (u[j - i0] + u[j + 1 - i0])), pts[j], pts[j + 1]);
+      const double e =
+          distance_to_chord(c.eval(0.5 * (u[j - i0] + u[j + 1 - i0])), pts[j], pts[j + 1]);
       if (e > worst) {
         worst = e;
         worst_at = j == i0 ? i0 + 1 : j;

@@ -48,8 +48,12 @@ struct Chain {
   }
 };
 
-Point unit(Point v) { return v / length(v); }
-Point rotate(Point v, double c, double s) { return {v.x * c - v.y * s, v.x * s + v.y * c}; }
+Point unit(Point v) {
+  return v / length(v);
+}
+Point rotate(Point v, double c, double s) {
+  return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
 
 // The cubic steps of a circular arc: count, handle factor and the rotation of one step.
 struct ArcSteps {
@@ -73,19 +77,20 @@ ArcSteps arc_steps(double sweep, double per_turn) {
 void arc_around(Chain& chain, Point center, Point v, const ArcSteps& a) {
   for (int i = 0; i < a.n; ++i) {
     const Point w = rotate(v, a.c, a.s);
-    chain.cubic_to(center + v + perpendicular(v) * a.k, center + w - perpendicular(w) * a.k, center + w);
+    chain.cubic_to(center + v + perpendicular(v) * a.k, center + w - perpendicular(w) * a.k,
+                   center + w);
     v = w;
   }
 }
 
 struct Stroker {
   const StrokeSettings& settings;
-  double h;          // half the width
+  double h;  // half the width
   double tolerance;
   double miter_limit;
   Path& out;
   double per_turn = 4.0;  // cubics per whole turn of an arc of radius h
-  ArcSteps half_turn;      // the round caps, all alike
+  ArcSteps half_turn;     // the round caps, all alike
   // Cosines of the largest turns that the arc rule draws with one and with two cubics (−1 when
   // that count covers every turn up to a half turn).
   double one_cubic_cos = 2.0;
@@ -110,7 +115,8 @@ struct Stroker {
     }
     if (dt >= two_cubic_cos) {
       const double quarter_cos = std::sqrt(std::max(0.5 * (1.0 + half_cos), 0.0));
-      const double quarter_sin = std::copysign(std::sqrt(std::max(0.5 * (1.0 - half_cos), 0.0)), sign);
+      const double quarter_sin =
+          std::copysign(std::sqrt(std::max(0.5 * (1.0 - half_cos), 0.0)), sign);
       return {2, 4.0 / 3.0 * quarter_sin / (1.0 + quarter_cos), half_cos, half_sin};
     }
     double turn = std::atan2(cr, dt);
@@ -223,7 +229,8 @@ struct Stroker {
       }
       scratch.clear();
       flatten_segment(s, tolerance * 0.5, scratch);
-      for (std::size_t i = 0; i < scratch.size(); ++i) add_point(scratch[i], i + 1 == scratch.size());
+      for (std::size_t i = 0; i < scratch.size(); ++i)
+        add_point(scratch[i], i + 1 == scratch.size());
     }
     if (closed && points.size() > 1 && points.back() == points.front()) {
       points.pop_back();
@@ -355,8 +362,8 @@ bool dash_pieces(const Path& path, std::span<const double> input, double offset,
     // dot with round caps).
     std::size_t idx = 0;
     double into = offset;
-    for (std::size_t guard = 0; guard < k && (into > pattern[idx] || (into == pattern[idx] && into > 0.0));
-         ++guard) {
+    for (std::size_t guard = 0;
+         guard < k && (into > pattern[idx] || (into == pattern[idx] && into > 0.0)); ++guard) {
       into -= pattern[idx];
       idx = (idx + 1) % k;
     }
@@ -374,7 +381,8 @@ bool dash_pieces(const Path& path, std::span<const double> input, double offset,
         const double t0 = len > 0.0 ? from / len : 0.0, t1 = len > 0.0 ? to / len : 0.0;
         part = Segment::line(lerp(s.p[0], s.p[1], t0), lerp(s.p[0], s.p[1], t1));
       } else {
-        part = s.subsegment(s.parameter_at_length(from, accuracy), s.parameter_at_length(to, accuracy));
+        part = s.subsegment(s.parameter_at_length(from, accuracy),
+                            s.parameter_at_length(to, accuracy));
       }
       (first_done ? current : first).push_back(part);
       drawing = true;
@@ -419,17 +427,20 @@ bool dash_pieces(const Path& path, std::span<const double> input, double offset,
 
 Path dash(const Path& path, std::span<const double> pattern, double offset, double accuracy) {
   Path out;
-  const bool dashed = dash_pieces(path, pattern, offset, accuracy, [&](const std::vector<Segment>& piece, bool closed) {
-    for (std::size_t i = 0; i < piece.size(); ++i) out.push_segment(piece[i], i == 0);
-    if (closed) out.close();
-  });
+  const bool dashed = dash_pieces(path, pattern, offset, accuracy,
+                                  [&](const std::vector<Segment>& piece, bool closed) {
+                                    for (std::size_t i = 0; i < piece.size(); ++i)
+                                      out.push_segment(piece[i], i == 0);
+                                    if (closed) out.close();
+                                  });
   return dashed ? out : path;
 }
 
 void stroke_into(const Path& path, const StrokeSettings& settings, double tolerance, Path& out) {
   if (!(settings.width > 0.0) || !std::isfinite(settings.width)) return;
   tolerance = tolerance > 0.0 ? tolerance : 1e-9;
-  Stroker stroker{settings, settings.width * 0.5, tolerance, std::max(settings.miter_limit, 1.0), out};
+  Stroker stroker{settings, settings.width * 0.5, tolerance, std::max(settings.miter_limit, 1.0),
+                  out};
   // The arc rule's count for a whole turn, before rounding: joins and caps scale it by their sweep.
   stroker.per_turn = std::max(std::pow(1.1163 * stroker.h / tolerance, 1.0 / 6.0), 3.999999);
   stroker.half_turn = arc_steps(-kPi, stroker.per_turn);
@@ -440,7 +451,9 @@ void stroke_into(const Path& path, const StrokeSettings& settings, double tolera
     stroker.one_cubic_cos = one <= kPi ? std::cos(one) : -1.0;
     stroker.two_cubic_cos = two <= kPi ? std::cos(two) : -1.0;
   }
-  auto subpath = [&](const std::vector<Segment>& segs, bool closed) { stroker.subpath(segs, closed); };
+  auto subpath = [&](const std::vector<Segment>& segs, bool closed) {
+    stroker.subpath(segs, closed);
+  };
   out.reserve(out.size() + path.size() * 6);
   if (!dash_pieces(path, settings.dashes, settings.dash_offset, tolerance * 0.25, subpath)) {
     for_each_subpath(path, subpath);

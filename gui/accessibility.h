@@ -9,7 +9,17 @@
 
 namespace gui {
 
-enum class Role : std::uint8_t { Button, Slider, RadioGroup, RadioButton, MenuItem, TabList, Tab, Switch, Dialog };
+enum class Role : std::uint8_t {
+  Button,
+  Slider,
+  RadioGroup,
+  RadioButton,
+  MenuItem,
+  TabList,
+  Tab,
+  Switch,
+  Dialog
+};
 
 struct Accessibility {
   std::optional<Role> role;
@@ -20,7 +30,8 @@ struct Accessibility {
   std::optional<bool> expanded;
   std::optional<std::string> value;
   bool is_empty() const {
-    return !role && label.empty() && description.empty() && !selected && !checked && !expanded && !value;
+    return !role && label.empty() && description.empty() && !selected && !checked && !expanded &&
+           !value;
   }
   friend bool operator==(const Accessibility&, const Accessibility&) = default;
 };

@@ -40,7 +40,8 @@ std::vector<ActionInfo> registered_actions() {
     std::lock_guard lock(r.mutex);
     out = r.actions;
   }
-  std::sort(out.begin(), out.end(), [](const ActionInfo& a, const ActionInfo& b) { return a.name < b.name; });
+  std::sort(out.begin(), out.end(),
+            [](const ActionInfo& a, const ActionInfo& b) { return a.name < b.name; });
   return out;
 }
 
@@ -56,7 +57,8 @@ std::optional<ActionInfo> find_action(std::string_view name) {
   return std::nullopt;
 }
 
-base::Result<BoxedAction, std::string> build_action(std::string_view name, const base::json::Value& data) {
+base::Result<BoxedAction, std::string> build_action(std::string_view name,
+                                                    const base::json::Value& data) {
   auto info = find_action(name);
   if (!info) return base::fail("no action named \"" + std::string(name) + "\"");
   return info->build(data);

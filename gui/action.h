@@ -30,7 +30,8 @@ class BoxedAction {
   BoxedAction() = default;
   template <Action A>
     requires(!std::same_as<std::decay_t<A>, BoxedAction>)
-  BoxedAction(A action) : box_(std::make_unique<Model<A>>(std::move(action))) {}  // NOLINT: actions box freely
+  BoxedAction(A action)
+      : box_(std::make_unique<Model<A>>(std::move(action))) {}  // NOLINT: actions box freely
   BoxedAction(const BoxedAction& o) : box_(o.box_ ? o.box_->clone() : nullptr) {}
   BoxedAction(BoxedAction&&) noexcept = default;
   BoxedAction& operator=(const BoxedAction& o) {
@@ -80,7 +81,8 @@ class BoxedAction {
   std::unique_ptr<Concept> box_;
 };
 
-// What GUI_ACTION may add after the name: `GUI_ACTION(photo, Rate, "Sets the rating.", {"photo::Stars"})`.
+// What GUI_ACTION may add after the name: `GUI_ACTION(photo, Rate, "Sets the rating.",
+// {"photo::Stars"})`.
 struct ActionMeta {
   std::string_view docs;
   std::vector<std::string_view> aliases;
@@ -101,7 +103,8 @@ std::vector<ActionInfo> registered_actions();
 // The action registered under `name` or one of its aliases.
 std::optional<ActionInfo> find_action(std::string_view name);
 // Builds the action named `name` from `data`. Fails with a message naming the action.
-base::Result<BoxedAction, std::string> build_action(std::string_view name, const base::json::Value& data);
+base::Result<BoxedAction, std::string> build_action(std::string_view name,
+                                                    const base::json::Value& data);
 
 namespace detail {
 
@@ -110,7 +113,9 @@ void add_action(ActionInfo info);
 template <class A>
 base::Result<BoxedAction, std::string> build_action_of(const base::json::Value& data) {
   const std::string name(ActionTraits<A>::name);
-  if constexpr (requires { { A::from_json(data) } -> std::same_as<base::Result<A, std::string>>; }) {
+  if constexpr (requires {
+                  { A::from_json(data) } -> std::same_as<base::Result<A, std::string>>;
+                }) {
     auto a = A::from_json(data);
     if (!a) return base::fail(name + ": " + a.error());
     return BoxedAction(std::move(*a));
@@ -124,7 +129,8 @@ base::Result<BoxedAction, std::string> build_action_of(const base::json::Value& 
 
 template <class A>
 bool register_action(ActionMeta meta) {
-  add_action(ActionInfo{ActionTraits<A>::name, typeid(A), meta.docs, std::move(meta.aliases), &build_action_of<A>});
+  add_action(ActionInfo{ActionTraits<A>::name, typeid(A), meta.docs, std::move(meta.aliases),
+                        &build_action_of<A>});
   return true;
 }
 
@@ -138,12 +144,12 @@ bool register_action(ActionMeta meta) {
 // object file that nothing references is dropped with it. Put GUI_ACTION in the header the
 // handlers include (so every file that handles or dispatches the action carries it), and
 // check the registered count in a test.
-#define GUI_ACTION(ns, Name, ...)                                                   \
-  template <>                                                                       \
-  struct gui::ActionTraits<ns::Name> {                                              \
-    static constexpr std::string_view name = #ns "::" #Name;                        \
-  };                                                                                \
-  inline const bool gui_action_registered_##ns##_##Name =                           \
+#define GUI_ACTION(ns, Name, ...)                            \
+  template <>                                                \
+  struct gui::ActionTraits<ns::Name> {                       \
+    static constexpr std::string_view name = #ns "::" #Name; \
+  };                                                         \
+  inline const bool gui_action_registered_##ns##_##Name =    \
       ::gui::detail::register_action<ns::Name>(::gui::ActionMeta{__VA_ARGS__})
 
 namespace gui {

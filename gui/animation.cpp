@@ -4,7 +4,9 @@
 
 namespace gui {
 
-float linear(float t) { return t; }
+float linear(float t) {
+  return t;
+}
 
 float ease_in_out(float t) {
   static const std::function<float(float)> curve = cubic_bezier(0.42f, 0, 0.58f, 1);

@@ -43,7 +43,9 @@ template <class E, class F>
 class AnimationElement final : public Element {
  public:
   AnimationElement(E element, ElementId id, Animation animation, F animator)
-      : element_(std::move(element)), id_(std::move(id)), animation_(std::move(animation)),
+      : element_(std::move(element)),
+        id_(std::move(id)),
+        animation_(std::move(animation)),
         animator_(std::move(animator)) {}
 
   LayoutId request_layout(Window& window, App& app) override {
@@ -57,14 +59,16 @@ class AnimationElement final : public Element {
       float t = 1;
       bool done = true;
       if (!app.reduced_motion() && animation_.duration.count() > 0) {
-        t = std::chrono::duration<float>(now - start.at) / std::chrono::duration<float>(animation_.duration);
+        t = std::chrono::duration<float>(now - start.at) /
+            std::chrono::duration<float>(animation_.duration);
         done = animation_.once && t >= 1;
         t = animation_.once ? std::min(t, 1.0f) : t - std::floor(t);
       }
       if (!done) w.request_animation_frame();
       return std::pair{t, start};
     });
-    float eased = animation_.easing ? animation_.easing(std::clamp(progress, 0.0f, 1.0f)) : progress;
+    float eased =
+        animation_.easing ? animation_.easing(std::clamp(progress, 0.0f, 1.0f)) : progress;
     child_ = AnyElement(animator_(std::move(*element_), eased));
     element_.reset();
     return child_.request_layout(window, app);
@@ -83,8 +87,8 @@ class AnimationElement final : public Element {
 template <class Self>
 template <class F>
 auto Styled<Self>::with_animation(ElementId id, Animation animation, F animator) && {
-  return AnimationElement<Self, F>(std::move(static_cast<Self&>(*this)), std::move(id), std::move(animation),
-                                   std::move(animator));
+  return AnimationElement<Self, F>(std::move(static_cast<Self&>(*this)), std::move(id),
+                                   std::move(animation), std::move(animator));
 }
 
 }  // namespace gui

@@ -14,18 +14,22 @@ AppState::AppState(Platform& p, std::unique_ptr<AssetSource> a)
       executor(std::make_shared<ExecutorCore>(&p.dispatcher())),
       assets(std::move(a)),
       observers(std::make_shared<SubscriberSet<EntityId, App&>>()),
-      event_listeners(std::make_shared<SubscriberSet<EntityId, std::type_index, const void*, App&>>()),
+      event_listeners(
+          std::make_shared<SubscriberSet<EntityId, std::type_index, const void*, App&>>()),
       global_observers(std::make_shared<SubscriberSet<std::type_index, App&>>()),
       release_listeners(std::make_shared<SubscriberSet<EntityId, AnyBox&, App&>>()),
       window_closed_listeners(std::make_shared<SubscriberSet<int, WindowId, App&>>()),
       quit_listeners(std::make_shared<SubscriberSet<int, App&, std::vector<Task<void>>&>>()) {}
 
-AppState::~AppState() { tear_down(); }
+AppState::~AppState() {
+  tear_down();
+}
 
 void AppState::init() {
   entities->app = weak_from_this();
   // Tab moves the focus wherever no key context binds tab itself.
-  for (auto [keys, action] : {std::pair<const char*, BoxedAction>{"tab", FocusNext{}}, {"shift-tab", FocusPrevious{}}}) {
+  for (auto [keys, action] :
+       {std::pair<const char*, BoxedAction>{"tab", FocusNext{}}, {"shift-tab", FocusPrevious{}}}) {
     if (auto b = KeyBinding::parse(keys, action)) keymap.push_back(std::move(*b));
   }
   // A forced appearance hides the system's changes.
@@ -34,7 +38,8 @@ void AppState::init() {
   });
   platform.dispatcher().set_wake_handler([this] {
     executor->fire_due_timers(platform.dispatcher().now());
-    if (!run_foreground(1000) && !executor->queue()->empty()) platform.dispatcher().wake_foreground();
+    if (!run_foreground(1000) && !executor->queue()->empty())
+      platform.dispatcher().wake_foreground();
   });
 }
 
@@ -81,7 +86,8 @@ void AppState::notify(EntityId id) {
   }
 }
 
-void AppState::emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event, const void* value) {
+void AppState::emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event,
+                    const void* value) {
   Effect e;
   e.kind = Effect::Kind::Emit;
   e.entity = emitter;
@@ -204,7 +210,8 @@ std::vector<AnyWindowHandle> App::windows() const {
 }
 
 std::optional<AnyWindowHandle> App::active_window() const {
-  if (state_->active_window && state_->window(*state_->active_window)) return AnyWindowHandle(*state_->active_window);
+  if (state_->active_window && state_->window(*state_->active_window))
+    return AnyWindowHandle(*state_->active_window);
   return std::nullopt;
 }
 
@@ -245,10 +252,16 @@ void App::bind_keys(std::vector<KeyBinding> bindings) {
   for (KeyBinding& b : bindings) state_->keymap.push_back(std::move(b));
 }
 
-void App::clear_key_bindings() { state_->keymap.clear(); }
+void App::clear_key_bindings() {
+  state_->keymap.clear();
+}
 
-void App::write_to_clipboard(const std::string& text) { state_->platform.write_to_clipboard(text); }
-std::optional<std::string> App::read_from_clipboard() { return state_->platform.read_from_clipboard(); }
+void App::write_to_clipboard(const std::string& text) {
+  state_->platform.write_to_clipboard(text);
+}
+std::optional<std::string> App::read_from_clipboard() {
+  return state_->platform.read_from_clipboard();
+}
 
 OneshotReceiver<PathPrompt> App::prompt_for_paths(const PathPromptOptions& options) {
   auto [tx, rx] = oneshot<PathPrompt>();
@@ -256,21 +269,35 @@ OneshotReceiver<PathPrompt> App::prompt_for_paths(const PathPromptOptions& optio
   return std::move(rx);
 }
 
-OneshotReceiver<PathPrompt> App::prompt_for_new_path(const std::filesystem::path& folder, const std::string& name) {
+OneshotReceiver<PathPrompt> App::prompt_for_new_path(const std::filesystem::path& folder,
+                                                     const std::string& name) {
   auto [tx, rx] = oneshot<PathPrompt>();
   state_->platform.prompt_for_new_path(folder, name, std::move(tx));
   return std::move(rx);
 }
 
-void App::open_url(const std::string& url) { state_->platform.open_url(url); }
-void App::open_with_system(const std::filesystem::path& path) { state_->platform.open_with_system(path); }
-void App::reveal_path(const std::filesystem::path& path) { state_->platform.reveal_path(path); }
-void App::add_recent_document(const std::filesystem::path& path) { state_->platform.add_recent_document(path); }
-bool App::system_animations_enabled() const { return state_->platform.system_animations_enabled(); }
-std::vector<std::string> App::preferred_languages() const { return state_->platform.preferred_languages(); }
+void App::open_url(const std::string& url) {
+  state_->platform.open_url(url);
+}
+void App::open_with_system(const std::filesystem::path& path) {
+  state_->platform.open_with_system(path);
+}
+void App::reveal_path(const std::filesystem::path& path) {
+  state_->platform.reveal_path(path);
+}
+void App::add_recent_document(const std::filesystem::path& path) {
+  state_->platform.add_recent_document(path);
+}
+bool App::system_animations_enabled() const {
+  return state_->platform.system_animations_enabled();
+}
+std::vector<std::string> App::preferred_languages() const {
+  return state_->platform.preferred_languages();
+}
 
 WindowAppearance App::window_appearance() const {
-  return state_->forced_appearance ? *state_->forced_appearance : state_->platform.window_appearance();
+  return state_->forced_appearance ? *state_->forced_appearance
+                                   : state_->platform.window_appearance();
 }
 
 void App::set_window_appearance(std::optional<WindowAppearance> appearance) {
@@ -283,9 +310,15 @@ void App::set_window_appearance(std::optional<WindowAppearance> appearance) {
   }
 }
 
-Instant App::now() const { return state_->executor->now(); }
-WallTime App::wall_now() const { return state_->executor->wall_now(); }
-TextSystem& App::text_system() const { return state_->platform.text_system(); }
+Instant App::now() const {
+  return state_->executor->now();
+}
+WallTime App::wall_now() const {
+  return state_->executor->wall_now();
+}
+TextSystem& App::text_system() const {
+  return state_->platform.text_system();
+}
 
 Application::Application(std::unique_ptr<Platform> platform, ApplicationOptions options)
     : platform_(std::move(platform)), options_(std::move(options)) {}

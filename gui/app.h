@@ -15,12 +15,12 @@
 
 #include "gui/action.h"
 #include "gui/channel.h"
-#include "gui/focus.h"
-#include "gui/function.h"
 #include "gui/detail/app_state.h"
 #include "gui/entity.h"
 #include "gui/error.h"
 #include "gui/executor.h"
+#include "gui/focus.h"
+#include "gui/function.h"
 #include "gui/geometry.h"
 #include "gui/key_binding.h"
 #include "gui/services.h"
@@ -142,7 +142,8 @@ class App {
   // A file or folder dialog over the active window.
   OneshotReceiver<PathPrompt> prompt_for_paths(const PathPromptOptions& options);
   // A save dialog in `folder` proposing `name`.
-  OneshotReceiver<PathPrompt> prompt_for_new_path(const std::filesystem::path& folder, const std::string& name);
+  OneshotReceiver<PathPrompt> prompt_for_new_path(const std::filesystem::path& folder,
+                                                  const std::string& name);
   // Opens a URL ("https:", "mailto:", "file:") with the system's handler; a text without
   // a scheme is ignored.
   void open_url(const std::string& url);
@@ -212,7 +213,8 @@ class AsyncApp {
 // An AsyncApp bound to one window.
 class AsyncWindowContext : public AsyncApp {
  public:
-  AsyncWindowContext(AsyncApp app, AnyWindowHandle window) : AsyncApp(std::move(app)), window_(window) {}
+  AsyncWindowContext(AsyncApp app, AnyWindowHandle window)
+      : AsyncApp(std::move(app)), window_(window) {}
   AnyWindowHandle window_handle() const { return window_; }
   // Runs `f(Window&, App&)`. Fails like AsyncApp::update, or with WindowNotFound.
   template <class F>
@@ -229,7 +231,8 @@ class AsyncWindowContext : public AsyncApp {
 // Runs foreground tasks on the UI thread.
 class ForegroundExecutor {
  public:
-  ForegroundExecutor(std::weak_ptr<detail::AppState> app, std::shared_ptr<detail::ExecutorCore> core)
+  ForegroundExecutor(std::weak_ptr<detail::AppState> app,
+                     std::shared_ptr<detail::ExecutorCore> core)
       : app_(std::move(app)), core_(std::move(core)) {}
   // Spawns `f(AsyncApp) -> Task<R>`; the callable lives as long as the task.
   template <class F>
@@ -243,7 +246,9 @@ class ForegroundExecutor {
   std::shared_ptr<detail::ExecutorCore> core_;
 };
 
-inline ForegroundExecutor AsyncApp::foreground_executor() const { return ForegroundExecutor(app_, core_); }
+inline ForegroundExecutor AsyncApp::foreground_executor() const {
+  return ForegroundExecutor(app_, core_);
+}
 template <class F>
 auto AsyncApp::spawn(F&& f) const {
   return foreground_executor().spawn(std::forward<F>(f));
@@ -285,7 +290,9 @@ class Context : public App {
   template <class F>
   auto spawn(F&& f) const {
     auto start = [f = std::forward<F>(f), weak = weak_entity(),
-                  app = AsyncApp(state_->weak_from_this(), state_->executor)]() mutable { return f(weak, app); };
+                  app = AsyncApp(state_->weak_from_this(), state_->executor)]() mutable {
+      return f(weak, app);
+    };
     return detail::spawn_fiber(*state_->executor, std::move(start));
   }
   // Spawns `f(WeakEntity<T>, AsyncWindowContext) -> Task<R>` bound to `window`.
@@ -358,7 +365,8 @@ auto Entity<T>::update(App& app, F&& f) const -> std::invoke_result_t<F&, T&, Co
 
 template <class T>
 template <class F>
-auto WeakEntity<T>::update(App& app, F&& f) const -> Result<std::invoke_result_t<F&, T&, Context<T>&>> {
+auto WeakEntity<T>::update(App& app, F&& f) const
+    -> Result<std::invoke_result_t<F&, T&, Context<T>&>> {
   auto strong = upgrade();
   if (!strong) return base::fail(Error::EntityReleased);
   if constexpr (std::is_void_v<std::invoke_result_t<F&, T&, Context<T>&>>) {
@@ -400,8 +408,8 @@ Subscription App::observe(const Entity<O>& entity, F&& f) {
 template <class E, class O, class F>
 Subscription App::subscribe(const Entity<O>& entity, F&& f) {
   return state_->event_listeners->insert(
-      entity.id(), [weak = entity.downgrade(), f = std::forward<F>(f)](std::type_index type, const void* event,
-                                                                      App& app) mutable {
+      entity.id(), [weak = entity.downgrade(), f = std::forward<F>(f)](
+                       std::type_index type, const void* event, App& app) mutable {
         auto strong = weak.upgrade();
         if (!strong) return false;
         if (type == typeid(E)) f(std::move(*strong), *static_cast<const E*>(event), app);
@@ -428,7 +436,8 @@ const G* App::try_global() const {
 template <class G>
 const G& App::global() const {
   if (const G* g = try_global<G>()) return *g;
-  if (state_->leased_globals.contains(typeid(G))) detail::fatal_type("global is being updated", typeid(G).name());
+  if (state_->leased_globals.contains(typeid(G)))
+    detail::fatal_type("global is being updated", typeid(G).name());
   detail::fatal_type("no global of this type", typeid(G).name());
 }
 
@@ -477,25 +486,31 @@ Subscription App::observe_global(F&& f) {
 
 template <class F>
 Subscription App::on_window_closed(F&& f) {
-  return state_->window_closed_listeners->insert(0, [f = std::forward<F>(f)](WindowId id, App& app) mutable {
-    f(AnyWindowHandle(id), app);
-    return true;
-  });
+  return state_->window_closed_listeners->insert(
+      0, [f = std::forward<F>(f)](WindowId id, App& app) mutable {
+        f(AnyWindowHandle(id), app);
+        return true;
+      });
 }
 
 template <class F>
 Subscription App::on_app_quit(F&& f) {
-  return state_->quit_listeners->insert(0, [f = std::forward<F>(f)](App& app, std::vector<Task<void>>& tasks) mutable {
-    tasks.push_back(f(app));
-    return true;
-  });
+  return state_->quit_listeners->insert(
+      0, [f = std::forward<F>(f)](App& app, std::vector<Task<void>>& tasks) mutable {
+        tasks.push_back(f(app));
+        return true;
+      });
 }
 
 inline ForegroundExecutor App::foreground_executor() const {
   return ForegroundExecutor(state_->weak_from_this(), state_->executor);
 }
-inline BackgroundExecutor App::background_executor() const { return BackgroundExecutor(state_->executor); }
-inline AsyncApp App::to_async() const { return AsyncApp(state_->weak_from_this(), state_->executor); }
+inline BackgroundExecutor App::background_executor() const {
+  return BackgroundExecutor(state_->executor);
+}
+inline AsyncApp App::to_async() const {
+  return AsyncApp(state_->weak_from_this(), state_->executor);
+}
 
 template <class F>
 auto App::spawn(F&& f) const {
@@ -504,8 +519,11 @@ auto App::spawn(F&& f) const {
 
 template <Action A, class F>
 void App::on_action(F&& f) {
-  state_->action_handlers[typeid(A)].push_back(std::make_shared<Function<void(const BoxedAction&, App&)>>(
-      [f = std::forward<F>(f)](const BoxedAction& a, App& app) mutable { f(*a.as<A>(), app); }));
+  state_->action_handlers[typeid(A)].push_back(
+      std::make_shared<Function<void(const BoxedAction&, App&)>>(
+          [f = std::forward<F>(f)](const BoxedAction& a, App& app) mutable {
+            f(*a.as<A>(), app);
+          }));
 }
 
 template <class T>
@@ -515,7 +533,8 @@ Subscription Context<T>::observe(const Entity<O>& other, F&& f) {
                                                 f = std::forward<F>(f)](App& app) mutable {
     auto observed = weak.upgrade();
     if (!observed) return false;
-    auto r = self.update(app, [&](T& value, Context<T>& cx) { f(value, std::move(*observed), cx); });
+    auto r =
+        self.update(app, [&](T& value, Context<T>& cx) { f(value, std::move(*observed), cx); });
     return r.has_value();
   });
 }
@@ -539,19 +558,21 @@ Subscription Context<T>::subscribe(const Entity<O>& other, F&& f) {
 template <class T>
 template <class G, class F>
 Subscription Context<T>::observe_global(F&& f) {
-  return state_->global_observers->insert(typeid(G), [self = weak_entity(), f = std::forward<F>(f)](App& app) mutable {
-    auto r = self.update(app, [&](T& value, Context<T>& cx) { f(value, cx); });
-    return r.has_value();
-  });
+  return state_->global_observers->insert(
+      typeid(G), [self = weak_entity(), f = std::forward<F>(f)](App& app) mutable {
+        auto r = self.update(app, [&](T& value, Context<T>& cx) { f(value, cx); });
+        return r.has_value();
+      });
 }
 
 template <class T>
 template <class F>
 Subscription Context<T>::on_release(F&& f) {
-  return state_->release_listeners->insert(id_, [f = std::forward<F>(f)](detail::AnyBox& value, App& app) mutable {
-    f(static_cast<detail::Box<T>&>(value).value, app);
-    return true;
-  });
+  return state_->release_listeners->insert(
+      id_, [f = std::forward<F>(f)](detail::AnyBox& value, App& app) mutable {
+        f(static_cast<detail::Box<T>&>(value).value, app);
+        return true;
+      });
 }
 
 template <class T, class E, class F>
@@ -560,14 +581,17 @@ Task<void> then_update(Task<T> task, WeakEntity<E> entity, F f) {
   std::shared_ptr<detail::AppState> state = map ? map->app.lock() : nullptr;
   if (!state || state->torn_down) return Task<void>::ready();
   AsyncApp app(state, state->executor);
-  return app.spawn([task = std::move(task), entity = std::move(entity), f = std::move(f)](AsyncApp cx) mutable
-                   -> Task<void> {
+  return app.spawn([task = std::move(task), entity = std::move(entity),
+                    f = std::move(f)](AsyncApp cx) mutable -> Task<void> {
     if constexpr (std::is_void_v<T>) {
       co_await std::move(task);
-      (void)cx.update([&](App& a) { (void)entity.update(a, [&](E& e, Context<E>& c) { f(e, c); }); });
+      (void)cx.update(
+          [&](App& a) { (void)entity.update(a, [&](E& e, Context<E>& c) { f(e, c); }); });
     } else {
       T value = co_await std::move(task);
-      (void)cx.update([&](App& a) { (void)entity.update(a, [&](E& e, Context<E>& c) { f(e, std::move(value), c); }); });
+      (void)cx.update([&](App& a) {
+        (void)entity.update(a, [&](E& e, Context<E>& c) { f(e, std::move(value), c); });
+      });
     }
   });
 }

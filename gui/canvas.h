@@ -9,8 +9,8 @@
 #include <utility>
 #include <variant>
 
-#include "gui/function.h"
 #include "gui/element.h"
+#include "gui/function.h"
 #include "gui/styled.h"
 #include "gui/window.h"
 
@@ -22,14 +22,19 @@ class Canvas final : public Element, public Styled<Canvas<S>> {
   using PrepaintFn = Function<S(Bounds<Pixels>, Window&, App&)>;
   using PaintFn = Function<void(Bounds<Pixels>, S&, Window&, App&)>;
 
-  Canvas(PrepaintFn prepaint, PaintFn paint) : prepaint_(std::move(prepaint)), paint_(std::move(paint)) {}
+  Canvas(PrepaintFn prepaint, PaintFn paint)
+      : prepaint_(std::move(prepaint)), paint_(std::move(paint)) {}
   Style& style() { return style_; }
 
-  LayoutId request_layout(Window& window, App&) override { return window.request_layout(style_, {}); }
+  LayoutId request_layout(Window& window, App&) override {
+    return window.request_layout(style_, {});
+  }
   void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override {
     state_.emplace(prepaint_(bounds, window, app));
   }
-  void paint(Bounds<Pixels> bounds, Window& window, App& app) override { paint_(bounds, *state_, window, app); }
+  void paint(Bounds<Pixels> bounds, Window& window, App& app) override {
+    paint_(bounds, *state_, window, app);
+  }
 
  private:
   Style style_;
@@ -47,7 +52,9 @@ auto canvas(P prepaint, F paint) {
           p(b, w, a);
           return std::monostate{};
         },
-        [f = std::move(paint)](Bounds<Pixels> b, std::monostate&, Window& w, App& a) mutable { f(b, w, a); });
+        [f = std::move(paint)](Bounds<Pixels> b, std::monostate&, Window& w, App& a) mutable {
+          f(b, w, a);
+        });
   } else {
     return Canvas<R>(std::move(prepaint), std::move(paint));
   }

@@ -36,12 +36,24 @@ Rgba Hsla::to_rgba() const {
   float r = 0, g = 0, b = 0;
   int sector = static_cast<int>(std::floor(h6));
   switch (((sector % 6) + 6) % 6) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   auto clamp01 = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
   return {clamp01(r + m), clamp01(g + m), clamp01(b + m), a};

@@ -38,7 +38,9 @@ struct Hsla {
   friend constexpr bool operator==(const Hsla&, const Hsla&) = default;
 };
 
-constexpr Hsla hsla(float h, float s, float l, float a) { return {h, s, l, a}; }
+constexpr Hsla hsla(float h, float s, float l, float a) {
+  return {h, s, l, a};
+}
 // 0xrrggbb, opaque.
 constexpr Rgba rgb(std::uint32_t hex) {
   return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, 1};
@@ -48,9 +50,15 @@ constexpr Rgba rgba(std::uint32_t hex) {
   return {((hex >> 24) & 0xff) / 255.0f, ((hex >> 16) & 0xff) / 255.0f,
           ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f};
 }
-constexpr Hsla black() { return {0, 0, 0, 1}; }
-constexpr Hsla white() { return {0, 0, 1, 1}; }
-constexpr Hsla transparent_black() { return {0, 0, 0, 0}; }
+constexpr Hsla black() {
+  return {0, 0, 0, 1};
+}
+constexpr Hsla white() {
+  return {0, 0, 1, 1};
+}
+constexpr Hsla transparent_black() {
+  return {0, 0, 0, 0};
+}
 
 // A background: one colour, or a linear gradient between two colours. The angle follows
 // CSS: 0 degrees runs bottom to top, 90 degrees left to right.
@@ -65,7 +73,8 @@ struct Background {
   constexpr Background(Hsla c) : color(c) {}  // NOLINT: a colour is a background
   Background(Rgba c) : color(c) {}            // NOLINT
   constexpr bool is_transparent() const {
-    return kind == Kind::Solid ? color.is_transparent() : color.is_transparent() && to.is_transparent();
+    return kind == Kind::Solid ? color.is_transparent()
+                               : color.is_transparent() && to.is_transparent();
   }
   friend constexpr bool operator==(const Background&, const Background&) = default;
 };

@@ -14,7 +14,8 @@ constexpr auto tooltip_delay = std::chrono::milliseconds(500);
 
 // The clip of children: the padding box, per clipping axis.
 std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> bounds) {
-  if (style.overflow.x == Overflow::Visible && style.overflow.y == Overflow::Visible) return std::nullopt;
+  if (style.overflow.x == Overflow::Visible && style.overflow.y == Overflow::Visible)
+    return std::nullopt;
   constexpr Pixels far = 1e9f;
   const Edges<Pixels>& b = style.border_widths;
   Bounds<Pixels> m{{-far, -far}, {2 * far, 2 * far}};
@@ -49,8 +50,8 @@ Div&& Div::key_context(std::string_view context) && {
 }
 
 bool Div::has_mouse_listeners() const {
-  return !mouse_down_.empty() || !mouse_up_.empty() || !mouse_move_.empty() || !capture_mouse_down_.empty() ||
-         !click_.empty() || (extras_ && extras_->focus);
+  return !mouse_down_.empty() || !mouse_up_.empty() || !mouse_move_.empty() ||
+         !capture_mouse_down_.empty() || !click_.empty() || (extras_ && extras_->focus);
 }
 
 bool Div::is_scroll_container() const {
@@ -58,8 +59,8 @@ bool Div::is_scroll_container() const {
 }
 
 bool Div::needs_hitbox() const {
-  if (has_mouse_listeners() || hover_fn_ || !scroll_.empty() || hover_ || active_ || group_ || style_.cursor ||
-      behavior_ != HitboxBehavior::Normal || is_scroll_container()) {
+  if (has_mouse_listeners() || hover_fn_ || !scroll_.empty() || hover_ || active_ || group_ ||
+      style_.cursor || behavior_ != HitboxBehavior::Normal || is_scroll_container()) {
     return true;
   }
   if (!extras_) return false;
@@ -126,7 +127,8 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
     if (needs_hitbox()) {
       hitbox_ = window.insert_hitbox(bounds, behavior_);
       if (has_mouse_listeners()) window.mark_interactive(*hitbox_);
-      if (extras_ && extras_->control_area) window.set_window_control_area(*hitbox_, *extras_->control_area);
+      if (extras_ && extras_->control_area)
+        window.set_window_control_area(*hitbox_, *extras_->control_area);
       if (extras_ && extras_->focus) window.track_focus(*extras_->focus, *hitbox_);
     }
     for (auto& f : on_layout_) f(bounds, window, app);
@@ -134,10 +136,12 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
     std::optional<Bounds<Pixels>> mask = child_mask(style_, bounds);
     Point<> scroll;
     if (is_scroll_container()) scroll = scroll_children(bounds, window);
-    const bool node = extras_ && (extras_->focus || extras_->context || !extras_->listeners.empty());
+    const bool node =
+        extras_ && (extras_->focus || extras_->context || !extras_->listeners.empty());
     if (node) {
       window.push_dispatch_node(extras_->focus ? &*extras_->focus : nullptr,
-                                extras_->context ? &*extras_->context : nullptr, std::move(extras_->listeners));
+                                extras_->context ? &*extras_->context : nullptr,
+                                std::move(extras_->listeners));
     }
     auto children = [&] {
       window.with_text_style(style_.text, [&] {
@@ -175,7 +179,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     const bool drag_over = extras_ && extras_->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
     Style refined;
-    if ((hovered && hover_) || (active && active_) || (group_hovered && group_hover_) || focus_visible || drag_over) {
+    if ((hovered && hover_) || (active && active_) || (group_hovered && group_hover_) ||
+        focus_visible || drag_over) {
       refined = style_;
       if (group_hovered) group_hover_->second.apply_to(refined);
       if (hovered && hover_) hover_->apply_to(refined);
@@ -211,10 +216,11 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     std::optional<float> opacity;
     if (style->opacity != 1) opacity = style->opacity;
     window.with_element_opacity(opacity, [&] {
-      Corners<Pixels> radii = resolve_corner_radii(style->corner_radii, bounds.size, window.rem_size());
+      Corners<Pixels> radii =
+          resolve_corner_radii(style->corner_radii, bounds.size, window.rem_size());
       if (!style->box_shadow.empty()) window.paint_shadows(bounds, radii, style->box_shadow);
-      window.paint_quad(PaintQuad{bounds, radii, style->background.value_or(Background{}), style->border_widths,
-                                  style->border_color});
+      window.paint_quad(PaintQuad{bounds, radii, style->background.value_or(Background{}),
+                                  style->border_widths, style->border_color});
       std::optional<Bounds<Pixels>> mask = child_mask(*style, bounds);
       auto children = [&] {
         window.with_text_style(style->text, [&] {
@@ -244,34 +250,41 @@ void Div::register_listeners(Window& window) {
   if (style_.cursor) window.set_cursor_style(*style_.cursor, hitbox);
 
   for (auto& f : capture_mouse_down_) {
-    window.on_mouse_event<MouseDownEvent>(
-        [hitbox, f = std::move(f)](const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Capture && hitbox.is_hovered(w)) f(e, w, a);
-        });
+    window.on_mouse_event<MouseDownEvent>([hitbox, f = std::move(f)](const MouseDownEvent& e,
+                                                                     DispatchPhase phase, Window& w,
+                                                                     App& a) mutable {
+      if (phase == DispatchPhase::Capture && hitbox.is_hovered(w)) f(e, w, a);
+    });
   }
   for (auto& l : mouse_down_) {
-    window.on_mouse_event<MouseDownEvent>([hitbox, button = l.button, f = std::move(l.fn)](
-                                              const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-      if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w)) f(e, w, a);
-    });
+    window.on_mouse_event<MouseDownEvent>(
+        [hitbox, button = l.button, f = std::move(l.fn)](
+            const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
+          if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w))
+            f(e, w, a);
+        });
   }
   for (auto& l : mouse_up_) {
-    window.on_mouse_event<MouseUpEvent>([hitbox, button = l.button, f = std::move(l.fn)](
-                                            const MouseUpEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-      if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w)) f(e, w, a);
-    });
+    window.on_mouse_event<MouseUpEvent>(
+        [hitbox, button = l.button, f = std::move(l.fn)](const MouseUpEvent& e, DispatchPhase phase,
+                                                         Window& w, App& a) mutable {
+          if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w))
+            f(e, w, a);
+        });
   }
   for (auto& f : mouse_move_) {
-    window.on_mouse_event<MouseMoveEvent>(
-        [hitbox, f = std::move(f)](const MouseMoveEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
-        });
+    window.on_mouse_event<MouseMoveEvent>([hitbox, f = std::move(f)](const MouseMoveEvent& e,
+                                                                     DispatchPhase phase, Window& w,
+                                                                     App& a) mutable {
+      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+    });
   }
   for (auto& f : scroll_) {
-    window.on_mouse_event<ScrollWheelEvent>(
-        [hitbox, f = std::move(f)](const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
-        });
+    window.on_mouse_event<ScrollWheelEvent>([hitbox, f = std::move(f)](const ScrollWheelEvent& e,
+                                                                       DispatchPhase phase,
+                                                                       Window& w, App& a) mutable {
+      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+    });
   }
   if (hover_fn_ && state_) {
     auto shared = std::make_shared<HoverFn>(std::move(*hover_fn_));
@@ -283,41 +296,49 @@ void Div::register_listeners(Window& window) {
         (*shared)(now, w, a);
       }
     };
-    window.on_mouse_event<MouseMoveEvent>(
-        [check](const MouseMoveEvent&, DispatchPhase phase, Window& w, App& a) mutable { check(phase, w, a); });
-    window.on_mouse_event<MouseExitEvent>(
-        [check](const MouseExitEvent&, DispatchPhase phase, Window& w, App& a) mutable { check(phase, w, a); });
+    window.on_mouse_event<MouseMoveEvent>([check](const MouseMoveEvent&, DispatchPhase phase,
+                                                  Window& w,
+                                                  App& a) mutable { check(phase, w, a); });
+    window.on_mouse_event<MouseExitEvent>([check](const MouseExitEvent&, DispatchPhase phase,
+                                                  Window& w,
+                                                  App& a) mutable { check(phase, w, a); });
   }
   if ((!click_.empty() || active_) && state_) {
     auto state = state_;
     const bool tracks_active = active_.has_value();
-    window.on_mouse_event<MouseDownEvent>(
-        [hitbox, state, tracks_active](const MouseDownEvent& e, DispatchPhase phase, Window& w, App&) {
-          if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w)) return;
-          state->pending_down = e;
-          if (tracks_active) {
-            state->active = true;
-            w.refresh();
-          }
-        });
-    window.on_mouse_event<MouseUpEvent>([hitbox, state](const MouseUpEvent& e, DispatchPhase phase, Window& w, App&) {
-      if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
-      if (state->active) {
-        state->active = false;
+    window.on_mouse_event<MouseDownEvent>([hitbox, state, tracks_active](const MouseDownEvent& e,
+                                                                         DispatchPhase phase,
+                                                                         Window& w, App&) {
+      if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w))
+        return;
+      state->pending_down = e;
+      if (tracks_active) {
+        state->active = true;
         w.refresh();
       }
-      if (state->pending_down && !hitbox.is_hovered(w)) state->pending_down.reset();
     });
+    window.on_mouse_event<MouseUpEvent>(
+        [hitbox, state](const MouseUpEvent& e, DispatchPhase phase, Window& w, App&) {
+          if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
+          if (state->active) {
+            state->active = false;
+            w.refresh();
+          }
+          if (state->pending_down && !hitbox.is_hovered(w)) state->pending_down.reset();
+        });
     if (!click_.empty()) {
       auto listeners = std::make_shared<std::vector<ClickFn>>(std::move(click_));
-      window.on_mouse_event<MouseUpEvent>(
-          [hitbox, state, listeners](const MouseUpEvent& e, DispatchPhase phase, Window& w, App& a) {
-            if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w)) return;
-            if (!state->pending_down) return;
-            ClickEvent click{*state->pending_down, e};
-            state->pending_down.reset();
-            for (auto& f : *listeners) f(click, w, a);
-          });
+      window.on_mouse_event<MouseUpEvent>([hitbox, state, listeners](const MouseUpEvent& e,
+                                                                     DispatchPhase phase, Window& w,
+                                                                     App& a) {
+        if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
+            !hitbox.is_hovered(w))
+          return;
+        if (!state->pending_down) return;
+        ClickEvent click{*state->pending_down, e};
+        state->pending_down.reset();
+        for (auto& f : *listeners) f(click, w, a);
+      });
     }
   }
   register_extra_listeners(window, hitbox);
@@ -325,38 +346,44 @@ void Div::register_listeners(Window& window) {
 
 void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
   if (active_scroll_) {
-    const bool scroll_x = style_.overflow.x == Overflow::Scroll, scroll_y = style_.overflow.y == Overflow::Scroll;
-    window.on_mouse_event<ScrollWheelEvent>([hitbox, handle = *active_scroll_, scroll_x, scroll_y](
-                                                const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App&) {
-      if (phase != DispatchPhase::Bubble || !hitbox.is_hovered(w)) return;
-      Point<> d = e.delta.value;
-      if (e.delta.kind == ScrollDelta::Kind::Lines) d = {d.x * scroll_line_height, d.y * scroll_line_height};
-      // A plain wheel scrolls a container that only scrolls sideways.
-      if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
-      ScrollHandle::State& st = handle.state();
-      Point<> max = handle.max_offset();
-      Point<> next = st.offset;
-      if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
-      if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
-      // At its end a container lets the wheel go on to the one around it.
-      if (next == st.offset) return;
-      st.offset = next;
-      w.refresh();
-      w.stop_propagation();
-    });
+    const bool scroll_x = style_.overflow.x == Overflow::Scroll,
+               scroll_y = style_.overflow.y == Overflow::Scroll;
+    window.on_mouse_event<ScrollWheelEvent>(
+        [hitbox, handle = *active_scroll_, scroll_x, scroll_y](
+            const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App&) {
+          if (phase != DispatchPhase::Bubble || !hitbox.is_hovered(w)) return;
+          Point<> d = e.delta.value;
+          if (e.delta.kind == ScrollDelta::Kind::Lines)
+            d = {d.x * scroll_line_height, d.y * scroll_line_height};
+          // A plain wheel scrolls a container that only scrolls sideways.
+          if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
+          ScrollHandle::State& st = handle.state();
+          Point<> max = handle.max_offset();
+          Point<> next = st.offset;
+          if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
+          if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
+          // At its end a container lets the wheel go on to the one around it.
+          if (next == st.offset) return;
+          st.offset = next;
+          w.refresh();
+          w.stop_propagation();
+        });
   }
   if (!extras_) return;
   for (auto& f : extras_->pinch) {
-    window.on_mouse_event<PinchEvent>(
-        [hitbox, f = std::move(f)](const PinchEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
-        });
+    window.on_mouse_event<PinchEvent>([hitbox, f = std::move(f)](const PinchEvent& e,
+                                                                 DispatchPhase phase, Window& w,
+                                                                 App& a) mutable {
+      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+    });
   }
   if (!extras_->drop.empty()) {
     auto listeners = std::make_shared<std::vector<DropFn>>(std::move(extras_->drop));
     window.on_mouse_event<FileDropEvent>(
         [hitbox, listeners](const FileDropEvent& e, DispatchPhase phase, Window& w, App& a) {
-          if (phase != DispatchPhase::Bubble || e.kind != FileDropEvent::Kind::Submit || !hitbox.is_hovered(w)) return;
+          if (phase != DispatchPhase::Bubble || e.kind != FileDropEvent::Kind::Submit ||
+              !hitbox.is_hovered(w))
+            return;
           for (auto& f : *listeners) f(e.paths, w, a);
           // The innermost drop target takes the files.
           w.stop_propagation();
@@ -369,25 +396,28 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
       s.tooltip_suppressed = false;
       w.hide_tooltip(&s);
     };
-    window.on_mouse_event<MouseMoveEvent>([hitbox, builder, state = state_, leave](
-                                              const MouseMoveEvent& e, DispatchPhase phase, Window& w, App& a) {
-      if (phase != DispatchPhase::Capture) return;
-      if (!hitbox.is_hovered(w)) {
-        leave(*state, w);
-        return;
-      }
-      if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state.get())) return;
-      // The pointer must rest: each move starts the delay again.
-      std::weak_ptr<InteractiveState> weak = state;
-      state->tooltip_delay = a.spawn([handle = w.handle(), weak, builder](AsyncApp cx) -> Task<void> {
-        co_await cx.background_executor().timer(tooltip_delay);
-        (void)cx.update([&](App& app) {
-          (void)handle.update(app, [&](Window& win, App&) {
-            if (auto s = weak.lock()) win.show_tooltip(*builder, s);
-          });
+    window.on_mouse_event<MouseMoveEvent>(
+        [hitbox, builder, state = state_, leave](const MouseMoveEvent& e, DispatchPhase phase,
+                                                 Window& w, App& a) {
+          if (phase != DispatchPhase::Capture) return;
+          if (!hitbox.is_hovered(w)) {
+            leave(*state, w);
+            return;
+          }
+          if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state.get()))
+            return;
+          // The pointer must rest: each move starts the delay again.
+          std::weak_ptr<InteractiveState> weak = state;
+          state->tooltip_delay =
+              a.spawn([handle = w.handle(), weak, builder](AsyncApp cx) -> Task<void> {
+                co_await cx.background_executor().timer(tooltip_delay);
+                (void)cx.update([&](App& app) {
+                  (void)handle.update(app, [&](Window& win, App&) {
+                    if (auto s = weak.lock()) win.show_tooltip(*builder, s);
+                  });
+                });
+              });
         });
-      });
-    });
     window.on_mouse_event<MouseDownEvent>(
         [hitbox, state = state_](const MouseDownEvent&, DispatchPhase phase, Window& w, App&) {
           if (phase != DispatchPhase::Capture) return;
@@ -395,10 +425,10 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
           if (hitbox.is_hovered(w)) state->tooltip_suppressed = true;
           w.hide_tooltip(state.get());
         });
-    window.on_mouse_event<MouseExitEvent>([state = state_, leave](const MouseExitEvent&, DispatchPhase phase,
-                                                                  Window& w, App&) {
-      if (phase == DispatchPhase::Capture) leave(*state, w);
-    });
+    window.on_mouse_event<MouseExitEvent>(
+        [state = state_, leave](const MouseExitEvent&, DispatchPhase phase, Window& w, App&) {
+          if (phase == DispatchPhase::Capture) leave(*state, w);
+        });
   }
 }
 

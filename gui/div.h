@@ -10,10 +10,10 @@
 
 #include "gui/accessibility.h"
 #include "gui/action.h"
-#include "gui/function.h"
 #include "gui/element.h"
 #include "gui/events.h"
 #include "gui/focus.h"
+#include "gui/function.h"
 #include "gui/key_binding.h"
 #include "gui/scroll.h"
 #include "gui/small_vec.h"
@@ -320,7 +320,9 @@ class Div final : public Element, public Styled<Div> {
   std::optional<ScrollHandle> active_scroll_;
 };
 
-inline Div div() { return Div(); }
+inline Div div() {
+  return Div();
+}
 
 }  // namespace gui
 

@@ -9,10 +9,14 @@ namespace gui {
 
 std::string ElementId::to_string() const {
   switch (kind_) {
-    case Kind::Name: return name_.str();
-    case Kind::Integer: return std::to_string(number_);
-    case Kind::NamedIndex: return name_.str() + "[" + std::to_string(number_) + "]";
-    case Kind::View: return {};
+    case Kind::Name:
+      return name_.str();
+    case Kind::Integer:
+      return std::to_string(number_);
+    case Kind::NamedIndex:
+      return name_.str() + "[" + std::to_string(number_) + "]";
+    case Kind::View:
+      return {};
   }
   return {};
 }
@@ -47,7 +51,8 @@ LayoutId AnyElement::request_layout(Window& window, App& app) {
 }
 
 Size<Pixels> AnyElement::layout_as_root(Size<AvailableSpace> available, Window& window, App& app) {
-  if (phase_ == Phase::Prepainted || phase_ == Phase::Painted) detail::fatal("cannot measure after painting");
+  if (phase_ == Phase::Prepainted || phase_ == Phase::Painted)
+    detail::fatal("cannot measure after painting");
   if (phase_ == Phase::Start) request_layout(window, app);
   if (!measured_for_ || !(*measured_for_ == available)) {
     window.compute_layout(layout_id_, available, app);

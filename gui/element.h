@@ -32,7 +32,8 @@ class ElementId {
   ElementId(std::string name) : ElementId(SharedString(std::move(name))) {}    // NOLINT
   template <std::integral I>
   ElementId(I n) : kind_(Kind::Integer), number_(static_cast<std::uint64_t>(n)) {}  // NOLINT
-  ElementId(SharedString name, std::uint64_t index) : kind_(Kind::NamedIndex), name_(std::move(name)), number_(index) {}
+  ElementId(SharedString name, std::uint64_t index)
+      : kind_(Kind::NamedIndex), name_(std::move(name)), number_(index) {}
   static ElementId view(std::uint64_t entity) {
     ElementId id(std::uint64_t{entity});
     id.kind_ = Kind::View;

@@ -101,7 +101,8 @@ struct ImeInputEvent {
 
 enum class DispatchPhase : std::uint8_t { Capture, Bubble };
 
-using PlatformInput = std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseExitEvent, ScrollWheelEvent,
-                                   PinchEvent, KeyDownEvent, KeyUpEvent, FileDropEvent, ImeInputEvent>;
+using PlatformInput =
+    std::variant<MouseDownEvent, MouseUpEvent, MouseMoveEvent, MouseExitEvent, ScrollWheelEvent,
+                 PinchEvent, KeyDownEvent, KeyUpEvent, FileDropEvent, ImeInputEvent>;
 
 }  // namespace gui

@@ -131,7 +131,8 @@ void ExecutorCore::add_timer(Instant deadline, std::shared_ptr<JoinState<void>> 
     if (!dispatcher_) return;
     bool earliest = timers_.empty() || deadline < timers_.front().deadline;
     timers_.push_back({deadline, next_seq_++, join});
-    std::push_heap(timers_.begin(), timers_.end(), [](const Timer& a, const Timer& b) { return later(a, b); });
+    std::push_heap(timers_.begin(), timers_.end(),
+                   [](const Timer& a, const Timer& b) { return later(a, b); });
     if (earliest) d = dispatcher_;
   }
   if (d) d->wake_at(deadline);
@@ -181,7 +182,8 @@ void ExecutorCore::keep_until_finished(std::shared_ptr<Fiber> fiber) {
 }
 
 void ExecutorCore::forget(const Fiber* fiber) {
-  auto it = std::find_if(detached_.begin(), detached_.end(), [&](const auto& f) { return f.get() == fiber; });
+  auto it = std::find_if(detached_.begin(), detached_.end(),
+                         [&](const auto& f) { return f.get() == fiber; });
   if (it != detached_.end()) {
     // Destroyed later, outside the fiber's own resume.
     auto keep = std::move(*it);

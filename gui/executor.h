@@ -350,7 +350,9 @@ template <class R, class Start>
 class SpawnedFiber final : public Fiber {
  public:
   SpawnedFiber(std::shared_ptr<ForegroundQueue> queue, Start start)
-      : Fiber(std::move(queue)), start_(std::move(start)), join_(std::make_shared<JoinState<R>>()) {}
+      : Fiber(std::move(queue)),
+        start_(std::move(start)),
+        join_(std::make_shared<JoinState<R>>()) {}
   ~SpawnedFiber() override { destroy_frames(); }
 
   std::coroutine_handle<> prepare() {
@@ -398,7 +400,8 @@ auto spawn_fiber(ExecutorCore& core, Start start) {
 // Runs plain functions on worker threads (in tests: inline, in order) and makes timers.
 class BackgroundExecutor {
  public:
-  explicit BackgroundExecutor(std::shared_ptr<detail::ExecutorCore> core) : core_(std::move(core)) {}
+  explicit BackgroundExecutor(std::shared_ptr<detail::ExecutorCore> core)
+      : core_(std::move(core)) {}
 
   // Runs `f()` on a worker; the Task yields its result on the UI thread.
   template <class F>

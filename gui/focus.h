@@ -45,7 +45,9 @@ class FocusHandle {
   bool contains_focused(const Window& window) const;
   WeakFocusHandle downgrade() const;
 
-  friend bool operator==(const FocusHandle& a, const FocusHandle& b) { return a.state_->id == b.state_->id; }
+  friend bool operator==(const FocusHandle& a, const FocusHandle& b) {
+    return a.state_->id == b.state_->id;
+  }
 
  private:
   struct State {
@@ -74,11 +76,15 @@ class WeakFocusHandle {
   FocusId id_;
 };
 
-inline WeakFocusHandle FocusHandle::downgrade() const { return WeakFocusHandle(state_); }
+inline WeakFocusHandle FocusHandle::downgrade() const {
+  return WeakFocusHandle(state_);
+}
 
 }  // namespace gui
 
 template <>
 struct std::hash<gui::FocusId> {
-  std::size_t operator()(const gui::FocusId& id) const noexcept { return std::hash<std::uint64_t>{}(id.value); }
+  std::size_t operator()(const gui::FocusId& id) const noexcept {
+    return std::hash<std::uint64_t>{}(id.value);
+  }
 };

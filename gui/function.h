@@ -24,8 +24,9 @@ class Function<R(Args...)> {
   };
 
   template <class F>
-  static constexpr bool fits_inline = sizeof(F) <= inline_size && alignof(F) <= alignof(std::max_align_t) &&
-                                      std::is_nothrow_move_constructible_v<F>;
+  static constexpr bool fits_inline =
+      sizeof(F) <= inline_size && alignof(F) <= alignof(std::max_align_t) &&
+      std::is_nothrow_move_constructible_v<F>;
 
   template <class F>
   static const VTable* table() {
@@ -40,7 +41,9 @@ class Function<R(Args...)> {
       return &t;
     } else {
       static constexpr VTable t{
-          [](void* p, Args&&... a) -> R { return (**static_cast<F**>(p))(std::forward<Args>(a)...); },
+          [](void* p, Args&&... a) -> R {
+            return (**static_cast<F**>(p))(std::forward<Args>(a)...);
+          },
           [](void* dst, void* src) noexcept { *static_cast<F**>(dst) = *static_cast<F**>(src); },
           [](void* p) noexcept { delete *static_cast<F**>(p); }};
       return &t;
@@ -51,7 +54,8 @@ class Function<R(Args...)> {
   Function() = default;
   Function(std::nullptr_t) {}  // NOLINT
   template <class F>
-    requires(!std::is_same_v<std::decay_t<F>, Function> && std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
+    requires(!std::is_same_v<std::decay_t<F>, Function> &&
+             std::is_invocable_r_v<R, std::decay_t<F>&, Args...>)
   Function(F&& f) {  // NOLINT: callables convert freely
     using D = std::decay_t<F>;
     if constexpr (fits_inline<D>) {

@@ -90,19 +90,33 @@ struct Length {
   friend constexpr bool operator==(const Length&, const Length&) = default;
 };
 
-constexpr Length px(float v) { return {Length::Kind::Px, v}; }
-constexpr Length rems(float v) { return {Length::Kind::Rems, v}; }
-constexpr Length relative(float fraction) { return {Length::Kind::Fraction, fraction}; }
-constexpr Length percent(float p) { return {Length::Kind::Fraction, p / 100.0f}; }
-constexpr Length auto_len() { return {}; }
+constexpr Length px(float v) {
+  return {Length::Kind::Px, v};
+}
+constexpr Length rems(float v) {
+  return {Length::Kind::Rems, v};
+}
+constexpr Length relative(float fraction) {
+  return {Length::Kind::Fraction, fraction};
+}
+constexpr Length percent(float p) {
+  return {Length::Kind::Fraction, p / 100.0f};
+}
+constexpr Length auto_len() {
+  return {};
+}
 
 // The length in pixels: a fraction is of `percent_base`, rems are of `rem`; auto counts as 0.
 constexpr Pixels resolve_px(Length l, Pixels percent_base, Pixels rem) {
   switch (l.kind) {
-    case Length::Kind::Px: return l.value;
-    case Length::Kind::Rems: return l.value * rem;
-    case Length::Kind::Fraction: return l.value * percent_base;
-    case Length::Kind::Auto: return 0;
+    case Length::Kind::Px:
+      return l.value;
+    case Length::Kind::Rems:
+      return l.value * rem;
+    case Length::Kind::Fraction:
+      return l.value * percent_base;
+    case Length::Kind::Auto:
+      return 0;
   }
   return 0;
 }

@@ -33,7 +33,8 @@ struct RenderImage {
   std::vector<std::uint8_t> bgra;  // width * height * 4 bytes, rows top to bottom
 
   RenderImage() = default;
-  RenderImage(int w, int h, std::vector<std::uint8_t> bytes) : width(w), height(h), bgra(std::move(bytes)) {}
+  RenderImage(int w, int h, std::vector<std::uint8_t> bytes)
+      : width(w), height(h), bgra(std::move(bytes)) {}
 
   // Sides in range and exactly width * height * 4 bytes.
   bool is_valid() const;

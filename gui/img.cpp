@@ -11,13 +11,15 @@ LayoutId Img::request_layout(Window& window, App&) {
     ih = static_cast<Pixels>(image_->height);
   }
   // Without a size of its own the picture takes its pixel size, keeping its shape.
-  return window.request_measured_layout(style_, [iw, ih](Size<std::optional<Pixels>> known, Size<AvailableSpace>,
-                                                         Window&, App&) -> Size<Pixels> {
-    if (known.width && known.height) return {*known.width, *known.height};
-    if (known.width) return {*known.width, iw > 0 ? *known.width * ih / iw : 0};
-    if (known.height) return {ih > 0 ? *known.height * iw / ih : 0, *known.height};
-    return {iw, ih};
-  });
+  return window.request_measured_layout(
+      style_,
+      [iw, ih](Size<std::optional<Pixels>> known, Size<AvailableSpace>, Window&,
+               App&) -> Size<Pixels> {
+        if (known.width && known.height) return {*known.width, *known.height};
+        if (known.width) return {*known.width, iw > 0 ? *known.width * ih / iw : 0};
+        if (known.height) return {ih > 0 ? *known.height * iw / ih : 0, *known.height};
+        return {iw, ih};
+      });
 }
 
 void Img::paint(Bounds<Pixels> bounds, Window& window, App&) {
@@ -25,7 +27,8 @@ void Img::paint(Bounds<Pixels> bounds, Window& window, App&) {
   std::optional<float> opacity;
   if (style_.opacity != 1) opacity = style_.opacity;
   window.with_element_opacity(opacity, [&] {
-    Corners<Pixels> radii = resolve_corner_radii(style_.corner_radii, bounds.size, window.rem_size());
+    Corners<Pixels> radii =
+        resolve_corner_radii(style_.corner_radii, bounds.size, window.rem_size());
     // A bad image draws nothing; the element still takes its room.
     (void)window.paint_image(bounds, radii, image_, fit_);
   });

@@ -28,6 +28,8 @@ class Img final : public Element, public Styled<Img> {
   ObjectFit fit_ = ObjectFit::Fill;
 };
 
-inline Img img(std::shared_ptr<const RenderImage> image) { return Img(std::move(image)); }
+inline Img img(std::shared_ptr<const RenderImage> image) {
+  return Img(std::move(image));
+}
 
 }  // namespace gui

@@ -8,13 +8,18 @@ namespace {
 constexpr int max_predicate_depth = 32;
 
 bool is_name_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         c == '-';
 }
 
 // The code point at `s[i]` and its length; a broken sequence reads as one byte U+FFFD.
 std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t i) {
   auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+  std::size_t n = b < 0x80           ? 1
+                  : (b >> 5) == 0x6  ? 2
+                  : (b >> 4) == 0xe  ? 3
+                  : (b >> 3) == 0x1e ? 4
+                                     : 0;
   if (n == 0 || i + n > s.size()) return {0xfffd, 1};
   char32_t cp = n == 1 ? b : n == 2 ? (b & 0x1f) : n == 3 ? (b & 0x0f) : (b & 0x07);
   for (std::size_t k = 1; k < n; ++k) {
@@ -27,7 +32,8 @@ std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t i) {
 
 bool is_unicode_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
+         c == 0x3000;
 }
 
 // The pieces of `text` between runs of white space.
@@ -48,7 +54,8 @@ std::vector<std::string_view> split_spaces(std::string_view text) {
 
 class PredicateParser {
  public:
-  PredicateParser(std::string_view text, std::vector<ContextPredicate::Node>& nodes) : text_(text), nodes_(nodes) {}
+  PredicateParser(std::string_view text, std::vector<ContextPredicate::Node>& nodes)
+      : text_(text), nodes_(nodes) {}
 
   std::optional<std::uint32_t> parse() {
     auto root = parse_or(0);
@@ -121,11 +128,13 @@ base::Result<KeyContext, KeyParseError> KeyContext::parse(std::string_view text)
   KeyContext c;
   for (std::string_view piece : split_spaces(text)) {
     for (char ch : piece) {
-      if (!is_name_char(ch)) return base::fail(KeyParseError{KeyParseErrorKind::InvalidContext, std::string(text)});
+      if (!is_name_char(ch))
+        return base::fail(KeyParseError{KeyParseErrorKind::InvalidContext, std::string(text)});
     }
     c.names_.emplace_back(piece);
   }
-  if (c.names_.empty()) return base::fail(KeyParseError{KeyParseErrorKind::InvalidContext, std::string(text)});
+  if (c.names_.empty())
+    return base::fail(KeyParseError{KeyParseErrorKind::InvalidContext, std::string(text)});
   return c;
 }
 
@@ -154,15 +163,20 @@ bool ContextPredicate::eval(std::span<const KeyContext> contexts) const {
 bool ContextPredicate::eval_node(std::uint32_t n, const KeyContext& innermost) const {
   const Node& node = nodes_[n];
   switch (node.kind) {
-    case Node::Kind::Name: return innermost.contains(node.name);
-    case Node::Kind::Not: return !eval_node(node.left, innermost);
-    case Node::Kind::And: return eval_node(node.left, innermost) && eval_node(node.right, innermost);
-    case Node::Kind::Or: return eval_node(node.left, innermost) || eval_node(node.right, innermost);
+    case Node::Kind::Name:
+      return innermost.contains(node.name);
+    case Node::Kind::Not:
+      return !eval_node(node.left, innermost);
+    case Node::Kind::And:
+      return eval_node(node.left, innermost) && eval_node(node.right, innermost);
+    case Node::Kind::Or:
+      return eval_node(node.left, innermost) || eval_node(node.right, innermost);
   }
   return false;
 }
 
-base::Result<KeyBinding, KeyParseError> KeyBinding::parse(std::string_view keystrokes, BoxedAction action,
+base::Result<KeyBinding, KeyParseError> KeyBinding::parse(std::string_view keystrokes,
+                                                          BoxedAction action,
                                                           std::optional<std::string_view> context) {
   KeyBinding b;
   for (std::string_view piece : split_spaces(keystrokes)) {
@@ -170,7 +184,8 @@ base::Result<KeyBinding, KeyParseError> KeyBinding::parse(std::string_view keyst
     if (!ks) return base::fail(ks.error());
     b.keystrokes.push_back(std::move(*ks));
   }
-  if (b.keystrokes.empty()) return base::fail(KeyParseError{KeyParseErrorKind::EmptyKeystroke, std::string(keystrokes)});
+  if (b.keystrokes.empty())
+    return base::fail(KeyParseError{KeyParseErrorKind::EmptyKeystroke, std::string(keystrokes)});
   if (context) {
     auto p = ContextPredicate::parse(*context);
     if (!p) return base::fail(p.error());

@@ -62,8 +62,9 @@ struct KeyBinding {
 
   // Keystrokes separated by white space ("ctrl-k ctrl-s"), each as Keystroke::parse reads
   // it, and an optional context predicate. Fails with the first piece that does not parse.
-  static base::Result<KeyBinding, KeyParseError> parse(std::string_view keystrokes, BoxedAction action,
-                                                       std::optional<std::string_view> context = std::nullopt);
+  static base::Result<KeyBinding, KeyParseError> parse(
+      std::string_view keystrokes, BoxedAction action,
+      std::optional<std::string_view> context = std::nullopt);
   // "ctrl-k ctrl-s".
   std::string unparse() const;
   // "Ctrl+K Ctrl+S".

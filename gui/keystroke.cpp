@@ -8,8 +8,8 @@ namespace gui {
 namespace {
 
 constexpr std::array<std::string_view, 15> named_keys = {
-    "backspace", "delete", "down", "end", "enter", "escape", "home", "insert",
-    "left", "pagedown", "pageup", "right", "space", "tab", "up"};
+    "backspace", "delete",   "down",   "end",   "enter", "escape", "home", "insert",
+    "left",      "pagedown", "pageup", "right", "space", "tab",    "up"};
 
 std::string ascii_lower(std::string_view s) {
   std::string out(s);
@@ -24,7 +24,11 @@ std::string ascii_lower(std::string_view s) {
 std::size_t one_utf8_char(std::string_view s) {
   if (s.empty()) return 0;
   auto b = static_cast<unsigned char>(s[0]);
-  std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xe ? 3 : (b >> 3) == 0x1e ? 4 : 0;
+  std::size_t n = b < 0x80           ? 1
+                  : (b >> 5) == 0x6  ? 2
+                  : (b >> 4) == 0xe  ? 3
+                  : (b >> 3) == 0x1e ? 4
+                                     : 0;
   if (n == 0 || s.size() < n) return 0;
   for (std::size_t i = 1; i < n; ++i) {
     if ((static_cast<unsigned char>(s[i]) & 0xc0) != 0x80) return 0;
@@ -53,7 +57,8 @@ std::optional<std::string> canonical_key(std::string_view text) {
   std::size_t n = one_utf8_char(text);
   if (n == 0 || n != text.size()) return std::nullopt;
   // Control characters are never keys of a binding.
-  if (n == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f)) return std::nullopt;
+  if (n == 1 && (static_cast<unsigned char>(text[0]) < 0x20 || text[0] == 0x7f))
+    return std::nullopt;
   return n == 1 ? lower : std::string(text);
 }
 
@@ -82,10 +87,14 @@ bool is_ascii_letter(std::string_view k) {
 
 std::string KeyParseError::message() const {
   switch (kind) {
-    case KeyParseErrorKind::EmptyKeystroke: return "empty keystroke in \"" + input + "\"";
-    case KeyParseErrorKind::UnknownModifier: return "unknown modifier \"" + input + "\"";
-    case KeyParseErrorKind::UnknownKey: return "unknown key \"" + input + "\"";
-    case KeyParseErrorKind::InvalidContext: return "invalid key context \"" + input + "\"";
+    case KeyParseErrorKind::EmptyKeystroke:
+      return "empty keystroke in \"" + input + "\"";
+    case KeyParseErrorKind::UnknownModifier:
+      return "unknown modifier \"" + input + "\"";
+    case KeyParseErrorKind::UnknownKey:
+      return "unknown key \"" + input + "\"";
+    case KeyParseErrorKind::InvalidContext:
+      return "invalid key context \"" + input + "\"";
   }
   return "invalid keystroke";
 }
@@ -133,11 +142,11 @@ std::string Keystroke::label() const {
     std::string_view key, label;
   };
   static constexpr Name names[] = {
-      {"up", "\xE2\x86\x91"},    {"down", "\xE2\x86\x93"}, {"left", "\xE2\x86\x90"},
-      {"right", "\xE2\x86\x92"}, {"tab", "Tab"},           {"enter", "Enter"},
-      {"space", "Space"},        {"escape", "Esc"},        {"delete", "Del"},
-      {"backspace", "Backspace"}, {"home", "Home"},        {"end", "End"},
-      {"pageup", "PageUp"},      {"pagedown", "PageDown"}, {"insert", "Insert"}};
+      {"up", "\xE2\x86\x91"},     {"down", "\xE2\x86\x93"}, {"left", "\xE2\x86\x90"},
+      {"right", "\xE2\x86\x92"},  {"tab", "Tab"},           {"enter", "Enter"},
+      {"space", "Space"},         {"escape", "Esc"},        {"delete", "Del"},
+      {"backspace", "Backspace"}, {"home", "Home"},         {"end", "End"},
+      {"pageup", "PageUp"},       {"pagedown", "PageDown"}, {"insert", "Insert"}};
   for (const Name& n : names) {
     if (key == n.key) return out + std::string(n.label);
   }

@@ -21,20 +21,24 @@ Length resolve_rems(Length l, Pixels rem) {
 
 OptPx resolve(Length l, OptPx parent) {
   switch (l.kind) {
-    case Length::Kind::Px: return l.value;
+    case Length::Kind::Px:
+      return l.value;
     case Length::Kind::Fraction:
       if (parent) return l.value * *parent;
       return std::nullopt;
-    default: return std::nullopt;
+    default:
+      return std::nullopt;
   }
 }
 
-Pixels resolve_or_zero(Length l, OptPx parent) { return resolve(l, parent).value_or(0); }
+Pixels resolve_or_zero(Length l, OptPx parent) {
+  return resolve(l, parent).value_or(0);
+}
 
 // Margins and padding: a fraction of each side is of the containing width.
 Edges<Pixels> resolve_edges(const Edges<Length>& e, OptPx width) {
-  return {resolve_or_zero(e.top, width), resolve_or_zero(e.right, width), resolve_or_zero(e.bottom, width),
-          resolve_or_zero(e.left, width)};
+  return {resolve_or_zero(e.top, width), resolve_or_zero(e.right, width),
+          resolve_or_zero(e.bottom, width), resolve_or_zero(e.left, width)};
 }
 
 Pixels clamp_px(Pixels v, OptPx mn, OptPx mx) {
@@ -44,30 +48,48 @@ Pixels clamp_px(Pixels v, OptPx mn, OptPx mx) {
 }
 
 template <class T>
-T& main_of(Size<T>& s, bool row) { return row ? s.width : s.height; }
+T& main_of(Size<T>& s, bool row) {
+  return row ? s.width : s.height;
+}
 template <class T>
-T& cross_of(Size<T>& s, bool row) { return row ? s.height : s.width; }
+T& cross_of(Size<T>& s, bool row) {
+  return row ? s.height : s.width;
+}
 template <class T>
-const T& main_of(const Size<T>& s, bool row) { return row ? s.width : s.height; }
+const T& main_of(const Size<T>& s, bool row) {
+  return row ? s.width : s.height;
+}
 template <class T>
-const T& cross_of(const Size<T>& s, bool row) { return row ? s.height : s.width; }
+const T& cross_of(const Size<T>& s, bool row) {
+  return row ? s.height : s.width;
+}
 
 // Start and end of an axis out of edges.
 template <class T>
-T start_of(const Edges<T>& e, bool horizontal) { return horizontal ? e.left : e.top; }
+T start_of(const Edges<T>& e, bool horizontal) {
+  return horizontal ? e.left : e.top;
+}
 template <class T>
-T end_of(const Edges<T>& e, bool horizontal) { return horizontal ? e.right : e.bottom; }
+T end_of(const Edges<T>& e, bool horizontal) {
+  return horizontal ? e.right : e.bottom;
+}
 template <class T>
-T& start_of(Edges<T>& e, bool horizontal) { return horizontal ? e.left : e.top; }
+T& start_of(Edges<T>& e, bool horizontal) {
+  return horizontal ? e.left : e.top;
+}
 template <class T>
-T& end_of(Edges<T>& e, bool horizontal) { return horizontal ? e.right : e.bottom; }
+T& end_of(Edges<T>& e, bool horizontal) {
+  return horizontal ? e.right : e.bottom;
+}
 
 AvailableSpace shrink_by(AvailableSpace a, Pixels d) {
   if (a.is_definite()) return AvailableSpace::definite(std::max(0.0f, a.value - d));
   return a;
 }
 
-bool same(const OptPx& a, const OptPx& b) { return a.has_value() == b.has_value() && (!a || *a == *b); }
+bool same(const OptPx& a, const OptPx& b) {
+  return a.has_value() == b.has_value() && (!a || *a == *b);
+}
 
 }  // namespace
 
@@ -110,10 +132,12 @@ std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
   ns.grow = s.flex_grow;
   ns.shrink = s.flex_shrink;
   ns.basis = resolve_rems(s.flex_basis, rem);
-  auto size = [rem](Size<Length> v) { return Size<Length>{resolve_rems(v.width, rem), resolve_rems(v.height, rem)}; };
+  auto size = [rem](Size<Length> v) {
+    return Size<Length>{resolve_rems(v.width, rem), resolve_rems(v.height, rem)};
+  };
   auto edges = [rem](Edges<Length> e) {
-    return Edges<Length>{resolve_rems(e.top, rem), resolve_rems(e.right, rem), resolve_rems(e.bottom, rem),
-                         resolve_rems(e.left, rem)};
+    return Edges<Length>{resolve_rems(e.top, rem), resolve_rems(e.right, rem),
+                         resolve_rems(e.bottom, rem), resolve_rems(e.left, rem)};
   };
   ns.size = size(s.size);
   ns.min_size = size(s.min_size);
@@ -129,7 +153,8 @@ std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
   return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
-LayoutId LayoutEngine::request_layout(const Style& style, Pixels rem, std::span<const LayoutId> children) {
+LayoutId LayoutEngine::request_layout(const Style& style, Pixels rem,
+                                      std::span<const LayoutId> children) {
   std::uint32_t id = add_node(style, rem);
   Node& n = nodes_[id];
   n.first_child = static_cast<std::uint32_t>(children_.size());
@@ -148,7 +173,8 @@ LayoutId LayoutEngine::request_measured_layout(const Style& style, Pixels rem, M
   return {id};
 }
 
-void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available, Window& window, App& app) {
+void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available, Window& window,
+                                  App& app) {
   if (root.value >= nodes_.size()) detail::fatal("layout of an unknown node");
   Window* outer_window = std::exchange(window_, &window);
   App* outer_app = std::exchange(app_, &app);
@@ -158,8 +184,10 @@ void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available,
   if (available.height.is_definite()) in.parent.height = available.height.value;
   // The root fills the room unless its style sizes it, like a page's root element.
   const NodeStyle& s = nodes_[root.value].style;
-  if (s.size.width.is_auto() && available.width.is_definite()) in.known.width = available.width.value;
-  if (s.size.height.is_auto() && available.height.is_definite()) in.known.height = available.height.value;
+  if (s.size.width.is_auto() && available.width.is_definite())
+    in.known.width = available.width.value;
+  if (s.size.height.is_auto() && available.height.is_definite())
+    in.known.height = available.height.value;
   in.perform = true;
   compute(root.value, in);
   nodes_[root.value].location = {};
@@ -190,22 +218,30 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   }
   const NodeStyle& s = n.style;
   OptPx pw = in.parent.width;
-  Edges<Pixels> pb{
-      resolve_or_zero(s.padding.top, pw) + s.border.top, resolve_or_zero(s.padding.right, pw) + s.border.right,
-      resolve_or_zero(s.padding.bottom, pw) + s.border.bottom, resolve_or_zero(s.padding.left, pw) + s.border.left};
+  Edges<Pixels> pb{resolve_or_zero(s.padding.top, pw) + s.border.top,
+                   resolve_or_zero(s.padding.right, pw) + s.border.right,
+                   resolve_or_zero(s.padding.bottom, pw) + s.border.bottom,
+                   resolve_or_zero(s.padding.left, pw) + s.border.left};
   Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
 
-  Size<OptPx> style_size{resolve(s.size.width, in.parent.width), resolve(s.size.height, in.parent.height)};
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> style_size{resolve(s.size.width, in.parent.width),
+                         resolve(s.size.height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
+                 resolve(s.min_size.height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
+                 resolve(s.max_size.height, in.parent.height)};
   if (s.aspect_ratio && *s.aspect_ratio > 0) {
-    if (style_size.width && !style_size.height) style_size.height = *style_size.width / *s.aspect_ratio;
-    if (style_size.height && !style_size.width) style_size.width = *style_size.height * *s.aspect_ratio;
+    if (style_size.width && !style_size.height)
+      style_size.height = *style_size.width / *s.aspect_ratio;
+    if (style_size.height && !style_size.width)
+      style_size.width = *style_size.height * *s.aspect_ratio;
   }
   Size<OptPx> known = in.known;
   if (!in.content_only) {
-    if (!known.width && style_size.width) known.width = clamp_px(*style_size.width, mn.width, mx.width);
-    if (!known.height && style_size.height) known.height = clamp_px(*style_size.height, mn.height, mx.height);
+    if (!known.width && style_size.width)
+      known.width = clamp_px(*style_size.width, mn.width, mx.width);
+    if (!known.height && style_size.height)
+      known.height = clamp_px(*style_size.height, mn.height, mx.height);
   }
   if (s.aspect_ratio && *s.aspect_ratio > 0 && !in.content_only) {
     if (known.width && !known.height) known.height = *known.width / *s.aspect_ratio;
@@ -239,13 +275,17 @@ Size<> LayoutEngine::compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, 
   const NodeStyle& s = n.style;
   Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
   if (known.width && known.height) return {*known.width, *known.height};
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
+                 resolve(s.min_size.height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
+                 resolve(s.max_size.height, in.parent.height)};
   Size<OptPx> content_known;
   if (known.width) content_known.width = *known.width - pb_w;
   if (known.height) content_known.height = *known.height - pb_h;
-  Size<AvailableSpace> avail{shrink_by(in.available.width, pb_w), shrink_by(in.available.height, pb_h)};
-  if (mx.width && avail.width.is_definite()) avail.width.value = std::min(avail.width.value, std::max(0.0f, *mx.width - pb_w));
+  Size<AvailableSpace> avail{shrink_by(in.available.width, pb_w),
+                             shrink_by(in.available.height, pb_h)};
+  if (mx.width && avail.width.is_definite())
+    avail.width.value = std::min(avail.width.value, std::max(0.0f, *mx.width - pb_w));
   std::int32_t index = n.measure;
   // `n` may move while the callback lays out more nodes; only locals are used after it.
   Size<> m = measures_[static_cast<std::size_t>(index)](content_known, avail, *window_, *app_);
@@ -254,7 +294,8 @@ Size<> LayoutEngine::compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, 
   return {std::max(w, pb_w), std::max(h, pb_h)};
 }
 
-Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb) {
+Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known,
+                                  Edges<Pixels> pb) {
   // Copy what we need: computing children may not move nodes_, but keep the code honest.
   const NodeStyle s = nodes_[id].style;
   const std::uint32_t first = nodes_[id].first_child;
@@ -264,15 +305,18 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
   Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
   Size<Pixels> pb_size{pb_w, pb_h};
 
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
+                 resolve(s.min_size.height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
+                 resolve(s.max_size.height, in.parent.height)};
 
   Size<OptPx> content;
   if (known.width) content.width = *known.width - pb_w;
   if (known.height) content.height = *known.height - pb_h;
-  Size<AvailableSpace> avail{
-      content.width ? AvailableSpace::definite(*content.width) : shrink_by(in.available.width, pb_w),
-      content.height ? AvailableSpace::definite(*content.height) : shrink_by(in.available.height, pb_h)};
+  Size<AvailableSpace> avail{content.width ? AvailableSpace::definite(*content.width)
+                                           : shrink_by(in.available.width, pb_w),
+                             content.height ? AvailableSpace::definite(*content.height)
+                                            : shrink_by(in.available.height, pb_h)};
 
   Pixels main_gap = resolve_or_zero(row ? s.gap.width : s.gap.height, main_of(content, row));
   if (block) main_gap = 0;
@@ -280,7 +324,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
   const OptPx content_cross = cross_of(content, row);
   const AvailableSpace avail_main = main_of(avail, row);
   const AvailableSpace avail_cross = cross_of(avail, row);
-  const bool min_content_mode = !content_main && avail_main.kind == AvailableSpace::Kind::MinContent;
+  const bool min_content_mode =
+      !content_main && avail_main.kind == AvailableSpace::Kind::MinContent;
 
   SmallVec<Item, 8> items;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -291,11 +336,13 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     it.node = c;
     OptPx cw = content.width;
     it.margin = resolve_edges(cs.margin, cw);
-    it.margin_auto = {cs.margin.top.is_auto(), cs.margin.right.is_auto(), cs.margin.bottom.is_auto(),
-                      cs.margin.left.is_auto()};
+    it.margin_auto = {cs.margin.top.is_auto(), cs.margin.right.is_auto(),
+                      cs.margin.bottom.is_auto(), cs.margin.left.is_auto()};
     it.size = {resolve(cs.size.width, content.width), resolve(cs.size.height, content.height)};
-    it.min = {resolve(cs.min_size.width, content.width), resolve(cs.min_size.height, content.height)};
-    it.max = {resolve(cs.max_size.width, content.width), resolve(cs.max_size.height, content.height)};
+    it.min = {resolve(cs.min_size.width, content.width),
+              resolve(cs.min_size.height, content.height)};
+    it.max = {resolve(cs.max_size.width, content.width),
+              resolve(cs.max_size.height, content.height)};
     if (cs.aspect_ratio && *cs.aspect_ratio > 0) {
       if (it.size.width && !it.size.height) it.size.height = *it.size.width / *cs.aspect_ratio;
       if (it.size.height && !it.size.width) it.size.width = *it.size.height * *cs.aspect_ratio;
@@ -308,13 +355,19 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     items.push_back(it);
   }
 
-  auto main_margins = [&](const Item& it) { return start_of(it.margin, row) + end_of(it.margin, row); };
-  auto cross_margins = [&](const Item& it) { return start_of(it.margin, !row) + end_of(it.margin, !row); };
+  auto main_margins = [&](const Item& it) {
+    return start_of(it.margin, row) + end_of(it.margin, row);
+  };
+  auto cross_margins = [&](const Item& it) {
+    return start_of(it.margin, !row) + end_of(it.margin, !row);
+  };
   // The cross size an item is measured with before its own cross size is known.
   auto known_cross_for = [&](const Item& it) -> OptPx {
-    if (auto c = cross_of(it.size, row)) return clamp_px(*c, cross_of(it.min, row), cross_of(it.max, row));
+    if (auto c = cross_of(it.size, row))
+      return clamp_px(*c, cross_of(it.min, row), cross_of(it.max, row));
     if (it.stretch && content_cross) {
-      return clamp_px(std::max(0.0f, *content_cross - cross_margins(it)), cross_of(it.min, row), cross_of(it.max, row));
+      return clamp_px(std::max(0.0f, *content_cross - cross_margins(it)), cross_of(it.min, row),
+                      cross_of(it.max, row));
     }
     return std::nullopt;
   };
@@ -364,7 +417,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
       // size needs it only when the line shrinks (below).
       if (!from_size) ensure_min(it);
     } else {
-      it.base = measure_main(it, min_content_mode ? AvailableSpace::min_content() : AvailableSpace::max_content());
+      it.base = measure_main(
+          it, min_content_mode ? AvailableSpace::min_content() : AvailableSpace::max_content());
     }
     Pixels lo = it.min_known ? it.min_main : (main_of(it.min, row) ? *main_of(it.min, row) : 0.0f);
     it.hypothetical = std::max(0.0f, clamp_px(it.base, lo, it.max_main));
@@ -400,8 +454,11 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     lines.push_back({0, items.size()});
   }
   const bool multi_line = lines.size() > 1;
-  const Pixels cross_gap = multi_line ? resolve_or_zero(row ? s.gap.height : s.gap.width, cross_of(content, row)) : 0;
-  auto line_gaps = [&](const Line& l) { return l.end > l.begin ? main_gap * static_cast<Pixels>(l.end - l.begin - 1) : 0; };
+  const Pixels cross_gap =
+      multi_line ? resolve_or_zero(row ? s.gap.height : s.gap.width, cross_of(content, row)) : 0;
+  auto line_gaps = [&](const Line& l) {
+    return l.end > l.begin ? main_gap * static_cast<Pixels>(l.end - l.begin - 1) : 0;
+  };
 
   Pixels line_main;
   if (content_main) {
@@ -432,7 +489,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     }
     OptPx cmin = main_of(mn, row), cmax = main_of(mx, row);
     Pixels pbm = main_of(pb_size, row);
-    line_main = clamp_px(line_main, cmin ? OptPx(*cmin - pbm) : std::nullopt, cmax ? OptPx(*cmax - pbm) : std::nullopt);
+    line_main = clamp_px(line_main, cmin ? OptPx(*cmin - pbm) : std::nullopt,
+                         cmax ? OptPx(*cmax - pbm) : std::nullopt);
     line_main = std::max(0.0f, line_main);
   }
 
@@ -456,12 +514,14 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     for (Item& it : line_items) {
       const NodeStyle& cs = nodes_[it.node].style;
       float factor = growing ? cs.grow : cs.shrink;
-      it.frozen = factor == 0 || (growing && it.base > it.hypothetical) || (!growing && it.base < it.hypothetical);
+      it.frozen = factor == 0 || (growing && it.base > it.hypothetical) ||
+                  (!growing && it.base < it.hypothetical);
       it.target = it.hypothetical;
     }
     auto free_space = [&] {
       Pixels used = gaps;
-      for (const Item& it : line_items) used += (it.frozen ? it.target : it.base) + main_margins(it);
+      for (const Item& it : line_items)
+        used += (it.frozen ? it.target : it.base) + main_margins(it);
       return line_main - used;
     };
     const Pixels initial_free = free_space();
@@ -510,7 +570,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
 
   // Cross sizes. Stretched items of several lines take their line's size, known only below.
   for (Item& it : items) {
-    OptPx c = multi_line ? (cross_of(it.size, row) ? known_cross_for(it) : std::nullopt) : known_cross_for(it);
+    OptPx c = multi_line ? (cross_of(it.size, row) ? known_cross_for(it) : std::nullopt)
+                         : known_cross_for(it);
     if (c) {
       it.cross = *c;
     } else {
@@ -535,8 +596,9 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     } else {
       OptPx cmin = cross_of(mn, row), cmax = cross_of(mx, row);
       Pixels pbc = cross_of(pb_size, row);
-      lines[0].cross = std::max(0.0f, clamp_px(lines[0].cross, cmin ? OptPx(*cmin - pbc) : std::nullopt,
-                                               cmax ? OptPx(*cmax - pbc) : std::nullopt));
+      lines[0].cross =
+          std::max(0.0f, clamp_px(lines[0].cross, cmin ? OptPx(*cmin - pbc) : std::nullopt,
+                                  cmax ? OptPx(*cmax - pbc) : std::nullopt));
     }
     inner_cross_content = lines[0].cross;
   } else {
@@ -544,7 +606,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     for (const Line& line : lines) inner_cross_content += line.cross;
     // Lines stretch to fill a container of definite cross size.
     if (content_cross && *content_cross > inner_cross_content) {
-      const Pixels extra = (*content_cross - inner_cross_content) / static_cast<Pixels>(lines.size());
+      const Pixels extra =
+          (*content_cross - inner_cross_content) / static_cast<Pixels>(lines.size());
       for (Line& line : lines) line.cross += extra;
     }
   }
@@ -553,7 +616,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
       for (std::size_t i = line.begin; i < line.end; ++i) {
         Item& it = items[i];
         if (it.stretch) {
-          it.cross = clamp_px(std::max(0.0f, line.cross - cross_margins(it)), cross_of(it.min, row), cross_of(it.max, row));
+          it.cross = clamp_px(std::max(0.0f, line.cross - cross_margins(it)), cross_of(it.min, row),
+                              cross_of(it.max, row));
         }
       }
     }
@@ -565,11 +629,15 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     for (const Item& it : items) used_main += it.target + main_margins(it);
     Pixels inner_main = content_main ? *content_main : std::max(line_main, 0.0f);
     if (!content_main && block) inner_main = used_main;
-    main_of(size, row) = known.width && row ? *known.width
+    main_of(size, row) = known.width && row     ? *known.width
                          : known.height && !row ? *known.height
-                                                : clamp_px(inner_main + main_of(pb_size, row), main_of(mn, row), main_of(mx, row));
-    cross_of(size, row) = row ? (known.height ? *known.height : clamp_px(inner_cross_content + pb_h, mn.height, mx.height))
-                              : (known.width ? *known.width : clamp_px(inner_cross_content + pb_w, mn.width, mx.width));
+                                                : clamp_px(inner_main + main_of(pb_size, row),
+                                                           main_of(mn, row), main_of(mx, row));
+    cross_of(size, row) =
+        row ? (known.height ? *known.height
+                            : clamp_px(inner_cross_content + pb_h, mn.height, mx.height))
+            : (known.width ? *known.width
+                           : clamp_px(inner_cross_content + pb_w, mn.width, mx.width));
     size.width = std::max(size.width, pb_w);
     size.height = std::max(size.height, pb_h);
   }
@@ -592,16 +660,22 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     for (const Item& it : line_items) used += it.target + main_margins(it);
     Pixels free = inner_main - used;
     std::size_t auto_margins = 0;
-    for (const Item& it : line_items) auto_margins += start_of(it.margin_auto, row) + end_of(it.margin_auto, row);
+    for (const Item& it : line_items)
+      auto_margins += start_of(it.margin_auto, row) + end_of(it.margin_auto, row);
     Pixels offset = 0, between = 0, auto_share = 0;
     const std::size_t n = line_items.size();
     if (auto_margins > 0) {
       auto_share = std::max(0.0f, free) / static_cast<Pixels>(auto_margins);
     } else if (n > 0) {
       switch (s.justify) {
-        case Justify::Start: break;
-        case Justify::End: offset = free; break;
-        case Justify::Center: offset = free / 2; break;
+        case Justify::Start:
+          break;
+        case Justify::End:
+          offset = free;
+          break;
+        case Justify::Center:
+          offset = free / 2;
+          break;
         case Justify::SpaceBetween:
           if (free > 0 && n > 1) between = free / static_cast<Pixels>(n - 1);
           break;
@@ -627,7 +701,8 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
     for (Item& it : line_items) {
       pos += start_of(it.margin, row) + (start_of(it.margin_auto, row) ? auto_share : 0);
       it.main_pos = pos;
-      pos += it.target + end_of(it.margin, row) + (end_of(it.margin_auto, row) ? auto_share : 0) + main_gap + between;
+      pos += it.target + end_of(it.margin, row) + (end_of(it.margin_auto, row) ? auto_share : 0) +
+             main_gap + between;
     }
     // Cross-axis placement within the line.
     for (Item& it : line_items) {
@@ -640,9 +715,14 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
       } else {
         switch (it.align) {
           case Align::Start:
-          case Align::Stretch: break;
-          case Align::End: off = free_c; break;
-          case Align::Center: off = free_c / 2; break;
+          case Align::Stretch:
+            break;
+          case Align::End:
+            off = free_c;
+            break;
+          case Align::Center:
+            off = free_c / 2;
+            break;
         }
       }
       it.cross_pos = line.cross_pos + start_of(it.margin, !row) + off;
@@ -665,18 +745,23 @@ Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx
   return size;
 }
 
-Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb) {
+Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known,
+                                  Edges<Pixels> pb) {
   const NodeStyle s = nodes_[id].style;
   const std::uint32_t first = nodes_[id].first_child;
   const std::uint32_t count = nodes_[id].child_count;
   const Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
+                 resolve(s.min_size.height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
+                 resolve(s.max_size.height, in.parent.height)};
   Size<OptPx> content;
   if (known.width) content.width = *known.width - pb_w;
   if (known.height) content.height = *known.height - pb_h;
-  const AvailableSpace avail_w = content.width ? AvailableSpace::definite(*content.width) : shrink_by(in.available.width, pb_w);
-  const AvailableSpace avail_h = content.height ? AvailableSpace::definite(*content.height) : shrink_by(in.available.height, pb_h);
+  const AvailableSpace avail_w = content.width ? AvailableSpace::definite(*content.width)
+                                               : shrink_by(in.available.width, pb_w);
+  const AvailableSpace avail_h = content.height ? AvailableSpace::definite(*content.height)
+                                                : shrink_by(in.available.height, pb_h);
   const std::uint32_t cols = std::max<std::uint16_t>(1, s.grid_columns);
   const Pixels col_gap = resolve_or_zero(s.gap.width, content.width);
   const Pixels row_gap = resolve_or_zero(s.gap.height, content.height);
@@ -701,8 +786,10 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
     cell.margin = resolve_edges(cs.margin, cw);
     cell.width = resolve(cs.size.width, content.width);
     cell.height = resolve(cs.size.height, content.height);
-    cell.min = {resolve(cs.min_size.width, content.width), resolve(cs.min_size.height, content.height)};
-    cell.max = {resolve(cs.max_size.width, content.width), resolve(cs.max_size.height, content.height)};
+    cell.min = {resolve(cs.min_size.width, content.width),
+                resolve(cs.min_size.height, content.height)};
+    cell.max = {resolve(cs.max_size.width, content.width),
+                resolve(cs.max_size.height, content.height)};
     cell.align = cs.align_self.value_or(s.align_items);
     cells.push_back(cell);
   }
@@ -719,7 +806,8 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
       Inputs ci;
       ci.parent = content;
       ci.available = {avail_w, AvailableSpace::max_content()};
-      widest = std::max(widest, compute(cell.node, ci).width + cell.margin.left + cell.margin.right);
+      widest =
+          std::max(widest, compute(cell.node, ci).width + cell.margin.left + cell.margin.right);
     }
     col_w = widest;
   }
@@ -745,8 +833,9 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
   for (Pixels h : row_h) inner_h += h;
 
   Size<> size;
-  size.width = known.width ? *known.width
-                           : clamp_px(col_w * static_cast<Pixels>(cols) + gaps_w + pb_w, mn.width, mx.width);
+  size.width =
+      known.width ? *known.width
+                  : clamp_px(col_w * static_cast<Pixels>(cols) + gaps_w + pb_w, mn.width, mx.width);
   size.height = known.height ? *known.height : clamp_px(inner_h + pb_h, mn.height, mx.height);
   size.width = std::max(size.width, pb_w);
   size.height = std::max(size.height, pb_h);
@@ -771,7 +860,8 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
       ci.available = {AvailableSpace::definite(cell.w), AvailableSpace::definite(cell.h)};
       ci.perform = true;
       compute(cell.node, ci);
-      const Pixels x = pb.left + static_cast<Pixels>(i - r * cols) * (col_w + col_gap) + cell.margin.left;
+      const Pixels x =
+          pb.left + static_cast<Pixels>(i - r * cols) * (col_w + col_gap) + cell.margin.left;
       nodes_[cell.node].location = {x, y + cell.margin.top + off};
     }
     y += row_h[r] + row_gap;
@@ -808,11 +898,15 @@ void LayoutEngine::layout_absolute(std::uint32_t id, Size<> size) {
     Inputs ci;
     ci.known = {w, h};
     ci.parent = {cbw, cbh};
-    ci.available = {AvailableSpace::definite(std::max(0.0f, cb.width - left.value_or(0) - right.value_or(0) - m.left - m.right)),
-                    AvailableSpace::definite(std::max(0.0f, cb.height - top.value_or(0) - bottom.value_or(0) - m.top - m.bottom))};
+    ci.available = {
+        AvailableSpace::definite(
+            std::max(0.0f, cb.width - left.value_or(0) - right.value_or(0) - m.left - m.right)),
+        AvailableSpace::definite(
+            std::max(0.0f, cb.height - top.value_or(0) - bottom.value_or(0) - m.top - m.bottom))};
     Size<> measured = compute(c, ci);
     ci.known = {measured.width, measured.height};
-    ci.available = {AvailableSpace::definite(measured.width), AvailableSpace::definite(measured.height)};
+    ci.available = {AvailableSpace::definite(measured.width),
+                    AvailableSpace::definite(measured.height)};
     ci.perform = true;
     compute(c, ci);
     Pixels x = left    ? border.left + *left + m.left

@@ -38,8 +38,8 @@ struct LayoutId {
 
 // Measures a leaf's content box: `known` holds the sizes its parent fixed, `available`
 // the room it may take (both without the leaf's padding and borders).
-using MeasureFn = Function<Size<Pixels>(
-    Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window&, App&)>;
+using MeasureFn = Function<Size<Pixels>(Size<std::optional<Pixels>> known,
+                                        Size<AvailableSpace> available, Window&, App&)>;
 
 class LayoutEngine {
  public:

@@ -22,7 +22,8 @@ LayoutId Anchored::request_layout(Window& window, App& app) {
 
 void Anchored::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   if (children_.empty()) return;
-  window.compute_layout(container_, {AvailableSpace::max_content(), AvailableSpace::max_content()}, app);
+  window.compute_layout(container_, {AvailableSpace::max_content(), AvailableSpace::max_content()},
+                        app);
   const Bounds<Pixels> laid = window.layout_bounds(container_);
   const Size<Pixels> size = laid.size;
   Point<> at = position_.value_or(bounds.origin);

@@ -23,8 +23,12 @@ class Deferred final : public Element {
     return std::move(*this);
   }
 
-  LayoutId request_layout(Window& window, App& app) override { return child_.request_layout(window, app); }
-  void prepaint(Bounds<Pixels>, Window& window, App&) override { window.defer_draw(std::move(child_), priority_); }
+  LayoutId request_layout(Window& window, App& app) override {
+    return child_.request_layout(window, app);
+  }
+  void prepaint(Bounds<Pixels>, Window& window, App&) override {
+    window.defer_draw(std::move(child_), priority_);
+  }
   void paint(Bounds<Pixels>, Window&, App&) override {}
 
  private:
@@ -74,6 +78,8 @@ class Anchored final : public Element {
   LayoutId container_;
 };
 
-inline Anchored anchored() { return Anchored(); }
+inline Anchored anchored() {
+  return Anchored();
+}
 
 }  // namespace gui

@@ -3,18 +3,18 @@
 // platform and the test platform implement it; no Qt type appears here.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "gui/channel.h"
-#include "gui/function.h"
 #include "gui/events.h"
 #include "gui/executor.h"
+#include "gui/function.h"
 #include "gui/geometry.h"
 #include "gui/image.h"
 #include "gui/services.h"
@@ -76,7 +76,16 @@ class PlatformWindowHandler {
 };
 
 // The edge or corner of a frameless window that a resize drags.
-enum class ResizeEdge : std::uint8_t { Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
+enum class ResizeEdge : std::uint8_t {
+  Top,
+  Bottom,
+  Left,
+  Right,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight
+};
 
 class PlatformWindow {
  public:
@@ -101,7 +110,8 @@ class PlatformWindow {
   // A message box with the answers as buttons; sends the index of the answer chosen, or
   // drops the sender when the box is dismissed.
   virtual void prompt(PromptLevel level, const std::string& message, const std::string& detail,
-                      const std::vector<std::string>& answers, OneshotSender<std::size_t> answer) = 0;
+                      const std::vector<std::string>& answers,
+                      OneshotSender<std::size_t> answer) = 0;
   // Writes the last presented frame as PNG.
   virtual bool save_png(const std::string& path) const = 0;
 };
@@ -114,14 +124,16 @@ class Platform {
   // Calls `on_launch` inside the run loop, then runs it until quit().
   virtual void run(Function<void()> on_launch) = 0;
   virtual void quit() = 0;
-  virtual std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options, PlatformWindowHandler& handler,
+  virtual std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options,
+                                                      PlatformWindowHandler& handler,
                                                       const AssetSource* assets) = 0;
   virtual Size<Pixels> primary_display_size() const = 0;
 
   // Services (UI thread). Slow ones (launching programs, D-Bus) return at once.
   virtual void write_to_clipboard(const std::string& text) = 0;
   virtual std::optional<std::string> read_from_clipboard() = 0;
-  virtual void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) = 0;
+  virtual void prompt_for_paths(const PathPromptOptions& options,
+                                OneshotSender<PathPrompt> answer) = 0;
   virtual void prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
                                    OneshotSender<PathPrompt> answer) = 0;
   virtual void open_url(const std::string& url) = 0;

@@ -27,7 +27,9 @@ Bounds<Pixels> Path::bounds() const {
   return Bounds<Pixels>::from_corners({l, t}, {r, b});
 }
 
-PathBuilder PathBuilder::fill() { return PathBuilder(); }
+PathBuilder PathBuilder::fill() {
+  return PathBuilder();
+}
 
 PathBuilder PathBuilder::stroke(Pixels width) {
   PathBuilder b;
@@ -60,7 +62,8 @@ PathBuilder&& PathBuilder::close() && {
 
 Result<Path> PathBuilder::build() && {
   if (!has_segment_) return base::fail(Error::InvalidPath);
-  if (path_.mode_ == Path::Mode::Stroke && !(std::isfinite(path_.stroke_width_) && path_.stroke_width_ > 0)) {
+  if (path_.mode_ == Path::Mode::Stroke &&
+      !(std::isfinite(path_.stroke_width_) && path_.stroke_width_ > 0)) {
     return base::fail(Error::InvalidPath);
   }
   for (const Path::Verb& v : path_.verbs_) {

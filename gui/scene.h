@@ -120,8 +120,8 @@ struct PathPrimitive {
   float opacity = 1;
 };
 
-using Primitive =
-    std::variant<QuadPrimitive, ShadowPrimitive, TextPrimitive, ImagePrimitive, SvgPrimitive, PathPrimitive>;
+using Primitive = std::variant<QuadPrimitive, ShadowPrimitive, TextPrimitive, ImagePrimitive,
+                               SvgPrimitive, PathPrimitive>;
 
 class Scene {
  public:

@@ -38,7 +38,9 @@ class ScrollHandle {
     std::optional<std::size_t> reveal;
   };
   State& state() const { return *state_; }
-  friend bool operator==(const ScrollHandle& a, const ScrollHandle& b) { return a.state_ == b.state_; }
+  friend bool operator==(const ScrollHandle& a, const ScrollHandle& b) {
+    return a.state_ == b.state_;
+  }
 
  private:
   std::shared_ptr<State> state_;

@@ -10,7 +10,12 @@
 namespace gui {
 
 // The system's light or dark look; callers compare the numbers (above 1 is dark).
-enum class WindowAppearance : std::uint8_t { Light = 0, VibrantLight = 1, Dark = 2, VibrantDark = 3 };
+enum class WindowAppearance : std::uint8_t {
+  Light = 0,
+  VibrantLight = 1,
+  Dark = 2,
+  VibrantDark = 3
+};
 
 enum class PromptLevel : std::uint8_t { Info, Warning, Critical };
 

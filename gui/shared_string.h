@@ -27,7 +27,9 @@ class SharedString {
   std::size_t size() const { return view().size(); }
   operator std::string_view() const { return view(); }  // NOLINT
 
-  friend bool operator==(const SharedString& a, const SharedString& b) { return a.view() == b.view(); }
+  friend bool operator==(const SharedString& a, const SharedString& b) {
+    return a.view() == b.view();
+  }
   friend bool operator==(const SharedString& a, std::string_view b) { return a.view() == b; }
   friend std::strong_ordering operator<=>(const SharedString& a, const SharedString& b) {
     return a.view().compare(b.view()) <=> 0;

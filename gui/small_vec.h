@@ -84,7 +84,8 @@ class SmallVec {
       capacity_ = std::exchange(o.capacity_, N);
       return;
     }
-    for (std::size_t i = 0; i < o.size_; ++i) std::construct_at(inline_data() + i, std::move(o.inline_data()[i]));
+    for (std::size_t i = 0; i < o.size_; ++i)
+      std::construct_at(inline_data() + i, std::move(o.inline_data()[i]));
     size_ = o.size_;
     o.clear();
   }

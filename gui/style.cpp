@@ -8,13 +8,20 @@ void TextStyleRefinement::apply_to(TextStyle& s, Pixels rem_size) const {
   if (family) s.family = *family;
   if (size) {
     switch (size->kind) {
-      case Length::Kind::Rems: s.size = size->value * rem_size; break;
-      case Length::Kind::Fraction: s.size = size->value * s.size; break;
-      default: s.size = size->value; break;
+      case Length::Kind::Rems:
+        s.size = size->value * rem_size;
+        break;
+      case Length::Kind::Fraction:
+        s.size = size->value * s.size;
+        break;
+      default:
+        s.size = size->value;
+        break;
     }
   }
   if (line_height) {
-    s.line_height = line_height->kind == Length::Kind::Rems ? px(line_height->value * rem_size) : *line_height;
+    s.line_height =
+        line_height->kind == Length::Kind::Rems ? px(line_height->value * rem_size) : *line_height;
   }
   if (weight) s.weight = *weight;
   if (color) s.color = *color;

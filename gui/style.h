@@ -25,9 +25,17 @@ enum class WhiteSpace : std::uint8_t { Normal, Nowrap };
 enum class TextOverflow : std::uint8_t { Clip, Ellipsis };
 enum class TextAlign : std::uint8_t { Left, Center, Right };
 enum class CursorStyle : std::uint8_t {
-  Arrow, PointingHand, OpenHand, ClosedHand, Crosshair, IBeam, ResizeX, ResizeY,
+  Arrow,
+  PointingHand,
+  OpenHand,
+  ClosedHand,
+  Crosshair,
+  IBeam,
+  ResizeX,
+  ResizeY,
   // The corners of a frameless window's resize band.
-  ResizeUpLeftDownRight, ResizeUpRightDownLeft,
+  ResizeUpLeftDownRight,
+  ResizeUpRightDownLeft,
 };
 
 struct BoxShadow {
@@ -51,7 +59,8 @@ struct TextStyle {
   TextAlign align = TextAlign::Left;
 
   Pixels line_height_px() const {
-    return line_height.kind == Length::Kind::Fraction ? line_height.value * size : line_height.value;
+    return line_height.kind == Length::Kind::Fraction ? line_height.value * size
+                                                      : line_height.value;
   }
 };
 
@@ -67,7 +76,8 @@ struct TextStyleRefinement {
   std::optional<TextAlign> align;
 
   bool is_empty() const {
-    return !family && !size && !line_height && !weight && !color && !white_space && !overflow && !align;
+    return !family && !size && !line_height && !weight && !color && !white_space && !overflow &&
+           !align;
   }
   void apply_to(TextStyle& s, Pixels rem_size) const;
 };
@@ -111,18 +121,40 @@ struct Style {
 };
 
 // Corner radii in pixels for a box of `size`; fractions are of the shorter side.
-Corners<Pixels> resolve_corner_radii(const Corners<Length>& radii, Size<Pixels> size, Pixels rem_size);
+Corners<Pixels> resolve_corner_radii(const Corners<Length>& radii, Size<Pixels> size,
+                                     Pixels rem_size);
 
 // Paint-only changes a state style (hover, active, group hover) makes; never layout.
 class StyleRefinement {
  public:
-  StyleRefinement&& bg(Background b) && { background_ = b; return std::move(*this); }
-  StyleRefinement&& border_color(Hsla c) && { border_color_ = c; return std::move(*this); }
-  StyleRefinement&& text_color(Hsla c) && { text_color_ = c; return std::move(*this); }
-  StyleRefinement&& shadow(std::vector<BoxShadow> s) && { shadow_ = std::move(s); return std::move(*this); }
-  StyleRefinement&& opacity(float o) && { opacity_ = o; return std::move(*this); }
-  StyleRefinement&& invisible() && { visibility_ = Visibility::Hidden; return std::move(*this); }
-  StyleRefinement&& visible() && { visibility_ = Visibility::Visible; return std::move(*this); }
+  StyleRefinement&& bg(Background b) && {
+    background_ = b;
+    return std::move(*this);
+  }
+  StyleRefinement&& border_color(Hsla c) && {
+    border_color_ = c;
+    return std::move(*this);
+  }
+  StyleRefinement&& text_color(Hsla c) && {
+    text_color_ = c;
+    return std::move(*this);
+  }
+  StyleRefinement&& shadow(std::vector<BoxShadow> s) && {
+    shadow_ = std::move(s);
+    return std::move(*this);
+  }
+  StyleRefinement&& opacity(float o) && {
+    opacity_ = o;
+    return std::move(*this);
+  }
+  StyleRefinement&& invisible() && {
+    visibility_ = Visibility::Hidden;
+    return std::move(*this);
+  }
+  StyleRefinement&& visible() && {
+    visibility_ = Visibility::Visible;
+    return std::move(*this);
+  }
 
   void apply_to(Style& s) const {
     if (background_) s.background = background_;

@@ -4,7 +4,9 @@
 
 namespace gui {
 
-LayoutId Svg::request_layout(Window& window, App&) { return window.request_layout(style_, {}); }
+LayoutId Svg::request_layout(Window& window, App&) {
+  return window.request_layout(style_, {});
+}
 
 void Svg::paint(Bounds<Pixels> bounds, Window& window, App&) {
   if (style_.visibility == Visibility::Hidden || path_.empty()) return;

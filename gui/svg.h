@@ -24,6 +24,8 @@ class Svg final : public Element, public Styled<Svg> {
   SharedString path_;
 };
 
-inline Svg svg() { return Svg(); }
+inline Svg svg() {
+  return Svg();
+}
 
 }  // namespace gui

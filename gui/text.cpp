@@ -12,7 +12,8 @@ namespace {
 constexpr Pixels width_slack = 0.01f;
 constexpr std::string_view ellipsis = "\xE2\x80\xA6";  // "…"
 
-std::vector<TextHighlight> slice(const std::vector<TextHighlight>& hl, std::size_t start, std::size_t end) {
+std::vector<TextHighlight> slice(const std::vector<TextHighlight>& hl, std::size_t start,
+                                 std::size_t end) {
   std::vector<TextHighlight> out;
   for (const TextHighlight& h : hl) {
     std::size_t s = std::max(h.start, start), e = std::min(h.end, end);
@@ -41,7 +42,8 @@ const std::vector<LineBreak>& TextElement::paragraphs(TextSystem& ts) {
     std::size_t nl = text.find('\n', start);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl;
     auto hl = slice(highlights_, start, end);
-    out.push_back({start, end, ts.shape_line(text.substr(start, end - start), font, style_.size, hl).width});
+    out.push_back(
+        {start, end, ts.shape_line(text.substr(start, end - start), font, style_.size, hl).width});
     if (nl == std::string_view::npos) break;
     start = nl + 1;
   }
@@ -52,7 +54,8 @@ const std::vector<LineBreak>& TextElement::paragraphs(TextSystem& ts) {
 
 Pixels TextElement::min_content_width(TextSystem& ts) {
   if (!min_content_) {
-    min_content_ = ts.min_content_width(text_.view(), Font{style_.family, style_.weight}, style_.size, highlights_);
+    min_content_ = ts.min_content_width(text_.view(), Font{style_.family, style_.weight},
+                                        style_.size, highlights_);
   }
   return *min_content_;
 }
@@ -61,11 +64,13 @@ LayoutId TextElement::request_layout(Window& window, App&) {
   style_ = window.text_style();
   paragraphs_.reset();
   min_content_.reset();
-  return window.request_measured_layout(Style{}, [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
-                                                        Window& w, App&) { return measure(known, available, w); });
+  return window.request_measured_layout(
+      Style{}, [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& w,
+                      App&) { return measure(known, available, w); });
 }
 
-Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& window) {
+Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
+                                  Window& window) {
   TextSystem& ts = window.text_system();
   Font font{style_.family, style_.weight};
   const bool nowrap = style_.white_space == WhiteSpace::Nowrap;
@@ -100,8 +105,8 @@ void TextElement::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
     for (const LineBreak& p : paragraphs(ts)) {
       Line line{p.start, p.end, p.width, {}, false};
       if (style_.overflow == TextOverflow::Ellipsis && p.width > bounds.size.width + width_slack) {
-        line.cut = ts.truncate(text_.view().substr(p.start, p.end - p.start), font, style_.size, bounds.size.width,
-                               ellipsis);
+        line.cut = ts.truncate(text_.view().substr(p.start, p.end - p.start), font, style_.size,
+                               bounds.size.width, ellipsis);
         line.was_cut = true;
         line.width = ts.shape_line(line.cut, font, style_.size).width;
       }
@@ -111,7 +116,8 @@ void TextElement::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
     const LineBreak& p = paragraphs(ts).front();
     lines_.push_back({p.start, p.end, p.width, {}, false});
   } else {
-    for (const LineBreak& b : ts.wrap(text_.view(), font, style_.size, bounds.size.width + width_slack, highlights_)) {
+    for (const LineBreak& b :
+         ts.wrap(text_.view(), font, style_.size, bounds.size.width + width_slack, highlights_)) {
       lines_.push_back({b.start, b.end, b.width, {}, false});
     }
   }
@@ -126,11 +132,15 @@ void TextElement::paint(Bounds<Pixels> bounds, Window& window, App&) {
   std::string painted;
   bool any_cut = false;
   for (const Line& line : lines_) {
-    std::string text = line.was_cut ? line.cut : std::string(text_.view().substr(line.start, line.end - line.start));
+    std::string text = line.was_cut
+                           ? line.cut
+                           : std::string(text_.view().substr(line.start, line.end - line.start));
     Pixels x = bounds.left();
     if (style_.align == TextAlign::Center) x += (bounds.size.width - line.width) / 2;
     if (style_.align == TextAlign::Right) x += bounds.size.width - line.width;
-    std::size_t visible_end = line.was_cut ? line.start + (text.size() - std::min(text.size(), ellipsis.size())) : line.end;
+    std::size_t visible_end =
+        line.was_cut ? line.start + (text.size() - std::min(text.size(), ellipsis.size()))
+                     : line.end;
     auto hl = slice(highlights_, line.start, visible_end);
     if (window.recording()) {
       if (!painted.empty()) painted += '\n';

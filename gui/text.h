@@ -28,7 +28,8 @@ class TextElement final : public Element {
     std::string cut;  // the line ending in "…" when it was too wide
     bool was_cut = false;
   };
-  Size<Pixels> measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& window);
+  Size<Pixels> measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
+                       Window& window);
   // The "\n"-separated paragraphs, shaped once per frame.
   const std::vector<LineBreak>& paragraphs(TextSystem& ts);
   Pixels min_content_width(TextSystem& ts);

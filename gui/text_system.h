@@ -51,7 +51,8 @@ class TextSystem {
                                  std::span<const TextHighlight> highlights = {}) = 0;
   // Lines of at most `width` broken at word boundaries and at "\n"; a word wider than
   // `width` keeps a line of its own.
-  virtual std::vector<LineBreak> wrap(std::string_view text, const Font& font, Pixels size, Pixels width,
+  virtual std::vector<LineBreak> wrap(std::string_view text, const Font& font, Pixels size,
+                                      Pixels width,
                                       std::span<const TextHighlight> highlights = {}) = 0;
   // The widest word.
   virtual Pixels min_content_width(std::string_view text, const Font& font, Pixels size,

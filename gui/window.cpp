@@ -24,7 +24,9 @@ constexpr Point<> tooltip_offset{10, 20};
 
 }  // namespace
 
-bool Hitbox::is_hovered(const Window& window) const { return window.is_hovered(id); }
+bool Hitbox::is_hovered(const Window& window) const {
+  return window.is_hovered(id);
+}
 
 void Window::Frame::clear() {
   element_states.clear();
@@ -57,10 +59,18 @@ Window::Window(detail::AppState& app, WindowId id, const WindowOptions& options)
 
 Window::~Window() = default;
 
-Size<Pixels> Window::viewport_size() const { return platform_ ? platform_->content_size() : Size<Pixels>{}; }
-float Window::scale_factor() const { return platform_ ? platform_->scale_factor() : 1.0f; }
-bool Window::is_active() const { return platform_ && platform_->is_active(); }
-bool Window::is_maximized() const { return platform_ && platform_->is_maximized(); }
+Size<Pixels> Window::viewport_size() const {
+  return platform_ ? platform_->content_size() : Size<Pixels>{};
+}
+float Window::scale_factor() const {
+  return platform_ ? platform_->scale_factor() : 1.0f;
+}
+bool Window::is_active() const {
+  return platform_ && platform_->is_active();
+}
+bool Window::is_maximized() const {
+  return platform_ && platform_->is_maximized();
+}
 void Window::set_window_title(std::string_view title) {
   if (platform_) platform_->set_title(title);
 }
@@ -105,7 +115,9 @@ void Window::request_animation_frame() {
   });
 }
 
-WindowAppearance Window::appearance() const { return App(app_).window_appearance(); }
+WindowAppearance Window::appearance() const {
+  return App(app_).window_appearance();
+}
 
 Subscription Window::observe_appearance(Function<void(Window&, App&)> f) {
   return appearance_listeners_->insert(0, [f = std::move(f)](Window& w, App& a) mutable {
@@ -126,21 +138,26 @@ void Window::appearance_changed(App& app) {
   appearance_listeners_->emit(0, *this, app);
 }
 
-OneshotReceiver<std::size_t> Window::prompt(PromptLevel level, const std::string& message, const std::string& detail,
+OneshotReceiver<std::size_t> Window::prompt(PromptLevel level, const std::string& message,
+                                            const std::string& detail,
                                             const std::vector<std::string>& answers) {
   auto [tx, rx] = oneshot<std::size_t>();
   if (platform_) platform_->prompt(level, message, detail, answers, std::move(tx));
   return std::move(rx);
 }
 
-bool Window::save_png(const std::string& path) const { return platform_ && platform_->save_png(path); }
+bool Window::save_png(const std::string& path) const {
+  return platform_ && platform_->save_png(path);
+}
 
 void Window::set_rem_size(Pixels size) {
   rem_size_ = size;
   refresh();
 }
 
-TextSystem& Window::text_system() const { return app_.platform.text_system(); }
+TextSystem& Window::text_system() const {
+  return app_.platform.text_system();
+}
 
 void Window::drop_image(ImageId id) {
   if (platform_) platform_->drop_image(id);
@@ -183,8 +200,9 @@ void Window::draw(App& app) {
     AnyElement root = root_.render ? root_.render(*this, app) : AnyElement();
     if (root) {
       LayoutId id = root.request_layout(*this, app);
-      layout_.compute_layout(id, {AvailableSpace::definite(viewport.width), AvailableSpace::definite(viewport.height)},
-                             *this, app);
+      layout_.compute_layout(
+          id, {AvailableSpace::definite(viewport.width), AvailableSpace::definite(viewport.height)},
+          *this, app);
       t1 = Clock::now();
       root.prepaint(*this, app);
       prepaint_overlays(app);
@@ -226,7 +244,9 @@ void Window::compute_layout(LayoutId id, Size<AvailableSpace> available, App& ap
   layout_.compute_layout(id, available, *this, app);
 }
 
-Bounds<Pixels> Window::layout_bounds(LayoutId id) const { return layout_.layout_bounds(id).offset(element_offset_); }
+Bounds<Pixels> Window::layout_bounds(LayoutId id) const {
+  return layout_.layout_bounds(id).offset(element_offset_);
+}
 
 Hitbox Window::insert_hitbox(Bounds<Pixels> bounds, HitboxBehavior behavior) {
   Hitbox h{HitboxId{next_hitbox_++}, bounds.intersect(content_mask_), behavior};
@@ -242,7 +262,8 @@ bool Window::is_hovered(HitboxId id) const {
   return false;
 }
 
-Window::HitTest Window::hit_test(const std::vector<Hitbox>& hitboxes, std::optional<Point<>> position) const {
+Window::HitTest Window::hit_test(const std::vector<Hitbox>& hitboxes,
+                                 std::optional<Point<>> position) const {
   HitTest r;
   if (!position) return r;
   bool hover_done = false;
@@ -265,7 +286,9 @@ void Window::update_hover() {
   }
 }
 
-void Window::set_cursor_style(CursorStyle style, const Hitbox& hitbox) { next_.cursors.push_back({hitbox.id, style}); }
+void Window::set_cursor_style(CursorStyle style, const Hitbox& hitbox) {
+  next_.cursors.push_back({hitbox.id, style});
+}
 
 void Window::update_cursor() {
   CursorStyle style = CursorStyle::Arrow;
@@ -279,13 +302,21 @@ void Window::update_cursor() {
     if (auto edge = resize_edge_at(*mouse_position_)) {
       switch (*edge) {
         case ResizeEdge::Left:
-        case ResizeEdge::Right: style = CursorStyle::ResizeX; break;
+        case ResizeEdge::Right:
+          style = CursorStyle::ResizeX;
+          break;
         case ResizeEdge::Top:
-        case ResizeEdge::Bottom: style = CursorStyle::ResizeY; break;
+        case ResizeEdge::Bottom:
+          style = CursorStyle::ResizeY;
+          break;
         case ResizeEdge::TopLeft:
-        case ResizeEdge::BottomRight: style = CursorStyle::ResizeUpLeftDownRight; break;
+        case ResizeEdge::BottomRight:
+          style = CursorStyle::ResizeUpLeftDownRight;
+          break;
         case ResizeEdge::TopRight:
-        case ResizeEdge::BottomLeft: style = CursorStyle::ResizeUpRightDownLeft; break;
+        case ResizeEdge::BottomLeft:
+          style = CursorStyle::ResizeUpRightDownLeft;
+          break;
       }
     }
   }
@@ -302,7 +333,9 @@ std::optional<HitboxId> Window::group_hitbox(const SharedString& name) const {
   return std::nullopt;
 }
 
-void Window::mark_interactive(const Hitbox& hitbox) { next_.interactive.insert(hitbox.id.value); }
+void Window::mark_interactive(const Hitbox& hitbox) {
+  next_.interactive.insert(hitbox.id.value);
+}
 
 void Window::set_window_control_area(const Hitbox& hitbox, WindowControlArea area) {
   next_.control_areas[hitbox.id.value] = area;
@@ -310,10 +343,12 @@ void Window::set_window_control_area(const Hitbox& hitbox, WindowControlArea are
 
 void Window::defer_draw(AnyElement element, int priority) {
   std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
-  deferred_.push_back(DeferredDraw{std::move(element), priority, id_stack_, element_offset_, text_style(), parent});
+  deferred_.push_back(
+      DeferredDraw{std::move(element), priority, id_stack_, element_offset_, text_style(), parent});
 }
 
-void Window::show_tooltip(Function<AnyView(Window&, App&)>& build, std::weak_ptr<const void> owner) {
+void Window::show_tooltip(Function<AnyView(Window&, App&)>& build,
+                          std::weak_ptr<const void> owner) {
   App app(app_);
   tooltip_ = Tooltip{build(*this, app), mouse_position_.value_or(Point<>{}), std::move(owner)};
   refresh();
@@ -338,8 +373,9 @@ void Window::prepaint_overlays(App& app) {
   // above their own.
   std::size_t done = 0;
   while (done < deferred_.size()) {
-    std::stable_sort(deferred_.begin() + static_cast<std::ptrdiff_t>(done), deferred_.end(),
-                     [](const DeferredDraw& a, const DeferredDraw& b) { return a.priority < b.priority; });
+    std::stable_sort(
+        deferred_.begin() + static_cast<std::ptrdiff_t>(done), deferred_.end(),
+        [](const DeferredDraw& a, const DeferredDraw& b) { return a.priority < b.priority; });
     const std::size_t end = deferred_.size();
     for (std::size_t i = done; i < end; ++i) {
       // Moved out: prepainting may add overlays, which moves the vector.
@@ -362,7 +398,8 @@ void Window::prepaint_overlays(App& app) {
   if (tooltip_) {
     AnyElement el = tooltip_->view.render ? tooltip_->view.render(*this, app) : AnyElement();
     if (el) {
-      Size<Pixels> size = el.layout_as_root({AvailableSpace::max_content(), AvailableSpace::max_content()}, *this, app);
+      Size<Pixels> size = el.layout_as_root(
+          {AvailableSpace::max_content(), AvailableSpace::max_content()}, *this, app);
       Point<> origin = tooltip_->position + tooltip_offset;
       origin.x = std::max(0.0f, std::min(origin.x, viewport.size.width - size.width));
       origin.y = std::max(0.0f, std::min(origin.y, viewport.size.height - size.height));
@@ -389,13 +426,15 @@ void Window::paint_overlays(App& app) {
 void Window::paint_quad(const PaintQuad& q) {
   if (opacity_ <= 0) return;
   const Edges<Pixels>& b = q.border_widths;
-  bool has_border = (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !q.border_color.is_transparent();
+  bool has_border =
+      (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !q.border_color.is_transparent();
   if (q.background.is_transparent() && !has_border) return;
   if (q.bounds.intersect(content_mask_).is_empty()) return;
   next_.scene.push(QuadPrimitive{q, content_mask_, opacity_});
 }
 
-void Window::paint_shadows(Bounds<Pixels> bounds, Corners<Pixels> radii, std::span<const BoxShadow> shadows) {
+void Window::paint_shadows(Bounds<Pixels> bounds, Corners<Pixels> radii,
+                           std::span<const BoxShadow> shadows) {
   if (opacity_ <= 0 || shadows.empty()) return;
   ShadowPrimitive p{bounds, radii, {}, content_mask_, opacity_};
   for (const BoxShadow& s : shadows) {
@@ -409,8 +448,8 @@ void Window::paint_path(Path path, Hsla color) {
   next_.scene.push(PathPrimitive{std::move(path), color, content_mask_, opacity_});
 }
 
-Result<void> Window::paint_image(Bounds<Pixels> bounds, Corners<Pixels> radii, std::shared_ptr<const RenderImage> image,
-                                 ObjectFit fit) {
+Result<void> Window::paint_image(Bounds<Pixels> bounds, Corners<Pixels> radii,
+                                 std::shared_ptr<const RenderImage> image, ObjectFit fit) {
   if (!image || !image->is_valid()) return base::fail(Error::InvalidImage);
   if (opacity_ > 0 && !bounds.intersect(content_mask_).is_empty()) {
     next_.scene.push(ImagePrimitive{bounds, radii, std::move(image), fit, content_mask_, opacity_});
@@ -423,11 +462,12 @@ void Window::paint_svg(Bounds<Pixels> bounds, SharedString path, Hsla color) {
   next_.scene.push(SvgPrimitive{bounds, std::move(path), color, content_mask_, opacity_});
 }
 
-void Window::paint_text_line(Point<> origin, Pixels line_height, std::string text, const TextStyle& style,
-                             std::vector<TextHighlight> highlights) {
+void Window::paint_text_line(Point<> origin, Pixels line_height, std::string text,
+                             const TextStyle& style, std::vector<TextHighlight> highlights) {
   if (opacity_ <= 0 || text.empty()) return;
-  next_.scene.push(TextPrimitive{origin, line_height, std::move(text), Font{style.family, style.weight}, style.size,
-                                 style.color, std::move(highlights), content_mask_, opacity_});
+  next_.scene.push(TextPrimitive{origin, line_height, std::move(text),
+                                 Font{style.family, style.weight}, style.size, style.color,
+                                 std::move(highlights), content_mask_, opacity_});
 }
 
 void Window::begin_record(ElementSnapshot snapshot) {
@@ -511,7 +551,8 @@ void Window::on_input(const PlatformInput& input) {
 void Window::handle_mouse_down(MouseDownEvent e, App& app) {
   Instant now = app_.executor->now();
   int count = 1;
-  if (last_press_ && last_press_->button == e.button && now - last_press_->time <= double_click_interval &&
+  if (last_press_ && last_press_->button == e.button &&
+      now - last_press_->time <= double_click_interval &&
       std::fabs(e.position.x - last_press_->position.x) <= click_slop &&
       std::fabs(e.position.y - last_press_->position.y) <= click_slop) {
     count = last_press_->count + 1;
@@ -534,7 +575,8 @@ void Window::handle_mouse_down(MouseDownEvent e, App& app) {
       return;
     }
   }
-  std::optional<WindowControlArea> area = frameless_ && left ? control_area_at(e.position) : std::nullopt;
+  std::optional<WindowControlArea> area =
+      frameless_ && left ? control_area_at(e.position) : std::nullopt;
   dispatch_mouse(typeid(MouseDownEvent), &e, app);
   if (left && !default_prevented_) {
     // The innermost element under the pointer that tracks a focus handle takes the focus.
@@ -567,10 +609,17 @@ void Window::handle_mouse_up(MouseUpEvent e, App& app) {
   dispatch_mouse(typeid(MouseUpEvent), &e, app);
   if (!pressed || e.button != MouseButton::Left || control_area_at(e.position) != pressed) return;
   switch (*pressed) {
-    case WindowControlArea::Minimize: minimize(); break;
-    case WindowControlArea::Maximize: zoom(); break;
-    case WindowControlArea::Close: close(); break;
-    case WindowControlArea::Drag: break;
+    case WindowControlArea::Minimize:
+      minimize();
+      break;
+    case WindowControlArea::Maximize:
+      zoom();
+      break;
+    case WindowControlArea::Close:
+      close();
+      break;
+    case WindowControlArea::Drag:
+      break;
   }
 }
 
@@ -596,8 +645,10 @@ std::optional<WindowControlArea> Window::control_area_at(Point<> p) const {
   for (std::size_t i = rendered_.hitboxes.size(); i-- > 0;) {
     const Hitbox& h = rendered_.hitboxes[i];
     if (!h.bounds.contains(p)) continue;
-    if (auto it = rendered_.control_areas.find(h.id.value); it != rendered_.control_areas.end()) return it->second;
-    if (h.behavior != HitboxBehavior::Normal || rendered_.interactive.contains(h.id.value)) return std::nullopt;
+    if (auto it = rendered_.control_areas.find(h.id.value); it != rendered_.control_areas.end())
+      return it->second;
+    if (h.behavior != HitboxBehavior::Normal || rendered_.interactive.contains(h.id.value))
+      return std::nullopt;
   }
   return std::nullopt;
 }
@@ -609,7 +660,8 @@ void Window::handle_file_drop(const FileDropEvent& e, App& app) {
       dragged_paths_ = e.paths;
       refresh();
       break;
-    case FileDropEvent::Kind::Pending: break;
+    case FileDropEvent::Kind::Pending:
+      break;
     case FileDropEvent::Kind::Submit:
       if (!dragged_paths_) dragged_paths_ = e.paths;
       break;
@@ -633,10 +685,13 @@ void Window::handle_ime(const ImeInputEvent& e, App& app) {
   if (!h) return;
   if (!e.commit.empty()) h->replace_text(e.commit, *this, app);
   // A composition that ends without a commit is emptied too.
-  if (!e.preedit.empty() || e.commit.empty()) h->replace_and_mark_text(e.preedit, e.preedit_caret, *this, app);
+  if (!e.preedit.empty() || e.commit.empty())
+    h->replace_and_mark_text(e.preedit, e.preedit_caret, *this, app);
 }
 
-bool Window::accepts_text_input() const { return focused_input_handler() != nullptr; }
+bool Window::accepts_text_input() const {
+  return focused_input_handler() != nullptr;
+}
 
 std::optional<Bounds<Pixels>> Window::text_caret_bounds() {
   InputHandler* h = focused_input_handler();
@@ -645,7 +700,9 @@ std::optional<Bounds<Pixels>> Window::text_caret_bounds() {
   return h->caret_bounds(*this, app);
 }
 
-void Window::on_resize(Size<Pixels>, float) { refresh(); }
+void Window::on_resize(Size<Pixels>, float) {
+  refresh();
+}
 
 bool Window::on_should_close() {
   close();

@@ -17,12 +17,12 @@
 
 #include "gui/accessibility.h"
 #include "gui/action.h"
-#include "gui/function.h"
 #include "gui/app.h"
 #include "gui/element.h"
-#include "gui/focus.h"
-#include "gui/key_binding.h"
 #include "gui/events.h"
+#include "gui/focus.h"
+#include "gui/function.h"
+#include "gui/key_binding.h"
 #include "gui/layout.h"
 #include "gui/platform.h"
 #include "gui/scene.h"
@@ -63,8 +63,8 @@ class InputHandler {
   // Typed or committed text: replaces the selection, or the composition when there is one.
   virtual void replace_text(std::string_view text, Window& window, App& app) = 0;
   // The input method's uncommitted composition (empty: none), caret at byte `caret` in it.
-  virtual void replace_and_mark_text(std::string_view text, std::optional<std::size_t> caret, Window& window,
-                                     App& app) = 0;
+  virtual void replace_and_mark_text(std::string_view text, std::optional<std::size_t> caret,
+                                     Window& window, App& app) = 0;
   // Window coordinates of the caret.
   virtual std::optional<Bounds<Pixels>> caret_bounds(Window& window, App& app) = 0;
 };
@@ -83,14 +83,16 @@ struct DispatchListeners {
   std::vector<KeyDownFn> key_down;
   std::vector<KeyUpFn> key_up;
   std::vector<ActionListener> actions;
-  bool empty() const { return key_down_capture.empty() && key_down.empty() && key_up.empty() && actions.empty(); }
+  bool empty() const {
+    return key_down_capture.empty() && key_down.empty() && key_up.empty() && actions.empty();
+  }
 };
 
 struct FrameTimings {
-  Duration layout{};    // render, request layout, compute
+  Duration layout{};  // render, request layout, compute
   Duration prepaint{};
-  Duration paint{};     // building the scene
-  Duration present{};   // drawing the scene into the window's image
+  Duration paint{};    // building the scene
+  Duration present{};  // drawing the scene into the window's image
 };
 
 // An element with an id as the last frame drew it (recorded for tests).
@@ -159,7 +161,8 @@ class Window final : public PlatformWindowHandler {
   Subscription observe_activation(Function<void(Window&, App&)> f);
   // A message box: the receiver gets the index of the answer chosen, or nothing when the
   // box was dismissed.
-  OneshotReceiver<std::size_t> prompt(PromptLevel level, const std::string& message, const std::string& detail,
+  OneshotReceiver<std::size_t> prompt(PromptLevel level, const std::string& message,
+                                      const std::string& detail,
                                       const std::vector<std::string>& answers);
   // Writes the last frame as PNG; false when it cannot.
   bool save_png(const std::string& path) const;
@@ -267,7 +270,8 @@ class Window final : public PlatformWindowHandler {
   template <class E, class F>
   void on_mouse_event(F&& f) {
     next_.mouse_listeners.push_back(MouseListener{
-        typeid(E), [f = std::forward<F>(f)](const void* e, DispatchPhase phase, Window& w, App& a) mutable {
+        typeid(E),
+        [f = std::forward<F>(f)](const void* e, DispatchPhase phase, Window& w, App& a) mutable {
           f(*static_cast<const E*>(e), phase, w, a);
         }});
   }
@@ -297,7 +301,8 @@ class Window final : public PlatformWindowHandler {
 
   // Dispatch nodes (prepaint): elements with key contexts, focus or key and action listeners
   // form the tree that keys travel along.
-  void push_dispatch_node(const FocusHandle* focus, const KeyContext* context, DispatchListeners listeners);
+  void push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
+                          DispatchListeners listeners);
   void pop_dispatch_node();
   // Prepaint: `handle` takes tab stops (when it is one) and presses on `hitbox`.
   void track_focus(const FocusHandle& handle, const Hitbox& hitbox);
@@ -315,11 +320,12 @@ class Window final : public PlatformWindowHandler {
 
   // Painting.
   void paint_quad(const PaintQuad& quad);
-  void paint_shadows(Bounds<Pixels> bounds, Corners<Pixels> radii, std::span<const BoxShadow> shadows);
+  void paint_shadows(Bounds<Pixels> bounds, Corners<Pixels> radii,
+                     std::span<const BoxShadow> shadows);
   void paint_path(Path path, Hsla color);
   // Fails with InvalidImage when the pixels do not match the image's size.
-  Result<void> paint_image(Bounds<Pixels> bounds, Corners<Pixels> radii, std::shared_ptr<const RenderImage> image,
-                           ObjectFit fit);
+  Result<void> paint_image(Bounds<Pixels> bounds, Corners<Pixels> radii,
+                           std::shared_ptr<const RenderImage> image, ObjectFit fit);
   void paint_svg(Bounds<Pixels> bounds, SharedString path, Hsla color);
   void paint_text_line(Point<> origin, Pixels line_height, std::string text, const TextStyle& style,
                        std::vector<TextHighlight> highlights = {});
@@ -368,7 +374,9 @@ class Window final : public PlatformWindowHandler {
   void appearance_changed(App& app);
 
   // Set by App::open_window.
-  void attach(std::unique_ptr<PlatformWindow> platform_window) { platform_ = std::move(platform_window); }
+  void attach(std::unique_ptr<PlatformWindow> platform_window) {
+    platform_ = std::move(platform_window);
+  }
   PlatformWindow* platform_window() const { return platform_.get(); }
   void record_entity_access(EntityId id) { next_.accessed_entities.insert(id); }
   void record_global_access(std::type_index type) { next_.accessed_globals.insert(type); }
@@ -442,8 +450,8 @@ class Window final : public PlatformWindowHandler {
     std::size_t index;
   };
   struct HitTest {
-    std::vector<HitboxId> ids;      // top-down
-    std::size_t hover_count = 0;    // ids[0, hover_count) are hovered for the mouse
+    std::vector<HitboxId> ids;    // top-down
+    std::size_t hover_count = 0;  // ids[0, hover_count) are hovered for the mouse
   };
 
   HitTest hit_test(const std::vector<Hitbox>& hitboxes, std::optional<Point<>> position) const;
@@ -572,7 +580,8 @@ auto Window::with_element_state(const GlobalElementId& id, F&& f) {
 template <class T, class Init>
 Entity<T> Window::use_keyed_state(const ElementId& id, App& app, Init&& init) {
   return with_id(id, [&] {
-    return with_element_state<Entity<T>>(global_id(), [&](std::optional<Entity<T>> existing, Window& window) {
+    return with_element_state<Entity<T>>(global_id(), [&](std::optional<Entity<T>> existing,
+                                                          Window& window) {
       Entity<T> e = existing ? std::move(*existing)
                              : app.new_entity<T>([&](Context<T>&) { return init(window, app); });
       window.record_entity_access(e.id());
@@ -600,7 +609,8 @@ class ViewElement final : public Element {
   LayoutId request_layout(Window& window, App& app) override {
     app.internal().view_windows[view_.id()] = window.id();
     return window.with_id(ElementId::view(view_.id().value), [&] {
-      child_ = view_.update(app, [&](V& v, Context<V>& cx) -> AnyElement { return v.render(window, cx); });
+      child_ = view_.update(
+          app, [&](V& v, Context<V>& cx) -> AnyElement { return v.render(window, cx); });
       return child_.request_layout(window, app);
     });
   }
@@ -646,7 +656,8 @@ std::unique_ptr<Element> make_component_element(C component) {
 }  // namespace detail
 
 template <class F>
-auto AnyWindowHandle::update(App& app, F&& f) const -> Result<std::invoke_result_t<F&, Window&, App&>> {
+auto AnyWindowHandle::update(App& app, F&& f) const
+    -> Result<std::invoke_result_t<F&, Window&, App&>> {
   Window* w = app.internal().window(id_);
   if (!w) return base::fail(Error::WindowNotFound);
   if constexpr (std::is_void_v<std::invoke_result_t<F&, Window&, App&>>) {
@@ -720,8 +731,9 @@ template <class T>
 template <class E, class O, class F>
 Subscription Context<T>::subscribe_in(const Entity<O>& other, Window& window, F&& f) {
   return state_->event_listeners->insert(
-      other.id(), [self = weak_entity(), weak = other.downgrade(), handle = window.handle(),
-                   f = std::forward<F>(f)](std::type_index type, const void* event, App& app) mutable {
+      other.id(),
+      [self = weak_entity(), weak = other.downgrade(), handle = window.handle(),
+       f = std::forward<F>(f)](std::type_index type, const void* event, App& app) mutable {
         auto emitter = weak.upgrade();
         if (!emitter) return false;
         Window* w = app.internal().window(handle.window_id());
@@ -738,9 +750,8 @@ template <class T>
 template <class F>
 auto Context<T>::spawn_in(Window& window, F&& f) const {
   auto start = [f = std::forward<F>(f), weak = weak_entity(),
-                app = AsyncWindowContext(AsyncApp(state_->weak_from_this(), state_->executor), window.handle())]() mutable {
-    return f(weak, app);
-  };
+                app = AsyncWindowContext(AsyncApp(state_->weak_from_this(), state_->executor),
+                                         window.handle())]() mutable { return f(weak, app); };
   return detail::spawn_fiber(*state_->executor, std::move(start));
 }
 

@@ -26,14 +26,18 @@ FocusHandle FocusHandle::create() {
   return FocusHandle(std::move(s));
 }
 
-void FocusHandle::focus(Window& window) const { window.focus(*this); }
+void FocusHandle::focus(Window& window) const {
+  window.focus(*this);
+}
 
 bool FocusHandle::is_focused(const Window& window) const {
   auto f = window.focused();
   return f && *f == *this;
 }
 
-bool FocusHandle::contains_focused(const Window& window) const { return window.contains_focused(id()); }
+bool FocusHandle::contains_focused(const Window& window) const {
+  return window.contains_focused(id());
+}
 
 void Window::focus(const FocusHandle& handle) {
   if (has_focus_ && focused_.id() == handle.id() && focused_.upgrade()) return;
@@ -81,7 +85,8 @@ std::vector<std::uint32_t> Window::dispatch_path() const {
   if (nodes.empty()) return path;
   std::uint32_t n = 0;
   if (auto f = focused()) {
-    if (auto it = rendered_.focus_nodes.find(f->id()); it != rendered_.focus_nodes.end()) n = it->second;
+    if (auto it = rendered_.focus_nodes.find(f->id()); it != rendered_.focus_nodes.end())
+      n = it->second;
   }
   for (; n != UINT32_MAX; n = nodes[n].parent) path.push_back(n);
   std::reverse(path.begin(), path.end());
@@ -111,7 +116,9 @@ void Window::fire_focus_events(App& app) {
   std::vector<FocusId> now = focus_path();
   if (now == last_focus_path_) return;
   std::vector<FocusId> before = std::exchange(last_focus_path_, now);
-  auto contains = [](const std::vector<FocusId>& v, FocusId id) { return std::find(v.begin(), v.end(), id) != v.end(); };
+  auto contains = [](const std::vector<FocusId>& v, FocusId id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+  };
   for (FocusId id : before) {
     if (!contains(now, id)) focus_out_listeners_->emit(id, *this, app);
   }
@@ -120,7 +127,8 @@ void Window::fire_focus_events(App& app) {
   }
 }
 
-void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context, DispatchListeners listeners) {
+void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
+                                DispatchListeners listeners) {
   DispatchNode node;
   node.parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
   if (focus) node.focus = focus->id();
@@ -152,8 +160,12 @@ InputHandler* Window::focused_input_handler() const {
   return it == rendered_.input_handlers.end() ? nullptr : it->second.get();
 }
 
-void Window::focus_next() { focus_step(1); }
-void Window::focus_previous() { focus_step(-1); }
+void Window::focus_next() {
+  focus_step(1);
+}
+void Window::focus_previous() {
+  focus_step(-1);
+}
 
 void Window::focus_step(int direction) {
   struct Stop {
@@ -165,8 +177,9 @@ void Window::focus_step(int direction) {
     if (auto h = w.upgrade()) stops.push_back({*h, stops.size()});
   }
   if (stops.empty()) return;
-  std::stable_sort(stops.begin(), stops.end(),
-                   [](const Stop& a, const Stop& b) { return a.handle.tab_order() < b.handle.tab_order(); });
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+    return a.handle.tab_order() < b.handle.tab_order();
+  });
   const auto n = static_cast<std::ptrdiff_t>(stops.size());
   std::ptrdiff_t at = -1;
   if (auto f = focused()) {
@@ -235,10 +248,12 @@ void Window::replay_keystrokes(const std::vector<Keystroke>& keys, App& app) {
   }
 }
 
-int Window::binding_depth(const KeyBinding& binding, const std::vector<KeyContext>& contexts) const {
+int Window::binding_depth(const KeyBinding& binding,
+                          const std::vector<KeyContext>& contexts) const {
   if (!binding.context) return 0;
   for (std::size_t i = contexts.size(); i > 0; --i) {
-    if (binding.context->eval(std::span<const KeyContext>(contexts.data(), i))) return static_cast<int>(i);
+    if (binding.context->eval(std::span<const KeyContext>(contexts.data(), i)))
+      return static_cast<int>(i);
   }
   return -1;
 }

@@ -13,7 +13,13 @@ namespace {
 
 constexpr std::size_t kFileHeaderBytes = 14;
 
-enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3, kAlphaBitfields = 6 };
+enum Compression : std::uint32_t {
+  kRgb = 0,
+  kRle8 = 1,
+  kRle4 = 2,
+  kBitfields = 3,
+  kAlphaBitfields = 6
+};
 
 struct Mask {
   std::uint32_t mask = 0;
@@ -48,7 +54,9 @@ struct Layout {
   std::size_t data_offset = 0;
 };
 
-ImageError damaged(const char* text) { return ImageError::damaged(text); }
+ImageError damaged(const char* text) {
+  return ImageError::damaged(text);
+}
 
 base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
   const std::size_t size = bytes.size();
@@ -113,7 +121,8 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
     const std::size_t masks = l.compression == kAlphaBitfields ? 4 : 3;
     const std::uint8_t* m = info + 40;
     if (info_size == 40) {
-      if (size < after_header + masks * 4) return base::fail(damaged("BMP bit masks are cut short"));
+      if (size < after_header + masks * 4)
+        return base::fail(damaged("BMP bit masks are cut short"));
       after_header += masks * 4;
     } else if (info_size < 40 + masks * 4) {
       return base::fail(damaged("BMP bit masks are cut short"));
@@ -134,7 +143,8 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
     if (count == 0 || count > (1u << l.bits)) count = 1u << l.bits;
     // A palette may be shorter than it says when the pixels follow at once.
     const std::size_t room = l.data_offset > after_header ? l.data_offset - after_header : 0;
-    count = static_cast<std::uint32_t>(std::min<std::size_t>(count, std::min(room, size - after_header) / entry));
+    count = static_cast<std::uint32_t>(
+        std::min<std::size_t>(count, std::min(room, size - after_header) / entry));
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint8_t* p = d + after_header + std::size_t{i} * entry;
       l.palette[i * 3 + 0] = p[2];
@@ -174,7 +184,10 @@ bool decode_rows(ByteSpan bytes, const Layout& l, std::uint8_t* out) {
     std::uint8_t* dst = out + std::size_t{y} * w * channels;
     for (std::uint32_t x = 0; x < w; ++x, dst += channels) {
       switch (l.bits) {
-        case 1: case 2: case 4: case 8: {
+        case 1:
+        case 2:
+        case 4:
+        case 8: {
           const std::uint32_t bit = x * l.bits;
           const std::uint32_t shift = 8 - l.bits - bit % 8;
           put_index(l, (src[bit / 8] >> shift) & ((1u << l.bits) - 1), dst, channels);
@@ -201,7 +214,8 @@ bool decode_rows(ByteSpan bytes, const Layout& l, std::uint8_t* out) {
           }
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
     }
   }
@@ -232,9 +246,13 @@ bool decode_rle(ByteSpan bytes, const Layout& l, std::uint8_t* out) {
       continue;
     }
     switch (value) {
-      case 0: x = 0; ++row; break;   // end of line
-      case 1: return true;            // end of picture
-      case 2:                         // move right and up
+      case 0:
+        x = 0;
+        ++row;
+        break;  // end of line
+      case 1:
+        return true;  // end of picture
+      case 2:         // move right and up
         if (size - at < 2) return false;
         x += d[at];
         row += d[at + 1];
@@ -258,7 +276,9 @@ bool decode_rle(ByteSpan bytes, const Layout& l, std::uint8_t* out) {
 
 }  // namespace
 
-bool sniff(ByteSpan bytes) { return bytes.size() > 14 && starts_with(bytes, "BM"); }
+bool sniff(ByteSpan bytes) {
+  return bytes.size() > 14 && starts_with(bytes, "BM");
+}
 
 HeaderResult read_header(ByteSpan bytes) {
   auto layout = read_layout(bytes);

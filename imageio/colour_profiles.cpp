@@ -23,7 +23,9 @@ std::atomic<const ColourProfiles*> installed{&kNoProfiles};
 
 }  // namespace
 
-const ColourProfiles& colour_profiles() { return *installed.load(std::memory_order_acquire); }
+const ColourProfiles& colour_profiles() {
+  return *installed.load(std::memory_order_acquire);
+}
 
 void install_colour_profiles(const ColourProfiles& profiles) {
   installed.store(&profiles, std::memory_order_release);

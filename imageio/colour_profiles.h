@@ -41,7 +41,8 @@ class ColourProfiles {
   // A transform to sRGB from `source` (with `embedded` as its bytes for SourceProfile::Embedded)
   // for `channels` source channels; null when it cannot be made.
   virtual std::unique_ptr<ColourTransform> make_srgb_transform(
-      SourceProfile source, std::span<const std::uint8_t> embedded, std::uint32_t channels) const = 0;
+      SourceProfile source, std::span<const std::uint8_t> embedded,
+      std::uint32_t channels) const = 0;
 };
 
 // The colour management in use: the one installed, or one that parses no profile and makes no

@@ -17,17 +17,28 @@ namespace {
 
 PictureResult run_decoder(ByteSpan bytes, ImageFormat format, const CodecRequest& request) {
   switch (format) {
-    case ImageFormat::Png: return png_decoder::decode(bytes, request);
-    case ImageFormat::Jpeg: return jpeg_decoder::decode(bytes, request);
-    case ImageFormat::Tiff: return tiff_decoder::decode(bytes, request);
-    case ImageFormat::WebP: return webp_decoder::decode(bytes, request);
-    case ImageFormat::Gif: return gif_decoder::decode(bytes, request);
-    case ImageFormat::Bmp: return bmp_decoder::decode(bytes, request);
-    case ImageFormat::Tga: return tga_decoder::decode(bytes, request);
-    case ImageFormat::Exr: return exr_decoder::decode(bytes, request);
-    case ImageFormat::Hdr: return hdr_decoder::decode(bytes, request);
-    case ImageFormat::Heif: return heif_decoder::decode(bytes, request);
-    case ImageFormat::Psd: break;  // read whole by read_psd, before any codec path
+    case ImageFormat::Png:
+      return png_decoder::decode(bytes, request);
+    case ImageFormat::Jpeg:
+      return jpeg_decoder::decode(bytes, request);
+    case ImageFormat::Tiff:
+      return tiff_decoder::decode(bytes, request);
+    case ImageFormat::WebP:
+      return webp_decoder::decode(bytes, request);
+    case ImageFormat::Gif:
+      return gif_decoder::decode(bytes, request);
+    case ImageFormat::Bmp:
+      return bmp_decoder::decode(bytes, request);
+    case ImageFormat::Tga:
+      return tga_decoder::decode(bytes, request);
+    case ImageFormat::Exr:
+      return exr_decoder::decode(bytes, request);
+    case ImageFormat::Hdr:
+      return hdr_decoder::decode(bytes, request);
+    case ImageFormat::Heif:
+      return heif_decoder::decode(bytes, request);
+    case ImageFormat::Psd:
+      break;  // read whole by read_psd, before any codec path
   }
   return base::fail(ImageError::unsupported());
 }

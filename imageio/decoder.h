@@ -30,7 +30,6 @@ struct DecodedImage {
 // Fails with the ImageError of the first limit broken, Damaged with the codec's text,
 // Unsupported for formats or features no decoder reads, NoCodec "HEIF" when HEIF cannot be read.
 base::Result<DecodedImage, ImageError> decode_image(std::span<const std::uint8_t> bytes,
-                                                    ImageFormat format,
-                                                    const DecodeLimits& limits);
+                                                    ImageFormat format, const DecodeLimits& limits);
 
 }  // namespace imageio

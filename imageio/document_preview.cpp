@@ -24,9 +24,15 @@ constexpr std::uint64_t kRatioFree = 1 << 20;
 using Bytes = std::vector<std::uint8_t>;
 using PreviewResult = base::Result<std::optional<Bytes>, ContainerError>;
 
-ContainerError not_a_document() { return {ContainerError::Kind::NotADocument, {}}; }
-ContainerError unreadable(std::string text) { return {ContainerError::Kind::EntryUnreadable, std::move(text)}; }
-ContainerError limit(std::string text) { return {ContainerError::Kind::LimitExceeded, std::move(text)}; }
+ContainerError not_a_document() {
+  return {ContainerError::Kind::NotADocument, {}};
+}
+ContainerError unreadable(std::string text) {
+  return {ContainerError::Kind::EntryUnreadable, std::move(text)};
+}
+ContainerError limit(std::string text) {
+  return {ContainerError::Kind::LimitExceeded, std::move(text)};
+}
 
 // A malformed sequence is the only thing that decodes as a one-byte U+FFFD.
 bool valid_utf8(std::string_view s) {
@@ -42,7 +48,8 @@ bool valid_utf8(std::string_view s) {
 ZipResult<void> read_up_to(ZipEntryReader& reader, Bytes& out, std::uint64_t limit) {
   std::uint8_t chunk[16384];
   while (out.size() < limit) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit - out.size()));
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(sizeof chunk, limit - out.size()));
     auto got = reader.read(std::span<std::uint8_t>(chunk, want));
     if (!got) return base::fail(got.error());
     if (*got == 0) break;
@@ -60,7 +67,8 @@ bool is_container_type(const Bytes& content) {
 PreviewResult read_thumbnail(std::span<const std::uint8_t> bytes, const ContainerLimits& limits) {
   auto archive = ZipArchive::open(bytes, limits.max_entries);
   if (!archive) {
-    if (archive.error().kind == ZipError::Kind::TooManyEntries) return base::fail(limit(archive.error().text));
+    if (archive.error().kind == ZipError::Kind::TooManyEntries)
+      return base::fail(limit(archive.error().text));
     return base::fail(not_a_document());
   }
   if (archive->entry_count() == 0) return base::fail(not_a_document());
@@ -81,7 +89,8 @@ PreviewResult read_thumbnail(std::span<const std::uint8_t> bytes, const Containe
   const ZipEntry& entry = archive->entry(*index);
   const std::uint64_t s = entry.size;
   const std::uint64_t c = entry.compressed_size == 0 ? 1 : entry.compressed_size;
-  if (s > limits.max_thumbnail_bytes) return base::fail(limit(fmt::format("{} unpacks to {} bytes", kThumbnailName, s)));
+  if (s > limits.max_thumbnail_bytes)
+    return base::fail(limit(fmt::format("{} unpacks to {} bytes", kThumbnailName, s)));
   if (s > kRatioFree && s / c > limits.max_unpack_ratio)
     return base::fail(limit(fmt::format("{} is packed {} to 1", kThumbnailName, s / c)));
 
@@ -97,7 +106,8 @@ PreviewResult read_thumbnail(std::span<const std::uint8_t> bytes, const Containe
   const std::uint64_t cap = s == UINT64_MAX ? s : s + 1;
   if (auto ok = read_up_to(*reader, preview, cap); !ok)
     return base::fail(unreadable(fmt::format("{}: {}", kThumbnailName, ok.error().text)));
-  if (preview.size() != s) return base::fail(unreadable(fmt::format("{} is not the size it claims", kThumbnailName)));
+  if (preview.size() != s)
+    return base::fail(unreadable(fmt::format("{} is not the size it claims", kThumbnailName)));
   return std::optional<Bytes>(std::move(preview));
 }
 
@@ -107,7 +117,8 @@ std::string ContainerError::message() const {
   return kind == Kind::NotADocument ? std::string("not a document") : text;
 }
 
-PreviewResult read_document_thumbnail(std::span<const std::uint8_t> bytes, const ContainerLimits& limits) {
+PreviewResult read_document_thumbnail(std::span<const std::uint8_t> bytes,
+                                      const ContainerLimits& limits) {
   // The index of a large archive is the one allocation that grows with the file.
   try {
     return read_thumbnail(bytes, limits);

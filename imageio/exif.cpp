@@ -49,9 +49,15 @@ struct GpsParts {
 void read_main(const Block& block, const Entry& e, ExifData& out,
                std::vector<std::pair<std::uint64_t, Directory>>& pending) {
   switch (e.tag) {
-    case kMake: out.make = tiff::read_exif_text(block, e); break;
-    case kModel: out.model = tiff::read_exif_text(block, e); break;
-    case kOrientation: out.orientation = read_orientation(block, e); break;
+    case kMake:
+      out.make = tiff::read_exif_text(block, e);
+      break;
+    case kModel:
+      out.model = tiff::read_exif_text(block, e);
+      break;
+    case kOrientation:
+      out.orientation = read_orientation(block, e);
+      break;
     case kDateTime:
       if (!out.date_time) out.date_time = tiff::read_exif_text(block, e);
       break;
@@ -60,7 +66,8 @@ void read_main(const Block& block, const Entry& e, ExifData& out,
       if (const auto offset = tiff::read_unsigned(block, e))
         pending.emplace_back(*offset, e.tag == kExifPointer ? Directory::Exif : Directory::Gps);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -71,25 +78,43 @@ void read_exif_directory(const Block& block, const Entry& e, ExifData& out) {
       if (e.type == tiff::kRational || e.type == tiff::kSRational)
         out.exposure_time.emplace(block.u32(e.value_offset), block.u32(e.value_offset + 4));
       break;
-    case kFNumber: out.f_number = tiff::read_rational(block, e, 0); break;
-    case kFocalLength: out.focal_length = tiff::read_rational(block, e, 0); break;
-    case kIso: out.iso = tiff::read_unsigned(block, e); break;
+    case kFNumber:
+      out.f_number = tiff::read_rational(block, e, 0);
+      break;
+    case kFocalLength:
+      out.focal_length = tiff::read_rational(block, e, 0);
+      break;
+    case kIso:
+      out.iso = tiff::read_unsigned(block, e);
+      break;
     case kDateTimeOriginal:
       // An unreadable DateTimeOriginal keeps what was read before.
       if (auto text = tiff::read_exif_text(block, e)) out.date_time = std::move(text);
       break;
-    case kLensModel: out.lens_model = tiff::read_exif_text(block, e); break;
-    default: break;
+    case kLensModel:
+      out.lens_model = tiff::read_exif_text(block, e);
+      break;
+    default:
+      break;
   }
 }
 
 void read_gps_directory(const Block& block, const Entry& e, GpsParts& gps) {
   switch (e.tag) {
-    case kGpsLatitudeRef: gps.latitude_ref = block.bytes[e.value_offset]; break;
-    case kGpsLongitudeRef: gps.longitude_ref = block.bytes[e.value_offset]; break;
-    case kGpsLatitude: gps.latitude = tiff::read_gps_coordinate(block, e); break;
-    case kGpsLongitude: gps.longitude = tiff::read_gps_coordinate(block, e); break;
-    default: break;
+    case kGpsLatitudeRef:
+      gps.latitude_ref = block.bytes[e.value_offset];
+      break;
+    case kGpsLongitudeRef:
+      gps.longitude_ref = block.bytes[e.value_offset];
+      break;
+    case kGpsLatitude:
+      gps.latitude = tiff::read_gps_coordinate(block, e);
+      break;
+    case kGpsLongitude:
+      gps.longitude = tiff::read_gps_coordinate(block, e);
+      break;
+    default:
+      break;
   }
 }
 
@@ -125,9 +150,15 @@ base::Result<ExifData, ImageError> parse_exif(std::span<const std::uint8_t> bloc
     visited.push_back(offset);
     for (const Entry& e : tiff::read_ifd(block, offset)) {
       switch (kind) {
-        case Directory::Main: read_main(block, e, out, pending); break;
-        case Directory::Exif: read_exif_directory(block, e, out); break;
-        case Directory::Gps: read_gps_directory(block, e, gps); break;
+        case Directory::Main:
+          read_main(block, e, out, pending);
+          break;
+        case Directory::Exif:
+          read_exif_directory(block, e, out);
+          break;
+        case Directory::Gps:
+          read_gps_directory(block, e, gps);
+          break;
       }
     }
   }
@@ -153,7 +184,9 @@ std::vector<std::uint8_t> reset_exif_orientation(std::span<const std::uint8_t> b
     std::uint8_t* value = copy.data() + start + e.value_offset;
     switch (e.type) {
       case tiff::kByte:
-      case tiff::kUndefined: value[0] = 1; break;
+      case tiff::kUndefined:
+        value[0] = 1;
+        break;
       case tiff::kShort:
         value[0] = little ? 1 : 0;
         value[1] = little ? 0 : 1;
@@ -164,7 +197,8 @@ std::vector<std::uint8_t> reset_exif_orientation(std::span<const std::uint8_t> b
         value[2] = 0;
         value[3] = little ? 0 : 1;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   return copy;

@@ -24,9 +24,9 @@ struct ExifData {
   // else the first readable DateTime (0x0132) of the main directory.
   std::optional<std::string> date_time;
   std::optional<std::pair<std::uint32_t, std::uint32_t>> exposure_time;  // as stored, 0x829A
-  std::optional<double> f_number;                                         // 0x829D
-  std::optional<std::uint32_t> iso;                                       // 0x8827
-  std::optional<double> focal_length;                                     // 0x920A, millimetres
+  std::optional<double> f_number;                                        // 0x829D
+  std::optional<std::uint32_t> iso;                                      // 0x8827
+  std::optional<double> focal_length;                                    // 0x920A, millimetres
   // Latitude and longitude in degrees, north and east positive.
   std::optional<std::pair<double, double>> position;
 

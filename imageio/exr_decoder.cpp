@@ -34,7 +34,9 @@ struct Layout {
   std::uint64_t tiles = 0;  // tiles of the full-resolution level, when tiled
 };
 
-ImageError damaged(const char* text) { return ImageError::damaged(text); }
+ImageError damaged(const char* text) {
+  return ImageError::damaged(text);
+}
 
 // A zero-terminated name of at most `max` characters at `at`.
 std::optional<std::string_view> read_name(ByteSpan bytes, std::size_t& at, std::size_t max) {
@@ -100,7 +102,8 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
   l.header.height = static_cast<std::uint32_t>(std::clamp<std::int64_t>(h, 0, UINT32_MAX));
   l.header.colour = alpha ? ColourType::Rgba32F : ColourType::Rgb32F;
   if (version & kTiledFlag) {
-    if (!tile_sizes || tile_w == 0 || tile_h == 0) return base::fail(damaged("OpenEXR tiles have no size"));
+    if (!tile_sizes || tile_w == 0 || tile_h == 0)
+      return base::fail(damaged("OpenEXR tiles have no size"));
     l.tiles = std::uint64_t{ceil_div(l.header.width, tile_w)} * ceil_div(l.header.height, tile_h);
   }
   return l;
@@ -145,7 +148,8 @@ base::Result<void, ImageError> read_pixels(ByteSpan bytes, const Layout& l, Pixe
   // One thread: the caller decides what runs in parallel.
   Imf::RgbaInputFile file(stream, 0);
   const Imath::Box2i window = file.dataWindow();
-  if (window.min.x != l.min_x || window.min.y != l.min_y || window.max.x != l.max_x || window.max.y != l.max_y)
+  if (window.min.x != l.min_x || window.min.y != l.min_y || window.max.x != l.max_x ||
+      window.max.y != l.max_y)
     return base::fail(damaged("OpenEXR data window is unreadable"));
   const std::uint32_t band_rows = std::clamp<std::uint32_t>(kBandPixels / w, 1, kMaxBandRows);
   std::vector<Imf::Rgba> band(std::size_t{w} * std::min(h, band_rows));
@@ -169,7 +173,9 @@ base::Result<void, ImageError> read_pixels(ByteSpan bytes, const Layout& l, Pixe
 
 }  // namespace
 
-bool sniff(ByteSpan bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0; }
+bool sniff(ByteSpan bytes) {
+  return bytes.size() >= 4 && std::memcmp(bytes.data(), kMagic, 4) == 0;
+}
 
 HeaderResult read_header(ByteSpan bytes) {
   auto layout = read_layout(bytes);
@@ -185,7 +191,8 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (auto ok = check_header(l.header, limits); !ok) return base::fail(ok.error());
   // The library keeps an offset of 8 bytes per tile, for up to four times the tiles of the
   // full-resolution level over all levels.
-  if (saturating_mul(l.tiles, 32) > limits.max_bytes) return base::fail(ImageError::too_large("decoder limits"));
+  if (saturating_mul(l.tiles, 32) > limits.max_bytes)
+    return base::fail(ImageError::too_large("decoder limits"));
   if (auto ok = check_memory(saturating_mul(l.tiles, 32)); !ok) return base::fail(ok.error());
   auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, limits);
   if (!buffer) return base::fail(buffer.error());

@@ -19,7 +19,8 @@ struct Source {
 
 int on_read(GifFileType* gif, GifByteType* out, int length) {
   auto* s = static_cast<Source*>(gif->UserData);
-  const std::size_t n = std::min<std::size_t>(length < 0 ? 0 : std::size_t(length), s->bytes.size() - s->at);
+  const std::size_t n =
+      std::min<std::size_t>(length < 0 ? 0 : std::size_t(length), s->bytes.size() - s->at);
   std::memcpy(out, s->bytes.data() + s->at, n);
   s->at += n;
   return static_cast<int>(n);
@@ -58,15 +59,18 @@ class Gif {
         if (DGifGetImageDesc(gif_) == GIF_ERROR) return base::fail(failure_of(gif_->Error));
         return {};
       }
-      if (type == TERMINATE_RECORD_TYPE) return base::fail(ImageError::damaged("GIF holds no picture"));
+      if (type == TERMINATE_RECORD_TYPE)
+        return base::fail(ImageError::damaged("GIF holds no picture"));
       if (type == EXTENSION_RECORD_TYPE) {
         int code = 0;
         GifByteType* ext = nullptr;
-        if (DGifGetExtension(gif_, &code, &ext) == GIF_ERROR) return base::fail(failure_of(gif_->Error));
+        if (DGifGetExtension(gif_, &code, &ext) == GIF_ERROR)
+          return base::fail(failure_of(gif_->Error));
         if (code == GRAPHICS_EXT_FUNC_CODE && ext && ext[0] >= 4)
           transparent_ = (ext[1] & 1) ? ext[4] : -1;
         while (ext) {
-          if (DGifGetExtensionNext(gif_, &ext) == GIF_ERROR) return base::fail(failure_of(gif_->Error));
+          if (DGifGetExtensionNext(gif_, &ext) == GIF_ERROR)
+            return base::fail(failure_of(gif_->Error));
         }
       }
     }
@@ -88,7 +92,8 @@ class Gif {
     const GifImageDesc& d = gif_->Image;
     const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_->SColorMap;
     if (!map || !map->Colors) return base::fail(ImageError::damaged("GIF has no colour table"));
-    if (d.Width <= 0 || d.Height <= 0) return base::fail(ImageError::damaged("the image has no pixels"));
+    if (d.Width <= 0 || d.Height <= 0)
+      return base::fail(ImageError::damaged("the image has no pixels"));
     std::vector<GifPixelType> line;
     try {
       line.resize(static_cast<std::size_t>(d.Width));
@@ -114,7 +119,8 @@ class Gif {
       }
     };
     const auto read_line = [&](int row) -> base::Result<void, ImageError> {
-      if (DGifGetLine(gif_, line.data(), d.Width) == GIF_ERROR) return base::fail(failure_of(gif_->Error));
+      if (DGifGetLine(gif_, line.data(), d.Width) == GIF_ERROR)
+        return base::fail(failure_of(gif_->Error));
       put_row(row);
       return {};
     };
@@ -142,7 +148,9 @@ class Gif {
 
 }  // namespace
 
-bool sniff(ByteSpan bytes) { return starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a"); }
+bool sniff(ByteSpan bytes) {
+  return starts_with(bytes, "GIF87a") || starts_with(bytes, "GIF89a");
+}
 
 HeaderResult read_header(ByteSpan bytes) {
   Gif gif(bytes);

@@ -19,7 +19,9 @@ struct Layout {
   std::size_t data_offset = 0;
 };
 
-ImageError damaged(const char* text) { return ImageError::damaged(text); }
+ImageError damaged(const char* text) {
+  return ImageError::damaged(text);
+}
 
 // The next line from `at` (without its line break); none when no break follows in time.
 std::optional<std::string_view> next_line(ByteSpan bytes, std::size_t& at) {
@@ -65,7 +67,8 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
     if (line->empty()) break;
     if (line->starts_with("FORMAT=")) {
       std::string_view format = line->substr(7);
-      while (!format.empty() && (format.back() == ' ' || format.back() == '\r')) format.remove_suffix(1);
+      while (!format.empty() && (format.back() == ' ' || format.back() == '\r'))
+        format.remove_suffix(1);
       // XYZE pictures need a conversion the codec does not make.
       if (format != "32-bit_rle_rgbe") return base::fail(ImageError::unsupported());
     }
@@ -76,7 +79,8 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
   // Only the standard order (rows from the top, columns from the left) is read.
   if (!eat(res, "-Y ")) return base::fail(ImageError::unsupported());
   const auto height = read_count(res);
-  if (!height || !eat(res, " +X ")) return base::fail(damaged("Radiance HDR resolution is unreadable"));
+  if (!height || !eat(res, " +X "))
+    return base::fail(damaged("Radiance HDR resolution is unreadable"));
   const auto width = read_count(res);
   if (!width) return base::fail(damaged("Radiance HDR resolution is unreadable"));
   Layout l;
@@ -126,7 +130,8 @@ bool read_scanline(ByteSpan bytes, std::size_t& at, std::uint32_t w, std::uint8_
       if (x == 0 || shift > 24) return false;
       const std::uint64_t count = std::uint64_t{p[3]} << shift;
       if (count > w - x) return false;
-      for (std::uint64_t k = 0; k < count; ++k) std::memcpy(rgbe + (x + k) * 4, rgbe + (x - 1) * 4, 4);
+      for (std::uint64_t k = 0; k < count; ++k)
+        std::memcpy(rgbe + (x + k) * 4, rgbe + (x - 1) * 4, 4);
       x += static_cast<std::uint32_t>(count);
       shift += 8;
     } else {

@@ -31,7 +31,8 @@ using Image = std::unique_ptr<heif_image, ImageRelease>;
 // Every failure of the library means this computer cannot read the file, except for the
 // library's own memory refusals, which are limits.
 ImageError failure_of(const heif_error& e) {
-  if (e.code == heif_error_Memory_allocation_error || e.subcode == heif_suberror_Security_limit_exceeded)
+  if (e.code == heif_error_Memory_allocation_error ||
+      e.subcode == heif_suberror_Security_limit_exceeded)
     return ImageError::too_large("decoder limits");
   return ImageError::no_codec("HEIF");
 }
@@ -48,8 +49,10 @@ base::Result<Opened, ImageError> open(ByteSpan bytes, const DecodeLimits& limits
   if (!o.context) return base::fail(ImageError::no_codec("HEIF"));
   const std::uint64_t side = std::max(limits.max_width, limits.max_height);
   // The library refuses sides of this length and more; ours are checked after it.
-  heif_context_set_maximum_image_size_limit(o.context.get(), static_cast<int>(std::min<std::uint64_t>(side + 1, INT_MAX)));
-  heif_error e = heif_context_read_from_memory_without_copy(o.context.get(), bytes.data(), bytes.size(), nullptr);
+  heif_context_set_maximum_image_size_limit(
+      o.context.get(), static_cast<int>(std::min<std::uint64_t>(side + 1, INT_MAX)));
+  heif_error e = heif_context_read_from_memory_without_copy(o.context.get(), bytes.data(),
+                                                            bytes.size(), nullptr);
   if (e.code != heif_error_Ok) return base::fail(failure_of(e));
   heif_image_handle* handle = nullptr;
   e = heif_context_get_primary_image_handle(o.context.get(), &handle);
@@ -57,8 +60,8 @@ base::Result<Opened, ImageError> open(ByteSpan bytes, const DecodeLimits& limits
   o.handle.reset(handle);
   const int w = heif_image_handle_get_width(handle);
   const int h = heif_image_handle_get_height(handle);
-  o.header = {static_cast<std::uint32_t>(std::max(w, 0)), static_cast<std::uint32_t>(std::max(h, 0)),
-              ColourType::Rgba16};
+  o.header = {static_cast<std::uint32_t>(std::max(w, 0)),
+              static_cast<std::uint32_t>(std::max(h, 0)), ColourType::Rgba16};
   return o;
 }
 
@@ -79,42 +82,50 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   auto opened = open(bytes, limits);
   if (!opened) return base::fail(opened.error());
   const CodecHeader& header = opened->header;
-  if (auto ok = check_picture_size(header.width, header.height, 8, limits); !ok) return base::fail(ok.error());
+  if (auto ok = check_picture_size(header.width, header.height, 8, limits); !ok)
+    return base::fail(ok.error());
   // The stored picture before rotation and crop, which the library decodes whole.
   const int stored_w = heif_image_handle_get_ispe_width(opened->handle.get());
   const int stored_h = heif_image_handle_get_ispe_height(opened->handle.get());
   if (stored_w > 0 && stored_h > 0) {
-    if (auto ok = check_picture_size(std::uint32_t(stored_w), std::uint32_t(stored_h), 8, limits); !ok)
+    if (auto ok = check_picture_size(std::uint32_t(stored_w), std::uint32_t(stored_h), 8, limits);
+        !ok)
       return base::fail(ok.error());
   }
   // The library holds the coded planes and its own RGBA copy besides our buffer.
-  const std::uint64_t pixels = std::uint64_t(std::max(stored_w, 1)) * std::uint64_t(std::max(stored_h, 1));
-  if (auto ok = check_memory(saturating_mul(std::max<std::uint64_t>(pixels, std::uint64_t{header.width} * header.height), 8 + 8 + 6)); !ok)
+  const std::uint64_t pixels =
+      std::uint64_t(std::max(stored_w, 1)) * std::uint64_t(std::max(stored_h, 1));
+  if (auto ok = check_memory(saturating_mul(
+          std::max<std::uint64_t>(pixels, std::uint64_t{header.width} * header.height), 8 + 8 + 6));
+      !ok)
     return base::fail(ok.error());
 
   const int depth = heif_image_handle_get_luma_bits_per_pixel(opened->handle.get());
   const bool wide = depth > 8;
   heif_image* decoded = nullptr;
-  const heif_error e = heif_decode_image(opened->handle.get(), &decoded, heif_colorspace_RGB,
-                                         wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA,
-                                         nullptr);
+  const heif_error e = heif_decode_image(
+      opened->handle.get(), &decoded, heif_colorspace_RGB,
+      wide ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA, nullptr);
   if (e.code != heif_error_Ok || !decoded) return base::fail(failure_of(e));
   const Image image(decoded);
   int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+  const std::uint8_t* plane =
+      heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
   const int iw = heif_image_get_width(decoded, heif_channel_interleaved);
   const int ih = heif_image_get_height(decoded, heif_channel_interleaved);
   if (!plane || iw <= 0 || ih <= 0 || stride <= 0) return base::fail(ImageError::no_codec("HEIF"));
   const std::uint32_t w = std::uint32_t(iw), h = std::uint32_t(ih);
   if (auto ok = check_picture_size(w, h, 8, limits); !ok) return base::fail(ok.error());
-  if (std::uint64_t(stride) < std::uint64_t{w} * (wide ? 8 : 4)) return base::fail(ImageError::no_codec("HEIF"));
+  if (std::uint64_t(stride) < std::uint64_t{w} * (wide ? 8 : 4))
+    return base::fail(ImageError::no_codec("HEIF"));
 
   auto buffer = alloc_pixels(ColourType::Rgba16, w, h, limits);
   if (!buffer) return base::fail(buffer.error());
   std::uint16_t* out = buffer->samples.u16().data();
   if (wide) {
     // Samples of 9 to 16 bits sit in the low bits of little-endian words; stretch to 16 bits.
-    const int bits = std::clamp(heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved), 9, 16);
+    const int bits =
+        std::clamp(heif_image_get_bits_per_pixel_range(decoded, heif_channel_interleaved), 9, 16);
     const std::uint32_t full = (1u << bits) - 1;
     for (std::uint32_t y = 0; y < h; ++y) {
       const std::uint8_t* row = plane + std::size_t(y) * std::size_t(stride);

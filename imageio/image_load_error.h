@@ -21,8 +21,8 @@ struct ImageLoadError {
   };
 
   Kind kind = Kind::NotFound;
-  base::IoError io;   // ReadFailed only
-  ImageError image;   // DecodeFailed only
+  base::IoError io;  // ReadFailed only
+  ImageError image;  // DecodeFailed only
 
   static ImageLoadError of(Kind kind) { return {kind, {}, {}}; }
   static ImageLoadError read_failed(base::IoError io) { return {Kind::ReadFailed, io, {}}; }

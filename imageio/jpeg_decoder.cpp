@@ -104,7 +104,8 @@ bool read_phase(Reader* r, std::uint8_t* out, std::size_t row_bytes, std::uint8_
     for (JDIMENSION x = 0; x < width; ++x) {
       // Adobe's files store the complement of the ink; others the ink itself.
       unsigned ink[4];
-      for (int i = 0; i < 4; ++i) ink[i] = inverted ? 255u - scratch[x * 4 + i] : scratch[x * 4 + i];
+      for (int i = 0; i < 4; ++i)
+        ink[i] = inverted ? 255u - scratch[x * 4 + i] : scratch[x * 4 + i];
       const unsigned k = 255 - ink[3];
       for (int i = 0; i < 3; ++i) rgb[x * 3 + i] = std::uint8_t(((255 - ink[i]) * k + 127) / 255);
     }
@@ -131,7 +132,8 @@ ImageError failure_of(const Reader& r) {
     case JERR_ARITH_NOTIMPL:
       kind = CodecFailure::Kind::Unsupported;
       break;
-    default: break;
+    default:
+      break;
   }
   return image_error_from_codec({kind, r.err.text});
 }
@@ -165,7 +167,7 @@ ImageMetadata read_metadata(Reader& r) {
   ImageMetadata metadata;
   static constexpr char kExif[] = "Exif\0";  // with its terminator: "Exif" 00 00
   static constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/";  // and its terminator
-  static constexpr char kPhotoshop[] = "Photoshop 3.0";               // and its terminator
+  static constexpr char kPhotoshop[] = "Photoshop 3.0";           // and its terminator
   for (const jpeg_marker_struct* m = r.cinfo.marker_list; m; m = m->next) {
     if (m->marker == JPEG_APP0 + 1 && !metadata.exif && has_prefix(m, kExif, 6)) {
       // The block handed on is the TIFF structure, without the APP1 header.
@@ -175,12 +177,14 @@ ImageMetadata read_metadata(Reader& r) {
     } else if (m->marker == JPEG_APP0 + 13 && has_prefix(m, kPhotoshop, sizeof kPhotoshop)) {
       // Resources may be split over several segments; they join in file order.
       if (!metadata.iptc) metadata.iptc.emplace();
-      metadata.iptc->insert(metadata.iptc->end(), m->data + sizeof kPhotoshop, m->data + m->data_length);
+      metadata.iptc->insert(metadata.iptc->end(), m->data + sizeof kPhotoshop,
+                            m->data + m->data_length);
     }
   }
   JOCTET* icc = nullptr;
   unsigned int icc_size = 0;
-  if (read_icc_phase(&r, &icc, &icc_size) && icc && icc_size > 0) metadata.icc_profile = Bytes(icc, icc + icc_size);
+  if (read_icc_phase(&r, &icc, &icc_size) && icc && icc_size > 0)
+    metadata.icc_profile = Bytes(icc, icc + icc_size);
   std::free(icc);
   // An exhausted EXIF or XMP header leaves an empty block, which is no block.
   if (metadata.exif && metadata.exif->empty()) metadata.exif.reset();
@@ -205,7 +209,8 @@ bool sniff(ByteSpan bytes) {
 HeaderResult read_header(ByteSpan bytes) {
   Reader r;
   if (auto ok = open(r, bytes, DecodeLimits{}); !ok) return base::fail(ok.error());
-  return CodecHeader{r.cinfo.image_width, r.cinfo.image_height, colour_type_of(r.cinfo.jpeg_color_space)};
+  return CodecHeader{r.cinfo.image_width, r.cinfo.image_height,
+                     colour_type_of(r.cinfo.jpeg_color_space)};
 }
 
 PictureResult decode(ByteSpan bytes, const CodecRequest& request) {

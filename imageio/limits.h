@@ -11,9 +11,9 @@ namespace imageio {
 
 // The defaults are the limits the library's picture loading uses; tests lower them.
 struct DecodeLimits {
-  std::uint64_t max_pixels = 2'000'000'000;          // largest width × height
-  std::uint64_t max_bytes = std::uint64_t{1} << 34;  // decoded samples; UINT64_MAX: no limit
-  std::uint64_t max_layers = 10'000;                 // PSD layers
+  std::uint64_t max_pixels = 2'000'000'000;             // largest width × height
+  std::uint64_t max_bytes = std::uint64_t{1} << 34;     // decoded samples; UINT64_MAX: no limit
+  std::uint64_t max_layers = 10'000;                    // PSD layers
   std::uint64_t max_metadata_bytes = 64 * 1024 * 1024;  // each ICC, EXIF, XMP, IPTC block
   std::uint32_t max_width = 300'000;
   std::uint32_t max_height = 300'000;

@@ -59,7 +59,8 @@ const std::array<float, 256>& u8_table() {
 const std::vector<float>& u16_table() {
   static const std::vector<float> table = [] {
     std::vector<float> t(65536);
-    for (std::uint32_t v = 0; v < 65536; ++v) t[v] = srgb_to_linear(static_cast<float>(v) * kU16Reciprocal);
+    for (std::uint32_t v = 0; v < 65536; ++v)
+      t[v] = srgb_to_linear(static_cast<float>(v) * kU16Reciprocal);
     return t;
   }();
   return table;
@@ -96,7 +97,8 @@ class RowConverter {
         table_(u8_table().data()) {
     // Integer samples without a transform go by table from the stored value; a pixel whose
     // alpha is full scale composites to itself, so it goes the same way.
-    direct_ = transform_ == nullptr && (model_ == ColourModel::Gray || model_ == ColourModel::Rgb) &&
+    direct_ = transform_ == nullptr &&
+              (model_ == ColourModel::Gray || model_ == ColourModel::Rgb) &&
               (kind_ == SampleKind::U8 || kind_ == SampleKind::U16);
     if (direct_ && kind_ == SampleKind::U16) wide_table_ = u16_table().data();
   }
@@ -177,7 +179,8 @@ class RowConverter {
   // Integer grey or RGB without a transform, from the stored values. `table` holds the curve at
   // every stored value as samples_to_f32 reads it (for 8 bits, round(v × reciprocal × 255) = v).
   template <class T>
-  void direct_row(const T* in, std::uint32_t full, float reciprocal, const float* table, float* rgb) const {
+  void direct_row(const T* in, std::uint32_t full, float reciprocal, const float* table,
+                  float* rgb) const {
     const std::uint32_t w = src_.width;
     const bool grey = model_ == ColourModel::Gray;
     for (std::uint32_t x = 0; x < w; ++x) {
@@ -203,13 +206,15 @@ class RowConverter {
     const std::size_t n = std::size_t{w};
     switch (model_) {
       case ColourModel::Gray:
-        for (std::size_t x = 0; x < n; ++x) rgb[x * 3] = rgb[x * 3 + 1] = rgb[x * 3 + 2] = samples[x * channels_];
+        for (std::size_t x = 0; x < n; ++x)
+          rgb[x * 3] = rgb[x * 3 + 1] = rgb[x * 3 + 2] = samples[x * channels_];
         return;
       case ColourModel::Rgb:
         for (std::size_t x = 0; x < n; ++x)
           for (int k = 0; k < 3; ++k) rgb[x * 3 + k] = samples[x * channels_ + k];
         // A row the transform cannot convert keeps its values as they are.
-        if (transform_ && transform_->apply(std::span<const float>(rgb, n * 3), std::span<float>(work, n * 3)))
+        if (transform_ &&
+            transform_->apply(std::span<const float>(rgb, n * 3), std::span<float>(work, n * 3)))
           std::copy(work, work + n * 3, rgb);
         return;
       case ColourModel::Cmyk:
@@ -223,7 +228,8 @@ class RowConverter {
             work[x * in + k] = cmyk ? 1.0f - v : v;
           }
         }
-        if (!transform_ || !transform_->apply(std::span<const float>(work, n * in), std::span<float>(rgb, n * 3)))
+        if (!transform_ ||
+            !transform_->apply(std::span<const float>(work, n * in), std::span<float>(rgb, n * 3)))
           std::fill(rgb, rgb + n * 3, 0.5f);
         return;
       }
@@ -254,14 +260,17 @@ SourceChoice choose_profile(const PixelBuffer& pixels, const ImageMetadata& meta
     return metadata.icc_profile && profiles.profile_space(*metadata.icc_profile) == space;
   };
   switch (pixels.colour) {
-    case ColourModel::Gray: return {};
+    case ColourModel::Gray:
+      return {};
     case ColourModel::Rgb:
       if (embedded_is(ProfileSpace::Rgb)) return {SourceProfile::Embedded, 3};
       return {};
     case ColourModel::Cmyk:
       if (embedded_is(ProfileSpace::Cmyk)) return {SourceProfile::Embedded, 4};
-      return {profiles.has_system_cmyk() ? SourceProfile::SystemCmyk : SourceProfile::GenericCmyk, 4};
-    case ColourModel::Lab: return {SourceProfile::LabD50, 3};
+      return {profiles.has_system_cmyk() ? SourceProfile::SystemCmyk : SourceProfile::GenericCmyk,
+              4};
+    case ColourModel::Lab:
+      return {SourceProfile::LabD50, 3};
   }
   return {};
 }
@@ -273,33 +282,38 @@ constexpr std::uint64_t kSourcePixelsPerTask = 1 << 16;
 
 namespace detail {
 
-base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded, std::optional<std::uint32_t> bound,
+base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded,
+                                                    std::optional<std::uint32_t> bound,
                                                     const ColourProfiles& profiles) {
   const std::uint32_t W = decoded.full_width;
   const std::uint32_t H = decoded.full_height;
   const std::uint32_t f = detail::reduction_factor(W, H, bound);
-  detail::expects(decoded.shrink >= 1 && f % decoded.shrink == 0, "decoder shrank by a non-divisor");
+  detail::expects(decoded.shrink >= 1 && f % decoded.shrink == 0,
+                  "decoder shrank by a non-divisor");
   // What is left to do after the decoder's own shrinking.
   const std::uint32_t factor = f / decoded.shrink;
   const PixelBuffer& src = decoded.image.pixels;
   const std::uint32_t out_w = detail::ceil_div(W, f);
   const std::uint32_t out_h = detail::ceil_div(H, f);
-  detail::expects(detail::ceil_div(src.width, factor) == out_w && detail::ceil_div(src.height, factor) == out_h,
-                  "shrunk picture does not match its reduction");
+  detail::expects(
+      detail::ceil_div(src.width, factor) == out_w && detail::ceil_div(src.height, factor) == out_h,
+      "shrunk picture does not match its reduction");
 
   const SourceChoice choice = choose_profile(src, decoded.image.metadata, profiles);
   std::unique_ptr<ColourTransform> transform;
   if (choice.source) {
     const std::span<const std::uint8_t> embedded =
-        *choice.source == SourceProfile::Embedded ? std::span<const std::uint8_t>(*decoded.image.metadata.icc_profile)
-                                                  : std::span<const std::uint8_t>();
+        *choice.source == SourceProfile::Embedded
+            ? std::span<const std::uint8_t>(*decoded.image.metadata.icc_profile)
+            : std::span<const std::uint8_t>();
     transform = profiles.make_srgb_transform(*choice.source, embedded, choice.channels);
     if (!transform) return base::fail(ImageLoadError::of(ImageLoadError::Kind::ColourFailed));
   }
 
   const std::uint64_t floats = std::uint64_t{out_w} * out_h * 3;
   const auto too_large = [] {
-    return base::fail(ImageLoadError::decode_failed(ImageError::too_large("decoded pixels exceed the memory limit")));
+    return base::fail(ImageLoadError::decode_failed(
+        ImageError::too_large("decoded pixels exceed the memory limit")));
   };
   auto pixels = alloc_zeroed<float>(floats);
   if (!pixels) return too_large();
@@ -308,14 +322,17 @@ base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded, std::
 
   const RowConverter converter(src, transform.get(), factor, out_w);
   const std::uint64_t per_row = std::uint64_t{src.width} * factor;
-  const std::uint32_t grain = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kSourcePixelsPerTask / std::max<std::uint64_t>(per_row, 1)));
+  const std::uint32_t grain = static_cast<std::uint32_t>(
+      std::max<std::uint64_t>(1, kSourcePixelsPerTask / std::max<std::uint64_t>(per_row, 1)));
   float* out = result.pixels.data();
   try {
     if (grain >= out_h) {
       converter.run(0, out_h, out);
     } else {
       tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, out_h, grain),
-                        [&](const tbb::blocked_range<std::uint32_t>& rows) { converter.run(rows.begin(), rows.end(), out); });
+                        [&](const tbb::blocked_range<std::uint32_t>& rows) {
+                          converter.run(rows.begin(), rows.end(), out);
+                        });
     }
   } catch (const std::bad_alloc&) {
     // Only the per-task row scratch can fail here.

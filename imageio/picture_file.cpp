@@ -113,7 +113,8 @@ base::Result<std::vector<std::uint8_t>, ImageLoadError> read_image_bytes(
     std::size_t filled = 0;
     for (;;) {
       if (filled == bytes.size()) {
-        if (bytes.size() > kMaxPictureFileBytes) return base::fail(ImageLoadError::of(Kind::FileTooLarge));
+        if (bytes.size() > kMaxPictureFileBytes)
+          return base::fail(ImageLoadError::of(Kind::FileTooLarge));
         bytes.resize(std::min<std::size_t>(bytes.size() * 2, kMaxPictureFileBytes + 1));
       }
       auto n = base::file_ops().read(fd->get(), bytes.data() + filled, bytes.size() - filled);

@@ -25,14 +25,22 @@ SourceWalk source_walk(std::uint16_t orientation, std::int64_t w, std::int64_t h
   const std::int64_t last_x = w - 1;
   const std::int64_t last_row = (h - 1) * w;
   switch (orientation) {
-    case 2: return {last_x, w, -1};               // x = W-1-col, y = row
-    case 3: return {last_x + last_row, -w, -1};   // x = W-1-col, y = H-1-row
-    case 4: return {last_row, -w, 1};             // x = col,     y = H-1-row
-    case 5: return {0, 1, w};                     // x = row,     y = col
-    case 6: return {last_row, 1, -w};             // x = row,     y = H-1-col
-    case 7: return {last_x + last_row, -1, -w};   // x = W-1-row, y = H-1-col
-    case 8: return {last_x, -1, w};               // x = W-1-row, y = col
-    default: return {};
+    case 2:
+      return {last_x, w, -1};  // x = W-1-col, y = row
+    case 3:
+      return {last_x + last_row, -w, -1};  // x = W-1-col, y = H-1-row
+    case 4:
+      return {last_row, -w, 1};  // x = col,     y = H-1-row
+    case 5:
+      return {0, 1, w};  // x = row,     y = col
+    case 6:
+      return {last_row, 1, -w};  // x = row,     y = H-1-col
+    case 7:
+      return {last_x + last_row, -1, -w};  // x = W-1-row, y = H-1-col
+    case 8:
+      return {last_x, -1, w};  // x = W-1-row, y = col
+    default:
+      return {};
   }
 }
 
@@ -56,28 +64,44 @@ using RowMover = void (*)(const std::byte*, std::byte*, std::uint32_t, SourceWal
 RowMover row_mover(std::size_t pixel_bytes) {
   // Up to five channels (CMYK with alpha) of up to four bytes.
   switch (pixel_bytes) {
-    case 1: return move_rows<1>;
-    case 2: return move_rows<2>;
-    case 3: return move_rows<3>;
-    case 4: return move_rows<4>;
-    case 5: return move_rows<5>;
-    case 6: return move_rows<6>;
-    case 8: return move_rows<8>;
-    case 10: return move_rows<10>;
-    case 12: return move_rows<12>;
-    case 16: return move_rows<16>;
-    case 20: return move_rows<20>;
-    default: detail::contract_failed("unexpected pixel size");
+    case 1:
+      return move_rows<1>;
+    case 2:
+      return move_rows<2>;
+    case 3:
+      return move_rows<3>;
+    case 4:
+      return move_rows<4>;
+    case 5:
+      return move_rows<5>;
+    case 6:
+      return move_rows<6>;
+    case 8:
+      return move_rows<8>;
+    case 10:
+      return move_rows<10>;
+    case 12:
+      return move_rows<12>;
+    case 16:
+      return move_rows<16>;
+    case 20:
+      return move_rows<20>;
+    default:
+      detail::contract_failed("unexpected pixel size");
   }
 }
 
 Samples empty_like(const Samples& samples) {
   const std::size_t n = samples.size();
   switch (samples.kind()) {
-    case SampleKind::U8: return Samples(std::vector<std::uint8_t>(n));
-    case SampleKind::U16: return Samples(std::vector<std::uint16_t>(n));
-    case SampleKind::F16: return Samples(std::vector<Half>(n));
-    case SampleKind::F32: return Samples(std::vector<float>(n));
+    case SampleKind::U8:
+      return Samples(std::vector<std::uint8_t>(n));
+    case SampleKind::U16:
+      return Samples(std::vector<std::uint16_t>(n));
+    case SampleKind::F16:
+      return Samples(std::vector<Half>(n));
+    case SampleKind::F32:
+      return Samples(std::vector<float>(n));
   }
   detail::contract_failed("unknown sample kind");
 }

@@ -14,10 +14,14 @@ enum class ColourModel : std::uint8_t { Gray = 0, Rgb = 1, Cmyk = 2, Lab = 3 };
 
 constexpr std::uint32_t colour_channels(ColourModel colour) {
   switch (colour) {
-    case ColourModel::Gray: return 1;
-    case ColourModel::Rgb: return 3;
-    case ColourModel::Cmyk: return 4;
-    case ColourModel::Lab: return 3;
+    case ColourModel::Gray:
+      return 1;
+    case ColourModel::Rgb:
+      return 3;
+    case ColourModel::Cmyk:
+      return 4;
+    case ColourModel::Lab:
+      return 3;
   }
   return 0;
 }
@@ -35,9 +39,7 @@ struct PixelBuffer {
 
   std::uint32_t channels() const { return colour_channels(colour) + (has_alpha ? 1 : 0); }
   // width × height × channels: the length samples must have.
-  std::uint64_t sample_count() const {
-    return std::uint64_t{width} * height * channels();
-  }
+  std::uint64_t sample_count() const { return std::uint64_t{width} * height * channels(); }
 
   friend bool operator==(const PixelBuffer&, const PixelBuffer&) = default;
 };

@@ -52,7 +52,9 @@ png_voidp on_malloc(png_structp png, png_alloc_size_t size) {
   return std::malloc(size);
 }
 
-void on_free(png_structp, png_voidp p) { std::free(p); }
+void on_free(png_structp, png_voidp p) {
+  std::free(p);
+}
 
 void on_read(png_structp png, png_bytep out, png_size_t length) {
   auto* r = static_cast<Reader*>(png_get_io_ptr(png));
@@ -101,14 +103,17 @@ base::Result<void, ImageError> open(Reader& r, ByteSpan bytes, const DecodeLimit
   // rows of the widest picture the limits allow, with room for libpng's own padding.
   const std::uint64_t chunk_max = limits.max_metadata_bytes + 4096;
   const std::uint64_t row_max = std::uint64_t{limits.max_width} * 8 * 2 + 65536;
-  r.alloc_cap = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(chunk_max, row_max), PNG_SIZE_MAX));
-  r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning, &r, on_malloc, on_free);
+  r.alloc_cap =
+      static_cast<std::size_t>(std::min<std::uint64_t>(std::max(chunk_max, row_max), PNG_SIZE_MAX));
+  r.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &r, on_error, on_warning, &r, on_malloc,
+                                   on_free);
   if (r.png) r.info = png_create_info_struct(r.png);
   if (!r.png || !r.info) return base::fail(ImageError::too_large("decoder limits"));
   png_set_read_fn(r.png, &r, on_read);
   // Our own limits speak first, so libpng's are set out of the way.
   png_set_user_limits(r.png, 0x7FFFFFFF, 0x7FFFFFFF);
-  png_set_chunk_malloc_max(r.png, static_cast<png_alloc_size_t>(std::min<std::uint64_t>(chunk_max, PNG_SIZE_MAX)));
+  png_set_chunk_malloc_max(
+      r.png, static_cast<png_alloc_size_t>(std::min<std::uint64_t>(chunk_max, PNG_SIZE_MAX)));
   if (!read_info(&r)) return base::fail(failure_of(r));
   return {};
 }
@@ -149,13 +154,19 @@ std::optional<ColourType> colour_type_of(int colour, int depth, bool trns) {
   const bool wide = depth == 16;
   switch (colour) {
     case PNG_COLOR_TYPE_GRAY:
-      return trns ? (wide ? ColourType::La16 : ColourType::La8) : (wide ? ColourType::L16 : ColourType::L8);
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return wide ? ColourType::La16 : ColourType::La8;
+      return trns ? (wide ? ColourType::La16 : ColourType::La8)
+                  : (wide ? ColourType::L16 : ColourType::L8);
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return wide ? ColourType::La16 : ColourType::La8;
     case PNG_COLOR_TYPE_RGB:
-      return trns ? (wide ? ColourType::Rgba16 : ColourType::Rgba8) : (wide ? ColourType::Rgb16 : ColourType::Rgb8);
-    case PNG_COLOR_TYPE_RGB_ALPHA: return wide ? ColourType::Rgba16 : ColourType::Rgba8;
-    case PNG_COLOR_TYPE_PALETTE: return trns ? ColourType::Rgba8 : ColourType::Rgb8;
-    default: return std::nullopt;
+      return trns ? (wide ? ColourType::Rgba16 : ColourType::Rgba8)
+                  : (wide ? ColourType::Rgb16 : ColourType::Rgb8);
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      return wide ? ColourType::Rgba16 : ColourType::Rgba8;
+    case PNG_COLOR_TYPE_PALETTE:
+      return trns ? ColourType::Rgba8 : ColourType::Rgb8;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -199,8 +210,9 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
 
   const std::uint32_t width = png_get_image_width(r.png, r.info);
   const std::uint32_t height = png_get_image_height(r.png, r.info);
-  const auto colour = colour_type_of(png_get_color_type(r.png, r.info), png_get_bit_depth(r.png, r.info),
-                                     png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0);
+  const auto colour =
+      colour_type_of(png_get_color_type(r.png, r.info), png_get_bit_depth(r.png, r.info),
+                     png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0);
   if (!colour) return base::fail(ImageError::damaged("PNG colour type is unknown"));
   const CodecHeader header{width, height, *colour};
   if (auto ok = check_header(header, limits); !ok) return base::fail(ok.error());
@@ -210,8 +222,10 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (!set_transforms(&r, &passes)) return base::fail(failure_of(r));
 
   const ColourLayout layout = layout_of(*colour);
-  const std::uint64_t row_bytes = std::uint64_t{width} * layout.channels * bytes_per_sample(layout.kind);
-  if (png_get_rowbytes(r.png, r.info) != row_bytes || png_get_channels(r.png, r.info) != layout.channels)
+  const std::uint64_t row_bytes =
+      std::uint64_t{width} * layout.channels * bytes_per_sample(layout.kind);
+  if (png_get_rowbytes(r.png, r.info) != row_bytes ||
+      png_get_channels(r.png, r.info) != layout.channels)
     return base::fail(ImageError::damaged("PNG rows do not match the picture's size"));
 
   auto buffer = alloc_pixels(*colour, width, height, limits);

@@ -27,7 +27,9 @@ struct ChannelRows::Inflater {
 
 namespace {
 
-ImageError damaged(const char* text) { return ImageError::damaged(text); }
+ImageError damaged(const char* text) {
+  return ImageError::damaged(text);
+}
 
 // zlib counts input in 32-bit units; a PSB stream may be longer.
 constexpr std::size_t kFeed = std::size_t{1} << 30;
@@ -38,7 +40,8 @@ ChannelRows::ChannelRows(ChannelRows&&) noexcept = default;
 ChannelRows& ChannelRows::operator=(ChannelRows&&) noexcept = default;
 ChannelRows::~ChannelRows() = default;
 
-ChannelRows ChannelRows::raw(ByteSpan data, std::uint32_t rows, std::uint32_t width, std::uint32_t sample_bytes) {
+ChannelRows ChannelRows::raw(ByteSpan data, std::uint32_t rows, std::uint32_t width,
+                             std::uint32_t sample_bytes) {
   ChannelRows r;
   r.compression_ = Compression::Raw;
   r.rows_ = rows;
@@ -48,8 +51,8 @@ ChannelRows ChannelRows::raw(ByteSpan data, std::uint32_t rows, std::uint32_t wi
   return r;
 }
 
-ChannelRows ChannelRows::rle(ByteSpan counts, ByteSpan data, bool psb, std::uint32_t rows, std::uint32_t width,
-                             std::uint32_t sample_bytes) {
+ChannelRows ChannelRows::rle(ByteSpan counts, ByteSpan data, bool psb, std::uint32_t rows,
+                             std::uint32_t width, std::uint32_t sample_bytes) {
   ChannelRows r = raw(data, rows, width, sample_bytes);
   r.compression_ = Compression::Rle;
   r.counts_ = counts;
@@ -57,8 +60,8 @@ ChannelRows ChannelRows::rle(ByteSpan counts, ByteSpan data, bool psb, std::uint
   return r;
 }
 
-PsdResult<ChannelRows> ChannelRows::zip(ByteSpan stream, bool predicted, std::uint32_t rows, std::uint32_t width,
-                                        std::uint32_t sample_bytes) {
+PsdResult<ChannelRows> ChannelRows::zip(ByteSpan stream, bool predicted, std::uint32_t rows,
+                                        std::uint32_t width, std::uint32_t sample_bytes) {
   ChannelRows r = raw(stream, rows, width, sample_bytes);
   r.compression_ = predicted ? Compression::ZipPredicted : Compression::Zip;
   r.inflater_ = std::make_unique<Inflater>();
@@ -74,10 +77,16 @@ PsdResult<void> ChannelRows::read_row(std::span<std::uint8_t> destination) {
   if (destination.size() < row_bytes()) return base::fail(damaged("row buffer too small"));
   PsdResult<void> done;
   switch (compression_) {
-    case Compression::Raw: done = read_raw(destination.data()); break;
-    case Compression::Rle: done = read_rle(destination.data()); break;
+    case Compression::Raw:
+      done = read_raw(destination.data());
+      break;
+    case Compression::Rle:
+      done = read_rle(destination.data());
+      break;
     case Compression::Zip:
-    case Compression::ZipPredicted: done = read_zip(destination.data()); break;
+    case Compression::ZipPredicted:
+      done = read_zip(destination.data());
+      break;
   }
   if (done) ++next_row_;
   return done;
@@ -219,10 +228,17 @@ Target target_of(Samples& samples, const Header& header, std::uint32_t channels)
   t.channels = channels;
   t.sample_bytes = header.bytes_per_sample();
   switch (samples.kind()) {
-    case SampleKind::U8: t.samples = samples.u8().data(); break;
-    case SampleKind::U16: t.samples = samples.u16().data(); break;
-    case SampleKind::F32: t.samples = samples.f32().data(); break;
-    case SampleKind::F16: break;
+    case SampleKind::U8:
+      t.samples = samples.u8().data();
+      break;
+    case SampleKind::U16:
+      t.samples = samples.u16().data();
+      break;
+    case SampleKind::F32:
+      t.samples = samples.f32().data();
+      break;
+    case SampleKind::F16:
+      break;
   }
   return t;
 }
@@ -238,8 +254,9 @@ struct Block {
 
 // Blocks of rows_per_block rows (the last of each channel shorter), channel by channel.
 template <class StartOf, class RowsFrom>
-std::optional<ImageError> plan_blocks(std::uint32_t channels, std::uint32_t height, std::uint32_t rows_per_block,
-                                      StartOf start_of, RowsFrom rows_from, std::vector<Block>& blocks) {
+std::optional<ImageError> plan_blocks(std::uint32_t channels, std::uint32_t height,
+                                      std::uint32_t rows_per_block, StartOf start_of,
+                                      RowsFrom rows_from, std::vector<Block>& blocks) {
   for (std::uint32_t c = 0; c < channels; ++c) {
     if (auto failure = start_of(c)) return failure;
     for (std::uint32_t r = 0; r < height; r += rows_per_block) {
@@ -257,8 +274,8 @@ std::optional<ImageError> plan_blocks(std::uint32_t channels, std::uint32_t heig
 // Runs the blocks on the worker pool. Each block stops at its first failure; the failure that a
 // reading in channel and row order would meet first is the one returned.
 template <class MakeRows>
-PsdResult<void> run_blocks(const std::vector<Block>& blocks, const Target& target, std::size_t row_bytes,
-                           MakeRows make_rows) {
+PsdResult<void> run_blocks(const std::vector<Block>& blocks, const Target& target,
+                           std::size_t row_bytes, MakeRows make_rows) {
   std::vector<std::optional<ImageError>> failures(blocks.size());
   const auto run = [&](std::size_t i) {
     const Block& b = blocks[i];
@@ -275,9 +292,10 @@ PsdResult<void> run_blocks(const std::vector<Block>& blocks, const Target& targe
   if (blocks.size() == 1) {
     run(0);
   } else {
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size()), [&](const tbb::blocked_range<std::size_t>& range) {
-      for (std::size_t i = range.begin(); i != range.end(); ++i) run(i);
-    });
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, blocks.size()),
+                      [&](const tbb::blocked_range<std::size_t>& range) {
+                        for (std::size_t i = range.begin(); i != range.end(); ++i) run(i);
+                      });
   }
   for (auto& f : failures)
     if (f) return base::fail(std::move(*f));
@@ -289,8 +307,8 @@ constexpr std::size_t kBlockBytes = std::size_t{1} << 18;
 
 }  // namespace
 
-PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::uint32_t out_channels, Samples& samples,
-                                  std::uint32_t rows_per_task) {
+PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::uint32_t out_channels,
+                                  Samples& samples, std::uint32_t rows_per_task) {
   if (merged.size() < 2) return base::fail(damaged("the merged image is missing"));
   const std::uint16_t compression = be16(merged.data());
   const ByteSpan d = merged.subspan(2);
@@ -299,10 +317,12 @@ PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::ui
   const std::uint32_t bps = header.bytes_per_sample();
   const std::size_t row_bytes = std::size_t{width} * bps;
   const Target target = target_of(samples, header, out_channels);
-  expects(samples.size() == std::uint64_t{width} * height * out_channels, "merged image buffer of the wrong size");
+  expects(samples.size() == std::uint64_t{width} * height * out_channels,
+          "merged image buffer of the wrong size");
   const std::uint32_t per_block =
-      rows_per_task > 0 ? rows_per_task
-                        : static_cast<std::uint32_t>(std::clamp<std::size_t>(kBlockBytes / row_bytes, 1, height));
+      rows_per_task > 0
+          ? rows_per_task
+          : static_cast<std::uint32_t>(std::clamp<std::size_t>(kBlockBytes / row_bytes, 1, height));
 
   std::vector<Block> blocks;
   switch (compression) {
@@ -316,9 +336,11 @@ PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::ui
         const std::uint64_t at = b.channel * channel_bytes + std::uint64_t{b.first_row} * row_bytes;
         b.data = d.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(at, d.size())));
       };
-      const auto failure = plan_blocks(out_channels, height, per_block, start_of, rows_from, blocks);
-      if (auto ok = run_blocks(blocks, target, row_bytes,
-                               [&](const Block& b) { return ChannelRows::raw(b.data, b.rows, width, bps); });
+      const auto failure =
+          plan_blocks(out_channels, height, per_block, start_of, rows_from, blocks);
+      if (auto ok = run_blocks(
+              blocks, target, row_bytes,
+              [&](const Block& b) { return ChannelRows::raw(b.data, b.rows, width, bps); });
           !ok)
         return ok;
       if (failure) return base::fail(*failure);
@@ -349,13 +371,17 @@ PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::ui
       const auto rows_from = [&](Block& b) {
         const std::uint64_t first = std::uint64_t{b.channel} * height + b.first_row;
         advance_to(first);
-        b.counts = counts.subspan(static_cast<std::size_t>(first * count_bytes), std::size_t{b.rows} * count_bytes);
+        b.counts = counts.subspan(static_cast<std::size_t>(first * count_bytes),
+                                  std::size_t{b.rows} * count_bytes);
         // A start past the end is met as "short RLE data" by an earlier row of the same channel.
         b.data = d.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(offset, d.size())));
       };
-      const auto failure = plan_blocks(out_channels, height, per_block, start_of, rows_from, blocks);
+      const auto failure =
+          plan_blocks(out_channels, height, per_block, start_of, rows_from, blocks);
       if (auto ok = run_blocks(blocks, target, row_bytes,
-                               [&](const Block& b) { return ChannelRows::rle(b.counts, b.data, psb, b.rows, width, bps); });
+                               [&](const Block& b) {
+                                 return ChannelRows::rle(b.counts, b.data, psb, b.rows, width, bps);
+                               });
           !ok)
         return ok;
       if (failure) return base::fail(*failure);
@@ -376,7 +402,8 @@ PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::ui
       }
       return {};
     }
-    default: return base::fail(damaged("unknown channel compression"));
+    default:
+      return base::fail(damaged("unknown channel compression"));
   }
 }
 

@@ -21,15 +21,16 @@ enum class Compression : std::uint16_t { Raw = 0, Rle = 1, Zip = 2, ZipPredicted
 class ChannelRows {
  public:
   // Raw rows from the start of `data` on.
-  static ChannelRows raw(ByteSpan data, std::uint32_t rows, std::uint32_t width, std::uint32_t sample_bytes);
+  static ChannelRows raw(ByteSpan data, std::uint32_t rows, std::uint32_t width,
+                         std::uint32_t sample_bytes);
   // PackBits rows whose byte counts are the `rows` entries of `counts` (u16 each, u32 in PSB);
   // the first row starts at the start of `data`.
-  static ChannelRows rle(ByteSpan counts, ByteSpan data, bool psb, std::uint32_t rows, std::uint32_t width,
-                         std::uint32_t sample_bytes);
+  static ChannelRows rle(ByteSpan counts, ByteSpan data, bool psb, std::uint32_t rows,
+                         std::uint32_t width, std::uint32_t sample_bytes);
   // Rows from the zlib stream at the start of `stream`, undoing the prediction when `predicted`.
   // Fails with "broken zip channel data" when the decompressor cannot start.
-  static PsdResult<ChannelRows> zip(ByteSpan stream, bool predicted, std::uint32_t rows, std::uint32_t width,
-                                    std::uint32_t sample_bytes);
+  static PsdResult<ChannelRows> zip(ByteSpan stream, bool predicted, std::uint32_t rows,
+                                    std::uint32_t width, std::uint32_t sample_bytes);
 
   ChannelRows(ChannelRows&&) noexcept;
   ChannelRows& operator=(ChannelRows&&) noexcept;
@@ -66,7 +67,7 @@ class ChannelRows {
 // goes to interleaved position c for c < out_channels. Raw and RLE rows are read in parallel in
 // runs of rows_per_task rows (0: a size of the reader's choosing); the result and the failure
 // are those of reading channel by channel, row by row: the first failure in that order.
-PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::uint32_t out_channels, Samples& samples,
-                                  std::uint32_t rows_per_task = 0);
+PsdResult<void> read_merged_image(ByteSpan merged, const Header& header, std::uint32_t out_channels,
+                                  Samples& samples, std::uint32_t rows_per_task = 0);
 
 }  // namespace imageio::detail::psd

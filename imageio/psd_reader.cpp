@@ -24,7 +24,8 @@ constexpr std::uint16_t kExif3 = 1059;
 constexpr std::uint16_t kXmp = 1060;
 
 const ImageResource* find_resource(const std::vector<ImageResource>& resources, std::uint16_t id) {
-  const auto it = std::find_if(resources.begin(), resources.end(), [&](const ImageResource& r) { return r.id == id; });
+  const auto it = std::find_if(resources.begin(), resources.end(),
+                               [&](const ImageResource& r) { return r.id == id; });
   return it == resources.end() ? nullptr : &*it;
 }
 
@@ -39,9 +40,11 @@ std::optional<std::pair<double, double>> read_resolution(ByteSpan data) {
   return std::pair{x * scale, y * scale};
 }
 
-ImageMetadata read_metadata(const std::vector<ImageResource>& resources, const DecodeLimits& limits) {
+ImageMetadata read_metadata(const std::vector<ImageResource>& resources,
+                            const DecodeLimits& limits) {
   ImageMetadata m;
-  if (const ImageResource* r = find_resource(resources, kResolution)) m.resolution = read_resolution(r->data);
+  if (const ImageResource* r = find_resource(resources, kResolution))
+    m.resolution = read_resolution(r->data);
   // Blocks over the limit would be dropped at once; they are not copied at all.
   const auto copy = [&](std::uint16_t id) -> std::optional<Bytes> {
     const ImageResource* r = find_resource(resources, id);
@@ -57,10 +60,14 @@ ImageMetadata read_metadata(const std::vector<ImageResource>& resources, const D
 
 ColourModel colour_of_mode(std::uint16_t mode) {
   switch (mode) {
-    case 3: return ColourModel::Rgb;
-    case 4: return ColourModel::Cmyk;
-    case 9: return ColourModel::Lab;
-    default: return ColourModel::Gray;  // grayscale and duotone
+    case 3:
+      return ColourModel::Rgb;
+    case 4:
+      return ColourModel::Cmyk;
+    case 9:
+      return ColourModel::Lab;
+    default:
+      return ColourModel::Gray;  // grayscale and duotone
   }
 }
 
@@ -71,7 +78,8 @@ SampleKind kind_of_depth(std::uint16_t depth) {
 // alloc_samples' refusal, through the codecs' allocation: memory the machine cannot give is
 // refused before it is touched, and a large buffer is backed by huge pages, which saves a
 // fault per 4 KiB page while the rows are stored.
-base::Result<Samples, ImageError> alloc_merged_samples(SampleKind kind, std::uint64_t count, std::uint64_t byte_limit) {
+base::Result<Samples, ImageError> alloc_merged_samples(SampleKind kind, std::uint64_t count,
+                                                       std::uint64_t byte_limit) {
   if (saturating_mul(count, bytes_per_sample(kind)) > byte_limit)
     return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
   const auto wrap = [](auto v) -> base::Result<Samples, ImageError> {
@@ -79,9 +87,12 @@ base::Result<Samples, ImageError> alloc_merged_samples(SampleKind kind, std::uin
     return Samples(std::move(*v));
   };
   switch (kind) {
-    case SampleKind::U8: return wrap(detail::alloc_zeroed<std::uint8_t>(count));
-    case SampleKind::U16: return wrap(detail::alloc_zeroed<std::uint16_t>(count));
-    default: return wrap(detail::alloc_zeroed<float>(count));
+    case SampleKind::U8:
+      return wrap(detail::alloc_zeroed<std::uint8_t>(count));
+    case SampleKind::U16:
+      return wrap(detail::alloc_zeroed<std::uint16_t>(count));
+    default:
+      return wrap(detail::alloc_zeroed<float>(count));
   }
 }
 
@@ -110,7 +121,8 @@ base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& l
   layers = LayerInfo{};  // only the count and the sign decide anything below
 
   const std::uint32_t colours = colour_channels_of_mode(h.colour_mode);
-  if (h.channels < colours) return base::fail(ImageError::damaged("the merged image lacks colour channels"));
+  if (h.channels < colours)
+    return base::fail(ImageError::damaged("the merged image lacks colour channels"));
   const bool alpha = h.channels > colours && (merged_alpha || no_layers);
   const std::uint32_t out_channels = colours + (alpha ? 1 : 0);
 
@@ -137,7 +149,8 @@ base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& l
 
 }  // namespace
 
-base::Result<DecodedImage, ImageError> read_psd(std::span<const std::uint8_t> data, const DecodeLimits& limits) {
+base::Result<DecodedImage, ImageError> read_psd(std::span<const std::uint8_t> data,
+                                                const DecodeLimits& limits) {
   // Record lists grow with the file; a machine out of memory refuses the file like any other
   // picture too large for it.
   try {

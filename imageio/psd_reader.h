@@ -17,6 +17,7 @@ namespace imageio {
 // F32 for depth 8, 16 or 32; CMYK not inverted, Lab not re-centred), colour from the colour mode,
 // alpha when the document keeps a merged alpha channel, format Psd. Fails with Damaged for a
 // broken document, Unsupported for other colour modes and depths, TooLarge for a limit broken.
-base::Result<DecodedImage, ImageError> read_psd(std::span<const std::uint8_t> data, const DecodeLimits& limits);
+base::Result<DecodedImage, ImageError> read_psd(std::span<const std::uint8_t> data,
+                                                const DecodeLimits& limits);
 
 }  // namespace imageio

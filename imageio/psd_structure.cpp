@@ -10,7 +10,9 @@ namespace imageio::detail::psd {
 
 namespace {
 
-ImageError ends_early() { return ImageError::damaged(kEndsEarly); }
+ImageError ends_early() {
+  return ImageError::damaged(kEndsEarly);
+}
 
 bool bytes_are(ByteSpan bytes, const char (&text)[5]) {
   return bytes.size() == 4 && std::memcmp(bytes.data(), text, 4) == 0;
@@ -28,8 +30,9 @@ constexpr std::uint64_t kResourceFloor = 1 << 20;
 
 // Keys whose block length is a u64 in PSB files.
 bool has_long_length(std::string_view key) {
-  static constexpr std::string_view kLong[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16", "Mt32", "Mtrn",
-                                               "Alph", "FMsk", "lnk2", "FEid", "FXid", "PxSD"};
+  static constexpr std::string_view kLong[] = {"LMsk", "Lr16", "Lr32", "Layr", "Mt16",
+                                               "Mt32", "Mtrn", "Alph", "FMsk", "lnk2",
+                                               "FEid", "FXid", "PxSD"};
   return std::find(std::begin(kLong), std::end(kLong), key) != std::end(kLong);
 }
 
@@ -42,10 +45,12 @@ PsdResult<void> check_rect(const Rect& r, std::uint64_t bytes_per_pixel, const H
   if (w > limits.max_width || h > limits.max_height)
     return base::fail(ImageError::too_large("one side is longer than allowed"));
   const std::uint64_t pixels = saturating_mul(w, h);
-  if (pixels > limits.max_pixels) return base::fail(ImageError::too_large("more pixels than allowed"));
+  if (pixels > limits.max_pixels)
+    return base::fail(ImageError::too_large("more pixels than allowed"));
   if (saturating_mul(pixels, bytes_per_pixel) > limits.max_bytes)
     return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
-  if (r.left < -kLayerOverhang || r.top < -kLayerOverhang || r.right > std::int64_t{header.width} + kLayerOverhang ||
+  if (r.left < -kLayerOverhang || r.top < -kLayerOverhang ||
+      r.right > std::int64_t{header.width} + kLayerOverhang ||
       r.bottom > std::int64_t{header.height} + kLayerOverhang)
     return base::fail(ImageError::damaged("a layer lies far outside the canvas"));
   return {};
@@ -118,7 +123,8 @@ PsdResult<std::uint32_t> Cursor::u32() {
 
 PsdResult<std::uint64_t> Cursor::u64() {
   if (remaining() < 8) return base::fail(ends_early());
-  const std::uint64_t v = std::uint64_t{be32(data_.data() + pos_)} << 32 | be32(data_.data() + pos_ + 4);
+  const std::uint64_t v =
+      std::uint64_t{be32(data_.data() + pos_)} << 32 | be32(data_.data() + pos_ + 4);
   pos_ += 8;
   return v;
 }
@@ -150,12 +156,18 @@ PsdResult<void> Cursor::skip(std::uint64_t n) {
 
 std::uint32_t colour_channels_of_mode(std::uint16_t colour_mode) {
   switch (colour_mode) {
-    case 1: return 1;  // grayscale
-    case 3: return 3;  // RGB
-    case 4: return 4;  // CMYK
-    case 8: return 1;  // duotone: its grey channel
-    case 9: return 3;  // Lab
-    default: return 0;
+    case 1:
+      return 1;  // grayscale
+    case 3:
+      return 3;  // RGB
+    case 4:
+      return 4;  // CMYK
+    case 8:
+      return 1;  // duotone: its grey channel
+    case 9:
+      return 3;  // Lab
+    default:
+      return 0;
   }
 }
 
@@ -186,7 +198,8 @@ PsdResult<Header> read_header(Cursor& c, const DecodeLimits& limits) {
     return base::fail(ImageError::damaged("impossible canvas size"));
   if (h.channels < 1 || h.channels > kMaxChannels)
     return base::fail(ImageError::damaged("impossible channel count"));
-  if (colour_channels_of_mode(h.colour_mode) == 0 || (h.depth != 8 && h.depth != 16 && h.depth != 32))
+  if (colour_channels_of_mode(h.colour_mode) == 0 ||
+      (h.depth != 8 && h.depth != 16 && h.depth != 32))
     return base::fail(ImageError::unsupported());
   if (auto ok = check_picture_size(h.width, h.height, h.bytes_per_sample(), limits); !ok)
     return base::fail(ok.error());
@@ -215,7 +228,8 @@ PsdResult<ByteSpan> read_pascal_string(Cursor& c, std::uint32_t pad) {
 PsdResult<std::string> read_unicode_string(Cursor& c) {
   auto count = c.u32();
   if (!count) return base::fail(count.error());
-  if (*count > kMaxTextUnits) return base::fail(ImageError::too_large("a text string is longer than allowed"));
+  if (*count > kMaxTextUnits)
+    return base::fail(ImageError::too_large("a text string is longer than allowed"));
   auto bytes = c.take(std::uint64_t{*count} * 2);
   if (!bytes) return base::fail(bytes.error());
   std::string out;
@@ -245,8 +259,9 @@ PsdResult<std::vector<ImageResource>> read_image_resources(ByteSpan section, std
   Cursor c(section);
   while (c.remaining() >= 12) {
     const ByteSpan signature = *c.take(4);
-    if (!bytes_are(signature, "8BIM") && !bytes_are(signature, "AgHg") && !bytes_are(signature, "DCSR") &&
-        !bytes_are(signature, "MeSa") && !bytes_are(signature, "PHUT"))
+    if (!bytes_are(signature, "8BIM") && !bytes_are(signature, "AgHg") &&
+        !bytes_are(signature, "DCSR") && !bytes_are(signature, "MeSa") &&
+        !bytes_are(signature, "PHUT"))
       break;
     ImageResource r;
     r.id = *c.u16();
@@ -264,12 +279,14 @@ PsdResult<std::vector<ImageResource>> read_image_resources(ByteSpan section, std
       resources.push_back(r);
     }
     if ((*size & 1) && c.remaining() > 0) (void)c.skip(1);
-    if (resources.size() > kMaxResources) return base::fail(ImageError::too_large("too many image resources"));
+    if (resources.size() > kMaxResources)
+      return base::fail(ImageError::too_large("too many image resources"));
   }
   return resources;
 }
 
-PsdResult<std::vector<TaggedBlock>> read_tagged_blocks(Cursor& c, std::size_t end, bool psb, std::uint64_t limit) {
+PsdResult<std::vector<TaggedBlock>> read_tagged_blocks(Cursor& c, std::size_t end, bool psb,
+                                                       std::uint64_t limit) {
   end = std::min(end, c.size());
   const auto room = [&] { return c.position() < end ? end - c.position() : std::size_t{0}; };
   std::vector<TaggedBlock> blocks;
@@ -278,29 +295,36 @@ PsdResult<std::vector<TaggedBlock>> read_tagged_blocks(Cursor& c, std::size_t en
     if (!bytes_are(signature, "8BIM") && !bytes_are(signature, "8B64")) break;
     TaggedBlock block;
     std::memcpy(block.key.data(), c.take(4)->data(), 4);
-    auto length = has_long_length(std::string_view(block.key.data(), 4)) ? read_length(c, psb) : read_length(c, false);
+    auto length = has_long_length(std::string_view(block.key.data(), 4)) ? read_length(c, psb)
+                                                                         : read_length(c, false);
     if (!length) return base::fail(length.error());
-    if (*length > room()) return base::fail(ImageError::damaged("a layer block runs past its section"));
-    if (*length > limit) return base::fail(ImageError::too_large("a layer block is larger than allowed"));
+    if (*length > room())
+      return base::fail(ImageError::damaged("a layer block runs past its section"));
+    if (*length > limit)
+      return base::fail(ImageError::too_large("a layer block is larger than allowed"));
     block.data = *c.take(*length);
     blocks.push_back(block);
     // Writers pad block data to an even or a four-byte length with zeros.
     while (c.position() < end && c.data()[c.position()] == 0) c.seek(c.position() + 1);
-    if (blocks.size() > kMaxBlocks) return base::fail(ImageError::too_large("too many layer blocks"));
+    if (blocks.size() > kMaxBlocks)
+      return base::fail(ImageError::too_large("too many layer blocks"));
   }
   c.seek(end);
   return blocks;
 }
 
-PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, const DecodeLimits& limits) {
+PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header,
+                                     const DecodeLimits& limits) {
   LayerInfo info;
   if (section.size() <= 1) return info;
   Cursor c(section);
   const std::int16_t stored = *c.i16();
   info.merged_alpha = stored < 0;
   // As unsigned, so -32768 counts 32768 layers.
-  const std::uint32_t count = stored < 0 ? static_cast<std::uint32_t>(-std::int32_t{stored}) : static_cast<std::uint32_t>(stored);
-  if (count > limits.max_layers) return base::fail(ImageError::too_large("more layers than allowed"));
+  const std::uint32_t count = stored < 0 ? static_cast<std::uint32_t>(-std::int32_t{stored})
+                                         : static_cast<std::uint32_t>(stored);
+  if (count > limits.max_layers)
+    return base::fail(ImageError::too_large("more layers than allowed"));
   if (count == 0) return info;
 
   const bool psb = header.is_psb();
@@ -313,7 +337,8 @@ PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, con
     rec.rect = *rect;
     auto channels = c.u16();
     if (!channels) return base::fail(channels.error());
-    if (*channels > kMaxChannels) return base::fail(ImageError::damaged("too many channels in a layer"));
+    if (*channels > kMaxChannels)
+      return base::fail(ImageError::damaged("too many channels in a layer"));
     rec.channels.reserve(*channels);
     for (std::uint32_t k = 0; k < *channels; ++k) {
       auto id = c.i16();
@@ -324,7 +349,8 @@ PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, con
     }
     auto signature = c.take(4);
     if (!signature) return base::fail(signature.error());
-    if (!bytes_are(*signature, "8BIM")) return base::fail(ImageError::damaged("bad blend mode signature"));
+    if (!bytes_are(*signature, "8BIM"))
+      return base::fail(ImageError::damaged("bad blend mode signature"));
     auto blend = c.take(4);
     if (!blend) return base::fail(blend.error());
     std::memcpy(rec.blend_key.data(), blend->data(), 4);
@@ -338,7 +364,8 @@ PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, con
     rec.clipping = *clipping != 0;
     rec.flags = *flags;
     const std::uint64_t extra_end = std::uint64_t{c.position()} + *extra;
-    if (extra_end > section.size()) return base::fail(ImageError::damaged("a layer record runs past its section"));
+    if (extra_end > section.size())
+      return base::fail(ImageError::damaged("a layer record runs past its section"));
 
     auto mask_length = c.u32();
     if (!mask_length) return base::fail(mask_length.error());
@@ -351,11 +378,14 @@ PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, con
     }
     // Layer pixels are never decoded, but a record whose pixels could not be held is refused
     // as the canvas would be.
-    if (auto ok = check_rect(rec.rect, layer_pixel_bytes, header, limits); !ok) return base::fail(ok.error());
+    if (auto ok = check_rect(rec.rect, layer_pixel_bytes, header, limits); !ok)
+      return base::fail(ok.error());
     if (rec.mask) {
-      if (auto ok = check_rect(rec.mask->rect, bps, header, limits); !ok) return base::fail(ok.error());
+      if (auto ok = check_rect(rec.mask->rect, bps, header, limits); !ok)
+        return base::fail(ok.error());
       if (rec.mask->has_real) {
-        if (auto ok = check_rect(rec.mask->real_rect, bps, header, limits); !ok) return base::fail(ok.error());
+        if (auto ok = check_rect(rec.mask->real_rect, bps, header, limits); !ok)
+          return base::fail(ok.error());
       }
     }
 
@@ -364,13 +394,15 @@ PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, con
     if (auto ok = c.skip(*ranges); !ok) return base::fail(ok.error());
     auto name = read_pascal_string(c, 4);
     if (!name) return base::fail(name.error());
-    rec.name = base::to_valid_utf8(std::string_view(reinterpret_cast<const char*>(name->data()), name->size()));
+    rec.name = base::to_valid_utf8(
+        std::string_view(reinterpret_cast<const char*>(name->data()), name->size()));
 
     auto blocks = read_tagged_blocks(c, static_cast<std::size_t>(extra_end), psb, limits.max_bytes);
     if (!blocks) return base::fail(blocks.error());
     rec.blocks = std::move(*blocks);
     c.seek(static_cast<std::size_t>(extra_end));
-    const auto luni = std::find_if(rec.blocks.begin(), rec.blocks.end(), [](const TaggedBlock& b) { return b.is("luni"); });
+    const auto luni = std::find_if(rec.blocks.begin(), rec.blocks.end(),
+                                   [](const TaggedBlock& b) { return b.is("luni"); });
     if (luni != rec.blocks.end()) {
       Cursor text(luni->data);
       // A name that cannot be read leaves the Pascal name; it is no reason to refuse the file.
@@ -388,7 +420,8 @@ PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, con
   return info;
 }
 
-PsdResult<LayerInfo> read_layer_and_mask(Cursor& cursor, const Header& header, const DecodeLimits& limits) {
+PsdResult<LayerInfo> read_layer_and_mask(Cursor& cursor, const Header& header,
+                                         const DecodeLimits& limits) {
   const bool psb = header.is_psb();
   auto length = read_length(cursor, psb);
   if (!length) return base::fail(length.error());
@@ -416,7 +449,8 @@ PsdResult<LayerInfo> read_layer_and_mask(Cursor& cursor, const Header& header, c
   if (!blocks) blocks = std::vector<TaggedBlock>{};
   if (info.layers.empty()) {
     const std::string_view key = header.depth == 32 ? "Lr32" : "Lr16";
-    const auto found = std::find_if(blocks->begin(), blocks->end(), [&](const TaggedBlock& b) { return b.is(key); });
+    const auto found = std::find_if(blocks->begin(), blocks->end(),
+                                    [&](const TaggedBlock& b) { return b.is(key); });
     if (found != blocks->end()) {
       auto deep = read_layer_info(found->data, header, limits);
       if (!deep) return base::fail(deep.error());

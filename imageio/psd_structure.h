@@ -112,7 +112,9 @@ struct TaggedBlock {
   std::array<char, 4> key{};
   ByteSpan data;
 
-  bool is(std::string_view k) const { return k.size() == 4 && std::string_view(key.data(), 4) == k; }
+  bool is(std::string_view k) const {
+    return k.size() == 4 && std::string_view(key.data(), 4) == k;
+  }
 };
 
 struct LayerRecord {
@@ -149,10 +151,12 @@ PsdResult<std::vector<TaggedBlock>> read_tagged_blocks(Cursor& cursor, std::size
                                                        std::uint64_t limit);
 
 // The layer information section: the records, their limit checks and their channel slices.
-PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header, const DecodeLimits& limits);
+PsdResult<LayerInfo> read_layer_info(ByteSpan section, const Header& header,
+                                     const DecodeLimits& limits);
 
 // The layer and mask information section starting at the cursor (an "Lr16" or "Lr32" block
 // standing in for empty layer information); the cursor ends after it.
-PsdResult<LayerInfo> read_layer_and_mask(Cursor& cursor, const Header& header, const DecodeLimits& limits);
+PsdResult<LayerInfo> read_layer_and_mask(Cursor& cursor, const Header& header,
+                                         const DecodeLimits& limits);
 
 }  // namespace imageio::detail::psd

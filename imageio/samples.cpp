@@ -37,14 +37,30 @@ auto& alternative(Variant& data) {
 
 }  // namespace
 
-std::span<std::uint8_t> Samples::u8() { return alternative<std::uint8_t>(data_); }
-std::span<const std::uint8_t> Samples::u8() const { return alternative<std::uint8_t>(data_); }
-std::span<std::uint16_t> Samples::u16() { return alternative<std::uint16_t>(data_); }
-std::span<const std::uint16_t> Samples::u16() const { return alternative<std::uint16_t>(data_); }
-std::span<Half> Samples::f16() { return alternative<Half>(data_); }
-std::span<const Half> Samples::f16() const { return alternative<Half>(data_); }
-std::span<float> Samples::f32() { return alternative<float>(data_); }
-std::span<const float> Samples::f32() const { return alternative<float>(data_); }
+std::span<std::uint8_t> Samples::u8() {
+  return alternative<std::uint8_t>(data_);
+}
+std::span<const std::uint8_t> Samples::u8() const {
+  return alternative<std::uint8_t>(data_);
+}
+std::span<std::uint16_t> Samples::u16() {
+  return alternative<std::uint16_t>(data_);
+}
+std::span<const std::uint16_t> Samples::u16() const {
+  return alternative<std::uint16_t>(data_);
+}
+std::span<Half> Samples::f16() {
+  return alternative<Half>(data_);
+}
+std::span<const Half> Samples::f16() const {
+  return alternative<Half>(data_);
+}
+std::span<float> Samples::f32() {
+  return alternative<float>(data_);
+}
+std::span<const float> Samples::f32() const {
+  return alternative<float>(data_);
+}
 
 std::span<std::byte> Samples::bytes() {
   return std::visit([](auto& v) { return std::as_writable_bytes(std::span(v)); }, data_);
@@ -71,10 +87,14 @@ base::Result<Samples, ImageError> alloc_samples(SampleKind kind, std::uint64_t c
   // refusal, not an exception that leaves the module.
   try {
     switch (kind) {
-      case SampleKind::U8: return Samples(std::vector<std::uint8_t>(count));
-      case SampleKind::U16: return Samples(std::vector<std::uint16_t>(count));
-      case SampleKind::F16: return Samples(std::vector<Half>(count));
-      case SampleKind::F32: return Samples(std::vector<float>(count));
+      case SampleKind::U8:
+        return Samples(std::vector<std::uint8_t>(count));
+      case SampleKind::U16:
+        return Samples(std::vector<std::uint16_t>(count));
+      case SampleKind::F16:
+        return Samples(std::vector<Half>(count));
+      case SampleKind::F32:
+        return Samples(std::vector<float>(count));
     }
   } catch (const std::bad_alloc&) {
     return refused();
@@ -110,10 +130,14 @@ float sample_at(const Samples& samples, std::size_t index) {
   expects(index < samples.size(), "sample index outside the vector");
   switch (samples.kind()) {
     // True single-precision divisions: the build never turns them into reciprocal products.
-    case SampleKind::U8: return static_cast<float>(samples.u8()[index]) / 255.0f;
-    case SampleKind::U16: return static_cast<float>(samples.u16()[index]) / 65535.0f;
-    case SampleKind::F16: return half_to_f32(samples.f16()[index]);
-    case SampleKind::F32: return samples.f32()[index];
+    case SampleKind::U8:
+      return static_cast<float>(samples.u8()[index]) / 255.0f;
+    case SampleKind::U16:
+      return static_cast<float>(samples.u16()[index]) / 65535.0f;
+    case SampleKind::F16:
+      return half_to_f32(samples.f16()[index]);
+    case SampleKind::F32:
+      return samples.f32()[index];
   }
   detail::contract_failed("unknown sample kind");
 }
@@ -134,10 +158,18 @@ T quantise(float x, float scale) {
 void set_sample(Samples& samples, std::size_t index, float value) {
   expects(index < samples.size(), "sample index outside the vector");
   switch (samples.kind()) {
-    case SampleKind::U8: samples.u8()[index] = quantise<std::uint8_t>(value, 255.0f); return;
-    case SampleKind::U16: samples.u16()[index] = quantise<std::uint16_t>(value, 65535.0f); return;
-    case SampleKind::F16: samples.f16()[index] = f32_to_half(value); return;
-    case SampleKind::F32: samples.f32()[index] = value; return;
+    case SampleKind::U8:
+      samples.u8()[index] = quantise<std::uint8_t>(value, 255.0f);
+      return;
+    case SampleKind::U16:
+      samples.u16()[index] = quantise<std::uint16_t>(value, 65535.0f);
+      return;
+    case SampleKind::F16:
+      samples.f16()[index] = f32_to_half(value);
+      return;
+    case SampleKind::F32:
+      samples.f32()[index] = value;
+      return;
   }
 }
 
@@ -171,11 +203,15 @@ std::size_t samples_to_f32(const Samples& samples, std::size_t first, std::span<
   const std::size_t available = size - first;
   std::size_t n = out.size() < available ? out.size() : available;
   switch (samples.kind()) {
-    case SampleKind::U8: scale_run(samples.u8().data() + first, out.data(), n, kU8Reciprocal); break;
+    case SampleKind::U8:
+      scale_run(samples.u8().data() + first, out.data(), n, kU8Reciprocal);
+      break;
     case SampleKind::U16:
       scale_run(samples.u16().data() + first, out.data(), n, kU16Reciprocal);
       break;
-    case SampleKind::F16: halves_run(samples.f16().data() + first, out.data(), n); break;
+    case SampleKind::F16:
+      halves_run(samples.f16().data() + first, out.data(), n);
+      break;
     case SampleKind::F32:
       expects(out.size() <= available, "float run beyond the end of the samples");
       n = out.size();

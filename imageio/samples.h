@@ -20,10 +20,14 @@ enum class SampleKind : std::uint8_t { U8 = 0, U16 = 1, F16 = 2, F32 = 3 };
 
 constexpr std::size_t bytes_per_sample(SampleKind kind) {
   switch (kind) {
-    case SampleKind::U8: return 1;
-    case SampleKind::U16: return 2;
-    case SampleKind::F16: return 2;
-    case SampleKind::F32: return 4;
+    case SampleKind::U8:
+      return 1;
+    case SampleKind::U16:
+      return 2;
+    case SampleKind::F16:
+      return 2;
+    case SampleKind::F32:
+      return 4;
   }
   return 0;
 }

@@ -29,7 +29,9 @@ struct Layout {
   std::size_t data_offset = 0;
 };
 
-ImageError damaged(const char* text) { return ImageError::damaged(text); }
+ImageError damaged(const char* text) {
+  return ImageError::damaged(text);
+}
 
 base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
   if (bytes.size() < kHeaderBytes) return base::fail(damaged("TGA header is cut short"));
@@ -50,11 +52,22 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
   l.top_down = (descriptor & 0x20) != 0;
 
   switch (image_type) {
-    case 1: case 9: l.kind = Kind::Mapped; break;
-    case 2: case 10: l.kind = Kind::TrueColour; break;
-    case 3: case 11: l.kind = Kind::Grey; break;
-    case 0: return base::fail(damaged("TGA file holds no picture"));
-    default: return base::fail(ImageError::unsupported());
+    case 1:
+    case 9:
+      l.kind = Kind::Mapped;
+      break;
+    case 2:
+    case 10:
+      l.kind = Kind::TrueColour;
+      break;
+    case 3:
+    case 11:
+      l.kind = Kind::Grey;
+      break;
+    case 0:
+      return base::fail(damaged("TGA file holds no picture"));
+    default:
+      return base::fail(ImageError::unsupported());
   }
   l.rle = image_type >= 9;
   if (map_type > 1) return base::fail(ImageError::unsupported());
@@ -64,10 +77,18 @@ base::Result<Layout, ImageError> read_layout(ByteSpan bytes) {
   std::uint32_t map_entry_bytes = 0;
   if (map_type == 1) {
     switch (l.map_bits) {
-      case 15: case 16: map_entry_bytes = 2; break;
-      case 24: map_entry_bytes = 3; break;
-      case 32: map_entry_bytes = 4; break;
-      default: return base::fail(ImageError::unsupported());
+      case 15:
+      case 16:
+        map_entry_bytes = 2;
+        break;
+      case 24:
+        map_entry_bytes = 3;
+        break;
+      case 32:
+        map_entry_bytes = 4;
+        break;
+      default:
+        return base::fail(ImageError::unsupported());
     }
   }
   l.map_offset = kHeaderBytes + id_length;
@@ -113,9 +134,22 @@ void expand_555(std::uint16_t v, std::uint8_t* bgra) {
 // One stored colour (pixel or map entry) of `bits` to B, G, R, A.
 void to_bgra(const std::uint8_t* p, std::uint32_t bits, std::uint8_t* bgra) {
   switch (bits) {
-    case 15: case 16: expand_555(le16(p), bgra); return;
-    case 24: bgra[0] = p[0]; bgra[1] = p[1]; bgra[2] = p[2]; bgra[3] = 255; return;
-    default: bgra[0] = p[0]; bgra[1] = p[1]; bgra[2] = p[2]; bgra[3] = p[3]; return;
+    case 15:
+    case 16:
+      expand_555(le16(p), bgra);
+      return;
+    case 24:
+      bgra[0] = p[0];
+      bgra[1] = p[1];
+      bgra[2] = p[2];
+      bgra[3] = 255;
+      return;
+    default:
+      bgra[0] = p[0];
+      bgra[1] = p[1];
+      bgra[2] = p[2];
+      bgra[3] = p[3];
+      return;
   }
 }
 
@@ -133,14 +167,16 @@ class PixelWriter {
         out[0] = p[0];
         if (channels_ == 2) out[1] = p[1];
         return;
-      case Kind::TrueColour: to_bgra(p, l_.pixel_bits, bgra); break;
+      case Kind::TrueColour:
+        to_bgra(p, l_.pixel_bits, bgra);
+        break;
       case Kind::Mapped: {
         const std::uint32_t index = l_.pixel_bits == 8 ? p[0] : le16(p);
         // An index outside the map reads as black, as it has no colour of its own.
         if (index >= l_.map_first && index - l_.map_first < l_.map_length) {
           const std::uint32_t entry_bytes = (l_.map_bits + 7) / 8;
-          to_bgra(bytes_.data() + l_.map_offset + (index - l_.map_first) * entry_bytes,
-                  l_.map_bits, bgra);
+          to_bgra(bytes_.data() + l_.map_offset + (index - l_.map_first) * entry_bytes, l_.map_bits,
+                  bgra);
         } else {
           bgra[0] = bgra[1] = bgra[2] = 0;
         }
@@ -161,7 +197,9 @@ class PixelWriter {
 
 }  // namespace
 
-bool sniff(ByteSpan) { return false; }
+bool sniff(ByteSpan) {
+  return false;
+}
 
 HeaderResult read_header(ByteSpan bytes) {
   auto layout = read_layout(bytes);
@@ -175,7 +213,8 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   const Layout& l = *parsed;
   if (auto ok = check_header(l.header, request.limits); !ok) return base::fail(ok.error());
   // Stored pixels that are not there are not worth a buffer.
-  if (!l.rle && (bytes.size() - l.data_offset) / l.pixel_bytes < std::uint64_t{l.header.width} * l.header.height)
+  if (!l.rle && (bytes.size() - l.data_offset) / l.pixel_bytes <
+                    std::uint64_t{l.header.width} * l.header.height)
     return base::fail(damaged("TGA pixels are cut short"));
   auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request.limits);
   if (!buffer) return base::fail(buffer.error());
@@ -216,7 +255,8 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
       } else {
         if ((size - at) / pb < (packet & 0x7Fu) + 1u)
           return base::fail(damaged("TGA pixels are cut short"));
-        for (std::uint64_t k = 0; k < count; ++k) writer.write(bytes.data() + at + k * pb, place(i + k));
+        for (std::uint64_t k = 0; k < count; ++k)
+          writer.write(bytes.data() + at + k * pb, place(i + k));
         at += std::size_t{(packet & 0x7Fu) + 1u} * pb;
       }
       i += count;

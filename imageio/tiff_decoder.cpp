@@ -35,7 +35,9 @@ tmsize_t on_read(thandle_t h, void* out, tmsize_t size) {
   return static_cast<tmsize_t>(n);
 }
 
-tmsize_t on_write(thandle_t, void*, tmsize_t) { return 0; }
+tmsize_t on_write(thandle_t, void*, tmsize_t) {
+  return 0;
+}
 
 toff_t on_seek(thandle_t h, toff_t offset, int whence) {
   auto* s = static_cast<Source*>(h);
@@ -47,8 +49,12 @@ toff_t on_seek(thandle_t h, toff_t offset, int whence) {
   return s->at;
 }
 
-int on_close(thandle_t) { return 0; }
-toff_t on_size(thandle_t h) { return static_cast<Source*>(h)->bytes.size(); }
+int on_close(thandle_t) {
+  return 0;
+}
+toff_t on_size(thandle_t h) {
+  return static_cast<Source*>(h)->bytes.size();
+}
 
 // libtiff reads the mapped bytes and never writes to them in read mode.
 int on_map(thandle_t h, void** base, toff_t* size) {
@@ -69,7 +75,9 @@ int on_error(TIFF*, void* user, const char* module, const char* format, va_list 
   return 1;  // handled: nothing is printed
 }
 
-int on_warning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int on_warning(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
 
 struct TiffCloser {
   void operator()(TIFF* t) const { TIFFClose(t); }
@@ -79,8 +87,10 @@ using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 ImageError failure_of(const Source& s, const char* fallback) {
   const std::string text = s.error.empty() ? std::string(fallback) : s.error;
   // libtiff reports refused and failed allocations only in its texts.
-  const bool memory = text.find("memory") != std::string::npos || text.find("Memory") != std::string::npos;
-  return image_error_from_codec({memory ? CodecFailure::Kind::Limits : CodecFailure::Kind::Decoding, text});
+  const bool memory =
+      text.find("memory") != std::string::npos || text.find("Memory") != std::string::npos;
+  return image_error_from_codec(
+      {memory ? CodecFailure::Kind::Limits : CodecFailure::Kind::Decoding, text});
 }
 
 base::Result<TiffPtr, ImageError> open(Source& s, const DecodeLimits& limits) {
@@ -140,22 +150,29 @@ Plan plan_of(TIFF* tif) {
   p.tiled = TIFFIsTiled(tif) != 0;
   p.orientation = orientation;
 
-  const bool grey = has_photometric && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+  const bool grey = has_photometric && (photometric == PHOTOMETRIC_MINISBLACK ||
+                                        photometric == PHOTOMETRIC_MINISWHITE);
   const bool rgb = has_photometric && photometric == PHOTOMETRIC_RGB;
   p.colour_samples = rgb ? 3 : 1;
   p.min_is_white = photometric == PHOTOMETRIC_MINISWHITE;
   const bool room_for_alpha = spp > p.colour_samples && extra_count > 0 && extra;
   // An extra sample of unspecified meaning may be anything (depth, a mask), so it is not alpha.
-  p.alpha = room_for_alpha && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
+  p.alpha =
+      room_for_alpha && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
   p.associated = room_for_alpha && extra[0] == EXTRASAMPLE_ASSOCALPHA;
 
   bool by_samples = (grey || rgb) && spp >= p.colour_samples && TIFFIsCODECConfigured(compression);
   if (by_samples) {
-    if ((format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID) && bps == 8) p.stored = Stored::U8;
-    else if ((format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID) && bps == 16) p.stored = Stored::U16;
-    else if (format == SAMPLEFORMAT_IEEEFP && bps == 16) p.stored = Stored::F16;
-    else if (format == SAMPLEFORMAT_IEEEFP && bps == 32) p.stored = Stored::F32;
-    else by_samples = false;
+    if ((format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID) && bps == 8)
+      p.stored = Stored::U8;
+    else if ((format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID) && bps == 16)
+      p.stored = Stored::U16;
+    else if (format == SAMPLEFORMAT_IEEEFP && bps == 16)
+      p.stored = Stored::F16;
+    else if (format == SAMPLEFORMAT_IEEEFP && bps == 32)
+      p.stored = Stored::F32;
+    else
+      by_samples = false;
   }
   if (!by_samples) {
     // libtiff's RGBA reader decides alpha for itself; its result is always premultiplied.
@@ -167,10 +184,12 @@ Plan plan_of(TIFF* tif) {
   const bool a = p.alpha;
   switch (p.stored) {
     case Stored::U8:
-      p.header.colour = grey ? (a ? ColourType::La8 : ColourType::L8) : (a ? ColourType::Rgba8 : ColourType::Rgb8);
+      p.header.colour = grey ? (a ? ColourType::La8 : ColourType::L8)
+                             : (a ? ColourType::Rgba8 : ColourType::Rgb8);
       break;
     case Stored::U16:
-      p.header.colour = grey ? (a ? ColourType::La16 : ColourType::L16) : (a ? ColourType::Rgba16 : ColourType::Rgb16);
+      p.header.colour = grey ? (a ? ColourType::La16 : ColourType::L16)
+                             : (a ? ColourType::Rgba16 : ColourType::Rgb16);
       break;
     case Stored::F16:
     case Stored::F32:
@@ -183,9 +202,13 @@ Plan plan_of(TIFF* tif) {
 
 std::uint32_t stored_bytes(Stored s) {
   switch (s) {
-    case Stored::U8: return 1;
-    case Stored::U16: case Stored::F16: return 2;
-    case Stored::F32: return 4;
+    case Stored::U8:
+      return 1;
+    case Stored::U16:
+    case Stored::F16:
+      return 2;
+    case Stored::F32:
+      return 4;
   }
   return 1;
 }
@@ -224,15 +247,21 @@ class SampleWriter {
  private:
   void put(std::size_t index, const std::uint8_t* v) const {
     switch (p_.stored) {
-      case Stored::U8: out_.samples.u8()[index] = *v; return;
-      case Stored::U16: std::memcpy(&out_.samples.u16()[index], v, 2); return;
+      case Stored::U8:
+        out_.samples.u8()[index] = *v;
+        return;
+      case Stored::U16:
+        std::memcpy(&out_.samples.u16()[index], v, 2);
+        return;
       case Stored::F16: {
         Half h;
         std::memcpy(&h.bits, v, 2);
         out_.samples.f32()[index] = half_to_f32(h);
         return;
       }
-      case Stored::F32: std::memcpy(&out_.samples.f32()[index], v, 4); return;
+      case Stored::F32:
+        std::memcpy(&out_.samples.f32()[index], v, 4);
+        return;
     }
   }
 
@@ -264,7 +293,8 @@ base::Result<void, ImageError> read_samples(TIFF* tif, Source& s, const Plan& p,
 
   if (!p.tiled) {
     const std::uint64_t expected = std::uint64_t{w} * per_pixel * step;
-    if (TIFFScanlineSize64(tif) != expected) return base::fail(ImageError::damaged("TIFF rows do not match the picture's size"));
+    if (TIFFScanlineSize64(tif) != expected)
+      return base::fail(ImageError::damaged("TIFF rows do not match the picture's size"));
     auto row = scratch_of(expected);
     if (!row) return base::fail(row.error());
     for (std::uint32_t plane = 0; plane < planes; ++plane) {
@@ -288,13 +318,14 @@ base::Result<void, ImageError> read_samples(TIFF* tif, Source& s, const Plan& p,
   for (std::uint32_t plane = 0; plane < planes; ++plane) {
     for (std::uint64_t ty = 0; ty < h; ty += th) {
       for (std::uint64_t tx = 0; tx < w; tx += tw) {
-        if (TIFFReadTile(tif, tile->data(), std::uint32_t(tx), std::uint32_t(ty), 0, static_cast<std::uint16_t>(plane)) < 0)
+        if (TIFFReadTile(tif, tile->data(), std::uint32_t(tx), std::uint32_t(ty), 0,
+                         static_cast<std::uint16_t>(plane)) < 0)
           return base::fail(failure_of(s, "TIFF tile is damaged"));
         const std::uint32_t rows = static_cast<std::uint32_t>(std::min<std::uint64_t>(th, h - ty));
         const std::uint32_t cols = static_cast<std::uint32_t>(std::min<std::uint64_t>(tw, w - tx));
         for (std::uint32_t r = 0; r < rows; ++r) {
-          writer.write(tile->data() + std::size_t{r} * tw * per_pixel * step, p.planar ? plane : 0, per_pixel,
-                       std::uint32_t(tx), std::uint32_t(ty + r), cols);
+          writer.write(tile->data() + std::size_t{r} * tw * per_pixel * step, p.planar ? plane : 0,
+                       per_pixel, std::uint32_t(tx), std::uint32_t(ty + r), cols);
         }
       }
     }
@@ -338,10 +369,17 @@ void unpremultiply(PixelBuffer& out) {
     }
   };
   switch (out.samples.kind()) {
-    case SampleKind::U8: each(out.samples.u8(), std::uint8_t{255}); break;
-    case SampleKind::U16: each(out.samples.u16(), std::uint16_t{65535}); break;
-    case SampleKind::F32: each(out.samples.f32(), 1.0f); break;
-    case SampleKind::F16: break;
+    case SampleKind::U8:
+      each(out.samples.u8(), std::uint8_t{255});
+      break;
+    case SampleKind::U16:
+      each(out.samples.u16(), std::uint16_t{65535});
+      break;
+    case SampleKind::F32:
+      each(out.samples.f32(), 1.0f);
+      break;
+    case SampleKind::F16:
+      break;
   }
 }
 
@@ -354,10 +392,17 @@ void invert_grey(PixelBuffer& out) {
     for (std::uint32_t c = 0; c < colour; ++c) {
       const std::size_t at = i * channels + c;
       switch (out.samples.kind()) {
-        case SampleKind::U8: out.samples.u8()[at] = std::uint8_t(255 - out.samples.u8()[at]); break;
-        case SampleKind::U16: out.samples.u16()[at] = std::uint16_t(65535 - out.samples.u16()[at]); break;
-        case SampleKind::F32: out.samples.f32()[at] = 1.0f - out.samples.f32()[at]; break;
-        case SampleKind::F16: break;
+        case SampleKind::U8:
+          out.samples.u8()[at] = std::uint8_t(255 - out.samples.u8()[at]);
+          break;
+        case SampleKind::U16:
+          out.samples.u16()[at] = std::uint16_t(65535 - out.samples.u16()[at]);
+          break;
+        case SampleKind::F32:
+          out.samples.f32()[at] = 1.0f - out.samples.f32()[at];
+          break;
+        case SampleKind::F16:
+          break;
       }
     }
   }
@@ -374,8 +419,10 @@ std::optional<Bytes> tag_block(TIFF* tif, ttag_t tag) {
 }  // namespace
 
 bool sniff(ByteSpan bytes) {
-  return starts_with(bytes, std::string_view("II\x2A\x00", 4)) || starts_with(bytes, std::string_view("MM\x00\x2A", 4)) ||
-         starts_with(bytes, std::string_view("II\x2B\x00", 4)) || starts_with(bytes, std::string_view("MM\x00\x2B", 4));
+  return starts_with(bytes, std::string_view("II\x2A\x00", 4)) ||
+         starts_with(bytes, std::string_view("MM\x00\x2A", 4)) ||
+         starts_with(bytes, std::string_view("II\x2B\x00", 4)) ||
+         starts_with(bytes, std::string_view("MM\x00\x2B", 4));
 }
 
 HeaderResult read_header(ByteSpan bytes) {

@@ -6,11 +6,24 @@ namespace imageio::tiff {
 
 std::uint32_t type_size(std::uint16_t type) {
   switch (type) {
-    case kByte: case kAscii: case kSByte: case kUndefined: return 1;
-    case kShort: case kSShort: return 2;
-    case kLong: case kSLong: case kFloat: return 4;
-    case kRational: case kSRational: case kDouble: return 8;
-    default: return 0;
+    case kByte:
+    case kAscii:
+    case kSByte:
+    case kUndefined:
+      return 1;
+    case kShort:
+    case kSShort:
+      return 2;
+    case kLong:
+    case kSLong:
+    case kFloat:
+      return 4;
+    case kRational:
+    case kSRational:
+    case kDouble:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -72,10 +85,15 @@ std::vector<Entry> read_ifd(const Block& block, std::uint64_t offset) {
 
 std::optional<std::uint32_t> read_unsigned(const Block& block, const Entry& entry) {
   switch (entry.type) {
-    case kByte: case kUndefined: return block.bytes[entry.value_offset];
-    case kShort: return block.u16(entry.value_offset);
-    case kLong: return block.u32(entry.value_offset);
-    default: return std::nullopt;
+    case kByte:
+    case kUndefined:
+      return block.bytes[entry.value_offset];
+    case kShort:
+      return block.u16(entry.value_offset);
+    case kLong:
+      return block.u32(entry.value_offset);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -172,8 +190,8 @@ std::vector<char32_t> decode_utf8_lossy(std::span<const std::uint8_t> s) {
 // The Unicode White_Space property.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace

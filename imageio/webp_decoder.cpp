@@ -64,7 +64,8 @@ ImageMetadata read_metadata(ByteSpan bytes) {
 // The first frame of an animation, on its full canvas.
 base::Result<void, ImageError> decode_first_frame(ByteSpan bytes, PixelBuffer& buffer) {
   WebPAnimDecoderOptions options;
-  if (!WebPAnimDecoderOptionsInit(&options)) return base::fail(failure_of(VP8_STATUS_INVALID_PARAM));
+  if (!WebPAnimDecoderOptionsInit(&options))
+    return base::fail(failure_of(VP8_STATUS_INVALID_PARAM));
   options.color_mode = MODE_RGBA;
   options.use_threads = 0;
   const WebPData data{bytes.data(), bytes.size()};
@@ -85,7 +86,8 @@ base::Result<void, ImageError> decode_first_frame(ByteSpan bytes, PixelBuffer& b
 }  // namespace
 
 bool sniff(ByteSpan bytes) {
-  return bytes.size() >= 12 && starts_with(bytes, "RIFF") && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
+  return bytes.size() >= 12 && starts_with(bytes, "RIFF") &&
+         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
 
 HeaderResult read_header(ByteSpan bytes) {
@@ -117,8 +119,9 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   } else {
     // libwebp's scaler averages areas of stored colours; with alpha it would bleed the colour of
     // transparent pixels into their neighbours, so only opaque pictures are scaled.
-    const std::uint32_t factor =
-        header.colour == ColourType::Rgb8 ? reduction_factor(header.width, header.height, request.bound) : 1;
+    const std::uint32_t factor = header.colour == ColourType::Rgb8
+                                     ? reduction_factor(header.width, header.height, request.bound)
+                                     : 1;
     const std::uint32_t out_width = ceil_div(header.width, factor);
     const std::uint32_t out_height = ceil_div(header.height, factor);
     auto buffer = alloc_pixels(header.colour, out_width, out_height, limits);

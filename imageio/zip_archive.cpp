@@ -26,11 +26,16 @@ constexpr int kZstdWindowLogMax = 25;
 // zlib counts in 32-bit units.
 constexpr std::size_t kFeed = std::size_t{1} << 30;
 
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+std::uint16_t le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
-std::uint64_t le64(const std::uint8_t* p) { return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32; }
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+std::uint64_t le64(const std::uint8_t* p) {
+  return std::uint64_t{le32(p)} | std::uint64_t{le32(p + 4)} << 32;
+}
 
 bool has_signature(ByteSpan bytes, std::uint64_t at, std::uint32_t signature) {
   return at <= bytes.size() && bytes.size() - at >= 4 && le32(bytes.data() + at) == signature;
@@ -42,8 +47,12 @@ constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kLocalSignature = 0x04034b50;
 
-ZipError damaged(std::string text) { return {ZipError::Kind::Damaged, std::move(text)}; }
-ZipError unreadable(std::string text) { return {ZipError::Kind::Unreadable, std::move(text)}; }
+ZipError damaged(std::string text) {
+  return {ZipError::Kind::Damaged, std::move(text)};
+}
+ZipError unreadable(std::string text) {
+  return {ZipError::Kind::Unreadable, std::move(text)};
+}
 
 struct Directory {
   std::uint64_t entries = 0;
@@ -71,14 +80,17 @@ ZipResult<Directory> read_end_records(ByteSpan bytes) {
   Directory d;
   d.end = *found;
 
-  if (*found >= kZip64Locator && has_signature(bytes, *found - kZip64Locator, kZip64LocatorSignature)) {
+  if (*found >= kZip64Locator &&
+      has_signature(bytes, *found - kZip64Locator, kZip64LocatorSignature)) {
     const std::uint8_t* l = bytes.data() + *found - kZip64Locator;
     const std::uint32_t record_disk = le32(l + 4);
     const std::uint64_t record = le64(l + 8);
     const std::uint32_t disks = le32(l + 16);
-    if (record_disk != 0 || disks > 1) return base::fail(damaged("the archive spans several disks"));
+    if (record_disk != 0 || disks > 1)
+      return base::fail(damaged("the archive spans several disks"));
     const std::uint64_t locator_at = *found - kZip64Locator;
-    if (record > locator_at || locator_at - record < kZip64EndRecord || !has_signature(bytes, record, kZip64EndSignature))
+    if (record > locator_at || locator_at - record < kZip64EndRecord ||
+        !has_signature(bytes, record, kZip64EndSignature))
       return base::fail(damaged("the ZIP64 end of central directory record is missing"));
     const std::uint8_t* z = bytes.data() + record;
     const std::uint32_t disk = le32(z + 16);
@@ -108,8 +120,9 @@ ZipResult<Directory> read_end_records(ByteSpan bytes) {
 }
 
 // The ZIP64 values of an entry whose 32-bit fields are saturated, in their fixed order.
-ZipResult<void> read_zip64_extra(ByteSpan extra, ZipEntry& entry, bool need_size, bool need_compressed,
-                                 bool need_offset, bool need_disk, std::uint32_t& disk) {
+ZipResult<void> read_zip64_extra(ByteSpan extra, ZipEntry& entry, bool need_size,
+                                 bool need_compressed, bool need_offset, bool need_disk,
+                                 std::uint32_t& disk) {
   std::size_t p = 0;
   while (extra.size() - p >= 4) {
     const std::uint16_t id = le16(extra.data() + p);
@@ -126,7 +139,8 @@ ZipResult<void> read_zip64_extra(ByteSpan extra, ZipEntry& entry, bool need_size
         return true;
       };
       std::uint64_t disk64 = 0;
-      if ((need_size && !next(8, entry.size)) || (need_compressed && !next(8, entry.compressed_size)) ||
+      if ((need_size && !next(8, entry.size)) ||
+          (need_compressed && !next(8, entry.compressed_size)) ||
           (need_offset && !next(8, entry.local_offset)) || (need_disk && !next(4, disk64)))
         return base::fail(damaged("a ZIP64 extra field is cut short"));
       if (need_disk) disk = static_cast<std::uint32_t>(disk64);
@@ -139,22 +153,28 @@ ZipResult<void> read_zip64_extra(ByteSpan extra, ZipEntry& entry, bool need_size
 
 }  // namespace
 
-ZipResult<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> bytes, std::uint64_t max_entries) {
+ZipResult<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> bytes,
+                                       std::uint64_t max_entries) {
   auto directory = read_end_records(bytes);
   if (!directory) return base::fail(directory.error());
   const Directory& d = *directory;
-  if (d.entries > max_entries) return base::fail(ZipError{ZipError::Kind::TooManyEntries, fmt::format("{} entries", d.entries)});
+  if (d.entries > max_entries)
+    return base::fail(
+        ZipError{ZipError::Kind::TooManyEntries, fmt::format("{} entries", d.entries)});
 
   ZipArchive archive;
   archive.bytes_ = bytes;
   // At most one entry per 46 bytes of the directory, which lies inside the file.
   archive.entries_.reserve(static_cast<std::size_t>(d.entries));
-  const ByteSpan cd = bytes.subspan(static_cast<std::size_t>(d.offset), static_cast<std::size_t>(d.size));
+  const ByteSpan cd =
+      bytes.subspan(static_cast<std::size_t>(d.offset), static_cast<std::size_t>(d.size));
   std::size_t p = 0;
   for (std::uint64_t i = 0; i < d.entries; ++i) {
-    if (cd.size() - p < kCentralHeader) return base::fail(damaged("a central directory entry is cut short"));
+    if (cd.size() - p < kCentralHeader)
+      return base::fail(damaged("a central directory entry is cut short"));
     const std::uint8_t* h = cd.data() + p;
-    if (le32(h) != kCentralSignature) return base::fail(damaged("a central directory entry has a bad signature"));
+    if (le32(h) != kCentralSignature)
+      return base::fail(damaged("a central directory entry has a bad signature"));
     ZipEntry e;
     e.flags = le16(h + 8);
     e.method = le16(h + 10);
@@ -175,7 +195,9 @@ ZipResult<ZipArchive> ZipArchive::open(std::span<const std::uint8_t> bytes, std:
     const bool need_disk = disk == 0xFFFF;
     if (need_size || need_compressed || need_offset || need_disk) {
       const ByteSpan extra = cd.subspan(p + kCentralHeader + name_length, extra_length);
-      if (auto ok = read_zip64_extra(extra, e, need_size, need_compressed, need_offset, need_disk, disk); !ok)
+      if (auto ok =
+              read_zip64_extra(extra, e, need_size, need_compressed, need_offset, need_disk, disk);
+          !ok)
         return base::fail(ok.error());
     }
     if (disk != 0) return base::fail(damaged("the archive spans several disks"));
@@ -261,7 +283,8 @@ struct ZipEntryReader::Decoder {
           if (in.pos == in.size) return base::fail(unreadable("the compressed data ends early"));
         }
       }
-      default: return base::fail(unreadable("unsupported compression method"));
+      default:
+        return base::fail(unreadable("unsupported compression method"));
     }
   }
 
@@ -313,7 +336,8 @@ ZipResult<ZipEntryReader> ZipArchive::open_entry(std::size_t index) const {
   if (e.encrypted()) return base::fail(unreadable("the entry is encrypted"));
   if (e.method != kZipStored && e.method != kZipDeflate && e.method != kZipZstd)
     return base::fail(unreadable(fmt::format("compression method {} is not supported", e.method)));
-  if (!has_signature(bytes_, e.local_offset, kLocalSignature) || bytes_.size() - e.local_offset < kLocalHeader)
+  if (!has_signature(bytes_, e.local_offset, kLocalSignature) ||
+      bytes_.size() - e.local_offset < kLocalHeader)
     return base::fail(unreadable("the entry's local header is missing"));
   const std::uint8_t* h = bytes_.data() + e.local_offset;
   const std::uint64_t start = e.local_offset + kLocalHeader + le16(h + 26) + le16(h + 28);
@@ -324,16 +348,19 @@ ZipResult<ZipEntryReader> ZipArchive::open_entry(std::size_t index) const {
   reader.decoder_ = std::make_unique<ZipEntryReader::Decoder>();
   ZipEntryReader::Decoder& d = *reader.decoder_;
   d.method = e.method;
-  d.input = bytes_.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(e.compressed_size));
+  d.input =
+      bytes_.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(e.compressed_size));
   d.declared = e.size;
   d.expected_crc = e.crc32;
   d.crc = static_cast<std::uint32_t>(crc32_z(0, nullptr, 0));
   if (e.method == kZipDeflate) {
-    if (inflateInit2(&d.z, -MAX_WBITS) != Z_OK) return base::fail(unreadable("the deflate decoder cannot start"));
+    if (inflateInit2(&d.z, -MAX_WBITS) != Z_OK)
+      return base::fail(unreadable("the deflate decoder cannot start"));
     d.inflating = true;
   } else if (e.method == kZipZstd) {
     d.zstd = ZSTD_createDStream();
-    if (!d.zstd || ZSTD_isError(ZSTD_DCtx_setParameter(d.zstd, ZSTD_d_windowLogMax, kZstdWindowLogMax)))
+    if (!d.zstd ||
+        ZSTD_isError(ZSTD_DCtx_setParameter(d.zstd, ZSTD_d_windowLogMax, kZstdWindowLogMax)))
       return base::fail(unreadable("the zstd decoder cannot start"));
   }
   return reader;

@@ -28,9 +28,14 @@ ColorScheme scheme_of(GVariant* value) {
   ColorScheme out = ColorScheme::NoPreference;
   if (g_variant_is_of_type(v, G_VARIANT_TYPE_UINT32)) {
     switch (g_variant_get_uint32(v)) {
-      case 1: out = ColorScheme::PreferDark; break;
-      case 2: out = ColorScheme::PreferLight; break;
-      default: break;
+      case 1:
+        out = ColorScheme::PreferDark;
+        break;
+      case 2:
+        out = ColorScheme::PreferLight;
+        break;
+      default:
+        break;
     }
   }
   g_variant_unref(v);
@@ -53,10 +58,10 @@ ColorScheme color_scheme() {
   GDBusConnection* bus = detail::session_bus();
   if (!bus) return ColorScheme::NoPreference;
   detail::ErrorGuard e;
-  GVariant* reply = g_dbus_connection_call_sync(bus, portal_name, portal_path, settings_interface, "Read",
-                                                g_variant_new("(ss)", appearance_namespace, "color-scheme"),
-                                                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, portal_timeout_ms,
-                                                nullptr, &e.error);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, portal_name, portal_path, settings_interface, "Read",
+      g_variant_new("(ss)", appearance_namespace, "color-scheme"), G_VARIANT_TYPE("(v)"),
+      G_DBUS_CALL_FLAGS_NONE, portal_timeout_ms, nullptr, &e.error);
   if (!reply) return ColorScheme::NoPreference;
   GVariant* value = nullptr;
   g_variant_get(reply, "(v)", &value);
@@ -71,8 +76,8 @@ struct ColorSchemeWatch::Impl {
   GDBusConnection* bus = nullptr;
   guint subscription = 0;
 
-  static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* params,
-                        gpointer data) {
+  static void on_signal(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                        GVariant* params, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     if (!g_variant_is_of_type(params, G_VARIANT_TYPE("(ssv)"))) return;
     const gchar* ns = nullptr;
@@ -86,26 +91,30 @@ struct ColorSchemeWatch::Impl {
   }
 };
 
-ColorSchemeWatch::ColorSchemeWatch(std::function<void(ColorScheme)> on_change) : impl_(std::make_unique<Impl>()) {
+ColorSchemeWatch::ColorSchemeWatch(std::function<void(ColorScheme)> on_change)
+    : impl_(std::make_unique<Impl>()) {
   impl_->on_change = std::move(on_change);
   impl_->bus = detail::session_bus();
   if (!impl_->bus) return;
-  impl_->subscription = g_dbus_connection_signal_subscribe(impl_->bus, portal_name, settings_interface,
-                                                           "SettingChanged", portal_path, appearance_namespace,
-                                                           G_DBUS_SIGNAL_FLAGS_NONE, &Impl::on_signal, impl_.get(),
-                                                           nullptr);
+  impl_->subscription = g_dbus_connection_signal_subscribe(
+      impl_->bus, portal_name, settings_interface, "SettingChanged", portal_path,
+      appearance_namespace, G_DBUS_SIGNAL_FLAGS_NONE, &Impl::on_signal, impl_.get(), nullptr);
 }
 
 ColorSchemeWatch::~ColorSchemeWatch() {
-  if (impl_->bus && impl_->subscription) g_dbus_connection_signal_unsubscribe(impl_->bus, impl_->subscription);
+  if (impl_->bus && impl_->subscription)
+    g_dbus_connection_signal_unsubscribe(impl_->bus, impl_->subscription);
 }
 
-bool ColorSchemeWatch::is_watching() const { return impl_->subscription != 0; }
+bool ColorSchemeWatch::is_watching() const {
+  return impl_->subscription != 0;
+}
 
 bool animations_enabled() {
   GSettingsSchemaSource* source = g_settings_schema_source_get_default();
   if (!source) return true;
-  GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
+  GSettingsSchema* schema =
+      g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
   if (!schema) return true;
   bool on = true;
   if (g_settings_schema_has_key(schema, "enable-animations")) {
@@ -117,11 +126,13 @@ bool animations_enabled() {
   return on;
 }
 
-std::vector<std::string> preferred_languages_from(const std::function<const char*(const char*)>& getenv) {
+std::vector<std::string> preferred_languages_from(
+    const std::function<const char*(const char*)>& getenv) {
   std::vector<std::string> out;
   auto add = [&](std::string_view locale) {
     std::string tag = language_tag(locale);
-    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(std::move(tag));
+    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end())
+      out.push_back(std::move(tag));
   };
   // LANGUAGE's list first, then the locale in effect for messages: the first of these set.
   std::string_view locale;

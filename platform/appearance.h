@@ -40,6 +40,7 @@ bool animations_enabled();
 // and modifiers cut off; "C" and "POSIX" skipped; each once.
 std::vector<std::string> preferred_languages();
 // The same, reading variables through `getenv`.
-std::vector<std::string> preferred_languages_from(const std::function<const char*(const char*)>& getenv);
+std::vector<std::string> preferred_languages_from(
+    const std::function<const char*(const char*)>& getenv);
 
 }  // namespace platform

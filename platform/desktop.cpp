@@ -27,8 +27,8 @@ base::Result<void, DesktopError> fail(DesktopErrorKind kind, std::string detail)
 }
 
 bool is_unreserved(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~';
 }
 
 base::Result<void, DesktopError> open_with_gio(std::string_view uri) {
@@ -46,9 +46,9 @@ bool show_items_over_dbus(const std::string& uri) {
   g_variant_builder_add(&items, "s", uri.c_str());
   detail::ErrorGuard e;
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(ass)", &items, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, dbus_timeout_ms, nullptr,
-      &e.error);
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &items, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, dbus_timeout_ms, nullptr, &e.error);
   if (!reply) return false;
   g_variant_unref(reply);
   return true;
@@ -63,9 +63,12 @@ struct BookmarkGuard {
 
 std::string DesktopError::message() const {
   switch (kind) {
-    case DesktopErrorKind::InvalidUri: return "not a URI: " + detail;
-    case DesktopErrorKind::LaunchFailed: return "could not open: " + detail;
-    case DesktopErrorKind::RecentList: return "recently-used list: " + detail;
+    case DesktopErrorKind::InvalidUri:
+      return "not a URI: " + detail;
+    case DesktopErrorKind::LaunchFailed:
+      return "could not open: " + detail;
+    case DesktopErrorKind::RecentList:
+      return "recently-used list: " + detail;
   }
   return detail;
 }
@@ -106,10 +109,12 @@ base::Result<void, DesktopError> open_uri_with_xdg_open(std::string_view uri) {
   char* argv[] = {program, arg.data(), nullptr};
   pid_t pid = 0;
   int rc = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
-  if (rc != 0) return fail(DesktopErrorKind::LaunchFailed, std::string("xdg-open: ") + std::strerror(rc));
+  if (rc != 0)
+    return fail(DesktopErrorKind::LaunchFailed, std::string("xdg-open: ") + std::strerror(rc));
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return fail(DesktopErrorKind::LaunchFailed, std::string("xdg-open: ") + std::strerror(errno));
+    if (errno != EINTR)
+      return fail(DesktopErrorKind::LaunchFailed, std::string("xdg-open: ") + std::strerror(errno));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     return fail(DesktopErrorKind::LaunchFailed, "xdg-open failed for " + arg);
@@ -138,7 +143,8 @@ base::Result<void, DesktopError> reveal_path(const std::filesystem::path& path) 
   return open_path(folder);
 }
 
-base::Result<void, DesktopError> add_recent_document(const std::filesystem::path& path, std::string_view app_name,
+base::Result<void, DesktopError> add_recent_document(const std::filesystem::path& path,
+                                                     std::string_view app_name,
                                                      std::string_view exec) {
   auto home = data_home();
   if (!home) return fail(DesktopErrorKind::RecentList, "no home folder");
@@ -146,7 +152,8 @@ base::Result<void, DesktopError> add_recent_document(const std::filesystem::path
 }
 
 base::Result<void, DesktopError> add_recent_document_to(const std::filesystem::path& list,
-                                                        const std::filesystem::path& path, std::string_view app_name,
+                                                        const std::filesystem::path& path,
+                                                        std::string_view app_name,
                                                         std::string_view exec) {
   auto uri = file_uri(path);
   if (!uri) return fail(DesktopErrorKind::InvalidUri, path.string());
@@ -154,7 +161,8 @@ base::Result<void, DesktopError> add_recent_document_to(const std::filesystem::p
   std::error_code ec;
   if (std::filesystem::exists(list, ec)) {
     auto size = std::filesystem::file_size(list, ec);
-    if (ec || size > max_recent_list_bytes) return fail(DesktopErrorKind::RecentList, "list too large to rewrite");
+    if (ec || size > max_recent_list_bytes)
+      return fail(DesktopErrorKind::RecentList, "list too large to rewrite");
     detail::ErrorGuard e;
     // A list we cannot read is someone's data: leave it alone rather than replace it.
     if (size > 0 && !g_bookmark_file_load_from_file(bookmarks.file, list.c_str(), &e.error)) {
@@ -165,7 +173,8 @@ base::Result<void, DesktopError> add_recent_document_to(const std::filesystem::p
   }
   gchar* content_type = g_content_type_guess(path.c_str(), nullptr, 0, nullptr);
   gchar* mime = content_type ? g_content_type_get_mime_type(content_type) : nullptr;
-  g_bookmark_file_set_mime_type(bookmarks.file, uri->c_str(), mime ? mime : "application/octet-stream");
+  g_bookmark_file_set_mime_type(bookmarks.file, uri->c_str(),
+                                mime ? mime : "application/octet-stream");
   g_free(mime);
   g_free(content_type);
   const std::string name(app_name), command(exec);

@@ -48,11 +48,13 @@ base::Result<void, DesktopError> reveal_path(const std::filesystem::path& path);
 
 // Adds `path` to the recently-used list in the data home (recently-used.xbel) for the
 // application `app_name`, started by `exec` ("zorv-vantorra %u"). Fails with RecentList.
-base::Result<void, DesktopError> add_recent_document(const std::filesystem::path& path, std::string_view app_name,
+base::Result<void, DesktopError> add_recent_document(const std::filesystem::path& path,
+                                                     std::string_view app_name,
                                                      std::string_view exec);
 // The same with the list file given. An existing list that does not parse is left as it is.
 base::Result<void, DesktopError> add_recent_document_to(const std::filesystem::path& list,
-                                                        const std::filesystem::path& path, std::string_view app_name,
+                                                        const std::filesystem::path& path,
+                                                        std::string_view app_name,
                                                         std::string_view exec);
 
 }  // namespace platform

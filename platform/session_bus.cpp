@@ -25,7 +25,7 @@ bool session_has_bus() {
 GDBusConnection* session_bus() {
   // Asked once: GLib keeps the connection for the process, and a session without a bus
   // does not grow one later. Without this check GLib would try to autolaunch a bus.
-  static GDBusConnection* bus = [] () -> GDBusConnection* {
+  static GDBusConnection* bus = []() -> GDBusConnection* {
     if (!session_has_bus()) return nullptr;
     ErrorGuard e;
     GDBusConnection* c = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &e.error);

@@ -38,8 +38,7 @@ std::uint32_t to_radius(std::int64_t size) {
 // of the plain loop: its first sum counts the border values as often as the window reaches past
 // them, in window order, then each step writes k·sum and adds (entering − leaving).
 template <int Rows>
-void blur_rows(const float* const* p, float* const* out, std::int64_t n, std::int64_t r,
-               float k) {
+void blur_rows(const float* const* p, float* const* out, std::int64_t n, std::int64_t r, float k) {
   auto at = [n](std::int64_t j) { return j < 0 ? 0 : (j >= n ? n - 1 : j); };
   float sum[Rows] = {};
   for (std::int64_t j = -r; j <= r; ++j) {
@@ -311,19 +310,19 @@ Plane transpose_plane(std::span<const float> plane, std::uint32_t width, std::ui
   constexpr std::size_t tile = 32;
   // Output rows are the work items; within a chunk the copy goes tile by tile so that both
   // sides stay in cache.
-  parallel_chunks(w, std::max<std::size_t>(tile, grain_for(h)), [&](std::size_t begin,
-                                                                     std::size_t end) {
-    for (std::size_t j0 = 0; j0 < h; j0 += tile) {
-      const std::size_t j1 = std::min(j0 + tile, h);
-      for (std::size_t i0 = begin; i0 < end; i0 += tile) {
-        const std::size_t i1 = std::min(i0 + tile, end);
-        for (std::size_t j = j0; j < j1; ++j) {
-          const float* in = plane.data() + j * w;
-          for (std::size_t i = i0; i < i1; ++i) out[i * h + j] = in[i];
-        }
-      }
-    }
-  });
+  parallel_chunks(w, std::max<std::size_t>(tile, grain_for(h)),
+                  [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t j0 = 0; j0 < h; j0 += tile) {
+                      const std::size_t j1 = std::min(j0 + tile, h);
+                      for (std::size_t i0 = begin; i0 < end; i0 += tile) {
+                        const std::size_t i1 = std::min(i0 + tile, end);
+                        for (std::size_t j = j0; j < j1; ++j) {
+                          const float* in = plane.data() + j * w;
+                          for (std::size_t i = i0; i < i1; ++i) out[i * h + j] = in[i];
+                        }
+                      }
+                    }
+                  });
   return out;
 }
 

@@ -38,9 +38,9 @@ struct RenderContext {
   RenderSize size;
   // The working source: the caller's image, or a private reduction or retouch of it.
   std::shared_ptr<const RenderedImage> source;
-  double source_scale = 1;     // full-size coordinates × this = working-source coordinates
-  float render_scale = 1;      // output pixels per full-size pixel
-  float output_diagonal = 1;   // hypot(width, height)
+  double source_scale = 1;    // full-size coordinates × this = working-source coordinates
+  float render_scale = 1;     // output pixels per full-size pixel
+  float output_diagonal = 1;  // hypot(width, height)
   // Scale offsets of the red and blue channels for lateral colour; 0 when not corrected.
   float fringe_red = 0;
   float fringe_blue = 0;

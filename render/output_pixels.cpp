@@ -25,7 +25,9 @@ float within(float x, float top) {
   return _mm_cvtss_f32(_mm_min_ss(c, _mm_set_ss(top)));
 }
 
-float unit(float x) { return within(x, 1.0f); }
+float unit(float x) {
+  return within(x, 1.0f);
+}
 
 // b lies in 0..255 here, so a 32-bit conversion truncates it exactly; it is much cheaper than
 // a conversion to a 64-bit unsigned value.

@@ -28,10 +28,9 @@ void parallel_chunks(std::size_t count, std::size_t grain, void* context,
     fn(context, 0, count);
     return;
   }
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, grain),
-                    [&](const tbb::blocked_range<std::size_t>& r) {
-                      fn(context, r.begin(), r.end());
-                    });
+  tbb::parallel_for(
+      tbb::blocked_range<std::size_t>(0, count, grain),
+      [&](const tbb::blocked_range<std::size_t>& r) { fn(context, r.begin(), r.end()); });
 }
 
 void parallel_copy(ConstImageView from, ImageView to) {

@@ -41,8 +41,8 @@ struct RowShape {
 };
 
 struct RowTarget {
-  ImageView image;          // write the rows of the range here
-  ConstImageView before;    // read here: the same memory as image unless the pass has a halo
+  ImageView image;        // write the rows of the range here
+  ConstImageView before;  // read here: the same memory as image unless the pass has a halo
   std::span<float> scratch;
 };
 

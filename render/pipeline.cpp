@@ -10,8 +10,8 @@
 #include "render/passes/colour.h"
 #include "render/passes/colour_matrix.h"
 #include "render/passes/curves.h"
-#include "render/passes/dehaze.h"
 #include "render/passes/defringe.h"
+#include "render/passes/dehaze.h"
 #include "render/passes/effects.h"
 #include "render/passes/geometry.h"
 #include "render/passes/local_adjustments.h"
@@ -126,9 +126,10 @@ RenderSize choose_render_size(const settings::Geometry& geometry, const RenderRe
 
 std::uint32_t source_reduction(std::uint32_t image_width, std::uint32_t full_width,
                                const RenderSize& size) {
-  const double q = static_cast<double>(image_width) /
-                   static_cast<double>(std::max<std::uint32_t>(full_width, 1)) *
-                   (static_cast<double>(size.natural_long_edge) / static_cast<double>(size.long_edge));
+  const double q =
+      static_cast<double>(image_width) /
+      static_cast<double>(std::max<std::uint32_t>(full_width, 1)) *
+      (static_cast<double>(size.natural_long_edge) / static_cast<double>(size.long_edge));
   if (!(q > 2)) return 0;
   return std::max<std::uint32_t>(saturate_u32(std::floor(q / 1.5)), 1);
 }
@@ -181,8 +182,8 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   const double n = c.size.natural_long_edge;
   const double l = c.size.long_edge;
   c.render_scale = static_cast<float>(1.0 / (n / l));
-  c.output_diagonal = static_cast<float>(std::hypot(static_cast<double>(c.size.width),
-                                                    static_cast<double>(c.size.height)));
+  c.output_diagonal = static_cast<float>(
+      std::hypot(static_cast<double>(c.size.width), static_cast<double>(c.size.height)));
 
   state.image = make_image(c.size.width, c.size.height);
   for (const Step& step : kPasses) {

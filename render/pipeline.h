@@ -28,19 +28,16 @@ struct CancelCheck {
 // reduction and each pass). For measurements; a render runs the same with or without one.
 struct PassObserver {
   void* context = nullptr;
-  void (*on_pass)(void* context, std::string_view name, std::chrono::nanoseconds elapsed) =
-      nullptr;
+  void (*on_pass)(void* context, std::string_view name, std::chrono::nanoseconds elapsed) = nullptr;
 };
 
 // Develops `source` with `settings` at the size the request asks for. Fails with Cancelled when
 // `cancel` answered true at one of its checks (nothing is returned, everything built is freed),
 // and with InvalidSource when the source image is empty or its samples do not match its size.
 // A failed allocation ends the process.
-base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& source,
-                                                        const settings::Settings& settings,
-                                                        const RenderRequest& request,
-                                                        CancelCheck cancel = {},
-                                                        const PassObserver* observer = nullptr) noexcept;
+base::Result<RenderedImage, RenderError> render_develop(
+    const SourcePixels& source, const settings::Settings& settings, const RenderRequest& request,
+    CancelCheck cancel = {}, const PassObserver* observer = nullptr) noexcept;
 
 // The output size for a geometry: the crop's full-size long edge N, or for previews the
 // requested long edge clamped to [1, cap] with cap = max(N, min(2N, the long edge at which the

@@ -18,8 +18,7 @@ struct DownsampleParams {
 // Adds the pixels of one source row into the scratch entries, block by block, each block's
 // pixels in order. F is the factor when it is known at compile time (0: use f).
 template <std::uint64_t F>
-void add_row(const float* src, std::uint32_t w, std::uint64_t f, std::uint32_t out_w,
-             float* acc) {
+void add_row(const float* src, std::uint32_t w, std::uint64_t f, std::uint32_t out_w, float* acc) {
   const std::uint64_t step = F != 0 ? F : f;
   const std::uint64_t full = w / step;  // blocks that hold `step` pixels
   for (std::uint64_t ox = 0; ox < full; ++ox) {
@@ -43,7 +42,9 @@ void add_row(const float* src, std::uint32_t w, std::uint64_t f, std::uint32_t o
 
 // A pixel count as a float sum of ones would hold it: exact up to 2^24, where adding one more
 // no longer changes the sum.
-float counted(std::uint64_t n) { return static_cast<float>(std::min<std::uint64_t>(n, 16777216)); }
+float counted(std::uint64_t n) {
+  return static_cast<float>(std::min<std::uint64_t>(n, 16777216));
+}
 
 // Each output row sums its source rows into a scratch row of (R, G, B, unused) entries, reading
 // the source in order, then divides by the number of pixels each block holds.
@@ -76,10 +77,14 @@ void run_downsample_with(const DownsampleParams& p, const RowTarget& t, RowRange
 
 void run_downsample(const DownsampleParams& p, const RowTarget& t, RowRange rows) noexcept {
   switch (p.factor) {
-    case 2: return run_downsample_with<2>(p, t, rows);
-    case 3: return run_downsample_with<3>(p, t, rows);
-    case 4: return run_downsample_with<4>(p, t, rows);
-    default: return run_downsample_with<0>(p, t, rows);
+    case 2:
+      return run_downsample_with<2>(p, t, rows);
+    case 3:
+      return run_downsample_with<3>(p, t, rows);
+    case 4:
+      return run_downsample_with<4>(p, t, rows);
+    default:
+      return run_downsample_with<0>(p, t, rows);
   }
 }
 
@@ -89,7 +94,8 @@ RenderedImage downsample(const RenderedImage& image, std::uint32_t factor) {
   assert(image.samples.size() == sample_count(image.width, image.height));
   if (factor <= 1) return image;
   const auto out_w = static_cast<std::uint32_t>((std::uint64_t{image.width} + factor - 1) / factor);
-  const auto out_h = static_cast<std::uint32_t>((std::uint64_t{image.height} + factor - 1) / factor);
+  const auto out_h =
+      static_cast<std::uint32_t>((std::uint64_t{image.height} + factor - 1) / factor);
   RenderedImage out = make_image(out_w, out_h);
   const DownsampleParams params{image, factor};
   run_rows(params, run_downsample, out, RowShape{0, std::size_t{out_w} * 4});

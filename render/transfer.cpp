@@ -16,18 +16,22 @@ float srgb_decode(float v) {
 
 TransferTable build_encode_table() {
   TransferTable t{};
-  for (std::size_t i = 0; i < 4096; ++i) t[i] = srgb_encode(static_cast<float>(i) * (1.0f / 4096.0f));
+  for (std::size_t i = 0; i < 4096; ++i)
+    t[i] = srgb_encode(static_cast<float>(i) * (1.0f / 4096.0f));
   t[4096] = 0.99999994f;
   return t;
 }
 
 TransferTable build_decode_table() {
   TransferTable t{};
-  for (std::size_t i = 0; i < 4096; ++i) t[i] = srgb_decode(static_cast<float>(i) * (1.0f / 4096.0f));
+  for (std::size_t i = 0; i < 4096; ++i)
+    t[i] = srgb_decode(static_cast<float>(i) * (1.0f / 4096.0f));
   t[4096] = 1.0f;
   return t;
 }
 
-TransferTables build_transfer_tables() { return {build_encode_table(), build_decode_table()}; }
+TransferTables build_transfer_tables() {
+  return {build_encode_table(), build_decode_table()};
+}
 
 }  // namespace render

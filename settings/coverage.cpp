@@ -48,9 +48,9 @@ std::string encode_mask_bitmap(std::span<const std::uint8_t> bytes) {
   if (bytes.size() <= static_cast<std::size_t>(LZ4_MAX_INPUT_SIZE)) {
     const int n = static_cast<int>(bytes.size());
     block.resize(static_cast<std::size_t>(LZ4_compressBound(n)));
-    const int written =
-        LZ4_compress_default(reinterpret_cast<const char*>(bytes.data()),
-                             reinterpret_cast<char*>(block.data()), n, static_cast<int>(block.size()));
+    const int written = LZ4_compress_default(reinterpret_cast<const char*>(bytes.data()),
+                                             reinterpret_cast<char*>(block.data()), n,
+                                             static_cast<int>(block.size()));
     if (written > 0) {
       block.resize(static_cast<std::size_t>(written));
     } else {

@@ -177,10 +177,14 @@ GeometryPoint geometry_unmap_point(const Geometry& g, double u, double v) noexce
   if (g.flip) x = g.width - x;
 
   switch (g.turns & 3) {
-    case 1: return {y, g.source_height - x};
-    case 2: return {g.source_width - x, g.source_height - y};
-    case 3: return {g.source_width - y, x};
-    default: return {x, y};
+    case 1:
+      return {y, g.source_height - x};
+    case 2:
+      return {g.source_width - x, g.source_height - y};
+    case 3:
+      return {g.source_width - y, x};
+    default:
+      return {x, y};
   }
 }
 

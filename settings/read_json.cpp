@@ -42,9 +42,8 @@ constexpr std::array<std::string_view, 5> detail_keys{"sharpen", "radius", "mask
                                                       "color_noise"};
 constexpr std::array<std::string_view, 6> lens_keys{
     "remove_fringes", "purple", "green", "distortion", "vignette", "vignette_midpoint"};
-constexpr std::array<std::string_view, 7> transform_keys{"vertical", "horizontal", "rotate",
-                                                         "aspect",   "scale",      "x",
-                                                         "y"};
+constexpr std::array<std::string_view, 7> transform_keys{
+    "vertical", "horizontal", "rotate", "aspect", "scale", "x", "y"};
 constexpr std::array<std::string_view, 5> crop_keys{"left", "top", "right", "bottom", "angle"};
 constexpr std::array<std::string_view, 2> orientation_keys{"turns", "flip"};
 constexpr std::array<std::string_view, 7> effects_keys{
@@ -251,9 +250,9 @@ Read<void> read_spot(Reader& r, Spot& s) {
 }
 
 constexpr std::array<float Calibration::*, 7> calibration_fields{
-    &Calibration::shadow_tint,      &Calibration::red_hue,  &Calibration::red_saturation,
-    &Calibration::green_hue,        &Calibration::green_saturation,
-    &Calibration::blue_hue,         &Calibration::blue_saturation};
+    &Calibration::shadow_tint,    &Calibration::red_hue,          &Calibration::red_saturation,
+    &Calibration::green_hue,      &Calibration::green_saturation, &Calibration::blue_hue,
+    &Calibration::blue_saturation};
 constexpr std::array<float Detail::*, 5> detail_fields{
     &Detail::sharpen, &Detail::radius, &Detail::masking, &Detail::noise, &Detail::color_noise};
 constexpr std::array<float Transform::*, 7> transform_fields{
@@ -266,41 +265,50 @@ constexpr std::array<float Effects::*, 7> effects_fields{
     &Effects::grain,    &Effects::grain_size, &Effects::roughness};
 // The 13 top-level sliders, members 3 to 15.
 constexpr std::array<float Settings::*, 13> slider_fields{
-    &Settings::temperature, &Settings::tint,     &Settings::exposure,  &Settings::contrast,
-    &Settings::highlights,  &Settings::shadows,  &Settings::whites,    &Settings::blacks,
-    &Settings::texture,     &Settings::clarity,  &Settings::dehaze,    &Settings::vibrance,
+    &Settings::temperature, &Settings::tint,    &Settings::exposure, &Settings::contrast,
+    &Settings::highlights,  &Settings::shadows, &Settings::whites,   &Settings::blacks,
+    &Settings::texture,     &Settings::clarity, &Settings::dehaze,   &Settings::vibrance,
     &Settings::saturation};
 
 Read<void> read_member(Reader& r, std::size_t i, Settings& s) {
   if (i >= 2 && i < 15) return read_into(r, s.*slider_fields[i - 2]);
   switch (i) {
-    case 0: return read_into(r, s.black_white);
+    case 0:
+      return read_into(r, s.black_white);
     case 1: {
       auto index = read_enum_index(r, white_balance_names);
       if (!index) return propagate(std::move(index.error()));
       s.white_balance = static_cast<WhiteBalance>(*index);
       return {};
     }
-    case 15: return read_curve(r, s.curve);
-    case 16: return read_hsl(r, s.hsl);
-    case 17: return read_numbers(r, s.bw_mix);
-    case 18: return read_grading(r, s.grading);
+    case 15:
+      return read_curve(r, s.curve);
+    case 16:
+      return read_hsl(r, s.hsl);
+    case 17:
+      return read_numbers(r, s.bw_mix);
+    case 18:
+      return read_grading(r, s.grading);
     case 19:
       return read_numbers_record(r, calibration_keys, "struct Calibration", calibration_fields,
                                  s.calibration);
     case 20:
       return read_numbers_record(r, detail_keys, "struct Detail", detail_fields, s.detail);
-    case 21: return read_lens(r, s.lens);
+    case 21:
+      return read_lens(r, s.lens);
     case 22:
       return read_numbers_record(r, transform_keys, "struct Transform", transform_fields,
                                  s.transform);
     case 23:
       return read_numbers_record(r, crop_keys, "struct Crop", crop_fields, s.crop);
-    case 24: return read_orientation(r, s.orientation);
+    case 24:
+      return read_orientation(r, s.orientation);
     case 25:
       return read_numbers_record(r, effects_keys, "struct Effects", effects_fields, s.effects);
-    case 26: return read_list(r, s.masks, read_mask);
-    default: return read_list(r, s.spots, read_spot);
+    case 26:
+      return read_list(r, s.masks, read_mask);
+    default:
+      return read_list(r, s.spots, read_spot);
   }
 }
 

@@ -24,45 +24,60 @@ constexpr std::array<std::string_view, 1> brush_keys{"strokes"};
 constexpr std::array<std::string_view, 4> detected_keys{"what", "width", "height", "coverage"};
 constexpr std::array<std::string_view, 5> stroke_keys{"points", "size", "feather", "flow", "erase"};
 constexpr std::array<std::string_view, 13> local_keys{
-    "exposure", "contrast", "highlights", "shadows", "whites",  "blacks",   "temperature",
-    "tint",     "saturation", "texture",  "clarity", "dehaze", "sharpness"};
+    "exposure", "contrast",   "highlights", "shadows", "whites", "blacks",   "temperature",
+    "tint",     "saturation", "texture",    "clarity", "dehaze", "sharpness"};
 
-constexpr std::array<float Area::Linear::*, 4> linear_fields{
-    &Area::Linear::x0, &Area::Linear::y0, &Area::Linear::x1, &Area::Linear::y1};
-constexpr std::array<float Area::Radial::*, 5> radial_fields{
-    &Area::Radial::cx, &Area::Radial::cy, &Area::Radial::rx, &Area::Radial::ry,
-    &Area::Radial::feather};
+constexpr std::array<float Area::Linear::*, 4> linear_fields{&Area::Linear::x0, &Area::Linear::y0,
+                                                             &Area::Linear::x1, &Area::Linear::y1};
+constexpr std::array<float Area::Radial::*, 5> radial_fields{&Area::Radial::cx, &Area::Radial::cy,
+                                                             &Area::Radial::rx, &Area::Radial::ry,
+                                                             &Area::Radial::feather};
 constexpr std::array<float Local::*, 13> local_fields{
-    &Local::exposure, &Local::contrast,    &Local::highlights, &Local::shadows, &Local::whites,
-    &Local::blacks,   &Local::temperature, &Local::tint,       &Local::saturation,
-    &Local::texture,  &Local::clarity,     &Local::dehaze,     &Local::sharpness};
+    &Local::exposure, &Local::contrast,    &Local::highlights, &Local::shadows,    &Local::whites,
+    &Local::blacks,   &Local::temperature, &Local::tint,       &Local::saturation, &Local::texture,
+    &Local::clarity,  &Local::dehaze,      &Local::sharpness};
 
 constexpr std::string_view area_tag = "kind";
 
 std::string_view kind_name(BKind k) noexcept {
   switch (k) {
-    case BKind::Null: return "null";
-    case BKind::Bool: return "a boolean";
+    case BKind::Null:
+      return "null";
+    case BKind::Bool:
+      return "a boolean";
     case BKind::Unsigned:
-    case BKind::Signed: return "an integer";
-    case BKind::Float: return "a floating number";
-    case BKind::String: return "a string";
-    case BKind::Array: return "an array";
-    case BKind::Object: return "an object";
+    case BKind::Signed:
+      return "an integer";
+    case BKind::Float:
+      return "a floating number";
+    case BKind::String:
+      return "a string";
+    case BKind::Array:
+      return "an array";
+    case BKind::Object:
+      return "an object";
   }
   return "a value";
 }
 
 std::string_view kind_name(base::json::Kind k) noexcept {
   switch (k) {
-    case base::json::Kind::Null: return kind_name(BKind::Null);
-    case base::json::Kind::Bool: return kind_name(BKind::Bool);
-    case base::json::Kind::Signed: return kind_name(BKind::Signed);
-    case base::json::Kind::Unsigned: return kind_name(BKind::Unsigned);
-    case base::json::Kind::Float: return kind_name(BKind::Float);
-    case base::json::Kind::String: return kind_name(BKind::String);
-    case base::json::Kind::Array: return kind_name(BKind::Array);
-    case base::json::Kind::Object: return kind_name(BKind::Object);
+    case base::json::Kind::Null:
+      return kind_name(BKind::Null);
+    case base::json::Kind::Bool:
+      return kind_name(BKind::Bool);
+    case base::json::Kind::Signed:
+      return kind_name(BKind::Signed);
+    case base::json::Kind::Unsigned:
+      return kind_name(BKind::Unsigned);
+    case base::json::Kind::Float:
+      return kind_name(BKind::Float);
+    case base::json::Kind::String:
+      return kind_name(BKind::String);
+    case base::json::Kind::Array:
+      return kind_name(BKind::Array);
+    case base::json::Kind::Object:
+      return kind_name(BKind::Object);
   }
   return "a value";
 }
@@ -74,9 +89,12 @@ ReadError type_error(std::string_view expected, const Buffered& found) {
 
 Read<float> f32_of(const Buffered& v) {
   switch (v.kind) {
-    case BKind::Unsigned: return static_cast<float>(v.u);
-    case BKind::Signed: return static_cast<float>(v.i);
-    case BKind::Float: return narrow_to_f32(v.f);
+    case BKind::Unsigned:
+      return static_cast<float>(v.u);
+    case BKind::Signed:
+      return static_cast<float>(v.i);
+    case BKind::Float:
+      return narrow_to_f32(v.f);
     default:
       return base::fail(type_error("f32", v));
   }
@@ -116,7 +134,8 @@ Read<void> read_variant(const Buffered& area, const std::array<std::string_view,
       if (key == area_tag) continue;
       const std::size_t i = find_name(keys, key);
       if (i == N) continue;  // skipped, and lost
-      if (seen[i]) return base::fail(read_error(ErrorKind::DuplicateMember, area.items[m].pos, key));
+      if (seen[i])
+        return base::fail(read_error(ErrorKind::DuplicateMember, area.items[m].pos, key));
       seen[i] = true;
       if (auto r = set(i, area.items[m]); !r) return r;
     }
@@ -275,7 +294,8 @@ Read<Stroke> read_stroke(const Buffered& v) {
     for (std::size_t m = 0; m < v.items.size(); ++m) {
       const std::size_t i = visit_stroke_field(v.keys[m]);
       if (i == stroke_keys.size()) continue;
-      if (seen[i]) return base::fail(read_error(ErrorKind::DuplicateMember, v.items[m].pos, v.keys[m]));
+      if (seen[i])
+        return base::fail(read_error(ErrorKind::DuplicateMember, v.items[m].pos, v.keys[m]));
       seen[i] = true;
       if (auto r = read_stroke_field(s, i, v.items[m]); !r) return base::fail(std::move(r.error()));
     }
@@ -295,9 +315,12 @@ Read<Stroke> read_stroke(const Buffered& v) {
 
 Read<float> f32_of(const base::json::Value& v) {
   switch (v.kind()) {
-    case base::json::Kind::Unsigned: return static_cast<float>(v.as_unsigned());
-    case base::json::Kind::Signed: return static_cast<float>(v.as_signed());
-    case base::json::Kind::Float: return narrow_to_f32(v.as_float());
+    case base::json::Kind::Unsigned:
+      return static_cast<float>(v.as_unsigned());
+    case base::json::Kind::Signed:
+      return static_cast<float>(v.as_signed());
+    case base::json::Kind::Float:
+      return narrow_to_f32(v.as_float());
     default:
       return base::fail(read_error(ErrorKind::InvalidType, {},
                                    fmt::format("expected f32, found {}", kind_name(v.kind()))));
@@ -330,7 +353,8 @@ base::Result<Buffered, ReadError> read_buffered(Reader& r) {
   Buffered b;
   b.pos = e->pos;
   switch (e->token) {
-    case Token::Null: break;
+    case Token::Null:
+      break;
     case Token::Bool:
       b.kind = BKind::Bool;
       b.boolean = e->boolean;
@@ -391,7 +415,8 @@ base::Result<Buffered, ReadError> read_buffered(Reader& r) {
 Buffered buffered_from_value(const base::json::Value& v) {
   Buffered b;
   switch (v.kind()) {
-    case base::json::Kind::Null: break;
+    case base::json::Kind::Null:
+      break;
     case base::json::Kind::Bool:
       b.kind = BKind::Bool;
       b.boolean = v.as_bool();
@@ -516,7 +541,8 @@ base::Result<Local, ReadError> read_local(Reader& r) {
         continue;
       }
       if (seen[i]) {
-        return base::fail(read_error(ErrorKind::DuplicateMember, k->pos, std::string(local_keys[i])));
+        return base::fail(
+            read_error(ErrorKind::DuplicateMember, k->pos, std::string(local_keys[i])));
       }
       seen[i] = true;
       auto n = json_read_f32(r);

@@ -134,8 +134,8 @@ void cut_name(std::string& name) {
 
 void sanitize_local(Local& l) {
   clamp(l.exposure, {-4, 4, 0});
-  clamp_all({&l.contrast, &l.highlights, &l.shadows, &l.whites, &l.blacks, &l.temperature,
-             &l.tint, &l.saturation, &l.texture, &l.clarity, &l.dehaze, &l.sharpness},
+  clamp_all({&l.contrast, &l.highlights, &l.shadows, &l.whites, &l.blacks, &l.temperature, &l.tint,
+             &l.saturation, &l.texture, &l.clarity, &l.dehaze, &l.sharpness},
             slider);
 }
 
@@ -196,14 +196,37 @@ void sanitize_settings(Settings& s) {
   clamp_all({&s.temperature, &s.tint}, slider);
   clamp(s.exposure, {-5, 5, 0});
 
-  clamp_all({&s.contrast, &s.highlights, &s.shadows, &s.whites, &s.blacks, &s.texture,
-             &s.clarity, &s.dehaze, &s.vibrance, &s.saturation, &s.curve.highlights,
-             &s.curve.lights, &s.curve.darks, &s.curve.shadows, &s.grading.balance,
-             &s.calibration.shadow_tint, &s.calibration.red_hue, &s.calibration.red_saturation,
-             &s.calibration.green_hue, &s.calibration.green_saturation, &s.calibration.blue_hue,
-             &s.calibration.blue_saturation, &s.lens.distortion, &s.lens.vignette,
-             &s.transform.vertical, &s.transform.horizontal, &s.transform.aspect,
-             &s.transform.x, &s.transform.y, &s.effects.vignette, &s.effects.roundness},
+  clamp_all({&s.contrast,
+             &s.highlights,
+             &s.shadows,
+             &s.whites,
+             &s.blacks,
+             &s.texture,
+             &s.clarity,
+             &s.dehaze,
+             &s.vibrance,
+             &s.saturation,
+             &s.curve.highlights,
+             &s.curve.lights,
+             &s.curve.darks,
+             &s.curve.shadows,
+             &s.grading.balance,
+             &s.calibration.shadow_tint,
+             &s.calibration.red_hue,
+             &s.calibration.red_saturation,
+             &s.calibration.green_hue,
+             &s.calibration.green_saturation,
+             &s.calibration.blue_hue,
+             &s.calibration.blue_saturation,
+             &s.lens.distortion,
+             &s.lens.vignette,
+             &s.transform.vertical,
+             &s.transform.horizontal,
+             &s.transform.aspect,
+             &s.transform.x,
+             &s.transform.y,
+             &s.effects.vignette,
+             &s.effects.roundness},
             slider);
 
   sanitize_splits(s.curve.splits);

@@ -24,21 +24,21 @@ struct ScriptSample {
 // A character of each script that any font for the script has; fallback lists are asked for
 // fonts that cover it.
 constexpr ScriptSample script_samples[] = {
-    {tag("Adlm"), 0x1E900}, {tag("Arab"), 0x0627}, {tag("Armn"), 0x0561}, {tag("Bali"), 0x1B05},
-    {tag("Bamu"), 0xA6A0},  {tag("Beng"), 0x0995}, {tag("Bopo"), 0x3105}, {tag("Brai"), 0x2800},
-    {tag("Bugi"), 0x1A00},  {tag("Cans"), 0x1401}, {tag("Cham"), 0xAA00}, {tag("Cher"), 0x13A0},
-    {tag("Copt"), 0x2C80},  {tag("Cyrl"), 0x0430}, {tag("Deva"), 0x0915}, {tag("Ethi"), 0x1200},
+    {tag("Adlm"), 0x1E900}, {tag("Arab"), 0x0627}, {tag("Armn"), 0x0561},  {tag("Bali"), 0x1B05},
+    {tag("Bamu"), 0xA6A0},  {tag("Beng"), 0x0995}, {tag("Bopo"), 0x3105},  {tag("Brai"), 0x2800},
+    {tag("Bugi"), 0x1A00},  {tag("Cans"), 0x1401}, {tag("Cham"), 0xAA00},  {tag("Cher"), 0x13A0},
+    {tag("Copt"), 0x2C80},  {tag("Cyrl"), 0x0430}, {tag("Deva"), 0x0915},  {tag("Ethi"), 0x1200},
     {tag("Geor"), 0x10D0},  {tag("Glag"), 0x2C00}, {tag("Goth"), 0x10330}, {tag("Grek"), 0x03B1},
-    {tag("Gujr"), 0x0A95},  {tag("Guru"), 0x0A15}, {tag("Hang"), 0xAC00}, {tag("Hani"), 0x4E00},
-    {tag("Hebr"), 0x05D0},  {tag("Hira"), 0x3042}, {tag("Java"), 0xA984}, {tag("Kali"), 0xA90A},
-    {tag("Kana"), 0x30A2},  {tag("Khmr"), 0x1780}, {tag("Knda"), 0x0C95}, {tag("Lana"), 0x1A20},
-    {tag("Laoo"), 0x0E81},  {tag("Latn"), 0x0061}, {tag("Limb"), 0x1900}, {tag("Lisu"), 0xA4D0},
-    {tag("Mand"), 0x0840},  {tag("Mlym"), 0x0D15}, {tag("Mong"), 0x1820}, {tag("Mtei"), 0xABC0},
-    {tag("Mymr"), 0x1000},  {tag("Nkoo"), 0x07CA}, {tag("Ogam"), 0x1681}, {tag("Olck"), 0x1C5A},
-    {tag("Orya"), 0x0B15},  {tag("Rjng"), 0xA930}, {tag("Runr"), 0x16A0}, {tag("Samr"), 0x0800},
-    {tag("Saur"), 0xA882},  {tag("Sinh"), 0x0D85}, {tag("Sund"), 0x1B83}, {tag("Syrc"), 0x0710},
-    {tag("Tale"), 0x1950},  {tag("Talu"), 0x1980}, {tag("Taml"), 0x0B95}, {tag("Telu"), 0x0C15},
-    {tag("Tfng"), 0x2D30},  {tag("Tglg"), 0x1700}, {tag("Thaa"), 0x0780}, {tag("Thai"), 0x0E01},
+    {tag("Gujr"), 0x0A95},  {tag("Guru"), 0x0A15}, {tag("Hang"), 0xAC00},  {tag("Hani"), 0x4E00},
+    {tag("Hebr"), 0x05D0},  {tag("Hira"), 0x3042}, {tag("Java"), 0xA984},  {tag("Kali"), 0xA90A},
+    {tag("Kana"), 0x30A2},  {tag("Khmr"), 0x1780}, {tag("Knda"), 0x0C95},  {tag("Lana"), 0x1A20},
+    {tag("Laoo"), 0x0E81},  {tag("Latn"), 0x0061}, {tag("Limb"), 0x1900},  {tag("Lisu"), 0xA4D0},
+    {tag("Mand"), 0x0840},  {tag("Mlym"), 0x0D15}, {tag("Mong"), 0x1820},  {tag("Mtei"), 0xABC0},
+    {tag("Mymr"), 0x1000},  {tag("Nkoo"), 0x07CA}, {tag("Ogam"), 0x1681},  {tag("Olck"), 0x1C5A},
+    {tag("Orya"), 0x0B15},  {tag("Rjng"), 0xA930}, {tag("Runr"), 0x16A0},  {tag("Samr"), 0x0800},
+    {tag("Saur"), 0xA882},  {tag("Sinh"), 0x0D85}, {tag("Sund"), 0x1B83},  {tag("Syrc"), 0x0710},
+    {tag("Tale"), 0x1950},  {tag("Talu"), 0x1980}, {tag("Taml"), 0x0B95},  {tag("Telu"), 0x0C15},
+    {tag("Tfng"), 0x2D30},  {tag("Tglg"), 0x1700}, {tag("Thaa"), 0x0780},  {tag("Thai"), 0x0E01},
     {tag("Tibt"), 0x0F40},  {tag("Vaii"), 0xA500}, {tag("Yiii"), 0xA000},
 };
 
@@ -50,9 +50,9 @@ std::optional<char32_t> sample_of(Tag script) {
 }
 
 // fontconfig's names of the generic families, in GenericFamily order; the ui-* ones have none.
-constexpr const char* generic_names[] = {"serif",   "sans-serif", "monospace", "cursive",
-                                         "fantasy", "system-ui",  "emoji",     "math",
-                                         "fangsong"};
+constexpr const char* generic_names[] = {"serif",   "sans-serif", "monospace",
+                                         "cursive", "fantasy",    "system-ui",
+                                         "emoji",   "math",       "fangsong"};
 
 bool is_vector_format(const FcPattern* p) {
   FcChar8* format = nullptr;
@@ -71,7 +71,8 @@ std::pair<double, std::optional<std::pair<double, double>>> read_number(const Fc
   if (v.type == FcTypeDouble) return {v.u.d, std::nullopt};
   if (v.type == FcTypeRange) {
     double lo = 0, hi = 0;
-    if (FcRangeGetDouble(v.u.r, &lo, &hi)) return {std::clamp(fallback, lo, hi), std::make_pair(lo, hi)};
+    if (FcRangeGetDouble(v.u.r, &lo, &hi))
+      return {std::clamp(fallback, lo, hi), std::make_pair(lo, hi)};
   }
   return {fallback, std::nullopt};
 }
@@ -154,9 +155,9 @@ std::unique_ptr<FontCollection> FontCollection::load() {
     const auto [weight, weight_range] = read_number(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
     l.font.attributes.weight = static_cast<float>(FcWeightToOpenTypeDouble(weight));
     if (weight_range) {
-      l.font.weight_range = std::make_pair(
-          static_cast<float>(FcWeightToOpenTypeDouble(weight_range->first)),
-          static_cast<float>(FcWeightToOpenTypeDouble(weight_range->second)));
+      l.font.weight_range =
+          std::make_pair(static_cast<float>(FcWeightToOpenTypeDouble(weight_range->first)),
+                         static_cast<float>(FcWeightToOpenTypeDouble(weight_range->second)));
     }
     const auto [width, width_range] = read_number(p, FC_WIDTH, FC_WIDTH_NORMAL);
     l.font.attributes.width = static_cast<float>(width / 100.0);
@@ -199,7 +200,8 @@ std::unique_ptr<FontCollection> FontCollection::load() {
     c->families_.push_back(std::move(f));
   }
   // Own names take precedence over other families' alternative names.
-  for (const FontFamily& f : c->families_) c->by_name_.emplace(fold_family_name(f.names.front()), f.id);
+  for (const FontFamily& f : c->families_)
+    c->by_name_.emplace(fold_family_name(f.names.front()), f.id);
   for (const FontFamily& f : c->families_) {
     for (const std::string& n : f.names) c->by_name_.emplace(fold_family_name(n), f.id);
   }
@@ -267,11 +269,13 @@ std::optional<std::string> FontCollection::parse_locale(std::string_view locale)
     }
     FcStrFree(normal);
   }
-  if (!out && FcLangGetCharSet(reinterpret_cast<const FcChar8*>(lang.c_str())) != nullptr) out = lang;
+  if (!out && FcLangGetCharSet(reinterpret_cast<const FcChar8*>(lang.c_str())) != nullptr)
+    out = lang;
   return out;
 }
 
-FallbackKey FontCollection::fallback_key(Tag script, const std::optional<std::string>& locale) const {
+FallbackKey FontCollection::fallback_key(Tag script,
+                                         const std::optional<std::string>& locale) const {
   if (locale && FcLangGetCharSet(reinterpret_cast<const FcChar8*>(locale->c_str())) != nullptr) {
     return {script, locale, false};
   }
@@ -288,7 +292,8 @@ std::vector<FamilyId> FontCollection::fallback_families(const FallbackKey& key, 
     FcCharSetAddChar(cs, *sample);
     FcPatternAddCharSet(p, FC_CHARSET, cs);
     FcCharSetDestroy(cs);
-    if (key.locale) FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>(key.locale->c_str()));
+    if (key.locale)
+      FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>(key.locale->c_str()));
     FcPatternAddInteger(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
     FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL);
@@ -317,7 +322,7 @@ std::vector<FamilyId> FontCollection::fallback_families(const FallbackKey& key, 
 }
 
 const FontCollection::FontState* FontCollection::font_state(FamilyId family_id,
-                                                             std::uint32_t position) {
+                                                            std::uint32_t position) {
   const auto key = std::make_pair(family_id, position);
   auto it = states_.find(key);
   if (it == states_.end()) {
@@ -342,7 +347,8 @@ void FontCollection::run_query(const FontQuery& query,
                                const std::function<bool(const FontMatch&)>& visit) {
   std::vector<FamilyId> ids;
   auto add = [&](FamilyId id) {
-    if (id < families_.size() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    if (id < families_.size() && std::find(ids.begin(), ids.end(), id) == ids.end())
+      ids.push_back(id);
   };
   for (const FamilyRef& ref : query.families) {
     if (const auto* name = std::get_if<std::string>(&ref)) {

@@ -32,8 +32,8 @@ enum class FontStyle : std::uint8_t { Normal = 0, Italic = 1, Oblique = 2 };
 
 // What a family records for one of its fonts.
 struct FontAttributes {
-  float weight = 400.0f;               // OpenType scale
-  float width = 1.0f;                  // ratio, 1.0 normal
+  float weight = 400.0f;  // OpenType scale
+  float width = 1.0f;     // ratio, 1.0 normal
   FontStyle style = FontStyle::Normal;
   std::optional<float> oblique_angle;  // fontconfig never reports one
   friend bool operator==(const FontAttributes&, const FontAttributes&) = default;
@@ -47,19 +47,19 @@ struct FontSynthesis {
   static constexpr std::uint8_t has_slnt = 1 << 3;
   static constexpr std::uint8_t bold = 1 << 4;
 
-  float wdth = 0.0f;        // width percentage
+  float wdth = 0.0f;  // width percentage
   float wght = 0.0f;
-  float slnt = 0.0f;        // degrees
+  float slnt = 0.0f;  // degrees
   std::uint8_t flags = 0;
-  std::int8_t skew = 0;     // degrees of synthetic slant; 0 for none
+  std::int8_t skew = 0;  // degrees of synthetic slant; 0 for none
 };
 
 // A font the query offers.
 struct FontMatch {
   FamilyId family_id = 0;
-  std::uint32_t position = 0;     // within the family's font list
+  std::uint32_t position = 0;  // within the family's font list
   FontBytesRef bytes;
-  std::uint32_t index = 0;        // of the font in its file
+  std::uint32_t index = 0;  // of the font in its file
   FontSynthesis synthesis;
   CharmapChoice charmap;
   // Attached by the collection: the file the bytes came from, and the face's glyph count once
@@ -69,8 +69,19 @@ struct FontMatch {
 };
 
 enum class GenericFamily : std::uint8_t {
-  Serif, SansSerif, Monospace, Cursive, Fantasy, SystemUi, Emoji, Math, Fangsong,
-  UiSerif, UiSansSerif, UiMonospace, UiRounded,
+  Serif,
+  SansSerif,
+  Monospace,
+  Cursive,
+  Fantasy,
+  SystemUi,
+  Emoji,
+  Math,
+  Fangsong,
+  UiSerif,
+  UiSansSerif,
+  UiMonospace,
+  UiRounded,
 };
 inline constexpr std::size_t generic_family_count = 13;
 

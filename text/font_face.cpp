@@ -80,7 +80,9 @@ hb_blob_t* reference_table(hb_face_t*, hb_tag_t t, void* user_data) {
                         [](void* p) { delete static_cast<FontBytesRef*>(p); });
 }
 
-hb_blob_t* no_table(hb_face_t*, hb_tag_t, void*) { return hb_blob_get_empty(); }
+hb_blob_t* no_table(hb_face_t*, hb_tag_t, void*) {
+  return hb_blob_get_empty();
+}
 
 }  // namespace
 
@@ -97,7 +99,10 @@ std::optional<TableRange> find_table(const TableDirectory& directory, Tag t) {
         found = mid;
         break;
       }
-      if (m < t) lo = mid + 1; else hi = mid;
+      if (m < t)
+        lo = mid + 1;
+      else
+        hi = mid;
     }
   } else {
     for (std::size_t i = 0; i < count; ++i) {
@@ -197,7 +202,8 @@ bool has_color_or_bitmap_glyphs(const FontFace& face) {
     Tag table;
     std::size_t record_size;
   };
-  for (const Strikes s : {Strikes{tag("sbix"), 4}, Strikes{tag("CBLC"), 48}, Strikes{tag("EBLC"), 48}}) {
+  for (const Strikes s :
+       {Strikes{tag("sbix"), 4}, Strikes{tag("CBLC"), 48}, Strikes{tag("EBLC"), 48}}) {
     if (!face.has_table(s.table)) continue;
     const Bytes t(face.table(s.table));
     if (!t.fits(4, 4)) return false;

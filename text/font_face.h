@@ -133,15 +133,15 @@ FontFaceRef load_face(const FontBytesRef& bytes, std::uint32_t index);
 // Why load_face gave or refused a face, for callers that must tell the cases apart.
 // A table of the OpenType font at `index` of the bytes, found as load_face finds it, without
 // loading a face; none for anything but an OpenType font or collection member.
-std::optional<TableRange> find_font_table(std::span<const std::uint8_t> bytes,
-                                          std::uint32_t index, Tag tag);
+std::optional<TableRange> find_font_table(std::span<const std::uint8_t> bytes, std::uint32_t index,
+                                          Tag tag);
 
 enum class FaceProbe : std::uint8_t {
-  OpenType,      // an OpenType font or collection member
-  BareCff,       // a bare CFF font
-  NoFontAtIndex, // an OpenType file or collection whose font at the index is missing or broken
-  PostScript,    // a Type 1 or CID-keyed PostScript font, refused
-  Unreadable,    // neither OpenType, PostScript nor a readable CFF font
+  OpenType,       // an OpenType font or collection member
+  BareCff,        // a bare CFF font
+  NoFontAtIndex,  // an OpenType file or collection whose font at the index is missing or broken
+  PostScript,     // a Type 1 or CID-keyed PostScript font, refused
+  Unreadable,     // neither OpenType, PostScript nor a readable CFF font
 };
 FaceProbe probe_face(std::span<const std::uint8_t> bytes, std::uint32_t index);
 

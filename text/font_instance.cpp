@@ -24,7 +24,8 @@ class MetricReader {
 
   float value(std::int32_t raw, hb_ot_metrics_tag_t t) const {
     const float delta = font_ ? hb_ot_metrics_get_variation(font_, t) : 0.0f;
-    const std::int64_t fixed = std::int64_t{raw} * 65536 + std::llround(static_cast<double>(delta) * 65536.0);
+    const std::int64_t fixed =
+        std::int64_t{raw} * 65536 + std::llround(static_cast<double>(delta) * 65536.0);
     return static_cast<float>(static_cast<double>(fixed) / 65536.0);
   }
 
@@ -114,7 +115,8 @@ FontInstanceRef build_font_instance(VariedFaceRef vf, std::uint64_t blob_id,
   fi->descent = std::fabs(descent);
   fi->line_gap = std::max(gap, 0.0f);
 
-  fi->cap_height = has_os2_v2 ? m.value(os2.i16(88), HB_OT_METRICS_TAG_CAP_HEIGHT) : 0.9f * fi->ascent;
+  fi->cap_height =
+      has_os2_v2 ? m.value(os2.i16(88), HB_OT_METRICS_TAG_CAP_HEIGHT) : 0.9f * fi->ascent;
   fi->x_height = has_os2_v2 ? m.value(os2.i16(86), HB_OT_METRICS_TAG_X_HEIGHT) : 0.6f * fi->ascent;
 
   float ul_pos = -0.1f * u, ul_thick = 0.05f * u;

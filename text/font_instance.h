@@ -44,24 +44,24 @@ using VariedFaceRef = std::shared_ptr<const VariedFace>;
 struct FontInstance {
   VariedFaceRef face;
   std::string family_name;
-  std::optional<float> skew;       // synthetic slant in degrees; none when not slanted
-  std::uint64_t blob_id = 0;       // of the bytes, or derived for a variation instance
+  std::optional<float> skew;  // synthetic slant in degrees; none when not slanted
+  std::uint64_t blob_id = 0;  // of the bytes, or derived for a variation instance
   std::uint32_t face_index = 0;
   // Font units unless said otherwise.
-  float units_per_em = 1000.0f;    // at least 16
-  float ascent = 0.0f;             // positive, above the baseline
-  float descent = 0.0f;            // positive, below the baseline
-  float line_gap = 0.0f;           // at least 0
+  float units_per_em = 1000.0f;  // at least 16
+  float ascent = 0.0f;           // positive, above the baseline
+  float descent = 0.0f;          // positive, below the baseline
+  float line_gap = 0.0f;         // at least 0
   float cap_height = 0.0f;
   float x_height = 0.0f;
-  float underline_position = 0.0f;  // negative below the baseline
-  float underline_thickness = 1.0f; // at least 1
-  float strikeout_position = 0.0f;  // above the baseline
-  float strikeout_thickness = 1.0f; // at least 1
-  float superscript_scale = 0.65f;  // fractions of the em
+  float underline_position = 0.0f;   // negative below the baseline
+  float underline_thickness = 1.0f;  // at least 1
+  float strikeout_position = 0.0f;   // above the baseline
+  float strikeout_thickness = 1.0f;  // at least 1
+  float superscript_scale = 0.65f;   // fractions of the em
   float superscript_offset = 0.35f;
   float subscript_scale = 0.65f;
-  float subscript_offset = 0.14f;   // drop, positive
+  float subscript_offset = 0.14f;  // drop, positive
   bool synthetic_bold = false;
 };
 

@@ -53,9 +53,12 @@ FontMatch match_glyph_count(const FontMatch& match) {
   return m;
 }
 
-void release_font_instance(FontInstanceRef&& instance) { instance.reset(); }
+void release_font_instance(FontInstanceRef&& instance) {
+  instance.reset();
+}
 
-FontInstanceRef font_instance(FontRegistry& registry, const FontMatch& match, std::uint16_t weight) {
+FontInstanceRef font_instance(FontRegistry& registry, const FontMatch& match,
+                              std::uint16_t weight) {
   if (!match.bytes) return nullptr;
   const FontSynthesis& s = match.synthesis;
   const std::vector<VariationSetting> settings = synthesis_settings(s);

@@ -74,7 +74,7 @@ class FontRegistry {
   FontQuery query_;
   std::map<SelectionKey, FontInstanceRef> selection_cache_;  // null: nothing matched
   std::map<InstanceKey, FontInstanceRef> instance_cache_;
-  std::map<CharFontKey, FontInstanceRef> char_font_cache_;   // null: nothing found
+  std::map<CharFontKey, FontInstanceRef> char_font_cache_;  // null: nothing found
 };
 
 // Builds the registry over the system font collection, caches empty. When fontconfig cannot

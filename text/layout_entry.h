@@ -45,9 +45,8 @@ void anchor_lines(std::span<LayoutLine> lines, TextAlign align);
 
 // One try of a paragraph: the cursor to update, the carried space, how it is tried, and the
 // layout whose lines it appends to.
-using ParagraphTry = std::function<ParagraphOutcome(FlowCursor& cursor, float carried,
-                                                    const RestartState& restart,
-                                                    TextLayout& layout)>;
+using ParagraphTry = std::function<ParagraphOutcome(
+    FlowCursor& cursor, float carried, const RestartState& restart, TextLayout& layout)>;
 
 // Runs a paragraph with the keep checks on; when a keep rule sends it back, drops whatever the
 // failed try appended, puts the cursor back, and tries once more with the keep count it gave

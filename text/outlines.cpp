@@ -9,7 +9,9 @@ namespace text {
 
 namespace {
 
-OutlinePen& pen_of(void* data) { return *static_cast<OutlinePen*>(data); }
+OutlinePen& pen_of(void* data) {
+  return *static_cast<OutlinePen*>(data);
+}
 
 void on_move(hb_draw_funcs_t*, void* d, hb_draw_state_t*, float x, float y, void*) {
   pen_of(d).move_to(x, y);
@@ -25,7 +27,9 @@ void on_cubic(hb_draw_funcs_t*, void* d, hb_draw_state_t*, float c1x, float c1y,
               float c2y, float x, float y, void*) {
   pen_of(d).cubic_to(c1x, c1y, c2x, c2y, x, y);
 }
-void on_close(hb_draw_funcs_t*, void* d, hb_draw_state_t*, void*) { pen_of(d).close(); }
+void on_close(hb_draw_funcs_t*, void* d, hb_draw_state_t*, void*) {
+  pen_of(d).close();
+}
 
 hb_draw_funcs_t* pen_funcs() {
   static hb_draw_funcs_t* funcs = [] {
@@ -52,7 +56,8 @@ geometry::Affine glyph_transform(float size, float units_per_em, float horizonta
                                  std::optional<float> skew_degrees, float x, float y) {
   const double m = static_cast<double>(size / units_per_em);
   const double h = horizontal_scale;
-  const double t = skew_degrees ? std::tan(static_cast<double>(*skew_degrees) * std::numbers::pi / 180.0) : 0.0;
+  const double t =
+      skew_degrees ? std::tan(static_cast<double>(*skew_degrees) * std::numbers::pi / 180.0) : 0.0;
   return {m * h, 0.0, t * m, -m, static_cast<double>(x), static_cast<double>(y)};
 }
 
@@ -65,9 +70,9 @@ std::vector<OutlineRun> glyph_outlines(std::span<const LayoutLine> lines) {
       OutlineRun result;
       result.path.reserve(run.glyphs.size() * 24);
       for (const PositionedGlyph& g : run.glyphs) {
-        OutlinePen pen(glyph_transform(run.size, font.units_per_em, run.horizontal_scale,
-                                       font.skew, g.x, g.y),
-                       result.path);
+        OutlinePen pen(
+            glyph_transform(run.size, font.units_per_em, run.horizontal_scale, font.skew, g.x, g.y),
+            result.path);
         draw_glyph(*font.face, g.glyph_id, pen);
       }
       if (result.path.empty()) continue;

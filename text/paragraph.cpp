@@ -93,8 +93,7 @@ const icu::BreakIterator* word_segmenter() {
 // is made once and only the text is set again for each segment.
 class Segmenter {
  public:
-  explicit Segmenter(const icu::BreakIterator* shared)
-      : it_(shared ? shared->clone() : nullptr) {}
+  explicit Segmenter(const icu::BreakIterator* shared) : it_(shared ? shared->clone() : nullptr) {}
   ~Segmenter() { utext_close(ut_); }
   Segmenter(const Segmenter&) = delete;
   Segmenter& operator=(const Segmenter&) = delete;
@@ -105,8 +104,7 @@ class Segmenter {
   bool each(std::string_view text, std::uint64_t start, std::uint64_t end, F&& f) {
     if (!it_ || start >= end || !fits_icu(end - start)) return false;
     UErrorCode status = U_ZERO_ERROR;
-    ut_ = utext_openUTF8(ut_, text.data() + start, static_cast<std::int64_t>(end - start),
-                         &status);
+    ut_ = utext_openUTF8(ut_, text.data() + start, static_cast<std::int64_t>(end - start), &status);
     if (U_FAILURE(status)) return false;
     it_->setText(ut_, status);
     if (U_FAILURE(status)) return false;
@@ -201,8 +199,8 @@ void word_points(std::string_view text, std::uint64_t start, std::uint64_t end,
   bool found = false;
   if (!hyphenation.exceptions.empty()) {
     std::string lower;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(word.data(), static_cast<std::int32_t>(
-                                                                   word.size())))
+    icu::UnicodeString::fromUTF8(
+        icu::StringPiece(word.data(), static_cast<std::int32_t>(word.size())))
         .toLower(icu::Locale::getRoot())
         .toUTF8String(lower);
     const auto hit = hyphenation.exceptions.find({subtag, lower});
@@ -242,10 +240,9 @@ void word_points(std::string_view text, std::uint64_t start, std::uint64_t end,
 }
 
 void collect_hyphenation_points(Segmenter& words, std::string_view text, std::uint64_t start,
-                                std::uint64_t end, const TextStyle& style,
-                                const SpanLookup& spans,
-                                const HyphenationContext& hyphenation,
-                                std::vector<WordChar>& chars, std::vector<std::uint64_t>& out) {
+                                std::uint64_t end, const TextStyle& style, const SpanLookup& spans,
+                                const HyphenationContext& hyphenation, std::vector<WordChar>& chars,
+                                std::vector<std::uint64_t>& out) {
   std::uint64_t previous = start;
   words.each(text, start, end, [&](std::uint64_t p, std::int32_t status) {
     if (status >= UBRK_WORD_NONE_LIMIT && p > previous) {
@@ -425,8 +422,7 @@ std::optional<DropCap> make_drop_cap(const TextStyle& style, const ShapedText& s
   if (!font) return std::nullopt;
   const float cap_height = font->cap_height / font->units_per_em * base.size;
   if (!(cap_height > 0.0f)) return std::nullopt;
-  const float drop_height =
-      cap_height + line_height * static_cast<float>(style.drop_cap_lines - 1);
+  const float drop_height = cap_height + line_height * static_cast<float>(style.drop_cap_lines - 1);
   TextSpan enlarged = clone_span(base);
   enlarged.size = base.size * drop_height / cap_height;
 
@@ -593,8 +589,8 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
     if (style.hyphenate || contains_soft_hyphen(text, previous, trimmed)) {
       if (!words) words.emplace(word_segmenter());
       hyphen_points.clear();
-      collect_hyphenation_points(*words, text, previous, trimmed, style, span_lookup,
-                                 hyphenation, word_chars, hyphen_points);
+      collect_hyphenation_points(*words, text, previous, trimmed, style, span_lookup, hyphenation,
+                                 word_chars, hyphen_points);
       // A no-break span breaks nowhere inside, at a soft hyphen or pattern point no more
       // than at a space.
       for (const std::uint64_t p : hyphen_points) {
@@ -624,8 +620,8 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
 
     if (trimmed < content_end) {
       const float w = advance(trimmed, content_end) * desired;
-      items.push_back({trimmed, content_end, w, Kind::Glue, 0, w * stretch_factor,
-                       w * shrink_factor});
+      items.push_back(
+          {trimmed, content_end, w, Kind::Glue, 0, w * stretch_factor, w * shrink_factor});
     }
     const bool at_end = segment_end == length;
     if (o.hard || at_end) {
@@ -640,12 +636,11 @@ std::vector<BreakItem> paragraph_break_items(const TextStyle& style, const Shape
       if (last == soft_hyphen) {
         // The segmenter itself breaks after a soft hyphen, which draws nothing: the break must
         // show a hyphen like any other hyphenation point.
-        items.push_back({trimmed, trimmed, hyphen_at(last_at), Kind::Penalty, 1,
-                         style.hyphen_penalty, 0.0f});
+        items.push_back(
+            {trimmed, trimmed, hyphen_at(last_at), Kind::Penalty, 1, style.hyphen_penalty, 0.0f});
       } else {
-        items.push_back({trimmed, trimmed, 0.0f, Kind::Penalty,
-                         static_cast<std::uint8_t>(hyphen), hyphen ? style.hyphen_penalty : 0.0f,
-                         0.0f});
+        items.push_back({trimmed, trimmed, 0.0f, Kind::Penalty, static_cast<std::uint8_t>(hyphen),
+                         hyphen ? style.hyphen_penalty : 0.0f, 0.0f});
       }
     }
     previous = segment_end;
@@ -708,9 +703,9 @@ ParagraphOutcome layout_paragraph(const TextStyle& style, std::span<const Column
   context.first_line_indent = style.first_line_indent;
   context.drop_cap_lines = drop_cap_lines;
   context.drop_cap_width = drop_cap.width;
-  context.tabs = style.single_line_breaking ||
-                 std::string_view(shaped.text).substr(break_start).find('\t') !=
-                     std::string_view::npos;
+  context.tabs =
+      style.single_line_breaking ||
+      std::string_view(shaped.text).substr(break_start).find('\t') != std::string_view::npos;
   context.tab_stops = style.tab_stops;
   context.tab_interval = style.tab_interval;
   context.hyphen_limit = style.hyphen_limit;
@@ -753,7 +748,8 @@ ParagraphOutcome layout_paragraph(const TextStyle& style, std::span<const Column
         *unplaced == 0 || *unplaced >= lines.size() ? 0 : lines[*unplaced].start;
     return {ParagraphOutcome::Kind::Overflow, at};
   }
-  if (!search.cursors.empty()) cursor = search.cursors[std::min(lines.size(), search.cursors.size()) - 1];
+  if (!search.cursors.empty())
+    cursor = search.cursors[std::min(lines.size(), search.cursors.size()) - 1];
   return {};
 }
 

@@ -67,16 +67,16 @@ struct FixedAdvance {
 
 struct TextSpan {
   std::string family;
-  std::uint16_t weight = 400;              // OpenType scale
-  std::uint16_t width = 100;               // percent of normal
-  std::uint8_t slant = 0;                  // 0 upright, 1 italic
-  std::vector<SpanFeature> features;       // extra OpenType features, in order
-  std::vector<SpanVariation> variations;   // axis values in user units, in order
-  std::optional<std::string> locale;       // BCP 47
+  std::uint16_t weight = 400;             // OpenType scale
+  std::uint16_t width = 100;              // percent of normal
+  std::uint8_t slant = 0;                 // 0 upright, 1 italic
+  std::vector<SpanFeature> features;      // extra OpenType features, in order
+  std::vector<SpanVariation> variations;  // axis values in user units, in order
+  std::optional<std::string> locale;      // BCP 47
   std::optional<FixedAdvance> fixed_advance;
-  float size = 12.0f;                      // points
-  float tracking = 0.0f;                   // thousandths of an em
-  float baseline_shift = 0.0f;             // points, positive raises
+  float size = 12.0f;           // points
+  float tracking = 0.0f;        // thousandths of an em
+  float baseline_shift = 0.0f;  // points, positive raises
   float horizontal_scale = 1.0f;
   std::uint32_t color = 0;
   bool ligatures = true;
@@ -84,9 +84,9 @@ struct TextSpan {
   bool strikethrough = false;
   bool no_break = false;
   bool optical_kerning = false;
-  std::uint8_t position = 0;               // 0 normal, 1 superscript, other values subscript
-  std::uint8_t capitals = 0;               // 0 normal, 1 all caps, 2 small caps, 3 all small caps
-  std::uint64_t end = 0;                   // byte offset where the span ends
+  std::uint8_t position = 0;  // 0 normal, 1 superscript, other values subscript
+  std::uint8_t capitals = 0;  // 0 normal, 1 all caps, 2 small caps, 3 all small caps
+  std::uint64_t end = 0;      // byte offset where the span ends
 };
 
 struct TextStyle {
@@ -140,9 +140,9 @@ struct TextFrame {
   std::vector<geometry::Path> exclusions;
   std::optional<BaselineGrid> baseline_grid;
   float column_gap = 12.0f;
-  float inset = 0.0f;                      // on all four sides
-  std::uint16_t columns = 1;               // 0 counts as 1
-  bool open_bottom = false;                // a rectangle's bottom is unbounded
+  float inset = 0.0f;         // on all four sides
+  std::uint16_t columns = 1;  // 0 counts as 1
+  bool open_bottom = false;   // a rectangle's bottom is unbounded
   VerticalAlign vertical_align = VerticalAlign::Top;
 };
 
@@ -158,7 +158,7 @@ struct ColumnSlot {
   std::uint64_t column = 0;
   std::optional<BaselineGrid> baseline_grid;
   float left = 0.0f, right = 0.0f, top = 0.0f;
-  float bottom = 0.0f;                             // +infinity for an open-bottom rectangle
+  float bottom = 0.0f;  // +infinity for an open-bottom rectangle
 };
 
 struct FlowCursor {
@@ -170,18 +170,18 @@ struct FlowCursor {
 struct PositionedGlyph {
   std::uint64_t cluster = 0;
   std::uint32_t glyph_id = 0;
-  float x = 0.0f, y = 0.0f;   // glyph origin
+  float x = 0.0f, y = 0.0f;  // glyph origin
   float advance = 0.0f;
 };
 
 struct GlyphRun {
   std::vector<PositionedGlyph> glyphs;
   FontInstanceRef font;
-  std::uint64_t span = 0;      // index into the style's spans
-  float size = 0.0f;           // effective size
+  std::uint64_t span = 0;  // index into the style's spans
+  float size = 0.0f;       // effective size
   float horizontal_scale = 1.0f;
   std::uint32_t color = 0;
-  bool rtl = false;            // odd bidi level
+  bool rtl = false;  // odd bidi level
 };
 
 struct GraphemeBox {
@@ -193,18 +193,18 @@ struct GraphemeBox {
 struct LineDecoration {
   enum class Kind : std::uint8_t { Underline = 0, Strikethrough = 1 };
   float x0 = 0.0f, x1 = 0.0f;
-  float y = 0.0f;              // centre of the stroke
+  float y = 0.0f;  // centre of the stroke
   float thickness = 0.0f;
   std::uint32_t color = 0;
   Kind kind = Kind::Underline;
 };
 
 struct LayoutLine {
-  std::vector<GlyphRun> runs;             // visual order
+  std::vector<GlyphRun> runs;  // visual order
   std::vector<GraphemeBox> graphemes;
   std::vector<LineDecoration> decorations;
   std::uint64_t text_start = 0;
-  std::uint64_t text_end = 0;             // content end, trailing white space excluded
+  std::uint64_t text_end = 0;  // content end, trailing white space excluded
   std::uint64_t next_start = 0;
   std::uint64_t frame = 0, column = 0;
   float slot_x = 0.0f, slot_width = 0.0f;

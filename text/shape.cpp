@@ -73,8 +73,18 @@ thread_local struct BufferSlot {
 
 bool is_invisible_char(char32_t c) {
   switch (c) {
-    case 0x000A: case 0x000B: case 0x000C: case 0x000D: case 0x0085: case 0x00AD:
-    case 0x200B: case 0x200C: case 0x200D: case 0x2028: case 0x2029: case 0xFEFF:
+    case 0x000A:
+    case 0x000B:
+    case 0x000C:
+    case 0x000D:
+    case 0x0085:
+    case 0x00AD:
+    case 0x200B:
+    case 0x200C:
+    case 0x200D:
+    case 0x2028:
+    case 0x2029:
+    case 0xFEFF:
       return true;
     default:
       return false;
@@ -108,7 +118,8 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
   const std::size_t pre_start = back_chars(text, start, context_chars);
   const std::size_t post_end = forward_chars(text, end, context_chars);
   // The engine counts in int; a longer range is beyond any text layout's use.
-  if (2 * (post_end - pre_start) + 64 > static_cast<std::size_t>(std::numeric_limits<int>::max())) return out;
+  if (2 * (post_end - pre_start) + 64 > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return out;
 
   hb_buffer_t* buf = buffer_slot.buffer;
   hb_buffer_clear_contents(buf);
@@ -138,8 +149,9 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
     hb_buffer_set_script(buf, hb_script_from_iso15924_tag(options.script));
   }
   if (options.language) {
-    hb_buffer_set_language(
-        buf, hb_language_from_string(options.language->data(), static_cast<int>(options.language->size())));
+    hb_buffer_set_language(buf,
+                           hb_language_from_string(options.language->data(),
+                                                   static_cast<int>(options.language->size())));
   }
   hb_buffer_guess_segment_properties(buf);
   // Without a language the run is shaped with none, never with the process locale's.
@@ -147,7 +159,8 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
 
   std::vector<hb_feature_t> features;
   features.reserve(options.features.size());
-  for (const FeatureSetting& f : options.features) features.push_back({f.tag, f.value, f.start, f.end});
+  for (const FeatureSetting& f : options.features)
+    features.push_back({f.tag, f.value, f.start, f.end});
 
   // The size reaches the engine as the font's point size, which only a tracking table ('trak')
   // reads; other faces are shaped with the shared font directly, since a sub-font would route
@@ -179,7 +192,8 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
     g.advance = static_cast<float>(pos[i].x_advance) * fx;
     g.x_offset = static_cast<float>(pos[i].x_offset) * fx;
     g.y_offset = -static_cast<float>(pos[i].y_offset) * options.scale;
-    g.unsafe_to_break = (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
+    g.unsafe_to_break =
+        (hb_glyph_info_get_glyph_flags(&infos[i]) & HB_GLYPH_FLAG_UNSAFE_TO_BREAK) != 0;
     if (position < text.size() && is_invisible_char(detail::decode_utf8(text, position).c)) {
       g.advance = 0.0f;
     }
@@ -193,7 +207,8 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, std::size_t start, s
     float cluster_advance = 0.0f;
     for (std::size_t i = 0; i < out.size(); ++i) {
       cluster_advance += out[i].advance;
-      const bool ends_cluster = i + 1 == out.size() || out[i + 1].text_position != out[i].text_position;
+      const bool ends_cluster =
+          i + 1 == out.size() || out[i + 1].text_position != out[i].text_position;
       if (!ends_cluster) continue;
       if (cluster_advance > 0.0f) out[i].advance += options.letter_spacing;
       cluster_advance = 0.0f;

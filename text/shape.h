@@ -24,22 +24,22 @@ struct FeatureSetting {
 };
 
 struct ShapeOptions {
-  std::vector<FeatureSetting> features;   // in order, on top of the engine's defaults
-  std::optional<std::string> language;    // BCP 47
-  Tag script = 0;                         // ISO 15924; 0 leaves it to the engine
-  float scale = 1.0f;                     // size in points / units per em
-  float horizontal_scale = 1.0f;          // applied to advances and x offsets
-  float letter_spacing = 0.0f;            // points after each cluster
-  bool uppercase = false;                 // shape the uppercase form of the text
+  std::vector<FeatureSetting> features;  // in order, on top of the engine's defaults
+  std::optional<std::string> language;   // BCP 47
+  Tag script = 0;                        // ISO 15924; 0 leaves it to the engine
+  float scale = 1.0f;                    // size in points / units per em
+  float horizontal_scale = 1.0f;         // applied to advances and x offsets
+  float letter_spacing = 0.0f;           // points after each cluster
+  bool uppercase = false;                // shape the uppercase form of the text
 };
 
 struct ShapedGlyph {
   std::uint64_t text_position = 0;  // byte offset of the first character of the glyph's cluster
   std::uint32_t glyph_id = 0;
-  float advance = 0.0f;             // points
+  float advance = 0.0f;  // points
   float x_offset = 0.0f;
-  float y_offset = 0.0f;            // y downwards
-  bool unsafe_to_break = false;     // the text may not be cut before this glyph unshaped
+  float y_offset = 0.0f;         // y downwards
+  bool unsafe_to_break = false;  // the text may not be cut before this glyph unshaped
 };
 
 // Shapes text[start, end) (character boundaries, start <= end <= text.size()) in the face, with

@@ -16,7 +16,9 @@ float clamp_or(float v, float lo, float hi, float fallback) {
   return std::isnan(v) ? fallback : std::clamp(v, lo, hi);
 }
 
-FeatureSetting whole(const char (&t)[5], std::uint32_t value) { return {tag(t), value}; }
+FeatureSetting whole(const char (&t)[5], std::uint32_t value) {
+  return {tag(t), value};
+}
 
 }  // namespace
 
@@ -83,9 +85,9 @@ ShapedRun shape_run(std::string_view text, std::uint64_t start, std::uint64_t en
     for (const SpanVariation& v : span.variations) settings.push_back({v.tag, v.value});
     const FontFaceRef& face = font->face->face_ref();
     std::vector<int> coords = normalize_variations(*face, settings);
-    used = build_font_instance(face, std::move(coords), derive_blob_id(font->blob_id, span.variations),
-                               font->face_index, font->family_name, font->synthetic_bold,
-                               font->skew);
+    used =
+        build_font_instance(face, std::move(coords), derive_blob_id(font->blob_id, span.variations),
+                            font->face_index, font->family_name, font->synthetic_bold, font->skew);
   }
 
   // 5. Options.

@@ -21,9 +21,9 @@ struct TextItem {
   std::uint64_t start = 0;
   std::uint64_t end = 0;
   std::uint64_t span_index = 0;
-  FontInstanceRef font;             // null when no font was found
+  FontInstanceRef font;  // null when no font was found
   Tag script = 0;
-  std::uint8_t level = 0;           // odd: right to left
+  std::uint8_t level = 0;  // odd: right to left
   bool synthetic_small_caps = false;
 };
 
@@ -31,14 +31,14 @@ struct TextItem {
 using SmallCapsSupport = std::map<std::pair<std::uint64_t, std::uint32_t>, bool>;
 
 struct ShapedRun {
-  VariedFaceRef face;               // the face that was shaped
+  VariedFaceRef face;  // the face that was shaped
   std::vector<ShapedGlyph> glyphs;
-  ShapeOptions options;             // exactly as given to shape_range
-  FontInstanceRef font;             // the item's font or the variation instance made for it
+  ShapeOptions options;  // exactly as given to shape_range
+  FontInstanceRef font;  // the item's font or the variation instance made for it
   std::uint64_t start = 0, end = 0;
   std::uint64_t span_index = 0;
-  float size = 0.0f;                // effective size in points
-  float baseline_offset = 0.0f;     // y downwards
+  float size = 0.0f;             // effective size in points
+  float baseline_offset = 0.0f;  // y downwards
   float horizontal_scale = 1.0f;
   std::uint8_t bidi_level = 0;
 };

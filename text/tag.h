@@ -14,7 +14,9 @@ constexpr Tag make_tag(char a, char b, char c, char d) {
          (Tag{static_cast<std::uint8_t>(c)} << 8) | Tag{static_cast<std::uint8_t>(d)};
 }
 // From a four-character literal: tag("wght").
-constexpr Tag tag(const char (&s)[5]) { return make_tag(s[0], s[1], s[2], s[3]); }
+constexpr Tag tag(const char (&s)[5]) {
+  return make_tag(s[0], s[1], s[2], s[3]);
+}
 
 inline std::string tag_text(Tag t) {
   return {static_cast<char>(t >> 24), static_cast<char>(t >> 16), static_cast<char>(t >> 8),

@@ -104,8 +104,7 @@ double store_delta(Bytes store, std::uint32_t outer, std::uint32_t inner,
   const std::uint32_t data_at = store.u32(8 + 4 * std::size_t{outer});
   if (data_at == 0 || !store.fits(data_at, 6)) return 0.0;
   const Bytes data = store.from(data_at);
-  const std::size_t item_count = data.u16(0), word_field = data.u16(2),
-                    index_count = data.u16(4);
+  const std::size_t item_count = data.u16(0), word_field = data.u16(2), index_count = data.u16(4);
   const bool long_words = (word_field & 0x8000) != 0;
   const std::size_t word_count = word_field & 0x7FFF;
   if (word_count > index_count || inner >= item_count) return 0.0;
@@ -245,10 +244,11 @@ std::vector<int> normalize_variations(std::span<const std::uint8_t> fvar,
     std::stable_sort(by_tag.begin(), by_tag.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const VariationSetting& s : settings) {
-      auto [lo, hi] = std::equal_range(
-          by_tag.begin(), by_tag.end(), std::make_pair(s.tag, std::size_t{0}),
-          [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (auto it = lo; it != hi; ++it) coords[it->second] = normalize_axis_value(axes[it->second], s.value);
+      auto [lo, hi] =
+          std::equal_range(by_tag.begin(), by_tag.end(), std::make_pair(s.tag, std::size_t{0}),
+                           [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (auto it = lo; it != hi; ++it)
+        coords[it->second] = normalize_axis_value(axes[it->second], s.value);
     }
   } else {
     for (const VariationSetting& s : settings) {

@@ -18,7 +18,8 @@ Value medium_document() {
     Object o;
     o.insert("id", static_cast<unsigned>(r));
     o.insert("name", "record \"" + std::to_string(r) + "\"\n");
-    for (int k = 0; k < 20; ++k) o.insert("slider_" + std::to_string(k), static_cast<float>(r * 0.37f + k * 1.1f));
+    for (int k = 0; k < 20; ++k)
+      o.insert("slider_" + std::to_string(k), static_cast<float>(r * 0.37f + k * 1.1f));
     Array hue;
     for (int k = 0; k < 8; ++k) hue.push_back(static_cast<float>(k * 12.5f - r));
     o.insert("hue", std::move(hue));

@@ -34,11 +34,19 @@ bool pull_all(std::string_view text, const ReaderOptions& options) {
     last = e->pos.offset;
     switch (e->token) {
       case Token::BeginObject:
-      case Token::BeginArray: ++depth; break;
+      case Token::BeginArray:
+        ++depth;
+        break;
       case Token::EndObject:
-      case Token::EndArray: check(depth > 0); --depth; break;
-      case Token::End: check(depth == 0); return true;
-      default: break;
+      case Token::EndArray:
+        check(depth > 0);
+        --depth;
+        break;
+      case Token::End:
+        check(depth == 0);
+        return true;
+      default:
+        break;
     }
     check(depth <= options.max_depth && r.depth() == depth);
     check(r.position().offset <= text.size());
@@ -62,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // An unlimited skip accepts whatever a depth-limited read accepts.
   {
     Reader r(text, options);
-    const bool skipped = r.skip_value(SkipDepth::Unlimited).has_value() &&
-                         r.next().has_value();
+    const bool skipped = r.skip_value(SkipDepth::Unlimited).has_value() && r.next().has_value();
     if (tree) check(skipped);
   }
 

@@ -10,16 +10,22 @@ namespace {
 
 Value scalar(const Event& e) {
   switch (e.token) {
-    case Token::String: return Value(std::string(e.text));
-    case Token::Bool: return Value(e.boolean);
+    case Token::String:
+      return Value(std::string(e.text));
+    case Token::Bool:
+      return Value(e.boolean);
     case Token::Number:
       switch (e.number.kind) {
-        case NumberKind::Unsigned: return Value(e.number.u);
-        case NumberKind::Signed: return Value(e.number.i);
-        case NumberKind::Float: return Value(e.number.f);
+        case NumberKind::Unsigned:
+          return Value(e.number.u);
+        case NumberKind::Signed:
+          return Value(e.number.i);
+        case NumberKind::Float:
+          return Value(e.number.f);
       }
       break;
-    default: break;
+    default:
+      break;
   }
   return Value();
 }
@@ -59,7 +65,9 @@ Result<Value, ReadError> read_value(Reader& reader) {
         done = std::move(open.back());
         open.pop_back();
         break;
-      default: done = scalar(*e); break;
+      default:
+        done = scalar(*e);
+        break;
     }
     if (open.empty()) return done;
     if (Array* a = open.back().if_array())

@@ -10,8 +10,12 @@ namespace base::json {
 
 namespace {
 
-bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool is_digit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool is_space(char c) noexcept {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+bool is_digit(char c) noexcept {
+  return c >= '0' && c <= '9';
+}
 
 int hex_value(char c) noexcept {
   if (c >= '0' && c <= '9') return c - '0';
@@ -69,30 +73,54 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 
 std::string_view message(ErrorKind kind) noexcept {
   switch (kind) {
-    case ErrorKind::EndOfInput: return "unexpected end of input";
-    case ErrorKind::ByteOrderMark: return "byte-order mark before the document";
-    case ErrorKind::ExpectedValue: return "expected value";
-    case ErrorKind::ExpectedKey: return "key must be a string";
-    case ErrorKind::ExpectedColon: return "expected ':'";
-    case ErrorKind::ExpectedCommaOrBrace: return "expected ',' or '}'";
-    case ErrorKind::ExpectedCommaOrBracket: return "expected ',' or ']'";
-    case ErrorKind::TrailingComma: return "trailing comma";
-    case ErrorKind::TrailingCharacters: return "trailing characters";
-    case ErrorKind::InvalidLiteral: return "invalid literal";
-    case ErrorKind::InvalidNumber: return "invalid number";
-    case ErrorKind::LeadingZero: return "leading zero in number";
-    case ErrorKind::NumberOutOfRange: return "number out of range";
-    case ErrorKind::ControlCharacter: return "control character in string";
-    case ErrorKind::InvalidEscape: return "invalid escape";
-    case ErrorKind::LoneSurrogate: return "lone surrogate in escape";
-    case ErrorKind::InvalidUtf8: return "invalid utf-8";
-    case ErrorKind::DepthLimit: return "recursion limit exceeded";
-    case ErrorKind::DuplicateMember: return "duplicate member";
-    case ErrorKind::InvalidType: return "invalid type";
-    case ErrorKind::InvalidValue: return "invalid value";
-    case ErrorKind::InvalidLength: return "invalid length";
-    case ErrorKind::UnknownVariant: return "unknown variant";
-    case ErrorKind::MissingMember: return "missing member";
+    case ErrorKind::EndOfInput:
+      return "unexpected end of input";
+    case ErrorKind::ByteOrderMark:
+      return "byte-order mark before the document";
+    case ErrorKind::ExpectedValue:
+      return "expected value";
+    case ErrorKind::ExpectedKey:
+      return "key must be a string";
+    case ErrorKind::ExpectedColon:
+      return "expected ':'";
+    case ErrorKind::ExpectedCommaOrBrace:
+      return "expected ',' or '}'";
+    case ErrorKind::ExpectedCommaOrBracket:
+      return "expected ',' or ']'";
+    case ErrorKind::TrailingComma:
+      return "trailing comma";
+    case ErrorKind::TrailingCharacters:
+      return "trailing characters";
+    case ErrorKind::InvalidLiteral:
+      return "invalid literal";
+    case ErrorKind::InvalidNumber:
+      return "invalid number";
+    case ErrorKind::LeadingZero:
+      return "leading zero in number";
+    case ErrorKind::NumberOutOfRange:
+      return "number out of range";
+    case ErrorKind::ControlCharacter:
+      return "control character in string";
+    case ErrorKind::InvalidEscape:
+      return "invalid escape";
+    case ErrorKind::LoneSurrogate:
+      return "lone surrogate in escape";
+    case ErrorKind::InvalidUtf8:
+      return "invalid utf-8";
+    case ErrorKind::DepthLimit:
+      return "recursion limit exceeded";
+    case ErrorKind::DuplicateMember:
+      return "duplicate member";
+    case ErrorKind::InvalidType:
+      return "invalid type";
+    case ErrorKind::InvalidValue:
+      return "invalid value";
+    case ErrorKind::InvalidLength:
+      return "invalid length";
+    case ErrorKind::UnknownVariant:
+      return "unknown variant";
+    case ErrorKind::MissingMember:
+      return "missing member";
   }
   return "invalid json";
 }
@@ -108,12 +136,13 @@ Reader::Reader(std::string_view text, const ReaderOptions& options)
   if (options_.allow_bom && text_.starts_with("\xef\xbb\xbf")) cursor_ = line_start_ = 3;
 }
 
-Position Reader::position_at(std::size_t offset, std::size_t line,
-                             std::size_t line_start) const {
+Position Reader::position_at(std::size_t offset, std::size_t line, std::size_t line_start) const {
   return Position{offset, line, offset - line_start + 1};
 }
 
-Position Reader::position() const noexcept { return position_at(cursor_, line_, line_start_); }
+Position Reader::position() const noexcept {
+  return position_at(cursor_, line_, line_start_);
+}
 
 ReadError Reader::error_at(ErrorKind kind, std::size_t offset, std::size_t line,
                            std::size_t line_start, std::string detail) const {
@@ -164,14 +193,30 @@ Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& ou
     const char e = text_[i + 1];
     i += 2;
     switch (e) {
-      case '"': scratch_ += '"'; break;
-      case '\\': scratch_ += '\\'; break;
-      case '/': scratch_ += '/'; break;
-      case 'b': scratch_ += '\b'; break;
-      case 'f': scratch_ += '\f'; break;
-      case 'n': scratch_ += '\n'; break;
-      case 'r': scratch_ += '\r'; break;
-      case 't': scratch_ += '\t'; break;
+      case '"':
+        scratch_ += '"';
+        break;
+      case '\\':
+        scratch_ += '\\';
+        break;
+      case '/':
+        scratch_ += '/';
+        break;
+      case 'b':
+        scratch_ += '\b';
+        break;
+      case 'f':
+        scratch_ += '\f';
+        break;
+      case 'n':
+        scratch_ += '\n';
+        break;
+      case 'r':
+        scratch_ += '\r';
+        break;
+      case 't':
+        scratch_ += '\t';
+        break;
       case 'u': {
         const auto read_hex4 = [&](std::size_t at, std::uint32_t& v) -> Result<void, ReadError> {
           v = 0;
@@ -203,7 +248,8 @@ Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& ou
         append_utf8(scratch_, cp);
         break;
       }
-      default: return err(ErrorKind::InvalidEscape, esc);
+      default:
+        return err(ErrorKind::InvalidEscape, esc);
     }
   }
 }
@@ -300,7 +346,8 @@ Result<void, ReadError> Reader::scan_value(Scan& s, std::size_t& i) {
       i += word.size();
       return {};
     }
-    if (word.starts_with(rest)) return fail(error_at(ErrorKind::EndOfInput, text_.size(), line_, line_start_));
+    if (word.starts_with(rest))
+      return fail(error_at(ErrorKind::EndOfInput, text_.size(), line_, line_start_));
     return fail(error_at(ErrorKind::InvalidLiteral, i, line_, line_start_));
   };
   s.state = State::AfterValue;
@@ -458,7 +505,8 @@ void Reader::commit(const Scan& s) {
   line_start_ = s.line_start;
   state_ = s.state;
   switch (s.push) {
-    case Push::None: break;
+    case Push::None:
+      break;
     case Push::Object:
       kinds_.push_back(true);
       if (options_.reject_duplicate_members) {
@@ -466,8 +514,12 @@ void Reader::commit(const Scan& s) {
         keys_[kinds_.size() - 1].clear();
       }
       break;
-    case Push::Array: kinds_.push_back(false); break;
-    case Push::Pop: kinds_.pop_back(); break;
+    case Push::Array:
+      kinds_.push_back(false);
+      break;
+    case Push::Pop:
+      kinds_.pop_back();
+      break;
   }
 }
 
@@ -498,8 +550,10 @@ Result<void, ReadError> Reader::skip_value(SkipDepth depth) {
     case Token::EndObject:
     case Token::EndArray:
     case Token::Key:
-    case Token::End: return fail(ReadError{ErrorKind::ExpectedValue, first->pos, {}});
-    default: break;
+    case Token::End:
+      return fail(ReadError{ErrorKind::ExpectedValue, first->pos, {}});
+    default:
+      break;
   }
   const std::size_t start = kinds_.size();
   const bool was_unbounded = unbounded_;

@@ -154,12 +154,12 @@ class Reader {
 
  private:
   enum class State : std::uint8_t {
-    Value,             // a value must come (document start, after ':' or after ',' in an array)
-    FirstValueOrEnd,   // just after '['
-    FirstKeyOrEnd,     // just after '{'
-    Key,               // after ',' in an object
-    AfterValue,        // a value ended
-    Finished,          // End was returned
+    Value,            // a value must come (document start, after ':' or after ',' in an array)
+    FirstValueOrEnd,  // just after '['
+    FirstKeyOrEnd,    // just after '{'
+    Key,              // after ',' in an object
+    AfterValue,       // a value ended
+    Finished,         // End was returned
   };
   enum class Push : std::uint8_t { None, Object, Array, Pop };
 
@@ -179,8 +179,8 @@ class Reader {
   Result<void, ReadError> scan_string(std::size_t& i, std::string_view& out);
   Result<void, ReadError> scan_number(std::size_t& i, Event& e);
   Position position_at(std::size_t offset, std::size_t line, std::size_t line_start) const;
-  ReadError error_at(ErrorKind kind, std::size_t offset, std::size_t line,
-                     std::size_t line_start, std::string detail = {}) const;
+  ReadError error_at(ErrorKind kind, std::size_t offset, std::size_t line, std::size_t line_start,
+                     std::string detail = {}) const;
   Result<Event, ReadError> fail_with(ReadError e);
   void commit(const Scan& s);
 

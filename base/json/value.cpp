@@ -32,7 +32,9 @@ Object::Object(std::initializer_list<Member> members) {
   for (const Member& m : members) insert(m.key, m.value);
 }
 
-void Object::reserve(std::size_t n) { members_.reserve(n); }
+void Object::reserve(std::size_t n) {
+  members_.reserve(n);
+}
 
 void Object::clear() noexcept {
   members_.clear();
@@ -124,10 +126,14 @@ bool operator==(const Object& a, const Object& b) {
 
 double Value::to_double() const noexcept {
   switch (kind()) {
-    case Kind::Signed: return static_cast<double>(std::get<std::int64_t>(v_));
-    case Kind::Unsigned: return static_cast<double>(std::get<std::uint64_t>(v_));
-    case Kind::Float: return std::get<double>(v_);
-    default: return 0.0;
+    case Kind::Signed:
+      return static_cast<double>(std::get<std::int64_t>(v_));
+    case Kind::Unsigned:
+      return static_cast<double>(std::get<std::uint64_t>(v_));
+    case Kind::Float:
+      return std::get<double>(v_);
+    default:
+      return 0.0;
   }
 }
 
@@ -143,13 +149,20 @@ bool operator==(const Value& a, const Value& b) {
   }
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {
-    case Kind::Null: return true;
-    case Kind::Bool: return a.as_bool() == b.as_bool();
-    case Kind::Float: return a.as_float() == b.as_float();
-    case Kind::String: return a.as_string() == b.as_string();
-    case Kind::Array: return a.as_array() == b.as_array();
-    case Kind::Object: return a.as_object() == b.as_object();
-    default: return false;
+    case Kind::Null:
+      return true;
+    case Kind::Bool:
+      return a.as_bool() == b.as_bool();
+    case Kind::Float:
+      return a.as_float() == b.as_float();
+    case Kind::String:
+      return a.as_string() == b.as_string();
+    case Kind::Array:
+      return a.as_array() == b.as_array();
+    case Kind::Object:
+      return a.as_object() == b.as_object();
+    default:
+      return false;
   }
 }
 

@@ -165,19 +165,36 @@ struct Member {
 template <std::integral T>
   requires(!std::same_as<T, bool>)
 std::optional<T> integer_as(const Value& v) noexcept {
-  if (const std::uint64_t* u = v.if_unsigned(); u && std::in_range<T>(*u)) return static_cast<T>(*u);
+  if (const std::uint64_t* u = v.if_unsigned(); u && std::in_range<T>(*u))
+    return static_cast<T>(*u);
   if (const std::int64_t* i = v.if_signed(); i && std::in_range<T>(*i)) return static_cast<T>(*i);
   return std::nullopt;
 }
 
-inline std::size_t Object::size() const noexcept { return members_.size(); }
-inline bool Object::empty() const noexcept { return members_.empty(); }
-inline Member& Object::operator[](std::size_t i) noexcept { return members_[i]; }
-inline const Member& Object::operator[](std::size_t i) const noexcept { return members_[i]; }
-inline Object::iterator Object::begin() noexcept { return members_.begin(); }
-inline Object::iterator Object::end() noexcept { return members_.end(); }
-inline Object::const_iterator Object::begin() const noexcept { return members_.begin(); }
-inline Object::const_iterator Object::end() const noexcept { return members_.end(); }
+inline std::size_t Object::size() const noexcept {
+  return members_.size();
+}
+inline bool Object::empty() const noexcept {
+  return members_.empty();
+}
+inline Member& Object::operator[](std::size_t i) noexcept {
+  return members_[i];
+}
+inline const Member& Object::operator[](std::size_t i) const noexcept {
+  return members_[i];
+}
+inline Object::iterator Object::begin() noexcept {
+  return members_.begin();
+}
+inline Object::iterator Object::end() noexcept {
+  return members_.end();
+}
+inline Object::const_iterator Object::begin() const noexcept {
+  return members_.begin();
+}
+inline Object::const_iterator Object::end() const noexcept {
+  return members_.end();
+}
 inline bool Object::contains(std::string_view key) const noexcept {
   return index_of(key) < members_.size();
 }

@@ -25,7 +25,8 @@ void append_shortest(std::string& out, F v, int lo, int hi) {
     return;
   }
   char sci[number_room];
-  const auto res = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific);
+  const auto res =
+      std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific);
   const char* p = sci;
   const char* end = res.ptr;
 
@@ -81,9 +82,13 @@ void append_shortest(std::string& out, F v, int lo, int hi) {
 
 }  // namespace
 
-void append_f32(std::string& out, float v) { append_shortest(out, v, -6, 12); }
+void append_f32(std::string& out, float v) {
+  append_shortest(out, v, -6, 12);
+}
 
-void append_f64(std::string& out, double v) { append_shortest(out, v, -5, 15); }
+void append_f64(std::string& out, double v) {
+  append_shortest(out, v, -5, 15);
+}
 
 void append_signed(std::string& out, std::int64_t v) {
   char buf[24];
@@ -107,13 +112,27 @@ void append_string(std::string& out, std::string_view s) {
     run = i + 1;
     out += '\\';
     switch (c) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '\b': out += 'b'; break;
-      case '\t': out += 't'; break;
-      case '\n': out += 'n'; break;
-      case '\f': out += 'f'; break;
-      case '\r': out += 'r'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '\b':
+        out += 'b';
+        break;
+      case '\t':
+        out += 't';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\f':
+        out += 'f';
+        break;
+      case '\r':
+        out += 'r';
+        break;
       default:
         out += "u00";
         out += hex[c >> 4];
@@ -215,12 +234,24 @@ void Writer::string(std::string_view s) {
 
 void Writer::value(const Value& v) {
   switch (v.kind()) {
-    case Kind::Null: null(); break;
-    case Kind::Bool: boolean(v.as_bool()); break;
-    case Kind::Signed: signed_integer(v.as_signed()); break;
-    case Kind::Unsigned: unsigned_integer(v.as_unsigned()); break;
-    case Kind::Float: f64(v.as_float()); break;
-    case Kind::String: string(v.as_string()); break;
+    case Kind::Null:
+      null();
+      break;
+    case Kind::Bool:
+      boolean(v.as_bool());
+      break;
+    case Kind::Signed:
+      signed_integer(v.as_signed());
+      break;
+    case Kind::Unsigned:
+      unsigned_integer(v.as_unsigned());
+      break;
+    case Kind::Float:
+      f64(v.as_float());
+      break;
+    case Kind::String:
+      string(v.as_string());
+      break;
     case Kind::Array:
       begin_array();
       for (const Value& e : v.as_array()) value(e);
@@ -237,9 +268,13 @@ void Writer::value(const Value& v) {
   }
 }
 
-void append_compact(std::string& out, const Value& v) { Writer(out, Layout::Compact).value(v); }
+void append_compact(std::string& out, const Value& v) {
+  Writer(out, Layout::Compact).value(v);
+}
 
-void append_pretty(std::string& out, const Value& v) { Writer(out, Layout::Pretty).value(v); }
+void append_pretty(std::string& out, const Value& v) {
+  Writer(out, Layout::Pretty).value(v);
+}
 
 std::string write_compact(const Value& v) {
   std::string out;

@@ -30,10 +30,26 @@ std::string nested_arrays(int levels) {
 
 TEST(JsonReader, AcceptsStrictJson) {
   const char* accepted[] = {
-      "{}", "[]", " \t\r\n{} \r\n\t ", "0", "-0", "-0.0", "1.5e+3", "1E5", "2e-5", "null",
-      "true", "false", R"("")", R"("\"\\\/\b\f\n\r\t")", R"("\u00e9\uD83D\uDE00\u0000")",
-      "\"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \x7f\"", R"([1,[2,{"a":[]}],{"b":{}}])",
-      R"({"":0,"a b":[null]})", "1e-400", "123456789012345678901234567890",
+      "{}",
+      "[]",
+      " \t\r\n{} \r\n\t ",
+      "0",
+      "-0",
+      "-0.0",
+      "1.5e+3",
+      "1E5",
+      "2e-5",
+      "null",
+      "true",
+      "false",
+      R"("")",
+      R"("\"\\\/\b\f\n\r\t")",
+      R"("\u00e9\uD83D\uDE00\u0000")",
+      "\"\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \x7f\"",
+      R"([1,[2,{"a":[]}],{"b":{}}])",
+      R"({"":0,"a b":[null]})",
+      "1e-400",
+      "123456789012345678901234567890",
   };
   for (const char* text : accepted) {
     SCOPED_TRACE(text);
@@ -372,7 +388,8 @@ TEST(JsonParse, BuildsTreeWithKindsAndOrder) {
   EXPECT_TRUE(a[4].is_null());
   EXPECT_EQ(a[5], Value(Object{}));
   EXPECT_EQ(o[2].value.kind(), Kind::Float);
-  EXPECT_EQ(write_compact(*v), R"({"z":1,"a":[-1,1.5,"s",true,null,{}],"m":1.8446744073709552e+19})");
+  EXPECT_EQ(write_compact(*v),
+            R"({"z":1,"a":[-1,1.5,"s",true,null,{}],"m":1.8446744073709552e+19})");
 }
 
 // A caller reading a record pulls its values one by one and hands nested values to

@@ -29,13 +29,20 @@ class TreeMaker {
   Value make(int depth) {
     const int pick = static_cast<int>(rng_() % (depth > 0 ? 9 : 6));
     switch (pick) {
-      case 0: return Value();
-      case 1: return Value(rng_() % 2 == 0);
-      case 2: return integer();
-      case 3: return Value(number());
-      case 4: return Value(text());
-      case 5: return Value(number());
-      case 6: case 7: {
+      case 0:
+        return Value();
+      case 1:
+        return Value(rng_() % 2 == 0);
+      case 2:
+        return integer();
+      case 3:
+        return Value(number());
+      case 4:
+        return Value(text());
+      case 5:
+        return Value(number());
+      case 6:
+      case 7: {
         if (pick == 6) {
           Array a;
           const std::size_t n = rng_() % 6;
@@ -56,10 +63,14 @@ class TreeMaker {
  private:
   Value integer() {
     switch (rng_() % 4) {
-      case 0: return Value(static_cast<std::int64_t>(rng_()) | std::int64_t{-1} << 63);
-      case 1: return Value(rng_());
-      case 2: return Value(std::numeric_limits<std::int64_t>::min());
-      default: return Value(static_cast<std::uint64_t>(rng_() % 1000));
+      case 0:
+        return Value(static_cast<std::int64_t>(rng_()) | std::int64_t{-1} << 63);
+      case 1:
+        return Value(rng_());
+      case 2:
+        return Value(std::numeric_limits<std::int64_t>::min());
+      default:
+        return Value(static_cast<std::uint64_t>(rng_() % 1000));
     }
   }
 
@@ -80,13 +91,17 @@ class TreeMaker {
           if (std::isfinite(f)) return f;
           break;
         }
-        case 2: return static_cast<double>(static_cast<std::int64_t>(rng_() % 20001) - 10000) / 100;
+        case 2:
+          return static_cast<double>(static_cast<std::int64_t>(rng_() % 20001) - 10000) / 100;
         case 3: {
-          const double special[] = {0.0, -0.0, 5e-324, 2.2250738585072014e-308, 1.7976931348623157e308,
-                                    1e15, 1e16, 1e-5, 1e-6, 0.1, static_cast<double>(0.1f)};
+          const double special[] = {
+              0.0,  -0.0, 5e-324, 2.2250738585072014e-308,  1.7976931348623157e308, 1e15, 1e16,
+              1e-5, 1e-6, 0.1,    static_cast<double>(0.1f)};
           return special[rng_() % std::size(special)];
         }
-        default: return std::ldexp(static_cast<double>(rng_() % 1000000), static_cast<int>(rng_() % 200) - 100);
+        default:
+          return std::ldexp(static_cast<double>(rng_() % 1000000),
+                            static_cast<int>(rng_() % 200) - 100);
       }
     }
   }
@@ -97,12 +112,24 @@ class TreeMaker {
     for (std::size_t i = 0; i < n; ++i) {
       std::uint32_t cp;
       switch (rng_() % 6) {
-        case 0: cp = static_cast<std::uint32_t>(rng_() % 0x20); break;
-        case 1: cp = "\"\\/ab\x7f"[rng_() % 6]; break;
-        case 2: cp = 0x80 + static_cast<std::uint32_t>(rng_() % 0x780); break;
-        case 3: cp = 0x800 + static_cast<std::uint32_t>(rng_() % 0xf800); break;
-        case 4: cp = 0x10000 + static_cast<std::uint32_t>(rng_() % 0x100000); break;
-        default: cp = 0x20 + static_cast<std::uint32_t>(rng_() % 0x5f); break;
+        case 0:
+          cp = static_cast<std::uint32_t>(rng_() % 0x20);
+          break;
+        case 1:
+          cp = "\"\\/ab\x7f"[rng_() % 6];
+          break;
+        case 2:
+          cp = 0x80 + static_cast<std::uint32_t>(rng_() % 0x780);
+          break;
+        case 3:
+          cp = 0x800 + static_cast<std::uint32_t>(rng_() % 0xf800);
+          break;
+        case 4:
+          cp = 0x10000 + static_cast<std::uint32_t>(rng_() % 0x100000);
+          break;
+        default:
+          cp = 0x20 + static_cast<std::uint32_t>(rng_() % 0x5f);
+          break;
       }
       if (cp >= 0xd800 && cp <= 0xdfff) cp = 'x';
       append_code_point(s, cp);

@@ -37,7 +37,8 @@ TEST(JsonValue, Equality) {
   EXPECT_NE(Value(Array{1u, 2u}), Value(Array{2u, 1u}));
   EXPECT_NE(Value(Array{1u}), Value(Array{1u, 1u}));
   // Objects compare regardless of member order.
-  EXPECT_EQ(Value(Object{{"a", 1u}, {"b", Array{true}}}), Value(Object{{"b", Array{true}}, {"a", 1u}}));
+  EXPECT_EQ(Value(Object{{"a", 1u}, {"b", Array{true}}}),
+            Value(Object{{"b", Array{true}}, {"a", 1u}}));
   EXPECT_NE(Value(Object{{"a", 1u}}), Value(Object{{"a", 1u}, {"b", 2u}}));
   EXPECT_NE(Value(Object{{"a", 1u}}), Value(Object{{"a", 1.0}}));
 }

@@ -34,14 +34,14 @@ constexpr int batch_size = 500;
 constexpr int cli_runs = 30;
 
 constexpr std::array<const char*, 40> subjects = {
-    "beach",  "sunset", "mountain", "forest", "city",   "street", "portrait", "family",
-    "dog",    "cat",    "bird",     "flower", "tree",   "river",  "lake",     "sea",
-    "snow",   "rain",   "night",    "bridge", "church", "market", "food",     "car",
-    "train",  "boat",   "harbour",  "garden", "park",   "museum", "concert",  "wedding",
-    "party",  "school", "office",   "island", "desert", "valley", "castle",   "sun"};
-constexpr std::array<const char*, 8> cameras = {
-    "Canon EOS R5", "Nikon Z 6II",   "Sony ILCE-7M3", "FUJIFILM X-T4",
-    "Canon EOS 5D", "OLYMPUS E-M1", "Panasonic S5",  "Apple iPhone 13"};
+    "beach", "sunset", "mountain", "forest", "city",   "street", "portrait", "family",
+    "dog",   "cat",    "bird",     "flower", "tree",   "river",  "lake",     "sea",
+    "snow",  "rain",   "night",    "bridge", "church", "market", "food",     "car",
+    "train", "boat",   "harbour",  "garden", "park",   "museum", "concert",  "wedding",
+    "party", "school", "office",   "island", "desert", "valley", "castle",   "sun"};
+constexpr std::array<const char*, 8> cameras = {"Canon EOS R5",  "Nikon Z 6II",    "Sony ILCE-7M3",
+                                                "FUJIFILM X-T4", "Canon EOS 5D",   "OLYMPUS E-M1",
+                                                "Panasonic S5",  "Apple iPhone 13"};
 constexpr std::array<const char*, 6> lenses = {"RF24-105mm F4 L", "NIKKOR Z 50mm f/1.8 S",
                                                "FE 85mm F1.8",    "XF16-80mmF4 R OIS WR",
                                                "EF50mm f/1.4",    ""};
@@ -244,8 +244,7 @@ void run_cli(benchmark::State& state, const PhotoScope& scope, const PhotoQuery&
     state.SkipWithError(filter.error().message().c_str());
     return;
   }
-  const std::vector<double> times =
-      cli_times(library->folder.folder / catalog_file_name, *filter);
+  const std::vector<double> times = cli_times(library->folder.folder / catalog_file_name, *filter);
   if (times.empty()) {
     state.SkipWithError("the sqlite3 tool failed");
     return;

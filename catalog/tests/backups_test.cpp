@@ -106,11 +106,11 @@ TEST(Backups, SameSecondGetsANumberAndSortsAfterThePlainName) {
 TEST(Backups, OrderFollowsTheStampNotTheName) {
   TempFolder dir;
   fs::create_directories(dir / "backups");
-  for (const char* name : {"catalog-20240305-140709-2.sqlite", "catalog-20240305-140709.sqlite",
-                           "catalog-20240305-140709-10.sqlite", "catalog-20240304-235959.sqlite",
-                           "notes.sqlite", "catalog-0.sqlite", "catalog-20240305-140709-x.sqlite",
-                           ".sqlite", "catalog-20240306-000000.sqlite.part", "readme.txt",
-                           "catalog-20240301-000000.SQLITE"}) {
+  for (const char* name :
+       {"catalog-20240305-140709-2.sqlite", "catalog-20240305-140709.sqlite",
+        "catalog-20240305-140709-10.sqlite", "catalog-20240304-235959.sqlite", "notes.sqlite",
+        "catalog-0.sqlite", "catalog-20240305-140709-x.sqlite", ".sqlite",
+        "catalog-20240306-000000.sqlite.part", "readme.txt", "catalog-20240301-000000.SQLITE"}) {
     write_text(dir / "backups" / name, "x");
   }
   fs::create_directory(dir / "backups/catalog-20240307-000000.sqlite");
@@ -134,12 +134,11 @@ TEST(Backups, SixPruneToFive) {
   }
   auto backup = backup_catalog(catalog);
   ASSERT_TRUE(backup) << backup.error().message();
-  EXPECT_EQ(list_names(dir / "backups"),
-            (std::set<std::string>{"catalog-20240101-000000-2.sqlite",
-                                   "catalog-20240102-000000.sqlite",
-                                   "catalog-20240103-000000.sqlite",
-                                   "catalog-20240104-000000.sqlite",
-                                   "catalog-" + backup_stamp(now) + ".sqlite", "readme.txt"}));
+  EXPECT_EQ(
+      list_names(dir / "backups"),
+      (std::set<std::string>{"catalog-20240101-000000-2.sqlite", "catalog-20240102-000000.sqlite",
+                             "catalog-20240103-000000.sqlite", "catalog-20240104-000000.sqlite",
+                             "catalog-" + backup_stamp(now) + ".sqlite", "readme.txt"}));
 }
 
 TEST(Backups, DueOnlyAfterMoreThanADay) {
@@ -208,8 +207,9 @@ TEST(Backups, FailedDailyBackupIsLoggedAndTheLibraryOpens) {
   ASSERT_TRUE(opened) << opened.error().message();
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_TRUE(logged[0].starts_with("photo_app::catalog: the daily backup of " +
-                                    dir.path().string() + " failed: the library could not be "
-                                                          "read: disk I/O error"))
+                                    dir.path().string() +
+                                    " failed: the library could not be "
+                                    "read: disk I/O error"))
       << logged[0];
   EXPECT_TRUE(fs::is_empty(dir / "backups"));  // the partial copy is gone
   EXPECT_EQ(count_photos(opened->connection()), 1);

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <unistd.h>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,13 +94,16 @@ struct RawPhoto {
 
 inline std::int64_t insert_raw_photo(sql::Connection& c, const RawPhoto& p,
                                      bool has_removed_column = true) {
-  EXPECT_TRUE(c.execute_batch("INSERT OR IGNORE INTO folders (id, path, name) "
-                              "VALUES (1, '/pictures', 'pictures')"));
+  EXPECT_TRUE(
+      c.execute_batch("INSERT OR IGNORE INTO folders (id, path, name) "
+                      "VALUES (1, '/pictures', 'pictures')"));
   auto s = has_removed_column
-               ? c.prepare("INSERT INTO photos (folder, path, file_name, thumb, copy_of, settings, "
-                           "removed) VALUES (1, ?1, 'a.jpg', ?2, ?3, ?4, ?5)")
-               : c.prepare("INSERT INTO photos (folder, path, file_name, thumb, copy_of, settings) "
-                           "VALUES (1, ?1, 'a.jpg', ?2, ?3, ?4)");
+               ? c.prepare(
+                     "INSERT INTO photos (folder, path, file_name, thumb, copy_of, settings, "
+                     "removed) VALUES (1, ?1, 'a.jpg', ?2, ?3, ?4, ?5)")
+               : c.prepare(
+                     "INSERT INTO photos (folder, path, file_name, thumb, copy_of, settings) "
+                     "VALUES (1, ?1, 'a.jpg', ?2, ?3, ?4)");
   EXPECT_TRUE(s) << (s ? "" : s.error().text);
   s->bind(1, p.path).bind(2, p.thumb).bind(3, p.copy_of).bind(4, p.settings);
   if (has_removed_column) s->bind(5, p.removed);

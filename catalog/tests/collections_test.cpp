@@ -50,7 +50,8 @@ TEST(Rules, ReadTolerantlyButAllOrNothing) {
       {"a key in capitals is unknown", R"({"MIN_RATING":3,"keyword":"x"})", {.keyword = "x"}},
       {"duplicate key", R"({"min_rating":2,"min_rating":2})", {}},
       {"duplicate key apart", R"({"keyword":"a","flag":"none","keyword":"b"})", {}},
-      {"array form", R"([4,"none","red","kw","cam",false,7])",
+      {"array form",
+       R"([4,"none","red","kw","cam",false,7])",
        {.min_rating = 4,
         .flag = Flag::None,
         .label = ColorLabel::Red,
@@ -62,19 +63,22 @@ TEST(Rules, ReadTolerantlyButAllOrNothing) {
       {"empty array", "[]", {}},
       {"eighth value", R"([0,null,null,"","",null,null,1])", {}},
       {"flag as an object", R"({"flag":{"picked":null}})", {.flag = Flag::Picked}},
-      {"label as an object in an array", R"([0,null,{"purple":null}])",
+      {"label as an object in an array",
+       R"([0,null,{"purple":null}])",
        {.label = ColorLabel::Purple}},
       {"a word object alone is an unknown key", R"({"picked":null})", {}},
       {"word object with a value", R"({"flag":{"picked":1}})", {}},
       {"word object with two keys", R"({"flag":{"picked":null,"rejected":null}})", {}},
       {"empty word object", R"({"flag":{}})", {}},
-      {"none is a value of its own", R"({"flag":"none","label":"none"})",
+      {"none is a value of its own",
+       R"({"flag":"none","label":"none"})",
        {.flag = Flag::None, .label = ColorLabel::None}},
       {"flag word in capitals", R"({"flag":"Picked","min_rating":1})", {}},
       {"label word in capitals", R"({"label":"RED"})", {}},
       {"word object in capitals", R"({"label":{"Purple":null}})", {}},
       {"unknown word", R"({"label":"orange"})", {}},
-      {"nulls of the optional fields", R"({"flag":null,"label":null,"edited":null,"days":null,"min_rating":1})",
+      {"nulls of the optional fields",
+       R"({"flag":null,"label":null,"edited":null,"days":null,"min_rating":1})",
        {.min_rating = 1}},
       {"null keyword", R"({"keyword":null})", {}},
       {"null camera", R"({"camera":null,"min_rating":3})", {}},
@@ -114,17 +118,22 @@ TEST(Rules, WriteGivesExactBytesThatReadBack) {
                    .camera = "\u00c9os",
                    .edited = false,
                    .days = 4294967295u};
-  EXPECT_EQ(write_rules(full),
-            R"({"min_rating":255,"flag":"rejected","label":"purple","keyword":"say \"hi\"\\\n\t\u0001","camera":"Éos","edited":false,"days":4294967295})");
-  EXPECT_EQ(write_rules({.flag = Flag::None, .label = ColorLabel::None, .edited = true, .days = 0}),
-            R"({"min_rating":0,"flag":"none","label":"none","keyword":"","camera":"","edited":true,"days":0})");
+  EXPECT_EQ(
+      write_rules(full),
+      R"({"min_rating":255,"flag":"rejected","label":"purple","keyword":"say \"hi\"\\\n\t\u0001","camera":"Éos","edited":false,"days":4294967295})");
+  EXPECT_EQ(
+      write_rules({.flag = Flag::None, .label = ColorLabel::None, .edited = true, .days = 0}),
+      R"({"min_rating":0,"flag":"none","label":"none","keyword":"","camera":"","edited":true,"days":0})");
 
   for (const Rules& r : {Rules{}, full, Rules{.label = ColorLabel::Yellow, .keyword = "k"}}) {
     EXPECT_EQ(read_rules(write_rules(r)), r);
   }
   // Bytes that are no UTF-8 would make the reader refuse the whole text; they are written as
   // U+FFFD so that the other rules survive.
-  const Rules broken{.min_rating = 2, .keyword = "a\xFF" "b"};
+  const Rules broken{.min_rating = 2,
+                     .keyword =
+                         "a\xFF"
+                         "b"};
   EXPECT_EQ(read_rules(write_rules(broken)), (Rules{.min_rating = 2, .keyword = "a\uFFFDb"}));
   // A code outside the words counts as absent.
   EXPECT_EQ(write_rules({.label = static_cast<ColorLabel>(9)}), default_rules_text);
@@ -258,8 +267,8 @@ TEST_F(Collections, AddCountsOnlyNewPhotosAndKeepsRowsBeforeAFailure) {
   EXPECT_EQ(members(*other), 1);
 
   // An album made with such a photo stays, partly filled.
-  auto partial = create_collection(catalog(), "C", false,
-                                   std::vector<std::int64_t>{photos_[0], 999});
+  auto partial =
+      create_collection(catalog(), "C", false, std::vector<std::int64_t>{photos_[0], 999});
   ASSERT_FALSE(partial);
   EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM collections WHERE name = 'C'"), 1);
 }
@@ -281,7 +290,8 @@ TEST_F(Collections, RulesAreStoredAsTheirTextAndDamagedTextReadsAsDefaults) {
   ASSERT_TRUE(missing);
   EXPECT_FALSE(*missing);
 
-  ASSERT_TRUE(db().execute_batch("UPDATE collections SET rules = '{\"min_rating\":' WHERE name = 'S'"));
+  ASSERT_TRUE(
+      db().execute_batch("UPDATE collections SET rules = '{\"min_rating\":' WHERE name = 'S'"));
   EXPECT_EQ(load(*smart).rules, Rules{});
 }
 

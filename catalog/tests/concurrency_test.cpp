@@ -85,8 +85,8 @@ TEST(CatalogConcurrency, WithoutTheBusyTimeoutWritersCollide) {
   const std::string payload(3000, 'x');
   std::int64_t total = 0;
   auto insert = [&]() -> bool {
-    auto s = c.prepare(
-        "INSERT INTO photos (folder, path, file_name, title) VALUES (1, 'p', 'f', ?1)");
+    auto s =
+        c.prepare("INSERT INTO photos (folder, path, file_name, title) VALUES (1, 'p', 'f', ?1)");
     return s && s->bind(1, payload).execute().has_value();
   };
   for (int n = 0; endless || n < commits; ++n) {

@@ -16,10 +16,18 @@ TEST(ExportHelpers, FormatFromName) {
     ExportFormat expected;
   };
   const Case cases[] = {
-      {"jpg", ExportFormat::Jpeg},   {"JPG", ExportFormat::Jpeg},     {"Jpeg", ExportFormat::Jpeg},
-      {"png", ExportFormat::Png},    {"tif", ExportFormat::Tiff},     {"TIFF", ExportFormat::Tiff},
-      {"heic", ExportFormat::Heic},  {"WebP", ExportFormat::Webp},    {" png", ExportFormat::Unknown},
-      {"jpe", ExportFormat::Unknown}, {"", ExportFormat::Unknown},    {"png ", ExportFormat::Unknown},
+      {"jpg", ExportFormat::Jpeg},
+      {"JPG", ExportFormat::Jpeg},
+      {"Jpeg", ExportFormat::Jpeg},
+      {"png", ExportFormat::Png},
+      {"tif", ExportFormat::Tiff},
+      {"TIFF", ExportFormat::Tiff},
+      {"heic", ExportFormat::Heic},
+      {"WebP", ExportFormat::Webp},
+      {" png", ExportFormat::Unknown},
+      {"jpe", ExportFormat::Unknown},
+      {"", ExportFormat::Unknown},
+      {"png ", ExportFormat::Unknown},
       {"J\xc3\x9cPG", ExportFormat::Unknown},
   };
   for (const Case& c : cases) {
@@ -34,11 +42,15 @@ TEST(ExportHelpers, ColorLabelFromName) {
     ColorLabel expected;
   };
   const Case cases[] = {
-      {"none", ColorLabel::None},       {"Red", ColorLabel::Red},
-      {"YELLOW", ColorLabel::Yellow},   {"green", ColorLabel::Green},
-      {"\tblue\n", ColorLabel::Blue},   {"  Purple  ", ColorLabel::Purple},
+      {"none", ColorLabel::None},
+      {"Red", ColorLabel::Red},
+      {"YELLOW", ColorLabel::Yellow},
+      {"green", ColorLabel::Green},
+      {"\tblue\n", ColorLabel::Blue},
+      {"  Purple  ", ColorLabel::Purple},
       {"\xe2\x80\x83purple", ColorLabel::Purple},  // an em space is white space too
-      {"Orange", ColorLabel::Unknown},  {"", ColorLabel::Unknown},
+      {"Orange", ColorLabel::Unknown},
+      {"", ColorLabel::Unknown},
       {"re d", ColorLabel::Unknown},
   };
   for (const Case& c : cases) {
@@ -89,11 +101,13 @@ TEST(ExportHelpers, SanitizeFileName) {
       {". name .", 200, " name "},
       {"...x...", 200, "x"},
       {"  spaced  ", 200, "spaced"},
-      {"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9t"},     // characters, not bytes
-      {"ab\xc2\x85" "cd", 200, "abcd"},          // U+0085 is a control character
+      {"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9t"},  // characters, not bytes
+      {"ab\xc2\x85"
+       "cd",
+       200, "abcd"},  // U+0085 is a control character
       {"abcdef", 3, "abc"},
-      {"a:bc", 2, "ab"},                          // the limit counts what is kept
-      {"ab .x", 4, "ab "},                       // cut to "ab .": the blank was inside
+      {"a:bc", 2, "ab"},    // the limit counts what is kept
+      {"ab .x", 4, "ab "},  // cut to "ab .": the blank was inside
       {"", 10, ""},
   };
   for (const Case& c : cases) {
@@ -155,11 +169,20 @@ TEST(ExportHelpers, SanitizeExportOptions) {
   const WatermarkCase marks[] = {
       {"blank text", {"   ", WatermarkCorner::Center, 4, 70}, std::nullopt},
       {"control only", {"\x01\x02", WatermarkCorner::Center, 4, 70}, std::nullopt},
-      {"small size", {"w", WatermarkCorner::Center, 0.5f, 70}, Watermark{"w", WatermarkCorner::Center, 1, 70}},
-      {"big size", {"w", WatermarkCorner::Center, 31, 4}, Watermark{"w", WatermarkCorner::Center, 30, 5}},
-      {"infinite", {"w", WatermarkCorner::Center, inf, -inf}, Watermark{"w", WatermarkCorner::Center, 4, 70}},
-      {"untrimmed", {" w ", WatermarkCorner::Center, 4, 70}, Watermark{" w ", WatermarkCorner::Center, 4, 70}},
-      {"long", {std::string(250, 'x') + ":", WatermarkCorner::Center, 4, 70},
+      {"small size",
+       {"w", WatermarkCorner::Center, 0.5f, 70},
+       Watermark{"w", WatermarkCorner::Center, 1, 70}},
+      {"big size",
+       {"w", WatermarkCorner::Center, 31, 4},
+       Watermark{"w", WatermarkCorner::Center, 30, 5}},
+      {"infinite",
+       {"w", WatermarkCorner::Center, inf, -inf},
+       Watermark{"w", WatermarkCorner::Center, 4, 70}},
+      {"untrimmed",
+       {" w ", WatermarkCorner::Center, 4, 70},
+       Watermark{" w ", WatermarkCorner::Center, 4, 70}},
+      {"long",
+       {std::string(250, 'x') + ":", WatermarkCorner::Center, 4, 70},
        Watermark{std::string(200, 'x'), WatermarkCorner::Center, 4, 70}},
   };
   for (const WatermarkCase& c : marks) {

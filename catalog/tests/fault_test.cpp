@@ -198,8 +198,8 @@ TEST(CatalogFaults, PurgeSurvivesWriteAndSyncFaults) {
       ASSERT_TRUE(reopened) << reopened.error().message();
       sql::Connection& c = reopened->connection();
       EXPECT_EQ(count_photos(c), 3);
-      EXPECT_EQ(query_int(c, "SELECT COUNT(*) FROM photos WHERE copy_of IS NOT NULL OR thumb != ''"),
-                0);
+      EXPECT_EQ(
+          query_int(c, "SELECT COUNT(*) FROM photos WHERE copy_of IS NOT NULL OR thumb != ''"), 0);
       EXPECT_FALSE(fs::exists(preview_path(dir.path(), removed, "0123456789ab")));
       for (const fs::path& backup : list_backups(dir.path())) EXPECT_EQ(integrity(backup), "ok");
       if (!fired) break;

@@ -8,7 +8,9 @@ namespace photo_app::catalog::testing {
 
 namespace {
 
-sqlite3_vfs* real_vfs() { return sqlite3_vfs_find(nullptr); }
+sqlite3_vfs* real_vfs() {
+  return sqlite3_vfs_find(nullptr);
+}
 
 // SQLite allocates szOsFile bytes per file: ours first, the real file's right after.
 struct FaultFile {
@@ -19,8 +21,12 @@ struct FaultFile {
 
 constexpr std::size_t real_offset = (sizeof(FaultFile) + 15) / 16 * 16;
 
-FaultFile* as_fault(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f); }
-sqlite3_file* real_of(sqlite3_file* f) { return as_fault(f)->real; }
+FaultFile* as_fault(sqlite3_file* f) {
+  return reinterpret_cast<FaultFile*>(f);
+}
+sqlite3_file* real_of(sqlite3_file* f) {
+  return as_fault(f)->real;
+}
 
 int x_close(sqlite3_file* f) {
   sqlite3_file* real = real_of(f);
@@ -131,16 +137,24 @@ int v_access(sqlite3_vfs*, const char* name, int flags, int* out) {
 int v_full_pathname(sqlite3_vfs*, const char* name, int size, char* out) {
   return real_vfs()->xFullPathname(real_vfs(), name, size, out);
 }
-void* v_dl_open(sqlite3_vfs*, const char* name) { return real_vfs()->xDlOpen(real_vfs(), name); }
-void v_dl_error(sqlite3_vfs*, int size, char* out) { real_vfs()->xDlError(real_vfs(), size, out); }
+void* v_dl_open(sqlite3_vfs*, const char* name) {
+  return real_vfs()->xDlOpen(real_vfs(), name);
+}
+void v_dl_error(sqlite3_vfs*, int size, char* out) {
+  real_vfs()->xDlError(real_vfs(), size, out);
+}
 void (*v_dl_sym(sqlite3_vfs*, void* handle, const char* symbol))(void) {
   return real_vfs()->xDlSym(real_vfs(), handle, symbol);
 }
-void v_dl_close(sqlite3_vfs*, void* handle) { real_vfs()->xDlClose(real_vfs(), handle); }
+void v_dl_close(sqlite3_vfs*, void* handle) {
+  real_vfs()->xDlClose(real_vfs(), handle);
+}
 int v_randomness(sqlite3_vfs*, int size, char* out) {
   return real_vfs()->xRandomness(real_vfs(), size, out);
 }
-int v_sleep(sqlite3_vfs*, int micros) { return real_vfs()->xSleep(real_vfs(), micros); }
+int v_sleep(sqlite3_vfs*, int micros) {
+  return real_vfs()->xSleep(real_vfs(), micros);
+}
 int v_current_time(sqlite3_vfs*, double* out) {
   return real_vfs()->xCurrentTime(real_vfs(), out);
 }

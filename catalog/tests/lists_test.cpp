@@ -74,7 +74,8 @@ TEST_F(Lists, FolderCountsLeaveOutFoldersOfRemovedPhotosOnly) {
     seen.push_back(f.name + " " + f.path.string() + " " + std::to_string(f.count));
     EXPECT_GT(f.id, 0);
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"2024 /a/2024 1", "2024 /x/2024 2", "Beach /m/Beach 1"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"2024 /a/2024 1", "2024 /x/2024 2", "Beach /m/Beach 1"}));
 }
 
 TEST_F(Lists, SnapshotsComeOldestFirstAndUnreadableSettingsAreDefaults) {
@@ -86,8 +87,13 @@ TEST_F(Lists, SnapshotsComeOldestFirstAndUnreadableSettingsAreDefaults) {
 
   settings::Settings edited;
   edited.exposure = 1.25f;
-  auto add = db().prepare("INSERT INTO snapshots (photo, name, settings, at) VALUES (?1, ?2, ?3, ?4)");
-  ASSERT_TRUE(add->bind(1, photo).bind(2, "first").bind(3, settings::settings_to_json(edited)).bind(4, 100).execute());
+  auto add =
+      db().prepare("INSERT INTO snapshots (photo, name, settings, at) VALUES (?1, ?2, ?3, ?4)");
+  ASSERT_TRUE(add->bind(1, photo)
+                  .bind(2, "first")
+                  .bind(3, settings::settings_to_json(edited))
+                  .bind(4, 100)
+                  .execute());
   add = db().prepare("INSERT INTO snapshots (photo, name, settings, at) VALUES (?1, ?2, ?3, ?4)");
   ASSERT_TRUE(add->bind(1, other).bind(2, "elsewhere").bind(3, "{}").bind(4, 150).execute());
   add = db().prepare("INSERT INTO snapshots (photo, name, settings, at) VALUES (?1, ?2, ?3, ?4)");

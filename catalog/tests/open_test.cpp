@@ -100,8 +100,9 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
             "photos_folder|folder\nphotos_taken|taken\nhistory_photo|photo\nphotos_hash|hash\n"
             "photos_removed|removed\n");
   // Foreign keys: table, from, to, on delete.
-  const char* fk = "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM sqlite_schema m, "
-                   "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY m.rowid, f.id";
+  const char* fk =
+      "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM sqlite_schema m, "
+      "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY m.rowid, f.id";
   EXPECT_EQ(sqlite_cli(db, fk),
             "photos|copy_of|photos|id|SET NULL\n"
             "photos|folder|folders|id|NO ACTION\n"
@@ -153,8 +154,9 @@ TEST(CatalogOpen, VersionOneIsBackedUpThenMigrated) {
   EXPECT_EQ(sqlite_cli(db, "PRAGMA user_version"), "2\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT name FROM pragma_table_info('photos') WHERE cid = 32"),
             "removed\n");
-  EXPECT_EQ(sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE name LIKE 'photos_%' ORDER BY name"),
-            "photos_folder\nphotos_hash\nphotos_removed\nphotos_taken\n");
+  EXPECT_EQ(
+      sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE name LIKE 'photos_%' ORDER BY name"),
+      "photos_folder\nphotos_hash\nphotos_removed\nphotos_taken\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*), SUM(removed) FROM photos"), "3|0\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM meta"), "0\n");  // no created row
 }
@@ -165,8 +167,9 @@ TEST(CatalogOpen, FailedSecondStepKeepsTheFirstAndIsRetried) {
   {
     // A file at version 0 in which step 2's index name is already taken.
     sql::Connection c = open_raw(db);
-    ASSERT_TRUE(c.execute_batch("CREATE TABLE other (hash TEXT);"
-                                "CREATE INDEX photos_hash ON other(hash);"));
+    ASSERT_TRUE(
+        c.execute_batch("CREATE TABLE other (hash TEXT);"
+                        "CREATE INDEX photos_hash ON other(hash);"));
   }
   auto now = at_unix(fixed_unix_seconds);
   auto failed = open_or_create_catalog(dir.path(), fixed_clock(&now));
@@ -197,8 +200,9 @@ TEST(CatalogOpen, NewerVersionLeavesTheFileAlone) {
   const fs::path db = dir / "catalog.sqlite";
   {
     sql::Connection c = open_raw(db);
-    ASSERT_TRUE(c.execute_batch("PRAGMA journal_mode = WAL; CREATE TABLE future (x);"
-                                "INSERT INTO future VALUES (1); PRAGMA user_version = 3;"));
+    ASSERT_TRUE(
+        c.execute_batch("PRAGMA journal_mode = WAL; CREATE TABLE future (x);"
+                        "INSERT INTO future VALUES (1); PRAGMA user_version = 3;"));
   }
   const std::string before = read_text(db);
   const auto names = list_names(dir.path());
@@ -315,9 +319,10 @@ TEST(CatalogOpen, QuickCheckProblemIsDamageWithItsAnswer) {
   std::int64_t root = 0;
   {
     sql::Connection c = open_raw(db);
-    ASSERT_TRUE(c.execute_batch("CREATE TABLE t (v TEXT);"
-                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                                "WHERE i < 2000) INSERT INTO t SELECT printf('%0100d', i) FROM n;"));
+    ASSERT_TRUE(
+        c.execute_batch("CREATE TABLE t (v TEXT);"
+                        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 2000) INSERT INTO t SELECT printf('%0100d', i) FROM n;"));
     root = query_int(c, "SELECT rootpage FROM sqlite_schema WHERE name = 't'");
   }
   // Point the first child of the table's root (an interior page) at the root itself: the
@@ -325,8 +330,8 @@ TEST(CatalogOpen, QuickCheckProblemIsDamageWithItsAnswer) {
   std::string bytes = read_text(db);
   const std::size_t page = 4096 * static_cast<std::size_t>(root - 1);
   ASSERT_EQ(static_cast<unsigned char>(bytes[page]), 0x05);  // interior table page
-  const std::size_t first_cell =
-      (static_cast<unsigned char>(bytes[page + 12]) << 8) | static_cast<unsigned char>(bytes[page + 13]);
+  const std::size_t first_cell = (static_cast<unsigned char>(bytes[page + 12]) << 8) |
+                                 static_cast<unsigned char>(bytes[page + 13]);
   bytes[page + first_cell + 0] = 0;
   bytes[page + first_cell + 1] = 0;
   bytes[page + first_cell + 2] = 0;
@@ -337,8 +342,8 @@ TEST(CatalogOpen, QuickCheckProblemIsDamageWithItsAnswer) {
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error().kind, CatalogErrorKind::Damaged);
   // quick_check's first row, which lists the problems found.
-  EXPECT_TRUE(opened.error().message().starts_with(
-      "the library is damaged: *** in database main ***\n"))
+  EXPECT_TRUE(
+      opened.error().message().starts_with("the library is damaged: *** in database main ***\n"))
       << opened.error().message();
   EXPECT_NE(opened.error().message().find("2nd reference to page"), std::string::npos);
   EXPECT_TRUE(is_damage(opened.error()));

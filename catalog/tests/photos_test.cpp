@@ -73,8 +73,8 @@ class Photos : public ::testing::Test {
   fs::path store_preview(std::int64_t id, const char* key) {
     auto written = write_preview(dir_.path(), id, key, bytes_of("jpeg"));
     EXPECT_TRUE(written);
-    auto recorded =
-        set_thumb_if_unchanged(catalog(), id, key, text_of("SELECT settings FROM photos WHERE id = ?1", id));
+    auto recorded = set_thumb_if_unchanged(
+        catalog(), id, key, text_of("SELECT settings FROM photos WHERE id = ?1", id));
     EXPECT_TRUE(recorded && *recorded);
     return *written;
   }
@@ -121,12 +121,12 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
        ColorLabel::None},
       {"height 2^32", "UPDATE photos SET height = 4294967296 WHERE id = ?1", true, true, 0,
        Flag::None, ColorLabel::None},
-      {"width as text", "UPDATE photos SET width = 'wide' WHERE id = ?1", true, true, 0,
-       Flag::None, ColorLabel::None},
+      {"width as text", "UPDATE photos SET width = 'wide' WHERE id = ?1", true, true, 0, Flag::None,
+       ColorLabel::None},
       {"iso -1", "UPDATE photos SET iso = -1 WHERE id = ?1", true, false, 0, Flag::None,
        ColorLabel::None},
-      {"title as blob", "UPDATE photos SET title = X'41' WHERE id = ?1", true, false, 0,
-       Flag::None, ColorLabel::None},
+      {"title as blob", "UPDATE photos SET title = X'41' WHERE id = ?1", true, false, 0, Flag::None,
+       ColorLabel::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,9 +250,9 @@ TEST_F(Photos, InsertStoresEveryFieldAndReadsItBack) {
   ASSERT_TRUE(b);
   EXPECT_FALSE(b->iso || b->aperture || b->focal || b->lat || b->lon);
   EXPECT_EQ(b->folder, photo->folder);
-  EXPECT_EQ(int_of("SELECT lat IS NULL AND lon IS NULL AND iso IS NULL FROM photos WHERE id = ?1",
-                   bare),
-            1);
+  EXPECT_EQ(
+      int_of("SELECT lat IS NULL AND lon IS NULL AND iso IS NULL FROM photos WHERE id = ?1", bare),
+      1);
 }
 
 TEST_F(Photos, InsertOfEditedSettingsMarksThePhotoEdited) {
@@ -465,9 +465,9 @@ TEST_F(Photos, FailedSaveLeavesNoChange) {
 }
 
 TEST_F(Photos, FailedInsertLeavesOnlyItsFolder) {
-  ASSERT_TRUE(db().execute_batch(
-      "CREATE TEMP TRIGGER fail BEFORE INSERT ON photo_keywords BEGIN "
-      "SELECT RAISE(ABORT, 'injected'); END"));
+  ASSERT_TRUE(
+      db().execute_batch("CREATE TEMP TRIGGER fail BEFORE INSERT ON photo_keywords BEGIN "
+                         "SELECT RAISE(ABORT, 'injected'); END"));
   NewPhoto p;
   p.path = "/new/folder/x.jpg";
   p.keywords = {"k"};
@@ -483,10 +483,10 @@ TEST_F(Photos, FailedInsertLeavesOnlyItsFolder) {
 // Imports batch their rows in one transaction of their own; a photo that fails inside it
 // leaves nothing, and the others commit with the batch.
 TEST_F(Photos, InsertsNestInsideTheCallersTransaction) {
-  ASSERT_TRUE(db().execute_batch(
-      "CREATE TEMP TRIGGER fail BEFORE INSERT ON photo_keywords WHEN "
-      "(SELECT path FROM photos WHERE id = NEW.photo) = '/b/bad.jpg' BEGIN "
-      "SELECT RAISE(ABORT, 'injected'); END"));
+  ASSERT_TRUE(
+      db().execute_batch("CREATE TEMP TRIGGER fail BEFORE INSERT ON photo_keywords WHEN "
+                         "(SELECT path FROM photos WHERE id = NEW.photo) = '/b/bad.jpg' BEGIN "
+                         "SELECT RAISE(ABORT, 'injected'); END"));
   ASSERT_TRUE(db().execute_batch("BEGIN DEFERRED"));
   for (const char* path : {"/b/1.jpg", "/b/bad.jpg", "/b/2.jpg"}) {
     NewPhoto p;
@@ -528,8 +528,8 @@ TEST(PhotoFaults, PreviewGoesOnlyWithACommittedSave) {
     auto before = read_photo(*catalog, id);
     ASSERT_TRUE(before);
     ASSERT_TRUE(write_preview(dir.path(), id, key_a, bytes_of("jpeg")));
-    ASSERT_TRUE(*set_thumb_if_unchanged(*catalog, id, key_a,
-                                        settings::settings_to_json(before->settings)));
+    ASSERT_TRUE(
+        *set_thumb_if_unchanged(*catalog, id, key_a, settings::settings_to_json(before->settings)));
     PhotoEdits edits = *load_photo(*catalog, id);
     edits.settings.exposure = before->settings.exposure + 0.25f;
     edits.keywords.push_back("d" + std::to_string(n));
@@ -567,7 +567,10 @@ TEST_F(Photos, KeywordsMergeByLetterCaseAndAreCleaned) {
                           std::vector<std::string>{"Sunset", " sunset ", "SUNSET\t", "\x01\x02",
                                                    "  ", std::string(150, 'x')});
   }));
-  ASSERT_TRUE(write_keywords(catalog(), second, std::vector<std::string>{"sunSET", "a\x7f" "b"}));
+  ASSERT_TRUE(write_keywords(catalog(), second,
+                             std::vector<std::string>{"sunSET",
+                                                      "a\x7f"
+                                                      "b"}));
   EXPECT_EQ(all_keywords(), (std::vector<std::string>{"Sunset", std::string(100, 'x'), "ab"}));
   EXPECT_EQ(read_photo(catalog(), first)->keywords,
             (std::vector<std::string>{"Sunset", std::string(100, 'x')}));
@@ -577,9 +580,13 @@ TEST_F(Photos, KeywordsMergeByLetterCaseAndAreCleaned) {
   // Names travel inside one JSON text: quotes and backslashes are plain characters.
   const std::int64_t third = insert("/k/3.jpg");
   ASSERT_TRUE(write_keywords(catalog(), third,
-                             std::vector<std::string>{"say \"hi\"", "back\\slash", "\xc3\x9c" "ber"}));
+                             std::vector<std::string>{"say \"hi\"", "back\\slash",
+                                                      "\xc3\x9c"
+                                                      "ber"}));
   EXPECT_EQ(read_photo(catalog(), third)->keywords,
-            (std::vector<std::string>{"back\\slash", "say \"hi\"", "\xc3\x9c" "ber"}));
+            (std::vector<std::string>{"back\\slash", "say \"hi\"",
+                                      "\xc3\x9c"
+                                      "ber"}));
 
   // Writing again replaces the links.
   ASSERT_TRUE(write_keywords(catalog(), first, std::vector<std::string>{"ab"}));
@@ -612,13 +619,17 @@ TEST(CleanKeyword, Table) {
   };
   const Case cases[] = {
       {"  beach ", "beach"},
-      {"\xe2\x80\x83" "beach\xc2\xa0", "beach"},  // em space, no-break space
+      {"\xe2\x80\x83"
+       "beach\xc2\xa0",
+       "beach"},  // em space, no-break space
       {"tab\tinside", "tabinside"},
       {"\x01\x1f\x7f", std::nullopt},
       {"\xc2\x85", std::nullopt},  // U+0085 is both white space and a control character
       {"", std::nullopt},
       {"   ", std::nullopt},
-      {"a\xc2\x9f" "b", "ab"},
+      {"a\xc2\x9f"
+       "b",
+       "ab"},
       {"\xff", "\xef\xbf\xbd"},
   };
   for (const Case& c : cases) {

@@ -32,12 +32,9 @@ TEST(Previews, PathHasOneSubFolderPerIdModuloHundred) {
     const char* relative;
   };
   const Case cases[] = {
-      {7, "previews/07/7-0123456789ab.jpg"},
-      {1234, "previews/34/1234-0123456789ab.jpg"},
-      {100, "previews/00/100-0123456789ab.jpg"},
-      {99, "previews/99/99-0123456789ab.jpg"},
-      {0, "previews/00/0-0123456789ab.jpg"},
-      {-7, "previews/93/-7-0123456789ab.jpg"},
+      {7, "previews/07/7-0123456789ab.jpg"},       {1234, "previews/34/1234-0123456789ab.jpg"},
+      {100, "previews/00/100-0123456789ab.jpg"},   {99, "previews/99/99-0123456789ab.jpg"},
+      {0, "previews/00/0-0123456789ab.jpg"},       {-7, "previews/93/-7-0123456789ab.jpg"},
       {-100, "previews/00/-100-0123456789ab.jpg"},
   };
   for (const Case& c : cases) {
@@ -112,11 +109,11 @@ TEST(Previews, ReopeningPurgesRemovedPhotos) {
         "INSERT INTO keywords (id, name) VALUES (1, 'only on the original'), (2, 'shared'), "
         "(3, 'unused');"
         "INSERT INTO collections (id, name) VALUES (1, 'album');"));
-    auto links = c.prepare(
-        "INSERT INTO photo_keywords (photo, keyword) VALUES (?1, 1), (?1, 2), (?2, 2);");
+    auto links =
+        c.prepare("INSERT INTO photo_keywords (photo, keyword) VALUES (?1, 1), (?1, 2), (?2, 2);");
     ASSERT_TRUE(links && links->bind(1, original).bind(2, copy).execute());
-    auto more = c.prepare(
-        "INSERT INTO collection_photos (collection, photo) VALUES (1, ?1), (1, ?2);");
+    auto more =
+        c.prepare("INSERT INTO collection_photos (collection, photo) VALUES (1, ?1), (1, ?2);");
     ASSERT_TRUE(more && more->bind(1, original).bind(2, copy).execute());
     auto history = c.prepare(
         "INSERT INTO history (photo, label, settings, at) VALUES (?1, 'Exposure', '{}', 1);");
@@ -173,8 +170,8 @@ TEST(Previews, PendingThumbsAreNewestFirstAndLimited) {
   sql::Connection& c = catalog->connection();
   std::vector<std::int64_t> waiting;
   for (int i = 0; i < 12; ++i) {
-    waiting.push_back(insert_raw_photo(
-        c, {.path = "/p/" + std::to_string(i) + ".jpg", .settings = "{\"n\":" + std::to_string(i) + "}"}));
+    waiting.push_back(insert_raw_photo(c, {.path = "/p/" + std::to_string(i) + ".jpg",
+                                           .settings = "{\"n\":" + std::to_string(i) + "}"}));
   }
   insert_raw_photo(c, {.thumb = key_a});
   insert_raw_photo(c, {.removed = true});
@@ -190,8 +187,9 @@ TEST(Previews, PendingThumbsAreNewestFirstAndLimited) {
   }
 
   // A path stored as a blob by another program fails the collection.
-  ASSERT_TRUE(c.execute_batch("UPDATE photos SET path = X'00' WHERE id = (SELECT MAX(id) FROM "
-                              "photos WHERE thumb = '' AND removed = 0)"));
+  ASSERT_TRUE(
+      c.execute_batch("UPDATE photos SET path = X'00' WHERE id = (SELECT MAX(id) FROM "
+                      "photos WHERE thumb = '' AND removed = 0)"));
   auto broken = pending_thumbs(*catalog, 8);
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error().kind, CatalogErrorKind::Sqlite);

@@ -281,7 +281,8 @@ TEST_F(Search, ScopesListAndCountTheSamePhotosNeverRemovedOnes) {
       {"keyword is no pattern", scope::Keyword{"s%"}, {"s%.jpg"}},
       {"part of a keyword", scope::Keyword{"se"}, {}},
       {"album", scope::Collection{*album}, {"edited.jpg", "s%.jpg"}},
-      {"smart album with no rules", scope::Collection{smart_album({})},
+      {"smart album with no rules",
+       scope::Collection{smart_album({})},
        {"copy.jpg", "edited.jpg", "s%.jpg", "sea.jpg"}},
   };
   for (const Case& c : cases) {
@@ -427,11 +428,12 @@ TEST_F(Search, RowsMapStoredValuesAndABadRowFailsTheList) {
 
 TEST_F(Search, ParametersBindByTypeAndMustMatchInNumber) {
   add({.name = "a.jpg"});
-  auto s = db().prepare("SELECT typeof(?1), typeof(?2), typeof(?3), typeof(?4), typeof(?5), "
-                        "length(?5), ?2, ?3, ?4");
+  auto s = db().prepare(
+      "SELECT typeof(?1), typeof(?2), typeof(?3), typeof(?4), typeof(?5), "
+      "length(?5), ?2, ?3, ?4");
   ASSERT_TRUE(s);
-  const std::vector<SqlValue> values{std::monostate{}, std::int64_t{-7}, 2.5,
-                                     std::string("it's"), SqlBlob{}};
+  const std::vector<SqlValue> values{std::monostate{}, std::int64_t{-7}, 2.5, std::string("it's"),
+                                     SqlBlob{}};
   ASSERT_TRUE(bind_dynamic_params(*s, values));
   auto row = s->step();
   ASSERT_TRUE(row && *row);
@@ -454,8 +456,8 @@ TEST_F(Search, ParametersBindByTypeAndMustMatchInNumber) {
   auto rows = select_photo_rows(catalog(), clauses, {}, "p.id");
   ASSERT_FALSE(rows);
   EXPECT_EQ(rows.error().sqlite.code, SQLITE_RANGE);
-  auto fetched = select_photo_rows(catalog(), clauses, std::vector<SqlValue>{std::int64_t{0}},
-                                   "p.id");
+  auto fetched =
+      select_photo_rows(catalog(), clauses, std::vector<SqlValue>{std::int64_t{0}}, "p.id");
   ASSERT_TRUE(fetched) << fetched.error().message();
   EXPECT_EQ(fetched->size(), 1u);
 }

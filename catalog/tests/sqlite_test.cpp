@@ -37,10 +37,10 @@ TEST(SqliteWrapper, CacheKeepsSixteenAndDropsTheLeastRecentlyUsed) {
   TempFolder dir;
   Connection c = open_raw(dir / "t.sqlite");
   // Seventeen distinct texts; A is used again after fifteen others, so B is the oldest.
-  static constexpr Sql texts[] = {
-      "SELECT 0", "SELECT 1", "SELECT 2",  "SELECT 3",  "SELECT 4",  "SELECT 5",
-      "SELECT 6", "SELECT 7", "SELECT 8",  "SELECT 9",  "SELECT 10", "SELECT 11",
-      "SELECT 12", "SELECT 13", "SELECT 14", "SELECT 15", "SELECT 16"};
+  static constexpr Sql texts[] = {"SELECT 0",  "SELECT 1",  "SELECT 2",  "SELECT 3",  "SELECT 4",
+                                  "SELECT 5",  "SELECT 6",  "SELECT 7",  "SELECT 8",  "SELECT 9",
+                                  "SELECT 10", "SELECT 11", "SELECT 12", "SELECT 13", "SELECT 14",
+                                  "SELECT 15", "SELECT 16"};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(run_select(c, texts[i]), i);
   EXPECT_EQ(c.cached_statement_count(), 16u);
   EXPECT_EQ(run_select(c, texts[0]), 0);  // a hit: A becomes the most recent
@@ -183,10 +183,11 @@ TEST(SqliteWrapper, TransactionCommitsOrRollsBackWhole) {
   EXPECT_EQ(query_int(c, "SELECT COUNT(*) FROM t"), 2);
 
   // A failing COMMIT (a deferred foreign key) is rolled back too.
-  ASSERT_TRUE(c.execute_batch("PRAGMA foreign_keys = ON;"
-                              "CREATE TABLE p (id INTEGER PRIMARY KEY);"
-                              "CREATE TABLE k (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY "
-                              "DEFERRED)"));
+  ASSERT_TRUE(
+      c.execute_batch("PRAGMA foreign_keys = ON;"
+                      "CREATE TABLE p (id INTEGER PRIMARY KEY);"
+                      "CREATE TABLE k (p INTEGER REFERENCES p(id) DEFERRABLE INITIALLY "
+                      "DEFERRED)"));
   auto commit_fails = with_transaction(c, [&]() -> base::Result<void, SqliteFailure> {
     if (auto r = insert(4); !r) return r;
     return c.execute_batch("INSERT INTO k (p) VALUES (99)");

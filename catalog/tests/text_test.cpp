@@ -18,13 +18,15 @@ TEST(Text, IllFormedSequencesBecomeReplacementCharacters) {
   };
   const Case cases[] = {
       {"plain", "plain", 5},
-      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", 1},               // four bytes, one character
-      {"\x80", fffd, 1},                                          // stray continuation byte
-      {"\xc0\xaf", std::string(fffd) + fffd, 2},                  // overlong "/"
-      {"\xed\xa0\x80", std::string(fffd) + fffd + fffd, 3},       // surrogate
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", 1},                      // four bytes, one character
+      {"\x80", fffd, 1},                                                // stray continuation byte
+      {"\xc0\xaf", std::string(fffd) + fffd, 2},                        // overlong "/"
+      {"\xed\xa0\x80", std::string(fffd) + fffd + fffd, 3},             // surrogate
       {"\xf4\x90\x80\x80", std::string(fffd) + fffd + fffd + fffd, 4},  // above U+10FFFF
-      {"a\xe2\x82", std::string("a") + fffd + fffd, 3},           // cut off at the end
-      {"\xe2\x82" "a", std::string(fffd) + fffd + "a", 3},
+      {"a\xe2\x82", std::string("a") + fffd + fffd, 3},                 // cut off at the end
+      {"\xe2\x82"
+       "a",
+       std::string(fffd) + fffd + "a", 3},
       {std::string("\0b", 2), std::string("\0b", 2), 2},
   };
   for (const Case& c : cases) {
@@ -39,7 +41,10 @@ TEST(Text, IllFormedSequencesBecomeReplacementCharacters) {
 
 TEST(Text, TrimsUnicodeWhiteSpaceOnly) {
   EXPECT_EQ(trim_white_space("\xe3\x80\x80\t a b \xe2\x80\xa8"), "a b");  // ideographic, line sep.
-  EXPECT_EQ(trim_white_space("\xe2\x80\x8b" "a"), "\xe2\x80\x8b" "a");   // zero width space is not
+  EXPECT_EQ(trim_white_space("\xe2\x80\x8b"
+                             "a"),
+            "\xe2\x80\x8b"
+            "a");  // zero width space is not
   EXPECT_EQ(trim_white_space("   "), "");
 }
 

@@ -14,8 +14,7 @@ using doc::jobs::Job;
 // A job's state and a sending end, taken out of a body that returns at once.
 std::pair<std::shared_ptr<Job>, ChangeSender> job_and_sender(const doc::jobs::Jobs& jobs) {
   auto started = doc::jobs::start_job(
-      jobs, "bench",
-      [](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
+      jobs, "bench", [](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
         return std::pair(job, changes);
       });
   return *doc::jobs::job_result(started.result);

@@ -83,7 +83,9 @@ const Model* find_model(std::span<const Model> models, std::string_view id) {
   return nullptr;
 }
 
-bool belongs_here(const ModelFile& file) { return !file.platform || *file.platform == kPlatformTag; }
+bool belongs_here(const ModelFile& file) {
+  return !file.platform || *file.platform == kPlatformTag;
+}
 
 // The SHA-256 digest of a file as hex text. Fails with the system's message.
 base::Result<std::string, std::string> hash_file(const fs::path& path) {

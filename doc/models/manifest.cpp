@@ -16,8 +16,8 @@ namespace doc::models {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kKindWords = {"speech",    "subject",   "people",
-                                                        "language",  "translate", "runtime"};
+constexpr std::array<std::string_view, 6> kKindWords = {"speech",   "subject",   "people",
+                                                        "language", "translate", "runtime"};
 constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 32;
 constexpr std::size_t kMaxModels = 64;
 constexpr std::size_t kMaxFiles = 16;
@@ -45,8 +45,8 @@ class TableReader {
   Read<void> only(std::initializer_list<std::string_view> known) const {
     for (auto&& [key, node] : table_) {
       if (std::find(known.begin(), known.end(), key.str()) == known.end()) {
-        return base::fail(fmt::format("unknown key `{}` in {}{}", key.str(), what_,
-                                      where(key.source())));
+        return base::fail(
+            fmt::format("unknown key `{}` in {}{}", key.str(), what_, where(key.source())));
       }
     }
     return {};
@@ -82,8 +82,8 @@ class TableReader {
     if (!value) return base::fail(wrong_type(key, *node, "an integer"));
     const std::int64_t v = value->get();
     if (v < 0 || static_cast<std::uint64_t>(v) > max) {
-      return base::fail(fmt::format("key `{}` in {}{} is out of range: {} (0 to {})", key,
-                                    what_, where(node->source()), v, max));
+      return base::fail(fmt::format("key `{}` in {}{} is out of range: {} (0 to {})", key, what_,
+                                    where(node->source()), v, max));
     }
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(v));
   }
@@ -147,8 +147,8 @@ Read<ModelKind> read_kind(const TableReader& reader) {
 
 Read<ModelFile> read_file(const toml::table& table) {
   const TableReader r(table, "a model file");
-  ZV_CHECK(r.only({"name", "platform", "size", "sha256", "upstream", "archive", "archive_sha256",
-                   "member"}));
+  ZV_CHECK(r.only(
+      {"name", "platform", "size", "sha256", "upstream", "archive", "archive_sha256", "member"}));
   ModelFile file;
   ZV_READ(file.name, r.text("name"));
   ZV_READ(file.platform, r.optional_text("platform"));
@@ -238,8 +238,9 @@ std::optional<std::string> first_broken_file(const Model& model) {
     const bool broken =
         !is_safe_name(f.name) || f.size == 0 || f.size > kMaxFileSize || !is_hex_digest(f.sha256) ||
         (f.archive_sha256 && !is_hex_digest(*f.archive_sha256)) ||
-        std::any_of(model.file.begin(), model.file.begin() + static_cast<std::ptrdiff_t>(i),
-                    [&](const ModelFile& e) { return e.name == f.name && e.platform == f.platform; });
+        std::any_of(
+            model.file.begin(), model.file.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const ModelFile& e) { return e.name == f.name && e.platform == f.platform; });
     if (broken) return fmt::format("{} in {}", f.name, model.id);
   }
   return std::nullopt;
@@ -295,8 +296,8 @@ std::string_view model_kind_word(ModelKind kind) {
 bool is_safe_name(std::string_view text) {
   if (text.empty() || text.size() > kMaxSafeNameBytes || text.front() == '.') return false;
   return std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '.' || c == '_' || c == '-';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
   });
 }
 

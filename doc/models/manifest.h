@@ -35,7 +35,7 @@ struct ModelFile {
   std::optional<std::string> upstream;  // where the file comes from originally
   std::optional<std::string> archive;   // the archive it was taken from, if any
   std::optional<std::string> archive_sha256;
-  std::optional<std::string> member;    // its path inside that archive
+  std::optional<std::string> member;  // its path inside that archive
   bool operator==(const ModelFile&) const = default;
 };
 

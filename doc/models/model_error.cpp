@@ -11,16 +11,26 @@ namespace {
 std::string_view kind_name(ModelError::Kind kind) {
   using K = ModelError::Kind;
   switch (kind) {
-    case K::Manifest: return "Manifest";
-    case K::NotInstalled: return "NotInstalled";
-    case K::NotForThisComputer: return "NotForThisComputer";
-    case K::Download: return "Download";
-    case K::Damaged: return "Damaged";
-    case K::Io: return "Io";
-    case K::Cancelled: return "Cancelled";
-    case K::Model: return "Model";
-    case K::Input: return "Input";
-    case K::Unavailable: return "Unavailable";
+    case K::Manifest:
+      return "Manifest";
+    case K::NotInstalled:
+      return "NotInstalled";
+    case K::NotForThisComputer:
+      return "NotForThisComputer";
+    case K::Download:
+      return "Download";
+    case K::Damaged:
+      return "Damaged";
+    case K::Io:
+      return "Io";
+    case K::Cancelled:
+      return "Cancelled";
+    case K::Model:
+      return "Model";
+    case K::Input:
+      return "Input";
+    case K::Unavailable:
+      return "Unavailable";
   }
   return "Manifest";
 }
@@ -32,12 +42,24 @@ std::string quoted(std::string_view text) {
   for (char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (byte < 0x20 || byte == 0x7F) {
           out += fmt::format("\\u{{{:x}}}", byte);
@@ -54,17 +76,26 @@ std::string quoted(std::string_view text) {
 
 std::string ModelError::message() const {
   switch (kind) {
-    case Kind::Manifest: return fmt::format("the model list is damaged: {}", text);
-    case Kind::NotInstalled: return fmt::format("the model {} is not downloaded", text);
+    case Kind::Manifest:
+      return fmt::format("the model list is damaged: {}", text);
+    case Kind::NotInstalled:
+      return fmt::format("the model {} is not downloaded", text);
     case Kind::NotForThisComputer:
       return fmt::format("the model {} is not made for this computer", text);
-    case Kind::Download: return fmt::format("download: {}", text);
-    case Kind::Damaged: return fmt::format("the model file {} does not match its checksum", text);
-    case Kind::Io: return fmt::format("file: {}", text);
-    case Kind::Cancelled: return "cancelled";
-    case Kind::Model: return fmt::format("the model could not run: {}", text);
-    case Kind::Input: return fmt::format("the input is not usable: {}", text);
-    case Kind::Unavailable: return fmt::format("not available here: {}", text);
+    case Kind::Download:
+      return fmt::format("download: {}", text);
+    case Kind::Damaged:
+      return fmt::format("the model file {} does not match its checksum", text);
+    case Kind::Io:
+      return fmt::format("file: {}", text);
+    case Kind::Cancelled:
+      return "cancelled";
+    case Kind::Model:
+      return fmt::format("the model could not run: {}", text);
+    case Kind::Input:
+      return fmt::format("the input is not usable: {}", text);
+    case Kind::Unavailable:
+      return fmt::format("not available here: {}", text);
   }
   return text;
 }

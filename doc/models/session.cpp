@@ -234,8 +234,8 @@ base::Result<std::shared_ptr<ModelSession>, ModelError> load_model_session(
     output_names.push_back(std::move(*name));
   }
 
-  std::shared_ptr<ModelSession> session(
-      new ModelSession(std::move(*input_name), std::move(output_names), mask_spec, guard.release()));
+  std::shared_ptr<ModelSession> session(new ModelSession(
+      std::move(*input_name), std::move(output_names), mask_spec, guard.release()));
   cache.entries.emplace_back(model_path, session);
   return session;
 }

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <limits>
 #include <stdexcept>
@@ -66,16 +66,16 @@ TEST(Jobs, ProgressRules) {
     SCOPED_TRACE(c.name);
     Jobs jobs = new_jobs();
     ChangeReceiver rx = job_changes(jobs);
-    auto started = start_job(jobs, "progress", [&](const std::shared_ptr<Job>& job,
-                                                   const ChangeSender& changes) {
-      ProgressRun run;
-      for (float v : c.values) {
-        set_job_progress(*job, changes, v);
-        run.notified.push_back(rx.try_receive() == job->id());
-      }
-      run.stored = job_progress(*job);
-      return run;
-    });
+    auto started = start_job(jobs, "progress",
+                             [&](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
+                               ProgressRun run;
+                               for (float v : c.values) {
+                                 set_job_progress(*job, changes, v);
+                                 run.notified.push_back(rx.try_receive() == job->id());
+                               }
+                               run.stored = job_progress(*job);
+                               return run;
+                             });
     auto run = job_result(started.result);
     ASSERT_TRUE(run.has_value());
     EXPECT_EQ(run->notified, c.notifies);
@@ -88,15 +88,15 @@ TEST(Jobs, ProgressRules) {
 TEST(Jobs, ThousandSmallStepsNotifyAlongTheWay) {
   Jobs jobs = new_jobs();
   ChangeReceiver rx = job_changes(jobs);
-  auto started = start_job(jobs, "steps", [&](const std::shared_ptr<Job>& job,
-                                              const ChangeSender& changes) {
-    std::vector<float> notified_at;
-    for (int i = 1; i <= 1000; ++i) {
-      set_job_progress(*job, changes, static_cast<float>(i) / 1000.0f);
-      if (rx.try_receive()) notified_at.push_back(job_progress(*job));
-    }
-    return notified_at;
-  });
+  auto started =
+      start_job(jobs, "steps", [&](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
+        std::vector<float> notified_at;
+        for (int i = 1; i <= 1000; ++i) {
+          set_job_progress(*job, changes, static_cast<float>(i) / 1000.0f);
+          if (rx.try_receive()) notified_at.push_back(job_progress(*job));
+        }
+        return notified_at;
+      });
   auto notified_at = job_result(started.result);
   ASSERT_TRUE(notified_at.has_value());
   ASSERT_GE(notified_at->size(), 90u);
@@ -114,15 +114,15 @@ TEST(Jobs, FullChannelDropsWithoutBlockingAndOnlyForThatListener) {
   Jobs jobs = new_jobs();
   ChangeReceiver stalled = job_changes(jobs);
   ChangeReceiver reader = job_changes(jobs);
-  auto started = start_job(jobs, "flood", [&](const std::shared_ptr<Job>& job,
-                                              const ChangeSender& changes) {
-    std::size_t read = 0;
-    for (int i = 0; i < 300; ++i) {
-      notify_job_changed(*job, changes);
-      if (reader.try_receive() == job->id()) ++read;
-    }
-    return read;
-  });
+  auto started =
+      start_job(jobs, "flood", [&](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
+        std::size_t read = 0;
+        for (int i = 0; i < 300; ++i) {
+          notify_job_changed(*job, changes);
+          if (reader.try_receive() == job->id()) ++read;
+        }
+        return read;
+      });
   auto read = job_result(started.result);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ(*read, 300u);
@@ -156,16 +156,16 @@ TEST(Jobs, NumbersStartAtOneAndAreNeverReused) {
 TEST(Jobs, FinishedJobReportsItsEndAndItsResult) {
   Jobs jobs = new_jobs();
   ChangeReceiver rx = job_changes(jobs);
-  auto started = start_job(jobs, "download onnxruntime", [](const std::shared_ptr<Job>& job,
-                                                            const ChangeSender& changes) {
-    char name[16] = {};
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    set_job_progress(*job, changes, 0.5f);
-    set_job_status(*job, JobStatus::done());
-    set_job_progress(*job, changes, 1.0f);
-    notify_job_changed(*job, changes);
-    return std::string(name);
-  });
+  auto started = start_job(jobs, "download onnxruntime",
+                           [](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
+                             char name[16] = {};
+                             pthread_getname_np(pthread_self(), name, sizeof name);
+                             set_job_progress(*job, changes, 0.5f);
+                             set_job_status(*job, JobStatus::done());
+                             set_job_progress(*job, changes, 1.0f);
+                             notify_job_changed(*job, changes);
+                             return std::string(name);
+                           });
   // The name is cut to the 15 bytes a thread name can hold.
   EXPECT_EQ(job_result(started.result), std::string("job: download o"));
   EXPECT_EQ(drain(rx), 3u);
@@ -179,11 +179,11 @@ TEST(Jobs, FinishedJobReportsItsEndAndItsResult) {
 
 TEST(Jobs, ThrowingBodyEndsWithoutAResult) {
   Jobs jobs = new_jobs();
-  auto started = start_job(jobs, "broken", [](const std::shared_ptr<Job>& job,
-                                              const ChangeSender& changes) -> int {
-    set_job_progress(*job, changes, 0.25f);
-    throw std::runtime_error("lost");
-  });
+  auto started = start_job(jobs, "broken",
+                           [](const std::shared_ptr<Job>& job, const ChangeSender& changes) -> int {
+                             set_job_progress(*job, changes, 0.25f);
+                             throw std::runtime_error("lost");
+                           });
   auto result = job_result(started.result);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error(), JobError::NoResult);
@@ -203,11 +203,11 @@ TEST(Jobs, CancelSetsTheFlagOfThatJobOnly) {
     notify_job_changed(*job, changes);
     return cancelled;
   };
-  auto other = start_job(jobs, "other", [released](const std::shared_ptr<Job>& job,
-                                                   const ChangeSender&) {
-    released.wait();
-    return is_job_cancelled(*job);
-  });
+  auto other =
+      start_job(jobs, "other", [released](const std::shared_ptr<Job>& job, const ChangeSender&) {
+        released.wait();
+        return is_job_cancelled(*job);
+      });
   auto target = start_job(jobs, "target", waits_for_cancel);
   cancel_job(jobs, 99);  // no such job
   EXPECT_FALSE(is_job_cancelled(*target.job));
@@ -260,13 +260,13 @@ TEST(Jobs, WakersRunWhenANumberOrTheResultArrives) {
   rx.on_ready([&] { change_woke.set_value(std::this_thread::get_id()); });
 
   std::promise<void> go;
-  auto started = start_job(jobs, "w", [gate = go.get_future().share()](
-                                          const std::shared_ptr<Job>& job,
-                                          const ChangeSender& changes) {
-    gate.wait();
-    notify_job_changed(*job, changes);
-    return 7;
-  });
+  auto started = start_job(jobs, "w",
+                           [gate = go.get_future().share()](const std::shared_ptr<Job>& job,
+                                                            const ChangeSender& changes) {
+                             gate.wait();
+                             notify_job_changed(*job, changes);
+                             return 7;
+                           });
   std::promise<void> result_woke;
   started.result.on_ready([&] { result_woke.set_value(); });
   EXPECT_FALSE(started.result.ready());
@@ -292,11 +292,11 @@ TEST(Jobs, ChannelClosesWhenTheLastSenderIsGone) {
   {
     Jobs jobs = new_jobs();
     rx.emplace(job_changes(jobs));
-    auto started = start_job(jobs, "last", [](const std::shared_ptr<Job>& job,
-                                              const ChangeSender& changes) {
-      notify_job_changed(*job, changes);
-      return 0;
-    });
+    auto started =
+        start_job(jobs, "last", [](const std::shared_ptr<Job>& job, const ChangeSender& changes) {
+          notify_job_changed(*job, changes);
+          return 0;
+        });
     ASSERT_TRUE(job_result(started.result).has_value());
     EXPECT_FALSE(rx->closed());
   }

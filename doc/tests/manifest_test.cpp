@@ -225,14 +225,9 @@ TEST(ModelManifest, ReadsEveryField) {
   EXPECT_EQ(subject.needs, "rt");
   EXPECT_EQ(subject.licence, "MIT");
   EXPECT_EQ(subject.weights_licence, "CC-BY-4.0");
-  const ModelFile expected_file{"mask.onnx",
-                                "linux-x86_64",
-                                4294967296u,
-                                kDigest,
-                                "https://u.example",
-                                "a.tgz",
-                                std::string(64, 'b'),
-                                "dir/mask.onnx"};
+  const ModelFile expected_file{
+      "mask.onnx",         "linux-x86_64", 4294967296u,          kDigest,
+      "https://u.example", "a.tgz",        std::string(64, 'b'), "dir/mask.onnx"};
   ASSERT_EQ(subject.file.size(), 1u);
   EXPECT_EQ(subject.file[0], expected_file);
   // Absent optional keys.
@@ -248,8 +243,8 @@ TEST(ModelManifest, ReadsEveryField) {
 
 TEST(ModelManifest, KindWords) {
   const std::vector<std::pair<std::string, ModelKind>> words = {
-      {"speech", ModelKind::Speech},     {"subject", ModelKind::Subject},
-      {"people", ModelKind::People},     {"language", ModelKind::Language},
+      {"speech", ModelKind::Speech},       {"subject", ModelKind::Subject},
+      {"people", ModelKind::People},       {"language", ModelKind::Language},
       {"translate", ModelKind::Translate}, {"runtime", ModelKind::Runtime}};
   for (const auto& [word, kind] : words) {
     auto manifest = parse_model_manifest(manifest_text({{.kind = word}}));
@@ -297,8 +292,8 @@ TEST(ModelError, DisplayAndDiagnosticForms) {
        "Manifest(\"too large\")"},
       {ModelError::not_installed("people"), "the model people is not downloaded",
        "NotInstalled(\"people\")"},
-      {ModelError::not_for_this_computer("people"), "the model people is not made for this computer",
-       "NotForThisComputer(\"people\")"},
+      {ModelError::not_for_this_computer("people"),
+       "the model people is not made for this computer", "NotForThisComputer(\"people\")"},
       {ModelError::download("the server answered 404"), "download: the server answered 404",
        "Download(\"the server answered 404\")"},
       {ModelError::damaged("mask.onnx"), "the model file mask.onnx does not match its checksum",

@@ -43,9 +43,8 @@ class OpenCounter {
   std::size_t opens_of(const fs::path& path) const {
     const auto log = faults_.log();
     const std::string prefix = "open " + path.string();
-    return static_cast<std::size_t>(std::count_if(log.begin(), log.end(), [&](const auto& e) {
-      return e.starts_with(prefix);
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        log.begin(), log.end(), [&](const auto& e) { return e.starts_with(prefix); }));
   }
   FaultFileOps& faults() { return faults_; }
 
@@ -57,9 +56,9 @@ class OpenCounter {
 TEST(ModelFiles, PlatformDecidesWhichFilesAreNeeded) {
   const Model everywhere = model_with("a", {file_for("common.bin", "x")});
   const Model elsewhere = model_with("b", {file_for("lib.dll", "x", "windows-x86_64")});
-  const Model mixed = model_with("c", {file_for("lib.dll", "x", "windows-x86_64"),
-                                       file_for("lib.so", "xy", "linux-x86_64"),
-                                       file_for("weights.bin", "xyz")});
+  const Model mixed =
+      model_with("c", {file_for("lib.dll", "x", "windows-x86_64"),
+                       file_for("lib.so", "xy", "linux-x86_64"), file_for("weights.bin", "xyz")});
   EXPECT_EQ(model_files_for_platform(everywhere).size(), 1u);
   EXPECT_TRUE(model_files_for_platform(elsewhere).empty());
   const auto here = model_files_for_platform(mixed);
@@ -127,8 +126,8 @@ TEST(ModelFiles, PresenceLooksAtTypeAndLengthOnly) {
 // could no longer be read, or one whose bytes changed behind the program's back.
 TEST(ModelFiles, VerificationHashesAFileOnce) {
   TempFolder root;
-  const Model m = model_with("a", {file_for("one.bin", "first file"),
-                                   file_for("two.bin", "second file")});
+  const Model m =
+      model_with("a", {file_for("one.bin", "first file"), file_for("two.bin", "second file")});
   install(root.path(), m, {"first file", "second file"});
   const fs::path one = installed_model_file(root.path(), m, m.file[0]);
   const fs::path two = installed_model_file(root.path(), m, m.file[1]);
@@ -281,7 +280,7 @@ TEST(ModelFiles, WalkVisitsTheEntriesOfEachFolderInside) {
   fs::create_directories(root / "people/1.0");
   fs::create_directories(root / "people/0.9");
   fs::create_directories(root / "subject/2");
-  write_text(root / "loose.txt", "x");        // a file at the top: not a folder to list
+  write_text(root / "loose.txt", "x");          // a file at the top: not a folder to list
   write_text(root / "subject/notes.txt", "x");  // a file inside a folder: an entry
   TempFolder outside;
   fs::create_directories(outside / "hidden");
@@ -291,8 +290,8 @@ TEST(ModelFiles, WalkVisitsTheEntriesOfEachFolderInside) {
   walk_model_folders(root.path(), [&](const fs::directory_entry& e) {
     seen.insert(fs::relative(e.path(), root.path()).string());
   });
-  EXPECT_EQ(seen, (std::set<std::string>{"people/1.0", "people/0.9", "subject/2",
-                                         "subject/notes.txt"}));
+  EXPECT_EQ(seen,
+            (std::set<std::string>{"people/1.0", "people/0.9", "subject/2", "subject/notes.txt"}));
   bool any = false;
   walk_model_folders(root / "missing", [&](const fs::directory_entry&) { any = true; });
   EXPECT_FALSE(any);

@@ -15,7 +15,8 @@ std::vector<document::FilledPath> circles(int count) {
   std::uniform_real_distribution<double> pos(0, 200), radius(8, 20);
   std::vector<document::FilledPath> out;
   for (int i = 0; i < count; ++i)
-    out.push_back({geometry::circle_path({pos(rng), pos(rng)}, radius(rng), 0.01), document::FillRule::NonZero});
+    out.push_back({geometry::circle_path({pos(rng), pos(rng)}, radius(rng), 0.01),
+                   document::FillRule::NonZero});
   return out;
 }
 

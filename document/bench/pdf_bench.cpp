@@ -74,7 +74,8 @@ void BM_MemcpySameBytesFresh(benchmark::State& state) {
   const auto& jpeg = sample_jpeg();
   for (auto _ : state) {
     auto out = std::make_unique_for_overwrite<std::uint8_t[]>(kPages * kJpegBytes);
-    for (int p = 0; p < kPages; ++p) std::memcpy(out.get() + p * kJpegBytes, jpeg.data(), kJpegBytes);
+    for (int p = 0; p < kPages; ++p)
+      std::memcpy(out.get() + p * kJpegBytes, jpeg.data(), kJpegBytes);
     benchmark::DoNotOptimize(out.get());
     state.PauseTiming();
     out.reset();
@@ -89,7 +90,8 @@ void BM_MemcpySameBytesWarm(benchmark::State& state) {
   const auto& jpeg = sample_jpeg();
   std::vector<std::uint8_t> out(kPages * kJpegBytes);
   for (auto _ : state) {
-    for (int p = 0; p < kPages; ++p) std::memcpy(out.data() + p * kJpegBytes, jpeg.data(), kJpegBytes);
+    for (int p = 0; p < kPages; ++p)
+      std::memcpy(out.data() + p * kJpegBytes, jpeg.data(), kJpegBytes);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * kPages * std::int64_t(kJpegBytes));

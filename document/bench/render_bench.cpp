@@ -40,11 +40,14 @@ void blob(Path& p, std::mt19937& rng, Point centre, double radius, int n) {
   const double a = phase(rng), b = phase(rng), c = phase(rng), d = phase(rng);
   for (int i = 0; i < n; ++i) {
     const double t = 2 * std::numbers::pi * i / n;
-    const double r = radius * (1 + 0.25 * std::sin(3 * t + a) + 0.12 * std::sin(7 * t + b) + 0.05 * std::sin(23 * t + c) +
-                               0.02 * std::sin(97 * t + d)) +
+    const double r = radius * (1 + 0.25 * std::sin(3 * t + a) + 0.12 * std::sin(7 * t + b) +
+                               0.05 * std::sin(23 * t + c) + 0.02 * std::sin(97 * t + d)) +
                      jitter(rng);
     const Point q{centre.x + r * std::cos(t), centre.y + r * std::sin(t)};
-    if (i == 0) p.move_to(q); else p.line_to(q);
+    if (i == 0)
+      p.move_to(q);
+    else
+      p.line_to(q);
   }
   p.close();
 }
@@ -117,10 +120,17 @@ BENCHMARK(BM_MapViewDocumentRender)->Unit(benchmark::kMillisecond);
 void append(cairo_t* cr, const Path& p) {
   for (const geometry::PathElement& e : p.elements()) {
     switch (e.kind) {
-      case geometry::PathElement::Kind::MoveTo: cairo_move_to(cr, e.p[0].x, e.p[0].y); break;
-      case geometry::PathElement::Kind::LineTo: cairo_line_to(cr, e.p[0].x, e.p[0].y); break;
-      case geometry::PathElement::Kind::Close: cairo_close_path(cr); break;
-      default: break;
+      case geometry::PathElement::Kind::MoveTo:
+        cairo_move_to(cr, e.p[0].x, e.p[0].y);
+        break;
+      case geometry::PathElement::Kind::LineTo:
+        cairo_line_to(cr, e.p[0].x, e.p[0].y);
+        break;
+      case geometry::PathElement::Kind::Close:
+        cairo_close_path(cr);
+        break;
+      default:
+        break;
     }
   }
 }

@@ -58,7 +58,8 @@ std::vector<PrintCell> print_page_layout(const settings::PrintSettings& s) {
   return cells;
 }
 
-PrintCell place_in_cell(const PrintCell& cell, std::uint32_t width, std::uint32_t height, bool fill) {
+PrintCell place_in_cell(const PrintCell& cell, std::uint32_t width, std::uint32_t height,
+                        bool fill) {
   if (width == 0 || height == 0) return cell;
   const double sx = (cell.x1 - cell.x0) / width;
   const double sy = (cell.y1 - cell.y0) / height;
@@ -68,7 +69,9 @@ PrintCell place_in_cell(const PrintCell& cell, std::uint32_t width, std::uint32_
   return {cx - w / 2.0, cy - h / 2.0, cx + w / 2.0, cy + h / 2.0};
 }
 
-std::uint32_t print_photo_limit(std::uint8_t per_page) { return 50 * cells_per_page(per_page); }
+std::uint32_t print_photo_limit(std::uint8_t per_page) {
+  return 50 * cells_per_page(per_page);
+}
 
 std::uint64_t page_count(std::uint64_t photos, std::uint8_t per_page) {
   const std::uint64_t k = cells_per_page(per_page);

@@ -35,7 +35,8 @@ std::vector<PrintCell> print_page_layout(const settings::PrintSettings& settings
 // The rectangle a w × h pixel picture is drawn in, centred on the cell: scaled to fit inside,
 // or with `fill` to cover the cell (reaching beyond it; the caller clips). A picture with no
 // pixels takes the whole cell.
-PrintCell place_in_cell(const PrintCell& cell, std::uint32_t width, std::uint32_t height, bool fill);
+PrintCell place_in_cell(const PrintCell& cell, std::uint32_t width, std::uint32_t height,
+                        bool fill);
 
 // How many photos one print holds: 50 pages' worth (50, 100 or 200).
 std::uint32_t print_photo_limit(std::uint8_t per_page);

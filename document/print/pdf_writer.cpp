@@ -65,7 +65,8 @@ void append_pdf_number(std::string& out, double value) {
   const std::size_t e_at = sci.find('e');
   std::string_view mantissa = sci.substr(0, e_at);
   int exponent = 0;
-  std::from_chars(sci.data() + e_at + 1 + (sci[e_at + 1] == '+'), sci.data() + sci.size(), exponent);
+  std::from_chars(sci.data() + e_at + 1 + (sci[e_at + 1] == '+'), sci.data() + sci.size(),
+                  exponent);
   if (!mantissa.empty() && mantissa.front() == '-') {
     out.push_back('-');
     mantissa.remove_prefix(1);
@@ -161,7 +162,9 @@ void PdfWriter::begin_object(std::uint32_t id) {
   text_.append(" 0 obj\n");
 }
 
-void PdfWriter::end_object() { text_.append("\nendobj\n\n"); }
+void PdfWriter::end_object() {
+  text_.append("\nendobj\n\n");
+}
 
 void PdfWriter::begin_stream(std::uint32_t id, std::size_t length) {
   begin_object(id);

@@ -32,7 +32,10 @@ class ContentStream {
  public:
   // An operation: each operand followed by one space, then the operator.
   void op(std::initializer_list<double> operands, std::string_view op);
-  void op(std::string_view op) { op_begin(); text_.append(op); }
+  void op(std::string_view op) {
+    op_begin();
+    text_.append(op);
+  }
   // An operation whose operand is a name ("/Im0 Do").
   void name_op(std::string_view name, std::string_view op);
 

@@ -23,7 +23,9 @@ std::uint16_t pixel_side(double v, double lo, double hi) {
   return static_cast<std::uint16_t>(std::clamp(std::ceil(v), lo, hi));
 }
 
-double area_scale(const Affine& m) { return std::sqrt(std::abs(m.determinant())); }
+double area_scale(const Affine& m) {
+  return std::sqrt(std::abs(m.determinant()));
+}
 
 std::uint8_t channel_byte(double c) {
   if (!(c >= 0.0)) return 0;  // negative or NaN
@@ -35,8 +37,8 @@ Color average(Color a, Color b) {
   return {(a.r + b.r) * 0.5f, (a.g + b.g) * 0.5f, (a.b + b.b) * 0.5f, (a.a + b.a) * 0.5f};
 }
 
-bool apply_freeform(RenderState& state, const Paint::Freeform& freeform, float opacity, const Path& path,
-                    const Affine& world) {
+bool apply_freeform(RenderState& state, const Paint::Freeform& freeform, float opacity,
+                    const Path& path, const Affine& world) {
   if (freeform.points.empty() || path.empty()) return false;
   const Rect box = geometry::control_box(path);
   const double w = box.width(), h = box.height();
@@ -45,24 +47,30 @@ bool apply_freeform(RenderState& state, const Paint::Freeform& freeform, float o
   const std::vector<std::uint8_t> rgba = freeform_raster(freeform, box, pw, ph);
   const ImageSurface surface(premultiplied_pixmap(pw, ph, rgba));
   state.raster.set_image(surface, std::min(opacity, 1.0f), ImageExtend::Pad);
-  state.raster.set_paint_transform(Affine::translate(box.x0, box.y0) * Affine::scale(w / pw, h / ph));
+  state.raster.set_paint_transform(Affine::translate(box.x0, box.y0) *
+                                   Affine::scale(w / pw, h / ph));
   return true;
 }
 
-bool apply_pattern(RenderState& state, const Paint::Pattern& pattern, float opacity, const Affine& world) {
+bool apply_pattern(RenderState& state, const Paint::Pattern& pattern, float opacity,
+                   const Affine& world) {
   const Document& document = *state.document;
-  const auto it = std::find_if(document.patterns.begin(), document.patterns.end(),
-                               [&](const Shared<Definition>& d) { return d->id == pattern.pattern; });
+  const auto it =
+      std::find_if(document.patterns.begin(), document.patterns.end(),
+                   [&](const Shared<Definition>& d) { return d->id == pattern.pattern; });
   if (it == document.patterns.end()) return false;
   const Definition& def = **it;
-  const double w = std::abs(def.bounds.x1 - def.bounds.x0), h = std::abs(def.bounds.y1 - def.bounds.y0);
-  const double mx = std::min(def.bounds.x0, def.bounds.x1), my = std::min(def.bounds.y0, def.bounds.y1);
+  const double w = std::abs(def.bounds.x1 - def.bounds.x0),
+               h = std::abs(def.bounds.y1 - def.bounds.y0);
+  const double mx = std::min(def.bounds.x0, def.bounds.x1),
+               my = std::min(def.bounds.y0, def.bounds.y1);
   if (!(w > 1e-9) || !(h > 1e-9) || !std::isfinite(w) || !std::isfinite(h)) return false;
 
   const double s = area_scale(world * pattern.transform);
   const std::uint16_t tw = pixel_side(s * w, 1.0, 2048.0), th = pixel_side(s * h, 1.0, 2048.0);
   const Affine tile_transform = Affine::scale(tw / w, th / h) * Affine::translate(-mx, -my);
-  const Affine paint_transform = pattern.transform * Affine::translate(mx, my) * Affine::scale(w / tw, h / th);
+  const Affine paint_transform =
+      pattern.transform * Affine::translate(mx, my) * Affine::scale(w / tw, h / th);
 
   const PatternKey key{pattern.pattern, tw, th};
   PatternTile tile;
@@ -76,7 +84,8 @@ bool apply_pattern(RenderState& state, const Paint::Pattern& pattern, float opac
     if (budget.pattern_pixels > kMaxPatternPixels) return false;
     RenderOptions options = state.options;
     options.background.reset();
-    std::optional<RenderState> nested = nested_render_context(state, tw, th, tile_transform, std::move(options));
+    std::optional<RenderState> nested =
+        nested_render_context(state, tw, th, tile_transform, std::move(options));
     if (!nested) return false;
     for (const NodeRef& child : def.children) render_node(*nested, *child, tile_transform, 1);
     auto pixmap = std::make_shared<const Pixmap>(finish_render(std::move(*nested)));
@@ -90,13 +99,17 @@ bool apply_pattern(RenderState& state, const Paint::Pattern& pattern, float opac
 
 }  // namespace
 
-std::vector<std::pair<float, Color>> gradient_stop_list(std::span<const GradientStop> stops, float opacity) {
+std::vector<std::pair<float, Color>> gradient_stop_list(std::span<const GradientStop> stops,
+                                                        float opacity) {
   std::vector<GradientStop> sorted(stops.begin(), stops.end());
   // A NaN offset takes the field's default, 0.
-  for (GradientStop& s : sorted) s.offset = std::isnan(s.offset) ? 0.0f : std::clamp(s.offset, 0.0f, 1.0f);
+  for (GradientStop& s : sorted)
+    s.offset = std::isnan(s.offset) ? 0.0f : std::clamp(s.offset, 0.0f, 1.0f);
   if (sorted.size() >= 2)
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const GradientStop& a, const GradientStop& b) { return total_order_less(a.offset, b.offset); });
+                     [](const GradientStop& a, const GradientStop& b) {
+                       return total_order_less(a.offset, b.offset);
+                     });
   std::vector<std::pair<float, Color>> out;
   out.reserve(sorted.size() * 2);
   for (std::size_t i = 0; i < sorted.size(); ++i) {
@@ -117,8 +130,8 @@ std::pair<std::uint16_t, std::uint16_t> freeform_raster_size(const Rect& box, co
   return {pixel_side(s * box.width(), 2.0, 512.0), pixel_side(s * box.height(), 2.0, 512.0)};
 }
 
-std::vector<std::uint8_t> freeform_raster(const Paint::Freeform& freeform, const Rect& box, std::uint16_t width,
-                                          std::uint16_t height) {
+std::vector<std::uint8_t> freeform_raster(const Paint::Freeform& freeform, const Rect& box,
+                                          std::uint16_t width, std::uint16_t height) {
   std::vector<std::uint8_t> out(std::size_t{width} * height * 4);
   const double w = box.width(), h = box.height();
   std::vector<double> weights(freeform.points.size());
@@ -162,7 +175,8 @@ std::vector<std::uint8_t> freeform_raster(const Paint::Freeform& freeform, const
   return out;
 }
 
-bool apply_paint(RenderState& state, const Paint& paint, float opacity, const Path& path, const Affine& world) {
+bool apply_paint(RenderState& state, const Paint& paint, float opacity, const Path& path,
+                 const Affine& world) {
   // `opacity <= 0` is false for a NaN, which then draws as the field's default: opaque.
   if (std::isnan(opacity)) opacity = 1.0f;
   if (opacity <= 0.0f) return false;
@@ -187,7 +201,8 @@ bool apply_paint(RenderState& state, const Paint& paint, float opacity, const Pa
     raster.set_paint_transform(g->transform);
     return true;
   }
-  if (const auto* f = std::get_if<Paint::Freeform>(&paint.value)) return apply_freeform(state, *f, opacity, path, world);
+  if (const auto* f = std::get_if<Paint::Freeform>(&paint.value))
+    return apply_freeform(state, *f, opacity, path, world);
   return apply_pattern(state, std::get<Paint::Pattern>(paint.value), opacity, world);
 }
 

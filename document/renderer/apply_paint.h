@@ -23,15 +23,18 @@ bool apply_paint(RenderState& state, const Paint& paint, float opacity, const ge
 
 // The stops a gradient is drawn with: offsets clamped and sorted, a stop added half-way in
 // colour where a midpoint moves off 0.5, alphas faded by the opacity; opaque black without stops.
-std::vector<std::pair<float, Color>> gradient_stop_list(std::span<const GradientStop> stops, float opacity);
+std::vector<std::pair<float, Color>> gradient_stop_list(std::span<const GradientStop> stops,
+                                                        float opacity);
 
 // A freeform gradient sampled at the centres of width × height pixels over `box`, as
 // straight-alpha RGBA bytes.
-std::vector<std::uint8_t> freeform_raster(const Paint::Freeform& freeform, const geometry::Rect& box,
-                                          std::uint16_t width, std::uint16_t height);
+std::vector<std::uint8_t> freeform_raster(const Paint::Freeform& freeform,
+                                          const geometry::Rect& box, std::uint16_t width,
+                                          std::uint16_t height);
 
 // The freeform raster's pixel size for a box under a transform: ⌈s × side⌉ within 2..512, s
 // the transform's area scale.
-std::pair<std::uint16_t, std::uint16_t> freeform_raster_size(const geometry::Rect& box, const geometry::Affine& world);
+std::pair<std::uint16_t, std::uint16_t> freeform_raster_size(const geometry::Rect& box,
+                                                             const geometry::Affine& world);
 
 }  // namespace document

@@ -35,7 +35,8 @@ Path quad_path(Point a, Point b, Point c, Point d) {
 
 // The rectangle's corners (x0, y0), (x1, y0), (x1, y1), (x0, y1) mapped by the transform.
 std::array<Point, 4> mapped_corners(const Rect& r, const Affine& m) {
-  return {m.apply({r.x0, r.y0}), m.apply({r.x1, r.y0}), m.apply({r.x1, r.y1}), m.apply({r.x0, r.y1})};
+  return {m.apply({r.x0, r.y0}), m.apply({r.x1, r.y0}), m.apply({r.x1, r.y1}),
+          m.apply({r.x0, r.y1})};
 }
 
 bool needs_outline(const StrokeStyle& s) {
@@ -46,8 +47,9 @@ bool needs_outline(const StrokeStyle& s) {
 }
 
 std::size_t code_points(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 // The placeholder box of a text node without a text renderer.
@@ -120,8 +122,8 @@ std::optional<Path> small_path_flattening(const Path& path, const Affine& transf
   return geometry::flatten(path, tolerance);
 }
 
-void draw_path(RenderState& state, const Path& path, FillRule fill_rule, std::span<const Style> styles,
-               const Affine& transform) {
+void draw_path(RenderState& state, const Path& path, FillRule fill_rule,
+               std::span<const Style> styles, const Affine& transform) {
   Raster& raster = state.raster;
   if (state.options.outline_mode) {
     draw_outline(state, path.transformed(transform));
@@ -145,7 +147,8 @@ void draw_path(RenderState& state, const Path& path, FillRule fill_rule, std::sp
     if (needs_outline(stroke)) {
       const Path outline = outline_stroke(p, fill_rule, stroke);
       raster.set_fill_rule(FillRule::NonZero);
-      if (apply_paint(state, stroke.paint, stroke.opacity, outline, transform)) raster.fill_path(outline);
+      if (apply_paint(state, stroke.paint, stroke.opacity, outline, transform))
+        raster.fill_path(outline);
     } else {
       raster.set_stroke(to_raster_stroke(stroke, p));
       if (apply_paint(state, stroke.paint, stroke.opacity, p, transform)) raster.stroke_path(p);
@@ -158,7 +161,8 @@ void draw_text(RenderState& state, const NodeKind::Text& text, const Affine& tra
   if (state.options.text_renderer) {
     for (const GlyphOutline& glyph : state.options.text_renderer->layout(text)) {
       const TextRun* run = nullptr;
-      if (glyph.paragraph < text.paragraphs.size() && glyph.run < text.paragraphs[glyph.paragraph].runs.size())
+      if (glyph.paragraph < text.paragraphs.size() &&
+          glyph.run < text.paragraphs[glyph.paragraph].runs.size())
         run = &text.paragraphs[glyph.paragraph].runs[glyph.run];
       if (run && run->fill) {
         const Style own[] = {FillStyle{*run->fill, 1.0f, true, BlendMode::Normal}};
@@ -199,7 +203,8 @@ void draw_image(RenderState& state, const NodeKind::Image& image, const Affine& 
     return;
   }
   const double w = pixmap->width, h = pixmap->height;
-  raster.set_transform(transform * Affine::translate(r.x0, r.y0) * Affine::scale((r.x1 - r.x0) / w, (r.y1 - r.y0) / h));
+  raster.set_transform(transform * Affine::translate(r.x0, r.y0) *
+                       Affine::scale((r.x1 - r.x0) / w, (r.y1 - r.y0) / h));
   raster.set_fill_rule(FillRule::NonZero);
   raster.set_blend_mode(BlendMode::Normal);
   raster.set_paint_transform(Affine::identity());
@@ -208,8 +213,8 @@ void draw_image(RenderState& state, const NodeKind::Image& image, const Affine& 
   reset_paint_state(raster);
 }
 
-std::optional<std::vector<std::uint8_t>> render_mask(RenderState& state, const NodeMask& mask, const Affine& transform,
-                                                     std::uint32_t depth) {
+std::optional<std::vector<std::uint8_t>> render_mask(RenderState& state, const NodeMask& mask,
+                                                     const Affine& transform, std::uint32_t depth) {
   RenderBudget& budget = state.budget();
   const std::uint64_t pixels = std::uint64_t{state.width} * state.height;
   budget.mask_pixels = saturating_add(budget.mask_pixels, std::max(pixels, kMinMaskPixels));
@@ -217,9 +222,10 @@ std::optional<std::vector<std::uint8_t>> render_mask(RenderState& state, const N
 
   const bool on_white = mask.kind == MaskKind::LuminanceOnWhite;
   RenderOptions options = state.options;
-  options.background = on_white ? std::optional<Color>(Color{1.0f, 1.0f, 1.0f, 1.0f}) : std::nullopt;
-  std::optional<RenderState> nested =
-      nested_render_context(state, state.width, state.height, state.base_transform, std::move(options));
+  options.background =
+      on_white ? std::optional<Color>(Color{1.0f, 1.0f, 1.0f, 1.0f}) : std::nullopt;
+  std::optional<RenderState> nested = nested_render_context(
+      state, state.width, state.height, state.base_transform, std::move(options));
   if (!nested) return std::nullopt;
   if (on_white) {
     nested->raster.set_transform(Affine::identity());

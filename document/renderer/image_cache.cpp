@@ -20,8 +20,12 @@ EmbeddedImageError codec_error(const imageio::ImageError& e) {
   return {EmbeddedImageError::Kind::Codec, e.message()};
 }
 
-inline std::uint8_t to_u8(std::uint8_t v) { return v; }
-inline std::uint8_t to_u8(std::uint16_t v) { return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u); }
+inline std::uint8_t to_u8(std::uint8_t v) {
+  return v;
+}
+inline std::uint8_t to_u8(std::uint16_t v) {
+  return static_cast<std::uint8_t>((v * 255u + 32767u) / 65535u);
+}
 inline std::uint8_t to_u8(float v) {
   if (!(v > 0.0f)) return 0;  // NaN too
   if (v >= 1.0f) return 255;
@@ -101,7 +105,8 @@ std::size_t ImageCache::size() const {
   return entries_.size();
 }
 
-base::Result<Pixmap, EmbeddedImageError> decode_embedded_image(std::span<const std::uint8_t> bytes) {
+base::Result<Pixmap, EmbeddedImageError> decode_embedded_image(
+    std::span<const std::uint8_t> bytes) {
   const std::optional<imageio::ImageFormat> format = imageio::sniff_image_format(bytes);
   if (!format) return base::fail(codec_error(imageio::ImageError::unsupported()));
   // The decoder checks the header's size against these before it allocates anything, and the
@@ -115,8 +120,10 @@ base::Result<Pixmap, EmbeddedImageError> decode_embedded_image(std::span<const s
   if (!decoded) return base::fail(codec_error(decoded.error()));
   const PixelBuffer& px = decoded->pixels;
   if (px.width > kEmbeddedImageSide || px.height > kEmbeddedImageSide)
-    return base::fail(codec_error(imageio::ImageError::too_large("the picture is wider or taller than 65535 pixels")));
-  if (px.width == 0 || px.height == 0) return base::fail(EmbeddedImageError{EmbeddedImageError::Kind::Empty, {}});
+    return base::fail(codec_error(
+        imageio::ImageError::too_large("the picture is wider or taller than 65535 pixels")));
+  if (px.width == 0 || px.height == 0)
+    return base::fail(EmbeddedImageError{EmbeddedImageError::Kind::Empty, {}});
   if (px.colour == ColourModel::Lab || px.samples.size() != px.sample_count())
     return base::fail(codec_error(imageio::ImageError::unsupported()));
 
@@ -124,13 +131,20 @@ base::Result<Pixmap, EmbeddedImageError> decode_embedded_image(std::span<const s
   try {
     out.pixels.resize(std::size_t{px.width} * px.height * 4);
   } catch (const std::bad_alloc&) {
-    return base::fail(codec_error(imageio::ImageError::too_large("decoded pixels exceed the memory limit")));
+    return base::fail(
+        codec_error(imageio::ImageError::too_large("decoded pixels exceed the memory limit")));
   }
   switch (px.samples.kind()) {
-    case SampleKind::U8: convert(px.samples.u8(), px, out.pixels.data()); break;
-    case SampleKind::U16: convert(px.samples.u16(), px, out.pixels.data()); break;
+    case SampleKind::U8:
+      convert(px.samples.u8(), px, out.pixels.data());
+      break;
+    case SampleKind::U16:
+      convert(px.samples.u16(), px, out.pixels.data());
+      break;
     case SampleKind::F16:
-    case SampleKind::F32: convert_floats(px, out.pixels.data()); break;
+    case SampleKind::F32:
+      convert_floats(px, out.pixels.data());
+      break;
   }
   return out;
 }

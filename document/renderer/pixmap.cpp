@@ -5,7 +5,8 @@
 
 namespace document {
 
-Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> straight_rgba) {
+Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height,
+                            std::span<const std::uint8_t> straight_rgba) {
   Pixmap out{width, height, {}};
   const std::size_t bytes = std::size_t{width} * height * 4;
   out.pixels.resize(bytes);

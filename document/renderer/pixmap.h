@@ -25,7 +25,8 @@ inline std::uint8_t premultiply(unsigned c, unsigned a) {
 
 // A pixmap from straight-alpha RGBA bytes (width × height × 4 of them), premultiplied with
 // exact rounding of c × a / 255.
-Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height, std::span<const std::uint8_t> straight_rgba);
+Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height,
+                            std::span<const std::uint8_t> straight_rgba);
 
 // The pixmap as straight-alpha blue, green, red, alpha bytes for display: each colour channel
 // becomes (c × 255 + a / 2) / a, at most 255, when 0 < a < 255, and 0 when a is 0.

@@ -25,49 +25,74 @@ constexpr double kDeviceTolerance = 0.1;
 
 cairo_operator_t cairo_operator(BlendMode mode) {
   switch (mode) {
-    case BlendMode::Normal: return CAIRO_OPERATOR_OVER;
-    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
-    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
-    case BlendMode::ColorBurn: return CAIRO_OPERATOR_COLOR_BURN;
-    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
-    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
-    case BlendMode::ColorDodge: return CAIRO_OPERATOR_COLOR_DODGE;
-    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
-    case BlendMode::SoftLight: return CAIRO_OPERATOR_SOFT_LIGHT;
-    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
-    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
-    case BlendMode::Exclusion: return CAIRO_OPERATOR_EXCLUSION;
-    case BlendMode::Hue: return CAIRO_OPERATOR_HSL_HUE;
-    case BlendMode::Saturation: return CAIRO_OPERATOR_HSL_SATURATION;
-    case BlendMode::Color: return CAIRO_OPERATOR_HSL_COLOR;
-    case BlendMode::Luminosity: return CAIRO_OPERATOR_HSL_LUMINOSITY;
+    case BlendMode::Normal:
+      return CAIRO_OPERATOR_OVER;
+    case BlendMode::Darken:
+      return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Multiply:
+      return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::ColorBurn:
+      return CAIRO_OPERATOR_COLOR_BURN;
+    case BlendMode::Lighten:
+      return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::Screen:
+      return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::ColorDodge:
+      return CAIRO_OPERATOR_COLOR_DODGE;
+    case BlendMode::Overlay:
+      return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::SoftLight:
+      return CAIRO_OPERATOR_SOFT_LIGHT;
+    case BlendMode::HardLight:
+      return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Difference:
+      return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Exclusion:
+      return CAIRO_OPERATOR_EXCLUSION;
+    case BlendMode::Hue:
+      return CAIRO_OPERATOR_HSL_HUE;
+    case BlendMode::Saturation:
+      return CAIRO_OPERATOR_HSL_SATURATION;
+    case BlendMode::Color:
+      return CAIRO_OPERATOR_HSL_COLOR;
+    case BlendMode::Luminosity:
+      return CAIRO_OPERATOR_HSL_LUMINOSITY;
   }
   return CAIRO_OPERATOR_OVER;
 }
 
 cairo_extend_t cairo_extend(Extend extend) {
   switch (extend) {
-    case Extend::Pad: return CAIRO_EXTEND_PAD;
-    case Extend::Repeat: return CAIRO_EXTEND_REPEAT;
-    case Extend::Reflect: return CAIRO_EXTEND_REFLECT;
+    case Extend::Pad:
+      return CAIRO_EXTEND_PAD;
+    case Extend::Repeat:
+      return CAIRO_EXTEND_REPEAT;
+    case Extend::Reflect:
+      return CAIRO_EXTEND_REFLECT;
   }
   return CAIRO_EXTEND_PAD;
 }
 
 cairo_line_join_t cairo_join(geometry::Join join) {
   switch (join) {
-    case geometry::Join::Miter: return CAIRO_LINE_JOIN_MITER;
-    case geometry::Join::Round: return CAIRO_LINE_JOIN_ROUND;
-    case geometry::Join::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case geometry::Join::Miter:
+      return CAIRO_LINE_JOIN_MITER;
+    case geometry::Join::Round:
+      return CAIRO_LINE_JOIN_ROUND;
+    case geometry::Join::Bevel:
+      return CAIRO_LINE_JOIN_BEVEL;
   }
   return CAIRO_LINE_JOIN_MITER;
 }
 
 cairo_line_cap_t cairo_cap(geometry::Cap cap) {
   switch (cap) {
-    case geometry::Cap::Butt: return CAIRO_LINE_CAP_BUTT;
-    case geometry::Cap::Round: return CAIRO_LINE_CAP_ROUND;
-    case geometry::Cap::Square: return CAIRO_LINE_CAP_SQUARE;
+    case geometry::Cap::Butt:
+      return CAIRO_LINE_CAP_BUTT;
+    case geometry::Cap::Round:
+      return CAIRO_LINE_CAP_ROUND;
+    case geometry::Cap::Square:
+      return CAIRO_LINE_CAP_SQUARE;
   }
   return CAIRO_LINE_CAP_BUTT;
 }
@@ -87,7 +112,11 @@ bool invertible(const Affine& m) {
 std::optional<Affine> inverse(const Affine& m) {
   if (!invertible(m)) return std::nullopt;
   const double det = m.determinant();
-  const Affine inv{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.f - m.d * m.e) / det,
+  const Affine inv{m.d / det,
+                   -m.b / det,
+                   -m.c / det,
+                   m.a / det,
+                   (m.c * m.f - m.d * m.e) / det,
                    (m.b * m.e - m.a * m.f) / det};
   if (!invertible(inv)) return std::nullopt;
   return inv;
@@ -99,7 +128,9 @@ cairo_matrix_t to_cairo(const Affine& m) {
   return out;
 }
 
-float unit_or(float v, float fallback) { return std::isnan(v) ? fallback : std::clamp(v, 0.0f, 1.0f); }
+float unit_or(float v, float fallback) {
+  return std::isnan(v) ? fallback : std::clamp(v, 0.0f, 1.0f);
+}
 
 // A NaN channel takes the colour's default: 0 for red, green and blue, 1 for alpha.
 Color usable_color(Color c) {
@@ -147,12 +178,14 @@ DeviceBox device_box(const Path& path, const Affine& m, double grow) {
   out.include(m.apply({box.x1, box.y0}));
   out.include(m.apply({box.x1, box.y1}));
   out.include(m.apply({box.x0, box.y1}));
-  const bool ok = std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) && std::isfinite(out.y1);
+  const bool ok = std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) &&
+                  std::isfinite(out.y1);
   return {ok, out};
 }
 
 bool within_safe(const Rect& r) {
-  return r.x0 >= -kSafeCoordinate && r.y0 >= -kSafeCoordinate && r.x1 <= kSafeCoordinate && r.y1 <= kSafeCoordinate;
+  return r.x0 >= -kSafeCoordinate && r.y0 >= -kSafeCoordinate && r.x1 <= kSafeCoordinate &&
+         r.y1 <= kSafeCoordinate;
 }
 
 void append_user_path(cairo_t* cr, const Path& path) {
@@ -237,7 +270,8 @@ class GuardedPath {
     const Rect box = s.control_box();
     if (within_safe(box)) {
       contour_.push_back({true, s.p[1], s.p[2], s.end()});
-    } else if (depth >= 40 || box.x1 < guard_.x0 || box.x0 > guard_.x1 || box.y1 < guard_.y0 || box.y0 > guard_.y1) {
+    } else if (depth >= 40 || box.x1 < guard_.x0 || box.x0 > guard_.x1 || box.y1 < guard_.y0 ||
+               box.y0 > guard_.y1) {
       contour_.push_back({false, {}, {}, s.end()});
     } else {
       add(s.subsegment(0.0, 0.5), depth + 1);
@@ -248,7 +282,9 @@ class GuardedPath {
   // Sutherland–Hodgman against one side of the safe square; curves lie inside it already.
   void clip_side(int axis, double bound, bool keep_below) {
     auto coordinate = [axis](Point p) { return axis == 0 ? p.x : p.y; };
-    auto inside = [&](Point p) { return keep_below ? coordinate(p) <= bound : coordinate(p) >= bound; };
+    auto inside = [&](Point p) {
+      return keep_below ? coordinate(p) <= bound : coordinate(p) >= bound;
+    };
     auto crossing = [&](Point p, Point q) {
       const double t = (bound - coordinate(p)) / (coordinate(q) - coordinate(p));
       return axis == 0 ? Point{bound, p.y + (q.y - p.y) * t} : Point{p.x + (q.x - p.x) * t, bound};
@@ -300,13 +336,16 @@ class GuardedPath {
 };
 
 // The largest factor by which the transform stretches a length, bounded from above.
-double stretch(const Affine& m) { return std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d); }
+double stretch(const Affine& m) {
+  return std::sqrt(m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d);
+}
 
 }  // namespace
 
 ImageSurface::ImageSurface(const Pixmap& pixmap) {
   const int w = pixmap.width, h = pixmap.height;
-  if (w == 0 || h == 0 || pixmap.pixels.size() != std::size_t{pixmap.width} * pixmap.height * 4) return;
+  if (w == 0 || h == 0 || pixmap.pixels.size() != std::size_t{pixmap.width} * pixmap.height * 4)
+    return;
   const int f = (std::max(w, h) + kMaxSurfaceSide - 1) / kMaxSurfaceSide;
   const int sw = (w + f - 1) / f, sh = (h + f - 1) / f;
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sw, sh);
@@ -347,7 +386,8 @@ ImageSurface::ImageSurface(const Pixmap& pixmap) {
 }
 
 ImageSurface::ImageSurface(const ImageSurface& other)
-    : surface_(other.surface_ ? cairo_surface_reference(other.surface_) : nullptr), scale_(other.scale_) {}
+    : surface_(other.surface_ ? cairo_surface_reference(other.surface_) : nullptr),
+      scale_(other.scale_) {}
 
 ImageSurface& ImageSurface::operator=(ImageSurface other) noexcept {
   std::swap(surface_, other.surface_);
@@ -365,12 +405,15 @@ Raster::Raster(std::uint16_t width, std::uint16_t height) : width_(width), heigh
     return;
   }
   pixels_.assign(std::size_t{width} * height * 4, 0);
-  surface_ = cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  surface_ = cairo_image_surface_create_for_data(pixels_.data(), CAIRO_FORMAT_ARGB32, width, height,
+                                                 width * 4);
   cr_ = cairo_create(surface_);
   ok_ = cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
-Raster::Raster(Raster&& o) noexcept { *this = std::move(o); }
+Raster::Raster(Raster&& o) noexcept {
+  *this = std::move(o);
+}
 
 Raster& Raster::operator=(Raster&& o) noexcept {
   if (this == &o) return *this;
@@ -401,7 +444,8 @@ Raster::~Raster() {
 }
 
 void Raster::release_paint() {
-  if (Pattern* p = std::get_if<Pattern>(&paint_); p && p->pattern) cairo_pattern_destroy(p->pattern);
+  if (Pattern* p = std::get_if<Pattern>(&paint_); p && p->pattern)
+    cairo_pattern_destroy(p->pattern);
   paint_ = Solid{};
 }
 
@@ -413,7 +457,8 @@ void Raster::set_transform(const Affine& m) {
 void Raster::set_stroke(const RasterStroke& stroke) {
   stroke_ = stroke;
   if (!std::isfinite(stroke_.width) || stroke_.width < 0.0) stroke_.width = 0.0;
-  stroke_.miter_limit = std::isfinite(stroke_.miter_limit) ? std::max(stroke_.miter_limit, 1.0) : 10.0;
+  stroke_.miter_limit =
+      std::isfinite(stroke_.miter_limit) ? std::max(stroke_.miter_limit, 1.0) : 10.0;
   // Cairo refuses negative lengths and an all-zero list, and stops drawing after that.
   double sum = 0.0;
   for (double d : stroke_.dashes) sum += std::isfinite(d) && d >= 0.0 ? d : -1e300;
@@ -428,8 +473,8 @@ void Raster::set_solid(Color color) {
 
 void Raster::set_gradient(const RasterGradient& g) {
   release_paint();
-  const bool points_ok = geometry::is_finite(g.start) && geometry::is_finite(g.end) && geometry::is_finite(g.focal) &&
-                         std::isfinite(g.radius);
+  const bool points_ok = geometry::is_finite(g.start) && geometry::is_finite(g.end) &&
+                         geometry::is_finite(g.focal) && std::isfinite(g.radius);
   cairo_pattern_t* p = nullptr;
   if (!points_ok) {
     // Nothing sensible to draw: a fully transparent paint.
@@ -437,13 +482,15 @@ void Raster::set_gradient(const RasterGradient& g) {
     return;
   }
   if (g.radial) {
-    p = cairo_pattern_create_radial(g.focal.x, g.focal.y, 0.0, g.start.x, g.start.y, std::max(g.radius, 0.0));
+    p = cairo_pattern_create_radial(g.focal.x, g.focal.y, 0.0, g.start.x, g.start.y,
+                                    std::max(g.radius, 0.0));
   } else {
     p = cairo_pattern_create_linear(g.start.x, g.start.y, g.end.x, g.end.y);
   }
   for (const auto& [offset, color] : g.stops) {
     const Color c = usable_color(color);
-    cairo_pattern_add_color_stop_rgba(p, std::isnan(offset) ? 0.0 : std::clamp(offset, 0.0f, 1.0f), c.r, c.g, c.b, c.a);
+    cairo_pattern_add_color_stop_rgba(p, std::isnan(offset) ? 0.0 : std::clamp(offset, 0.0f, 1.0f),
+                                      c.r, c.g, c.b, c.a);
   }
   cairo_pattern_set_extend(p, cairo_extend(g.extend));
   paint_ = Pattern{p, 1.0, 1.0};
@@ -456,9 +503,12 @@ void Raster::set_image(const ImageSurface& image, float opacity, ImageExtend ext
     return;
   }
   cairo_pattern_t* p = cairo_pattern_create_for_surface(image.get());
-  cairo_pattern_set_extend(p, extend == ImageExtend::Repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  cairo_pattern_set_extend(p,
+                           extend == ImageExtend::Repeat ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
   cairo_pattern_set_filter(p, CAIRO_FILTER_BILINEAR);
-  paint_ = Pattern{p, std::isnan(opacity) ? 1.0 : std::clamp(static_cast<double>(opacity), 0.0, 1.0), image.scale()};
+  paint_ =
+      Pattern{p, std::isnan(opacity) ? 1.0 : std::clamp(static_cast<double>(opacity), 0.0, 1.0),
+              image.scale()};
 }
 
 bool Raster::set_source(Space space) {
@@ -490,14 +540,16 @@ bool Raster::begin_path(const Path& path, double grow, Space& space) {
     space = Space::User;
   } else {
     cairo_identity_matrix(cr_);
-    GuardedPath(cr_, Rect{-1.0, -1.0, width_ + 1.0, height_ + 1.0}).append(path.transformed(transform_));
+    GuardedPath(cr_, Rect{-1.0, -1.0, width_ + 1.0, height_ + 1.0})
+        .append(path.transformed(transform_));
     space = Space::Device;
   }
   return true;
 }
 
 void Raster::fill_current(Space space) {
-  cairo_set_fill_rule(cr_, fill_rule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(
+      cr_, fill_rule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_set_operator(cr_, cairo_operator(blend_mode_));
   if (!set_source(space)) {
     cairo_new_path(cr_);
@@ -544,7 +596,8 @@ void Raster::stroke_path(const Path& path) {
   cairo_set_line_join(cr_, cairo_join(stroke_.join));
   cairo_set_line_cap(cr_, cairo_cap(stroke_.start_cap));
   cairo_set_miter_limit(cr_, stroke_.miter_limit);
-  cairo_set_dash(cr_, stroke_.dashes.data(), static_cast<int>(stroke_.dashes.size()), stroke_.dash_offset);
+  cairo_set_dash(cr_, stroke_.dashes.data(), static_cast<int>(stroke_.dashes.size()),
+                 stroke_.dash_offset);
   cairo_set_operator(cr_, cairo_operator(blend_mode_));
   if (!set_source(Space::User)) {
     cairo_new_path(cr_);
@@ -603,7 +656,8 @@ void Raster::push_layer(BlendMode mode, float opacity, std::vector<std::uint8_t>
         if (scale >= 256) {
           std::memcpy(row, in, width_);
         } else {
-          for (int x = 0; x < width_; ++x) row[x] = static_cast<std::uint8_t>((in[x] * scale + 128) >> 8);
+          for (int x = 0; x < width_; ++x)
+            row[x] = static_cast<std::uint8_t>((in[x] * scale + 128) >> 8);
         }
       }
       cairo_surface_mark_dirty(s);
@@ -625,7 +679,8 @@ void Raster::push_clip(const Path& path) {
   cairo_save(cr_);
   Space space = Space::User;
   if (!transform_usable_ || !begin_path(path, 0.0, space)) cairo_new_path(cr_);  // clips everything
-  cairo_set_fill_rule(cr_, fill_rule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(
+      cr_, fill_rule_ == FillRule::EvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
   cairo_clip(cr_);
 }
 

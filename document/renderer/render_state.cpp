@@ -27,10 +27,13 @@ double stroke_margin(std::span<const Style> styles) {
     double w = s->width > 0.0 ? s->width : 0.0;
     if (s->width_profile && !s->width_profile->empty()) {
       double factor = 1.0;
-      for (const auto& entry : *s->width_profile) factor = std::max(factor, entry.second);  // NaNs drop out
+      for (const auto& entry : *s->width_profile)
+        factor = std::max(factor, entry.second);  // NaNs drop out
       w *= factor;
     }
-    double extent = s->alignment == StrokeAlignment::Center ? w / 2 : s->alignment == StrokeAlignment::Inside ? 0.0 : w;
+    double extent = s->alignment == StrokeAlignment::Center   ? w / 2
+                    : s->alignment == StrokeAlignment::Inside ? 0.0
+                                                              : w;
     if (s->start_marker || s->end_marker) extent = std::max(extent, 4.0 * w);
     largest = std::max(largest, extent);
   }
@@ -39,17 +42,19 @@ double stroke_margin(std::span<const Style> styles) {
 
 // Whether the grown local box, mapped into device pixels, is too large (or unknown) to draw.
 bool culled(const Rect& local, double margin, const Affine& world) {
-  const Rect device =
-      mapped_box({local.x0 - margin, local.y0 - margin, local.x1 + margin, local.y1 + margin}, world);
+  const Rect device = mapped_box(
+      {local.x0 - margin, local.y0 - margin, local.x1 + margin, local.y1 + margin}, world);
   const double w = device.width() + 2.0, h = device.height() + 2.0;
   return w > kMaxDeviceSize || h > kMaxDeviceSize || (std::isnan(w) && std::isnan(h));
 }
 
-void draw_children(RenderState& state, const std::vector<NodeRef>& children, const Affine& world, std::uint32_t depth) {
+void draw_children(RenderState& state, const std::vector<NodeRef>& children, const Affine& world,
+                   std::uint32_t depth) {
   for (const NodeRef& child : children) render_node(state, *child, world, depth + 1);
 }
 
-void draw_clip_group(RenderState& state, const NodeKind::ClipGroup& group, const Affine& world, std::uint32_t depth) {
+void draw_clip_group(RenderState& state, const NodeKind::ClipGroup& group, const Affine& world,
+                     std::uint32_t depth) {
   const std::optional<Outline> outline = node_outline(*group.clip);
   if (!outline) {
     draw_children(state, group.children, world, depth);
@@ -67,10 +72,12 @@ void draw_clip_group(RenderState& state, const NodeKind::ClipGroup& group, const
   state.raster.pop();
 }
 
-void draw_instance(RenderState& state, const NodeKind::Instance& instance, const Affine& world, std::uint32_t depth) {
+void draw_instance(RenderState& state, const NodeKind::Instance& instance, const Affine& world,
+                   std::uint32_t depth) {
   const auto& symbols = state.document->symbols;
-  const auto it = std::find_if(symbols.begin(), symbols.end(),
-                               [&](const Shared<Definition>& d) { return d->id == instance.symbol; });
+  const auto it = std::find_if(symbols.begin(), symbols.end(), [&](const Shared<Definition>& d) {
+    return d->id == instance.symbol;
+  });
   if (it == symbols.end()) return;
   state.instances() = saturating_add(state.instances(), (*it)->children.size());
   if (state.instances() > kMaxInstancedNodes) return;
@@ -81,15 +88,30 @@ void draw_instance(RenderState& state, const NodeKind::Instance& instance, const
 
 RenderState render_context(const Document& document, RenderOptions options, std::uint16_t width,
                            std::uint16_t height, const Affine& base_transform) {
-  return RenderState{Raster(width, height), std::move(options), &document, std::make_shared<RenderShared>(),
-                     base_transform, Rect{0.0, 0.0, double(width), double(height)}, 0, width, height};
+  return RenderState{Raster(width, height),
+                     std::move(options),
+                     &document,
+                     std::make_shared<RenderShared>(),
+                     base_transform,
+                     Rect{0.0, 0.0, double(width), double(height)},
+                     0,
+                     width,
+                     height};
 }
 
-std::optional<RenderState> nested_render_context(RenderState& parent, std::uint16_t width, std::uint16_t height,
-                                                 const Affine& base_transform, RenderOptions options) {
+std::optional<RenderState> nested_render_context(RenderState& parent, std::uint16_t width,
+                                                 std::uint16_t height, const Affine& base_transform,
+                                                 RenderOptions options) {
   if (parent.level >= kMaxLevel) return std::nullopt;
-  return RenderState{Raster(width, height), std::move(options), parent.document, parent.shared,
-                     base_transform, Rect{0.0, 0.0, double(width), double(height)}, parent.level + 1, width, height};
+  return RenderState{Raster(width, height),
+                     std::move(options),
+                     parent.document,
+                     parent.shared,
+                     base_transform,
+                     Rect{0.0, 0.0, double(width), double(height)},
+                     parent.level + 1,
+                     width,
+                     height};
 }
 
 Pixmap finish_render(RenderState&& state) {
@@ -121,7 +143,8 @@ void render_node(RenderState& state, const Node& node, const Affine& parent, std
     shape_path = shape_to_path(s->shape);
     if (culled(geometry::control_box(*shape_path), stroke_margin(s->styles), world)) return;
   } else if (const auto* i = node.kind.get_if<NodeKind::Image>()) {
-    if (culled(Rect::from_corners({i->rect.x0, i->rect.y0}, {i->rect.x1, i->rect.y1}), 0.0, world)) return;
+    if (culled(Rect::from_corners({i->rect.x0, i->rect.y0}, {i->rect.x1, i->rect.y1}), 0.0, world))
+      return;
   }
 
   // A NaN opacity is the field's default, 1: `opacity < 1` is false for it, and Cairo is never
@@ -135,8 +158,8 @@ void render_node(RenderState& state, const Node& node, const Affine& parent, std
     if (!mask) return;
   }
   const auto* group = node.kind.get_if<NodeKind::Group>();
-  const bool pushed = !outline_mode && (opacity < 1.0f || node.blend_mode != BlendMode::Normal || mask ||
-                                        (group && (group->isolated || group->knockout)));
+  const bool pushed = !outline_mode && (opacity < 1.0f || node.blend_mode != BlendMode::Normal ||
+                                        mask || (group && (group->isolated || group->knockout)));
   if (pushed) {
     state.raster.set_transform(Affine::identity());
     state.raster.push_layer(node.blend_mode, std::clamp(opacity, 0.0f, 1.0f),

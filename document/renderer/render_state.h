@@ -35,7 +35,8 @@ struct PatternKey {
 
 struct PatternKeyHash {
   std::size_t operator()(const PatternKey& k) const {
-    return std::hash<std::uint64_t>{}(k.pattern * 0x9E3779B97F4A7C15ull ^ (std::uint64_t{k.width} << 16 | k.height));
+    return std::hash<std::uint64_t>{}(k.pattern * 0x9E3779B97F4A7C15ull ^
+                                      (std::uint64_t{k.width} << 16 | k.height));
   }
 };
 
@@ -67,7 +68,7 @@ struct RenderShared {
 struct RenderState {
   Raster raster;
   RenderOptions options;
-  const Document* document = nullptr;  // borrowed for the whole render
+  const Document* document = nullptr;    // borrowed for the whole render
   std::shared_ptr<RenderShared> shared;  // one per render, not synchronised
   geometry::Affine base_transform;
   geometry::Rect viewport;
@@ -87,15 +88,18 @@ RenderState render_context(const Document& document, RenderOptions options, std:
 
 // Draws a node and everything below it under `parent` (the transform into device pixels) at
 // `depth` (0 for top-level nodes). Nodes that cannot be drawn are left out silently.
-void render_node(RenderState& state, const Node& node, const geometry::Affine& parent, std::uint32_t depth);
+void render_node(RenderState& state, const Node& node, const geometry::Affine& parent,
+                 std::uint32_t depth);
 
 // The pixels drawn; the state is used up.
 Pixmap finish_render(RenderState&& state);
 
 // A state for an offscreen target drawing the same document and sharing the parent's instance
 // count and budget, one level deeper; nothing once the parent's level is above 3.
-std::optional<RenderState> nested_render_context(RenderState& parent, std::uint16_t width, std::uint16_t height,
-                                                 const geometry::Affine& base_transform, RenderOptions options);
+std::optional<RenderState> nested_render_context(RenderState& parent, std::uint16_t width,
+                                                 std::uint16_t height,
+                                                 const geometry::Affine& base_transform,
+                                                 RenderOptions options);
 
 const PatternTile* pattern_cache_get(const RenderBudget& budget, const PatternKey& key);
 void pattern_cache_insert(RenderBudget& budget, const PatternKey& key, PatternTile tile);

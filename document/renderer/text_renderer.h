@@ -11,9 +11,9 @@
 namespace document {
 
 struct GlyphOutline {
-  geometry::Path path;         // in the text node's coordinates
-  std::size_t paragraph = 0;   // index into the node's paragraphs
-  std::size_t run = 0;         // index into that paragraph's runs
+  geometry::Path path;        // in the text node's coordinates
+  std::size_t paragraph = 0;  // index into the node's paragraphs
+  std::size_t run = 0;        // index into that paragraph's runs
 };
 
 class TextRenderer {

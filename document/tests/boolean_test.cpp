@@ -23,7 +23,9 @@ using testing::rect_path;
 using testing::signed_area;
 using testing::winding;
 
-Path combine(PathOp op, std::vector<FilledPath> inputs) { return combine_paths(op, inputs); }
+Path combine(PathOp op, std::vector<FilledPath> inputs) {
+  return combine_paths(op, inputs);
+}
 
 TEST(SanitizePath, RepairsOrderAndRefusesUnusablePoints) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -48,7 +50,8 @@ TEST(SanitizePath, RepairsOrderAndRefusesUnusablePoints) {
   Path with_inf;
   with_inf.move_to({0, std::numeric_limits<double>::infinity()});
   const std::vector<Case> cases = {
-      {"a line before any move-to gets one, a close without a subpath is dropped", lead_line, "MLZML"},
+      {"a line before any move-to gets one, a close without a subpath is dropped", lead_line,
+       "MLZML"},
       {"1e9 is still usable", far, "ML"},
       {"beyond 1e9", too_far, std::nullopt},
       {"a NaN control point", with_nan, std::nullopt},
@@ -97,7 +100,8 @@ void expect_cubics_follow(const Path& result, const Path& input, double toleranc
       for (const Segment& w : want) {
         for (const Segment& candidate : {w, w.reversed()}) {
           bool same = true;
-          for (int i = 0; i < 4; ++i) same = same && geometry::distance(got.p[i], candidate.p[i]) < tolerance;
+          for (int i = 0; i < 4; ++i)
+            same = same && geometry::distance(got.p[i], candidate.p[i]) < tolerance;
           found = found || same;
         }
       }
@@ -111,7 +115,8 @@ void expect_cubics_follow(const Path& result, const Path& input, double toleranc
 TEST(CombinePaths, SelfUnionOfACircleKeepsItsCurves) {
   const Path circle = geometry::circle_path({50, 50}, 40, 0.01);
   ASSERT_EQ(kinds(circle), "MCCCCZ");
-  const Path out = combine(PathOp::Union, {{circle, FillRule::NonZero}, {circle, FillRule::NonZero}});
+  const Path out =
+      combine(PathOp::Union, {{circle, FillRule::NonZero}, {circle, FillRule::NonZero}});
   EXPECT_EQ(kinds(out), "MCCCCZ");
   expect_cubics_follow(out, circle, 1e-6);
   EXPECT_NEAR(std::abs(signed_area(out)), std::abs(signed_area(circle)), 1e-5);
@@ -137,7 +142,8 @@ TEST(CombinePaths, UnusableInputCountsAsEmpty) {
   Path too_far = rect_path(20, 20, 30, 30);
   too_far.elements()[1].p[0].x = 1e10;
   for (const Path& bad : {with_nan, too_far}) {
-    const Path out = combine(PathOp::Union, {{bad, FillRule::NonZero}, {square, FillRule::NonZero}});
+    const Path out =
+        combine(PathOp::Union, {{bad, FillRule::NonZero}, {square, FillRule::NonZero}});
     EXPECT_EQ(kinds(out), "MLLLLZ");
     EXPECT_NEAR(std::abs(signed_area(out)), 100.0, 1e-9);
     for (const PathElement& e : out.elements()) {
@@ -175,7 +181,8 @@ TEST(CombinePaths, LineWithAnotherInputsVertexOnItIsOneLine) {
     SCOPED_TRACE(static_cast<int>(op));
     const Path out = op == PathOp::Union
                          ? combine(op, {{big, FillRule::NonZero}, {small, FillRule::NonZero}})
-                         : combine(op, {{big, FillRule::NonZero}, {rect_path(-1, -1, 31, 21), FillRule::NonZero}});
+                         : combine(op, {{big, FillRule::NonZero},
+                                        {rect_path(-1, -1, 31, 21), FillRule::NonZero}});
     EXPECT_EQ(kinds(out), "MLLLZ");
     EXPECT_NEAR(std::abs(signed_area(out)), 0.5 * 20 * 30, 1e-6);
   }
@@ -195,7 +202,8 @@ TEST(CombinePaths, AreasMatchExactAreas) {
   const Path a = rect_path(0, 0, 10, 10), b = rect_path(5, 5, 20, 10);
   const Path circle = geometry::circle_path({0, 0}, 10, 0.01);
   const Path ring_hole = geometry::circle_path({0, 0}, 5, 0.01);
-  const double circle_area = std::abs(signed_area(circle)), hole_area = std::abs(signed_area(ring_hole));
+  const double circle_area = std::abs(signed_area(circle)),
+               hole_area = std::abs(signed_area(ring_hole));
   struct Case {
     std::string name;
     PathOp op;
@@ -203,13 +211,24 @@ TEST(CombinePaths, AreasMatchExactAreas) {
     double area;
   };
   const std::vector<Case> cases = {
-      {"union of two rectangles", PathOp::Union, {{a, FillRule::NonZero}, {b, FillRule::NonZero}}, 100 + 75 - 25},
+      {"union of two rectangles",
+       PathOp::Union,
+       {{a, FillRule::NonZero}, {b, FillRule::NonZero}},
+       100 + 75 - 25},
       {"intersection", PathOp::Intersect, {{a, FillRule::NonZero}, {b, FillRule::NonZero}}, 25},
       {"difference", PathOp::FirstMinusRest, {{a, FillRule::NonZero}, {b, FillRule::NonZero}}, 75},
-      {"a rectangle minus nothing", PathOp::FirstMinusRest, {{b, FillRule::NonZero}, {Path{}, FillRule::NonZero}}, 75},
-      {"a disc minus a smaller one", PathOp::FirstMinusRest,
-       {{circle, FillRule::NonZero}, {ring_hole, FillRule::NonZero}}, circle_area - hole_area},
-      {"intersection of a disc with nothing", PathOp::Intersect, {{circle, FillRule::NonZero}, {Path{}, FillRule::NonZero}}, 0},
+      {"a rectangle minus nothing",
+       PathOp::FirstMinusRest,
+       {{b, FillRule::NonZero}, {Path{}, FillRule::NonZero}},
+       75},
+      {"a disc minus a smaller one",
+       PathOp::FirstMinusRest,
+       {{circle, FillRule::NonZero}, {ring_hole, FillRule::NonZero}},
+       circle_area - hole_area},
+      {"intersection of a disc with nothing",
+       PathOp::Intersect,
+       {{circle, FillRule::NonZero}, {Path{}, FillRule::NonZero}},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +247,10 @@ double cross_at_x(const Segment& s, double target) {
   const bool rising = s.eval(1.0).x > s.eval(0.0).x;
   for (int i = 0; i < 200; ++i) {
     const double mid = 0.5 * (lo + hi);
-    if ((s.eval(mid).x < target) == rising) lo = mid; else hi = mid;
+    if ((s.eval(mid).x < target) == rising)
+      lo = mid;
+    else
+      hi = mid;
   }
   return 0.5 * (lo + hi);
 }
@@ -240,7 +262,8 @@ TEST(CombinePaths, JunctionOfTwoCirclesLandsOnTheirIntersection) {
   const Path out = combine(PathOp::Union, {{left, FillRule::NonZero}, {right, FillRule::NonZero}});
   double exact_y = 0.0;
   for (const Segment& s : geometry::segments(left)) {
-    if (s.eval(0.0).y >= 0 && s.eval(1.0).y >= 0 && s.eval(0.0).x > 1) exact_y = s.eval(cross_at_x(s, 10.0)).y;
+    if (s.eval(0.0).y >= 0 && s.eval(1.0).y >= 0 && s.eval(0.0).x > 1)
+      exact_y = s.eval(cross_at_x(s, 10.0)).y;
   }
   ASSERT_GT(exact_y, 10.0);
   int junctions = 0;
@@ -254,8 +277,7 @@ TEST(CombinePaths, JunctionOfTwoCirclesLandsOnTheirIntersection) {
     }
   }
   EXPECT_EQ(junctions, 2);
-  for (const PathElement& e : out.elements())
-    EXPECT_NE(e.kind, PathElement::Kind::LineTo);
+  for (const PathElement& e : out.elements()) EXPECT_NE(e.kind, PathElement::Kind::LineTo);
 }
 
 TEST(UnionShapes, MergesOverlappingShapes) {
@@ -267,7 +289,8 @@ TEST(UnionShapes, MergesOverlappingShapes) {
   ASSERT_EQ(out[0].size(), 1u);
   double area = 0.0;
   const Contour& c = out[0][0];
-  for (std::size_t i = 0; i < c.size(); ++i) area += geometry::cross(c[i], c[(i + 1) % c.size()]) * 0.5;
+  for (std::size_t i = 0; i < c.size(); ++i)
+    area += geometry::cross(c[i], c[(i + 1) % c.size()]) * 0.5;
   EXPECT_NEAR(std::abs(area), 150.0, 1e-9);
 }
 

@@ -98,10 +98,8 @@ TEST(AddNode, KindsWithChildrenTakeItAPathDropsIt) {
     bool takes;
   };
   const Case cases[] = {
-      {"group", NodeKind::Group{}, true},
-      {"clip group", NodeKind::ClipGroup{}, true},
-      {"path", NodeKind::Path{}, false},
-      {"image", NodeKind::Image{}, false},
+      {"group", NodeKind::Group{}, true},         {"clip group", NodeKind::ClipGroup{}, true},
+      {"path", NodeKind::Path{}, false},          {"image", NodeKind::Image{}, false},
       {"instance", NodeKind::Instance{5}, false},
   };
   for (const Case& c : cases) {
@@ -177,8 +175,9 @@ TEST(NodeOutline, PathShapeAndImageOnly) {
   want.close();
   EXPECT_EQ(io->path, want);
 
-  for (const NodeKind& k : {NodeKind(NodeKind::Group{}), NodeKind(NodeKind::Layer{}), NodeKind(NodeKind::Text{}),
-                            NodeKind(NodeKind::ClipGroup{}), NodeKind(NodeKind::Instance{})}) {
+  for (const NodeKind& k :
+       {NodeKind(NodeKind::Group{}), NodeKind(NodeKind::Layer{}), NodeKind(NodeKind::Text{}),
+        NodeKind(NodeKind::ClipGroup{}), NodeKind(NodeKind::Instance{})}) {
     Node n;
     n.kind = k;
     EXPECT_FALSE(node_outline(n).has_value()) << k.index();

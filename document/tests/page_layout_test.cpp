@@ -44,79 +44,92 @@ TEST(PrintPageLayout, CellTable) {
   };
   // Margin 10 mm; values to 1e-4.
   const Case cases[] = {
-      {settings::Paper::A4, 0, false,
-       {{28.3465, 28.3465, 566.9295, 813.5435}}},
-      {settings::Paper::A4, 0, true,
-       {{28.3465, 28.3465, 566.9295, 797.5435}}},
-      {settings::Paper::A4, 1, false,
-       {{28.3465, 28.3465, 566.9295, 813.5435}}},
-      {settings::Paper::A4, 1, true,
-       {{28.3465, 28.3465, 566.9295, 797.5435}}},
-      {settings::Paper::A4, 3, false,
-       {{28.3465, 28.3465, 566.9295, 413.8584},
-        {28.3465, 428.0316, 566.9295, 813.5435}}},
-      {settings::Paper::A4, 3, true,
-       {{28.3465, 28.3465, 566.9295, 397.8584},
-        {28.3465, 428.0316, 566.9295, 797.5435}}},
-      {settings::Paper::A4, 4, false,
+      {settings::Paper::A4, 0, false, {{28.3465, 28.3465, 566.9295, 813.5435}}},
+      {settings::Paper::A4, 0, true, {{28.3465, 28.3465, 566.9295, 797.5435}}},
+      {settings::Paper::A4, 1, false, {{28.3465, 28.3465, 566.9295, 813.5435}}},
+      {settings::Paper::A4, 1, true, {{28.3465, 28.3465, 566.9295, 797.5435}}},
+      {settings::Paper::A4,
+       3,
+       false,
+       {{28.3465, 28.3465, 566.9295, 413.8584}, {28.3465, 428.0316, 566.9295, 813.5435}}},
+      {settings::Paper::A4,
+       3,
+       true,
+       {{28.3465, 28.3465, 566.9295, 397.8584}, {28.3465, 428.0316, 566.9295, 797.5435}}},
+      {settings::Paper::A4,
+       4,
+       false,
        {{28.3465, 28.3465, 290.5514, 413.8584},
         {304.7246, 28.3465, 566.9295, 413.8584},
         {28.3465, 428.0316, 290.5514, 813.5435},
         {304.7246, 428.0316, 566.9295, 813.5435}}},
-      {settings::Paper::A4, 4, true,
+      {settings::Paper::A4,
+       4,
+       true,
        {{28.3465, 28.3465, 290.5514, 397.8584},
         {304.7246, 28.3465, 566.9295, 397.8584},
         {28.3465, 428.0316, 290.5514, 797.5435},
         {304.7246, 428.0316, 566.9295, 797.5435}}},
-      {settings::Paper::A4, 9, false,
+      {settings::Paper::A4,
+       9,
+       false,
        {{28.3465, 28.3465, 290.5514, 413.8584},
         {304.7246, 28.3465, 566.9295, 413.8584},
         {28.3465, 428.0316, 290.5514, 813.5435},
         {304.7246, 428.0316, 566.9295, 813.5435}}},
-      {settings::Paper::A4, 9, true,
+      {settings::Paper::A4,
+       9,
+       true,
        {{28.3465, 28.3465, 290.5514, 397.8584},
         {304.7246, 28.3465, 566.9295, 397.8584},
         {28.3465, 428.0316, 290.5514, 797.5435},
         {304.7246, 428.0316, 566.9295, 797.5435}}},
-      {settings::Paper::Letter, 0, false,
-       {{28.3465, 28.3465, 583.6535, 763.6535}}},
-      {settings::Paper::Letter, 0, true,
-       {{28.3465, 28.3465, 583.6535, 747.6535}}},
-      {settings::Paper::Letter, 1, false,
-       {{28.3465, 28.3465, 583.6535, 763.6535}}},
-      {settings::Paper::Letter, 1, true,
-       {{28.3465, 28.3465, 583.6535, 747.6535}}},
-      {settings::Paper::Letter, 3, false,
-       {{28.3465, 28.3465, 583.6535, 388.9134},
-        {28.3465, 403.0866, 583.6535, 763.6535}}},
-      {settings::Paper::Letter, 3, true,
-       {{28.3465, 28.3465, 583.6535, 372.9134},
-        {28.3465, 403.0866, 583.6535, 747.6535}}},
-      {settings::Paper::Letter, 4, false,
+      {settings::Paper::Letter, 0, false, {{28.3465, 28.3465, 583.6535, 763.6535}}},
+      {settings::Paper::Letter, 0, true, {{28.3465, 28.3465, 583.6535, 747.6535}}},
+      {settings::Paper::Letter, 1, false, {{28.3465, 28.3465, 583.6535, 763.6535}}},
+      {settings::Paper::Letter, 1, true, {{28.3465, 28.3465, 583.6535, 747.6535}}},
+      {settings::Paper::Letter,
+       3,
+       false,
+       {{28.3465, 28.3465, 583.6535, 388.9134}, {28.3465, 403.0866, 583.6535, 763.6535}}},
+      {settings::Paper::Letter,
+       3,
+       true,
+       {{28.3465, 28.3465, 583.6535, 372.9134}, {28.3465, 403.0866, 583.6535, 747.6535}}},
+      {settings::Paper::Letter,
+       4,
+       false,
        {{28.3465, 28.3465, 298.9134, 388.9134},
         {313.0866, 28.3465, 583.6535, 388.9134},
         {28.3465, 403.0866, 298.9134, 763.6535},
         {313.0866, 403.0866, 583.6535, 763.6535}}},
-      {settings::Paper::Letter, 4, true,
+      {settings::Paper::Letter,
+       4,
+       true,
        {{28.3465, 28.3465, 298.9134, 372.9134},
         {313.0866, 28.3465, 583.6535, 372.9134},
         {28.3465, 403.0866, 298.9134, 747.6535},
         {313.0866, 403.0866, 583.6535, 747.6535}}},
-      {settings::Paper::Letter, 9, false,
+      {settings::Paper::Letter,
+       9,
+       false,
        {{28.3465, 28.3465, 298.9134, 388.9134},
         {313.0866, 28.3465, 583.6535, 388.9134},
         {28.3465, 403.0866, 298.9134, 763.6535},
         {313.0866, 403.0866, 583.6535, 763.6535}}},
-      {settings::Paper::Letter, 9, true,
+      {settings::Paper::Letter,
+       9,
+       true,
        {{28.3465, 28.3465, 298.9134, 372.9134},
         {313.0866, 28.3465, 583.6535, 372.9134},
         {28.3465, 403.0866, 298.9134, 747.6535},
         {313.0866, 403.0866, 583.6535, 747.6535}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "paper " << int(c.paper) << " per_page " << c.per_page
-                                      << " names " << c.names);
-    const auto cells = print_page_layout(print_settings(c.paper, std::uint8_t(c.per_page), c.names));
+    SCOPED_TRACE(::testing::Message()
+                 << "paper " << int(c.paper) << " per_page " << c.per_page << " names " << c.names);
+    const auto cells =
+        print_page_layout(print_settings(c.paper, std::uint8_t(c.per_page), c.names));
     ASSERT_EQ(cells.size(), c.cells.size());
     for (std::size_t i = 0; i < cells.size(); ++i) expect_cell(cells[i], c.cells[i]);
   }
@@ -148,7 +161,8 @@ TEST(PrintPageLayout, MarginIsClampedAndDefaulted) {
                         {-5, 0.0},        {80, 141.732283}, {0, 0.0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.margin_mm);
-    const auto cells = print_page_layout(print_settings(settings::Paper::A4, 1, false, c.margin_mm));
+    const auto cells =
+        print_page_layout(print_settings(settings::Paper::A4, 1, false, c.margin_mm));
     EXPECT_NEAR(cells[0].x0, c.points, 1e-6);
     EXPECT_NEAR(cells[0].y0, c.points, 1e-6);
     EXPECT_NEAR(cells[0].x1, 595.276 - c.points, 1e-6);
@@ -206,7 +220,8 @@ TEST(PrintPhotoLimit, FiftyPagesWorth) {
     int per_page;
     std::uint32_t limit, cells;
   };
-  const Case cases[] = {{0, 50, 1}, {1, 50, 1}, {2, 100, 2}, {3, 100, 2}, {4, 200, 4}, {9, 200, 4}, {255, 200, 4}};
+  const Case cases[] = {{0, 50, 1},  {1, 50, 1},  {2, 100, 2},  {3, 100, 2},
+                        {4, 200, 4}, {9, 200, 4}, {255, 200, 4}};
   for (const Case& c : cases) {
     EXPECT_EQ(print_photo_limit(std::uint8_t(c.per_page)), c.limit) << c.per_page;
     EXPECT_EQ(cells_per_page(std::uint8_t(c.per_page)), c.cells) << c.per_page;

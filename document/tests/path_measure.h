@@ -37,8 +37,10 @@ inline double signed_area(const geometry::Path& path) {
     }
     geometry::Segment s;
     if (e.kind == geometry::PathElement::Kind::LineTo) s = geometry::Segment::line(current, e.p[0]);
-    if (e.kind == geometry::PathElement::Kind::QuadTo) s = geometry::Segment::quadratic(current, e.p[0], e.p[1]);
-    if (e.kind == geometry::PathElement::Kind::CubicTo) s = geometry::Segment::cubic(current, e.p[0], e.p[1], e.p[2]);
+    if (e.kind == geometry::PathElement::Kind::QuadTo)
+      s = geometry::Segment::quadratic(current, e.p[0], e.p[1]);
+    if (e.kind == geometry::PathElement::Kind::CubicTo)
+      s = geometry::Segment::cubic(current, e.p[0], e.p[1], e.p[2]);
     area += geometry::gauss_legendre_16(
         [&](double t) { return geometry::cross(s.eval(t), s.derivative(t)) * 0.5; }, 0.0, 1.0);
     current = s.end();

@@ -21,7 +21,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::string as_text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+std::string as_text(const Bytes& b) {
+  return std::string(b.begin(), b.end());
+}
 
 Bytes read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -33,7 +35,9 @@ void write_file(const std::string& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-std::string fixture(const char* name) { return std::string(ZV_TEST_DIR) + "/data/" + name; }
+std::string fixture(const char* name) {
+  return std::string(ZV_TEST_DIR) + "/data/" + name;
+}
 
 using TempDir = base::testing::TempFolder;
 
@@ -54,7 +58,8 @@ std::vector<std::string> check_pdf(const std::string& pdf, int pages, const std:
   std::vector<std::string> rendered;
   if (pages == 0) return rendered;
   std::string complaints;
-  EXPECT_EQ(run("pdftoppm -r 20 -png '" + pdf + "' '" + dir + "/page'", &complaints), 0) << complaints;
+  EXPECT_EQ(run("pdftoppm -r 20 -png '" + pdf + "' '" + dir + "/page'", &complaints), 0)
+      << complaints;
   EXPECT_EQ(complaints, "");
   for (int i = 1; i <= pages; ++i) {
     const std::string png = dir + "/page-" + std::to_string(i) + ".png";
@@ -95,10 +100,10 @@ TEST(PdfNumber, Texts) {
       {123456.789, "123456.79"},
       {0.1, "0.1"},
       {1e-45, "0.000000000000000000000000000000000000000000001"},
-      {2147483520.0, "2147483520"},   // the largest float below 2^31
+      {2147483520.0, "2147483520"},  // the largest float below 2^31
       {-2147483648.0, "-2147483648"},
       {28.34645669291339, "28.346457"},
-      {16777217.0, "16777216"},        // rounded to a float first
+      {16777217.0, "16777216"},  // rounded to a float first
       {std::numeric_limits<double>::quiet_NaN(), "0"},
       {1e300, "340282350000000000000000000000000000000.0"},
       {-1e300, "-340282350000000000000000000000000000000.0"},
@@ -210,7 +215,8 @@ TEST(PdfWriter, TwoPagesWithThreeImagesMatchTheGoldenFile) {
   // Objects in file order 3, 4, 6, 5, 7, 9, 8, 2, 1.
   const std::string text = as_text(file);
   std::vector<int> order;
-  for (std::size_t at = text.find(" 0 obj\n"); at != std::string::npos; at = text.find(" 0 obj\n", at + 1)) {
+  for (std::size_t at = text.find(" 0 obj\n"); at != std::string::npos;
+       at = text.find(" 0 obj\n", at + 1)) {
     std::size_t start = at;
     while (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))) --start;
     order.push_back(std::stoi(text.substr(start, at - start)));
@@ -256,13 +262,26 @@ TEST(PdfWriter, PageObjectLineByLine) {
     const char* text;
   };
   const Line want[] = {
-      {0, "5 0 obj"}, {0, "<<"},          {2, "/Type /Page"},   {2, "/MediaBox [0 0 595.276 841.89]"},
-      {2, "/Parent 2 0 R"}, {2, "/Contents 6 0 R"}, {2, "/Resources <<"}, {4, "/XObject <<"},
-      {6, "/Im0 3 0 R"}, {6, "/Im1 4 0 R"}, {4, ">>"}, {2, ">>"}, {0, ">>"}, {0, "endobj"}, {0, ""},
+      {0, "5 0 obj"},
+      {0, "<<"},
+      {2, "/Type /Page"},
+      {2, "/MediaBox [0 0 595.276 841.89]"},
+      {2, "/Parent 2 0 R"},
+      {2, "/Contents 6 0 R"},
+      {2, "/Resources <<"},
+      {4, "/XObject <<"},
+      {6, "/Im0 3 0 R"},
+      {6, "/Im1 4 0 R"},
+      {4, ">>"},
+      {2, ">>"},
+      {0, ">>"},
+      {0, "endobj"},
+      {0, ""},
   };
   ASSERT_EQ(lines.size(), std::size(want));
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i], std::string(std::size_t(want[i].spaces), ' ') + want[i].text) << "line " << i;
+    EXPECT_EQ(lines[i], std::string(std::size_t(want[i].spaces), ' ') + want[i].text)
+        << "line " << i;
   }
 }
 
@@ -286,7 +305,8 @@ TEST(PdfWriter, OnePhotoAndAnImagelessPage) {
   EXPECT_LT(text.find("3 0 obj"), text.find("5 0 obj"));
   EXPECT_LT(text.find("5 0 obj"), text.find("4 0 obj"));
   EXPECT_NE(text.find("xref\n0 8\n"), std::string::npos);
-  EXPECT_NE(text.find("7 0 obj\n<<\n  /Length 0\n>>\nstream\n\nendstream\nendobj\n\n"), std::string::npos);
+  EXPECT_NE(text.find("7 0 obj\n<<\n  /Length 0\n>>\nstream\n\nendstream\nendobj\n\n"),
+            std::string::npos);
   EXPECT_NE(text.find("    /XObject <<>>\n"), std::string::npos);
   EXPECT_NE(text.find("  /Kids [4 0 R 6 0 R]\n  /Count 2\n"), std::string::npos);
 
@@ -304,7 +324,8 @@ std::array<int, 3> pixel(const std::string& png, int x, int y) {
       &out);
   std::array<int, 3> rgb{-1, -1, -1};
   const std::size_t open = out.find("0,0: (");
-  if (open != std::string::npos) std::sscanf(out.c_str() + open + 6, "%d,%d,%d", &rgb[0], &rgb[1], &rgb[2]);
+  if (open != std::string::npos)
+    std::sscanf(out.c_str() + open + 6, "%d,%d,%d", &rgb[0], &rgb[1], &rgb[2]);
   return rgb;
 }
 
@@ -342,7 +363,8 @@ TEST(PdfWriter, SolidColourJpegShowsInItsCell) {
   EXPECT_NEAR(inside[0], 200, 12);
   EXPECT_NEAR(inside[1], 40, 12);
   EXPECT_NEAR(inside[2], 60, 12);
-  const auto empty = pixel(pngs[0], px((cells[0].x0 + cells[0].x1) / 2), px((cells[0].y0 + cells[0].y1) / 2));
+  const auto empty =
+      pixel(pngs[0], px((cells[0].x0 + cells[0].x1) / 2), px((cells[0].y0 + cells[0].y1) / 2));
   EXPECT_EQ(empty, (std::array<int, 3>{255, 255, 255}));
   // Fill mode overhangs the cell sideways; the clip keeps the neighbouring cell white.
   const auto left = pixel(pngs[0], px(cells[2].x1 - 20), px((cell.y0 + cell.y1) / 2));

@@ -78,7 +78,8 @@ void expect_near(const Rgba& got, const Rgba& want, int tolerance, const std::st
 }
 
 TEST(Renderer, PremultipliedRgbaBytes) {
-  const Document d = document_of({rect_node(0, 0, 4, 4, Color{1.0f, 0.5f, 0.0f, 0.5f}), rect_node(4, 0, 8, 4, Color{0, 0, 1, 1})});
+  const Document d = document_of({rect_node(0, 0, 4, 4, Color{1.0f, 0.5f, 0.0f, 0.5f}),
+                                  rect_node(4, 0, 8, 4, Color{0, 0, 1, 1})});
   const Pixmap p = render(d, 8, 8);
   EXPECT_EQ(p.width, 8);
   EXPECT_EQ(p.height, 8);
@@ -105,7 +106,8 @@ TEST(Renderer, StraightBgraForDisplay) {
   std::vector<std::uint8_t> out(p.pixels.size());
   to_straight_bgra(p, out);
   for (std::size_t i = 0; i < cases.size(); ++i)
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(out[i * 4 + k], cases[i].bgra[k]) << "case " << i << " channel " << k;
+    for (int k = 0; k < 4; ++k)
+      EXPECT_EQ(out[i * 4 + k], cases[i].bgra[k]) << "case " << i << " channel " << k;
 }
 
 TEST(Renderer, NothingDrawnIsTransparent) {
@@ -166,7 +168,8 @@ TEST(Renderer, LayersOnlyWhereNeeded) {
   const std::vector<Case> cases = {
       {"opacity 1", 1.0f, BlendMode::Normal, false, 0},
       {"opacity 0.999", 0.999f, BlendMode::Normal, false, 1},
-      {"a NaN opacity is opacity 1", std::numeric_limits<float>::quiet_NaN(), BlendMode::Normal, false, 0},
+      {"a NaN opacity is opacity 1", std::numeric_limits<float>::quiet_NaN(), BlendMode::Normal,
+       false, 0},
       {"a blend mode", 1.0f, BlendMode::Multiply, false, 1},
       {"an isolated group", 1.0f, BlendMode::Normal, true, 1},
   };
@@ -208,7 +211,8 @@ TEST(Renderer, Masks) {
     NodeMask mask;
     mask.kind = c.kind;
     mask.inverted = c.inverted;
-    mask.source = c.white_left_half ? NodeRef(rect_node(0, 0, 4, 4, kWhite)) : NodeRef(group_of({}));
+    mask.source =
+        c.white_left_half ? NodeRef(rect_node(0, 0, 4, 4, kWhite)) : NodeRef(group_of({}));
     masked.mask = mask;
     const Pixmap p = render(document_of({std::move(masked)}), 8, 4);
     EXPECT_EQ(at(p, 1, 1)[3], c.left_alpha);
@@ -264,12 +268,14 @@ Node image_node(std::string key, geometry::Rect rect) {
 
 std::vector<std::uint8_t> quadrant_png() {
   // Red, green / blue, half-transparent white.
-  return testing::png_bytes(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
+  return testing::png_bytes(2, 2,
+                            {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128});
 }
 
 TEST(Renderer, ImagesAreStretchedOntoTheirRectangle) {
   Document d = document_of({image_node("quad", {0, 0, 20, 10})});
-  d.images["quad"] = Shared<ImageData>(ImageData{std::make_shared<const std::vector<std::uint8_t>>(quadrant_png()), {}});
+  d.images["quad"] = Shared<ImageData>(
+      ImageData{std::make_shared<const std::vector<std::uint8_t>>(quadrant_png()), {}});
   const Pixmap p = render(d, 20, 10);
   EXPECT_EQ(at(p, 2, 1), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(at(p, 17, 1), (Rgba{0, 255, 0, 255}));
@@ -289,24 +295,29 @@ TEST(Renderer, MissingImageIsAPlaceholderLookedUpOnce) {
   ASSERT_EQ(cache->size(), 1u);
   EXPECT_EQ(cache->lookup("later"), std::optional<std::shared_ptr<const Pixmap>>(nullptr));
   // The image appears later; the cache still says there is none, so it is not looked up again.
-  d.images["later"] = Shared<ImageData>(ImageData{std::make_shared<const std::vector<std::uint8_t>>(quadrant_png()), {}});
+  d.images["later"] = Shared<ImageData>(
+      ImageData{std::make_shared<const std::vector<std::uint8_t>>(quadrant_png()), {}});
   EXPECT_EQ(render(d, 20, 20, options), first);
   // Without the cache the image is found.
   EXPECT_EQ(at(render(d, 20, 20), 2, 2), (Rgba{255, 0, 0, 255}));
 }
 
 TEST(Renderer, OversizedImageIsAPlaceholder) {
-  const std::vector<std::uint8_t> wide = testing::png_bytes(70000, 2, std::vector<std::uint8_t>(70000 * 2 * 4, 255));
+  const std::vector<std::uint8_t> wide =
+      testing::png_bytes(70000, 2, std::vector<std::uint8_t>(70000 * 2 * 4, 255));
   const auto decoded = decode_embedded_image(wide);
   ASSERT_FALSE(decoded.has_value());
   EXPECT_FALSE(decoded.error().message().empty());
   Document d = document_of({image_node("wide", {0, 0, 10, 10})});
-  d.images["wide"] = Shared<ImageData>(ImageData{std::make_shared<const std::vector<std::uint8_t>>(wide), {}});
+  d.images["wide"] =
+      Shared<ImageData>(ImageData{std::make_shared<const std::vector<std::uint8_t>>(wide), {}});
   expect_near(at(render(d, 10, 10), 5, 5), {204, 204, 209, 255}, 1);
-  EXPECT_EQ(decode_embedded_image({}).error().message(), imageio::ImageError::unsupported().message());
+  EXPECT_EQ(decode_embedded_image({}).error().message(),
+            imageio::ImageError::unsupported().message());
   const auto ok = decode_embedded_image(quadrant_png());
   ASSERT_TRUE(ok.has_value());
-  EXPECT_EQ(ok->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 128}));
+  EXPECT_EQ(ok->pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+                                                   128, 128, 128, 128}));
 }
 
 TEST(Renderer, ImagesBeyondCairosSurfaceLimit) {
@@ -319,7 +330,8 @@ TEST(Renderer, ImagesBeyondCairosSurfaceLimit) {
     rgba[i * 4 + 3] = 255;
   }
   Document d = document_of({image_node("wide", {0, 0, 20, 2})});
-  d.images["wide"] = Shared<ImageData>(ImageData{std::make_shared<const std::vector<std::uint8_t>>(testing::png_bytes(40000, 2, rgba)), {}});
+  d.images["wide"] = Shared<ImageData>(ImageData{
+      std::make_shared<const std::vector<std::uint8_t>>(testing::png_bytes(40000, 2, rgba)), {}});
   const Pixmap p = render(d, 20, 2);
   EXPECT_EQ(at(p, 2, 1), (Rgba{255, 0, 0, 255}));
   EXPECT_EQ(at(p, 17, 1), (Rgba{0, 0, 255, 255}));
@@ -344,7 +356,8 @@ TEST(Renderer, SmallDensePathsAreFlattened) {
   const auto flattened = small_path_flattening(wavy(200, 10), Affine::identity());
   ASSERT_TRUE(flattened.has_value());
   for (const geometry::PathElement& e : flattened->elements())
-    EXPECT_TRUE(e.kind != geometry::PathElement::Kind::CubicTo && e.kind != geometry::PathElement::Kind::QuadTo);
+    EXPECT_TRUE(e.kind != geometry::PathElement::Kind::CubicTo &&
+                e.kind != geometry::PathElement::Kind::QuadTo);
   EXPECT_FALSE(small_path_flattening(wavy(199, 10), Affine::identity()).has_value());
   EXPECT_FALSE(small_path_flattening(wavy(200, 10), Affine::scale(2, 2)).has_value());
   EXPECT_TRUE(small_path_flattening(wavy(200, 100), Affine::scale(0.1, 0.1)).has_value());
@@ -368,12 +381,18 @@ TEST(GradientStops, MidpointsOrderAndOpacity) {
       {"0.502 adds a stop", two(0.502f), 1, {{0.2f, a}, {0.2f + 0.4f * 0.502f, mid}, {0.6f, b}}},
       {"0 puts it at 5 %", two(0.0f), 1, {{0.2f, a}, {0.2f + 0.4f * 0.05f, mid}, {0.6f, b}}},
       {"1 puts it at 95 %", two(1.0f), 1, {{0.2f, a}, {0.2f + 0.4f * 0.95f, mid}, {0.6f, b}}},
-      {"the last stop's midpoint is not used", {{a, 0.2f, 0.5f}, {b, 0.6f, 0.9f}}, 1, {{0.2f, a}, {0.6f, b}}},
+      {"the last stop's midpoint is not used",
+       {{a, 0.2f, 0.5f}, {b, 0.6f, 0.9f}},
+       1,
+       {{0.2f, a}, {0.6f, b}}},
       {"sorted, equal offsets keep their order, offsets clamped",
        {{b, 0.7f, 0.5f}, {a, 0.3f, 0.5f}, {kWhite, 0.3f, 0.5f}, {kRed, 2.0f, 0.5f}},
        1,
        {{0.3f, a}, {0.3f, kWhite}, {0.7f, b}, {1.0f, kRed}}},
-      {"faded by the opacity", two(0.5f), 0.5f, {{0.2f, Color{1, 0, 0, 0.5f}}, {0.6f, Color{0, 0, 1, 0.25f}}}},
+      {"faded by the opacity",
+       two(0.5f),
+       0.5f,
+       {{0.2f, Color{1, 0, 0, 0.5f}}, {0.6f, Color{0, 0, 1, 0.25f}}}},
       {"no stops: opaque black", {}, 1, {{0.0f, Color{0, 0, 0, 1}}}},
   };
   for (const Case& c : cases) {
@@ -393,7 +412,8 @@ TEST(Renderer, GradientFills) {
   none.end = {8, 0};
   FillStyle black;
   black.paint = none;
-  EXPECT_EQ(at(render(document_of({path_node(rect_path(0, 0, 8, 8), {black})}), 8, 8), 3, 3), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(at(render(document_of({path_node(rect_path(0, 0, 8, 8), {black})}), 8, 8), 3, 3),
+            (Rgba{0, 0, 0, 255}));
 
   Paint::Gradient ramp = none;
   ramp.stops = {{Color{0, 0, 0, 1}, 0.0f, 0.5f}, {kWhite, 1.0f, 0.5f}};
@@ -401,7 +421,8 @@ TEST(Renderer, GradientFills) {
   FillStyle ramp_fill;
   ramp_fill.paint = ramp;
   const Pixmap p = render(document_of({path_node(rect_path(0, 0, 256, 2), {ramp_fill})}), 256, 2);
-  for (int x : {0, 64, 128, 200, 255}) expect_near(at(p, x, 0), {x, x, x, 255}, 2, std::to_string(x));
+  for (int x : {0, 64, 128, 200, 255})
+    expect_near(at(p, x, 0), {x, x, x, 255}, 2, std::to_string(x));
 
   Paint::Gradient radial = ramp;
   radial.radial = true;
@@ -417,7 +438,9 @@ TEST(Renderer, GradientFills) {
 
 TEST(Freeform, RasterAndSize) {
   Paint::Freeform ff;
-  ff.points = {{0.5, 0.5, Color{1, 0, 0, 1}, 0}, {9.5, 9.5, Color{0, 0, 1, 1}, 4}, {5.5, 0.5, Color{0, 1, 0, 1}, 0}};
+  ff.points = {{0.5, 0.5, Color{1, 0, 0, 1}, 0},
+               {9.5, 9.5, Color{0, 0, 1, 1}, 4},
+               {5.5, 0.5, Color{0, 1, 0, 1}, 0}};
   const geometry::Rect box{0, 0, 10, 10};
   const std::vector<std::uint8_t> raster = freeform_raster(ff, box, 10, 10);
   auto px = [&](int i, int j) {
@@ -430,8 +453,10 @@ TEST(Freeform, RasterAndSize) {
   EXPECT_GT(between[2], between[0]);  // the blue point spreads further
   EXPECT_EQ(between[3], 255);
 
-  EXPECT_EQ(freeform_raster_size({0, 0, 1000, 50}, Affine::scale(10, 10)), (std::pair<std::uint16_t, std::uint16_t>{512, 500}));
-  EXPECT_EQ(freeform_raster_size({0, 0, 0.01, 0.01}, Affine::identity()), (std::pair<std::uint16_t, std::uint16_t>{2, 2}));
+  EXPECT_EQ(freeform_raster_size({0, 0, 1000, 50}, Affine::scale(10, 10)),
+            (std::pair<std::uint16_t, std::uint16_t>{512, 500}));
+  EXPECT_EQ(freeform_raster_size({0, 0, 0.01, 0.01}, Affine::identity()),
+            (std::pair<std::uint16_t, std::uint16_t>{2, 2}));
 
   FillStyle f;
   f.paint = ff;
@@ -471,7 +496,9 @@ TEST(Renderer, PatternUsedTwiceIsDrawnOnce) {
 }
 
 // The W3C blend functions on straight colours in 0..1.
-double lum(const std::array<double, 3>& c) { return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]; }
+double lum(const std::array<double, 3>& c) {
+  return 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+}
 std::array<double, 3> clip_color(std::array<double, 3> c) {
   const double l = lum(c), n = std::min({c[0], c[1], c[2]}), x = std::max({c[0], c[1], c[2]});
   for (double& v : c) {
@@ -485,7 +512,9 @@ std::array<double, 3> set_lum(std::array<double, 3> c, double l) {
   for (double& v : c) v += d;
   return clip_color(c);
 }
-double sat(const std::array<double, 3>& c) { return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]}); }
+double sat(const std::array<double, 3>& c) {
+  return std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+}
 std::array<double, 3> set_sat(std::array<double, 3> c, double s) {
   int imax = 0, imin = 0;
   for (int i = 1; i < 3; ++i) {
@@ -501,34 +530,54 @@ std::array<double, 3> set_sat(std::array<double, 3> c, double s) {
   return out;
 }
 
-std::array<double, 3> blend(BlendMode mode, const std::array<double, 3>& cb, const std::array<double, 3>& cs) {
+std::array<double, 3> blend(BlendMode mode, const std::array<double, 3>& cb,
+                            const std::array<double, 3>& cs) {
   auto separable = [&](auto f) {
     return std::array<double, 3>{f(cb[0], cs[0]), f(cb[1], cs[1]), f(cb[2], cs[2])};
   };
-  auto hard_light = [](double b, double s) { return s <= 0.5 ? b * 2 * s : b + (2 * s - 1) - b * (2 * s - 1); };
+  auto hard_light = [](double b, double s) {
+    return s <= 0.5 ? b * 2 * s : b + (2 * s - 1) - b * (2 * s - 1);
+  };
   switch (mode) {
-    case BlendMode::Multiply: return separable([](double b, double s) { return b * s; });
-    case BlendMode::Screen: return separable([](double b, double s) { return b + s - b * s; });
-    case BlendMode::Overlay: return separable([&](double b, double s) { return hard_light(s, b); });
-    case BlendMode::Darken: return separable([](double b, double s) { return std::min(b, s); });
-    case BlendMode::Lighten: return separable([](double b, double s) { return std::max(b, s); });
+    case BlendMode::Multiply:
+      return separable([](double b, double s) { return b * s; });
+    case BlendMode::Screen:
+      return separable([](double b, double s) { return b + s - b * s; });
+    case BlendMode::Overlay:
+      return separable([&](double b, double s) { return hard_light(s, b); });
+    case BlendMode::Darken:
+      return separable([](double b, double s) { return std::min(b, s); });
+    case BlendMode::Lighten:
+      return separable([](double b, double s) { return std::max(b, s); });
     case BlendMode::ColorDodge:
-      return separable([](double b, double s) { return b == 0 ? 0.0 : s == 1 ? 1.0 : std::min(1.0, b / (1 - s)); });
+      return separable([](double b, double s) {
+        return b == 0 ? 0.0 : s == 1 ? 1.0 : std::min(1.0, b / (1 - s));
+      });
     case BlendMode::ColorBurn:
-      return separable([](double b, double s) { return b == 1 ? 1.0 : s == 0 ? 0.0 : 1 - std::min(1.0, (1 - b) / s); });
-    case BlendMode::HardLight: return separable(hard_light);
+      return separable([](double b, double s) {
+        return b == 1 ? 1.0 : s == 0 ? 0.0 : 1 - std::min(1.0, (1 - b) / s);
+      });
+    case BlendMode::HardLight:
+      return separable(hard_light);
     case BlendMode::SoftLight:
       return separable([](double b, double s) {
         const double d = b <= 0.25 ? ((16 * b - 12) * b + 4) * b : std::sqrt(b);
         return s <= 0.5 ? b - (1 - 2 * s) * b * (1 - b) : b + (2 * s - 1) * (d - b);
       });
-    case BlendMode::Difference: return separable([](double b, double s) { return std::abs(b - s); });
-    case BlendMode::Exclusion: return separable([](double b, double s) { return b + s - 2 * b * s; });
-    case BlendMode::Hue: return set_lum(set_sat(cs, sat(cb)), lum(cb));
-    case BlendMode::Saturation: return set_lum(set_sat(cb, sat(cs)), lum(cb));
-    case BlendMode::Color: return set_lum(cs, lum(cb));
-    case BlendMode::Luminosity: return set_lum(cb, lum(cs));
-    case BlendMode::Normal: return cs;
+    case BlendMode::Difference:
+      return separable([](double b, double s) { return std::abs(b - s); });
+    case BlendMode::Exclusion:
+      return separable([](double b, double s) { return b + s - 2 * b * s; });
+    case BlendMode::Hue:
+      return set_lum(set_sat(cs, sat(cb)), lum(cb));
+    case BlendMode::Saturation:
+      return set_lum(set_sat(cb, sat(cs)), lum(cb));
+    case BlendMode::Color:
+      return set_lum(cs, lum(cb));
+    case BlendMode::Luminosity:
+      return set_lum(cb, lum(cs));
+    case BlendMode::Normal:
+      return cs;
   }
   return cs;
 }
@@ -541,16 +590,20 @@ TEST(Renderer, BlendModesFollowTheW3cFormulas) {
       {{128, 128, 128, 255}, {255, 255, 0, 255}},
       {{10, 80, 240, 255}, {250, 128, 5, 102}},
   };
-  const BlendMode modes[] = {BlendMode::Multiply,  BlendMode::Screen,    BlendMode::Overlay,    BlendMode::Darken,
-                             BlendMode::Lighten,   BlendMode::HardLight, BlendMode::SoftLight,  BlendMode::Difference,
-                             BlendMode::Exclusion, BlendMode::ColorDodge, BlendMode::ColorBurn, BlendMode::Hue,
-                             BlendMode::Saturation, BlendMode::Color,    BlendMode::Luminosity};
-  auto color = [](const Rgba& c) { return Color{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f}; };
+  const BlendMode modes[] = {BlendMode::Multiply,   BlendMode::Screen,     BlendMode::Overlay,
+                             BlendMode::Darken,     BlendMode::Lighten,    BlendMode::HardLight,
+                             BlendMode::SoftLight,  BlendMode::Difference, BlendMode::Exclusion,
+                             BlendMode::ColorDodge, BlendMode::ColorBurn,  BlendMode::Hue,
+                             BlendMode::Saturation, BlendMode::Color,      BlendMode::Luminosity};
+  auto color = [](const Rgba& c) {
+    return Color{c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, c[3] / 255.0f};
+  };
   for (BlendMode mode : modes) {
     std::vector<Node> nodes;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       nodes.push_back(rect_node(i * 2.0, 0, i * 2.0 + 2, 2, color(pairs[i].first)));
-      nodes.push_back(path_node(rect_path(i * 2.0, 0, i * 2.0 + 2, 2), {fill(color(pairs[i].second), 1.0f, mode)}));
+      nodes.push_back(path_node(rect_path(i * 2.0, 0, i * 2.0 + 2, 2),
+                                {fill(color(pairs[i].second), 1.0f, mode)}));
     }
     // The same through a blend layer: the source drawn in a group with the node's blend mode.
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -559,7 +612,8 @@ TEST(Renderer, BlendModesFollowTheW3cFormulas) {
       source.blend_mode = mode;
       nodes.push_back(std::move(source));
     }
-    const Pixmap p = render(document_of(std::move(nodes)), static_cast<std::uint16_t>(pairs.size() * 2), 4);
+    const Pixmap p =
+        render(document_of(std::move(nodes)), static_cast<std::uint16_t>(pairs.size() * 2), 4);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
       const auto& [b8, s8] = pairs[i];
       const std::array<double, 3> cb{b8[0] / 255.0, b8[1] / 255.0, b8[2] / 255.0};
@@ -573,8 +627,8 @@ TEST(Renderer, BlendModesFollowTheW3cFormulas) {
       }
       want[3] = static_cast<int>(std::lround((as + ab * (1 - as)) * 255));
       for (int y : {0, 2}) {
-        const std::string where = "mode " + std::to_string(static_cast<int>(mode)) + " pair " + std::to_string(i) +
-                                  (y == 0 ? " fill" : " layer");
+        const std::string where = "mode " + std::to_string(static_cast<int>(mode)) + " pair " +
+                                  std::to_string(i) + (y == 0 ? " fill" : " layer");
         expect_near(at(p, static_cast<int>(i) * 2, y), want, 3, where);
       }
     }
@@ -690,7 +744,9 @@ TEST(Renderer, FillAndStrokeEntries) {
 class BoxText final : public TextRenderer {
  public:
   std::vector<GlyphOutline> layout(const NodeKind::Text&) const override {
-    return {{rect_path(0, 0, 4, 4), 0, 0}, {rect_path(4, 0, 8, 4), 0, 1}, {rect_path(8, 0, 12, 4), 5, 0}};
+    return {{rect_path(0, 0, 4, 4), 0, 0},
+            {rect_path(4, 0, 8, 4), 0, 1},
+            {rect_path(8, 0, 12, 4), 5, 0}};
   }
 };
 

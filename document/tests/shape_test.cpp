@@ -29,10 +29,18 @@ Path path_of(const std::vector<Step>& steps) {
   Path p;
   for (const Step& s : steps) {
     switch (s.op) {
-      case 'M': p.move_to({s.v[0], s.v[1]}); break;
-      case 'L': p.line_to({s.v[0], s.v[1]}); break;
-      case 'C': p.cubic_to({s.v[0], s.v[1]}, {s.v[2], s.v[3]}, {s.v[4], s.v[5]}); break;
-      case 'Z': p.close(); break;
+      case 'M':
+        p.move_to({s.v[0], s.v[1]});
+        break;
+      case 'L':
+        p.line_to({s.v[0], s.v[1]});
+        break;
+      case 'C':
+        p.cubic_to({s.v[0], s.v[1]}, {s.v[2], s.v[3]}, {s.v[4], s.v[5]});
+        break;
+      case 'Z':
+        p.close();
+        break;
     }
   }
   return p;
@@ -50,7 +58,9 @@ void expect_path(const Path& got, const Path& want) {
   }
 }
 
-Shape::Rectangle rect(Point a, Point b, Corner c) { return {a, b, {c, c, c, c}}; }
+Shape::Rectangle rect(Point a, Point b, Corner c) {
+  return {a, b, {c, c, c, c}};
+}
 
 TEST(ShapeToPath, ExactPaths) {
   struct Case {
@@ -64,28 +74,51 @@ TEST(ShapeToPath, ExactPaths) {
   mixed.corners[1] = {-3, CornerStyle::Round};
   mixed.corners[2] = {std::nan(""), CornerStyle::Round};
   const Case cases[] = {
-      {"rectangle, corners in any order, radii 0", rect({10, 20}, {0, 0}, {}),
+      {"rectangle, corners in any order, radii 0",
+       rect({10, 20}, {0, 0}, {}),
        {{'M', {0, 0}}, {'L', {10, 0}}, {'L', {10, 20}}, {'L', {0, 20}}, {'Z', {}}}},
-      {"negative and NaN radii are sharp", mixed,
+      {"negative and NaN radii are sharp",
+       mixed,
        {{'M', {0, 0}}, {'L', {30, 0}}, {'L', {30, 30}}, {'L', {0, 30}}, {'Z', {}}}},
-      {"round radius clamped to half the shorter side", rect({0, 0}, {100, 40}, {50, CornerStyle::Round}),
-       {{'M', {0, 20}},   {'C', {0, 20 - 20 * k, 20 - 20 * k, 0, 20, 0}},
-        {'L', {80, 0}},   {'C', {80 + 20 * k, 0, 100, 20 - 20 * k, 100, 20}},
-        {'L', {100, 20}}, {'C', {100, 20 + 20 * k, 80 + 20 * k, 40, 80, 40}},
-        {'L', {20, 40}},  {'C', {20 - 20 * k, 40, 0, 20 + 20 * k, 0, 20}},
+      {"round radius clamped to half the shorter side",
+       rect({0, 0}, {100, 40}, {50, CornerStyle::Round}),
+       {{'M', {0, 20}},
+        {'C', {0, 20 - 20 * k, 20 - 20 * k, 0, 20, 0}},
+        {'L', {80, 0}},
+        {'C', {80 + 20 * k, 0, 100, 20 - 20 * k, 100, 20}},
+        {'L', {100, 20}},
+        {'C', {100, 20 + 20 * k, 80 + 20 * k, 40, 80, 40}},
+        {'L', {20, 40}},
+        {'C', {20 - 20 * k, 40, 0, 20 + 20 * k, 0, 20}},
         {'Z', {}}}},
-      {"concave corner", concave,
-       {{'M', {0, 10}}, {'C', {10 * k, 10, 10, 10 * k, 10, 0}}, {'L', {100, 0}}, {'L', {100, 50}},
-        {'L', {0, 50}}, {'Z', {}}}},
-      {"chamfer", rect({0, 0}, {20, 20}, {5, CornerStyle::Chamfer}),
-       {{'M', {0, 5}}, {'L', {5, 0}}, {'L', {15, 0}}, {'L', {20, 5}}, {'L', {20, 15}}, {'L', {15, 20}},
-        {'L', {5, 20}}, {'L', {0, 15}}, {'Z', {}}}},
+      {"concave corner",
+       concave,
+       {{'M', {0, 10}},
+        {'C', {10 * k, 10, 10, 10 * k, 10, 0}},
+        {'L', {100, 0}},
+        {'L', {100, 50}},
+        {'L', {0, 50}},
+        {'Z', {}}}},
+      {"chamfer",
+       rect({0, 0}, {20, 20}, {5, CornerStyle::Chamfer}),
+       {{'M', {0, 5}},
+        {'L', {5, 0}},
+        {'L', {15, 0}},
+        {'L', {20, 5}},
+        {'L', {20, 15}},
+        {'L', {15, 20}},
+        {'L', {5, 20}},
+        {'L', {0, 15}},
+        {'Z', {}}}},
       {"line", Shape::Line{{1, 2}, {3, 4}}, {{'M', {1, 2}}, {'L', {3, 4}}}},
-      {"closed quarter arc", Shape::QuarterArc{{0, 0}, {10, 10}, true, true},
+      {"closed quarter arc",
+       Shape::QuarterArc{{0, 0}, {10, 10}, true, true},
        {{'M', {0, 0}}, {'C', {10 * k, 0, 10, 10 - 10 * k, 10, 10}}, {'L', {0, 10}}, {'Z', {}}}},
-      {"open quarter arc, vertical first", Shape::QuarterArc{{0, 0}, {10, 10}, false, false},
+      {"open quarter arc, vertical first",
+       Shape::QuarterArc{{0, 0}, {10, 10}, false, false},
        {{'M', {0, 0}}, {'C', {0, 10 * k, 10 - 10 * k, 10, 10, 10}}}},
-      {"star", Shape::Star{{0, 0}, 10, 5, 0, 2},  // 2 points read as 3
+      {"star",
+       Shape::Star{{0, 0}, 10, 5, 0, 2},  // 2 points read as 3
        {{'M', {0, -10}},
         {'L', {5 * std::cos(-pi / 6), 5 * std::sin(-pi / 6)}},
         {'L', {10 * std::cos(pi / 6), 10 * std::sin(pi / 6)}},

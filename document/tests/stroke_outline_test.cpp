@@ -89,15 +89,19 @@ TEST(OutlineStroke, InsideAndOutsideOfAClosedSquare) {
   style.alignment = StrokeAlignment::Inside;
   const Path inside = outline_stroke(square, FillRule::NonZero, style);
   EXPECT_NEAR(area(inside), 100.0 * 100 - 80.0 * 80, 1e-6);
-  for (Point p : {Point{5, 50}, Point{50, 95}, Point{1, 1}}) EXPECT_NE(winding(inside, p), 0) << p.x << "," << p.y;
-  for (Point p : {Point{-1, 50}, Point{11, 50}, Point{50, 50}}) EXPECT_EQ(winding(inside, p), 0) << p.x << "," << p.y;
+  for (Point p : {Point{5, 50}, Point{50, 95}, Point{1, 1}})
+    EXPECT_NE(winding(inside, p), 0) << p.x << "," << p.y;
+  for (Point p : {Point{-1, 50}, Point{11, 50}, Point{50, 50}})
+    EXPECT_EQ(winding(inside, p), 0) << p.x << "," << p.y;
 
   style.alignment = StrokeAlignment::Outside;
   const Path outside = outline_stroke(square, FillRule::NonZero, style);
   // Mitered corners: the outer boundary is the square grown by 10.
   EXPECT_NEAR(area(outside), 120.0 * 120 - 100.0 * 100, 1e-6);
-  for (Point p : {Point{-5, 50}, Point{-9, -9}, Point{105, 109}}) EXPECT_NE(winding(outside, p), 0) << p.x << "," << p.y;
-  for (Point p : {Point{1, 50}, Point{-11, 50}, Point{50, 50}}) EXPECT_EQ(winding(outside, p), 0) << p.x << "," << p.y;
+  for (Point p : {Point{-5, 50}, Point{-9, -9}, Point{105, 109}})
+    EXPECT_NE(winding(outside, p), 0) << p.x << "," << p.y;
+  for (Point p : {Point{1, 50}, Point{-11, 50}, Point{50, 50}})
+    EXPECT_EQ(winding(outside, p), 0) << p.x << "," << p.y;
 
   style.join = LineJoin::Round;
   const Path rounded = outline_stroke(square, FillRule::NonZero, style);
@@ -139,10 +143,18 @@ TEST(OutlineStroke, WidthProfiles) {
     std::vector<Point> in, out;
   };
   const std::vector<Case> cases = {
-      {"a wedge from nothing to twice the width", {{0, 0}, {1, 2}}, 1000, {{90, 8.5}, {50, 4.5}}, {{10, 1.5}, {50, 5.5}}},
+      {"a wedge from nothing to twice the width",
+       {{0, 0}, {1, 2}},
+       1000,
+       {{90, 8.5}, {50, 4.5}},
+       {{10, 1.5}, {50, 5.5}}},
       {"the same given out of order", {{1, 2}, {0, 0}}, 1000, {{90, 8.5}}, {{10, 1.5}}},
       {"one entry: constant three times", {{0.5, 3}}, 3000, {{1, 14.5}, {99, -14.5}}, {{50, 15.5}}},
-      {"unusable entries are dropped", {{kNaN, 9}, {0.5, 3}, {0.2, kNaN}}, 3000, {{1, 14.5}}, {{50, 15.5}}},
+      {"unusable entries are dropped",
+       {{kNaN, 9}, {0.5, 3}, {0.2, kNaN}},
+       3000,
+       {{1, 14.5}},
+       {{50, 15.5}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,7 +233,8 @@ TEST(OutlineStroke, MarkersOnlyAtOpenEnds) {
   StrokeStyle plain = style;
   plain.start_marker.reset();
   plain.end_marker.reset();
-  EXPECT_NEAR(area(closed), area(outline_stroke(rect_path(0, 0, 100, 100), FillRule::NonZero, plain)), 1e-9);
+  EXPECT_NEAR(area(closed),
+              area(outline_stroke(rect_path(0, 0, 100, 100), FillRule::NonZero, plain)), 1e-9);
 
   Path lone;
   lone.move_to({5, 5});

@@ -15,7 +15,8 @@ using testing::CurveSource;
 double radial_error(const Path& circle, Point c, double r) {
   double worst = 0.0;
   for (const Segment& s : segments(circle)) {
-    for (int k = 0; k <= 200; ++k) worst = std::max(worst, std::abs(distance(s.eval(k / 200.0), c) - r));
+    for (int k = 0; k <= 200; ++k)
+      worst = std::max(worst, std::abs(distance(s.eval(k / 200.0), c) - r));
   }
   return worst;
 }
@@ -64,7 +65,8 @@ TEST(Circle, ArcCountsAndHandles) {
     EXPECT_NEAR(h.y, c.handle * c.r, 1e-12 * c.r);
   }
   // Far above the threshold the count grows with the sixth root.
-  EXPECT_EQ(cubic_count(circle_path({0, 0}, 1e6, 0.01)), int(std::ceil(std::pow(1.1163e8, 1.0 / 6.0))));
+  EXPECT_EQ(cubic_count(circle_path({0, 0}, 1e6, 0.01)),
+            int(std::ceil(std::pow(1.1163e8, 1.0 / 6.0))));
 }
 
 TEST(EllipticalArc, CountFormulaAndPointsOnTheEllipse) {
@@ -84,8 +86,11 @@ TEST(EllipticalArc, CountFormulaAndPointsOnTheEllipse) {
   }
   CurveSource src(42);
   for (int i = 0; i < 100; ++i) {
-    const Arc a{src.point(50), {src.uniform(0.1, 200), src.uniform(0.1, 200)}, src.uniform(-7, 7),
-                src.uniform(-7, 7), src.uniform(-3, 3)};
+    const Arc a{src.point(50),
+                {src.uniform(0.1, 200), src.uniform(0.1, 200)},
+                src.uniform(-7, 7),
+                src.uniform(-7, 7),
+                src.uniform(-3, 3)};
     const double tol = std::pow(10.0, src.uniform(-3.0, 0.0));
     const Path p = arc_path(a, tol);
     ASSERT_EQ(cubic_count(p), arc_cubic_count(a, tol));

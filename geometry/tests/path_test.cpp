@@ -23,10 +23,10 @@ TEST(SegmentWalk, CloseAwayFromStartYieldsClosingLine) {
   p.move_to({0, 0});
   p.line_to({10, 0});
   p.quad_to({10, 10}, {0, 10});
-  p.close();           // away from the start: a closing line
+  p.close();  // away from the start: a closing line
   p.move_to({20, 20});
   p.cubic_to({21, 20}, {22, 21}, {20, 20});
-  p.close();           // at the start: nothing
+  p.close();  // at the start: nothing
   const auto segs = segments(p);
   ASSERT_EQ(segs.size(), 5u);
   EXPECT_EQ(segs[0], Segment::line({0, 0}, {5, 0}));

@@ -66,7 +66,8 @@ TEST(Simplify, KeepsCornersAndClosure) {
   // Every corner is still an end point.
   for (Point c : corners) {
     bool found = false;
-    for (const PathElement& e : simple.elements()) found |= e.kind != PathElement::Kind::Close && e.end() == c;
+    for (const PathElement& e : simple.elements())
+      found |= e.kind != PathElement::Kind::Close && e.end() == c;
     EXPECT_TRUE(found) << c.x << "," << c.y;
   }
 }

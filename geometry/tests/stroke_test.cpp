@@ -27,7 +27,8 @@ TEST(Stroke, StraightLineAreaIsWidthTimesLengthPlusTheCaps) {
     Cap cap;
     double share;  // of w²
   };
-  const CapCase caps[] = {{Cap::Butt, 0.0}, {Cap::Square, 1.0}, {Cap::Round, std::numbers::pi / 4.0}};
+  const CapCase caps[] = {
+      {Cap::Butt, 0.0}, {Cap::Square, 1.0}, {Cap::Round, std::numbers::pi / 4.0}};
   for (int i = 0; i < 16; ++i) {
     const Point a = src.point(100), b = src.point(100);
     const double w = src.uniform(0.1, 20.0);
@@ -93,7 +94,8 @@ TEST(Stroke, JoinSharperThanTheMiterLimitBecomesABevel) {
   s.miter_limit = 1.5;
   const Path m = stroke(corner_path({100, 100}), s, 0.01);
   bool found = false;
-  for (const PathElement& e : m.elements()) found |= e.kind == PathElement::Kind::LineTo && distance(e.p[0], {102, -2}) < 1e-12;
+  for (const PathElement& e : m.elements())
+    found |= e.kind == PathElement::Kind::LineTo && distance(e.p[0], {102, -2}) < 1e-12;
   EXPECT_TRUE(found);
 }
 
@@ -187,9 +189,18 @@ TEST(Dash, PatternWithOffsetGivesTheExpectedPieces) {
     std::vector<std::pair<double, double>> expected;
   };
   const Case cases[] = {
-      {"offset into the first dash", {10, 5}, 3, {{0, 7}, {12, 22}, {27, 37}, {42, 52}, {57, 67}, {72, 82}, {87, 97}}},
-      {"offset into the gap", {10, 5}, 12, {{3, 13}, {18, 28}, {33, 43}, {48, 58}, {63, 73}, {78, 88}, {93, 100}}},
-      {"negative offset wraps", {10, 5}, -3, {{3, 13}, {18, 28}, {33, 43}, {48, 58}, {63, 73}, {78, 88}, {93, 100}}},
+      {"offset into the first dash",
+       {10, 5},
+       3,
+       {{0, 7}, {12, 22}, {27, 37}, {42, 52}, {57, 67}, {72, 82}, {87, 97}}},
+      {"offset into the gap",
+       {10, 5},
+       12,
+       {{3, 13}, {18, 28}, {33, 43}, {48, 58}, {63, 73}, {78, 88}, {93, 100}}},
+      {"negative offset wraps",
+       {10, 5},
+       -3,
+       {{3, 13}, {18, 28}, {33, 43}, {48, 58}, {63, 73}, {78, 88}, {93, 100}}},
       {"odd pattern used twice", {30, 10, 20}, 0, {{0, 30}, {40, 60}, {90, 100}}},
       {"zero-length dashes are dots", {0, 50}, 0, {{0, 0}, {50, 50}}},
   };
@@ -241,7 +252,8 @@ TEST(Dash, CurvePiecesHaveTheDashLengths) {
   const Path d = dash(arc, std::vector<double>{12, 8}, 0, 1e-8);
   const auto segs = segments(d);
   ASSERT_GE(segs.size(), 7u);
-  for (std::size_t i = 0; i + 1 < segs.size(); ++i) EXPECT_NEAR(segs[i].arc_length(1e-10), 12.0, 1e-7);
+  for (std::size_t i = 0; i + 1 < segs.size(); ++i)
+    EXPECT_NEAR(segs[i].arc_length(1e-10), 12.0, 1e-7);
   // Stroked with butt caps, the dashes are separate subpaths.
   StrokeSettings s;
   s.width = 2;

@@ -18,7 +18,9 @@ class CurveSource {
  public:
   explicit CurveSource(std::uint64_t seed) : rng_(seed) {}
 
-  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+  double uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng_);
+  }
   Point point(double scale) { return {uniform(-scale, scale), uniform(-scale, scale)}; }
 
   // A quadratic or cubic at a random scale between 1 and 1000; some are nearly straight, some
@@ -63,11 +65,15 @@ inline double distance_to_curve(const Segment& s, Point p, double* at = nullptr)
   double best = std::numeric_limits<double>::infinity(), best_t = 0.0;
   for (int i = 0; i <= kSamples; ++i) {
     if ((i > 0 && d[i - 1] < d[i]) || (i < kSamples && d[i + 1] < d[i])) continue;
-    double lo = double(std::max(i - 1, 0)) / kSamples, hi = double(std::min(i + 1, kSamples)) / kSamples;
+    double lo = double(std::max(i - 1, 0)) / kSamples,
+           hi = double(std::min(i + 1, kSamples)) / kSamples;
     const double g = 0.6180339887498949;
     for (int iter = 0; iter < 80; ++iter) {
       const double a = hi - g * (hi - lo), b = lo + g * (hi - lo);
-      if (distance(s.eval(a), p) < distance(s.eval(b), p)) hi = b; else lo = a;
+      if (distance(s.eval(a), p) < distance(s.eval(b), p))
+        hi = b;
+      else
+        lo = a;
     }
     const double t = 0.5 * (lo + hi);
     for (double c : {t, double(i) / kSamples}) {
@@ -86,7 +92,8 @@ inline double distance_to_curve(const Segment& s, Point p, double* at = nullptr)
 inline double distance_to_polyline(const std::vector<Point>& line, Point p) {
   double best = std::numeric_limits<double>::infinity();
   if (line.size() == 1) return distance(line[0], p);
-  for (std::size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, distance_to_chord(p, line[i], line[i + 1]));
+  for (std::size_t i = 0; i + 1 < line.size(); ++i)
+    best = std::min(best, distance_to_chord(p, line[i], line[i + 1]));
   return best;
 }
 
@@ -143,7 +150,8 @@ inline double nonzero_area(const Path& path, double tol = 1e-6) {
     xs.clear();
     for (const Edge& e : edges) {
       if ((e.a.y <= y) == (e.b.y <= y)) continue;
-      xs.push_back({e.a.x + (e.b.x - e.a.x) * (y - e.a.y) / (e.b.y - e.a.y), e.a.y < e.b.y ? 1 : -1});
+      xs.push_back(
+          {e.a.x + (e.b.x - e.a.x) * (y - e.a.y) / (e.b.y - e.a.y), e.a.y < e.b.y ? 1 : -1});
     }
     std::sort(xs.begin(), xs.end());
     int winding = 0;

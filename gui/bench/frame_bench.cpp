@@ -40,22 +40,42 @@ constexpr int per_row = 20;
 struct Grid {
   int hovered = -1;
   gui::AnyElement render(gui::Window&, gui::Context<Grid>&) {
-    auto root = div().id("grid").size_full().flex_col().gap(px(8)).p(px(8)).bg(gui::rgb(0xf4f4f5))
-                    .text_size(px(13)).line_height(px(18)).text_color(gui::rgb(0x18181b));
+    auto root = div()
+                    .id("grid")
+                    .size_full()
+                    .flex_col()
+                    .gap(px(8))
+                    .p(px(8))
+                    .bg(gui::rgb(0xf4f4f5))
+                    .text_size(px(13))
+                    .line_height(px(18))
+                    .text_color(gui::rgb(0x18181b));
     for (int r = 0; r < tiles / per_row; ++r) {
       auto row = div().flex().gap(px(8));
       for (int c = 0; c < per_row; ++c) {
         int i = r * per_row + c;
         row = std::move(row).child(
-            div().id(gui::ElementId("tile", static_cast<std::uint64_t>(i))).relative().flex_col().w(px(86)).h(px(30))
-                .p(px(4)).gap(px(2)).rounded(px(6)).bg(gui::rgb(0xffffff)).border_1().border_color(gui::rgb(0xe4e4e7))
+            div()
+                .id(gui::ElementId("tile", static_cast<std::uint64_t>(i)))
+                .relative()
+                .flex_col()
+                .w(px(86))
+                .h(px(30))
+                .p(px(4))
+                .gap(px(2))
+                .rounded(px(6))
+                .bg(gui::rgb(0xffffff))
+                .border_1()
+                .border_color(gui::rgb(0xe4e4e7))
                 .hover([](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xeeeeef)); })
                 .cursor(gui::CursorStyle::PointingHand)
-                .child(div().h(px(4)).rounded(px(2)).bg(gui::hsla(static_cast<float>(i % 12) / 12, 0.5f, 0.5f, 1)))
-                .child(div().min_w(px(0)).truncate().child("Photo number " + std::to_string(i) + " from the trip"))
+                .child(div().h(px(4)).rounded(px(2)).bg(
+                    gui::hsla(static_cast<float>(i % 12) / 12, 0.5f, 0.5f, 1)))
+                .child(div().min_w(px(0)).truncate().child("Photo number " + std::to_string(i) +
+                                                           " from the trip"))
                 .child(gui::TextElement("2024-06-01"))
-                .child(div().absolute().top(px(4)).right(px(4)).w(px(8)).h(px(8)).rounded(px(4))
-                           .bg(gui::rgb(0xcf3236))));
+                .child(div().absolute().top(px(4)).right(px(4)).w(px(8)).h(px(8)).rounded(px(4)).bg(
+                    gui::rgb(0xcf3236))));
       }
       root = std::move(root).child(std::move(row));
     }
@@ -86,30 +106,45 @@ constexpr std::size_t list_rows = 10'000;
 struct List {
   gui::ScrollHandle scroll;
   gui::AnyElement render(gui::Window&, gui::Context<List>&) {
-    return div().id("page").size_full().flex_col().bg(gui::rgb(0xf4f4f5)).text_size(px(13)).line_height(px(18))
+    return div()
+        .id("page")
+        .size_full()
+        .flex_col()
+        .bg(gui::rgb(0xf4f4f5))
+        .text_size(px(13))
+        .line_height(px(18))
         .text_color(gui::rgb(0x18181b))
-        .child(gui::uniform_list(
-                   "photos", list_rows,
-                   [](gui::Range r, gui::Window&, gui::App&) {
-                     std::vector<gui::AnyElement> rows;
-                     rows.reserve(r.size());
-                     for (std::size_t i = r.start; i < r.end; ++i) {
-                       rows.emplace_back(
-                           div().id(gui::ElementId("row", i)).h(px(28)).px(px(8)).flex().items_center().gap(px(8))
-                               .bg(i % 2 ? gui::rgb(0xffffff) : gui::rgb(0xfafafa))
-                               .hover([](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xeeeeef)); })
-                               .child(div().w(px(20)).h(px(20)).rounded(px(3))
-                                          .bg(gui::hsla(static_cast<float>(i % 12) / 12, 0.5f, 0.5f, 1)))
-                               .child(div().flex_1().min_w(px(0)).truncate()
-                                          .child("Photo " + std::to_string(i) + " from the trip to the coast"))
-                               .child(gui::TextElement("2024-06-01"))
-                               .child(div().w(px(8)).h(px(8)).rounded(px(4)).bg(gui::rgb(0xcf3236))));
-                     }
-                     return rows;
-                   })
-                   .track_scroll(scroll)
-                   .flex_1()
-                   .min_h(px(0)));
+        .child(
+            gui::uniform_list(
+                "photos", list_rows,
+                [](gui::Range r, gui::Window&, gui::App&) {
+                  std::vector<gui::AnyElement> rows;
+                  rows.reserve(r.size());
+                  for (std::size_t i = r.start; i < r.end; ++i) {
+                    rows.emplace_back(
+                        div()
+                            .id(gui::ElementId("row", i))
+                            .h(px(28))
+                            .px(px(8))
+                            .flex()
+                            .items_center()
+                            .gap(px(8))
+                            .bg(i % 2 ? gui::rgb(0xffffff) : gui::rgb(0xfafafa))
+                            .hover([](gui::StyleRefinement s) {
+                              return std::move(s).bg(gui::rgb(0xeeeeef));
+                            })
+                            .child(div().w(px(20)).h(px(20)).rounded(px(3)).bg(
+                                gui::hsla(static_cast<float>(i % 12) / 12, 0.5f, 0.5f, 1)))
+                            .child(div().flex_1().min_w(px(0)).truncate().child(
+                                "Photo " + std::to_string(i) + " from the trip to the coast"))
+                            .child(gui::TextElement("2024-06-01"))
+                            .child(div().w(px(8)).h(px(8)).rounded(px(4)).bg(gui::rgb(0xcf3236))));
+                  }
+                  return rows;
+                })
+                .track_scroll(scroll)
+                .flex_1()
+                .min_h(px(0)));
   }
 };
 

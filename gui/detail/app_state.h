@@ -13,13 +13,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "gui/function.h"
 #include "gui/action.h"
 #include "gui/assets.h"
 #include "gui/detail/any_box.h"
 #include "gui/detail/entity_map.h"
 #include "gui/detail/subscriber_set.h"
 #include "gui/executor.h"
+#include "gui/function.h"
 #include "gui/key_binding.h"
 #include "gui/services.h"
 
@@ -63,7 +63,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
   void start_update() { ++update_depth; }
   void finish_update();
   void notify(EntityId id);
-  void emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event, const void* value);
+  void emit(EntityId emitter, std::type_index type, std::unique_ptr<AnyBox> event,
+            const void* value);
   void global_changed(std::type_index type);
   void defer(Function<void(App&)> fn);
   void close_window(WindowId id);
@@ -106,7 +107,8 @@ class AppState : public std::enable_shared_from_this<AppState> {
 
   // Keys and actions: the keymap in binding order, and app-wide action handlers.
   std::vector<KeyBinding> keymap;
-  std::unordered_map<std::type_index, std::vector<std::shared_ptr<Function<void(const BoxedAction&, App&)>>>>
+  std::unordered_map<std::type_index,
+                     std::vector<std::shared_ptr<Function<void(const BoxedAction&, App&)>>>>
       action_handlers;
   bool reduced_motion = false;
   std::optional<WindowAppearance> forced_appearance;

@@ -63,13 +63,15 @@ bool EntityMap::is_live(EntityId id) const {
 
 AnyBox& EntityMap::read(EntityId id) const {
   const Slot& s = slot(id);
-  if (s.leased || !s.value) fatal_type("cannot read an entity while it is being updated", s.type_name);
+  if (s.leased || !s.value)
+    fatal_type("cannot read an entity while it is being updated", s.type_name);
   return *s.value;
 }
 
 std::unique_ptr<AnyBox> EntityMap::lease(EntityId id) {
   Slot& s = slot(id);
-  if (s.leased || !s.value) fatal_type("cannot update an entity while it is already being updated", s.type_name);
+  if (s.leased || !s.value)
+    fatal_type("cannot update an entity while it is already being updated", s.type_name);
   s.leased = true;
   return std::move(s.value);
 }

@@ -25,7 +25,9 @@ struct EntityId {
 
 template <>
 struct std::hash<gui::EntityId> {
-  std::size_t operator()(const gui::EntityId& id) const noexcept { return std::hash<std::uint64_t>{}(id.value); }
+  std::size_t operator()(const gui::EntityId& id) const noexcept {
+    return std::hash<std::uint64_t>{}(id.value);
+  }
 };
 
 namespace gui::detail {

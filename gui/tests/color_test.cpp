@@ -21,9 +21,10 @@ TEST(Colors, HexTextIsStrict) {
     const char* text;
     bool ok;
   };
-  const Case cases[] = {{"#cf3236", true},  {"#CF3236", true},   {"#e0474b99", true}, {"cf3236", false},
-                        {"#cf323", false},  {"#cf32366", false}, {"#cg3236", false},  {"#+f3236", false},
-                        {"#-f3236", false}, {"#cf3236 ", false}, {"", false},         {"#", false}};
+  const Case cases[] = {{"#cf3236", true},   {"#CF3236", true},  {"#e0474b99", true},
+                        {"cf3236", false},   {"#cf323", false},  {"#cf32366", false},
+                        {"#cg3236", false},  {"#+f3236", false}, {"#-f3236", false},
+                        {"#cf3236 ", false}, {"", false},        {"#", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(gui::Hsla::from_hex(c.text).has_value(), c.ok);
@@ -38,9 +39,12 @@ TEST(Colors, RgbToHslGivesThePaletteValues) {
     float h, s, l;
   };
   // Reference values of the interface palette, to four places.
-  const Case cases[] = {{"#1b1b1e", 0.6667f, 0.0526f, 0.1118f}, {"#cf3236", 0.9958f, 0.6206f, 0.5039f},
-                        {"#4b8dff", 0.6056f, 1.0f, 0.6471f},    {"#3ecf7a", 0.4023f, 0.6017f, 0.5275f},
-                        {"#ff6b62", 0.0096f, 1.0f, 0.6922f},    {"#ffffff", 0, 0, 1},
+  const Case cases[] = {{"#1b1b1e", 0.6667f, 0.0526f, 0.1118f},
+                        {"#cf3236", 0.9958f, 0.6206f, 0.5039f},
+                        {"#4b8dff", 0.6056f, 1.0f, 0.6471f},
+                        {"#3ecf7a", 0.4023f, 0.6017f, 0.5275f},
+                        {"#ff6b62", 0.0096f, 1.0f, 0.6922f},
+                        {"#ffffff", 0, 0, 1},
                         {"#000000", 0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -60,9 +60,9 @@ TEST(Entities, SubscribersGetOnlyTheirEventTypeAndDropWithEitherSide) {
         counter, [](Watcher& self, gui::Entity<Counter>, const Changed& e, gui::Context<Watcher>&) {
           self.events.push_back(e.to);
         }));
-    w.subscriptions.push_back(wcx.observe(counter, [](Watcher& self, gui::Entity<Counter>, gui::Context<Watcher>&) {
-      ++self.notified;
-    }));
+    w.subscriptions.push_back(wcx.observe(
+        counter,
+        [](Watcher& self, gui::Entity<Counter>, gui::Context<Watcher>&) { ++self.notified; }));
     return w;
   });
   counter.update(app, [](Counter&, gui::Context<Counter>& c) {
@@ -112,9 +112,9 @@ TEST(Entities, ObserversOfAReleasedEntityAreDropped) {
   {
     auto counter = make_counter(app);
     watcher.update(app, [&](Watcher& w, gui::Context<Watcher>& wcx) {
-      w.subscriptions.push_back(wcx.observe(counter, [](Watcher& self, gui::Entity<Counter>, gui::Context<Watcher>&) {
-        ++self.notified;
-      }));
+      w.subscriptions.push_back(wcx.observe(
+          counter,
+          [](Watcher& self, gui::Entity<Counter>, gui::Context<Watcher>&) { ++self.notified; }));
     });
     counter.update(app, [](Counter&, gui::Context<Counter>& c) { c.notify(); });
   }
@@ -133,7 +133,8 @@ TEST(Entities, GlobalsNotifyTheirObserversOnChange) {
   EXPECT_FALSE(app.has_global<Theme>());
   EXPECT_EQ(app.try_global<Theme>(), nullptr);
   std::vector<int> seen;
-  auto sub = app.observe_global<Theme>([&](gui::App& a) { seen.push_back(a.global<Theme>().mode); });
+  auto sub =
+      app.observe_global<Theme>([&](gui::App& a) { seen.push_back(a.global<Theme>().mode); });
   app.set_global(Theme{1});
   app.update_global<Theme>([](Theme& t, gui::App&) { t.mode = 2; });
   app.update([](gui::App& a) {
@@ -149,7 +150,8 @@ TEST(Entities, DeferRunsAfterTheCurrentEffects) {
   gui::App& app = cx.app();
   auto counter = make_counter(app);
   std::vector<std::string> order;
-  auto sub = app.observe(counter, [&](gui::Entity<Counter>, gui::App&) { order.push_back("observer"); });
+  auto sub =
+      app.observe(counter, [&](gui::Entity<Counter>, gui::App&) { order.push_back("observer"); });
   app.update([&](gui::App& a) {
     a.defer([&](gui::App&) { order.push_back("deferred"); });
     counter.update(a, [](Counter&, gui::Context<Counter>& c) { c.notify(); });

@@ -31,16 +31,17 @@ TEST(Executors, ABackgroundResultIsAwaitedOnTheUiThread) {
   auto photo = cx.app().new_entity<Photo>([](gui::Context<Photo>&) { return Photo{}; });
   const auto ui_thread = std::this_thread::get_id();
   photo.update(cx.app(), [&](Photo& p, gui::Context<Photo>& pcx) {
-    p.task = pcx.spawn([&ui_thread](gui::WeakEntity<Photo> self, gui::AsyncApp app) -> gui::Task<void> {
-      int pixels = co_await app.background_executor().spawn([] { return 6 * 7; });
-      EXPECT_EQ(std::this_thread::get_id(), ui_thread);
-      (void)app.update([&](gui::App& a) {
-        (void)self.update(a, [&](Photo& p2, gui::Context<Photo>& c) {
-          p2.loaded = pixels;
-          c.notify();
+    p.task =
+        pcx.spawn([&ui_thread](gui::WeakEntity<Photo> self, gui::AsyncApp app) -> gui::Task<void> {
+          int pixels = co_await app.background_executor().spawn([] { return 6 * 7; });
+          EXPECT_EQ(std::this_thread::get_id(), ui_thread);
+          (void)app.update([&](gui::App& a) {
+            (void)self.update(a, [&](Photo& p2, gui::Context<Photo>& c) {
+              p2.loaded = pixels;
+              c.notify();
+            });
+          });
         });
-      });
-    });
   });
   EXPECT_EQ(photo.read(cx.app()).loaded, 0);
   cx.run_until_parked();
@@ -58,10 +59,11 @@ TEST(Executors, ALateBackgroundResultIsDroppedWhenItsEntityIsGone) {
       background_ran = true;
       return 7;
     });
-    handoff = gui::then_update(std::move(work), photo.downgrade(), [&](Photo& p, int v, gui::Context<Photo>&) {
-      p.loaded = v;
-      ++delivered;
-    });
+    handoff = gui::then_update(std::move(work), photo.downgrade(),
+                               [&](Photo& p, int v, gui::Context<Photo>&) {
+                                 p.loaded = v;
+                                 ++delivered;
+                               });
   }
   // The photo is released before the work runs; the result then has nowhere to go.
   cx.run_until_parked();
@@ -86,14 +88,17 @@ TEST(Executors, VirtualTimersFireInDeadlineOrderAtTheirOwnTime) {
   gui::TestAppContext cx;
   std::vector<std::string> fired;
   const gui::Instant start = cx.now();
-  for (auto [name, delay] : {std::pair{"c", 30ms}, std::pair{"a", 10ms}, std::pair{"b", 20ms}, std::pair{"a2", 10ms}}) {
-    cx.app().spawn([&, name, delay](gui::AsyncApp app) -> gui::Task<void> {
-      co_await app.background_executor().timer(delay);
-      (void)app.update([&](gui::App& a) {
-        EXPECT_EQ(a.now() - start, delay) << name;
-        fired.push_back(name);
-      });
-    }).detach();
+  for (auto [name, delay] :
+       {std::pair{"c", 30ms}, std::pair{"a", 10ms}, std::pair{"b", 20ms}, std::pair{"a2", 10ms}}) {
+    cx.app()
+        .spawn([&, name, delay](gui::AsyncApp app) -> gui::Task<void> {
+          co_await app.background_executor().timer(delay);
+          (void)app.update([&](gui::App& a) {
+            EXPECT_EQ(a.now() - start, delay) << name;
+            fired.push_back(name);
+          });
+        })
+        .detach();
   }
   cx.run_until_parked();
   EXPECT_TRUE(fired.empty());
@@ -107,12 +112,14 @@ TEST(Executors, ATimerSetByAFiredTimerFiresWithinTheSameAdvance) {
   gui::TestAppContext cx;
   std::vector<gui::Duration> at;
   const gui::Instant start = cx.now();
-  cx.app().spawn([&](gui::AsyncApp app) -> gui::Task<void> {
-    for (int i = 0; i < 3; ++i) {
-      co_await app.background_executor().timer(10ms);
-      (void)app.update([&](gui::App& a) { at.push_back(a.now() - start); });
-    }
-  }).detach();
+  cx.app()
+      .spawn([&](gui::AsyncApp app) -> gui::Task<void> {
+        for (int i = 0; i < 3; ++i) {
+          co_await app.background_executor().timer(10ms);
+          (void)app.update([&](gui::App& a) { at.push_back(a.now() - start); });
+        }
+      })
+      .detach();
   cx.advance_clock(100ms);
   EXPECT_EQ(at, (std::vector<gui::Duration>{10ms, 20ms, 30ms}));
 }
@@ -138,7 +145,9 @@ TEST(Executors, DroppingATaskDestroysItsSuspendedFrame) {
 TEST(Executors, DroppingABackgroundTaskSkipsWorkNotStarted) {
   gui::TestAppContext cx;
   bool ran = false;
-  { auto t = cx.app().background_executor().spawn([&] { ran = true; }); }
+  {
+    auto t = cx.app().background_executor().spawn([&] { ran = true; });
+  }
   cx.run_until_parked();
   EXPECT_FALSE(ran);
 }
@@ -147,10 +156,12 @@ TEST(Executors, TearingDownTheAppDestroysSuspendedFrames) {
   auto destroyed = std::make_shared<bool>(false);
   {
     gui::TestAppContext cx;
-    cx.app().spawn([destroyed](gui::AsyncApp app) -> gui::Task<void> {
-      Guard guard{destroyed};
-      co_await app.background_executor().timer(std::chrono::hours(1));
-    }).detach();
+    cx.app()
+        .spawn([destroyed](gui::AsyncApp app) -> gui::Task<void> {
+          Guard guard{destroyed};
+          co_await app.background_executor().timer(std::chrono::hours(1));
+        })
+        .detach();
     cx.run_until_parked();
     EXPECT_FALSE(*destroyed);
   }
@@ -174,22 +185,29 @@ TEST(Executors, ChannelsDeliverInOrderAndEndWithTheirSenders) {
   auto [tx, rx] = gui::channel<int>();
   std::vector<int> got;
   bool ended = false;
-  cx.app().spawn([rx = std::move(rx), &got, &ended](gui::AsyncApp) mutable -> gui::Task<void> {
-    while (auto v = co_await rx.recv()) got.push_back(*v);
-    ended = true;
-  }).detach();
-  cx.app().background_executor().spawn([tx = std::move(tx)]() mutable {
-    for (int i = 1; i <= 3; ++i) tx.send(i);
-  }).detach();
+  cx.app()
+      .spawn([rx = std::move(rx), &got, &ended](gui::AsyncApp) mutable -> gui::Task<void> {
+        while (auto v = co_await rx.recv()) got.push_back(*v);
+        ended = true;
+      })
+      .detach();
+  cx.app()
+      .background_executor()
+      .spawn([tx = std::move(tx)]() mutable {
+        for (int i = 1; i <= 3; ++i) tx.send(i);
+      })
+      .detach();
   cx.run_until_parked();
   EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
   EXPECT_TRUE(ended);
 
   auto [once_tx, once_rx] = gui::oneshot<std::string>();
   std::optional<std::optional<std::string>> answer;
-  cx.app().spawn([rx = std::move(once_rx), &answer](gui::AsyncApp) mutable -> gui::Task<void> {
-    answer = co_await rx;
-  }).detach();
+  cx.app()
+      .spawn([rx = std::move(once_rx), &answer](gui::AsyncApp) mutable -> gui::Task<void> {
+        answer = co_await rx;
+      })
+      .detach();
   { auto dropped = std::move(once_tx); }
   cx.run_until_parked();
   ASSERT_TRUE(answer);
@@ -200,9 +218,11 @@ TEST(Executors, RunUntilWaitsForRealThreads) {
   gui::TestAppContext cx;
   auto [tx, rx] = gui::channel<int>();
   int got = 0;
-  cx.app().spawn([rx = std::move(rx), &got](gui::AsyncApp) mutable -> gui::Task<void> {
-    if (auto v = co_await rx.recv()) got = *v;
-  }).detach();
+  cx.app()
+      .spawn([rx = std::move(rx), &got](gui::AsyncApp) mutable -> gui::Task<void> {
+        if (auto v = co_await rx.recv()) got = *v;
+      })
+      .detach();
   std::thread job([tx = std::move(tx)]() mutable {
     std::this_thread::sleep_for(20ms);
     tx.send(5);

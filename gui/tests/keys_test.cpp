@@ -12,7 +12,8 @@ using namespace std::chrono_literals;
 using gui::div;
 using gui::px;
 
-gui::KeyBinding bind(std::string_view keys, gui::BoxedAction action, std::optional<std::string_view> context = {}) {
+gui::KeyBinding bind(std::string_view keys, gui::BoxedAction action,
+                     std::optional<std::string_view> context = {}) {
   auto b = gui::KeyBinding::parse(keys, std::move(action), context);
   if (!b) ADD_FAILURE() << b.error().message();
   return std::move(*b);
@@ -99,8 +100,8 @@ TEST(KeyBindings, SequencesSplitAtAnyWhiteSpaceAndContextsParse) {
     const char* predicate;
     bool in_photos, in_input;
   };
-  const Case cases[] = {{"Photos", true, false},          {"PhotoWindow", false, false},
-                        {"!Input", true, false},          {"Input || Photos", true, true},
+  const Case cases[] = {{"Photos", true, false},           {"PhotoWindow", false, false},
+                        {"!Input", true, false},           {"Input || Photos", true, true},
                         {"Photos && !Input", true, false}, {"!(Photos || Input)", false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.predicate);
@@ -109,7 +110,8 @@ TEST(KeyBindings, SequencesSplitAtAnyWhiteSpaceAndContextsParse) {
     EXPECT_EQ(p->eval(photos), c.in_photos);
     EXPECT_EQ(p->eval(input), c.in_input);
   }
-  for (const char* bad : {"", "Photos &&", "(Photos", "Photos Input", "a.b", "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!x"}) {
+  for (const char* bad : {"", "Photos &&", "(Photos", "Photos Input", "a.b",
+                          "!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!x"}) {
     SCOPED_TRACE(bad);
     auto p = gui::ContextPredicate::parse(bad);
     ASSERT_FALSE(p);
@@ -123,8 +125,9 @@ TEST(Actions, RegisteredBeforeMainAndBuiltFromData) {
   const auto all = gui::registered_actions();
   std::vector<std::string> names;
   for (const auto& a : all) names.emplace_back(a.name);
-  for (const char* expected : {"gui::FocusNext", "gui::FocusPrevious", "photo::Find", "photo::NextPhoto", "photo::Open",
-                               "photo::Rate", "photo::Save", "photo::Undo"}) {
+  for (const char* expected :
+       {"gui::FocusNext", "gui::FocusPrevious", "photo::Find", "photo::NextPhoto", "photo::Open",
+        "photo::Rate", "photo::Save", "photo::Undo"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
   }
   // Every registrar of this binary ran once: the gui's two and the six of test_actions.h.
@@ -149,10 +152,13 @@ TEST(Actions, RegisteredBeforeMainAndBuiltFromData) {
   EXPECT_EQ(built->as<photo::Undo>(), nullptr);
 
   EXPECT_TRUE(gui::build_action("photo::Undo", base::json::Value()));
-  EXPECT_EQ(gui::build_action("photo::Undo", base::json::Value(1)).error(), "photo::Undo takes no data");
+  EXPECT_EQ(gui::build_action("photo::Undo", base::json::Value(1)).error(),
+            "photo::Undo takes no data");
   three.insert("value", 9);
-  EXPECT_EQ(gui::build_action("photo::Rate", base::json::Value(three)).error(), "photo::Rate: a rating is 0 to 5");
-  EXPECT_EQ(gui::build_action("photo::Nothing", base::json::Value()).error(), "no action named \"photo::Nothing\"");
+  EXPECT_EQ(gui::build_action("photo::Rate", base::json::Value(three)).error(),
+            "photo::Rate: a rating is 0 to 5");
+  EXPECT_EQ(gui::build_action("photo::Nothing", base::json::Value()).error(),
+            "no action named \"photo::Nothing\"");
 }
 
 // A photo window: a "Photos" area and a sidebar, each with a focus handle.
@@ -165,14 +171,27 @@ struct Photos {
 
   gui::AnyElement render(gui::Window&, gui::Context<Photos>& cx) {
     auto view = cx.weak_entity();
-    return div().id("window").key_context("PhotoWindow").track_focus(window_focus).size_full().flex()
-        .child(div().id("photos").key_context("Photos").track_focus(photos).w(px(100)).h(px(100))
-                   .on_action<photo::Rate>([view](const photo::Rate& r, gui::Window&, gui::App& app) {
-                     (void)view.update(app, [&](Photos& p, gui::Context<Photos>&) { p.rated.push_back(r.value); });
-                   })
-                   .on_action<photo::NextPhoto>([view](const photo::NextPhoto&, gui::Window&, gui::App& app) {
-                     (void)view.update(app, [](Photos& p, gui::Context<Photos>&) { ++p.next_photo; });
-                   }))
+    return div()
+        .id("window")
+        .key_context("PhotoWindow")
+        .track_focus(window_focus)
+        .size_full()
+        .flex()
+        .child(
+            div()
+                .id("photos")
+                .key_context("Photos")
+                .track_focus(photos)
+                .w(px(100))
+                .h(px(100))
+                .on_action<photo::Rate>([view](const photo::Rate& r, gui::Window&, gui::App& app) {
+                  (void)view.update(
+                      app, [&](Photos& p, gui::Context<Photos>&) { p.rated.push_back(r.value); });
+                })
+                .on_action<photo::NextPhoto>([view](const photo::NextPhoto&, gui::Window&,
+                                                    gui::App& app) {
+                  (void)view.update(app, [](Photos& p, gui::Context<Photos>&) { ++p.next_photo; });
+                }))
         .child(div().id("sidebar").track_focus(sidebar).w(px(100)).h(px(100)));
   }
 };
@@ -226,15 +245,24 @@ struct TabStops {
 
   gui::AnyElement render(gui::Window&, gui::Context<TabStops>& cx) {
     auto view = cx.weak_entity();
-    auto box = [](const char* id, const gui::FocusHandle& h) { return div().id(id).track_focus(h).w(px(20)).h(px(20)); };
-    return div().id("root").size_full().flex()
+    auto box = [](const char* id, const gui::FocusHandle& h) {
+      return div().id(id).track_focus(h).w(px(20)).h(px(20));
+    };
+    return div()
+        .id("root")
+        .size_full()
+        .flex()
         .child(box("a", a))
         .child(box("skipped", skipped))
         .child(box("b", b))
-        .child(div().id("photos").key_context("Photos")
-                   .on_action<photo::NextPhoto>([view](const photo::NextPhoto&, gui::Window&, gui::App& app) {
-                     (void)view.update(app, [](TabStops& t, gui::Context<TabStops>&) { ++t.next_photo; });
-                   })
+        .child(div()
+                   .id("photos")
+                   .key_context("Photos")
+                   .on_action<photo::NextPhoto>(
+                       [view](const photo::NextPhoto&, gui::Window&, gui::App& app) {
+                         (void)view.update(
+                             app, [](TabStops& t, gui::Context<TabStops>&) { ++t.next_photo; });
+                       })
                    .child(box("c", c)))
         .child(box("first", first));
   }
@@ -281,14 +309,22 @@ TEST(KeyDispatch, CaptureListenersSeeEnterFirstAndCanStopIt) {
     gui::FocusHandle inner = gui::FocusHandle::create();
     auto w = gui_test::open_tree(cx, {100, 100}, [&, stop](gui::Window&, gui::App&) {
       return gui::AnyElement(
-          div().id("outer").size_full()
+          div()
+              .id("outer")
+              .size_full()
               .capture_key_down([&, stop](const gui::KeyDownEvent& e, gui::Window& win, gui::App&) {
                 order.push_back("outer capture " + e.keystroke.key);
                 if (stop) win.stop_propagation();
               })
-              .on_key_down([&](const gui::KeyDownEvent&, gui::Window&, gui::App&) { order.push_back("outer bubble"); })
-              .on_action<photo::Open>([&](const photo::Open&, gui::Window&, gui::App&) { order.push_back("open"); })
-              .child(div().id("inner").track_focus(inner).size(px(20))
+              .on_key_down([&](const gui::KeyDownEvent&, gui::Window&, gui::App&) {
+                order.push_back("outer bubble");
+              })
+              .on_action<photo::Open>(
+                  [&](const photo::Open&, gui::Window&, gui::App&) { order.push_back("open"); })
+              .child(div()
+                         .id("inner")
+                         .track_focus(inner)
+                         .size(px(20))
                          .capture_key_down([&](const gui::KeyDownEvent&, gui::Window&, gui::App&) {
                            order.push_back("inner capture");
                          })
@@ -296,14 +332,16 @@ TEST(KeyDispatch, CaptureListenersSeeEnterFirstAndCanStopIt) {
                            order.push_back("inner bubble");
                          })));
     });
-    (void)w.update([&](gui_test::TreeView&, gui::Window& win, gui::Context<gui_test::TreeView>&) { win.focus(inner); });
+    (void)w.update([&](gui_test::TreeView&, gui::Window& win, gui::Context<gui_test::TreeView>&) {
+      win.focus(inner);
+    });
     cx.run_until_parked();
     ASSERT_TRUE(w.keystrokes("enter"));
     if (stop) {
       EXPECT_EQ(order, (std::vector<std::string>{"outer capture enter"}));
     } else {
-      EXPECT_EQ(order, (std::vector<std::string>{"outer capture enter", "inner capture", "inner bubble", "outer bubble",
-                                                 "open"}));
+      EXPECT_EQ(order, (std::vector<std::string>{"outer capture enter", "inner capture",
+                                                 "inner bubble", "outer bubble", "open"}));
     }
   }
 }
@@ -325,13 +363,16 @@ class FieldInput final : public gui::InputHandler {
       c.notify();
     });
   }
-  void replace_and_mark_text(std::string_view text, std::optional<std::size_t>, gui::Window&, gui::App& app) override {
+  void replace_and_mark_text(std::string_view text, std::optional<std::size_t>, gui::Window&,
+                             gui::App& app) override {
     (void)field_.update(app, [&](Field& f, gui::Context<Field>& c) {
       f.marked = std::string(text);
       c.notify();
     });
   }
-  std::optional<gui::Bounds<>> caret_bounds(gui::Window&, gui::App&) override { return gui::Bounds<>{{5, 6}, {1, 14}}; }
+  std::optional<gui::Bounds<>> caret_bounds(gui::Window&, gui::App&) override {
+    return gui::Bounds<>{{5, 6}, {1, 14}};
+  }
 
  private:
   gui::WeakEntity<Field> field_;
@@ -345,19 +386,37 @@ struct Form {
 
   gui::AnyElement render(gui::Window&, gui::Context<Form>& cx) {
     const Field& f = field.read(cx);
-    return div().id("form").size_full().flex().gap(px(10))
-        .child(div().id("field").track_focus(field_focus).w(px(80)).h(px(20)).border_1()
+    return div()
+        .id("form")
+        .size_full()
+        .flex()
+        .gap(px(10))
+        .child(div()
+                   .id("field")
+                   .track_focus(field_focus)
+                   .w(px(80))
+                   .h(px(20))
+                   .border_1()
                    .border_color(gui::rgb(0xcccccc))
-                   .focus_visible([](gui::StyleRefinement s) { return std::move(s).border_color(gui::rgb(0x2050c0)); })
+                   .focus_visible([](gui::StyleRefinement s) {
+                     return std::move(s).border_color(gui::rgb(0x2050c0));
+                   })
                    .child(f.text + (f.marked.empty() ? "" : "[" + f.marked + "]"))
                    .child(gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
-                                      [h = field_focus, weak = field.downgrade()](gui::Bounds<>, gui::Window& w, gui::App&) {
+                                      [h = field_focus, weak = field.downgrade()](
+                                          gui::Bounds<>, gui::Window& w, gui::App&) {
                                         w.handle_input(h, std::make_shared<FieldInput>(weak));
                                       })))
         // Toolbar-like: pressing it must not take the focus from the field.
-        .child(div().id("keep").track_focus(button_focus).w(px(30)).h(px(20))
+        .child(div()
+                   .id("keep")
+                   .track_focus(button_focus)
+                   .w(px(30))
+                   .h(px(20))
                    .on_mouse_down(gui::MouseButton::Left,
-                                  [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.prevent_default(); }))
+                                  [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                                    w.prevent_default();
+                                  }))
         .child(div().id("take").track_focus(other_focus).w(px(30)).h(px(20)));
   }
 };
@@ -433,9 +492,12 @@ struct Nested {
   gui::FocusHandle inside = gui::FocusHandle::create();
   gui::FocusHandle outside = gui::FocusHandle::create();
   gui::AnyElement render(gui::Window&, gui::Context<Nested>&) {
-    return div().id("root").size_full().flex()
-        .child(div().id("panel").track_focus(panel).w(px(50)).h(px(50))
-                   .child(div().id("inside").track_focus(inside).size(px(20))))
+    return div()
+        .id("root")
+        .size_full()
+        .flex()
+        .child(div().id("panel").track_focus(panel).w(px(50)).h(px(50)).child(
+            div().id("inside").track_focus(inside).size(px(20))))
         .child(div().id("outside").track_focus(outside).size(px(20)));
   }
 };
@@ -447,8 +509,10 @@ TEST(Focus, FocusInAndOutFollowThePathAfterAFrame) {
   });
   std::vector<std::string> events;
   const Nested n = w.root().read(cx.app());
-  auto in = w.window().on_focus_in(n.panel, [&](gui::Window&, gui::App&) { events.push_back("panel in"); });
-  auto out = w.window().on_focus_out(n.panel, [&](gui::Window&, gui::App&) { events.push_back("panel out"); });
+  auto in = w.window().on_focus_in(n.panel,
+                                   [&](gui::Window&, gui::App&) { events.push_back("panel in"); });
+  auto out = w.window().on_focus_out(
+      n.panel, [&](gui::Window&, gui::App&) { events.push_back("panel out"); });
   ASSERT_TRUE(w.click("inside"));
   EXPECT_EQ(events, (std::vector<std::string>{"panel in"}));
   EXPECT_TRUE(n.panel.contains_focused(w.window()));
@@ -467,11 +531,13 @@ TEST(Focus, FocusInAndOutFollowThePathAfterAFrame) {
 TEST(KeyDispatch, SequencesWaitForTheirNextKeyAndReplayAfterASecond) {
   gui::TestAppContext cx;
   std::vector<std::string> got;
-  cx.app().bind_keys({bind("ctrl-k ctrl-s", photo::Save{}), bind("ctrl-k", photo::Find{}), bind("s", photo::Open{})});
+  cx.app().bind_keys({bind("ctrl-k ctrl-s", photo::Save{}), bind("ctrl-k", photo::Find{}),
+                      bind("s", photo::Open{})});
   cx.app().on_action<photo::Save>([&](const photo::Save&, gui::App&) { got.push_back("save"); });
   cx.app().on_action<photo::Find>([&](const photo::Find&, gui::App&) { got.push_back("find"); });
   cx.app().on_action<photo::Open>([&](const photo::Open&, gui::App&) { got.push_back("open"); });
-  auto w = gui_test::open_tree(cx, {50, 50}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
+  auto w = gui_test::open_tree(cx, {50, 50},
+                               [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
   ASSERT_TRUE(w.keystrokes("ctrl-k ctrl-s"));
   EXPECT_EQ(got, (std::vector<std::string>{"save"}));
   // The first key waits; another key that continues nothing replays it first.
@@ -495,19 +561,24 @@ TEST(ActionDispatch, BubblingListenersHandleUnlessTheyPropagateAndTheAppComesLas
   cx.app().on_action<photo::Undo>([&](const photo::Undo&, gui::App&) { order.push_back("app"); });
   auto w = gui_test::open_tree(cx, {50, 50}, [&](gui::Window&, gui::App&) {
     return gui::AnyElement(
-        div().id("outer").size_full()
-            .capture_action<photo::Undo>([&](const photo::Undo&, gui::Window&, gui::App&) { order.push_back("capture"); })
+        div()
+            .id("outer")
+            .size_full()
+            .capture_action<photo::Undo>(
+                [&](const photo::Undo&, gui::Window&, gui::App&) { order.push_back("capture"); })
             .on_action<photo::Undo>([&](const photo::Undo&, gui::Window& win, gui::App&) {
               order.push_back("outer");
               win.propagate();
             })
-            .child(div().id("inner").track_focus(inner).size(px(10))
-                       .on_action<photo::Undo>([&](const photo::Undo&, gui::Window& win, gui::App&) {
-                         order.push_back("inner");
-                         if (inner_propagates) win.propagate();
-                       })));
+            .child(div().id("inner").track_focus(inner).size(px(10)).on_action<photo::Undo>(
+                [&](const photo::Undo&, gui::Window& win, gui::App&) {
+                  order.push_back("inner");
+                  if (inner_propagates) win.propagate();
+                })));
   });
-  (void)w.update([&](gui_test::TreeView&, gui::Window& win, gui::Context<gui_test::TreeView>&) { win.focus(inner); });
+  (void)w.update([&](gui_test::TreeView&, gui::Window& win, gui::Context<gui_test::TreeView>&) {
+    win.focus(inner);
+  });
   cx.run_until_parked();
   w.dispatch_action(photo::Undo{});
   EXPECT_EQ(order, (std::vector<std::string>{"capture", "inner"}));
@@ -519,18 +590,21 @@ TEST(ActionDispatch, BubblingListenersHandleUnlessTheyPropagateAndTheAppComesLas
 
 TEST(ActionDispatch, BindingsForAnActionAreThoseThatApplyStrongestLast) {
   gui::TestAppContext cx;
-  cx.app().bind_keys({bind("ctrl-z", photo::Undo{}), bind("u", photo::Undo{}, "Photos"), bind("ctrl-u", photo::Undo{}),
-                      bind("x", photo::Undo{}, "Input"), bind("3", photo::Rate{3}, "Photos")});
+  cx.app().bind_keys({bind("ctrl-z", photo::Undo{}), bind("u", photo::Undo{}, "Photos"),
+                      bind("ctrl-u", photo::Undo{}), bind("x", photo::Undo{}, "Input"),
+                      bind("3", photo::Rate{3}, "Photos")});
   auto w = open_photos(cx);
   (void)w.update([](Photos& p, gui::Window& win, gui::Context<Photos>&) { win.focus(p.photos); });
   cx.run_until_parked();
   std::vector<std::string> got;
-  for (const gui::KeyBinding& b : w.window().bindings_for_action(photo::Undo{})) got.push_back(b.unparse());
+  for (const gui::KeyBinding& b : w.window().bindings_for_action(photo::Undo{}))
+    got.push_back(b.unparse());
   EXPECT_EQ(got, (std::vector<std::string>{"ctrl-z", "ctrl-u", "u"}));
   EXPECT_EQ(w.window().bindings_for_action(photo::Rate{3}).size(), 1u);
   EXPECT_TRUE(w.window().bindings_for_action(photo::Rate{4}).empty());
   std::vector<std::string> contexts;
-  for (const gui::KeyContext& c : w.window().context_stack()) contexts.emplace_back(c.names().front().view());
+  for (const gui::KeyContext& c : w.window().context_stack())
+    contexts.emplace_back(c.names().front().view());
   EXPECT_EQ(contexts, (std::vector<std::string>{"PhotoWindow", "Photos"}));
 }
 

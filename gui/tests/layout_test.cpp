@@ -56,14 +56,23 @@ TEST(Layout, HandWorkedFlexCases) {
   const std::vector<Case> cases = {
       {"row: padding and gap",
        [] {
-         return div().id("c").flex().flex_row().p(px(5)).gap(px(10))
+         return div()
+             .id("c")
+             .flex()
+             .flex_row()
+             .p(px(5))
+             .gap(px(10))
              .child(div().id("a").w(px(50)).h(px(20)))
              .child(div().id("b").w(px(30)).h(px(40)));
        },
        {{"c", {{0, 0}, {400, 50}}}, {"a", {{5, 5}, {50, 20}}}, {"b", {{65, 5}, {30, 40}}}}},
       {"row: grow shares the free space by factor, items stretch",
        [] {
-         return div().id("c").flex().w(px(300)).h(px(50))
+         return div()
+             .id("c")
+             .flex()
+             .w(px(300))
+             .h(px(50))
              .child(div().id("a").flex_grow(1))
              .child(div().id("b").flex_grow(2))
              .child(div().id("d").w(px(60)));
@@ -71,73 +80,111 @@ TEST(Layout, HandWorkedFlexCases) {
        {{"a", {{0, 0}, {80, 50}}}, {"b", {{80, 0}, {160, 50}}}, {"d", {{240, 0}, {60, 50}}}}},
       {"row: shrink by factor times basis",
        [] {
-         return div().id("c").flex().w(px(200))
+         return div()
+             .id("c")
+             .flex()
+             .w(px(200))
              .child(div().id("a").w(px(150)).h(px(10)))
              .child(div().id("b").w(px(150)).h(px(10)).flex_shrink(3));
        },
        {{"c", {{0, 0}, {200, 10}}}, {"a", {{0, 0}, {125, 10}}}, {"b", {{125, 0}, {75, 10}}}}},
       {"row: a min width freezes and the rest shrinks further",
        [] {
-         return div().id("c").flex().w(px(200))
+         return div()
+             .id("c")
+             .flex()
+             .w(px(200))
              .child(div().id("a").w(px(150)).h(px(10)).min_w(px(140)))
              .child(div().id("b").w(px(150)).h(px(10)));
        },
        {{"a", {{0, 0}, {140, 10}}}, {"b", {{140, 0}, {60, 10}}}}},
       {"row: a sized item shrinks no further than its content (min(size, content))",
        [] {
-         return div().id("c").flex().w(px(100)).h(px(10))
+         return div()
+             .id("c")
+             .flex()
+             .w(px(100))
+             .h(px(10))
              .child(div().id("a").flex().w(px(80)).child(div().w(px(70)).h(px(10))))
              .child(div().id("b").w(px(80)));
        },
        {{"a", {{0, 0}, {70, 10}}}, {"b", {{70, 0}, {30, 10}}}}},
       {"row: a max width freezes and the rest grows further",
        [] {
-         return div().id("c").flex().w(px(300)).h(px(10))
+         return div()
+             .id("c")
+             .flex()
+             .w(px(300))
+             .h(px(10))
              .child(div().id("a").flex_grow(1).max_w(px(100)))
              .child(div().id("b").flex_grow(1));
        },
        {{"a", {{0, 0}, {100, 10}}}, {"b", {{100, 0}, {200, 10}}}}},
       {"column: justify between, items centred",
        [] {
-         return div().id("c").flex_col().w(px(100)).h(px(200)).justify_between().items_center()
+         return div()
+             .id("c")
+             .flex_col()
+             .w(px(100))
+             .h(px(200))
+             .justify_between()
+             .items_center()
              .child(div().id("a").w(px(20)).h(px(30)))
              .child(div().id("b").w(px(40)).h(px(50)));
        },
        {{"a", {{40, 0}, {20, 30}}}, {"b", {{30, 150}, {40, 50}}}}},
       {"column: percentage height, gap, grow takes the rest",
        [] {
-         return div().id("c").flex_col().w(px(100)).h(px(100)).gap(px(10))
+         return div()
+             .id("c")
+             .flex_col()
+             .w(px(100))
+             .h(px(100))
+             .gap(px(10))
              .child(div().id("a").h(relative(0.5f)))
              .child(div().id("b").flex_grow(1));
        },
        {{"a", {{0, 0}, {100, 50}}}, {"b", {{0, 60}, {100, 40}}}}},
       {"percentages are of the parent's content box",
        [] {
-         return div().id("c").w(px(400)).h(px(200)).p(px(20))
-             .child(div().id("a").w(percent(50)).h(relative(0.25f)));
+         return div().id("c").w(px(400)).h(px(200)).p(px(20)).child(
+             div().id("a").w(percent(50)).h(relative(0.25f)));
        },
        {{"a", {{20, 20}, {180, 40}}}}},
       {"auto margins centre an item on both axes",
        [] {
-         return div().id("c").flex().w(px(300)).h(px(100))
-             .child(div().id("a").w(px(50)).h(px(20)).mx(auto_len()).my(auto_len()));
+         return div().id("c").flex().w(px(300)).h(px(100)).child(
+             div().id("a").w(px(50)).h(px(20)).mx(auto_len()).my(auto_len()));
        },
        {{"a", {{125, 40}, {50, 20}}}}},
       {"a negative margin pulls an item back",
        [] {
-         return div().id("c").flex().w(px(200)).h(px(20))
+         return div()
+             .id("c")
+             .flex()
+             .w(px(200))
+             .h(px(20))
              .child(div().id("a").w(px(50)).h(px(20)))
              .child(div().id("b").w(px(50)).h(px(20)).ml(px(-10)));
        },
        {{"b", {{40, 0}, {50, 20}}}}},
       {"absolute children sit in the padding box, out of flow",
        [] {
-         return div().id("c").relative().w(px(200)).h(px(100)).p(px(10)).border(2).border_color(gui::black())
+         return div()
+             .id("c")
+             .relative()
+             .w(px(200))
+             .h(px(100))
+             .p(px(10))
+             .border(2)
+             .border_color(gui::black())
              .child(div().id("flow").w(px(10)).h(px(10)))
              .child(div().id("corner").absolute().top(px(5)).right(px(5)).w(px(30)).h(px(20)))
              .child(div().id("cover").absolute().inset_0());
        },
-       {{"flow", {{12, 12}, {10, 10}}}, {"corner", {{163, 7}, {30, 20}}}, {"cover", {{2, 2}, {196, 96}}}}},
+       {{"flow", {{12, 12}, {10, 10}}},
+        {"corner", {{163, 7}, {30, 20}}},
+        {"cover", {{2, 2}, {196, 96}}}}},
   };
   check_cases(cases);
 }
@@ -147,7 +194,12 @@ TEST(Layout, HandWorkedWrapAndGridCases) {
   const std::vector<Case> cases = {
       {"wrap: a full line breaks, lines are as tall as their tallest item, row gap between",
        [] {
-         return div().id("c").flex().flex_wrap().w(px(100)).gap(px(10))
+         return div()
+             .id("c")
+             .flex()
+             .flex_wrap()
+             .w(px(100))
+             .gap(px(10))
              .child(div().id("a").w(px(30)).h(px(10)))
              .child(div().id("b").w(px(30)).h(px(20)))
              .child(div().id("d").w(px(30)).h(px(15)))
@@ -160,7 +212,11 @@ TEST(Layout, HandWorkedWrapAndGridCases) {
         {"e", {{40, 30}, {30, 5}}}}},
       {"wrap: items stretch to their line and grow within it",
        [] {
-         return div().id("c").flex().flex_wrap().w(px(100))
+         return div()
+             .id("c")
+             .flex()
+             .flex_wrap()
+             .w(px(100))
              .child(div().id("a").w(px(40)).h(px(20)))
              .child(div().id("b").w(px(40)))
              .child(div().id("d").w(px(40)).h(px(10)).flex_grow(1));
@@ -168,14 +224,23 @@ TEST(Layout, HandWorkedWrapAndGridCases) {
        {{"b", {{40, 0}, {40, 20}}}, {"d", {{0, 20}, {100, 10}}}, {"c", {{0, 0}, {100, 30}}}}},
       {"wrap: lines stretch to fill a container of fixed height",
        [] {
-         return div().id("c").flex().flex_wrap().w(px(100)).h(px(100))
+         return div()
+             .id("c")
+             .flex()
+             .flex_wrap()
+             .w(px(100))
+             .h(px(100))
              .child(div().id("a").w(px(60)))
              .child(div().id("b").w(px(60)));
        },
        {{"a", {{0, 0}, {60, 50}}}, {"b", {{0, 50}, {60, 50}}}}},
       {"grid: equal columns with gaps, rows as tall as their tallest item, stretch",
        [] {
-         return div().id("c").grid_cols(3).w(px(320)).gap(px(10))
+         return div()
+             .id("c")
+             .grid_cols(3)
+             .w(px(320))
+             .gap(px(10))
              .child(div().id("a").h(px(20)))
              .child(div().id("b").h(px(40)))
              .child(div().id("d"))
@@ -192,14 +257,21 @@ TEST(Layout, HandWorkedWrapAndGridCases) {
        [] {
          auto c = div().id("c").grid_cols(4).w(px(220)).p(px(10));
          for (int i = 0; i < 6; ++i) {
-           c = std::move(c).child(div().id(gui::ElementId("t", static_cast<std::uint64_t>(i))).aspect_ratio(1));
+           c = std::move(c).child(
+               div().id(gui::ElementId("t", static_cast<std::uint64_t>(i))).aspect_ratio(1));
          }
          return c;
        },
-       {{"c", {{0, 0}, {220, 120}}}, {"t[0]", {{10, 10}, {50, 50}}}, {"t[5]", {{60, 60}, {50, 50}}}}},
+       {{"c", {{0, 0}, {220, 120}}},
+        {"t[0]", {{10, 10}, {50, 50}}},
+        {"t[5]", {{60, 60}, {50, 50}}}}},
       {"grid: centred items sit in the middle of their row",
        [] {
-         return div().id("c").grid_cols(2).w(px(100)).items_center()
+         return div()
+             .id("c")
+             .grid_cols(2)
+             .w(px(100))
+             .items_center()
              .child(div().id("a").h(px(40)))
              .child(div().id("b").h(px(10)));
        },
@@ -217,13 +289,19 @@ TEST(Layout, MinWidthZeroLetsTextTruncate) {
   for (bool min_zero : {false, true}) {
     SCOPED_TRACE(min_zero ? "min_w(0)" : "automatic minimum");
     auto w = open_tree(cx, {400, 100}, [min_zero](gui::Window&, gui::App&) {
-      return gui::AnyElement(
-          div().id("root").size_full().child(
-              div().id("row").flex().w(px(200))
-                  .child(div().id("icon").w(px(50)).h(px(20)).flex_shrink_0())
-                  .child(div().id("label").flex_1().whitespace_nowrap().text_ellipsis()
-                             .when(min_zero, [](gui::Div d) { return std::move(d).min_w(px(0)); })
-                             .child(long_label))));
+      return gui::AnyElement(div().id("root").size_full().child(
+          div()
+              .id("row")
+              .flex()
+              .w(px(200))
+              .child(div().id("icon").w(px(50)).h(px(20)).flex_shrink_0())
+              .child(div()
+                         .id("label")
+                         .flex_1()
+                         .whitespace_nowrap()
+                         .text_ellipsis()
+                         .when(min_zero, [](gui::Div d) { return std::move(d).min_w(px(0)); })
+                         .child(long_label))));
     });
     auto label = w.find("label");
     ASSERT_TRUE(label);
@@ -244,7 +322,9 @@ TEST(Layout, FlexOneSiblingsSplitEquallyWhateverTheirText) {
   gui::TestAppContext cx;
   auto w = open_tree(cx, {400, 100}, [](gui::Window&, gui::App&) {
     return gui::AnyElement(div().id("root").size_full().child(
-        div().flex().w(px(300))
+        div()
+            .flex()
+            .w(px(300))
             .child(div().id("a").flex_1().min_w(px(0)).child("short"))
             .child(div().id("b").flex_1().min_w(px(0)).child("a much longer text here"))));
   });
@@ -257,9 +337,16 @@ TEST(Layout, WrappedTextSetsItsHeightAndNowrapTextDoesNot) {
   gui::TestAppContext cx;
   const std::string text = "several short words that need more than one line here";
   auto w = open_tree(cx, {400, 300}, [&](gui::Window&, gui::App&) {
-    return gui::AnyElement(div().id("root").size_full().flex().items_start().text_size(px(13)).line_height(px(18))
-                               .child(div().id("wrapped").w(px(120)).child(text))
-                               .child(div().id("single").w(px(120)).whitespace_nowrap().child(text)));
+    return gui::AnyElement(
+        div()
+            .id("root")
+            .size_full()
+            .flex()
+            .items_start()
+            .text_size(px(13))
+            .line_height(px(18))
+            .child(div().id("wrapped").w(px(120)).child(text))
+            .child(div().id("single").w(px(120)).whitespace_nowrap().child(text)));
   });
   gui::Font font;
   auto lines = cx.app().text_system().wrap(text, font, 13, 120);
@@ -272,7 +359,8 @@ TEST(Layout, WrappedTextSetsItsHeightAndNowrapTextDoesNot) {
 TEST(Layout, ResizingTheWindowLaysOutAgain) {
   gui::TestAppContext cx;
   auto w = open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) {
-    return gui::AnyElement(div().id("root").size_full().flex().child(div().id("half").w(relative(0.5f)).h_full()));
+    return gui::AnyElement(
+        div().id("root").size_full().flex().child(div().id("half").w(relative(0.5f)).h_full()));
   });
   EXPECT_FLOAT_EQ(w.find("half")->bounds.size.width, 200);
   w.resize({600, 200});

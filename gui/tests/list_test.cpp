@@ -18,14 +18,22 @@ struct Rows {
 
   gui::AnyElement render(gui::Window&, gui::Context<Rows>& cx) {
     auto view = cx.weak_entity();
-    return div().id("root").size_full().flex_col()
+    return div()
+        .id("root")
+        .size_full()
+        .flex_col()
         .child(div().id("header").h(px(20)).flex_shrink_0())
         .child(gui::uniform_list("rows", count,
                                  [view](gui::Range r, gui::Window&, gui::App& app) {
-                                   (void)view.update(app, [&](Rows& v, gui::Context<Rows>&) { v.asked.push_back(r); });
+                                   (void)view.update(app, [&](Rows& v, gui::Context<Rows>&) {
+                                     v.asked.push_back(r);
+                                   });
                                    std::vector<gui::AnyElement> out;
                                    for (std::size_t i = r.start; i < r.end; ++i) {
-                                     out.emplace_back(div().id(gui::ElementId("row", i)).h(px(25)).px(px(4))
+                                     out.emplace_back(div()
+                                                          .id(gui::ElementId("row", i))
+                                                          .h(px(25))
+                                                          .px(px(4))
                                                           .child("Row " + std::to_string(i)));
                                    }
                                    return out;
@@ -40,7 +48,8 @@ std::vector<std::size_t> shown_rows(const gui::Window& w) {
   std::vector<std::size_t> out;
   for (const gui::ElementSnapshot& s : w.records()) {
     const gui::ElementId& last = s.id.path.back();
-    if (last.kind() == gui::ElementId::Kind::NamedIndex && last.name().view() == "row") out.push_back(last.number());
+    if (last.kind() == gui::ElementId::Kind::NamedIndex && last.name().view() == "row")
+      out.push_back(last.number());
   }
   return out;
 }
@@ -96,10 +105,11 @@ TEST(UniformList, TenThousandRowsBuildOnlyThoseInView) {
 TEST(UniformList, WithoutAHeightItIsAsTallAsItsRows) {
   gui::TestAppContext cx;
   auto w = gui_test::open_tree(cx, {100, 300}, [](gui::Window&, gui::App&) {
-    return gui::AnyElement(div().id("root").flex_col().child(
-        div().id("box").child(gui::uniform_list("list", 3, [](gui::Range r, gui::Window&, gui::App&) {
+    return gui::AnyElement(div().id("root").flex_col().child(div().id("box").child(
+        gui::uniform_list("list", 3, [](gui::Range r, gui::Window&, gui::App&) {
           std::vector<gui::AnyElement> out;
-          for (std::size_t i = r.start; i < r.end; ++i) out.emplace_back(div().id(gui::ElementId("item", i)).h(px(12)));
+          for (std::size_t i = r.start; i < r.end; ++i)
+            out.emplace_back(div().id(gui::ElementId("item", i)).h(px(12)));
           return out;
         }))));
   });
@@ -119,8 +129,14 @@ TEST(Scrolling, AScrollContainerClampsItsOffsetAndHandsTheWheelOnAtItsEnd) {
       return out;
     };
     return gui::AnyElement(
-        div().id("outer").size_full().overflow_y_scroll().track_scroll(outer).p(px(5))
-            .child(div().id("inner").h(px(60)).overflow_y_scroll().track_scroll(inner).children(items("i", 4)))
+        div()
+            .id("outer")
+            .size_full()
+            .overflow_y_scroll()
+            .track_scroll(outer)
+            .p(px(5))
+            .child(div().id("inner").h(px(60)).overflow_y_scroll().track_scroll(inner).children(
+                items("i", 4)))
             .children(items("o", 5)));
   });
   EXPECT_EQ(inner.content_size().height, 120);
@@ -162,7 +178,8 @@ TEST(Tooltips, AppearAfterHalfASecondAtRestAndGoOnLeaveOrPress) {
     return gui::AnyElement(div().id("root").size_full().child(
         div().id("button").w(px(50)).h(px(20)).tooltip([&](gui::Window&, gui::App& app) {
           ++built;
-          return gui::AnyView::from(app.new_entity<Tip>([](gui::Context<Tip>&) { return Tip{"Undo"}; }));
+          return gui::AnyView::from(
+              app.new_entity<Tip>([](gui::Context<Tip>&) { return Tip{"Undo"}; }));
         })));
   });
   w.mouse_move({10, 10});
@@ -206,11 +223,12 @@ TEST(Animation, IsHalfWayAtHalfTimeAndEndsAtOnceWithReducedMotion) {
     cx.app().set_reduced_motion(reduced);
     std::vector<float> progress;
     auto w = gui_test::open_tree(cx, {200, 100}, [&](gui::Window&, gui::App&) {
-      return gui::AnyElement(div().id("root").size_full().child(
-          div().id("bar").h(px(10)).with_animation("grow", gui::Animation(400ms), [&](gui::Div d, float t) {
-            progress.push_back(t);
-            return std::move(d).w(px(100 * t)).opacity(t);
-          })));
+      return gui::AnyElement(
+          div().id("root").size_full().child(div().id("bar").h(px(10)).with_animation(
+              "grow", gui::Animation(400ms), [&](gui::Div d, float t) {
+                progress.push_back(t);
+                return std::move(d).w(px(100 * t)).opacity(t);
+              })));
     });
     if (reduced) {
       EXPECT_EQ(w.find("bar")->bounds.size.width, 100);
@@ -262,20 +280,39 @@ TEST(Overlays, DeferredDrawsAboveByPriorityAndAnchoredSnapsIntoTheWindow) {
   gui::TestAppContext cx;
   std::vector<std::string> pressed;
   auto press = [&](const char* name) {
-    return [&pressed, name](const gui::MouseDownEvent&, gui::Window&, gui::App&) { pressed.push_back(name); };
+    return [&pressed, name](const gui::MouseDownEvent&, gui::Window&, gui::App&) {
+      pressed.push_back(name);
+    };
   };
   auto w = gui_test::open_tree(cx, {200, 100}, [&](gui::Window&, gui::App&) {
     return gui::AnyElement(
-        div().id("root").size_full().relative()
-            .child(div().id("base").absolute().inset_0().on_mouse_down(gui::MouseButton::Left, press("base")))
+        div()
+            .id("root")
+            .size_full()
+            .relative()
+            .child(div().id("base").absolute().inset_0().on_mouse_down(gui::MouseButton::Left,
+                                                                       press("base")))
             .child(gui::deferred(gui::anchored().position({150, 90}).snap_to_window().child(
-                       div().id("menu").w(px(80)).h(px(40)).bg(gui::rgb(0x00ff00)).occlude()
-                           .on_mouse_down(gui::MouseButton::Left, press("menu")))).priority(2))
+                                     div()
+                                         .id("menu")
+                                         .w(px(80))
+                                         .h(px(40))
+                                         .bg(gui::rgb(0x00ff00))
+                                         .occlude()
+                                         .on_mouse_down(gui::MouseButton::Left, press("menu"))))
+                       .priority(2))
             .child(gui::deferred(gui::anchored().position({10, 10}).child(
-                       div().id("low").w(px(40)).h(px(40)).bg(gui::rgb(0xff0000)).occlude()
-                           .on_mouse_down(gui::MouseButton::Left, press("low")))))
-            .child(gui::deferred(gui::anchored().position({100, 50}).anchor(gui::Corner::BottomRight).child(
-                       div().id("corner").w(px(30)).h(px(20))))));
+                div()
+                    .id("low")
+                    .w(px(40))
+                    .h(px(40))
+                    .bg(gui::rgb(0xff0000))
+                    .occlude()
+                    .on_mouse_down(gui::MouseButton::Left, press("low")))))
+            .child(gui::deferred(gui::anchored()
+                                     .position({100, 50})
+                                     .anchor(gui::Corner::BottomRight)
+                                     .child(div().id("corner").w(px(30)).h(px(20))))));
   });
   // Snapped back inside the 200 x 100 window.
   EXPECT_EQ(w.find("menu")->bounds, (gui::Bounds<>{{120, 60}, {80, 40}}));
@@ -298,18 +335,28 @@ TEST(Overlays, AnchoredChildrenTakeTheirOwnSizeNotTheRoomOfTheirParent) {
     auto entry = [](const char* id, const char* text) { return div().id(id).child(text); };
     // A narrow trigger with a menu built inside it, and the same menu built at the top.
     return gui::AnyElement(
-        div().id("root").size_full().flex_col()
-            .child(div().id("button").w(px(40)).h(px(20))
-                       .child(gui::deferred(gui::anchored().position({10, 30}).child(
-                           div().id("menu").flex_col().p(px(4))
-                               .child(entry("long", "Open in a new window"))
-                               .child(entry("short", "Open"))))))
+        div()
+            .id("root")
+            .size_full()
+            .flex_col()
+            .child(div().id("button").w(px(40)).h(px(20)).child(
+                gui::deferred(gui::anchored().position({10, 30}).child(
+                    div()
+                        .id("menu")
+                        .flex_col()
+                        .p(px(4))
+                        .child(entry("long", "Open in a new window"))
+                        .child(entry("short", "Open"))))))
             .child(gui::deferred(gui::anchored().position({10, 200}).child(
-                div().id("wide").flex_col().p(px(4)).child(entry("alone", "Open in a new window")))))
-            .child(gui::deferred(gui::anchored().position({300, 0}).child(div().id("a").w(px(30)).h(px(10)))
+                div().id("wide").flex_col().p(px(4)).child(
+                    entry("alone", "Open in a new window")))))
+            .child(gui::deferred(gui::anchored()
+                                     .position({300, 0})
+                                     .child(div().id("a").w(px(30)).h(px(10)))
                                      .child(div().id("b").w(px(20)).h(px(15))))));
   });
-  auto menu = w.find("button/menu"), long_entry = w.find("button/menu/long"), short_entry = w.find("button/menu/short");
+  auto menu = w.find("button/menu"), long_entry = w.find("button/menu/long"),
+       short_entry = w.find("button/menu/short");
   auto alone = w.find("wide/alone");
   ASSERT_TRUE(menu && long_entry && short_entry && alone);
   // Not wrapped to the trigger's 40 px: one line, as wide as where nothing narrows it.

@@ -31,24 +31,39 @@ void expect_near(Rgb got, Rgb want, int tolerance, const char* what) {
   EXPECT_NEAR(got.b, want.b, tolerance);
 }
 
-int darkness(Rgb c) { return 255 * 3 - (c.r + c.g + c.b); }
+int darkness(Rgb c) {
+  return 255 * 3 - (c.r + c.g + c.b);
+}
 
 gui::Div placed(const char* id, float x, float y, float w, float h) {
   return div().id(id).absolute().left(px(x)).top(px(y)).w(px(w)).h(px(h));
 }
 
 gui::AnyElement styled_tree() {
-  return div().id("root").relative().size_full().bg(gui::rgb(0xffffff))
+  return div()
+      .id("root")
+      .relative()
+      .size_full()
+      .bg(gui::rgb(0xffffff))
       .child(placed("rounded", 20, 20, 100, 60).bg(gui::rgb(0x2050c0)).rounded(px(20)))
-      .child(placed("bordered", 140, 20, 80, 60).bg(gui::rgb(0xffffff)).border(4).border_color(gui::rgb(0xe02020)))
+      .child(placed("bordered", 140, 20, 80, 60)
+                 .bg(gui::rgb(0xffffff))
+                 .border(4)
+                 .border_color(gui::rgb(0xe02020)))
       .child(placed("gradient", 240, 20, 60, 60)
                  .bg(gui::linear_gradient(90, gui::rgb(0xff0000), gui::rgb(0x0000ff))))
       // A transparent box with a ring: outer shadows never fill the box itself.
       .child(placed("ring", 40, 110, 80, 40).shadow({gui::BoxShadow{gui::black(), {0, 0}, 0, 4}}))
-      .child(placed("lifted", 160, 110, 60, 40).bg(gui::rgb(0xffffff)).rounded(px(6))
+      .child(placed("lifted", 160, 110, 60, 40)
+                 .bg(gui::rgb(0xffffff))
+                 .rounded(px(6))
                  .shadow({gui::BoxShadow{gui::black().opacity(0.5f), {0, 6}, 8, 0}}))
-      .child(placed("label", 240, 110, 60, 20).truncate().text_size(px(14)).line_height(px(20))
-                 .text_color(gui::black()).child("A label much too long"))
+      .child(placed("label", 240, 110, 60, 20)
+                 .truncate()
+                 .text_size(px(14))
+                 .line_height(px(20))
+                 .text_color(gui::black())
+                 .child("A label much too long"))
       .child(placed("faded", 20, 165, 40, 20).bg(gui::black()).opacity(0.5f));
 }
 
@@ -113,7 +128,9 @@ TEST(Paint, ScaleFactorTwoDoublesTheDevicePixels) {
   auto w = open_tree(
       cx, {100, 50},
       [](gui::Window&, gui::App&) {
-        return gui::AnyElement(div().size_full().bg(gui::rgb(0xffffff))
+        return gui::AnyElement(div()
+                                   .size_full()
+                                   .bg(gui::rgb(0xffffff))
                                    .child(div().w(px(10)).h(px(10)).bg(gui::rgb(0x000000))));
       },
       2);
@@ -131,17 +148,37 @@ TEST(Paint, ImagesFitAndIconsTakeTheTextColour) {
       R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="16" height="16" fill="#000"/></svg>)";
   gui::TestAppContext cx(std::move(assets));
   // 2 x 1 pixels: red then green (BGRA bytes).
-  auto image = std::make_shared<gui::RenderImage>(2, 1, std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255});
+  auto image = std::make_shared<gui::RenderImage>(
+      2, 1, std::vector<std::uint8_t>{0, 0, 255, 255, 0, 255, 0, 255});
   auto bad = std::make_shared<gui::RenderImage>(4, 4, std::vector<std::uint8_t>(7, 0));
   auto w = open_tree(cx, {200, 100}, [image, bad](gui::Window&, gui::App&) {
     return gui::AnyElement(
-        div().relative().size_full().bg(gui::rgb(0xffffff))
+        div()
+            .relative()
+            .size_full()
+            .bg(gui::rgb(0xffffff))
             .child(gui::img(image).absolute().left(px(0)).top(px(0)).w(px(80)).h(px(40)))
-            .child(gui::img(image).object_fit(gui::ObjectFit::Contain).absolute().left(px(100)).top(px(0)).w(px(40)).h(px(40)))
+            .child(gui::img(image)
+                       .object_fit(gui::ObjectFit::Contain)
+                       .absolute()
+                       .left(px(100))
+                       .top(px(0))
+                       .w(px(40))
+                       .h(px(40)))
             .child(gui::img(bad).absolute().left(px(0)).top(px(60)).w(px(20)).h(px(20)))
-            .child(div().absolute().left(px(160)).top(px(0)).text_color(gui::rgb(0x00aa00))
+            .child(div()
+                       .absolute()
+                       .left(px(160))
+                       .top(px(0))
+                       .text_color(gui::rgb(0x00aa00))
                        .child(gui::svg().path("icons/square.svg").w(px(16)).h(px(16))))
-            .child(gui::svg().path("icons/missing.svg").absolute().left(px(160)).top(px(40)).w(px(16)).h(px(16))));
+            .child(gui::svg()
+                       .path("icons/missing.svg")
+                       .absolute()
+                       .left(px(160))
+                       .top(px(40))
+                       .w(px(16))
+                       .h(px(16))));
   });
   gui::RenderImage shot = w.screenshot();
   EXPECT_EQ(shot.pixel(10, 20), (gui::Rgba8{255, 0, 0, 255}));
@@ -159,25 +196,30 @@ TEST(Paint, ImagesFitAndIconsTakeTheTextColour) {
 
 TEST(Paint, PathsReachTheSceneAndBadPathsAreRejected) {
   EXPECT_EQ(gui::PathBuilder::fill().move_to({0, 0}).build().error(), gui::Error::InvalidPath);
-  EXPECT_EQ(gui::PathBuilder::fill().move_to({0, 0}).line_to({NAN, 1}).build().error(), gui::Error::InvalidPath);
-  EXPECT_EQ(gui::PathBuilder::stroke(0).move_to({0, 0}).line_to({1, 1}).build().error(), gui::Error::InvalidPath);
+  EXPECT_EQ(gui::PathBuilder::fill().move_to({0, 0}).line_to({NAN, 1}).build().error(),
+            gui::Error::InvalidPath);
+  EXPECT_EQ(gui::PathBuilder::stroke(0).move_to({0, 0}).line_to({1, 1}).build().error(),
+            gui::Error::InvalidPath);
   EXPECT_EQ(gui::message(gui::Error::InvalidPath), "path is empty or not finite");
 
   gui::TestAppContext cx;
   auto w = open_tree(cx, {100, 100}, [](gui::Window&, gui::App&) {
-    return gui::AnyElement(div().size_full().bg(gui::rgb(0xffffff)).child(
-        gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) { return 0; },
-                    [](gui::Bounds<> b, int&, gui::Window& win, gui::App&) {
-                      auto path = gui::PathBuilder::fill()
-                                      .move_to(b.origin)
-                                      .line_to({b.right(), b.top()})
-                                      .line_to({b.right(), b.bottom()})
-                                      .close()
-                                      .build();
-                      ASSERT_TRUE(path);
-                      win.paint_path(std::move(*path), gui::rgb(0x000000));
-                    })
-            .size_full()));
+    return gui::AnyElement(
+        div()
+            .size_full()
+            .bg(gui::rgb(0xffffff))
+            .child(gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) { return 0; },
+                               [](gui::Bounds<> b, int&, gui::Window& win, gui::App&) {
+                                 auto path = gui::PathBuilder::fill()
+                                                 .move_to(b.origin)
+                                                 .line_to({b.right(), b.top()})
+                                                 .line_to({b.right(), b.bottom()})
+                                                 .close()
+                                                 .build();
+                                 ASSERT_TRUE(path);
+                                 win.paint_path(std::move(*path), gui::rgb(0x000000));
+                               })
+                       .size_full()));
   });
   gui::RenderImage shot = w.screenshot();
   // Above the diagonal is black, below it white.

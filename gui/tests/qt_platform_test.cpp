@@ -90,12 +90,13 @@ TEST_F(QtPlatformTest, KeysArriveInTheBindingNotation) {
       {"backtab is shift-tab", Qt::Key_Backtab, Qt::ShiftModifier, "", "shift-tab", std::nullopt},
       {"ctrl-a names the letter", Qt::Key_A, Qt::ControlModifier, "\x01", "ctrl-a", std::nullopt},
       {"shift-a types a capital", Qt::Key_A, Qt::ShiftModifier, "A", "shift-a", "A"},
-      {"shifted punctuation is its character", Qt::Key_Question, Qt::ShiftModifier, "?", "shift-?", "?"},
+      {"shifted punctuation is its character", Qt::Key_Question, Qt::ShiftModifier, "?", "shift-?",
+       "?"},
       {"space", Qt::Key_Space, Qt::NoModifier, " ", "space", " "},
       {"function key", Qt::Key_F5, Qt::NoModifier, "", "f5", std::nullopt},
       {"super is the platform key", Qt::Key_Up, Qt::MetaModifier, "", "super-up", std::nullopt},
-      {"a letter of another script", 0x0416, Qt::NoModifier, QString::fromUtf8("\xD0\xB6"), "\xD0\xB6",
-       "\xD0\xB6"},
+      {"a letter of another script", 0x0416, Qt::NoModifier, QString::fromUtf8("\xD0\xB6"),
+       "\xD0\xB6", "\xD0\xB6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +164,8 @@ TEST_F(QtPlatformTest, ClipboardTextGoesRoundTrip) {
 
 TEST_F(QtPlatformTest, AMessageBoxSendsTheAnswerClicked) {
   auto [tx, rx] = gui::oneshot<std::size_t>();
-  window->prompt(gui::PromptLevel::Warning, "Remove 3 photos?", "The files stay.", {"Remove", "Cancel"}, std::move(tx));
+  window->prompt(gui::PromptLevel::Warning, "Remove 3 photos?", "The files stay.",
+                 {"Remove", "Cancel"}, std::move(tx));
   auto* box = find_window<QMessageBox>();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->text(), "Remove 3 photos?");
@@ -182,7 +184,8 @@ TEST_F(QtPlatformTest, FileDialogsChooseFilesAndFoldersAndCanBeCancelled) {
   const auto dir = gui_test::temp_folder();
   std::filesystem::create_directories(dir / "trip");
   std::ofstream(dir / "a.jpg") << "x";
-  auto choose = [&](gui::PathPromptOptions options, const std::filesystem::path& pick, bool accept) {
+  auto choose = [&](gui::PathPromptOptions options, const std::filesystem::path& pick,
+                    bool accept) {
     auto [tx, rx] = gui::oneshot<gui::PathPrompt>();
     platform.prompt_for_paths(options, std::move(tx));
     auto* dialog = find_window<QFileDialog>();

@@ -12,7 +12,9 @@ TEST(Text, TruncateCutsBetweenGraphemesToFitWithAnEllipsis) {
   gui::TestAppContext cx;
   gui::TextSystem& ts = cx.app().text_system();
   gui::Font font;
-  const std::string text = "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e, quite long";
+  const std::string text =
+      "Caf\xC3\xA9 cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+      "e, quite long";
   const float full = ts.shape_line(text, font, 14).width;
   for (float width : {full * 0.8f, full * 0.5f, 30.0f}) {
     SCOPED_TRACE(width);

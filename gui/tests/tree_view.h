@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "gui/platform/test/test_app_context.h"
 
@@ -13,16 +13,22 @@ namespace gui_test {
 
 struct TreeView {
   gui::Function<gui::AnyElement(gui::Window&, gui::App&)> build;
-  gui::AnyElement render(gui::Window& window, gui::Context<TreeView>& cx) { return build(window, cx); }
+  gui::AnyElement render(gui::Window& window, gui::Context<TreeView>& cx) {
+    return build(window, cx);
+  }
 };
 
 template <class F>
-gui::TestWindow<TreeView> open_tree(gui::TestAppContext& cx, gui::Size<> size, F build, float scale = 1) {
+gui::TestWindow<TreeView> open_tree(gui::TestAppContext& cx, gui::Size<> size, F build,
+                                    float scale = 1) {
   return cx.open_window<TreeView>(
       size,
       [build = std::move(build)](gui::Window&, gui::App& app) mutable {
         return app.new_entity<TreeView>([&](gui::Context<TreeView>&) {
-          return TreeView{[b = std::move(build)](gui::Window& w, gui::App& a) mutable -> gui::AnyElement { return b(w, a); }};
+          return TreeView{
+              [b = std::move(build)](gui::Window& w, gui::App& a) mutable -> gui::AnyElement {
+                return b(w, a);
+              }};
         });
       },
       scale);
@@ -31,7 +37,8 @@ gui::TestWindow<TreeView> open_tree(gui::TestAppContext& cx, gui::Size<> size, F
 inline std::filesystem::path temp_folder() {
   const auto* info = testing::UnitTest::GetInstance()->current_test_info();
   auto dir = std::filesystem::path(testing::TempDir()) /
-             (std::string("gui-") + info->test_suite_name() + "-" + info->name() + "-" + std::to_string(getpid()));
+             (std::string("gui-") + info->test_suite_name() + "-" + info->name() + "-" +
+              std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }

@@ -14,18 +14,34 @@ using gui::px;
 // pointer, a title that only hovers, and the three caption buttons.
 gui::AnyElement title_bar(int* undo_clicks) {
   auto caption = [](const char* id, gui::WindowControlArea area) {
-    return div().id(id).w(px(40)).h_full().window_control_area(area)
-        .hover([](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xdddddd)); });
+    return div().id(id).w(px(40)).h_full().window_control_area(area).hover(
+        [](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xdddddd)); });
   };
-  return div().id("root").size_full().flex_col()
-      .child(div().id("title-bar").h(px(40)).flex().flex_shrink_0()
-                 .child(div().id("title-bar-drag").flex_1().h_full().flex().items_center()
+  return div()
+      .id("root")
+      .size_full()
+      .flex_col()
+      .child(div()
+                 .id("title-bar")
+                 .h(px(40))
+                 .flex()
+                 .flex_shrink_0()
+                 .child(div()
+                            .id("title-bar-drag")
+                            .flex_1()
+                            .h_full()
+                            .flex()
+                            .items_center()
                             .window_control_area(gui::WindowControlArea::Drag)
                             .child(div().id("leading").occlude().child(
                                 div().id("undo").w(px(30)).h(px(20)).on_click(
-                                    [undo_clicks](const gui::ClickEvent&, gui::Window&, gui::App&) { ++*undo_clicks; })))
-                            .child(div().id("title").ml(px(40)).w(px(60)).h(px(20))
-                                       .hover([](gui::StyleRefinement s) { return std::move(s).bg(gui::rgb(0xeeeeee)); })))
+                                    [undo_clicks](const gui::ClickEvent&, gui::Window&, gui::App&) {
+                                      ++*undo_clicks;
+                                    })))
+                            .child(div().id("title").ml(px(40)).w(px(60)).h(px(20)).hover(
+                                [](gui::StyleRefinement s) {
+                                  return std::move(s).bg(gui::rgb(0xeeeeee));
+                                })))
                  .child(caption("minimize", gui::WindowControlArea::Minimize))
                  .child(caption("maximize", gui::WindowControlArea::Maximize))
                  .child(caption("close", gui::WindowControlArea::Close)))
@@ -38,7 +54,8 @@ gui::TestWindow<gui_test::TreeView> open_frameless(gui::TestAppContext& cx, int*
   options.titlebar.transparent = true;
   return cx.open_window<gui_test::TreeView>(options, [undo_clicks](gui::Window&, gui::App& app) {
     return app.new_entity<gui_test::TreeView>([undo_clicks](gui::Context<gui_test::TreeView>&) {
-      return gui_test::TreeView{[undo_clicks](gui::Window&, gui::App&) { return title_bar(undo_clicks); }};
+      return gui_test::TreeView{
+          [undo_clicks](gui::Window&, gui::App&) { return title_bar(undo_clicks); }};
     });
   });
 }
@@ -101,7 +118,8 @@ TEST(WindowControls, CaptionAreasActOnClickAndTheEdgesResize) {
   w.mouse_down({200, 297});
   w.mouse_up({200, 297});
   EXPECT_EQ(w.state().resizes_started,
-            (std::vector<gui::ResizeEdge>{gui::ResizeEdge::Right, gui::ResizeEdge::TopLeft, gui::ResizeEdge::Bottom}));
+            (std::vector<gui::ResizeEdge>{gui::ResizeEdge::Right, gui::ResizeEdge::TopLeft,
+                                          gui::ResizeEdge::Bottom}));
   EXPECT_EQ(w.state().moves_started, 0);
 
   ASSERT_TRUE(w.click("close"));
@@ -111,7 +129,8 @@ TEST(WindowControls, CaptionAreasActOnClickAndTheEdgesResize) {
 TEST(WindowControls, AWindowWithItsSystemTitleBarIgnoresThem) {
   gui::TestAppContext cx;
   int undo = 0;
-  auto w = gui_test::open_tree(cx, {400, 300}, [&undo](gui::Window&, gui::App&) { return title_bar(&undo); });
+  auto w = gui_test::open_tree(cx, {400, 300},
+                               [&undo](gui::Window&, gui::App&) { return title_bar(&undo); });
   w.mouse_down({200, 20});
   w.mouse_up({200, 20});
   w.mouse_down({399, 150});
@@ -130,9 +149,17 @@ TEST(Drops, FilesFromOutsideGoToTheInnermostTargetUnderThePointer) {
   const gui::Hsla plain = gui::rgb(0xffffff), over = gui::rgb(0x2050c0);
   auto w = gui_test::open_tree(cx, {200, 100}, [&](gui::Window&, gui::App&) {
     return gui::AnyElement(
-        div().id("page").size_full().on_drop<gui::ExternalPaths>(target("page"))
-            .child(div().id("zone").w(px(100)).h(px(50)).bg(plain)
-                       .drag_over<gui::ExternalPaths>([&](gui::StyleRefinement s) { return std::move(s).bg(over); })
+        div()
+            .id("page")
+            .size_full()
+            .on_drop<gui::ExternalPaths>(target("page"))
+            .child(div()
+                       .id("zone")
+                       .w(px(100))
+                       .h(px(50))
+                       .bg(plain)
+                       .drag_over<gui::ExternalPaths>(
+                           [&](gui::StyleRefinement s) { return std::move(s).bg(over); })
                        .on_drop<gui::ExternalPaths>(target("zone"))));
   });
   w.drag_files({"/photos/a.jpg"}, {50, 20});
@@ -142,7 +169,8 @@ TEST(Drops, FilesFromOutsideGoToTheInnermostTargetUnderThePointer) {
   EXPECT_TRUE(got.empty());
   w.drop_files({"/photos/a.jpg", "/photos/b.png"}, {50, 20});
   w.drop_files({"/photos/c.tif"}, {150, 80});
-  EXPECT_EQ(got, (std::vector<std::string>{"zone:/photos/a.jpg", "zone:/photos/b.png", "page:/photos/c.tif"}));
+  EXPECT_EQ(got, (std::vector<std::string>{"zone:/photos/a.jpg", "zone:/photos/b.png",
+                                           "page:/photos/c.tif"}));
   EXPECT_EQ(w.find("zone")->background->color, plain);
 }
 
@@ -161,10 +189,19 @@ TEST(Pinch, ReachesTheElementUnderThePointer) {
 TEST(Accessibility, RolesNamesAndStatesAreInTheFrameRecord) {
   gui::TestAppContext cx;
   auto w = gui_test::open_tree(cx, {100, 100}, [](gui::Window&, gui::App&) {
-    return gui::AnyElement(div().id("tabs").role(gui::Role::TabList).aria_label("Panels")
-                               .child(div().id("develop").role(gui::Role::Tab).aria_label("Develop").aria_selected(true))
-                               .child(div().id("switch").role(gui::Role::Switch).aria_checked(false)
-                                          .aria_description("Shows sidecars").aria_value("off")));
+    return gui::AnyElement(
+        div()
+            .id("tabs")
+            .role(gui::Role::TabList)
+            .aria_label("Panels")
+            .child(
+                div().id("develop").role(gui::Role::Tab).aria_label("Develop").aria_selected(true))
+            .child(div()
+                       .id("switch")
+                       .role(gui::Role::Switch)
+                       .aria_checked(false)
+                       .aria_description("Shows sidecars")
+                       .aria_value("off")));
   });
   EXPECT_EQ(w.find("tabs")->a11y.role, gui::Role::TabList);
   EXPECT_EQ(w.find("tabs")->a11y.label, "Panels");
@@ -190,7 +227,8 @@ TEST(Services, AppearanceFollowsTheSystemUnlessForcedAndObserversHear) {
     return app.new_entity<Themed>([](gui::Context<Themed>&) { return Themed{}; });
   });
   std::vector<gui::WindowAppearance> heard;
-  auto sub = w.window().observe_appearance([&](gui::Window& win, gui::App&) { heard.push_back(win.appearance()); });
+  auto sub = w.window().observe_appearance(
+      [&](gui::Window& win, gui::App&) { heard.push_back(win.appearance()); });
   EXPECT_EQ(w.find("page")->background->color, gui::Hsla(gui::rgb(0xffffff)));
   cx.platform().set_appearance(gui::WindowAppearance::Dark);
   cx.run_until_parked();
@@ -206,15 +244,18 @@ TEST(Services, AppearanceFollowsTheSystemUnlessForcedAndObserversHear) {
   cx.app().set_window_appearance(std::nullopt);
   cx.run_until_parked();
   EXPECT_EQ(w.find("page")->background->color, gui::Hsla(gui::rgb(0x202020)));
-  EXPECT_EQ(heard, (std::vector<gui::WindowAppearance>{gui::WindowAppearance::Dark, gui::WindowAppearance::Light,
+  EXPECT_EQ(heard, (std::vector<gui::WindowAppearance>{gui::WindowAppearance::Dark,
+                                                       gui::WindowAppearance::Light,
                                                        gui::WindowAppearance::Dark}));
 }
 
 TEST(Services, ActivationObserversHearTheWindowComeAndGo) {
   gui::TestAppContext cx;
-  auto w = gui_test::open_tree(cx, {50, 50}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
+  auto w = gui_test::open_tree(cx, {50, 50},
+                               [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
   std::vector<bool> heard;
-  auto sub = w.window().observe_activation([&](gui::Window& win, gui::App&) { heard.push_back(win.is_active()); });
+  auto sub = w.window().observe_activation(
+      [&](gui::Window& win, gui::App&) { heard.push_back(win.is_active()); });
   w.set_active(false);
   w.set_active(true);
   EXPECT_EQ(heard, (std::vector<bool>{false, true}));
@@ -236,8 +277,10 @@ TEST(Services, PromptsAreAnsweredByTheScriptAndDismissalIsNoAnswer) {
   auto ask = [&] {
     (void)w.update([](Asker& a, gui::Window& win, gui::Context<Asker>& cx2) {
       a.answered = false;
-      auto rx = win.prompt(gui::PromptLevel::Warning, "Remove 3 photos?", "The files stay on disk.", {"Remove", "Cancel"});
-      a.task = cx2.spawn([rx = std::move(rx)](gui::WeakEntity<Asker> self, gui::AsyncApp cx3) mutable -> gui::Task<void> {
+      auto rx = win.prompt(gui::PromptLevel::Warning, "Remove 3 photos?", "The files stay on disk.",
+                           {"Remove", "Cancel"});
+      a.task = cx2.spawn([rx = std::move(rx)](gui::WeakEntity<Asker> self,
+                                              gui::AsyncApp cx3) mutable -> gui::Task<void> {
         std::optional<std::size_t> got = co_await rx;
         (void)cx3.update([&](gui::App& app) {
           (void)self.update(app, [&](Asker& a2, gui::Context<Asker>&) {
@@ -277,8 +320,10 @@ TEST(Services, PathPromptsClipboardAndDesktopCallsGoToThePlatform) {
   app.write_to_clipboard("caption text");
   EXPECT_EQ(app.read_from_clipboard(), "caption text");
 
-  cx.platform().script_path_prompt({gui::PathPrompt::Kind::Chosen, {"/photos/a.jpg", "/photos/trip"}, {}});
-  auto rx = app.prompt_for_paths({.files = true, .directories = true, .multiple = true, .prompt = "Import"});
+  cx.platform().script_path_prompt(
+      {gui::PathPrompt::Kind::Chosen, {"/photos/a.jpg", "/photos/trip"}, {}});
+  auto rx = app.prompt_for_paths(
+      {.files = true, .directories = true, .multiple = true, .prompt = "Import"});
   auto chosen = rx.try_recv();
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->kind, gui::PathPrompt::Kind::Chosen);
@@ -300,7 +345,8 @@ TEST(Services, PathPromptsClipboardAndDesktopCallsGoToThePlatform) {
   EXPECT_EQ(cx.platform().opened_urls(), (std::vector<std::string>{"https://example.org/help"}));
   EXPECT_EQ(cx.platform().revealed_paths(), (std::vector<std::filesystem::path>{"/photos/a.jpg"}));
   EXPECT_EQ(cx.platform().opened_paths(), (std::vector<std::filesystem::path>{"/photos/a.jpg"}));
-  EXPECT_EQ(cx.platform().recent_documents(), (std::vector<std::filesystem::path>{"/photos/lib.zvl"}));
+  EXPECT_EQ(cx.platform().recent_documents(),
+            (std::vector<std::filesystem::path>{"/photos/lib.zvl"}));
 
   cx.platform().set_languages({"de-DE", "en"});
   cx.platform().set_animations_enabled(false);

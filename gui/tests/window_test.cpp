@@ -14,7 +14,8 @@ struct Counter {
   int count = 0;
 };
 
-const gui::Hsla idle = gui::rgb(0xdddddd), hovered = gui::rgb(0xbbbbbb), pressed = gui::rgb(0x999999);
+const gui::Hsla idle = gui::rgb(0xdddddd), hovered = gui::rgb(0xbbbbbb),
+                pressed = gui::rgb(0x999999);
 
 struct CounterView {
   gui::Entity<Counter> counter;
@@ -23,17 +24,27 @@ struct CounterView {
   gui::AnyElement render(gui::Window&, gui::Context<CounterView>& cx) {
     ++renders;
     int n = counter.read(cx).count;
-    return div().id("root").size_full().flex_col().gap(px(10))
+    return div()
+        .id("root")
+        .size_full()
+        .flex_col()
+        .gap(px(10))
         .child(div().id("count").child("Count: " + std::to_string(n)))
-        .child(div().id("inc").w(px(60)).h(px(20)).bg(idle).cursor(gui::CursorStyle::PointingHand)
-                   .hover([](gui::StyleRefinement s) { return std::move(s).bg(hovered); })
-                   .active([](gui::StyleRefinement s) { return std::move(s).bg(pressed); })
-                   .on_click([counter = counter](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                     counter.update(app, [](Counter& c, gui::Context<Counter>& ccx) {
-                       ++c.count;
-                       ccx.notify();
-                     });
-                   }));
+        .child(
+            div()
+                .id("inc")
+                .w(px(60))
+                .h(px(20))
+                .bg(idle)
+                .cursor(gui::CursorStyle::PointingHand)
+                .hover([](gui::StyleRefinement s) { return std::move(s).bg(hovered); })
+                .active([](gui::StyleRefinement s) { return std::move(s).bg(pressed); })
+                .on_click([counter = counter](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                  counter.update(app, [](Counter& c, gui::Context<Counter>& ccx) {
+                    ++c.count;
+                    ccx.notify();
+                  });
+                }));
   }
 };
 
@@ -45,7 +56,8 @@ struct CounterFixture {
   CounterFixture()
       : counter(cx.app().new_entity<Counter>([](gui::Context<Counter>&) { return Counter{}; })),
         window(cx.open_window<CounterView>({200, 100}, [this](gui::Window&, gui::App& app) {
-          return app.new_entity<CounterView>([&](gui::Context<CounterView>&) { return CounterView{counter}; });
+          return app.new_entity<CounterView>(
+              [&](gui::Context<CounterView>&) { return CounterView{counter}; });
         })) {}
 };
 
@@ -133,8 +145,10 @@ TEST(Frames, PressesCountAsMultiClicksCloseInTimeAndPlace) {
   gui::TestAppContext cx;
   std::vector<int> counts;
   auto w = gui_test::open_tree(cx, {100, 100}, [&counts](gui::Window&, gui::App&) {
-    return gui::AnyElement(div().size_full().on_mouse_down(gui::MouseButton::Left,
-        [&counts](const gui::MouseDownEvent& e, gui::Window&, gui::App&) { counts.push_back(e.click_count); }));
+    return gui::AnyElement(div().size_full().on_mouse_down(
+        gui::MouseButton::Left, [&counts](const gui::MouseDownEvent& e, gui::Window&, gui::App&) {
+          counts.push_back(e.click_count);
+        }));
   });
   w.mouse_down({10, 10});
   w.mouse_up({10, 10});
@@ -154,14 +168,20 @@ TEST(Frames, CaptureRunsOuterFirstBubbleInnerFirstAndStopEndsIt) {
     bool seen_prevented = false;
     auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
       return gui::AnyElement(
-          div().id("outer").size_full()
-              .capture_any_mouse_down([&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { order.push_back("outer capture"); })
-              .on_mouse_down(gui::MouseButton::Left, [&](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
-                order.push_back("outer bubble");
-                seen_prevented = win.default_prevented();
+          div()
+              .id("outer")
+              .size_full()
+              .capture_any_mouse_down([&](const gui::MouseDownEvent&, gui::Window&, gui::App&) {
+                order.push_back("outer capture");
               })
+              .on_mouse_down(gui::MouseButton::Left,
+                             [&](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                               order.push_back("outer bubble");
+                               seen_prevented = win.default_prevented();
+                             })
               .child(div().id("inner").w(px(50)).h(px(50)).on_mouse_down(
-                  gui::MouseButton::Left, [&, stop](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                  gui::MouseButton::Left,
+                  [&, stop](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
                     order.push_back("inner bubble");
                     win.prevent_default();
                     if (stop) win.stop_propagation();
@@ -186,12 +206,23 @@ TEST(Frames, AnOccludingElementHidesWhatLiesBeneath) {
   int below = 0, above = 0;
   auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
     return gui::AnyElement(
-        div().relative().size_full()
+        div()
+            .relative()
+            .size_full()
             .child(div().id("below").absolute().inset_0().on_mouse_down(
-                gui::MouseButton::Left, [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { ++below; }))
-            .child(div().id("cover").absolute().left(px(0)).top(px(0)).w(px(50)).h(px(50)).occlude()
-                       .on_mouse_down(gui::MouseButton::Left,
-                                      [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { ++above; })));
+                gui::MouseButton::Left,
+                [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { ++below; }))
+            .child(div()
+                       .id("cover")
+                       .absolute()
+                       .left(px(0))
+                       .top(px(0))
+                       .w(px(50))
+                       .h(px(50))
+                       .occlude()
+                       .on_mouse_down(
+                           gui::MouseButton::Left,
+                           [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) { ++above; })));
   });
   w.mouse_down({10, 10});
   EXPECT_EQ(above, 1);
@@ -205,10 +236,13 @@ struct Toggle {
   gui::AnyElement render(gui::Window& window, gui::Context<Toggle>& cx) {
     auto root = div().id("root").size_full();
     if (!show) return root;
-    gui::Entity<Counter> clicks =
-        window.use_keyed_state<Counter>("clicks", cx, [](gui::Window&, gui::App&) { return Counter{}; });
+    gui::Entity<Counter> clicks = window.use_keyed_state<Counter>(
+        "clicks", cx, [](gui::Window&, gui::App&) { return Counter{}; });
     return std::move(root).child(
-        div().id("panel").w(px(50)).h(px(50))
+        div()
+            .id("panel")
+            .w(px(50))
+            .h(px(50))
             .child("clicks " + std::to_string(clicks.read(cx).count))
             .on_click([clicks](const gui::ClickEvent&, gui::Window&, gui::App& app) {
               clicks.update(app, [](Counter& c, gui::Context<Counter>& ccx) {
@@ -271,8 +305,9 @@ TEST(Frames, AChangedGlobalRedrawsTheWindowsThatReadIt) {
 struct Sliding {
   float left = 0;
   gui::AnyElement render(gui::Window&, gui::Context<Sliding>&) {
-    return div().relative().size_full().child(div().id("target").absolute().left(px(left)).top(px(0)).w(px(20)).h(px(20))
-                                                  .hover([](gui::StyleRefinement s) { return std::move(s).bg(hovered); }));
+    return div().relative().size_full().child(
+        div().id("target").absolute().left(px(left)).top(px(0)).w(px(20)).h(px(20)).hover(
+            [](gui::StyleRefinement s) { return std::move(s).bg(hovered); }));
   }
 };
 
@@ -309,7 +344,8 @@ struct SelfNotifying {
 TEST(Frames, EffectsRaisedInARenderGiveTheNextFrame) {
   gui::TestAppContext cx;
   auto w = cx.open_window<SelfNotifying>({50, 50}, [](gui::Window&, gui::App& app) {
-    return app.new_entity<SelfNotifying>([](gui::Context<SelfNotifying>&) { return SelfNotifying{3}; });
+    return app.new_entity<SelfNotifying>(
+        [](gui::Context<SelfNotifying>&) { return SelfNotifying{3}; });
   });
   EXPECT_EQ(w.frame_count(), 4u);
 }
@@ -320,7 +356,8 @@ TEST(FramesDeathTest, AWindowThatNeverSettlesAborts) {
       {
         gui::TestAppContext cx;
         (void)cx.open_window<SelfNotifying>({50, 50}, [](gui::Window&, gui::App& app) {
-          return app.new_entity<SelfNotifying>([](gui::Context<SelfNotifying>&) { return SelfNotifying{1000}; });
+          return app.new_entity<SelfNotifying>(
+              [](gui::Context<SelfNotifying>&) { return SelfNotifying{1000}; });
         });
       },
       "did not settle after 16 frames");
@@ -357,9 +394,10 @@ TEST(FramesDeathTest, ElementsOutOfOrderAbortWithTheProtocolMessage) {
     Misbehaving::Fault fault;
     const char* message;
   };
-  const Case cases[] = {{Misbehaving::Fault::LayoutTwice, "must call request_layout only once"},
-                        {Misbehaving::Fault::PaintWithoutPrepaint, "must call prepaint before paint"},
-                        {Misbehaving::Fault::MeasureAfterPaint, "cannot measure after painting"}};
+  const Case cases[] = {
+      {Misbehaving::Fault::LayoutTwice, "must call request_layout only once"},
+      {Misbehaving::Fault::PaintWithoutPrepaint, "must call prepaint before paint"},
+      {Misbehaving::Fault::MeasureAfterPaint, "cannot measure after painting"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     EXPECT_DEATH(

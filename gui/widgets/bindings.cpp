@@ -45,11 +45,17 @@ std::vector<KeyBinding> default_bindings() {
       {"ctrl-shift-enter", input::Enter{true, true}},
   };
   const std::pair<const char*, BoxedAction> in_menu[] = {
-      {"escape", menu::Cancel{}},         {"enter", menu::Confirm{}},      {"down", menu::SelectNext{}},
-      {"up", menu::SelectPrevious{}},     {"home", menu::SelectFirst{}},   {"end", menu::SelectLast{}},
-      {"right", menu::OpenSubmenu{}},     {"left", menu::CloseSubmenu{}},
+      {"escape", menu::Cancel{}},
+      {"enter", menu::Confirm{}},
+      {"down", menu::SelectNext{}},
+      {"up", menu::SelectPrevious{}},
+      {"home", menu::SelectFirst{}},
+      {"end", menu::SelectLast{}},
+      {"right", menu::OpenSubmenu{}},
+      {"left", menu::CloseSubmenu{}},
       // Tab steps through the entries instead of taking the focus out of an open menu.
-      {"tab", menu::SelectNext{}},        {"shift-tab", menu::SelectPrevious{}},
+      {"tab", menu::SelectNext{}},
+      {"shift-tab", menu::SelectPrevious{}},
   };
   const std::pair<const char*, BoxedAction> in_dialog[] = {
       {"escape", dialog::Cancel{}},

@@ -11,9 +11,9 @@
 
 #include "gui/element.h"
 #include "gui/function.h"
-#include "gui/window.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/menu.h"
+#include "gui/window.h"
 
 namespace gui::widgets {
 
@@ -29,12 +29,30 @@ class Button {
   using ClickFn = Function<void(const ClickEvent&, Window&, App&)>;
 
   explicit Button(ElementId id) : id_(std::move(id)) {}
-  Button&& label(std::string text) && { label_ = std::move(text); return std::move(*this); }
-  Button&& icon(IconName name) && { icon_ = name; return std::move(*this); }
-  Button&& variant(ButtonVariant v) && { variant_ = v; return std::move(*this); }
-  Button&& disabled(bool on) && { disabled_ = on; return std::move(*this); }
-  Button&& tooltip(std::string text) && { tooltip_ = std::move(text); return std::move(*this); }
-  Button&& on_click(ClickFn f) && { on_click_ = std::move(f); return std::move(*this); }
+  Button&& label(std::string text) && {
+    label_ = std::move(text);
+    return std::move(*this);
+  }
+  Button&& icon(IconName name) && {
+    icon_ = name;
+    return std::move(*this);
+  }
+  Button&& variant(ButtonVariant v) && {
+    variant_ = v;
+    return std::move(*this);
+  }
+  Button&& disabled(bool on) && {
+    disabled_ = on;
+    return std::move(*this);
+  }
+  Button&& tooltip(std::string text) && {
+    tooltip_ = std::move(text);
+    return std::move(*this);
+  }
+  Button&& on_click(ClickFn f) && {
+    on_click_ = std::move(f);
+    return std::move(*this);
+  }
 
   AnyElement render(Window& window, App& app) &&;
 
@@ -53,13 +71,31 @@ class Button {
 class DropdownButton {
  public:
   explicit DropdownButton(std::string id) : id_(std::move(id)) {}
-  DropdownButton&& label(std::string text) && { label_ = std::move(text); return std::move(*this); }
-  DropdownButton&& icon(IconName name) && { icon_ = name; return std::move(*this); }
-  DropdownButton&& variant(ButtonVariant v) && { variant_ = v; return std::move(*this); }
-  DropdownButton&& disabled(bool on) && { disabled_ = on; return std::move(*this); }
-  DropdownButton&& tooltip(std::string text) && { tooltip_ = std::move(text); return std::move(*this); }
+  DropdownButton&& label(std::string text) && {
+    label_ = std::move(text);
+    return std::move(*this);
+  }
+  DropdownButton&& icon(IconName name) && {
+    icon_ = name;
+    return std::move(*this);
+  }
+  DropdownButton&& variant(ButtonVariant v) && {
+    variant_ = v;
+    return std::move(*this);
+  }
+  DropdownButton&& disabled(bool on) && {
+    disabled_ = on;
+    return std::move(*this);
+  }
+  DropdownButton&& tooltip(std::string text) && {
+    tooltip_ = std::move(text);
+    return std::move(*this);
+  }
   // Runs each time the menu opens.
-  DropdownButton&& dropdown_menu(PopupMenu::Builder build) && { build_ = std::move(build); return std::move(*this); }
+  DropdownButton&& dropdown_menu(PopupMenu::Builder build) && {
+    build_ = std::move(build);
+    return std::move(*this);
+  }
 
   AnyElement render(Window& window, App& app) &&;
 

@@ -76,16 +76,19 @@ constexpr std::string_view kPrefix = "icons/", kSuffix = ".svg";
 
 const detail::EmbeddedIcon* find_embedded(std::string_view name) {
   auto icons = detail::embedded_icons();
-  auto it = std::find_if(icons.begin(), icons.end(), [&](const detail::EmbeddedIcon& e) { return e.name == name; });
+  auto it = std::find_if(icons.begin(), icons.end(),
+                         [&](const detail::EmbeddedIcon& e) { return e.name == name; });
   return it != icons.end() ? &*it : nullptr;
 }
 
 // "icons/x.svg" -> "x"; nothing for any other form (exact and case-sensitive).
 std::optional<std::string_view> name_of_path(std::string_view path) {
-  if (path.size() <= kPrefix.size() + kSuffix.size() || !path.starts_with(kPrefix) || !path.ends_with(kSuffix)) {
+  if (path.size() <= kPrefix.size() + kSuffix.size() || !path.starts_with(kPrefix) ||
+      !path.ends_with(kSuffix)) {
     return std::nullopt;
   }
-  std::string_view name = path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
+  std::string_view name =
+      path.substr(kPrefix.size(), path.size() - kPrefix.size() - kSuffix.size());
   if (name.find('/') != std::string_view::npos) return std::nullopt;
   return name;
 }

@@ -97,7 +97,8 @@ std::optional<IconName> icon_name_from_path(std::string_view path);
 // set does not have (the application's own assets), and its listings are merged in.
 class IconAssets final : public AssetSource {
  public:
-  explicit IconAssets(std::unique_ptr<AssetSource> fallback = nullptr) : fallback_(std::move(fallback)) {}
+  explicit IconAssets(std::unique_ptr<AssetSource> fallback = nullptr)
+      : fallback_(std::move(fallback)) {}
   std::optional<std::string> load(std::string_view path) const override;
   std::vector<std::string> list(std::string_view prefix) const override;
 
@@ -117,8 +118,12 @@ class Icon : public Styled<Icon> {
   Style style_;
 };
 
-inline Icon icon(IconName name) { return Icon(icon_asset_path(name)); }
-inline Icon icon_path(SharedString path) { return Icon(std::move(path)); }
+inline Icon icon(IconName name) {
+  return Icon(icon_asset_path(name));
+}
+inline Icon icon_path(SharedString path) {
+  return Icon(std::move(path));
+}
 
 namespace detail {
 struct EmbeddedIcon {

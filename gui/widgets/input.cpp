@@ -25,8 +25,12 @@ constexpr Pixels caret_width = 1;
 // The text's box is the field's 28 px less its two border lines; the caret sits in its middle.
 constexpr Pixels caret_top = (26 - caret_height) / 2;
 
-bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-bool is_word_byte(unsigned char b) { return b >= 0x80 || std::isalnum(b) || b == '_'; }
+bool is_continuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+bool is_word_byte(unsigned char b) {
+  return b >= 0x80 || std::isalnum(b) || b == '_';
+}
 
 // A one-line field: line breaks in pasted or committed text become spaces. A malformed UTF-8
 // sequence becomes U+FFFD, so that the caret's steps, the shaper and the value agree on where
@@ -57,15 +61,19 @@ class Handler final : public InputHandler {
   Handler(WeakEntity<InputState> state, std::shared_ptr<InputState::View> view)
       : state_(std::move(state)), view_(std::move(view)) {}
   void replace_text(std::string_view text, Window&, App& app) override {
-    (void)state_.update(app, [&](InputState& s, Context<InputState>& cx) { s.replace_selection(text, cx); });
+    (void)state_.update(
+        app, [&](InputState& s, Context<InputState>& cx) { s.replace_selection(text, cx); });
   }
-  void replace_and_mark_text(std::string_view text, std::optional<std::size_t>, Window&, App& app) override {
-    (void)state_.update(app, [&](InputState& s, Context<InputState>& cx) { s.set_marked(text, cx); });
+  void replace_and_mark_text(std::string_view text, std::optional<std::size_t>, Window&,
+                             App& app) override {
+    (void)state_.update(app,
+                        [&](InputState& s, Context<InputState>& cx) { s.set_marked(text, cx); });
   }
   // The caret as drawn: the input method's candidate window opens beside it.
   std::optional<Bounds<Pixels>> caret_bounds(Window&, App&) override {
     const Bounds<Pixels>& a = view_->area;
-    return Bounds<Pixels>{{a.origin.x + view_->caret_x - view_->scroll, a.origin.y + (a.size.height - caret_height) / 2},
+    return Bounds<Pixels>{{a.origin.x + view_->caret_x - view_->scroll,
+                           a.origin.y + (a.size.height - caret_height) / 2},
                           {caret_width, caret_height}};
   }
 
@@ -85,9 +93,12 @@ auto edit(WeakEntity<InputState> weak, F f) {
 Div with_editing_actions(Div el, const WeakEntity<InputState>& weak) {
   using M = InputState::Motion;
   auto mover = [](M m, bool select) {
-    return [m, select](InputState& s, const auto&, Context<InputState>& cx) { s.move(m, select, cx); };
+    return
+        [m, select](InputState& s, const auto&, Context<InputState>& cx) { s.move(m, select, cx); };
   };
-  auto eraser = [](M m) { return [m](InputState& s, const auto&, Context<InputState>& cx) { s.erase(m, cx); }; };
+  auto eraser = [](M m) {
+    return [m](InputState& s, const auto&, Context<InputState>& cx) { s.erase(m, cx); };
+  };
   return std::move(el)
       .on_action<input::Left>(edit<input::Left>(weak, mover(M::CharLeft, false)))
       .on_action<input::Right>(edit<input::Right>(weak, mover(M::CharRight, false)))
@@ -96,7 +107,8 @@ Div with_editing_actions(Div el, const WeakEntity<InputState>& weak) {
       .on_action<input::WordLeft>(edit<input::WordLeft>(weak, mover(M::WordLeft, false)))
       .on_action<input::WordRight>(edit<input::WordRight>(weak, mover(M::WordRight, false)))
       .on_action<input::SelectWordLeft>(edit<input::SelectWordLeft>(weak, mover(M::WordLeft, true)))
-      .on_action<input::SelectWordRight>(edit<input::SelectWordRight>(weak, mover(M::WordRight, true)))
+      .on_action<input::SelectWordRight>(
+          edit<input::SelectWordRight>(weak, mover(M::WordRight, true)))
       .on_action<input::Home>(edit<input::Home>(weak, mover(M::Home, false)))
       .on_action<input::End>(edit<input::End>(weak, mover(M::End, false)))
       .on_action<input::SelectToHome>(edit<input::SelectToHome>(weak, mover(M::Home, true)))
@@ -105,17 +117,19 @@ Div with_editing_actions(Div el, const WeakEntity<InputState>& weak) {
       .on_action<input::Delete>(edit<input::Delete>(weak, eraser(M::CharRight)))
       .on_action<input::DeleteWordLeft>(edit<input::DeleteWordLeft>(weak, eraser(M::WordLeft)))
       .on_action<input::DeleteWordRight>(edit<input::DeleteWordRight>(weak, eraser(M::WordRight)))
-      .on_action<input::SelectAll>(edit<input::SelectAll>(
-          weak, [](InputState& s, const input::SelectAll&, Context<InputState>& cx) { s.select_all(cx); }))
-      .on_action<input::Copy>(
-          edit<input::Copy>(weak, [](InputState& s, const input::Copy&, Context<InputState>& cx) { s.copy(cx); }))
-      .on_action<input::Cut>(
-          edit<input::Cut>(weak, [](InputState& s, const input::Cut&, Context<InputState>& cx) { s.cut(cx); }))
-      .on_action<input::Paste>(
-          edit<input::Paste>(weak, [](InputState& s, const input::Paste&, Context<InputState>& cx) { s.paste(cx); }))
-      .on_action<input::Enter>(edit<input::Enter>(weak, [](InputState& s, const input::Enter& e, Context<InputState>& cx) {
-        s.press_enter(e.secondary, e.shift, cx);
-      }));
+      .on_action<input::SelectAll>(
+          edit<input::SelectAll>(weak, [](InputState& s, const input::SelectAll&,
+                                          Context<InputState>& cx) { s.select_all(cx); }))
+      .on_action<input::Copy>(edit<input::Copy>(
+          weak, [](InputState& s, const input::Copy&, Context<InputState>& cx) { s.copy(cx); }))
+      .on_action<input::Cut>(edit<input::Cut>(
+          weak, [](InputState& s, const input::Cut&, Context<InputState>& cx) { s.cut(cx); }))
+      .on_action<input::Paste>(edit<input::Paste>(
+          weak, [](InputState& s, const input::Paste&, Context<InputState>& cx) { s.paste(cx); }))
+      .on_action<input::Enter>(edit<input::Enter>(
+          weak, [](InputState& s, const input::Enter& e, Context<InputState>& cx) {
+            s.press_enter(e.secondary, e.shift, cx);
+          }));
 }
 
 }  // namespace
@@ -207,12 +221,18 @@ std::size_t InputState::next_boundary(std::size_t at, bool word) const {
 
 std::size_t InputState::target(Motion motion) const {
   switch (motion) {
-    case Motion::CharLeft: return prev_boundary(caret_, false);
-    case Motion::CharRight: return next_boundary(caret_, false);
-    case Motion::WordLeft: return prev_boundary(caret_, true);
-    case Motion::WordRight: return next_boundary(caret_, true);
-    case Motion::Home: return 0;
-    case Motion::End: return text_.size();
+    case Motion::CharLeft:
+      return prev_boundary(caret_, false);
+    case Motion::CharRight:
+      return next_boundary(caret_, false);
+    case Motion::WordLeft:
+      return prev_boundary(caret_, true);
+    case Motion::WordRight:
+      return next_boundary(caret_, true);
+    case Motion::Home:
+      return 0;
+    case Motion::End:
+      return text_.size();
   }
   return caret_;
 }
@@ -336,7 +356,9 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
   const Pixels room = view->area.size.width - caret_width;
   Pixels scroll = view->scroll;
   if (room > 0) {
-    const Pixels total = marked.empty() ? text_width(t, app) : text_width(t.substr(0, caret) + marked + t.substr(caret), app);
+    const Pixels total = marked.empty()
+                             ? text_width(t, app)
+                             : text_width(t.substr(0, caret) + marked + t.substr(caret), app);
     if (caret_x - scroll > room) scroll = caret_x - room;
     if (caret_x < scroll) scroll = caret_x;
     scroll = std::clamp(scroll, Pixels{0}, std::max(Pixels{0}, total - room));
@@ -348,26 +370,44 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
 
   // Builders change a named element in place: assigning their result back to it would be a
   // self-move, which empties the element's listener lists.
-  auto line = div().absolute().top(px(0)).bottom(px(0)).left(px(-scroll)).flex().flex_row().items_center().whitespace_nowrap();
+  auto line = div()
+                  .absolute()
+                  .top(px(0))
+                  .bottom(px(0))
+                  .left(px(-scroll))
+                  .flex()
+                  .flex_row()
+                  .items_center()
+                  .whitespace_nowrap();
   if (t.empty() && marked.empty()) {
-    std::move(line).child(div().id("placeholder").text_color(theme.color("muted.foreground")).child(s.placeholder_text()));
+    std::move(line).child(div()
+                              .id("placeholder")
+                              .text_color(theme.color("muted.foreground"))
+                              .child(s.placeholder_text()));
   } else {
     const std::size_t a = s.selection_start(), b = s.selection_end();
     auto run = [](std::string text) { return div().flex_none().child(std::move(text)); };
     if (b > a) {
       if (a > 0) std::move(line).child(run(t.substr(0, a)));
-      std::move(line).child(run(t.substr(a, b - a)).id("selection").bg(theme.color("selection.background")));
+      std::move(line).child(
+          run(t.substr(a, b - a)).id("selection").bg(theme.color("selection.background")));
       if (b < t.size()) std::move(line).child(run(t.substr(b)));
     } else {
       if (caret > 0) std::move(line).child(run(t.substr(0, caret)));
       if (!marked.empty()) {
-        std::move(line).child(run(marked).id("marked").border_b(1).border_color(theme.color("foreground")));
+        std::move(line).child(
+            run(marked).id("marked").border_b(1).border_color(theme.color("foreground")));
       }
       if (caret < t.size()) std::move(line).child(run(t.substr(caret)));
     }
   }
 
-  auto area = div().id("text").relative().flex_1().h_full().overflow_hidden()
+  auto area = div()
+                  .id("text")
+                  .relative()
+                  .flex_1()
+                  .h_full()
+                  .overflow_hidden()
                   .on_layout([view](Bounds<Pixels> b, Window& w, App&) {
                     // A new width can change the scroll: draw again with it.
                     const bool resized = b.size.width != view->area.size.width;
@@ -376,43 +416,69 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
                   })
                   .child(std::move(line));
   if (focused && s.selection_end() == s.selection_start()) {
-    std::move(area).child(div().id("caret").absolute().left(px(caret_x - scroll)).top(px(caret_top))
-                                     .w(px(caret_width)).h(px(caret_height)).bg(theme.color("caret")));
+    std::move(area).child(div()
+                              .id("caret")
+                              .absolute()
+                              .left(px(caret_x - scroll))
+                              .top(px(caret_top))
+                              .w(px(caret_width))
+                              .h(px(caret_height))
+                              .bg(theme.color("caret")));
   }
   std::move(area).child(
       canvas([](Bounds<Pixels>, Window&, App&) {},
              [focus, weak, view](Bounds<Pixels>, Window& w, App&) {
                w.handle_input(focus, std::make_shared<Handler>(weak, view));
                // A drag that began in the field goes on wherever the pointer goes.
-               w.on_mouse_event<MouseMoveEvent>([weak, view](const MouseMoveEvent& e, DispatchPhase phase, Window&, App& a) {
-                 if (phase != DispatchPhase::Bubble || e.pressed_button != MouseButton::Left) return;
-                 auto st = weak.upgrade(a);
-                 if (!st || !st->read(a).is_selecting()) return;
-                 st->update(a, [&](InputState& s2, Context<InputState>& cx) {
-                   s2.drag_to(e.position.x - view->area.origin.x + view->scroll, cx);
-                 });
-               });
-               w.on_mouse_event<MouseUpEvent>([weak](const MouseUpEvent& e, DispatchPhase phase, Window&, App& a) {
+               w.on_mouse_event<MouseMoveEvent>(
+                   [weak, view](const MouseMoveEvent& e, DispatchPhase phase, Window&, App& a) {
+                     if (phase != DispatchPhase::Bubble || e.pressed_button != MouseButton::Left)
+                       return;
+                     auto st = weak.upgrade(a);
+                     if (!st || !st->read(a).is_selecting()) return;
+                     st->update(a, [&](InputState& s2, Context<InputState>& cx) {
+                       s2.drag_to(e.position.x - view->area.origin.x + view->scroll, cx);
+                     });
+                   });
+               w.on_mouse_event<MouseUpEvent>([weak](const MouseUpEvent& e, DispatchPhase phase,
+                                                     Window&, App& a) {
                  if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
                  (void)weak.update(a, [](InputState& s2, Context<InputState>&) { s2.release(); });
                });
              })
-          .absolute().inset_0());
+          .absolute()
+          .inset_0());
 
-  auto field = div()
-                   .id(s.element_id())
-                   .relative().flex().flex_row().items_center().h(px(28)).px(px(8)).w_full().rounded(px(6)).border_1()
-                   .border_color(focused ? theme.color("ring") : theme.color("input.border"))
-                   .bg(theme.color("background")).text_color(theme.color("foreground"))
-                   .font_family(input_font().family).text_size(px(text_size)).font_weight(input_font().weight)
-                   .cursor(CursorStyle::IBeam).aria_value(s.value())
-                   .track_focus(focus).key_context("Input")
-                   .on_mouse_down(MouseButton::Left, [weak, view](const MouseDownEvent& e, Window&, App& a) {
-                     (void)weak.update(a, [&](InputState& s2, Context<InputState>& cx) {
-                       s2.press_at(e.position.x - view->area.origin.x + view->scroll, e.click_count, e.modifiers.shift, cx);
-                     });
-                   })
-                   .child(std::move(area));
+  auto field =
+      div()
+          .id(s.element_id())
+          .relative()
+          .flex()
+          .flex_row()
+          .items_center()
+          .h(px(28))
+          .px(px(8))
+          .w_full()
+          .rounded(px(6))
+          .border_1()
+          .border_color(focused ? theme.color("ring") : theme.color("input.border"))
+          .bg(theme.color("background"))
+          .text_color(theme.color("foreground"))
+          .font_family(input_font().family)
+          .text_size(px(text_size))
+          .font_weight(input_font().weight)
+          .cursor(CursorStyle::IBeam)
+          .aria_value(s.value())
+          .track_focus(focus)
+          .key_context("Input")
+          .on_mouse_down(MouseButton::Left,
+                         [weak, view](const MouseDownEvent& e, Window&, App& a) {
+                           (void)weak.update(a, [&](InputState& s2, Context<InputState>& cx) {
+                             s2.press_at(e.position.x - view->area.origin.x + view->scroll,
+                                         e.click_count, e.modifiers.shift, cx);
+                           });
+                         })
+          .child(std::move(area));
   return with_editing_actions(std::move(field), weak);
 }
 

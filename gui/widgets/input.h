@@ -50,7 +50,9 @@ class InputState {
   std::size_t caret() const { return caret_; }
   std::size_t selection_start() const { return std::min(anchor_, caret_); }
   std::size_t selection_end() const { return std::max(anchor_, caret_); }
-  std::string selected_text() const { return text_.substr(selection_start(), selection_end() - selection_start()); }
+  std::string selected_text() const {
+    return text_.substr(selection_start(), selection_end() - selection_start());
+  }
   // The input method's uncommitted text, shown at the caret.
   const std::string& marked_text() const { return marked_; }
   // How far the text is scrolled to the left, in pixels.
@@ -86,7 +88,7 @@ class InputState {
   struct View {
     Bounds<Pixels> area;  // the text's box, window coordinates
     Pixels scroll = 0;
-    Pixels caret_x = 0;   // from the start of the text, composition included
+    Pixels caret_x = 0;  // from the start of the text, composition included
   };
   const std::shared_ptr<View>& view() const { return view_; }
 

@@ -14,7 +14,8 @@ struct MenuOps {
   using Weak = WeakEntity<PopupMenu>;
 
   static bool selectable(const PopupMenu& m, int i) {
-    return i >= 0 && static_cast<std::size_t>(i) < m.items_.size() && !m.items_[static_cast<std::size_t>(i)].separator;
+    return i >= 0 && static_cast<std::size_t>(i) < m.items_.size() &&
+           !m.items_[static_cast<std::size_t>(i)].separator;
   }
 
   // Marks the menu closed and tells its host; the focus goes where the action context is,
@@ -116,8 +117,9 @@ struct MenuOps {
         }
         auto e = cx.new_entity<PopupMenu>([&](Context<PopupMenu>&) { return std::move(child); });
         // A choice in the submenu closes this menu too.
-        auto sub = cx.subscribe<MenuDismissed>(e, [](PopupMenu& p, Entity<PopupMenu>, const MenuDismissed&,
-                                                     Context<PopupMenu>& c) { (void)finish(p, c); });
+        auto sub =
+            cx.subscribe<MenuDismissed>(e, [](PopupMenu& p, Entity<PopupMenu>, const MenuDismissed&,
+                                              Context<PopupMenu>& c) { (void)finish(p, c); });
         m.sub_ = PopupMenu::Open{i, e, std::move(sub), at, corner};
         cx.notify();
       }
@@ -201,51 +203,88 @@ AnyElement PopupMenu::render(Window& window, Context<PopupMenu>& cx) {
   using Ops = MenuOps;
   const Theme& theme = Theme::global(cx);
   const auto weak = cx.weak_entity();
-  auto list = div().id("popup-menu").flex_none().flex().flex_col().min_w(px(min_w_)).p(px(4)).rounded(px(6))
-                  .border_1().border_color(theme.color("border")).bg(theme.color("popover.background"))
-                  .text_color(theme.color("popover.foreground")).occlude().track_focus(focus_).key_context("PopupMenu")
-                  .on_action<menu::Cancel>([weak](const menu::Cancel&, Window& w, App& a) { Ops::back(weak, true, w, a); })
-                  .on_action<menu::CloseSubmenu>(
-                      [weak](const menu::CloseSubmenu&, Window& w, App& a) { Ops::back(weak, false, w, a); })
-                  .on_action<menu::Confirm>([weak](const menu::Confirm&, Window& w, App& a) {
-                    if (auto m = weak.upgrade(a)) Ops::activate(weak, m->read(a).highlighted_, w, a);
-                  })
-                  .on_action<menu::OpenSubmenu>([weak](const menu::OpenSubmenu&, Window& w, App& a) {
-                    if (auto m = weak.upgrade(a)) Ops::open_submenu(weak, m->read(a).highlighted_, true, w, a);
-                  })
-                  .on_action<menu::SelectNext>(
-                      [weak](const menu::SelectNext&, Window&, App& a) { Ops::step(weak, Ops::Step::Next, a); })
-                  .on_action<menu::SelectPrevious>(
-                      [weak](const menu::SelectPrevious&, Window&, App& a) { Ops::step(weak, Ops::Step::Previous, a); })
-                  .on_action<menu::SelectFirst>(
-                      [weak](const menu::SelectFirst&, Window&, App& a) { Ops::step(weak, Ops::Step::First, a); })
-                  .on_action<menu::SelectLast>(
-                      [weak](const menu::SelectLast&, Window&, App& a) { Ops::step(weak, Ops::Step::Last, a); });
+  auto list =
+      div()
+          .id("popup-menu")
+          .flex_none()
+          .flex()
+          .flex_col()
+          .min_w(px(min_w_))
+          .p(px(4))
+          .rounded(px(6))
+          .border_1()
+          .border_color(theme.color("border"))
+          .bg(theme.color("popover.background"))
+          .text_color(theme.color("popover.foreground"))
+          .occlude()
+          .track_focus(focus_)
+          .key_context("PopupMenu")
+          .on_action<menu::Cancel>(
+              [weak](const menu::Cancel&, Window& w, App& a) { Ops::back(weak, true, w, a); })
+          .on_action<menu::CloseSubmenu>([weak](const menu::CloseSubmenu&, Window& w, App& a) {
+            Ops::back(weak, false, w, a);
+          })
+          .on_action<menu::Confirm>([weak](const menu::Confirm&, Window& w, App& a) {
+            if (auto m = weak.upgrade(a)) Ops::activate(weak, m->read(a).highlighted_, w, a);
+          })
+          .on_action<menu::OpenSubmenu>([weak](const menu::OpenSubmenu&, Window& w, App& a) {
+            if (auto m = weak.upgrade(a))
+              Ops::open_submenu(weak, m->read(a).highlighted_, true, w, a);
+          })
+          .on_action<menu::SelectNext>([weak](const menu::SelectNext&, Window&, App& a) {
+            Ops::step(weak, Ops::Step::Next, a);
+          })
+          .on_action<menu::SelectPrevious>([weak](const menu::SelectPrevious&, Window&, App& a) {
+            Ops::step(weak, Ops::Step::Previous, a);
+          })
+          .on_action<menu::SelectFirst>([weak](const menu::SelectFirst&, Window&, App& a) {
+            Ops::step(weak, Ops::Step::First, a);
+          })
+          .on_action<menu::SelectLast>([weak](const menu::SelectLast&, Window&, App& a) {
+            Ops::step(weak, Ops::Step::Last, a);
+          });
   // Builders change a named element in place: assigning their result back to it would be a
   // self-move, which empties the element's listener lists.
   rows_->resize(items_.size());
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const Item& it = items_[i];
     if (it.separator) {
-      std::move(list).child(div().id(ElementId("menu-separator", i)).h(px(1)).my(px(4)).bg(theme.color("border")));
+      std::move(list).child(
+          div().id(ElementId("menu-separator", i)).h(px(1)).my(px(4)).bg(theme.color("border")));
       continue;
     }
     const int index = static_cast<int>(i);
     const bool open = sub_ && sub_->index == index;
-    auto row = div().id(ElementId("menu-item", i)).flex().flex_row().items_center().gap(px(6)).px(px(8)).py(px(4))
-                   .rounded(px(4)).whitespace_nowrap().role(Role::MenuItem)
-                   .hover([&](StyleRefinement r) { return std::move(r).bg(theme.color("accent.background")); })
-                   .on_hover([weak, index](bool on, Window& w, App& a) {
-                     if (on) Ops::hover(weak, index, w, a);
-                   })
-                   .on_click([weak, index](const ClickEvent&, Window& w, App& a) { Ops::activate(weak, index, w, a); })
-                   .on_layout([rows = rows_, i](Bounds<Pixels> b, Window&, App&) {
-                     if (i < rows->size()) (*rows)[i] = b;
-                   })
-                   .child(div().w(px(14)).h(px(14)).flex_none().child(
-                       it.checked ? AnyElement(icon(IconName::Check).size(px(14))) : AnyElement(div())))
-                   .child(div().flex_1().child(it.label));
-    if (it.submenu) std::move(row).aria_expanded(open).child(div().pl(px(12)).child(icon(IconName::ChevronRight).size(px(14))));
+    auto row =
+        div()
+            .id(ElementId("menu-item", i))
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(px(6))
+            .px(px(8))
+            .py(px(4))
+            .rounded(px(4))
+            .whitespace_nowrap()
+            .role(Role::MenuItem)
+            .hover([&](StyleRefinement r) {
+              return std::move(r).bg(theme.color("accent.background"));
+            })
+            .on_hover([weak, index](bool on, Window& w, App& a) {
+              if (on) Ops::hover(weak, index, w, a);
+            })
+            .on_click([weak, index](const ClickEvent&, Window& w, App& a) {
+              Ops::activate(weak, index, w, a);
+            })
+            .on_layout([rows = rows_, i](Bounds<Pixels> b, Window&, App&) {
+              if (i < rows->size()) (*rows)[i] = b;
+            })
+            .child(div().w(px(14)).h(px(14)).flex_none().child(
+                it.checked ? AnyElement(icon(IconName::Check).size(px(14))) : AnyElement(div())))
+            .child(div().flex_1().child(it.label));
+    if (it.submenu)
+      std::move(row).aria_expanded(open).child(
+          div().pl(px(12)).child(icon(IconName::ChevronRight).size(px(14))));
     if (it.checked) std::move(row).aria_checked(true);
     if (index == highlighted_) std::move(row).bg(theme.color("accent.background"));
     std::move(list).child(std::move(row));
@@ -256,14 +295,25 @@ AnyElement PopupMenu::render(Window& window, Context<PopupMenu>& cx) {
     // Beneath the menus, a press anywhere else closes them.
     const Size<Pixels> vp = window.viewport_size();
     std::move(el).child(anchored().position({0, 0}).child(
-        div().id("menu-outside").flex_none().w(px(vp.width)).h(px(vp.height)).occlude()
-            .on_mouse_down(MouseButton::Left, [weak](const MouseDownEvent&, Window& w, App& a) { Ops::dismiss(weak, w, a); })
-            .on_mouse_down(MouseButton::Right,
-                           [weak](const MouseDownEvent&, Window& w, App& a) { Ops::dismiss(weak, w, a); })));
+        div()
+            .id("menu-outside")
+            .flex_none()
+            .w(px(vp.width))
+            .h(px(vp.height))
+            .occlude()
+            .on_mouse_down(MouseButton::Left, [weak](const MouseDownEvent&, Window& w,
+                                                     App& a) { Ops::dismiss(weak, w, a); })
+            .on_mouse_down(MouseButton::Right, [weak](const MouseDownEvent&, Window& w, App& a) {
+              Ops::dismiss(weak, w, a);
+            })));
   }
   std::move(el).child(std::move(list));
   if (sub_) {
-    std::move(el).child(anchored().position(sub_->at).anchor(sub_->corner).snap_to_window().child(div().id("submenu").child(sub_->menu)));
+    std::move(el).child(anchored()
+                            .position(sub_->at)
+                            .anchor(sub_->corner)
+                            .snap_to_window()
+                            .child(div().id("submenu").child(sub_->menu)));
   }
   return el;
 }
@@ -279,30 +329,37 @@ struct ContextMenuState {
 }  // namespace
 
 AnyElement ContextMenu::render(Window& window, App& app) && {
-  auto state = window.use_keyed_state<ContextMenuState>(ElementId("context-menu-" + id_), app,
-                                                        [](Window&, App&) { return ContextMenuState{}; });
-  auto el = div().id(id_).child(std::move(child_)).on_mouse_down(
-      MouseButton::Right, [state, build = build_](const MouseDownEvent& e, Window& w, App& a) {
-        auto menu = PopupMenu::build(w, a, [build](PopupMenu m, Window& w2, App& a2) { return (*build)(std::move(m), w2, a2); });
-        state.update(a, [&](ContextMenuState& s, Context<ContextMenuState>& cx) {
-          s.at = e.position;
-          s.menu = menu;
-          s.dismissed = cx.subscribe<MenuDismissed>(
-              menu, [](ContextMenuState& st, Entity<PopupMenu> gone, const MenuDismissed&, Context<ContextMenuState>& c) {
-                // A menu replaced by a newer one may still say it closed.
-                if (!st.menu || st.menu->id() != gone.id()) return;
-                st.menu.reset();
-                st.at.reset();
-                c.notify();
-              });
-          cx.notify();
-        });
-        w.prevent_default();
-      });
+  auto state = window.use_keyed_state<ContextMenuState>(
+      ElementId("context-menu-" + id_), app, [](Window&, App&) { return ContextMenuState{}; });
+  auto el = div()
+                .id(id_)
+                .child(std::move(child_))
+                .on_mouse_down(MouseButton::Right, [state, build = build_](const MouseDownEvent& e,
+                                                                           Window& w, App& a) {
+                  auto menu = PopupMenu::build(w, a, [build](PopupMenu m, Window& w2, App& a2) {
+                    return (*build)(std::move(m), w2, a2);
+                  });
+                  state.update(a, [&](ContextMenuState& s, Context<ContextMenuState>& cx) {
+                    s.at = e.position;
+                    s.menu = menu;
+                    s.dismissed = cx.subscribe<MenuDismissed>(
+                        menu, [](ContextMenuState& st, Entity<PopupMenu> gone, const MenuDismissed&,
+                                 Context<ContextMenuState>& c) {
+                          // A menu replaced by a newer one may still say it closed.
+                          if (!st.menu || st.menu->id() != gone.id()) return;
+                          st.menu.reset();
+                          st.at.reset();
+                          c.notify();
+                        });
+                    cx.notify();
+                  });
+                  w.prevent_default();
+                });
   const ContextMenuState& s = state.read(app);
   if (s.at && s.menu) {
-    std::move(el).child(
-        deferred(anchored().position(*s.at).snap_to_window().child(div().id("context-menu").child(*s.menu))).priority(100));
+    std::move(el).child(deferred(anchored().position(*s.at).snap_to_window().child(
+                                     div().id("context-menu").child(*s.menu)))
+                            .priority(100));
   }
   return el;
 }

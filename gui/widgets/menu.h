@@ -36,8 +36,14 @@ class PopupMenu {
 
   // Each builder hands back the menu by value, so that `m = std::move(m).entry(..)` in a loop
   // assigns a new value rather than moving the menu onto itself.
-  PopupMenu min_w(Pixels w) && { min_w_ = w; return std::move(*this); }
-  PopupMenu action_context(FocusHandle h) && { context_ = std::move(h); return std::move(*this); }
+  PopupMenu min_w(Pixels w) && {
+    min_w_ = w;
+    return std::move(*this);
+  }
+  PopupMenu action_context(FocusHandle h) && {
+    context_ = std::move(h);
+    return std::move(*this);
+  }
   // Left out at the start and after another separator.
   PopupMenu separator() && {
     if (!items_.empty() && !items_.back().separator) {
@@ -114,7 +120,8 @@ class PopupMenu {
   std::optional<Open> sub_;
   std::optional<WeakEntity<PopupMenu>> parent_;
   // The entries' bounds of the last layout, to place submenus beside them.
-  std::shared_ptr<std::vector<Bounds<Pixels>>> rows_ = std::make_shared<std::vector<Bounds<Pixels>>>();
+  std::shared_ptr<std::vector<Bounds<Pixels>>> rows_ =
+      std::make_shared<std::vector<Bounds<Pixels>>>();
   bool dismissed_ = false;
 };
 
@@ -124,7 +131,9 @@ class PopupMenu {
 class ContextMenu {
  public:
   ContextMenu(std::string id, AnyElement child, PopupMenu::Builder build)
-      : id_(std::move(id)), child_(std::move(child)), build_(std::make_shared<PopupMenu::Builder>(std::move(build))) {}
+      : id_(std::move(id)),
+        child_(std::move(child)),
+        build_(std::make_shared<PopupMenu::Builder>(std::move(build))) {}
   AnyElement render(Window& window, App& app) &&;
 
  private:

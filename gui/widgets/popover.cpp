@@ -54,8 +54,12 @@ struct Areas {
 // goes where the trigger itself lies, whatever size the element around it is.
 class PanelAnchor final : public Element {
  public:
-  PanelAnchor(AnyElement trigger, std::optional<Div> panel, Corner corner, std::shared_ptr<Areas> areas)
-      : trigger_(std::move(trigger)), panel_(std::move(panel)), corner_(corner), areas_(std::move(areas)) {}
+  PanelAnchor(AnyElement trigger, std::optional<Div> panel, Corner corner,
+              std::shared_ptr<Areas> areas)
+      : trigger_(std::move(trigger)),
+        panel_(std::move(panel)),
+        corner_(corner),
+        areas_(std::move(areas)) {}
 
   LayoutId request_layout(Window& window, App& app) override {
     if (panel_) {
@@ -87,7 +91,9 @@ class PanelAnchor final : public Element {
 
 }  // namespace
 
-void PopoverClose::close(Window& window, App& app) const { widgets::close(state_, window, app); }
+void PopoverClose::close(Window& window, App& app) const {
+  widgets::close(state_, window, app);
+}
 
 Popover::Popover(ElementId id) : id_(std::move(id)) {
   style_.display = Display::Flex;
@@ -99,7 +105,9 @@ Popover::Popover(ElementId id) : id_(std::move(id)) {
 
 AnyElement Popover::render(Window& window, App& app) && {
   const Theme& theme = Theme::global(app);
-  auto state = window.use_keyed_state<State>(id_, app, [](Window&, App& a) { return State{false, a.focus_handle(), {}}; });
+  auto state = window.use_keyed_state<State>(id_, app, [](Window&, App& a) {
+    return State{false, a.focus_handle(), {}};
+  });
   const bool is_open = state.read(app).open;
   auto areas = std::make_shared<Areas>();
 
@@ -108,54 +116,63 @@ AnyElement Popover::render(Window& window, App& app) && {
   // The trigger keeps its own height where a row around would stretch this element.
   Div root = div().id(id_).relative().flex().items_start().aria_expanded(is_open);
   // Presses count on the trigger itself, not on whatever room the element around gives it.
-  Div trigger = div().flex().flex_none().on_mouse_down(MouseButton::Left, [state](const MouseDownEvent&, Window& w, App& a) {
-    if (state.read(a).open) {
-      close(state, w, a);
-    } else {
-      open(state, w, a);
-    }
-    // The panel keeps the focus the opening gave it.
-    w.prevent_default();
-  });
-  Div filled = trigger_ ? std::move(trigger).child((*trigger_)(is_open, window, app)) : std::move(trigger);
+  Div trigger = div().flex().flex_none().on_mouse_down(
+      MouseButton::Left, [state](const MouseDownEvent&, Window& w, App& a) {
+        if (state.read(a).open) {
+          close(state, w, a);
+        } else {
+          open(state, w, a);
+        }
+        // The panel keeps the focus the opening gave it.
+        w.prevent_default();
+      });
+  Div filled =
+      trigger_ ? std::move(trigger).child((*trigger_)(is_open, window, app)) : std::move(trigger);
   if (!is_open || !content_) {
-    return std::move(root).child(AnyElement(std::make_unique<PanelAnchor>(AnyElement(std::move(filled)), std::nullopt, anchor_, areas)));
+    return std::move(root).child(AnyElement(std::make_unique<PanelAnchor>(
+        AnyElement(std::move(filled)), std::nullopt, anchor_, areas)));
   }
 
   Div bare_panel = div().id("popover");
   Style panel_style = style_;
-  if (!panel_style.background) panel_style.background = Background(theme.color("popover.background"));
+  if (!panel_style.background)
+    panel_style.background = Background(theme.color("popover.background"));
   if (panel_style.border_color.is_transparent()) panel_style.border_color = theme.color("border");
   if (!panel_style.text.color) panel_style.text.color = theme.color("popover.foreground");
   const bool above = anchor_ == Corner::BottomLeft || anchor_ == Corner::BottomRight;
   (above ? panel_style.margin.bottom : panel_style.margin.top) = gui::px(kGap);
   bare_panel.style() = std::move(panel_style);
-  Div panel = std::move(bare_panel).occlude().track_focus(state.read(app).focus)
-              .on_layout([areas](Bounds<Pixels> b, Window&, App&) { areas->panel = b; })
-              // Presses inside the panel stay inside: they must not reach the trigger's toggle.
-              .on_mouse_down(MouseButton::Left, [](const MouseDownEvent&, Window& w, App&) { w.stop_propagation(); })
-              .on_key_down([state](const KeyDownEvent& e, Window& w, App& a) {
-                if (e.keystroke.key != "escape" || e.keystroke.modifiers.any()) return;
-                close(state, w, a);
-                w.stop_propagation();
-              })
-              .child((*content_)(PopoverClose(state), window, app));
+  Div panel = std::move(bare_panel)
+                  .occlude()
+                  .track_focus(state.read(app).focus)
+                  .on_layout([areas](Bounds<Pixels> b, Window&, App&) { areas->panel = b; })
+                  // Presses inside the panel stay inside: they must not reach the trigger's toggle.
+                  .on_mouse_down(MouseButton::Left, [](const MouseDownEvent&, Window& w,
+                                                       App&) { w.stop_propagation(); })
+                  .on_key_down([state](const KeyDownEvent& e, Window& w, App& a) {
+                    if (e.keystroke.key != "escape" || e.keystroke.modifiers.any()) return;
+                    close(state, w, a);
+                    w.stop_propagation();
+                  })
+                  .child((*content_)(PopoverClose(state), window, app));
 
   // A press anywhere outside the trigger and the panel closes the popover and still reaches
   // what it landed on.
-  auto outside = canvas([](Bounds<Pixels>, Window&, App&) {},
-                        [state, areas](Bounds<Pixels>, Window& window, App&) {
-                          window.on_mouse_event<MouseDownEvent>(
-                              [state, areas](const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) {
-                                if (phase != DispatchPhase::Capture) return;
-                                if (areas->trigger.contains(e.position)) return;
-                                if (areas->panel && areas->panel->contains(e.position)) return;
-                                close(state, w, a);
-                              });
-                        })
-                     .absolute();
+  auto outside =
+      canvas([](Bounds<Pixels>, Window&, App&) {},
+             [state, areas](Bounds<Pixels>, Window& window, App&) {
+               window.on_mouse_event<MouseDownEvent>(
+                   [state, areas](const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) {
+                     if (phase != DispatchPhase::Capture) return;
+                     if (areas->trigger.contains(e.position)) return;
+                     if (areas->panel && areas->panel->contains(e.position)) return;
+                     close(state, w, a);
+                   });
+             })
+          .absolute();
   return std::move(root)
-      .child(AnyElement(std::make_unique<PanelAnchor>(AnyElement(std::move(filled)), std::move(panel), anchor_, areas)))
+      .child(AnyElement(std::make_unique<PanelAnchor>(AnyElement(std::move(filled)),
+                                                      std::move(panel), anchor_, areas)))
       .child(std::move(outside));
 }
 

@@ -47,13 +47,22 @@ class Popover : public Styled<Popover> {
 
   explicit Popover(ElementId id);
   // Built every render with whether the panel is open.
-  Popover&& trigger(TriggerFn f) && { trigger_ = std::move(f); return std::move(*this); }
+  Popover&& trigger(TriggerFn f) && {
+    trigger_ = std::move(f);
+    return std::move(*this);
+  }
   // Built only while the panel is open.
-  Popover&& content(ContentFn f) && { content_ = std::move(f); return std::move(*this); }
+  Popover&& content(ContentFn f) && {
+    content_ = std::move(f);
+    return std::move(*this);
+  }
   // The panel's corner that meets the trigger: TopLeft (default) puts the panel below the
   // trigger, left edges aligned; TopRight aligns the right edges; the Bottom corners put it
   // above.
-  Popover&& anchor(Corner c) && { anchor_ = c; return std::move(*this); }
+  Popover&& anchor(Corner c) && {
+    anchor_ = c;
+    return std::move(*this);
+  }
 
   Style& style() { return style_; }
   AnyElement render(Window& window, App& app) &&;
@@ -66,6 +75,8 @@ class Popover : public Styled<Popover> {
   Style style_;
 };
 
-inline Popover popover(ElementId id) { return Popover(std::move(id)); }
+inline Popover popover(ElementId id) {
+  return Popover(std::move(id));
+}
 
 }  // namespace gui::widgets

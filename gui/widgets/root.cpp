@@ -23,7 +23,8 @@ struct RootAccess {
     Root::with(window, app, [&](Root& r) {
       // close_dialog from a dialog's own on_close means that dialog, which is gone already:
       // it leaves the one beneath alone.
-      if (!r.dialogs_.empty() && (serial == 0 ? r.dialogs_.back().serial > r.closing_ : r.dialogs_.back().serial == serial)) {
+      if (!r.dialogs_.empty() && (serial == 0 ? r.dialogs_.back().serial > r.closing_
+                                              : r.dialogs_.back().serial == serial)) {
         taken = std::move(r.dialogs_.back());
         r.dialogs_.pop_back();
       }
@@ -35,7 +36,8 @@ struct RootAccess {
   static std::optional<Root::Layer> take_anywhere(Window& window, App& app, std::uint64_t serial) {
     std::optional<Root::Layer> taken;
     Root::with(window, app, [&](Root& r) {
-      auto it = std::find_if(r.dialogs_.begin(), r.dialogs_.end(), [&](const Root::Layer& l) { return l.serial == serial; });
+      auto it = std::find_if(r.dialogs_.begin(), r.dialogs_.end(),
+                             [&](const Root::Layer& l) { return l.serial == serial; });
       if (it == r.dialogs_.end()) return;
       taken = std::move(*it);
       it = r.dialogs_.erase(it);
@@ -126,17 +128,34 @@ AnyElement Root::render(Window& window, Context<Root>& cx) {
   if (content_.render) std::move(el).child(content_.render(window, cx));
   if (!notes_.empty()) {
     const Theme& theme = Theme::global(cx);
-    auto column = div().id("notifications").absolute().top(px(16)).right(px(16)).w(px(320)).flex().flex_col().gap(px(8));
+    auto column = div()
+                      .id("notifications")
+                      .absolute()
+                      .top(px(16))
+                      .right(px(16))
+                      .w(px(320))
+                      .flex()
+                      .flex_col()
+                      .gap(px(8));
     for (const auto& shown : notes_) {
       const auto& n = shown.note;
-      const char* bar = n.kind == NotificationKind::Success ? "success.background"
-                        : n.kind == NotificationKind::Error ? "danger.background"
+      const char* bar = n.kind == NotificationKind::Success   ? "success.background"
+                        : n.kind == NotificationKind::Error   ? "danger.background"
                         : n.kind == NotificationKind::Warning ? "danger.hover.background"
                                                               : "primary.background";
       std::move(column).child(
-          div().id("notification-" + n.id).flex().flex_row().gap(px(8)).p(px(12)).rounded(px(8)).border_1()
-              .border_color(theme.color("border")).bg(theme.color("popover.background"))
-              .text_color(theme.color("popover.foreground")).occlude()
+          div()
+              .id("notification-" + n.id)
+              .flex()
+              .flex_row()
+              .gap(px(8))
+              .p(px(12))
+              .rounded(px(8))
+              .border_1()
+              .border_color(theme.color("border"))
+              .bg(theme.color("popover.background"))
+              .text_color(theme.color("popover.foreground"))
+              .occlude()
               .child(div().w(px(3)).h_full().rounded(px(2)).bg(theme.color(bar)))
               .child(div().flex_1().child(n.message)));
     }
@@ -150,50 +169,96 @@ AnyElement Root::render_dialog(Layer& layer, Window& window, App& app) {
   const Theme& theme = Theme::global(app);
   Dialog d = layer.build(Dialog{}, window, app);
   layer.on_ok = d.on_ok_ ? std::make_shared<Dialog::OkFn>(std::move(*d.on_ok_)) : nullptr;
-  layer.on_close = d.on_close_ ? std::make_shared<Dialog::CloseFn>(std::move(*d.on_close_)) : nullptr;
+  layer.on_close =
+      d.on_close_ ? std::make_shared<Dialog::CloseFn>(std::move(*d.on_close_)) : nullptr;
   const std::uint64_t serial = layer.serial;
   const std::string n = std::to_string(serial);
 
   auto header = div().flex().flex_row().items_center().justify_between();
   if (!d.title_.empty()) std::move(header).child(div().font_weight(600).child(d.title_));
   if (d.close_button_) {
-    std::move(header).child(
-        div().id("dialog-close").px(px(6)).rounded(px(4)).cursor(CursorStyle::PointingHand)
-            .hover([&](StyleRefinement s) { return std::move(s).bg(theme.color("muted.background")); })
-            .on_click([serial](const ClickEvent&, Window& w, App& a) { RootAccess::dismiss(w, a, serial); })
-            .child("\xC3\x97"));
+    std::move(header).child(div()
+                                .id("dialog-close")
+                                .px(px(6))
+                                .rounded(px(4))
+                                .cursor(CursorStyle::PointingHand)
+                                .hover([&](StyleRefinement s) {
+                                  return std::move(s).bg(theme.color("muted.background"));
+                                })
+                                .on_click([serial](const ClickEvent&, Window& w, App& a) {
+                                  RootAccess::dismiss(w, a, serial);
+                                })
+                                .child("\xC3\x97"));
   }
-  auto box = div().id("dialog").flex().flex_col().gap(px(12)).p(px(16)).w(px(d.width_)).max_w(relative(0.9f))
-                 .rounded(px(8)).border_1().border_color(theme.color("border")).bg(theme.color("background"))
-                 .text_color(theme.color("foreground")).occlude().role(Role::Dialog).aria_label(d.title_)
-                 .track_focus(layer.focus).key_context("Dialog")
-                 .on_action<dialog::Cancel>([serial](const dialog::Cancel&, Window& w, App& a) { RootAccess::dismiss(w, a, serial); })
-                 .on_action<dialog::Confirm>([serial](const dialog::Confirm&, Window& w, App& a) { RootAccess::confirm(w, a, serial); })
-                 .on_action<FocusNext>([focus = layer.focus](const FocusNext&, Window& w, App&) { RootAccess::cycle_focus(focus, 1, w); })
-                 .on_action<FocusPrevious>(
-                     [focus = layer.focus](const FocusPrevious&, Window& w, App&) { RootAccess::cycle_focus(focus, -1, w); })
-                 .child(std::move(header));
+  auto box =
+      div()
+          .id("dialog")
+          .flex()
+          .flex_col()
+          .gap(px(12))
+          .p(px(16))
+          .w(px(d.width_))
+          .max_w(relative(0.9f))
+          .rounded(px(8))
+          .border_1()
+          .border_color(theme.color("border"))
+          .bg(theme.color("background"))
+          .text_color(theme.color("foreground"))
+          .occlude()
+          .role(Role::Dialog)
+          .aria_label(d.title_)
+          .track_focus(layer.focus)
+          .key_context("Dialog")
+          .on_action<dialog::Cancel>([serial](const dialog::Cancel&, Window& w, App& a) {
+            RootAccess::dismiss(w, a, serial);
+          })
+          .on_action<dialog::Confirm>([serial](const dialog::Confirm&, Window& w, App& a) {
+            RootAccess::confirm(w, a, serial);
+          })
+          .on_action<FocusNext>([focus = layer.focus](const FocusNext&, Window& w, App&) {
+            RootAccess::cycle_focus(focus, 1, w);
+          })
+          .on_action<FocusPrevious>([focus = layer.focus](const FocusPrevious&, Window& w, App&) {
+            RootAccess::cycle_focus(focus, -1, w);
+          })
+          .child(std::move(header));
   for (auto& c : d.children_) std::move(box).child(std::move(c));
   if (d.footer_) {
-    std::move(box).child(
-        div().id("dialog-footer").flex().flex_row().justify_end().gap(px(8)).child(std::move(*d.footer_)));
+    std::move(box).child(div()
+                             .id("dialog-footer")
+                             .flex()
+                             .flex_row()
+                             .justify_end()
+                             .gap(px(8))
+                             .child(std::move(*d.footer_)));
   }
 
   const bool closable = d.overlay_closable_;
-  auto scrim = div().id("overlay").absolute().inset_0().bg(theme.color("overlay")).occlude()
-                   .on_mouse_down(MouseButton::Left, [serial, closable](const MouseDownEvent&, Window& w, App& a) {
-                     if (closable) RootAccess::dismiss(w, a, serial);
-                   });
-  return div().id("dialog-layer-" + n).absolute().inset_0()
+  auto scrim = div()
+                   .id("overlay")
+                   .absolute()
+                   .inset_0()
+                   .bg(theme.color("overlay"))
+                   .occlude()
+                   .on_mouse_down(MouseButton::Left,
+                                  [serial, closable](const MouseDownEvent&, Window& w, App& a) {
+                                    if (closable) RootAccess::dismiss(w, a, serial);
+                                  });
+  return div()
+      .id("dialog-layer-" + n)
+      .absolute()
+      .inset_0()
       .child(std::move(scrim))
-      .child(div().absolute().inset_0().flex().items_center().justify_center().child(std::move(box)));
+      .child(
+          div().absolute().inset_0().flex().items_center().justify_center().child(std::move(box)));
 }
 
 void open_dialog(Window& window, App& app, DialogBuilder build) {
   const auto previous = window.focused();
   FocusHandle focus = app.focus_handle();
   const bool opened = Root::with(window, app, [&](Root& r) {
-    r.dialogs_.push_back(Root::Layer{r.next_serial_++, std::move(build), focus, previous, nullptr, nullptr});
+    r.dialogs_.push_back(
+        Root::Layer{r.next_serial_++, std::move(build), focus, previous, nullptr, nullptr});
   });
   if (opened) window.focus(focus);
 }
@@ -208,7 +273,9 @@ void push_notification(Window& window, App& app, Notification note) {
   if (note.autohide) {
     timer = app.spawn([handle = window.handle(), id](AsyncApp cx) -> Task<void> {
       co_await cx.background_executor().timer(std::chrono::seconds(5));
-      (void)cx.update([&](App& a) { (void)handle.update(a, [&](Window& w, App& a2) { dismiss_notification(w, a2, id); }); });
+      (void)cx.update([&](App& a) {
+        (void)handle.update(a, [&](Window& w, App& a2) { dismiss_notification(w, a2, id); });
+      });
     });
   }
   Root::with(window, app, [&](Root& r) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gui/app.h"
-#include "gui/executor.h"
 #include "gui/element.h"
+#include "gui/executor.h"
 #include "gui/focus.h"
 #include "gui/function.h"
 #include "gui/window.h"
@@ -23,18 +23,42 @@ class Dialog {
   using CloseFn = Function<void(Window&, App&)>;
 
   // By value, so that `d = std::move(d).child(..)` in a loop is no move onto itself.
-  Dialog width(Pixels w) && { width_ = w; return std::move(*this); }
-  Dialog title(std::string text) && { title_ = std::move(text); return std::move(*this); }
-  Dialog footer(AnyElement e) && { footer_ = std::move(e); return std::move(*this); }
-  Dialog close_button(bool on) && { close_button_ = on; return std::move(*this); }
+  Dialog width(Pixels w) && {
+    width_ = w;
+    return std::move(*this);
+  }
+  Dialog title(std::string text) && {
+    title_ = std::move(text);
+    return std::move(*this);
+  }
+  Dialog footer(AnyElement e) && {
+    footer_ = std::move(e);
+    return std::move(*this);
+  }
+  Dialog close_button(bool on) && {
+    close_button_ = on;
+    return std::move(*this);
+  }
   // Whether a click on the scrim closes the dialog (it does by default).
-  Dialog overlay_closable(bool on) && { overlay_closable_ = on; return std::move(*this); }
+  Dialog overlay_closable(bool on) && {
+    overlay_closable_ = on;
+    return std::move(*this);
+  }
   // Enter runs it; the dialog closes only when it answers true.
-  Dialog on_ok(OkFn f) && { on_ok_ = std::move(f); return std::move(*this); }
+  Dialog on_ok(OkFn f) && {
+    on_ok_ = std::move(f);
+    return std::move(*this);
+  }
   // Runs whenever the dialog is dismissed (Escape, the close button, the scrim).
-  Dialog on_close(CloseFn f) && { on_close_ = std::move(f); return std::move(*this); }
+  Dialog on_close(CloseFn f) && {
+    on_close_ = std::move(f);
+    return std::move(*this);
+  }
   template <IntoElement E>
-  Dialog child(E&& e) && { children_.emplace_back(std::forward<E>(e)); return std::move(*this); }
+  Dialog child(E&& e) && {
+    children_.emplace_back(std::forward<E>(e));
+    return std::move(*this);
+  }
 
  private:
   friend class Root;

@@ -12,8 +12,8 @@
 #include "gui/scroll.h"
 #include "gui/style.h"
 #include "gui/styled.h"
-#include "gui/window.h"
 #include "gui/widgets/scrollbar.h"
+#include "gui/window.h"
 
 namespace gui::widgets {
 
@@ -48,6 +48,8 @@ class Scrollable : public Styled<Scrollable> {
   Style style_;
 };
 
-inline Scrollable scrollable(ElementId id, ScrollAxis axis) { return Scrollable(std::move(id), axis); }
+inline Scrollable scrollable(ElementId id, ScrollAxis axis) {
+  return Scrollable(std::move(id), axis);
+}
 
 }  // namespace gui::widgets

@@ -9,7 +9,9 @@ namespace {
 
 using DragState = std::shared_ptr<std::optional<Scrollbar::Drag>>;
 
-Pixels along(Point<> p, bool vertical) { return vertical ? p.y : p.x; }
+Pixels along(Point<> p, bool vertical) {
+  return vertical ? p.y : p.x;
+}
 
 }  // namespace
 
@@ -32,10 +34,11 @@ LayoutId Scrollbar::request_layout(Window& window, App&) {
 
 void Scrollbar::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
   window.with_id(id_, [&] {
-    drag_ = window.with_element_state<DragState>(window.global_id(), [](std::optional<DragState> s, Window&) {
-      DragState d = s ? std::move(*s) : std::make_shared<std::optional<Drag>>();
-      return std::pair{d, d};
-    });
+    drag_ = window.with_element_state<DragState>(
+        window.global_id(), [](std::optional<DragState> s, Window&) {
+          DragState d = s ? std::move(*s) : std::make_shared<std::optional<Drag>>();
+          return std::pair{d, d};
+        });
   });
   // The container ahead of this element in the tree has set this frame's sizes already.
   const ScrollHandle::State& st = handle_.state();
@@ -53,8 +56,10 @@ void Scrollbar::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
   travel_ = std::max(0.0f, track_len - thumb_len);
   const Pixels offset = std::clamp(vertical_ ? st.offset.y : st.offset.x, 0.0f, max_offset_);
   const Pixels at = travel_ * offset / max_offset_;
-  thumb_ = vertical_ ? Bounds<Pixels>{{bounds.left(), bounds.top() + at}, {bounds.size.width, thumb_len}}
-                     : Bounds<Pixels>{{bounds.left() + at, bounds.top()}, {thumb_len, bounds.size.height}};
+  thumb_ =
+      vertical_
+          ? Bounds<Pixels>{{bounds.left(), bounds.top() + at}, {bounds.size.width, thumb_len}}
+          : Bounds<Pixels>{{bounds.left() + at, bounds.top()}, {thumb_len, bounds.size.height}};
   hitbox_ = window.insert_hitbox(bounds, HitboxBehavior::BlockMouse);
   window.mark_interactive(*hitbox_);
 }
@@ -63,12 +68,14 @@ void Scrollbar::paint(Bounds<Pixels>, Window& window, App& app) {
   if (!hitbox_) return;
   // The thumb is inset from the track's sides and rounded at its ends.
   constexpr Pixels inset = 1;
-  Bounds<Pixels> drawn = vertical_ ? Bounds<Pixels>{{thumb_.left() + inset, thumb_.top()},
-                                                    {thumb_.size.width - 2 * inset, thumb_.size.height}}
-                                   : Bounds<Pixels>{{thumb_.left(), thumb_.top() + inset},
-                                                    {thumb_.size.width, thumb_.size.height - 2 * inset}};
+  Bounds<Pixels> drawn = vertical_
+                             ? Bounds<Pixels>{{thumb_.left() + inset, thumb_.top()},
+                                              {thumb_.size.width - 2 * inset, thumb_.size.height}}
+                             : Bounds<Pixels>{{thumb_.left(), thumb_.top() + inset},
+                                              {thumb_.size.width, thumb_.size.height - 2 * inset}};
   const Pixels r = (thickness - 2 * inset) / 2;
-  window.paint_quad(PaintQuad{drawn, Corners<Pixels>::all(r), Background(Theme::global(app).color("scrollbar.thumb")),
+  window.paint_quad(PaintQuad{drawn, Corners<Pixels>::all(r),
+                              Background(Theme::global(app).color("scrollbar.thumb")),
                               Edges<Pixels>::all(0), transparent_black()});
 
   const Hitbox hitbox = *hitbox_;
@@ -84,8 +91,10 @@ void Scrollbar::paint(Bounds<Pixels>, Window& window, App& app) {
     handle.state().offset = o;
     w.refresh();
   };
-  window.on_mouse_event<MouseDownEvent>([=](const MouseDownEvent& e, DispatchPhase phase, Window& w, App&) {
-    if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w)) return;
+  window.on_mouse_event<MouseDownEvent>([=](const MouseDownEvent& e, DispatchPhase phase, Window& w,
+                                            App&) {
+    if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w))
+      return;
     const Pixels p = along(e.position, vertical);
     const Pixels thumb_start = along(thumb.origin, vertical);
     const Pixels thumb_len = vertical ? thumb.size.height : thumb.size.width;
@@ -105,18 +114,20 @@ void Scrollbar::paint(Bounds<Pixels>, Window& window, App& app) {
   });
   if (*drag) {
     // While dragging, the pointer may leave the track: listen window-wide.
-    window.on_mouse_event<MouseMoveEvent>([=](const MouseMoveEvent& e, DispatchPhase phase, Window& w, App&) {
-      if (phase != DispatchPhase::Capture || !*drag) return;
-      if (travel <= 0) return;
-      const Pixels moved = along(e.position, vertical) - (*drag)->pointer_start;
-      move_to((*drag)->offset_start + moved / travel * max_offset, w);
-      w.stop_propagation();
-    });
-    window.on_mouse_event<MouseUpEvent>([=](const MouseUpEvent& e, DispatchPhase phase, Window& w, App&) {
-      if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
-      drag->reset();
-      w.refresh();
-    });
+    window.on_mouse_event<MouseMoveEvent>(
+        [=](const MouseMoveEvent& e, DispatchPhase phase, Window& w, App&) {
+          if (phase != DispatchPhase::Capture || !*drag) return;
+          if (travel <= 0) return;
+          const Pixels moved = along(e.position, vertical) - (*drag)->pointer_start;
+          move_to((*drag)->offset_start + moved / travel * max_offset, w);
+          w.stop_propagation();
+        });
+    window.on_mouse_event<MouseUpEvent>(
+        [=](const MouseUpEvent& e, DispatchPhase phase, Window& w, App&) {
+          if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
+          drag->reset();
+          w.refresh();
+        });
   }
 }
 

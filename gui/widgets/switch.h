@@ -16,9 +16,18 @@ class Switch {
   using ClickFn = Function<void(bool, Window&, App&)>;
 
   explicit Switch(ElementId id) : id_(std::move(id)) {}
-  Switch&& checked(bool on) && { checked_ = on; return std::move(*this); }
-  Switch&& disabled(bool on) && { disabled_ = on; return std::move(*this); }
-  Switch&& on_click(ClickFn f) && { on_click_ = std::move(f); return std::move(*this); }
+  Switch&& checked(bool on) && {
+    checked_ = on;
+    return std::move(*this);
+  }
+  Switch&& disabled(bool on) && {
+    disabled_ = on;
+    return std::move(*this);
+  }
+  Switch&& on_click(ClickFn f) && {
+    on_click_ = std::move(f);
+    return std::move(*this);
+  }
 
   AnyElement render(Window& window, App& app) &&;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "gui/app.h"
-#include "gui/window.h"
 #include "gui/widgets/init.h"
+#include "gui/window.h"
 
 namespace gui::widgets {
 namespace {
@@ -55,14 +55,16 @@ constexpr Entry kDefaults[] = {
 };
 
 bool is_key(std::string_view key) {
-  return std::any_of(std::begin(kDefaults), std::end(kDefaults), [&](const Entry& e) { return e.key == key; });
+  return std::any_of(std::begin(kDefaults), std::end(kDefaults),
+                     [&](const Entry& e) { return e.key == key; });
 }
 
 ThemeConfig make_default(ThemeMode mode) {
   ThemeConfig c;
   c.mode = mode;
   c.name = mode == ThemeMode::Dark ? "Default Dark" : "Default Light";
-  for (const auto& e : kDefaults) c.colors.emplace(std::string(e.key), std::string(mode == ThemeMode::Dark ? e.dark : e.light));
+  for (const auto& e : kDefaults)
+    c.colors.emplace(std::string(e.key), std::string(mode == ThemeMode::Dark ? e.dark : e.light));
   return c;
 }
 
@@ -77,7 +79,8 @@ const std::vector<std::string_view>& theme_keys() {
   return keys;
 }
 
-ThemeConfig& ThemeConfig::apply_overrides(const std::vector<std::pair<std::string_view, std::string_view>>& pairs) {
+ThemeConfig& ThemeConfig::apply_overrides(
+    const std::vector<std::pair<std::string_view, std::string_view>>& pairs) {
   for (const auto& [key, text] : pairs) {
     if (!is_key(key) || !Hsla::from_hex(text)) continue;
     colors.insert_or_assign(std::string(key), std::string(text));
@@ -85,12 +88,20 @@ ThemeConfig& ThemeConfig::apply_overrides(const std::vector<std::pair<std::strin
   return *this;
 }
 
-ThemeConfig ThemeConfig::default_light() { return make_default(ThemeMode::Light); }
-ThemeConfig ThemeConfig::default_dark() { return make_default(ThemeMode::Dark); }
+ThemeConfig ThemeConfig::default_light() {
+  return make_default(ThemeMode::Light);
+}
+ThemeConfig ThemeConfig::default_dark() {
+  return make_default(ThemeMode::Dark);
+}
 
-Theme::Theme() : light_(ThemeConfig::default_light()), dark_(ThemeConfig::default_dark()) { rebuild(); }
+Theme::Theme() : light_(ThemeConfig::default_light()), dark_(ThemeConfig::default_dark()) {
+  rebuild();
+}
 
-const Theme& Theme::global(const App& app) { return app.global<Theme>(); }
+const Theme& Theme::global(const App& app) {
+  return app.global<Theme>();
+}
 
 Hsla Theme::color(std::string_view key) const {
   auto it = current_.find(key);

@@ -27,7 +27,8 @@ struct ThemeConfig {
 
   // Sets each pair's key to its colour, later pairs winning. A pair whose key is not a theme key
   // or whose colour text does not parse is left out, so a bad entry never blanks a colour.
-  ThemeConfig& apply_overrides(const std::vector<std::pair<std::string_view, std::string_view>>& pairs);
+  ThemeConfig& apply_overrides(
+      const std::vector<std::pair<std::string_view, std::string_view>>& pairs);
 
   // Our grey defaults.
   static ThemeConfig default_light();
@@ -49,7 +50,9 @@ class Theme {
   bool is_dark() const { return mode_ == ThemeMode::Dark; }
   // The current mode's colour for `key`; transparent for a key no theme has.
   Hsla color(std::string_view key) const;
-  const ThemeConfig& config(ThemeMode mode) const { return mode == ThemeMode::Dark ? dark_ : light_; }
+  const ThemeConfig& config(ThemeMode mode) const {
+    return mode == ThemeMode::Dark ? dark_ : light_;
+  }
 
   // Makes `mode` current and redraws every window (`window` too, when it is not yet listed).
   static void change(ThemeMode mode, Window* window, App& app);

@@ -72,7 +72,8 @@ const std::vector<std::uint8_t>& jpeg() {
 void BM_DecodeJpeg24Mp(benchmark::State& state) {
   const auto& bytes = jpeg();
   for (auto _ : state) {
-    auto decoded = imageio::decode_image(bytes, imageio::ImageFormat::Jpeg, imageio::DecodeLimits{});
+    auto decoded =
+        imageio::decode_image(bytes, imageio::ImageFormat::Jpeg, imageio::DecodeLimits{});
     if (!decoded) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(decoded->pixels.samples.bytes().data());
   }
@@ -83,7 +84,8 @@ BENCHMARK(BM_DecodeJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LoadJpeg24Mp(benchmark::State& state) {
   const auto& bytes = jpeg();
   const std::optional<std::uint32_t> bound =
-      state.range(0) == 0 ? std::nullopt : std::optional<std::uint32_t>(std::uint32_t(state.range(0)));
+      state.range(0) == 0 ? std::nullopt
+                          : std::optional<std::uint32_t>(std::uint32_t(state.range(0)));
   for (auto _ : state) {
     auto loaded = imageio::load_image(bytes, "jpg", bound);
     if (!loaded) state.SkipWithError("load failed");

@@ -27,12 +27,18 @@ b::Bytes make_document(std::uint32_t width, std::uint32_t height, std::uint16_t 
     const auto value = [&](std::uint32_t x, std::uint32_t y) {
       seed = seed * 1664525u + 1013904223u;
       if ((x / 64 + y / 64) % 3 == 0) return 0.5;  // flat patches
-      return 0.5 + 0.4 * std::sin(x * 0.003 + c) * std::cos(y * 0.004) + double(seed >> 28) / 4096.0;
+      return 0.5 + 0.4 * std::sin(x * 0.003 + c) * std::cos(y * 0.004) +
+             double(seed >> 28) / 4096.0;
     };
-    if (depth == 8) planes.push_back(b::plane8(width, height, [&](std::uint32_t x, std::uint32_t y) { return 255 * value(x, y); }));
-    if (depth == 16) planes.push_back(b::plane16(width, height, [&](std::uint32_t x, std::uint32_t y) { return 65535 * value(x, y); }));
+    if (depth == 8)
+      planes.push_back(b::plane8(
+          width, height, [&](std::uint32_t x, std::uint32_t y) { return 255 * value(x, y); }));
+    if (depth == 16)
+      planes.push_back(b::plane16(
+          width, height, [&](std::uint32_t x, std::uint32_t y) { return 65535 * value(x, y); }));
   }
-  d.merged = zip ? b::merged_zip(planes, height, width, depth, true) : b::merged_rle(planes, height, false);
+  d.merged = zip ? b::merged_zip(planes, height, width, depth, true)
+                 : b::merged_rle(planes, height, false);
   return d.build();
 }
 
@@ -59,12 +65,15 @@ void read(benchmark::State& state, const b::Bytes& doc) {
 void BM_ReadPsdRle8(benchmark::State& state) {
   std::unique_ptr<tbb::global_control> limit;
   if (state.range(0) > 0)
-    limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, std::size_t(state.range(0)));
+    limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism,
+                                                  std::size_t(state.range(0)));
   read(state, rle8());
 }
 BENCHMARK(BM_ReadPsdRle8)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ReadPsdZipPredicted16(benchmark::State& state) { read(state, zip16()); }
+void BM_ReadPsdZipPredicted16(benchmark::State& state) {
+  read(state, zip16());
+}
 BENCHMARK(BM_ReadPsdZipPredicted16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

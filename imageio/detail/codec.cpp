@@ -78,7 +78,8 @@ base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint3
                                                    const DecodeLimits& limits) {
   const ColourLayout layout = layout_of(colour);
   const std::uint64_t count = saturating_mul(std::uint64_t{width} * height, layout.channels);
-  if (saturating_mul(count, bytes_per_sample(layout.kind)) > limits.max_bytes) return base::fail(kMemoryRefusal);
+  if (saturating_mul(count, bytes_per_sample(layout.kind)) > limits.max_bytes)
+    return base::fail(kMemoryRefusal);
   PixelBuffer buffer;
   const auto take = [&](auto vector) -> base::Result<void, ImageError> {
     if (!vector) return base::fail(vector.error());
@@ -87,10 +88,18 @@ base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint3
   };
   base::Result<void, ImageError> made;
   switch (layout.kind) {
-    case SampleKind::U8: made = take(alloc_zeroed<std::uint8_t>(count)); break;
-    case SampleKind::U16: made = take(alloc_zeroed<std::uint16_t>(count)); break;
-    case SampleKind::F16: made = take(alloc_zeroed<Half>(count)); break;
-    case SampleKind::F32: made = take(alloc_zeroed<float>(count)); break;
+    case SampleKind::U8:
+      made = take(alloc_zeroed<std::uint8_t>(count));
+      break;
+    case SampleKind::U16:
+      made = take(alloc_zeroed<std::uint16_t>(count));
+      break;
+    case SampleKind::F16:
+      made = take(alloc_zeroed<Half>(count));
+      break;
+    case SampleKind::F32:
+      made = take(alloc_zeroed<float>(count));
+      break;
   }
   if (!made) return base::fail(made.error());
   buffer.width = width;

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -21,7 +21,18 @@
 namespace imageio::detail {
 
 // The layouts a codec hands back, interleaved, alpha last.
-enum class ColourType : std::uint8_t { L8, La8, Rgb8, Rgba8, L16, La16, Rgb16, Rgba16, Rgb32F, Rgba32F };
+enum class ColourType : std::uint8_t {
+  L8,
+  La8,
+  Rgb8,
+  Rgba8,
+  L16,
+  La16,
+  Rgb16,
+  Rgba16,
+  Rgb32F,
+  Rgba32F
+};
 
 struct ColourLayout {
   SampleKind kind;
@@ -32,16 +43,26 @@ struct ColourLayout {
 
 constexpr ColourLayout layout_of(ColourType type) {
   switch (type) {
-    case ColourType::L8: return {SampleKind::U8, ColourModel::Gray, false, 1};
-    case ColourType::La8: return {SampleKind::U8, ColourModel::Gray, true, 2};
-    case ColourType::Rgb8: return {SampleKind::U8, ColourModel::Rgb, false, 3};
-    case ColourType::Rgba8: return {SampleKind::U8, ColourModel::Rgb, true, 4};
-    case ColourType::L16: return {SampleKind::U16, ColourModel::Gray, false, 1};
-    case ColourType::La16: return {SampleKind::U16, ColourModel::Gray, true, 2};
-    case ColourType::Rgb16: return {SampleKind::U16, ColourModel::Rgb, false, 3};
-    case ColourType::Rgba16: return {SampleKind::U16, ColourModel::Rgb, true, 4};
-    case ColourType::Rgb32F: return {SampleKind::F32, ColourModel::Rgb, false, 3};
-    case ColourType::Rgba32F: return {SampleKind::F32, ColourModel::Rgb, true, 4};
+    case ColourType::L8:
+      return {SampleKind::U8, ColourModel::Gray, false, 1};
+    case ColourType::La8:
+      return {SampleKind::U8, ColourModel::Gray, true, 2};
+    case ColourType::Rgb8:
+      return {SampleKind::U8, ColourModel::Rgb, false, 3};
+    case ColourType::Rgba8:
+      return {SampleKind::U8, ColourModel::Rgb, true, 4};
+    case ColourType::L16:
+      return {SampleKind::U16, ColourModel::Gray, false, 1};
+    case ColourType::La16:
+      return {SampleKind::U16, ColourModel::Gray, true, 2};
+    case ColourType::Rgb16:
+      return {SampleKind::U16, ColourModel::Rgb, false, 3};
+    case ColourType::Rgba16:
+      return {SampleKind::U16, ColourModel::Rgb, true, 4};
+    case ColourType::Rgb32F:
+      return {SampleKind::F32, ColourModel::Rgb, false, 3};
+    case ColourType::Rgba32F:
+      return {SampleKind::F32, ColourModel::Rgb, true, 4};
   }
   return {SampleKind::U8, ColourModel::Rgb, false, 3};
 }
@@ -110,7 +131,9 @@ void advise_huge_pages(void* data, std::size_t bytes);
 // limit") when the machine cannot give it or the allocation fails.
 template <class T>
 base::Result<std::vector<T>, ImageError> alloc_zeroed(std::uint64_t count) {
-  const auto refused = [] { return base::fail(ImageError::too_large("decoded pixels exceed the memory limit")); };
+  const auto refused = [] {
+    return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
+  };
   if (count > SIZE_MAX / sizeof(T)) return refused();
   if (!check_memory(count * sizeof(T))) return refused();
   try {
@@ -143,12 +166,16 @@ inline bool starts_with(std::span<const std::uint8_t> bytes, std::string_view pr
 }
 
 // Little- and big-endian reads; the caller has checked the bounds.
-inline std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+inline std::uint16_t le16(const std::uint8_t* p) {
+  return std::uint16_t(p[0] | p[1] << 8);
+}
 inline std::uint32_t le32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
          std::uint32_t(p[3]) << 24;
 }
-inline std::uint16_t be16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
+inline std::uint16_t be16(const std::uint8_t* p) {
+  return std::uint16_t(p[0] << 8 | p[1]);
+}
 inline std::uint32_t be32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 |
          std::uint32_t(p[3]);

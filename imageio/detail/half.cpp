@@ -89,7 +89,7 @@ __attribute__((target("f16c"))) std::uint16_t f32_to_half_bits_f16c(float value)
 }
 
 __attribute__((target("avx,f16c"))) void halves_to_f32_f16c(const std::uint16_t* in, float* out,
-                                                             std::size_t n) {
+                                                            std::size_t n) {
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));

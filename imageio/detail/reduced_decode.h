@@ -16,7 +16,7 @@
 namespace imageio::detail {
 
 struct ReducedDecode {
-  DecodedImage image;  // upright, shrunk by `shrink`
+  DecodedImage image;            // upright, shrunk by `shrink`
   std::uint32_t full_width = 0;  // the upright picture's size before shrinking
   std::uint32_t full_height = 0;
   std::uint32_t shrink = 1;  // divides reduction_factor(full_width, full_height, bound)
@@ -31,7 +31,8 @@ base::Result<ReducedDecode, ImageError> decode_image_reduced(std::span<const std
 // The conversion half of load_image: the decoded picture to linear sRGB, reduced by
 // reduction_factor(full size, bound) (the decoder's shrink already done). Fails with
 // ColourFailed when a needed transform cannot be made, DecodeFailed TooLarge without memory.
-base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded, std::optional<std::uint32_t> bound,
+base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded,
+                                                    std::optional<std::uint32_t> bound,
                                                     const ColourProfiles& profiles);
 
 }  // namespace imageio::detail

@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t bound = 1 + (data[1] & 0x7F);
     if (auto reduced = imageio::detail::decode_image_reduced(bytes, *format, limits, bound)) {
       check(reduced->image.pixels, limits);
-      const std::uint32_t f = imageio::detail::reduction_factor(reduced->full_width, reduced->full_height, bound);
+      const std::uint32_t f =
+          imageio::detail::reduction_factor(reduced->full_width, reduced->full_height, bound);
       if (f % reduced->shrink != 0) std::abort();
       const auto& px = reduced->image.pixels;
       if (imageio::detail::ceil_div(reduced->full_width, reduced->shrink) != px.width ||

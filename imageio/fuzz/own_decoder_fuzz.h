@@ -26,7 +26,9 @@ int run_own_decoder(const std::uint8_t* data, std::size_t size, Header read_head
   const PixelBuffer& px = picture->pixels;
   if (px.width != header->width || px.height != header->height) std::abort();
   const detail::ColourLayout layout = detail::layout_of(header->colour);
-  if (px.colour != layout.colour || px.has_alpha != layout.has_alpha || px.samples.kind() != layout.kind) std::abort();
+  if (px.colour != layout.colour || px.has_alpha != layout.has_alpha ||
+      px.samples.kind() != layout.kind)
+    std::abort();
   if (px.samples.size() != px.sample_count()) std::abort();
   if (std::uint64_t{px.width} * px.height > limits.max_pixels) std::abort();
   return 0;

@@ -34,9 +34,12 @@ void check_picture(std::span<const std::uint8_t> bytes, const DecodeLimits& limi
   const PixelBuffer& px = r->pixels;
   if (r->format != ImageFormat::Psd) std::abort();
   if (px.samples.size() != px.sample_count()) std::abort();
-  if (px.width == 0 || px.height == 0 || px.width > limits.max_width || px.height > limits.max_height) std::abort();
+  if (px.width == 0 || px.height == 0 || px.width > limits.max_width ||
+      px.height > limits.max_height)
+    std::abort();
   if (std::uint64_t{px.width} * px.height > limits.max_pixels) std::abort();
-  for (const auto* block : {&r->metadata.icc_profile, &r->metadata.exif, &r->metadata.xmp, &r->metadata.iptc})
+  for (const auto* block :
+       {&r->metadata.icc_profile, &r->metadata.exif, &r->metadata.xmp, &r->metadata.iptc})
     if (*block && (*block)->size() > limits.max_metadata_bytes) std::abort();
 }
 
@@ -50,7 +53,8 @@ psd::Header header_from(std::span<const std::uint8_t>& bytes) {
   h.colour_mode = modes[bytes[1] % 5];
   h.width = 1 + bytes[2] % 64;
   h.height = 1 + bytes[3] % 64;
-  h.channels = static_cast<std::uint16_t>(psd::colour_channels_of_mode(h.colour_mode) + (bytes[0] >> 3) % 3);
+  h.channels =
+      static_cast<std::uint16_t>(psd::colour_channels_of_mode(h.colour_mode) + (bytes[0] >> 3) % 3);
   bytes = bytes.subspan(4);
   return h;
 }
@@ -63,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DecodeLimits limits = low_limits();
   std::span<const std::uint8_t> bytes(data + 1, size - 1);
   switch (data[0] % 5) {
-    case 0: check_picture(bytes, limits); break;
+    case 0:
+      check_picture(bytes, limits);
+      break;
     case 1: {
       psd::Header h = header_from(bytes);
       const auto info = psd::read_layer_info(bytes, h, limits);
@@ -85,7 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const psd::Header h = header_from(bytes);
       const std::uint32_t colours = psd::colour_channels_of_mode(h.colour_mode);
       const std::uint32_t out = h.channels > colours ? colours + 1 : colours;
-      const SampleKind kind = h.depth == 8 ? SampleKind::U8 : h.depth == 16 ? SampleKind::U16 : SampleKind::F32;
+      const SampleKind kind = h.depth == 8    ? SampleKind::U8
+                              : h.depth == 16 ? SampleKind::U16
+                                              : SampleKind::F32;
       auto samples = alloc_samples(kind, std::uint64_t{h.width} * h.height * out, UINT64_MAX);
       if (!samples) std::abort();
       // Runs of 3 rows, so that the planned runs and their offsets are exercised too.

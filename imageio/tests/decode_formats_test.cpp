@@ -27,22 +27,27 @@ constexpr std::uint32_t kHeight = 12;
 // 16 × 12 of #336699 with a #cc3300 square at the top left, opaque or with a half-transparent
 // background: the square tells the row order and the corner.
 std::vector<std::string> base_picture(bool translucent) {
-  std::vector<std::string> args = {"-size", "16x12", translucent ? "xc:rgba(51,102,153,0.5)" : "xc:#336699",
-                                   "-fill", "#cc3300", "-draw", "rectangle 0,0 2,2"};
+  std::vector<std::string> args = {"-size",
+                                   "16x12",
+                                   translucent ? "xc:rgba(51,102,153,0.5)" : "xc:#336699",
+                                   "-fill",
+                                   "#cc3300",
+                                   "-draw",
+                                   "rectangle 0,0 2,2"};
   if (!translucent) args.push_back("-alpha");
   if (!translucent) args.push_back("off");
   return args;
 }
 
 struct Case {
-  const char* file;                // its extension tells the tools the format
+  const char* file;                  // its extension tells the tools the format
   std::vector<std::string> options;  // ImageMagick options before the output name
   bool translucent = false;
   ImageFormat format;
   SampleKind kind;
   ColourModel colour;
   bool alpha;
-  float tolerance;  // per sample, as a fraction of full scale
+  float tolerance;          // per sample, as a fraction of full scale
   const char* prefix = "";  // ImageMagick's output format, where the extension is not enough
   const char* heif_from = nullptr;  // made by heif-enc from this case's PNG instead
   // ImageMagick options for reading the reference back (after the file name).
@@ -61,26 +66,104 @@ std::vector<Case> cases() {
       {"rgba8.png", {"-depth", "8"}, true, F::Png, K::U8, C::Rgb, true, k8, "PNG32:"},
       {"rgb16.png", {"-depth", "16"}, false, F::Png, K::U16, C::Rgb, false, 1e-5f, "PNG48:"},
       {"rgba16.png", {"-depth", "16"}, true, F::Png, K::U16, C::Rgb, true, 1e-5f, "PNG64:"},
-      {"grey8.png", {"-colorspace", "Gray", "-define", "png:color-type=0", "-depth", "8"}, false, F::Png, K::U8, C::Gray, false, k8},
-      {"grey16.png", {"-colorspace", "Gray", "-define", "png:color-type=0", "-depth", "16"}, false, F::Png, K::U16, C::Gray, false, 1e-5f},
-      {"greya8.png", {"-colorspace", "Gray", "-define", "png:color-type=4", "-depth", "8"}, true, F::Png, K::U8, C::Gray, true, k8},
+      {"grey8.png",
+       {"-colorspace", "Gray", "-define", "png:color-type=0", "-depth", "8"},
+       false,
+       F::Png,
+       K::U8,
+       C::Gray,
+       false,
+       k8},
+      {"grey16.png",
+       {"-colorspace", "Gray", "-define", "png:color-type=0", "-depth", "16"},
+       false,
+       F::Png,
+       K::U16,
+       C::Gray,
+       false,
+       1e-5f},
+      {"greya8.png",
+       {"-colorspace", "Gray", "-define", "png:color-type=4", "-depth", "8"},
+       true,
+       F::Png,
+       K::U8,
+       C::Gray,
+       true,
+       k8},
       {"palette.png", {}, false, F::Png, K::U8, C::Rgb, false, k8, "PNG8:"},
-      {"interlaced.png", {"-interlace", "PNG", "-depth", "8"}, false, F::Png, K::U8, C::Rgb, false, k8, "PNG24:"},
+      {"interlaced.png",
+       {"-interlace", "PNG", "-depth", "8"},
+       false,
+       F::Png,
+       K::U8,
+       C::Rgb,
+       false,
+       k8,
+       "PNG24:"},
       {"rgb.jpg", {}, false, F::Jpeg, K::U8, C::Rgb, false, kLossy},
       {"grey.jpg", {"-colorspace", "Gray"}, false, F::Jpeg, K::U8, C::Gray, false, kLossy},
       {"progressive.jpg", {"-interlace", "JPEG"}, false, F::Jpeg, K::U8, C::Rgb, false, kLossy},
       {"cmyk.jpg", {"-colorspace", "CMYK"}, false, F::Jpeg, K::U8, C::Rgb, false, kLossy},
       {"rgb8.tif", {"-depth", "8"}, false, F::Tiff, K::U8, C::Rgb, false, k8},
       {"rgba8.tif", {"-depth", "8"}, true, F::Tiff, K::U8, C::Rgb, true, k8},
-      {"grey8.tif", {"-colorspace", "Gray", "-depth", "8"}, false, F::Tiff, K::U8, C::Gray, false, k8},
-      {"greya16.tif", {"-colorspace", "Gray", "-depth", "16"}, true, F::Tiff, K::U16, C::Gray, true, 1e-5f},
+      {"grey8.tif",
+       {"-colorspace", "Gray", "-depth", "8"},
+       false,
+       F::Tiff,
+       K::U8,
+       C::Gray,
+       false,
+       k8},
+      {"greya16.tif",
+       {"-colorspace", "Gray", "-depth", "16"},
+       true,
+       F::Tiff,
+       K::U16,
+       C::Gray,
+       true,
+       1e-5f},
       {"rgb16.tif", {"-depth", "16"}, false, F::Tiff, K::U16, C::Rgb, false, 1e-5f},
-      {"float.tif", {"-depth", "32", "-define", "quantum:format=floating-point", "-compress", "zip"}, false, F::Tiff, K::F32, C::Rgb, false, 1e-4f},
-      {"half.tif", {"-depth", "16", "-define", "quantum:format=floating-point", "-compress", "zip"}, false, F::Tiff, K::F32, C::Rgb, false, 1e-3f},
-      {"tiled.tif", {"-depth", "8", "-define", "tiff:tile-geometry=16x16"}, true, F::Tiff, K::U8, C::Rgb, true, k8},
-      {"planar.tif", {"-depth", "8", "-interlace", "Plane"}, true, F::Tiff, K::U8, C::Rgb, true, k8},
+      {"float.tif",
+       {"-depth", "32", "-define", "quantum:format=floating-point", "-compress", "zip"},
+       false,
+       F::Tiff,
+       K::F32,
+       C::Rgb,
+       false,
+       1e-4f},
+      {"half.tif",
+       {"-depth", "16", "-define", "quantum:format=floating-point", "-compress", "zip"},
+       false,
+       F::Tiff,
+       K::F32,
+       C::Rgb,
+       false,
+       1e-3f},
+      {"tiled.tif",
+       {"-depth", "8", "-define", "tiff:tile-geometry=16x16"},
+       true,
+       F::Tiff,
+       K::U8,
+       C::Rgb,
+       true,
+       k8},
+      {"planar.tif",
+       {"-depth", "8", "-interlace", "Plane"},
+       true,
+       F::Tiff,
+       K::U8,
+       C::Rgb,
+       true,
+       k8},
       {"lzw.tif", {"-depth", "8", "-compress", "LZW"}, false, F::Tiff, K::U8, C::Rgb, false, k8},
-      {"jpeg.tif", {"-depth", "8", "-compress", "JPEG"}, false, F::Tiff, K::U8, C::Rgb, false, kLossy},
+      {"jpeg.tif",
+       {"-depth", "8", "-compress", "JPEG"},
+       false,
+       F::Tiff,
+       K::U8,
+       C::Rgb,
+       false,
+       kLossy},
       {"palette.tif", {"-type", "Palette"}, false, F::Tiff, K::U8, C::Rgb, true, k8},
       {"cmyk.tif", {"-colorspace", "CMYK", "-depth", "8"}, false, F::Tiff, K::U8, C::Rgb, true, k8},
       {"big.tif", {"-depth", "8"}, false, F::Tiff, K::U8, C::Rgb, false, k8, "TIFF64:"},
@@ -90,18 +173,84 @@ std::vector<Case> cases() {
       {"rgb24.bmp", {}, false, F::Bmp, K::U8, C::Rgb, false, k8, "BMP3:"},
       {"rgba32.bmp", {}, true, F::Bmp, K::U8, C::Rgb, true, k8, "BMP:"},
       {"palette.bmp", {"-type", "Palette"}, false, F::Bmp, K::U8, C::Rgb, false, k8, "BMP3:"},
-      {"rle8.bmp", {"-type", "Palette", "-compress", "RLE"}, false, F::Bmp, K::U8, C::Rgb, true, k8, "BMP3:"},
-      {"rgb565.bmp", {"-define", "bmp:subtype=RGB565"}, false, F::Bmp, K::U8, C::Rgb, false, 4.1f / 255.0f, "BMP:"},
+      {"rle8.bmp",
+       {"-type", "Palette", "-compress", "RLE"},
+       false,
+       F::Bmp,
+       K::U8,
+       C::Rgb,
+       true,
+       k8,
+       "BMP3:"},
+      {"rgb565.bmp",
+       {"-define", "bmp:subtype=RGB565"},
+       false,
+       F::Bmp,
+       K::U8,
+       C::Rgb,
+       false,
+       4.1f / 255.0f,
+       "BMP:"},
       // ImageMagick writes TGA rows top first but marks them bottom-up, and reads them back
       // unturned with that orientation noted: so the reference is its auto-oriented reading.
       {"rgb.tga", {}, false, F::Tga, K::U8, C::Rgb, false, k8, "", nullptr, {"-auto-orient"}},
-      {"top-down.tga", {"-orient", "TopLeft"}, false, F::Tga, K::U8, C::Rgb, false, k8, "", nullptr, {"-auto-orient"}},
+      {"top-down.tga",
+       {"-orient", "TopLeft"},
+       false,
+       F::Tga,
+       K::U8,
+       C::Rgb,
+       false,
+       k8,
+       "",
+       nullptr,
+       {"-auto-orient"}},
       {"rgba.tga", {}, true, F::Tga, K::U8, C::Rgb, true, k8, "", nullptr, {"-auto-orient"}},
-      {"grey.tga", {"-colorspace", "Gray"}, false, F::Tga, K::U8, C::Gray, false, k8, "", nullptr, {"-auto-orient"}},
-      {"rle.tga", {"-compress", "RLE"}, true, F::Tga, K::U8, C::Rgb, true, k8, "", nullptr, {"-auto-orient"}},
-      {"palette.tga", {"-type", "Palette"}, false, F::Tga, K::U8, C::Rgb, false, k8, "", nullptr, {"-auto-orient"}},
+      {"grey.tga",
+       {"-colorspace", "Gray"},
+       false,
+       F::Tga,
+       K::U8,
+       C::Gray,
+       false,
+       k8,
+       "",
+       nullptr,
+       {"-auto-orient"}},
+      {"rle.tga",
+       {"-compress", "RLE"},
+       true,
+       F::Tga,
+       K::U8,
+       C::Rgb,
+       true,
+       k8,
+       "",
+       nullptr,
+       {"-auto-orient"}},
+      {"palette.tga",
+       {"-type", "Palette"},
+       false,
+       F::Tga,
+       K::U8,
+       C::Rgb,
+       false,
+       k8,
+       "",
+       nullptr,
+       {"-auto-orient"}},
       // Radiance files hold linear values; the reference must not encode them for display.
-      {"x.hdr", {}, false, F::Hdr, K::F32, C::Rgb, false, 0.01f, "", nullptr, {"-set", "colorspace", "sRGB"}},
+      {"x.hdr",
+       {},
+       false,
+       F::Hdr,
+       K::F32,
+       C::Rgb,
+       false,
+       0.01f,
+       "",
+       nullptr,
+       {"-set", "colorspace", "sRGB"}},
       {"x.heic", {}, false, F::Heif, K::U16, C::Rgb, true, kLossy, "", "rgb8.png"},
       {"alpha.heic", {}, false, F::Heif, K::U16, C::Rgb, true, kLossy, "", "rgba8.png"},
       {"deep.heic", {"-b", "10"}, false, F::Heif, K::U16, C::Rgb, true, kLossy, "", "rgb16.png"},
@@ -109,7 +258,8 @@ std::vector<Case> cases() {
 }
 
 // ImageMagick's reading of a file as 16-bit R, G, B, A per pixel.
-std::vector<float> reference_rgba(const testing::fs::path& file, const std::vector<std::string>& options) {
+std::vector<float> reference_rgba(const testing::fs::path& file,
+                                  const std::vector<std::string>& options) {
   std::vector<std::string> args = {"convert", file.string()};
   args.insert(args.end(), options.begin(), options.end());
   args.insert(args.end(), {"-depth", "16", "RGBA:-"});
@@ -117,7 +267,8 @@ std::vector<float> reference_rgba(const testing::fs::path& file, const std::vect
   std::vector<float> v;
   if (!out) return v;
   for (std::size_t i = 0; i + 1 < out->size(); i += 2) {
-    const auto lo = static_cast<unsigned char>((*out)[i]), hi = static_cast<unsigned char>((*out)[i + 1]);
+    const auto lo = static_cast<unsigned char>((*out)[i]),
+               hi = static_cast<unsigned char>((*out)[i + 1]);
     // ImageMagick writes 16-bit raw samples in the machine's (little-endian) order.
     v.push_back(static_cast<float>(lo | hi << 8) / 65535.0f);
   }
@@ -127,7 +278,8 @@ std::vector<float> reference_rgba(const testing::fs::path& file, const std::vect
 class DecodeFormats : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("convert") || !have_tool("heif-enc")) GTEST_SKIP() << "convert or heif-enc is missing";
+    if (!have_tool("convert") || !have_tool("heif-enc"))
+      GTEST_SKIP() << "convert or heif-enc is missing";
   }
 
   // Makes a case's file; false when the tool failed.
@@ -180,9 +332,9 @@ TEST_F(DecodeFormats, ReadLikeImageMagick) {
 
     const std::vector<float> ref = reference_rgba(dir_ / c.file, c.reference);
     // ImageMagick drops the alpha of HEIF files: their alpha is checked against the source.
-    const std::vector<float> alpha_ref =
-        c.heif_from ? reference_rgba(dir_ / c.heif_from, {}) : ref;
-    ASSERT_EQ(ref.size(), std::size_t{kWidth} * kHeight * 4) << "ImageMagick could not read it back";
+    const std::vector<float> alpha_ref = c.heif_from ? reference_rgba(dir_ / c.heif_from, {}) : ref;
+    ASSERT_EQ(ref.size(), std::size_t{kWidth} * kHeight * 4)
+        << "ImageMagick could not read it back";
     const std::uint32_t ch = px.channels();
     const std::uint32_t colours = colour_channels(px.colour);
     int mismatches = 0;
@@ -190,13 +342,15 @@ TEST_F(DecodeFormats, ReadLikeImageMagick) {
       for (std::uint32_t k = 0; k < 3; ++k) {
         const float ours = sample_at(px.samples, i * ch + (colours == 1 ? 0 : k));
         if (std::abs(ours - ref[i * 4 + k]) > c.tolerance) {
-          ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << ours << " against " << ref[i * 4 + k];
+          ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << ours << " against "
+                        << ref[i * 4 + k];
           ++mismatches;
         }
       }
       const float alpha = px.has_alpha ? sample_at(px.samples, i * ch + ch - 1) : 1.0f;
       if (std::abs(alpha - alpha_ref[i * 4 + 3]) > c.tolerance) {
-        ADD_FAILURE() << "pixel " << i << " alpha: " << alpha << " against " << alpha_ref[i * 4 + 3];
+        ADD_FAILURE() << "pixel " << i << " alpha: " << alpha << " against "
+                      << alpha_ref[i * 4 + 3];
         ++mismatches;
       }
     }
@@ -236,8 +390,10 @@ TEST(DecodeExr, HalfFloatsBecomeFloats) {
     SCOPED_TRACE(alpha);
     {
       std::vector<Imf::Rgba> px(kWidth * kHeight);
-      for (std::uint32_t i = 0; i < px.size(); ++i) px[i] = Imf::Rgba(0.25f * (i % 5), 2.5f, float(i) / 8.0f, 0.5f);
-      Imf::RgbaOutputFile out(path.c_str(), int(kWidth), int(kHeight), alpha ? Imf::WRITE_RGBA : Imf::WRITE_RGB);
+      for (std::uint32_t i = 0; i < px.size(); ++i)
+        px[i] = Imf::Rgba(0.25f * (i % 5), 2.5f, float(i) / 8.0f, 0.5f);
+      Imf::RgbaOutputFile out(path.c_str(), int(kWidth), int(kHeight),
+                              alpha ? Imf::WRITE_RGBA : Imf::WRITE_RGB);
       out.setFrameBuffer(px.data(), 1, kWidth);
       out.writePixels(int(kHeight));
     }
@@ -263,7 +419,8 @@ TEST(DecodeExr, HalfFloatsBecomeFloats) {
 
 TEST(DecodeHeif, UnreadableFileMeansNoCodec) {
   // A HEIF "ftyp" box followed by nothing a HEIF reader can use.
-  Bytes heif = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0, 'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+  Bytes heif = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c',
+                0, 0, 0, 0,  'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
   heif.insert(heif.end(), {0, 0, 0, 16, 'm', 'e', 't', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
   ASSERT_EQ(sniff_image_format(heif), ImageFormat::Heif);
   auto r = decode_image(heif, ImageFormat::Heif, DecodeLimits{});

@@ -24,8 +24,12 @@ void* operator new(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
 
 namespace imageio {
 namespace {
@@ -45,7 +49,8 @@ void le(Bytes& b, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) b.push_back(std::uint8_t(v >> (8 * i)));
 }
 
-Bytes png_claiming(std::uint32_t w, std::uint32_t h, std::uint8_t depth = 8, std::uint8_t colour = 2) {
+Bytes png_claiming(std::uint32_t w, std::uint32_t h, std::uint8_t depth = 8,
+                   std::uint8_t colour = 2) {
   return testing::make_png(w, h, depth, colour, Bytes(64, 0));
 }
 
@@ -73,7 +78,8 @@ Bytes tga_claiming(std::uint16_t w, std::uint16_t h) {
 }
 
 Bytes hdr_claiming(std::uint32_t w, std::uint32_t h) {
-  const std::string text = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) + " +X " + std::to_string(w) + "\n";
+  const std::string text = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y " + std::to_string(h) +
+                           " +X " + std::to_string(w) + "\n";
   Bytes b(text.begin(), text.end());
   b.resize(b.size() + 16, 0);
   return b;
@@ -110,8 +116,15 @@ Bytes exr_claiming(std::int32_t max_x, std::int32_t max_y) {
 
 Bytes tiff_claiming(std::uint32_t w, std::uint32_t h) {
   testing::TiffBuilder t(false);
-  t.long_(0, 256, w).long_(0, 257, h).short_(0, 258, 8).short_(0, 259, 1).short_(0, 262, 1)
-      .long_(0, 273, 8).short_(0, 277, 1).long_(0, 278, h).long_(0, 279, w);
+  t.long_(0, 256, w)
+      .long_(0, 257, h)
+      .short_(0, 258, 8)
+      .short_(0, 259, 1)
+      .short_(0, 262, 1)
+      .long_(0, 273, 8)
+      .short_(0, 277, 1)
+      .long_(0, 278, h)
+      .long_(0, 279, w);
   return t.build().bytes;
 }
 
@@ -145,26 +158,39 @@ TEST(DecodeLimits, HeadersBeyondTheLimitsFailBeforeAnyPixelBuffer) {
       raw.insert(raw.end(), 300, 7);
     }
     Watch watch;
-    ASSERT_TRUE(decode_image(testing::make_png(100, 100, 8, 2, raw), ImageFormat::Png, DecodeLimits{}));
+    ASSERT_TRUE(
+        decode_image(testing::make_png(100, 100, 8, 2, raw), ImageFormat::Png, DecodeLimits{}));
     ASSERT_GE(largest, 30'000u);
   }
   const Case cases[] = {
-      {"png 300,001 × 1", png_claiming(300'001, 1), ImageFormat::Png, "one side is longer than allowed"},
-      {"png 1 × 300,001", png_claiming(1, 300'001), ImageFormat::Png, "one side is longer than allowed"},
-      {"png 50,000 × 50,000", png_claiming(50'000, 50'000), ImageFormat::Png, "more pixels than allowed"},
+      {"png 300,001 × 1", png_claiming(300'001, 1), ImageFormat::Png,
+       "one side is longer than allowed"},
+      {"png 1 × 300,001", png_claiming(1, 300'001), ImageFormat::Png,
+       "one side is longer than allowed"},
+      {"png 50,000 × 50,000", png_claiming(50'000, 50'000), ImageFormat::Png,
+       "more pixels than allowed"},
       {"png 0 × 10", png_claiming(0, 10), ImageFormat::Png, "no pixels"},
-      {"bmp 300,001 × 1", bmp_claiming(300'001, 1), ImageFormat::Bmp, "one side is longer than allowed"},
-      {"bmp 50,000 × -50,000", bmp_claiming(50'000, -50'000), ImageFormat::Bmp, "more pixels than allowed"},
+      {"bmp 300,001 × 1", bmp_claiming(300'001, 1), ImageFormat::Bmp,
+       "one side is longer than allowed"},
+      {"bmp 50,000 × -50,000", bmp_claiming(50'000, -50'000), ImageFormat::Bmp,
+       "more pixels than allowed"},
       {"bmp 10 × 0", bmp_claiming(10, 0), ImageFormat::Bmp, "no pixels"},
       {"tga 0 × 10", tga_claiming(0, 10), ImageFormat::Tga, "no pixels"},
-      {"hdr 300,001 × 1", hdr_claiming(300'001, 1), ImageFormat::Hdr, "one side is longer than allowed"},
-      {"hdr 50,000 × 50,000", hdr_claiming(50'000, 50'000), ImageFormat::Hdr, "more pixels than allowed"},
-      {"exr 300,001 × 1", exr_claiming(300'000, 0), ImageFormat::Exr, "one side is longer than allowed"},
-      {"exr 50,000 × 50,000", exr_claiming(49'999, 49'999), ImageFormat::Exr, "more pixels than allowed"},
+      {"hdr 300,001 × 1", hdr_claiming(300'001, 1), ImageFormat::Hdr,
+       "one side is longer than allowed"},
+      {"hdr 50,000 × 50,000", hdr_claiming(50'000, 50'000), ImageFormat::Hdr,
+       "more pixels than allowed"},
+      {"exr 300,001 × 1", exr_claiming(300'000, 0), ImageFormat::Exr,
+       "one side is longer than allowed"},
+      {"exr 50,000 × 50,000", exr_claiming(49'999, 49'999), ImageFormat::Exr,
+       "more pixels than allowed"},
       {"exr with no pixels", exr_claiming(-1, 5), ImageFormat::Exr, "no pixels"},
-      {"tiff 300,001 × 1", tiff_claiming(300'001, 1), ImageFormat::Tiff, "one side is longer than allowed"},
-      {"tiff 50,000 × 50,000", tiff_claiming(50'000, 50'000), ImageFormat::Tiff, "more pixels than allowed"},
-      {"gif 65,535 × 65,535", gif_claiming(65'535, 65'535), ImageFormat::Gif, "more pixels than allowed"},
+      {"tiff 300,001 × 1", tiff_claiming(300'001, 1), ImageFormat::Tiff,
+       "one side is longer than allowed"},
+      {"tiff 50,000 × 50,000", tiff_claiming(50'000, 50'000), ImageFormat::Tiff,
+       "more pixels than allowed"},
+      {"gif 65,535 × 65,535", gif_claiming(65'535, 65'535), ImageFormat::Gif,
+       "more pixels than allowed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +200,8 @@ TEST(DecodeLimits, HeadersBeyondTheLimitsFailBeforeAnyPixelBuffer) {
       result.emplace(decode_image(c.bytes, c.format, DecodeLimits{}));
     }
     ASSERT_FALSE(*result);
-    EXPECT_NE((*result).error().message().find(c.message), std::string::npos) << (*result).error().message();
+    EXPECT_NE((*result).error().message().find(c.message), std::string::npos)
+        << (*result).error().message();
     // Nothing near the size of a row of pixels was allocated.
     EXPECT_LT(largest, 4096u);
   }

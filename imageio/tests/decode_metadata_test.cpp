@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 
 // 16 × 12 of #336699 with a #cc3300 square at the top left.
 bool make_picture(const fs::path& path) {
-  return run({"convert", "-size", "16x12", "xc:#336699", "-fill", "#cc3300", "-draw", "rectangle 0,0 4,3",
-              "-alpha", "off", "-depth", "8", path.string()})
+  return run({"convert", "-size", "16x12", "xc:#336699", "-fill", "#cc3300", "-draw",
+              "rectangle 0,0 4,3", "-alpha", "off", "-depth", "8", path.string()})
       .has_value();
 }
 
@@ -58,7 +58,8 @@ void expect_pixels(const PixelBuffer& px, const std::vector<float>& ref, float t
     for (std::uint32_t k = 0; k < 3; ++k) {
       const float ours = sample_at(px.samples, i * px.channels() + k);
       if (std::abs(ours - ref[i * 3 + k]) > tolerance) {
-        ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << ours << " against " << ref[i * 3 + k];
+        ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << ours << " against "
+                      << ref[i * 3 + k];
         ++bad;
       }
     }
@@ -71,8 +72,10 @@ std::optional<Bytes> jpeg_exif(const Bytes& jpeg) {
   while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
     const std::size_t length = std::size_t{jpeg[at + 2]} << 8 | jpeg[at + 3];
     if (jpeg[at + 1] == 0xDA || at + 2 + length > jpeg.size()) break;
-    if (jpeg[at + 1] == 0xE1 && length >= 8 && std::equal(jpeg.begin() + at + 4, jpeg.begin() + at + 10, "Exif\0"))
-      return Bytes(jpeg.begin() + std::ptrdiff_t(at + 10), jpeg.begin() + std::ptrdiff_t(at + 2 + length));
+    if (jpeg[at + 1] == 0xE1 && length >= 8 &&
+        std::equal(jpeg.begin() + at + 4, jpeg.begin() + at + 10, "Exif\0"))
+      return Bytes(jpeg.begin() + std::ptrdiff_t(at + 10),
+                   jpeg.begin() + std::ptrdiff_t(at + 2 + length));
     at += 2 + length;
   }
   return std::nullopt;
@@ -81,7 +84,8 @@ std::optional<Bytes> jpeg_exif(const Bytes& jpeg) {
 class DecodeMetadata : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("convert") || !have_tool("exiftool")) GTEST_SKIP() << "convert or exiftool is missing";
+    if (!have_tool("convert") || !have_tool("exiftool"))
+      GTEST_SKIP() << "convert or exiftool is missing";
   }
   base::testing::TempFolder dir_;
 };
@@ -144,11 +148,14 @@ TEST_F(DecodeMetadata, IccProfileAndXmpPacketAreKept) {
   const fs::path icc = dir_ / "srgb.icc";
   testing::write_file(icc, profile);
 
-  for (const auto& [file, format] : {std::pair{"m.png", ImageFormat::Png}, {"m.jpg", ImageFormat::Jpeg},
-                                     {"m.tif", ImageFormat::Tiff}, {"m.webp", ImageFormat::WebP}}) {
+  for (const auto& [file, format] : {std::pair{"m.png", ImageFormat::Png},
+                                     {"m.jpg", ImageFormat::Jpeg},
+                                     {"m.tif", ImageFormat::Tiff},
+                                     {"m.webp", ImageFormat::WebP}}) {
     SCOPED_TRACE(file);
     const fs::path path = dir_ / file;
-    ASSERT_TRUE(run({"convert", "-size", "8x8", "xc:#336699", "-alpha", "off", "-profile", icc.string(), path.string()}));
+    ASSERT_TRUE(run({"convert", "-size", "8x8", "xc:#336699", "-alpha", "off", "-profile",
+                     icc.string(), path.string()}));
     ASSERT_TRUE(tag(path, {"-XMP-dc:Title=Hello Zorv"}));
     auto decoded = decode_image(read_file(path), format, DecodeLimits{});
     ASSERT_TRUE(decoded) << decoded.error().message();

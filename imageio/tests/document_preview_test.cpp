@@ -28,7 +28,8 @@ z::Entry mimetype(const std::string& text = kType, std::uint16_t method = 0) {
 // A small real PNG: 4 × 3 grey, each row a filter byte (none) and four samples.
 Bytes png() {
   Bytes rows;
-  for (int y = 0; y < 3; ++y) rows.insert(rows.end(), {0, 0x40, 0x50, 0x60, std::uint8_t(0x70 + y)});
+  for (int y = 0; y < 3; ++y)
+    rows.insert(rows.end(), {0, 0x40, 0x50, 0x60, std::uint8_t(0x70 + y)});
   return testing::make_png(4, 3, 8, 0, rows);
 }
 
@@ -39,11 +40,13 @@ z::Archive container(std::vector<z::Entry> rest) {
   return a;
 }
 
-base::Result<std::optional<Bytes>, ContainerError> read(const z::Archive& a, const ContainerLimits& limits = {}) {
+base::Result<std::optional<Bytes>, ContainerError> read(const z::Archive& a,
+                                                        const ContainerLimits& limits = {}) {
   return read_document_thumbnail(a.build(), limits);
 }
 
-void expect_error(const base::Result<std::optional<Bytes>, ContainerError>& r, Kind kind, const std::string& text = {}) {
+void expect_error(const base::Result<std::optional<Bytes>, ContainerError>& r, Kind kind,
+                  const std::string& text = {}) {
   ASSERT_FALSE(r) << "read a preview";
   EXPECT_EQ(r.error().kind, kind) << r.error().message();
   EXPECT_EQ(r.error().text, text);
@@ -53,7 +56,8 @@ TEST(DocumentPreview, ReadsThePreviewInEveryMethod) {
   const Bytes picture = png();
   for (const std::uint16_t method : {0, 8, 93}) {
     SCOPED_TRACE(method);
-    const auto r = read(container({{"content.json", z::bytes_of("{}"), 8}, {"thumbnail.png", picture, method}}));
+    const auto r = read(
+        container({{"content.json", z::bytes_of("{}"), 8}, {"thumbnail.png", picture, method}}));
     ASSERT_TRUE(r) << r.error().message();
     ASSERT_TRUE(*r);
     EXPECT_EQ(**r, picture);
@@ -70,14 +74,15 @@ TEST(DocumentPreview, ReadsAContainerWrittenByPython) {
   const std::string path = (dir / "doc.velko").string();
   const std::string png_path = (dir / "t.png").string();
   testing::write_file(png_path, png());
-  ASSERT_TRUE(testing::run({"/usr/bin/python3", "-c",
-                            "import sys, zipfile\n"
-                            "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
-                            "z.writestr(zipfile.ZipInfo('mimetype'), b'application/x-velko-board+zip')\n"
-                            "z.writestr('pages/1.json', b'{}' * 1000, compress_type=zipfile.ZIP_DEFLATED)\n"
-                            "z.write(sys.argv[2], 'thumbnail.png', compress_type=zipfile.ZIP_DEFLATED)\n"
-                            "z.close()\n",
-                            path, png_path}));
+  ASSERT_TRUE(
+      testing::run({"/usr/bin/python3", "-c",
+                    "import sys, zipfile\n"
+                    "z = zipfile.ZipFile(sys.argv[1], 'w')\n"
+                    "z.writestr(zipfile.ZipInfo('mimetype'), b'application/x-velko-board+zip')\n"
+                    "z.writestr('pages/1.json', b'{}' * 1000, compress_type=zipfile.ZIP_DEFLATED)\n"
+                    "z.write(sys.argv[2], 'thumbnail.png', compress_type=zipfile.ZIP_DEFLATED)\n"
+                    "z.close()\n",
+                    path, png_path}));
   const auto r = read_document_thumbnail(testing::read_file(path), {});
   ASSERT_TRUE(r) << r.error().message();
   ASSERT_TRUE(*r);
@@ -97,7 +102,8 @@ TEST(DocumentPreview, TheTypeEntryComesFirstStoredAndNamesTheType) {
   deflated.entries = {mimetype(kType, 8), {"thumbnail.png", png(), 0}};
   z::Archive zstd;
   zstd.entries = {mimetype(kType, 93)};
-  const std::string long_type = prefix + std::string(128 - prefix.size() - 4, 'a') + "+zip";  // 128 bytes
+  const std::string long_type =
+      prefix + std::string(128 - prefix.size() - 4, 'a') + "+zip";  // 128 bytes
   z::Archive named;
   named.entries = {{"mimetype2", z::bytes_of(kType), 0}};
   z::Archive lying;  // the directory says 128 bytes, the data holds 129
@@ -115,7 +121,8 @@ TEST(DocumentPreview, TheTypeEntryComesFirstStoredAndNamesTheType) {
       {"deflated mimetype", deflated, false},
       {"zstd mimetype", zstd, false},
       {"128 bytes", z::Archive{{mimetype(long_type)}}, true},
-      {"129 bytes", z::Archive{{mimetype(long_type.substr(0, 20) + "b" + long_type.substr(20))}}, false},
+      {"129 bytes", z::Archive{{mimetype(long_type.substr(0, 20) + "b" + long_type.substr(20))}},
+       false},
       {"129 bytes declared as 128", lying, false},
       {"another name", named, false},
       {"encrypted", encrypted, false},
@@ -159,18 +166,22 @@ TEST(DocumentPreview, PreviewSizeAndPackingLimits) {
     e.data = Bytes(static_cast<std::size_t>(compressed), 1);
     return container({e});
   };
-  expect_error(read(declared(16'777'217, 100'000)), Kind::LimitExceeded, name + " unpacks to 16777217 bytes");
+  expect_error(read(declared(16'777'217, 100'000)), Kind::LimitExceeded,
+               name + " unpacks to 16777217 bytes");
   // Exactly the size limit passes that test and meets the ratio test.
-  expect_error(read(declared(16'777'216, 2000)), Kind::LimitExceeded, name + " is packed 8388 to 1");
+  expect_error(read(declared(16'777'216, 2000)), Kind::LimitExceeded,
+               name + " is packed 8388 to 1");
   expect_error(read(declared(2'097'152, 2000)), Kind::LimitExceeded, name + " is packed 1048 to 1");
   // 1000 to 1 exactly is allowed: the read goes on (and finds the content too short).
-  expect_error(read(declared(2'000'000, 2000)), Kind::EntryUnreadable, name + ": the content does not match its CRC-32");
+  expect_error(read(declared(2'000'000, 2000)), Kind::EntryUnreadable,
+               name + ": the content does not match its CRC-32");
   // A compressed size of 0 counts as 1.
   expect_error(read(declared(1'048'577, 0)), Kind::LimitExceeded, name + " is packed 1048577 to 1");
   ContainerLimits small;
   small.max_thumbnail_bytes = 1000;
   small.max_unpack_ratio = 10;
-  expect_error(read(declared(1001, 1), small), Kind::LimitExceeded, name + " unpacks to 1001 bytes");
+  expect_error(read(declared(1001, 1), small), Kind::LimitExceeded,
+               name + " unpacks to 1001 bytes");
 
   // Real previews far more tightly packed than the ratio allows: up to 1 MiB they are read.
   const Bytes mib(1 << 20, 0);
@@ -200,7 +211,8 @@ TEST(DocumentPreview, AReservationThatFailsIsALimit) {
   ContainerLimits unlimited;
   unlimited.max_thumbnail_bytes = UINT64_MAX;
   unlimited.max_unpack_ratio = UINT64_MAX;
-  expect_error(read(container({e}), unlimited), Kind::LimitExceeded, "thumbnail.png does not fit in memory");
+  expect_error(read(container({e}), unlimited), Kind::LimitExceeded,
+               "thumbnail.png does not fit in memory");
 }
 
 TEST(DocumentPreview, PreviewContentMustMatchItsEntry) {
@@ -215,17 +227,24 @@ TEST(DocumentPreview, PreviewContentMustMatchItsEntry) {
   z::Entry encrypted{"thumbnail.png", picture, 0, 1};
   z::Entry damaged{"thumbnail.png", picture, 8};
   damaged.data = Bytes{0xFF, 0xFF, 0xFF};
-  expect_error(read(container({crc})), Kind::EntryUnreadable, "thumbnail.png: the content does not match its CRC-32");
-  expect_error(read(container({longer})), Kind::EntryUnreadable, "thumbnail.png: the entry holds more data than it declares");
-  expect_error(read(container({shorter})), Kind::EntryUnreadable, "thumbnail.png is not the size it claims");
-  expect_error(read(container({damaged})), Kind::EntryUnreadable, "thumbnail.png: the deflate data is damaged");
-  expect_error(read(container({bzip2})), Kind::EntryUnreadable, "compression method 12 is not supported");
+  expect_error(read(container({crc})), Kind::EntryUnreadable,
+               "thumbnail.png: the content does not match its CRC-32");
+  expect_error(read(container({longer})), Kind::EntryUnreadable,
+               "thumbnail.png: the entry holds more data than it declares");
+  expect_error(read(container({shorter})), Kind::EntryUnreadable,
+               "thumbnail.png is not the size it claims");
+  expect_error(read(container({damaged})), Kind::EntryUnreadable,
+               "thumbnail.png: the deflate data is damaged");
+  expect_error(read(container({bzip2})), Kind::EntryUnreadable,
+               "compression method 12 is not supported");
   expect_error(read(container({encrypted})), Kind::EntryUnreadable, "the entry is encrypted");
   // The first entry of that name is the preview; a missing one is no failure.
-  const auto first = read(container({{"thumbnail.png", picture, 0}, {"thumbnail.png", Bytes{1}, 0}}));
+  const auto first =
+      read(container({{"thumbnail.png", picture, 0}, {"thumbnail.png", Bytes{1}, 0}}));
   ASSERT_TRUE(first);
   EXPECT_EQ(**first, picture);
-  const auto none = read(container({{"Thumbnail.png", picture, 0}, {"thumbnails/thumbnail.png", picture, 0}}));
+  const auto none =
+      read(container({{"Thumbnail.png", picture, 0}, {"thumbnails/thumbnail.png", picture, 0}}));
   ASSERT_TRUE(none) << none.error().message();
   EXPECT_FALSE(*none);
 }

@@ -116,9 +116,12 @@ TEST(Exif, OrientationTypes) {
       SCOPED_TRACE(c.name);
       TiffBuilder b(big);
       Bytes v;
-      if (c.type == 3 || c.type == 8) v = b.u16(std::uint16_t(c.value));
-      else if (c.type == 4) v = b.u32(c.value);
-      else v = {std::uint8_t(c.value)};
+      if (c.type == 3 || c.type == 8)
+        v = b.u16(std::uint16_t(c.value));
+      else if (c.type == 4)
+        v = b.u32(c.value);
+      else
+        v = {std::uint8_t(c.value)};
       b.raw(0, kOrientation, c.type, 1, v);
       EXPECT_EQ(parse_ok(b.build().bytes).orientation, c.expected);
     }
@@ -152,10 +155,13 @@ TEST(Exif, RationalsAndRepeatedTags) {
     fill(b, exif);
     return parse_ok(b.build().bytes);
   };
-  EXPECT_EQ(exif_dir([](TiffBuilder& b, int d) { b.rationals(d, 0x829D, {{28, 0}}); }).f_number,
+  EXPECT_EQ(exif_dir([](TiffBuilder& b, int d) {
+              b.rationals(d, 0x829D, {{28, 0}});
+            }).f_number,
             std::nullopt);
-  EXPECT_EQ(exif_dir([](TiffBuilder& b, int d) { b.rationals(d, 0x829A, {{1, 0}}); })
-                .exposure_time,
+  EXPECT_EQ(exif_dir([](TiffBuilder& b, int d) {
+              b.rationals(d, 0x829A, {{1, 0}});
+            }).exposure_time,
             (std::pair<std::uint32_t, std::uint32_t>{1, 0}));
   // SRATIONAL numbers are signed; an exposure time keeps the stored bits unsigned.
   const ExifData s = exif_dir([](TiffBuilder& b, int d) {
@@ -201,7 +207,11 @@ TEST(Exif, GpsPosition) {
   const Case cases[] = {
       {"north west", 'N', 'W', paris_lat, paris_lon, std::pair{paris, -2.35}},
       {"south east", 'S', 'E', paris_lat, paris_lon, std::pair{-paris, 2.35}},
-      {"missing references count as north and east", {}, {}, paris_lat, paris_lon,
+      {"missing references count as north and east",
+       {},
+       {},
+       paris_lat,
+       paris_lon,
        std::pair{paris, 2.35}},
       {"lower-case references do not count", 's', 'w', paris_lat, paris_lon,
        std::pair{paris, 2.35}},
@@ -254,9 +264,12 @@ TEST(Exif, PointerLoopsAreReadOnce) {
 TEST(Exif, ReadsAtMost1024EntriesOfADirectory) {
   TiffBuilder b(false);
   for (int k = 0; k < 5000; ++k) {
-    if (k == 1023) b.ascii(0, 0x0110, "last read");
-    else if (k == 1024) b.ascii(0, 0x010F, "never read");
-    else b.short_(0, 0x9999, std::uint16_t(k));
+    if (k == 1023)
+      b.ascii(0, 0x0110, "last read");
+    else if (k == 1024)
+      b.ascii(0, 0x010F, "never read");
+    else
+      b.short_(0, 0x9999, std::uint16_t(k));
   }
   const Bytes block = b.build().bytes;
   ASSERT_GT(block.size(), 5000u * 12);
@@ -307,9 +320,13 @@ TEST(Exif, TextsAreCutTrimmedAndRepaired) {
       {"empty", {0}, std::nullopt},
       {"unicode white space trimmed", {0xE3, 0x80, 0x80, 'x', 0xC2, 0xA0}, "x"},
       {"valid UTF-8 kept", {0xC3, 0xA9, 't', 0xC3, 0xA9}, "\xC3\xA9t\xC3\xA9"},
-      {"a lone byte above 0x7F", {'a', 0xFF, 'b'}, "a\xEF\xBF\xBD" "b"},
+      {"a lone byte above 0x7F",
+       {'a', 0xFF, 'b'},
+       "a\xEF\xBF\xBD"
+       "b"},
       {"a cut sequence is one replacement", {'a', 0xE2, 0x82, 'z'}, "a\xEF\xBF\xBDz"},
-      {"surrogates are refused byte by byte", {0xED, 0xA0, 0x80},
+      {"surrogates are refused byte by byte",
+       {0xED, 0xA0, 0x80},
        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"overlong forms are refused", {0xC0, 0xAF}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };

@@ -100,9 +100,9 @@ std::vector<std::string> exiftool_values(const fs::path& file,
 }
 
 const std::vector<std::string> kReported = {
-    "EXIF:Make",         "EXIF:Model",        "EXIF:Orientation",      "EXIF:DateTimeOriginal",
-    "EXIF:ModifyDate",   "EXIF:ExposureTime", "EXIF:FNumber",          "EXIF:ISO",
-    "EXIF:FocalLength",  "EXIF:LensModel",    "Composite:GPSLatitude", "Composite:GPSLongitude",
+    "EXIF:Make",        "EXIF:Model",        "EXIF:Orientation",      "EXIF:DateTimeOriginal",
+    "EXIF:ModifyDate",  "EXIF:ExposureTime", "EXIF:FNumber",          "EXIF:ISO",
+    "EXIF:FocalLength", "EXIF:LensModel",    "Composite:GPSLatitude", "Composite:GPSLongitude",
 };
 
 // Every field of `d` against exiftool's report of the same file.
@@ -153,10 +153,12 @@ TEST_F(ExifTool, RealJpegsReadAsExiftoolReportsThem) {
         "-LensModel=Prime 35 f/1.4", "-GPSLatitude=33.8688", "-GPSLatitudeRef=S",
         "-GPSLongitude=151.2093", "-GPSLongitudeRef=E"}},
       {"big-endian.jpg",
-       {"-ExifByteOrder=MM", "-Make=Kamera \xC3\x9C" "bel", "-Model=M 7", "-Orientation#=8",
-        "-ModifyDate=2019:12:31 23:59:59", "-ExposureTime=2", "-FNumber=16", "-ISO=12800",
-        "-FocalLength=200.5", "-GPSLatitude=48.8566", "-GPSLatitudeRef=N",
-        "-GPSLongitude=2.3522", "-GPSLongitudeRef=W"}},
+       {"-ExifByteOrder=MM",
+        "-Make=Kamera \xC3\x9C"
+        "bel",
+        "-Model=M 7", "-Orientation#=8", "-ModifyDate=2019:12:31 23:59:59", "-ExposureTime=2",
+        "-FNumber=16", "-ISO=12800", "-FocalLength=200.5", "-GPSLatitude=48.8566",
+        "-GPSLatitudeRef=N", "-GPSLongitude=2.3522", "-GPSLongitudeRef=W"}},
       {"plain.jpg", {"-Make=Plain", "-Orientation#=3"}},
       {"no-orientation.jpg", {"-Model=Only a model", "-GPSLatitude=10", "-GPSLatitudeRef=N"}},
   };

@@ -15,7 +15,8 @@ TEST(ImageError, Messages) {
             "the image is too large: decoder limits");
   EXPECT_EQ(ImageError::write_failed("disk full").message(),
             "the image could not be written: disk full");
-  EXPECT_EQ(ImageError::no_codec("HEIF").message(), "this computer cannot read or write HEIF images");
+  EXPECT_EQ(ImageError::no_codec("HEIF").message(),
+            "this computer cannot read or write HEIF images");
 }
 
 TEST(ImageError, CodecFailuresMapOntoKinds) {

@@ -25,8 +25,12 @@ using testing::Bytes;
 using testing::make_png;
 
 // The curve as the rules give it, in single precision.
-float curve(float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); }
-float table_entry(int i) { return curve(static_cast<float>(i) / 255.0f); }
+float curve(float v) {
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
+float table_entry(int i) {
+  return curve(static_cast<float>(i) / 255.0f);
+}
 
 // Grey 8-bit rows, value(x, y).
 template <class F>
@@ -46,7 +50,8 @@ Bytes flat_grey_png(std::uint32_t w, std::uint32_t h, std::uint8_t v) {
   return make_png(w, h, 8, 0, raw);
 }
 
-LoadedImage load_ok(const Bytes& bytes, std::string_view extension, std::optional<std::uint32_t> bound) {
+LoadedImage load_ok(const Bytes& bytes, std::string_view extension,
+                    std::optional<std::uint32_t> bound) {
   auto r = load_image(bytes, extension, bound);
   EXPECT_TRUE(r) << (r ? "" : r.error().message());
   return r ? std::move(*r) : LoadedImage{};
@@ -59,14 +64,14 @@ TEST(LoadImage, ReductionFactorAndSizes) {
     std::uint32_t out_w, out_h;
   };
   const Case cases[] = {
-      {6000, 4000, 1024, 1000, 667},  // f = 6
-      {6000, 4000, 6000, 6000, 4000}, // f = 1
+      {6000, 4000, 1024, 1000, 667},   // f = 6
+      {6000, 4000, 6000, 6000, 4000},  // f = 1
       {1, 1, 1, 1, 1},
       {1, 1, 1024, 1, 1},
-      {7, 5, 3, 3, 2},                // f = 3, edge blocks narrower
-      {5, 7, 2, 2, 2},                // f = 4 from the longer height
+      {7, 5, 3, 3, 2},  // f = 3, edge blocks narrower
+      {5, 7, 2, 2, 2},  // f = 4 from the longer height
       {10, 4, std::nullopt, 10, 4},
-      {10, 4, 0, 1, 1},               // a bound of 0 counts as 1
+      {10, 4, 0, 1, 1},  // a bound of 0 counts as 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h << " bound " << c.bound.value_or(0));
@@ -80,7 +85,8 @@ TEST(LoadImage, ReductionFactorAndSizes) {
     // Averages of equal values, up to the rounding of the float sums: the first and last rows.
     const std::size_t row = std::size_t{c.out_w} * 3;
     for (const std::size_t at : {std::size_t{0}, img.pixels.size() - row}) {
-      for (std::size_t i = at; i < at + row; ++i) ASSERT_NEAR(img.pixels[i], table_entry(128), 1e-6f) << i;
+      for (std::size_t i = at; i < at + row; ++i)
+        ASSERT_NEAR(img.pixels[i], table_entry(128), 1e-6f) << i;
     }
   }
 }
@@ -95,18 +101,22 @@ TEST(LoadImage, ReducedPixelsArePlainBlockAveragesOfLinearValues) {
       float sum = 0;
       int count = 0;
       for (std::uint32_t y = 3 * r; y < std::min(3 * r + 3, 5u); ++y)
-        for (std::uint32_t x = 3 * c; x < std::min(3 * c + 3, 7u); ++x, ++count) sum += table_entry(int(value(x, y)));
-      for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(img.pixels[(r * 3 + c) * 3 + k], sum / float(count));
+        for (std::uint32_t x = 3 * c; x < std::min(3 * c + 3, 7u); ++x, ++count)
+          sum += table_entry(int(value(x, y)));
+      for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(img.pixels[(r * 3 + c) * 3 + k], sum / float(count));
     }
   }
 }
 
 TEST(LoadImage, EightBitValuesGoThroughTheTable) {
   // Every value, grey and in each RGB channel, opaque alpha included: entry round(v/255·255).
-  const LoadedImage grey = load_ok(grey_png(256, 1, [](auto x, auto) { return x; }), "", std::nullopt);
+  const LoadedImage grey =
+      load_ok(grey_png(256, 1, [](auto x, auto) { return x; }), "", std::nullopt);
   Bytes rgba;
   rgba.push_back(0);
-  for (int v = 0; v < 256; ++v) rgba.insert(rgba.end(), {std::uint8_t(v), std::uint8_t(255 - v), std::uint8_t(v), 255});
+  for (int v = 0; v < 256; ++v)
+    rgba.insert(rgba.end(), {std::uint8_t(v), std::uint8_t(255 - v), std::uint8_t(v), 255});
   const LoadedImage colour = load_ok(make_png(256, 1, 8, 6, rgba), "", std::nullopt);
   ASSERT_EQ(grey.pixels.size(), 768u);
   ASSERT_EQ(colour.pixels.size(), 768u);
@@ -127,7 +137,8 @@ TEST(LoadImage, SixteenBitValuesGoThroughTheCurve) {
   for (std::uint16_t v : values) raw.insert(raw.end(), {std::uint8_t(v >> 8), std::uint8_t(v)});
   const LoadedImage img = load_ok(make_png(std::size(values), 1, 16, 0, raw), "", std::nullopt);
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    ASSERT_EQ(img.pixels[i * 3], curve(static_cast<float>(values[i]) * kU16Reciprocal)) << values[i];
+    ASSERT_EQ(img.pixels[i * 3], curve(static_cast<float>(values[i]) * kU16Reciprocal))
+        << values[i];
   }
   EXPECT_NEAR(img.pixels[5 * 3], 0.2158605f, 2e-6f);  // 32,896 is 128 × 257
 }
@@ -136,9 +147,11 @@ TEST(LoadImage, TransparencyIsCompositedOverWhite) {
   // Transparent black, half-transparent black, opaque red, 16-bit half-transparent white.
   const Bytes rgba = {0, 0, 0, 0, 0, 0, 0, 0, 128, 255, 0, 0, 255};
   const LoadedImage img = load_ok(make_png(3, 1, 8, 6, rgba), "", std::nullopt);
-  const std::vector<float> expected = {1, 1, 1, table_entry(127), table_entry(127), table_entry(127), 1, 0, 0};
+  const std::vector<float> expected = {
+      1, 1, 1, table_entry(127), table_entry(127), table_entry(127), 1, 0, 0};
   ASSERT_EQ(img.pixels.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(img.pixels[i], expected[i]) << i;
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_FLOAT_EQ(img.pixels[i], expected[i]) << i;
   EXPECT_NEAR(img.pixels[3], 0.2122f, 1e-4f);
 
   const Bytes grey_alpha16 = {0, 0x12, 0x34, 0x80, 0x00};  // grey 0x1234, alpha 0x8000
@@ -150,7 +163,8 @@ TEST(LoadImage, TransparencyIsCompositedOverWhite) {
 
 TEST(LoadImage, FormatFromTheBytesElseTheExtension) {
   // A 2 × 1 TGA: no signature, so only its extension (in any case) names it.
-  const Bytes tga = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 24, 0x20, 0, 0, 0, 255, 255, 255};
+  const Bytes tga = {0, 0, 2, 0, 0,  0,    0, 0, 0, 0,   0,   0,
+                     2, 0, 1, 0, 24, 0x20, 0, 0, 0, 255, 255, 255};
   for (const char* ext : {"tga", "TGA", "Icb", "vda"}) {
     SCOPED_TRACE(ext);
     const LoadedImage img = load_ok(tga, ext, std::nullopt);
@@ -162,23 +176,28 @@ TEST(LoadImage, FormatFromTheBytesElseTheExtension) {
     auto r = load_image(tga, ext, std::nullopt);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), ImageLoadError::decode_failed(ImageError::unsupported()));
-    EXPECT_EQ(r.error().message(), "the picture could not be read: this kind of image is not supported");
+    EXPECT_EQ(r.error().message(),
+              "the picture could not be read: this kind of image is not supported");
   }
   // The bytes win over the extension.
-  EXPECT_EQ(load_ok(grey_png(1, 1, [](auto, auto) { return 0; }), "jpg", std::nullopt).format, ImageFormat::Png);
+  EXPECT_EQ(load_ok(grey_png(1, 1, [](auto, auto) { return 0; }), "jpg", std::nullopt).format,
+            ImageFormat::Png);
 }
 
 TEST(LoadImage, ExtensionTable) {
   const std::pair<const char*, ImageFormat> table[] = {
-      {"png", ImageFormat::Png},   {"jpg", ImageFormat::Jpeg},  {"jpe", ImageFormat::Jpeg},  {"jpeg", ImageFormat::Jpeg},
-      {"jfif", ImageFormat::Jpeg}, {"tif", ImageFormat::Tiff},  {"tiff", ImageFormat::Tiff}, {"webp", ImageFormat::WebP},
-      {"gif", ImageFormat::Gif},   {"bmp", ImageFormat::Bmp},   {"dib", ImageFormat::Bmp},   {"tga", ImageFormat::Tga},
-      {"icb", ImageFormat::Tga},   {"vda", ImageFormat::Tga},   {"exr", ImageFormat::Exr},   {"hdr", ImageFormat::Hdr},
-      {"pic", ImageFormat::Hdr},   {"hif", ImageFormat::Heif},  {"heic", ImageFormat::Heif}, {"heif", ImageFormat::Heif},
-      {"avci", ImageFormat::Heif}, {"psd", ImageFormat::Psd},   {"psb", ImageFormat::Psd},
+      {"png", ImageFormat::Png},   {"jpg", ImageFormat::Jpeg},  {"jpe", ImageFormat::Jpeg},
+      {"jpeg", ImageFormat::Jpeg}, {"jfif", ImageFormat::Jpeg}, {"tif", ImageFormat::Tiff},
+      {"tiff", ImageFormat::Tiff}, {"webp", ImageFormat::WebP}, {"gif", ImageFormat::Gif},
+      {"bmp", ImageFormat::Bmp},   {"dib", ImageFormat::Bmp},   {"tga", ImageFormat::Tga},
+      {"icb", ImageFormat::Tga},   {"vda", ImageFormat::Tga},   {"exr", ImageFormat::Exr},
+      {"hdr", ImageFormat::Hdr},   {"pic", ImageFormat::Hdr},   {"hif", ImageFormat::Heif},
+      {"heic", ImageFormat::Heif}, {"heif", ImageFormat::Heif}, {"avci", ImageFormat::Heif},
+      {"psd", ImageFormat::Psd},   {"psb", ImageFormat::Psd},
   };
   for (const auto& [ext, format] : table) EXPECT_EQ(format_for_extension(ext), format) << ext;
-  for (const char* ext : {"", "vst", "JPG", "avif", "raw"}) EXPECT_EQ(format_for_extension(ext), std::nullopt) << ext;
+  for (const char* ext : {"", "vst", "JPG", "avif", "raw"})
+    EXPECT_EQ(format_for_extension(ext), std::nullopt) << ext;
 }
 
 TEST(LoadImage, DecoderFailuresAreCarried) {
@@ -188,11 +207,13 @@ TEST(LoadImage, DecoderFailuresAreCarried) {
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, ImageLoadError::Kind::DecodeFailed);
   EXPECT_EQ(r.error().image.kind, ImageError::Kind::Damaged);
-  EXPECT_TRUE(r.error().message().starts_with("the picture could not be read: the image is damaged: "));
+  EXPECT_TRUE(
+      r.error().message().starts_with("the picture could not be read: the image is damaged: "));
 
   auto big = load_image(make_png(300'001, 1, 8, 0, Bytes(8, 0)), "", 1024);
   ASSERT_FALSE(big);
-  EXPECT_EQ(big.error(), ImageLoadError::decode_failed(ImageError::too_large("one side is longer than allowed")));
+  EXPECT_EQ(big.error(), ImageLoadError::decode_failed(
+                             ImageError::too_large("one side is longer than allowed")));
 }
 
 TEST(LoadImage, ResultTheMachineCannotHoldIsTooLarge) {
@@ -201,7 +222,8 @@ TEST(LoadImage, ResultTheMachineCannotHoldIsTooLarge) {
   auto r = load_image(png, "", std::nullopt);
   detail::set_available_memory_for_testing(std::nullopt);
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), ImageLoadError::decode_failed(ImageError::too_large("decoded pixels exceed the memory limit")));
+  EXPECT_EQ(r.error(), ImageLoadError::decode_failed(
+                           ImageError::too_large("decoded pixels exceed the memory limit")));
 }
 
 TEST(LoadImage, IntoSharedPixelsKeepsTheFloatsAndDropsTheBlocks) {
@@ -220,19 +242,23 @@ TEST(LoadImage, IntoSharedPixelsKeepsTheFloatsAndDropsTheBlocks) {
 }
 
 TEST(LoadImage, BoundedJpegIsDecodedScaledAndReducedExactly) {
-  if (!testing::have_tool("convert") || !testing::have_tool("exiftool")) GTEST_SKIP() << "convert or exiftool is missing";
+  if (!testing::have_tool("convert") || !testing::have_tool("exiftool"))
+    GTEST_SKIP() << "convert or exiftool is missing";
   base::testing::TempFolder dir;
   const auto path = dir / "big.jpg";
-  ASSERT_TRUE(testing::run({"convert", "-size", "6000x4000", "xc:#808080", "-quality", "95", path.string()}));
+  ASSERT_TRUE(testing::run(
+      {"convert", "-size", "6000x4000", "xc:#808080", "-quality", "95", path.string()}));
   const Bytes plain = testing::read_file(path);
   const LoadedImage img = load_ok(plain, "jpg", 1024);  // f = 6: decoded at 1/2, then 3 × 3 blocks
   EXPECT_EQ(img.width, 1000u);
   EXPECT_EQ(img.height, 667u);
   EXPECT_EQ(img.source_width, 6000u);
   EXPECT_EQ(img.source_height, 4000u);
-  EXPECT_TRUE(std::all_of(img.pixels.begin(), img.pixels.end(), [](float v) { return std::abs(v - 0.2158605f) < 0.003f; }));
+  EXPECT_TRUE(std::all_of(img.pixels.begin(), img.pixels.end(),
+                          [](float v) { return std::abs(v - 0.2158605f) < 0.003f; }));
 
-  ASSERT_TRUE(testing::run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", path.string()}));
+  ASSERT_TRUE(
+      testing::run({"exiftool", "-q", "-overwrite_original", "-Orientation#=6", path.string()}));
   const LoadedImage turned = load_ok(testing::read_file(path), "jpg", 1024);
   EXPECT_EQ(turned.width, 667u);
   EXPECT_EQ(turned.height, 1000u);
@@ -248,7 +274,8 @@ class SwapTransform final : public ColourTransform {
   SwapTransform(std::uint32_t channels, bool fail) : channels_(channels), fail_(fail) {}
   bool apply(std::span<const float> in, std::span<float> out) const override {
     calls.fetch_add(1);
-    if (fail_ || in.size() % channels_ != 0 || out.size() != in.size() / channels_ * 3) return false;
+    if (fail_ || in.size() % channels_ != 0 || out.size() != in.size() / channels_ * 3)
+      return false;
     for (std::size_t p = 0; p < out.size() / 3; ++p) {
       out[p * 3 + 0] = in[p * channels_ + 2];
       out[p * 3 + 1] = in[p * channels_ + 1];
@@ -272,9 +299,12 @@ class FakeProfiles final : public ColourProfiles {
   mutable std::optional<SourceProfile> asked;
   mutable std::uint32_t asked_channels = 0;
 
-  std::optional<ProfileSpace> profile_space(std::span<const std::uint8_t>) const override { return embedded_space; }
+  std::optional<ProfileSpace> profile_space(std::span<const std::uint8_t>) const override {
+    return embedded_space;
+  }
   bool has_system_cmyk() const override { return system_cmyk; }
-  std::unique_ptr<ColourTransform> make_srgb_transform(SourceProfile source, std::span<const std::uint8_t>,
+  std::unique_ptr<ColourTransform> make_srgb_transform(SourceProfile source,
+                                                       std::span<const std::uint8_t>,
                                                        std::uint32_t channels) const override {
     asked = source;
     asked_channels = channels;
@@ -312,7 +342,8 @@ TEST(LoadImageColour, EmbeddedRgbProfileIsUsed) {
 }
 
 TEST(LoadImageColour, UnreadableOrMismatchedProfileMeansSrgb) {
-  for (const auto space : {std::optional<ProfileSpace>{}, std::optional{ProfileSpace::Cmyk}, std::optional{ProfileSpace::Gray}}) {
+  for (const auto space : {std::optional<ProfileSpace>{}, std::optional{ProfileSpace::Cmyk},
+                           std::optional{ProfileSpace::Gray}}) {
     FakeProfiles profiles;
     profiles.embedded_space = space;
     auto r = load_image(png_with_profile(), "", std::nullopt, profiles);
@@ -354,7 +385,8 @@ TEST(LoadImageColour, GreyIsNeverConverted) {
 }
 
 // A decoded CMYK or Lab picture, as the PSD reader hands them on: 2 × 1, 8-bit.
-detail::ReducedDecode decoded(ColourModel colour, std::vector<std::uint8_t> samples, bool embedded) {
+detail::ReducedDecode decoded(ColourModel colour, std::vector<std::uint8_t> samples,
+                              bool embedded) {
   detail::ReducedDecode d;
   d.image.pixels.samples = Samples(std::move(samples));
   d.image.pixels.width = 2;
@@ -378,10 +410,14 @@ TEST(LoadImageColour, CmykAndLabSources) {
     std::uint32_t channels;
   };
   const Case cases[] = {
-      {"cmyk with its own profile", ColourModel::Cmyk, true, ProfileSpace::Cmyk, true, SourceProfile::Embedded, 4},
-      {"cmyk with an rgb profile, system profile there", ColourModel::Cmyk, true, ProfileSpace::Rgb, true, SourceProfile::SystemCmyk, 4},
-      {"cmyk without profile, no system profile", ColourModel::Cmyk, false, std::nullopt, false, SourceProfile::GenericCmyk, 4},
-      {"lab ignores its embedded profile", ColourModel::Lab, true, ProfileSpace::Lab, false, SourceProfile::LabD50, 3},
+      {"cmyk with its own profile", ColourModel::Cmyk, true, ProfileSpace::Cmyk, true,
+       SourceProfile::Embedded, 4},
+      {"cmyk with an rgb profile, system profile there", ColourModel::Cmyk, true, ProfileSpace::Rgb,
+       true, SourceProfile::SystemCmyk, 4},
+      {"cmyk without profile, no system profile", ColourModel::Cmyk, false, std::nullopt, false,
+       SourceProfile::GenericCmyk, 4},
+      {"lab ignores its embedded profile", ColourModel::Lab, true, ProfileSpace::Lab, false,
+       SourceProfile::LabD50, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -410,14 +446,15 @@ TEST(LoadImageColour, CmykAndLabRowsTheTransformFailsOnAreMidGrey) {
   for (const ColourModel colour : {ColourModel::Cmyk, ColourModel::Lab}) {
     FakeProfiles profiles;
     profiles.rows_fail = true;
-    auto r = detail::linearise(decoded(colour, std::vector<std::uint8_t>(colour == ColourModel::Cmyk ? 8 : 6, 9), false),
-                               std::nullopt, profiles);
+    auto r = detail::linearise(
+        decoded(colour, std::vector<std::uint8_t>(colour == ColourModel::Cmyk ? 8 : 6, 9), false),
+        std::nullopt, profiles);
     ASSERT_TRUE(r);
     for (float v : r->pixels) EXPECT_EQ(v, table_entry(128));  // 0.5 encoded
   }
   // Without colour management these cannot be converted at all.
-  auto r = detail::linearise(decoded(ColourModel::Cmyk, std::vector<std::uint8_t>(8, 9), false), std::nullopt,
-                             colour_profiles());
+  auto r = detail::linearise(decoded(ColourModel::Cmyk, std::vector<std::uint8_t>(8, 9), false),
+                             std::nullopt, colour_profiles());
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, ImageLoadError::Kind::ColourFailed);
 }

@@ -49,9 +49,9 @@ TEST(Orientation, AllEightOnALabelledPicture) {
     const char* expected;
   };
   const Case cases[] = {
-      {0, "ABC/DEF"},          {1, "ABC/DEF"},     {2, "CBA/FED"},     {3, "FED/CBA"},
-      {4, "DEF/ABC"},          {5, "AD/BE/CF"},    {6, "DA/EB/FC"},    {7, "FC/EB/DA"},
-      {8, "CF/BE/AD"},         {9, "ABC/DEF"},     {65535, "ABC/DEF"},
+      {0, "ABC/DEF"},  {1, "ABC/DEF"},  {2, "CBA/FED"},     {3, "FED/CBA"},
+      {4, "DEF/ABC"},  {5, "AD/BE/CF"}, {6, "DA/EB/FC"},    {7, "FC/EB/DA"},
+      {8, "CF/BE/AD"}, {9, "ABC/DEF"},  {65535, "ABC/DEF"},
   };
   struct Layout {
     const char* name;
@@ -87,14 +87,22 @@ TEST(Orientation, AllEightOnALabelledPicture) {
 std::pair<std::uint32_t, std::uint32_t> place(std::uint16_t o, std::uint32_t x, std::uint32_t y,
                                               std::uint32_t w, std::uint32_t h) {
   switch (o) {
-    case 2: return {w - 1 - x, y};
-    case 3: return {w - 1 - x, h - 1 - y};
-    case 4: return {x, h - 1 - y};
-    case 5: return {y, x};
-    case 6: return {h - 1 - y, x};
-    case 7: return {h - 1 - y, w - 1 - x};
-    case 8: return {y, w - 1 - x};
-    default: return {x, y};
+    case 2:
+      return {w - 1 - x, y};
+    case 3:
+      return {w - 1 - x, h - 1 - y};
+    case 4:
+      return {x, h - 1 - y};
+    case 5:
+      return {y, x};
+    case 6:
+      return {h - 1 - y, x};
+    case 7:
+      return {h - 1 - y, w - 1 - x};
+    case 8:
+      return {y, w - 1 - x};
+    default:
+      return {x, y};
   }
 }
 

@@ -24,10 +24,14 @@ using Kind = ImageLoadError::Kind;
 
 TEST(PictureFile, LowercaseExtension) {
   const std::pair<std::string, std::string> cases[] = {
-      {"IMG.JPG", "jpg"},       {"a.b.TIFF", "tiff"},       {".hidden", ""},        {"noext", ""},
-      {"name.", ""},            {"..", ""},                 {".", ""},              {"dir/..", ""},
-      {"dir.d/file", ""},       {"dir/file.PnG", "png"},    {"/a/b.c/", "c"},       {"..jpg", "jpg"},
-      {"x.\xff\xfe", ""},       {"x.J\xc3\x89PG", "j\xc3\x89pg"},                   {"", ""},
+      {"IMG.JPG", "jpg"}, {"a.b.TIFF", "tiff"},
+      {".hidden", ""},    {"noext", ""},
+      {"name.", ""},      {"..", ""},
+      {".", ""},          {"dir/..", ""},
+      {"dir.d/file", ""}, {"dir/file.PnG", "png"},
+      {"/a/b.c/", "c"},   {"..jpg", "jpg"},
+      {"x.\xff\xfe", ""}, {"x.J\xc3\x89PG", "j\xc3\x89pg"},
+      {"", ""},
   };
   for (const auto& [path, expected] : cases) EXPECT_EQ(lowercase_extension(path), expected) << path;
 }
@@ -61,7 +65,13 @@ TEST_F(ReadImageBytes, CameraRawIsRefusedByItsNameAlone) {
 TEST_F(ReadImageBytes, RawDataNamedJpgIsWhatItsBytesSay) {
   // A TIFF structure, as most raw files are, named as a JPEG.
   testing::TiffBuilder t(false);
-  t.long_(0, 256, 1).long_(0, 257, 1).short_(0, 258, 8).short_(0, 262, 1).long_(0, 273, 8).long_(0, 278, 1).long_(0, 279, 1);
+  t.long_(0, 256, 1)
+      .long_(0, 257, 1)
+      .short_(0, 258, 8)
+      .short_(0, 262, 1)
+      .long_(0, 273, 8)
+      .long_(0, 278, 1)
+      .long_(0, 279, 1);
   testing::write_file(dir_ / "photo.jpg", t.build().bytes);
   auto bytes = read_image_bytes(dir_ / "photo.jpg");
   ASSERT_TRUE(bytes);

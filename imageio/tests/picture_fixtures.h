@@ -60,8 +60,9 @@ struct PngChunk {
 
 // A PNG of the given IHDR whose IDAT holds `raw` (filter bytes included) deflated; `extra`
 // chunks go between IHDR and IDAT.
-inline Bytes make_png(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colour,
-                      const Bytes& raw, const std::vector<PngChunk>& extra = {}) {
+inline Bytes make_png(std::uint32_t width, std::uint32_t height, std::uint8_t depth,
+                      std::uint8_t colour, const Bytes& raw,
+                      const std::vector<PngChunk>& extra = {}) {
   Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
   Bytes ihdr;
   put_be32(ihdr, width);

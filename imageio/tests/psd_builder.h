@@ -26,9 +26,15 @@ inline void be64(Bytes& b, std::uint64_t v) {
   be32(b, std::uint32_t(v >> 32));
   be32(b, std::uint32_t(v));
 }
-inline void text(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
-inline void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-inline void length(Bytes& b, std::uint64_t v, bool psb) { psb ? be64(b, v) : be32(b, std::uint32_t(v)); }
+inline void text(Bytes& b, const std::string& s) {
+  b.insert(b.end(), s.begin(), s.end());
+}
+inline void append(Bytes& b, const Bytes& more) {
+  b.insert(b.end(), more.begin(), more.end());
+}
+inline void length(Bytes& b, std::uint64_t v, bool psb) {
+  psb ? be64(b, v) : be32(b, std::uint32_t(v));
+}
 
 // A Pascal string padded so that its whole length is a multiple of pad.
 inline void pascal(Bytes& b, const std::string& s, std::size_t pad) {
@@ -78,8 +84,8 @@ struct Layer {
   std::vector<std::pair<std::int16_t, Bytes>> channels;  // id and channel data
   std::string blend_signature = "8BIM";
   std::string name = "Layer";
-  std::optional<Bytes> mask;  // the mask data after its length
-  std::vector<Bytes> blocks;  // whole tagged blocks (see block)
+  std::optional<Bytes> mask;                  // the mask data after its length
+  std::vector<Bytes> blocks;                  // whole tagged blocks (see block)
   std::optional<std::uint32_t> extra_length;  // a false extra data length
 };
 
@@ -135,7 +141,8 @@ inline Bytes layer_section(const Bytes& info, bool psb = false, const Bytes& glo
 
 // Mask data: the rectangle, default colour, flags and (for `real`) the real flags, background
 // and rectangle, padded as writers do.
-inline Bytes mask_data(const Rect& r, std::uint8_t flags = 0, std::optional<Rect> real = std::nullopt,
+inline Bytes mask_data(const Rect& r, std::uint8_t flags = 0,
+                       std::optional<Rect> real = std::nullopt,
                        std::optional<std::uint8_t> parameters = std::nullopt) {
   Bytes b;
   rect(b, r);
@@ -163,9 +170,9 @@ struct Document {
   std::uint16_t depth = 8;
   std::uint16_t mode = 3;
   Bytes mode_data;
-  Bytes resources;               // the resource section's content
-  std::optional<Bytes> layers;   // the layer and mask section's content; none: length 0
-  Bytes merged;                  // from the compression word on
+  Bytes resources;              // the resource section's content
+  std::optional<Bytes> layers;  // the layer and mask section's content; none: length 0
+  Bytes merged;                 // from the compression word on
   std::string signature = "8BPS";
 
   bool psb() const { return version == 2; }
@@ -216,7 +223,8 @@ inline Bytes packbits(const std::uint8_t* row, std::size_t n) {
     }
     std::size_t lit = 0;
     while (i + lit < n && lit < 128) {
-      if (i + lit + 2 < n && row[i + lit] == row[i + lit + 1] && row[i + lit] == row[i + lit + 2]) break;
+      if (i + lit + 2 < n && row[i + lit] == row[i + lit + 1] && row[i + lit] == row[i + lit + 2])
+        break;
       ++lit;
     }
     out.push_back(std::uint8_t(lit - 1));
@@ -234,7 +242,8 @@ inline Bytes merged_rle(const Planes& planes, std::uint32_t height, bool psb) {
     for (std::uint32_t r = 0; r < height; ++r) rows.push_back(packbits(p.data() + r * row, row));
   Bytes b;
   be16(b, 1);
-  for (const Bytes& r : rows) psb ? be32(b, std::uint32_t(r.size())) : be16(b, std::uint32_t(r.size()));
+  for (const Bytes& r : rows)
+    psb ? be32(b, std::uint32_t(r.size())) : be16(b, std::uint32_t(r.size()));
   for (const Bytes& r : rows) append(b, r);
   return b;
 }
@@ -249,8 +258,8 @@ inline Bytes deflate(const Bytes& raw) {
 
 // Zip merged data, the rows of every plane in one zlib stream; with prediction each row holds
 // differences (8 and 16 bit per sample, 32 bit per byte of the sample planes of the row).
-inline Bytes merged_zip(const Planes& planes, std::uint32_t height, std::uint32_t width, std::uint16_t depth,
-                        bool predicted) {
+inline Bytes merged_zip(const Planes& planes, std::uint32_t height, std::uint32_t width,
+                        std::uint16_t depth, bool predicted) {
   const std::size_t bps = depth / 8;
   const std::size_t row = std::size_t{width} * bps;
   Bytes raw;

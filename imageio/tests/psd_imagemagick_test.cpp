@@ -37,7 +37,14 @@ std::vector<Case> cases() {
       all.push_back({"grey", "Gray", depth, psb, false, "gray", ColourModel::Gray});
       all.push_back({"rgb with alpha", "sRGB", depth, psb, true, "rgba", ColourModel::Rgb});
     }
-  all.push_back({"uncompressed rgb", "sRGB", 8, false, false, "rgb", ColourModel::Rgb, {"-compress", "none"}});
+  all.push_back({"uncompressed rgb",
+                 "sRGB",
+                 8,
+                 false,
+                 false,
+                 "rgb",
+                 ColourModel::Rgb,
+                 {"-compress", "none"}});
   return all;
 }
 
@@ -48,21 +55,27 @@ TEST(PsdImageMagick, DocumentsMatchTheirSourcePixels) {
   // runs and literals both occur; the translucent one fades to 20 % at the bottom.
   const std::string source = (dir / "source.png").string();
   const std::string translucent = (dir / "translucent.png").string();
-  ASSERT_TRUE(testing::run({"convert", "-size", "23x17", "gradient:#ff2000-#0030ff", "-fill", "#33cc66", "-draw",
-                            "rectangle 2,3 9,8", "-depth", "16", source}));
-  ASSERT_TRUE(testing::run({"convert", "-size", "23x17", "gradient:rgba(255,200,0,1)-rgba(0,40,255,0.2)", "-depth",
-                            "16", translucent}));
+  ASSERT_TRUE(testing::run({"convert", "-size", "23x17", "gradient:#ff2000-#0030ff", "-fill",
+                            "#33cc66", "-draw", "rectangle 2,3 9,8", "-depth", "16", source}));
+  ASSERT_TRUE(
+      testing::run({"convert", "-size", "23x17", "gradient:rgba(255,200,0,1)-rgba(0,40,255,0.2)",
+                    "-depth", "16", translucent}));
   for (const Case& c : cases()) {
-    SCOPED_TRACE(::testing::Message() << c.name << ", " << c.depth << " bit, " << (c.psb ? "PSB" : "PSD"));
+    SCOPED_TRACE(::testing::Message()
+                 << c.name << ", " << c.depth << " bit, " << (c.psb ? "PSB" : "PSD"));
     const std::string from = c.alpha ? translucent : source;
     const std::string file = (dir / (std::string("doc.") + (c.psb ? "psb" : "psd"))).string();
-    std::vector<std::string> make = {"convert", from, "-colorspace", c.colourspace, "-depth", std::to_string(c.depth),
-                                     "-units", "PixelsPerInch", "-density", "300"};
+    std::vector<std::string> make = {"convert",     from,
+                                     "-colorspace", c.colourspace,
+                                     "-depth",      std::to_string(c.depth),
+                                     "-units",      "PixelsPerInch",
+                                     "-density",    "300"};
     make.insert(make.end(), c.options.begin(), c.options.end());
     make.push_back((c.psb ? "PSB:" : "PSD:") + file);
     ASSERT_TRUE(testing::run(make));
-    const auto reference = testing::run({"convert", from, "-colorspace", c.colourspace, "-depth",
-                                         std::to_string(c.depth), "-endian", "MSB", std::string(c.raw) + ":-"});
+    const auto reference =
+        testing::run({"convert", from, "-colorspace", c.colourspace, "-depth",
+                      std::to_string(c.depth), "-endian", "MSB", std::string(c.raw) + ":-"});
     ASSERT_TRUE(reference);
 
     const Bytes bytes = testing::read_file(file);
@@ -81,11 +94,13 @@ TEST(PsdImageMagick, DocumentsMatchTheirSourcePixels) {
     std::size_t mismatches = 0;
     for (std::size_t i = 0; i < px.samples.size(); ++i) {
       std::uint32_t want = per_sample == 1 ? std::uint8_t(ref[i])
-                                           : std::uint32_t(std::uint8_t(ref[2 * i])) << 8 | std::uint8_t(ref[2 * i + 1]);
+                                           : std::uint32_t(std::uint8_t(ref[2 * i])) << 8 |
+                                                 std::uint8_t(ref[2 * i + 1]);
       const std::uint32_t full = c.depth == 8 ? 255 : 65535;
       if (c.colour == ColourModel::Cmyk) want = full - want;
       const std::uint32_t got = per_sample == 1 ? px.samples.u8()[i] : px.samples.u16()[i];
-      if (got != want && ++mismatches <= 3) ADD_FAILURE() << "sample " << i << ": " << got << " instead of " << want;
+      if (got != want && ++mismatches <= 3)
+        ADD_FAILURE() << "sample " << i << ": " << got << " instead of " << want;
     }
     EXPECT_EQ(mismatches, 0u);
     // ImageMagick writes 300 dots per inch as 300 + 1/65536.

@@ -27,9 +27,13 @@ psd::Header canvas(std::uint16_t version = 1) {
   return h;
 }
 
-Bytes luni(const std::vector<std::uint16_t>& units) { return b::block("luni", b::unicode(units)); }
+Bytes luni(const std::vector<std::uint16_t>& units) {
+  return b::block("luni", b::unicode(units));
+}
 
-std::string bytes_of(psd::ByteSpan s) { return std::string(s.begin(), s.end()); }
+std::string bytes_of(psd::ByteSpan s) {
+  return std::string(s.begin(), s.end());
+}
 
 TEST(PsdLayers, RecordsHoldTheirFieldsChannelsAndMasks) {
   b::Layer first;
@@ -97,15 +101,29 @@ TEST(PsdLayers, NamesFromPascalStringsAndLuni) {
   const std::string fffd = "\xEF\xBF\xBD";
   const Case cases[] = {
       {"plain", "Sky", {}, "Sky"},
-      {"invalid UTF-8 replaced", "a\xFF" "b\xE2\x82" "c\xF0\x9F\x98\x80", {}, "a" + fffd + "b" + fffd + fffd + "c\xF0\x9F\x98\x80"},
-      {"overlong and surrogate bytes", "\xC0\xAF\xED\xA0\x80", {}, fffd + fffd + fffd + fffd + fffd},
+      {"invalid UTF-8 replaced",
+       "a\xFF"
+       "b\xE2\x82"
+       "c\xF0\x9F\x98\x80",
+       {},
+       "a" + fffd + "b" + fffd + fffd + "c\xF0\x9F\x98\x80"},
+      {"overlong and surrogate bytes",
+       "\xC0\xAF\xED\xA0\x80",
+       {},
+       fffd + fffd + fffd + fffd + fffd},
       {"luni replaces, trailing NULs go", "old", {luni({'N', 0xE9, 0, 0})}, "N\xC3\xA9"},
       {"only the first luni", "old", {luni({'A'}), luni({'B'})}, "A"},
       {"surrogate pair", "old", {luni({0xD83D, 0xDE00})}, "\xF0\x9F\x98\x80"},
       {"unpaired surrogates", "old", {luni({0xD83D, 'x', 0xDE00})}, fffd + "x" + fffd},
       {"high surrogate at the end", "old", {luni({'y', 0xD800})}, "y" + fffd},
-      {"65536 units are read", "old", {luni(std::vector<std::uint16_t>(65536, 'z'))}, std::string(65536, 'z')},
-      {"65537 units keep the Pascal name", "old", {luni(std::vector<std::uint16_t>(65537, 'z'))}, "old"},
+      {"65536 units are read",
+       "old",
+       {luni(std::vector<std::uint16_t>(65536, 'z'))},
+       std::string(65536, 'z')},
+      {"65537 units keep the Pascal name",
+       "old",
+       {luni(std::vector<std::uint16_t>(65537, 'z'))},
+       "old"},
       {"a cut luni keeps the Pascal name", "old", {b::block("luni", {0, 0, 0, 5, 0, 'a'})}, "old"},
   };
   for (const Case& c : cases) {
@@ -144,7 +162,8 @@ TEST(PsdLayers, TaggedBlockListsStopPadAndRefuse) {
   Bytes past = b::block("abcd", {1, 2, 3});
   past[11] = 4;
   EXPECT_EQ(read(past).error(), ImageError::damaged("a layer block runs past its section"));
-  EXPECT_EQ(read(b::block("abcd", Bytes(11, 1)), 10).error(), ImageError::too_large("a layer block is larger than allowed"));
+  EXPECT_EQ(read(b::block("abcd", Bytes(11, 1)), 10).error(),
+            ImageError::too_large("a layer block is larger than allowed"));
   Bytes many;
   for (int i = 0; i < 4096; ++i) b::append(many, b::block("abcd", {}));
   EXPECT_EQ(read(many)->size(), 4096u);
@@ -155,7 +174,8 @@ TEST(PsdLayers, TaggedBlockListsStopPadAndRefuse) {
 // A layer with this rectangle, or mask data, in a 3 × 2 RGB document.
 Bytes document_with(const b::Layer& layer, std::int16_t count = 1) {
   b::Document d;
-  d.layers = b::layer_section(b::layer_info(count, std::vector<b::Layer>(count < 0 ? -count : count, layer)));
+  d.layers = b::layer_section(
+      b::layer_info(count, std::vector<b::Layer>(count < 0 ? -count : count, layer)));
   d.merged = b::merged_raw(b::Planes(3, Bytes(6, 1)));
   return d.build();
 }
@@ -210,33 +230,49 @@ TEST(PsdLayers, OneBadLayerRefusesTheDocument) {
     cut_channel = d.build();
   }
   const Case cases[] = {
-      {"five layers of four", document_with(b::Layer{}, -5), ImageError::too_large("more layers than allowed"), four_layers},
-      {"-32768 counts 32768", [] {
+      {"five layers of four", document_with(b::Layer{}, -5),
+       ImageError::too_large("more layers than allowed"), four_layers},
+      {"-32768 counts 32768",
+       [] {
          b::Document d;
          d.layers = b::layer_section({0x80, 0x00});
          d.merged = b::merged_raw(b::Planes(3, Bytes(6, 1)));
          return d.build();
-       }(), ImageError::too_large("more layers than allowed")},
-      {"57 channels", document_with(many_channels), ImageError::damaged("too many channels in a layer")},
+       }(),
+       ImageError::too_large("more layers than allowed")},
+      {"57 channels", document_with(many_channels),
+       ImageError::damaged("too many channels in a layer")},
       {"blend signature", document_with(blend), ImageError::damaged("bad blend mode signature")},
-      {"extra data past the section", document_with(long_extra), ImageError::damaged("a layer record runs past its section")},
+      {"extra data past the section", document_with(long_extra),
+       ImageError::damaged("a layer record runs past its section")},
       {"channel data past the section", cut_channel, ImageError::damaged("the file ends early")},
-      {"block past its room", document_with(block_past), ImageError::damaged("a layer block runs past its section")},
-      {"block above max_bytes", document_with(big_block), ImageError::too_large("a layer block is larger than allowed"), small},
-      {"far left", document_with(with_rect({0, -300001, 1, -300000})), ImageError::damaged("a layer lies far outside the canvas")},
-      {"far below", document_with(with_rect({300002, 0, 300003, 1})), ImageError::damaged("a layer lies far outside the canvas")},
-      {"far right", document_with(with_rect({0, 300002, 1, 300004})), ImageError::damaged("a layer lies far outside the canvas")},
-      {"wide layer", document_with(with_rect({0, 0, 1, 41})), ImageError::too_large("one side is longer than allowed"), small},
-      {"layer pixels", document_with(with_rect({0, 0, 11, 10})), ImageError::too_large("more pixels than allowed"), small},
+      {"block past its room", document_with(block_past),
+       ImageError::damaged("a layer block runs past its section")},
+      {"block above max_bytes", document_with(big_block),
+       ImageError::too_large("a layer block is larger than allowed"), small},
+      {"far left", document_with(with_rect({0, -300001, 1, -300000})),
+       ImageError::damaged("a layer lies far outside the canvas")},
+      {"far below", document_with(with_rect({300002, 0, 300003, 1})),
+       ImageError::damaged("a layer lies far outside the canvas")},
+      {"far right", document_with(with_rect({0, 300002, 1, 300004})),
+       ImageError::damaged("a layer lies far outside the canvas")},
+      {"wide layer", document_with(with_rect({0, 0, 1, 41})),
+       ImageError::too_large("one side is longer than allowed"), small},
+      {"layer pixels", document_with(with_rect({0, 0, 11, 10})),
+       ImageError::too_large("more pixels than allowed"), small},
       // 5 × 6 pixels × (3 colours + 1) × 1 byte = 120 > 100.
-      {"layer memory", document_with(with_rect({0, 0, 6, 5})), ImageError::too_large("decoded pixels exceed the memory limit"), small},
+      {"layer memory", document_with(with_rect({0, 0, 6, 5})),
+       ImageError::too_large("decoded pixels exceed the memory limit"), small},
       {"mask far outside", document_with(with_mask(b::mask_data({-300001, 0, -300000, 1}))),
        ImageError::damaged("a layer lies far outside the canvas")},
       // Masks count one byte per pixel: 11 × 10 is too many pixels, not too much memory.
-      {"mask pixels", document_with(with_mask(b::mask_data({0, 0, 11, 10}))), ImageError::too_large("more pixels than allowed"), small},
-      {"real mask side", document_with(with_mask(b::mask_data({0, 0, 1, 1}, 0, b::Rect{0, 0, 41, 1}))),
+      {"mask pixels", document_with(with_mask(b::mask_data({0, 0, 11, 10}))),
+       ImageError::too_large("more pixels than allowed"), small},
+      {"real mask side",
+       document_with(with_mask(b::mask_data({0, 0, 1, 1}, 0, b::Rect{0, 0, 41, 1}))),
        ImageError::too_large("one side is longer than allowed"), small},
-      {"mask data cut short", document_with(with_mask(Bytes(6, 0))), ImageError::damaged("the file ends early")},
+      {"mask data cut short", document_with(with_mask(Bytes(6, 0))),
+       ImageError::damaged("the file ends early")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

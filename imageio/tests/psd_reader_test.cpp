@@ -26,13 +26,18 @@ using detail::psd::ByteSpan;
 b::Document rgb_document() {
   b::Document d;
   b::Planes planes;
-  for (int c = 0; c < 3; ++c) planes.push_back(b::plane8(3, 2, [&](int x, int y) { return 10 * c + x + 3 * y; }));
+  for (int c = 0; c < 3; ++c)
+    planes.push_back(b::plane8(3, 2, [&](int x, int y) { return 10 * c + x + 3 * y; }));
   d.merged = b::merged_raw(planes);
   return d;
 }
 
-ImageError damaged(const char* text) { return ImageError::damaged(text); }
-ImageError too_large(const char* text) { return ImageError::too_large(text); }
+ImageError damaged(const char* text) {
+  return ImageError::damaged(text);
+}
+ImageError too_large(const char* text) {
+  return ImageError::too_large(text);
+}
 
 std::string describe(const base::Result<DecodedImage, ImageError>& r) {
   return r ? std::string("success") : r.error().message();
@@ -60,37 +65,60 @@ std::vector<FailureCase> header_cases() {
   DecodeLimits little_memory;
   little_memory.max_bytes = 5;
   cases.push_back({"three bytes", {'8', 'B', 'P'}, damaged("the file ends early")});
-  cases.push_back({"header cut short", Bytes(good.begin(), good.begin() + 20), damaged("the file ends early")});
-  cases.push_back({"signature", with([](b::Document& d) { d.signature = "8BPX"; }), damaged("not a PSD file")});
-  cases.push_back({"version 3", with([](b::Document& d) { d.version = 3; }), damaged("unknown PSD version")});
-  cases.push_back({"width 0", with([](b::Document& d) { d.width = 0; }), damaged("impossible canvas size")});
-  cases.push_back({"height 0", with([](b::Document& d) { d.height = 0; }), damaged("impossible canvas size")});
-  cases.push_back({"PSD 30001 wide", with([](b::Document& d) { d.width = 30001; }), damaged("impossible canvas size")});
-  cases.push_back({"PSB 300001 high", with([](b::Document& d) { d.version = 2; d.height = 300001; }),
+  cases.push_back(
+      {"header cut short", Bytes(good.begin(), good.begin() + 20), damaged("the file ends early")});
+  cases.push_back(
+      {"signature", with([](b::Document& d) { d.signature = "8BPX"; }), damaged("not a PSD file")});
+  cases.push_back(
+      {"version 3", with([](b::Document& d) { d.version = 3; }), damaged("unknown PSD version")});
+  cases.push_back(
+      {"width 0", with([](b::Document& d) { d.width = 0; }), damaged("impossible canvas size")});
+  cases.push_back(
+      {"height 0", with([](b::Document& d) { d.height = 0; }), damaged("impossible canvas size")});
+  cases.push_back({"PSD 30001 wide", with([](b::Document& d) { d.width = 30001; }),
                    damaged("impossible canvas size")});
-  cases.push_back({"no channels", with([](b::Document& d) { d.channels = 0; }), damaged("impossible channel count")});
-  cases.push_back({"57 channels", with([](b::Document& d) { d.channels = 57; }), damaged("impossible channel count")});
+  cases.push_back({"PSB 300001 high", with([](b::Document& d) {
+                     d.version = 2;
+                     d.height = 300001;
+                   }),
+                   damaged("impossible canvas size")});
+  cases.push_back({"no channels", with([](b::Document& d) { d.channels = 0; }),
+                   damaged("impossible channel count")});
+  cases.push_back({"57 channels", with([](b::Document& d) { d.channels = 57; }),
+                   damaged("impossible channel count")});
   for (const std::uint16_t mode : {0, 2, 5, 7, 10})
-    cases.push_back({"colour mode", with([&](b::Document& d) { d.mode = mode; }), ImageError::unsupported()});
+    cases.push_back(
+        {"colour mode", with([&](b::Document& d) { d.mode = mode; }), ImageError::unsupported()});
   for (const std::uint16_t depth : {1, 4, 24, 64})
-    cases.push_back({"depth", with([&](b::Document& d) { d.depth = depth; }), ImageError::unsupported()});
+    cases.push_back(
+        {"depth", with([&](b::Document& d) { d.depth = depth; }), ImageError::unsupported()});
   // The canvas is checked before the colour mode, the colour mode before the limits.
-  cases.push_back({"canvas before mode", with([](b::Document& d) { d.width = 0; d.mode = 2; }),
+  cases.push_back({"canvas before mode", with([](b::Document& d) {
+                     d.width = 0;
+                     d.mode = 2;
+                   }),
                    damaged("impossible canvas size")});
-  cases.push_back({"mode before limits", with([](b::Document& d) { d.mode = 2; }), ImageError::unsupported(), narrow});
+  cases.push_back({"mode before limits", with([](b::Document& d) { d.mode = 2; }),
+                   ImageError::unsupported(), narrow});
   cases.push_back({"too wide", good, too_large("one side is longer than allowed"), narrow});
   cases.push_back({"too many pixels", good, too_large("more pixels than allowed"), few_pixels});
-  cases.push_back({"too many bytes", good, too_large("decoded pixels exceed the memory limit"), little_memory});
-  cases.push_back({"mode data cut short", Bytes(good.begin(), good.begin() + 28), damaged("the file ends early")});
+  cases.push_back(
+      {"too many bytes", good, too_large("decoded pixels exceed the memory limit"), little_memory});
+  cases.push_back({"mode data cut short", Bytes(good.begin(), good.begin() + 28),
+                   damaged("the file ends early")});
   cases.push_back({"two channels in RGB", with([](b::Document& d) { d.channels = 2; }),
                    damaged("the merged image lacks colour channels")});
   cases.push_back({"merged image missing", with([](b::Document& d) { d.merged = {0}; }),
                    damaged("the merged image is missing")});
-  cases.push_back({"compression 4", with([](b::Document& d) { d.merged = {0, 4, 0, 0}; }),
+  cases.push_back({"compression 4", with([](b::Document& d) {
+                     d.merged = {0, 4, 0, 0};
+                   }),
                    damaged("unknown channel compression")});
-  cases.push_back({"raw channel cut short", with([](b::Document& d) { d.merged.resize(d.merged.size() - 1); }),
+  cases.push_back({"raw channel cut short",
+                   with([](b::Document& d) { d.merged.resize(d.merged.size() - 1); }),
                    damaged("short raw channel")});
-  cases.push_back({"RLE table cut short", with([](b::Document& d) { d.merged = {0, 1, 0, 2, 0, 2}; }),
+  cases.push_back({"RLE table cut short",
+                   with([](b::Document& d) { d.merged = {0, 1, 0, 2, 0, 2}; }),
                    damaged("short RLE table")});
   cases.push_back({"zip garbage", with([](b::Document& d) { d.merged = {0, 2, 1, 2, 3, 4, 5}; }),
                    damaged("broken zip channel data")});
@@ -98,7 +126,8 @@ std::vector<FailureCase> header_cases() {
     b::Planes planes(3, Bytes(6, 7));
     Bytes zip = b::merged_zip(planes, 2, 3, 8, false);
     zip.resize(zip.size() - 8);  // the stream stops inside the last channel
-    cases.push_back({"zip cut short", with([&](b::Document& d) { d.merged = zip; }), damaged("broken zip channel data")});
+    cases.push_back({"zip cut short", with([&](b::Document& d) { d.merged = zip; }),
+                     damaged("broken zip channel data")});
   }
   return cases;
 }
@@ -159,7 +188,8 @@ TEST(PsdReader, PackBitsSkipsHeader128AndLeftoverRowBytes) {
   // Row 0: a no-op header, then a literal of three; two bytes left over after the row is full
   // (a no-op and a stray literal header) still belong to the row. Row 1: one run. Row 2: a
   // no-op between two literals.
-  d.merged = rle_merged({{0x80, 0x02, 1, 2, 3, 0x80, 0x05}, {0xFE, 7}, {0x00, 4, 0x80, 0x01, 5, 6}});
+  d.merged =
+      rle_merged({{0x80, 0x02, 1, 2, 3, 0x80, 0x05}, {0xFE, 7}, {0x00, 4, 0x80, 0x01, 5, 6}});
   const auto r = read_psd(d.build(), {});
   ASSERT_TRUE(r) << describe(r);
   EXPECT_EQ(r->pixels.samples, Samples(std::vector<std::uint8_t>{1, 7, 4, 2, 7, 5, 3, 7, 6}));
@@ -180,10 +210,15 @@ Picture picture(std::uint16_t depth) {
   std::vector<std::uint16_t> v16;
   std::vector<float> v32;
   for (int c = 0; c < 4; ++c) {
-    if (depth == 8) p.planes.push_back(b::plane8(w, h, [&](int x, int y) { return value(c, x, y); }));
+    if (depth == 8)
+      p.planes.push_back(b::plane8(w, h, [&](int x, int y) { return value(c, x, y); }));
     // 16-bit neighbours that wrap around when differenced.
-    if (depth == 16) p.planes.push_back(b::plane16(w, h, [&](int x, int y) { return (value(c, x, y) * 4099 + x * 40000) % 65536; }));
-    if (depth == 32) p.planes.push_back(b::plane32(w, h, [&](int x, int y) { return float(value(c, x, y)) / 7.0f - 12.0f; }));
+    if (depth == 16)
+      p.planes.push_back(b::plane16(
+          w, h, [&](int x, int y) { return (value(c, x, y) * 4099 + x * 40000) % 65536; }));
+    if (depth == 32)
+      p.planes.push_back(
+          b::plane32(w, h, [&](int x, int y) { return float(value(c, x, y)) / 7.0f - 12.0f; }));
   }
   for (std::uint32_t y = 0; y < h; ++y)
     for (std::uint32_t x = 0; x < w; ++x)
@@ -202,7 +237,8 @@ TEST(PsdReader, EveryCompressionAndDepthGivesTheStoredSamples) {
   for (const std::uint16_t depth : {8, 16, 32}) {
     for (const bool psb : {false, true}) {
       for (const int compression : {0, 1, 2, 3}) {
-        SCOPED_TRACE(::testing::Message() << "depth " << depth << " psb " << psb << " compression " << compression);
+        SCOPED_TRACE(::testing::Message()
+                     << "depth " << depth << " psb " << psb << " compression " << compression);
         const Picture p = picture(depth);
         b::Document d;
         d.version = psb ? 2 : 1;
@@ -238,7 +274,8 @@ TEST(PsdReader, FloatInfinityAndNanReadAsZero) {
   d.depth = 32;
   d.width = 6;
   d.height = 1;
-  d.merged = b::merged_zip({b::plane32(6, 1, [&](int x, int) { return values[x]; })}, 1, 6, 32, true);
+  d.merged =
+      b::merged_zip({b::plane32(6, 1, [&](int x, int) { return values[x]; })}, 1, 6, 32, true);
   const auto r = read_psd(d.build(), {});
   ASSERT_TRUE(r) << describe(r);
   EXPECT_EQ(r->pixels.colour, ColourModel::Gray);
@@ -271,7 +308,9 @@ TEST(PsdReader, MergedAlphaFollowsTheLayerCount) {
       {"Lr16 positive at 32 bits", 32, deep("Lr16", 1), true},
       // Layer information with layers wins over the block.
       {"layers and Lr16", 16,
-       b::layer_section(b::layer_info(2, {layer, layer}), false, b::block("Lr16", b::layer_info(-1, {layer}))), false},
+       b::layer_section(b::layer_info(2, {layer, layer}), false,
+                        b::block("Lr16", b::layer_info(-1, {layer}))),
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -284,8 +323,10 @@ TEST(PsdReader, MergedAlphaFollowsTheLayerCount) {
     b::Planes planes;
     for (int k = 0; k < 4; ++k) {
       if (c.depth == 8) planes.push_back(b::plane8(2, 1, [&](int x, int) { return 10 * k + x; }));
-      if (c.depth == 16) planes.push_back(b::plane16(2, 1, [&](int x, int) { return 1000 * k + x; }));
-      if (c.depth == 32) planes.push_back(b::plane32(2, 1, [&](int x, int) { return float(k) + 0.5f * x; }));
+      if (c.depth == 16)
+        planes.push_back(b::plane16(2, 1, [&](int x, int) { return 1000 * k + x; }));
+      if (c.depth == 32)
+        planes.push_back(b::plane32(2, 1, [&](int x, int) { return float(k) + 0.5f * x; }));
     }
     d.merged = b::merged_rle(planes, 1, false);
     const auto r = read_psd(d.build(), {});
@@ -307,13 +348,15 @@ TEST(PsdReader, AlphaIsTheFirstExtraChannelAndLaterOnesAreIgnored) {
   d.width = 2;
   d.height = 1;
   b::Planes planes;
-  for (int k = 0; k < 6; ++k) planes.push_back(b::plane8(2, 1, [&](int x, int) { return 40 * k + x; }));
+  for (int k = 0; k < 6; ++k)
+    planes.push_back(b::plane8(2, 1, [&](int x, int) { return 40 * k + x; }));
   d.merged = b::merged_raw(planes);
   const auto r = read_psd(d.build(), {});
   ASSERT_TRUE(r) << describe(r);
   EXPECT_EQ(r->pixels.colour, ColourModel::Cmyk);
   EXPECT_TRUE(r->pixels.has_alpha);
-  EXPECT_EQ(r->pixels.samples, Samples(std::vector<std::uint8_t>{0, 40, 80, 120, 160, 1, 41, 81, 121, 161}));
+  EXPECT_EQ(r->pixels.samples,
+            Samples(std::vector<std::uint8_t>{0, 40, 80, 120, 160, 1, 41, 81, 121, 161}));
 }
 
 TEST(PsdReader, ColourModesAndLargeDocuments) {
@@ -321,8 +364,11 @@ TEST(PsdReader, ColourModesAndLargeDocuments) {
     std::uint16_t mode;
     std::uint16_t channels;
     ColourModel colour;
-  } cases[] = {{1, 1, ColourModel::Gray}, {8, 1, ColourModel::Gray}, {3, 3, ColourModel::Rgb},
-               {4, 4, ColourModel::Cmyk}, {9, 3, ColourModel::Lab}};
+  } cases[] = {{1, 1, ColourModel::Gray},
+               {8, 1, ColourModel::Gray},
+               {3, 3, ColourModel::Rgb},
+               {4, 4, ColourModel::Cmyk},
+               {9, 3, ColourModel::Lab}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     b::Document d;
@@ -360,7 +406,8 @@ TEST(PsdChannels, ParallelRunsMatchTheSequentialOrder) {
   header.channels = 3;
   b::Planes planes;
   for (int c = 0; c < 3; ++c)
-    planes.push_back(b::plane8(w, h, [&](int x, int y) { return (x / 5 == y % 7) ? 9 : (x * y + c * 17) % 251; }));
+    planes.push_back(b::plane8(
+        w, h, [&](int x, int y) { return (x / 5 == y % 7) ? 9 : (x * y + c * 17) % 251; }));
   const auto read = [&](const Bytes& merged, std::uint32_t rows_per_task, Samples& out) {
     auto samples = alloc_samples(SampleKind::U8, std::uint64_t{w} * h * 3, UINT64_MAX);
     out = std::move(*samples);
@@ -389,7 +436,7 @@ TEST(PsdChannels, ParallelRunsMatchTheSequentialOrder) {
     for (const Bytes& r : packed) b::append(m, r);
     return m;
   };
-  const Bytes too_long = {0x81, 1};   // a run of 128
+  const Bytes too_long = {0x81, 1};    // a run of 128
   const Bytes literal = {0x7F, 1, 2};  // a literal of 128 with 2 bytes
   const Bytes cut = {0x00, 1};         // one byte of 37
   const struct {
@@ -428,7 +475,8 @@ TEST(PsdChannels, RowReaderRefusesRowsPastTheLastAndShortBuffers) {
 // decode_image hands PSD bytes to the reader and passes its answer on unchanged: an EXIF block
 // that asks for a quarter turn turns nothing and stays as it is.
 TEST(PsdReader, DecodeImagePassesTheReadersAnswerOn) {
-  const Bytes exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
+  const Bytes exif = {'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3,
+                      0,   1,   0,  0, 0, 6, 0, 0, 0, 0, 0,    0,    0};
   ASSERT_EQ(parse_exif(exif).value().orientation, 6);
   b::Document d = rgb_document();
   b::append(d.resources, b::resource(1058, exif));
@@ -444,7 +492,8 @@ TEST(PsdReader, DecodeImagePassesTheReadersAnswerOn) {
   EXPECT_EQ(decoded->metadata.exif, exif);
   b::Document broken = rgb_document();
   broken.version = 7;
-  EXPECT_EQ(decode_image(broken.build(), ImageFormat::Psd, {}).error(), damaged("unknown PSD version"));
+  EXPECT_EQ(decode_image(broken.build(), ImageFormat::Psd, {}).error(),
+            damaged("unknown PSD version"));
 }
 
 // Resources: the section's records with their pad bytes, the size floor, the count limit.
@@ -480,7 +529,8 @@ TEST(PsdResources, KeepSkipAndStopRules) {
   for (int i = 0; i < 10000; ++i) b::append(many, b::resource(7, {}));
   EXPECT_EQ(detail::psd::read_image_resources(many, 10)->size(), 10000u);
   b::append(many, b::resource(7, {}));
-  EXPECT_EQ(detail::psd::read_image_resources(many, 10).error(), too_large("too many image resources"));
+  EXPECT_EQ(detail::psd::read_image_resources(many, 10).error(),
+            too_large("too many image resources"));
   // The count limit applies to kept resources only.
   Bytes skipped = many;
   skipped.resize(skipped.size() - 12);

@@ -11,8 +11,12 @@
 namespace imageio {
 namespace {
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-float from_bits(std::uint32_t b) { return std::bit_cast<float>(b); }
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+float from_bits(std::uint32_t b) {
+  return std::bit_cast<float>(b);
+}
 
 TEST(Samples, ConversionTablesAreBitExact) {
   struct Case {
@@ -45,10 +49,17 @@ TEST(Samples, ConversionTablesAreBitExact) {
     SCOPED_TRACE(c.name);
     Samples s;
     switch (c.kind) {
-      case SampleKind::U8: s = Samples(std::vector<std::uint8_t>{std::uint8_t(c.stored)}); break;
-      case SampleKind::U16: s = Samples(std::vector<std::uint16_t>{std::uint16_t(c.stored)}); break;
-      case SampleKind::F16: s = Samples(std::vector<Half>{Half{std::uint16_t(c.stored)}}); break;
-      case SampleKind::F32: break;
+      case SampleKind::U8:
+        s = Samples(std::vector<std::uint8_t>{std::uint8_t(c.stored)});
+        break;
+      case SampleKind::U16:
+        s = Samples(std::vector<std::uint16_t>{std::uint16_t(c.stored)});
+        break;
+      case SampleKind::F16:
+        s = Samples(std::vector<Half>{Half{std::uint16_t(c.stored)}});
+        break;
+      case SampleKind::F32:
+        break;
     }
     EXPECT_EQ(bits(sample_at(s, 0)), c.by_single);
     float out = -7.0f;
@@ -157,10 +168,17 @@ TEST(Samples, SetSampleRoundsClampsAndTruncates) {
     set_sample(s, 1, c.value);
     std::uint32_t got = 0;
     switch (c.kind) {
-      case SampleKind::U8: got = s.u8()[1]; break;
-      case SampleKind::U16: got = s.u16()[1]; break;
-      case SampleKind::F16: got = s.f16()[1].bits; break;
-      case SampleKind::F32: break;
+      case SampleKind::U8:
+        got = s.u8()[1];
+        break;
+      case SampleKind::U16:
+        got = s.u16()[1];
+        break;
+      case SampleKind::F16:
+        got = s.f16()[1].bits;
+        break;
+      case SampleKind::F32:
+        break;
     }
     EXPECT_EQ(got, c.stored);
     EXPECT_EQ(sample_at(s, 0), 0.0f);  // neighbours untouched
@@ -192,8 +210,10 @@ TEST(Samples, HalfConversionRoutesAgree) {
       for (float f : {lo, mid, std::nextafter(mid, 0.0f), std::nextafter(mid, hi * 2)}) same(f);
     }
   }
-  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 65521) same(from_bits(std::uint32_t(b)));
-  for (std::uint32_t b : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7F800001u, 0xFFFFFFFFu}) same(from_bits(b));
+  for (std::uint64_t b = 0; b < (std::uint64_t{1} << 32); b += 65521)
+    same(from_bits(std::uint32_t(b)));
+  for (std::uint32_t b : {0x7F800000u, 0xFF800000u, 0x7FC00000u, 0x7F800001u, 0xFFFFFFFFu})
+    same(from_bits(b));
 
   // The bulk route over halves agrees with the single one.
   std::vector<Half> halves(65536);
@@ -209,7 +229,8 @@ TEST(Samples, AllocRefusesBeyondTheByteLimit) {
   EXPECT_EQ(alloc_samples(SampleKind::U16, 50, 100).value().size(), 50u);
   auto refused = alloc_samples(SampleKind::U16, 51, 100);
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), "the image is too large: decoded pixels exceed the memory limit");
+  EXPECT_EQ(refused.error().message(),
+            "the image is too large: decoded pixels exceed the memory limit");
   EXPECT_EQ(alloc_samples(SampleKind::F32, 25, 100).value().kind(), SampleKind::F32);
   EXPECT_FALSE(alloc_samples(SampleKind::F32, 26, 100));
   // An overflowing byte count is refused by every limit but the largest.

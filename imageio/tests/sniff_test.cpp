@@ -15,7 +15,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 using namespace std::string_view_literals;
 
-Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes bytes_of(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 Bytes padded(std::string_view s, std::size_t n) {
   Bytes b = bytes_of(s);
@@ -24,9 +26,10 @@ Bytes padded(std::string_view s, std::size_t n) {
 }
 
 // An "ftyp" box of `box_size` with a major brand and compatible brands from offset 16.
-Bytes ftyp(std::uint32_t box_size, std::string_view major, const std::vector<std::string>& compatible) {
-  Bytes b = {std::uint8_t(box_size >> 24), std::uint8_t(box_size >> 16), std::uint8_t(box_size >> 8),
-             std::uint8_t(box_size)};
+Bytes ftyp(std::uint32_t box_size, std::string_view major,
+           const std::vector<std::string>& compatible) {
+  Bytes b = {std::uint8_t(box_size >> 24), std::uint8_t(box_size >> 16),
+             std::uint8_t(box_size >> 8), std::uint8_t(box_size)};
   for (char c : std::string_view("ftyp")) b.push_back(std::uint8_t(c));
   for (char c : major) b.push_back(std::uint8_t(c));
   b.insert(b.end(), {0, 0, 0, 0});  // minor version

@@ -21,7 +21,7 @@ class TiffBuilder {
 
   struct Built {
     std::vector<std::uint8_t> bytes;
-    std::vector<std::uint32_t> ifd_offset;                // per directory
+    std::vector<std::uint32_t> ifd_offset;                 // per directory
     std::vector<std::vector<std::uint32_t>> value_offset;  // per directory, per entry
   };
 

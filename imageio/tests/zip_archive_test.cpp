@@ -89,7 +89,8 @@ TEST(ZipArchive, ReadsArchivesWrittenByPython) {
 }
 
 TEST(ZipArchive, ReadsEveryMethodAndZip64) {
-  Bytes text = z::bytes_of("the quick brown fox jumps over the lazy dog, again and again and again");
+  Bytes text =
+      z::bytes_of("the quick brown fox jumps over the lazy dog, again and again and again");
   z::Archive a;
   a.entries = {{"stored", text, 0}, {"deflated", text, 8}, {"zstd", text, 93}, {"zip64", text, 93}};
   a.entries[3].zip64 = true;
@@ -156,10 +157,14 @@ TEST(ZipArchive, RefusesBrokenStructure) {
       {"empty", {}, "no end of central directory record"},
       {"too short", Bytes(21, 0), "no end of central directory record"},
       {"no end record", Bytes(100, 'P'), "no end of central directory record"},
-      {"comment past the end", patched(end_record + 20, {5, 0}), "no end of central directory record"},
-      {"directory past the end record", patched(end_record + 16, {40, 0, 0, 0}), "the central directory lies outside the archive"},
-      {"directory larger than the archive", patched(end_record + 12, {0, 1, 0, 0}), "the central directory lies outside the archive"},
-      {"more entries than room", more_entries.build(), "the central directory is shorter than its entries"},
+      {"comment past the end", patched(end_record + 20, {5, 0}),
+       "no end of central directory record"},
+      {"directory past the end record", patched(end_record + 16, {40, 0, 0, 0}),
+       "the central directory lies outside the archive"},
+      {"directory larger than the archive", patched(end_record + 12, {0, 1, 0, 0}),
+       "the central directory lies outside the archive"},
+      {"more entries than room", more_entries.build(),
+       "the central directory is shorter than its entries"},
       {"entry signature", cd_signature, "a central directory entry has a bad signature"},
       {"second disk", on_disk_one.build(), "the archive spans several disks"},
       {"entry on another disk", disk_entry.build(), "the archive spans several disks"},
@@ -196,7 +201,9 @@ TEST(ZipArchive, CountsEntriesBeforeReadingThem) {
 
 TEST(ZipArchive, EntriesThatCannotBeOpened) {
   z::Archive a;
-  a.entries = {{"encrypted", z::bytes_of("x"), 0, 1}, {"bzip2", z::bytes_of("x"), 12}, {"lost", z::bytes_of("x"), 0},
+  a.entries = {{"encrypted", z::bytes_of("x"), 0, 1},
+               {"bzip2", z::bytes_of("x"), 12},
+               {"lost", z::bytes_of("x"), 0},
                {"long", z::bytes_of("x"), 0}};
   a.entries[3].compressed = 5000;
   Bytes bytes = a.build();
@@ -206,7 +213,8 @@ TEST(ZipArchive, EntriesThatCannotBeOpened) {
   const auto archive = ZipArchive::open(bytes, 10);
   ASSERT_TRUE(archive) << archive.error().message();
   const char* texts[] = {"the entry is encrypted", "compression method 12 is not supported",
-                         "the entry's local header is missing", "the entry's data runs past the end of the archive"};
+                         "the entry's local header is missing",
+                         "the entry's data runs past the end of the archive"};
   for (std::size_t i = 0; i < 4; ++i) {
     SCOPED_TRACE(texts[i]);
     const auto r = archive->open_entry(i);
@@ -217,7 +225,8 @@ TEST(ZipArchive, EntriesThatCannotBeOpened) {
 }
 
 TEST(ZipArchive, ContentMustAgreeWithTheDirectory) {
-  const Bytes text = z::bytes_of("some content that is long enough to be worth packing, packing, packing");
+  const Bytes text =
+      z::bytes_of("some content that is long enough to be worth packing, packing, packing");
   Bytes bad_deflate = z::raw_deflate(text);
   bad_deflate[0] = 0xFF;  // a reserved block type
   Bytes bad_zstd = z::zstd_frame(text);
@@ -268,7 +277,8 @@ TEST(ZipArchive, ContentMustAgreeWithTheDirectory) {
 
   for (const Case& c : cases) {
     for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
-      SCOPED_TRACE(::testing::Message() << c.name << " method " << c.entry.method << " in pieces of " << piece);
+      SCOPED_TRACE(::testing::Message()
+                   << c.name << " method " << c.entry.method << " in pieces of " << piece);
       z::Archive a;
       a.entries = {c.entry};
       const Bytes bytes = a.build();

@@ -46,15 +46,17 @@ inline Bytes zstd_frame(const Bytes& in) {
   return out;
 }
 
-inline std::uint32_t crc_of(const Bytes& b) { return std::uint32_t(crc32_z(0, b.data(), b.size())); }
+inline std::uint32_t crc_of(const Bytes& b) {
+  return std::uint32_t(crc32_z(0, b.data(), b.size()));
+}
 
 struct Entry {
   std::string name;
   Bytes content;
   std::uint16_t method = 0;  // 0, 8 and 93 are compressed here; any other stores `content` as is
   std::uint16_t flags = 0;
-  std::optional<Bytes> data;                // the bytes written in place of the compressed content
-  std::optional<std::uint64_t> size;        // declared sizes and CRC in place of the true ones
+  std::optional<Bytes> data;          // the bytes written in place of the compressed content
+  std::optional<std::uint64_t> size;  // declared sizes and CRC in place of the true ones
   std::optional<std::uint64_t> compressed;
   std::optional<std::uint32_t> crc;
   bool zip64 = false;  // sizes and offset through a ZIP64 extra field
@@ -161,6 +163,8 @@ struct Archive {
   }
 };
 
-inline Bytes bytes_of(const std::string& s) { return Bytes(s.begin(), s.end()); }
+inline Bytes bytes_of(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 }  // namespace imageio::testing::zip

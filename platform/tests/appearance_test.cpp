@@ -63,10 +63,12 @@ TEST(Animations, FollowTheDesktopSetting) {
   ::setenv("XDG_DATA_HOME", (dir / "none").c_str(), 1);
   ::setenv("GSETTINGS_SCHEMA_DIR", schemas.c_str(), 1);
   ::setenv("GSETTINGS_BACKEND", "memory", 1);
-  base::testing::write_text(schemas / "org.gnome.desktop.interface.gschema.xml",
-                            "<schemalist><schema id=\"org.gnome.desktop.interface\" path=\"/org/gnome/desktop/interface/\">"
-                            "<key name=\"enable-animations\" type=\"b\"><default>false</default></key>"
-                            "</schema></schemalist>");
+  base::testing::write_text(
+      schemas / "org.gnome.desktop.interface.gschema.xml",
+      "<schemalist><schema id=\"org.gnome.desktop.interface\" "
+      "path=\"/org/gnome/desktop/interface/\">"
+      "<key name=\"enable-animations\" type=\"b\"><default>false</default></key>"
+      "</schema></schemalist>");
   const std::string compile = "glib-compile-schemas " + schemas.string();
   if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "glib-compile-schemas is missing";
   EXPECT_FALSE(animations_enabled());

@@ -30,10 +30,12 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 }
 
 TEST(Desktop, UriSchemesAndFileUris) {
-  for (const char* good : {"https://example.org", "mailto:a@b.c", "file:///tmp/x", "x-scheme+1.2:rest"}) {
+  for (const char* good :
+       {"https://example.org", "mailto:a@b.c", "file:///tmp/x", "x-scheme+1.2:rest"}) {
     EXPECT_TRUE(has_uri_scheme(good)) << good;
   }
-  for (const char* bad : {"", "--help", "-x:y", "1http://x", "/tmp/a:b", "no scheme here", ":x", "ht tp://x"}) {
+  for (const char* bad :
+       {"", "--help", "-x:y", "1http://x", "/tmp/a:b", "no scheme here", ":x", "ht tp://x"}) {
     EXPECT_FALSE(has_uri_scheme(bad)) << bad;
   }
   struct Case {

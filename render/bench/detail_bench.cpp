@@ -122,8 +122,9 @@ void BM_RenderWithDetail2048(benchmark::State& state) {
     render::parallel_chunks(2048, 16, [&](std::size_t begin, std::size_t end) {
       for (std::size_t y = begin; y < end; ++y) {
         for (std::uint32_t x = 0; x < 3072; ++x) {
-          const float* p = small.samples.data() +
-                           ((y * 2 / 3) * kWidth + std::min<std::uint32_t>(x * 2 / 3, kWidth - 1)) * 3;
+          const float* p =
+              small.samples.data() +
+              ((y * 2 / 3) * kWidth + std::min<std::uint32_t>(x * 2 / 3, kWidth - 1)) * 3;
           std::copy(p, p + 3, big.samples.data() + (y * 3072 + x) * 3);
         }
       }
@@ -149,7 +150,8 @@ void BM_RenderWithDetail2048(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
   double runs = 0;
   for (auto _ : state) {
-    auto out = arena.execute([&] { return render::render_develop(source, settings, request, {}, &observer); });
+    auto out = arena.execute(
+        [&] { return render::render_develop(source, settings, request, {}, &observer); });
     benchmark::DoNotOptimize(out);
     ++runs;
   }

@@ -21,9 +21,9 @@
 
 #include <tbb/task_arena.h>
 
-#include "render/blur.h"
 #include "render/bench/bench_source.h"
 #include "render/bench/typical_edit.h"
+#include "render/blur.h"
 #include "render/output_pixels.h"
 #include "render/pass.h"
 #include "render/passes/texture_clarity.h"
@@ -51,8 +51,8 @@ double copy_seconds(std::uint32_t w, std::uint32_t h) {
   for (int i = 0; i < 5; ++i) {
     const auto start = std::chrono::steady_clock::now();
     render::parallel_copy(a, b);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                              .count());
+    best = std::min(
+        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
   benchmark::DoNotOptimize(b.samples.data());
   return best;
@@ -99,7 +99,11 @@ void BM_RenderNeutralPreview2048(benchmark::State& state) {
   run_render(state, request, settings::Settings{});
 }
 BENCHMARK(BM_RenderNeutralPreview2048)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderFullSizeGeometry(benchmark::State& state) {
   settings::Settings s;
@@ -108,7 +112,11 @@ void BM_RenderFullSizeGeometry(benchmark::State& state) {
   run_render(state, render::RenderRequest{}, s);
 }
 BENCHMARK(BM_RenderFullSizeGeometry)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderFullSizeGeometryBicubic(benchmark::State& state) {
   settings::Settings s;
@@ -119,7 +127,10 @@ void BM_RenderFullSizeGeometryBicubic(benchmark::State& state) {
   run_render(state, request, s);
 }
 BENCHMARK(BM_RenderFullSizeGeometryBicubic)
-    ->ArgName("threads")->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 using render::bench::typical_edit;
 
@@ -130,13 +141,21 @@ void BM_RenderTypicalEdit2048(benchmark::State& state) {
   run_render(state, request, typical_edit());
 }
 BENCHMARK(BM_RenderTypicalEdit2048)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_RenderTypicalEditFullSize(benchmark::State& state) {
   run_render(state, render::RenderRequest{}, typical_edit());
 }
 BENCHMARK(BM_RenderTypicalEditFullSize)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The typical edit with lateral colour correction: the estimate on a small copy of the source
 // and two more samples per pixel in the geometry pass.
@@ -149,7 +168,11 @@ void BM_RenderTypicalEditRemoveFringes2048(benchmark::State& state) {
   run_render(state, request, s);
 }
 BENCHMARK(BM_RenderTypicalEditRemoveFringes2048)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A small fixed generator, so that every run lays out the same strokes and spots.
 struct Lcg {
@@ -200,7 +223,7 @@ std::vector<settings::Spot> scattered_spots(Lcg& rng, std::size_t count, float r
     spot.radius = rng.between(radius_lo, radius_hi);
     spot.source_x = std::clamp(spot.x + rng.between(-0.06f, 0.06f), 0.0f, 1.0f);
     spot.source_y = std::clamp(spot.y + rng.between(-0.06f, 0.06f), 0.0f, 1.0f);
-    spot.mode = i % 25 == 24  ? settings::SpotMode::RedEye
+    spot.mode = i % 25 == 24 ? settings::SpotMode::RedEye
                 : i % 6 == 5 ? settings::SpotMode::Clone
                              : settings::SpotMode::Heal;
     spots.push_back(spot);
@@ -269,8 +292,10 @@ void BM_RenderMaskedEdit2048(benchmark::State& state) {
   run_render(state, request, masked_edit(state.range(1) != 0));
 }
 BENCHMARK(BM_RenderMaskedEdit2048)
-    ->ArgNames({"threads", "base"})->ArgsProduct({{1, 8}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"threads", "base"})
+    ->ArgsProduct({{1, 8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The largest settings the limits let through: one brush mask of 512 strokes of 4096 points
 // and 256 spots. Arg "big" 0: strokes and spots of ordinary sizes (brush 0.05, spot radius up
@@ -286,7 +311,8 @@ settings::Settings crafted_settings(bool big) {
   adjust.exposure = 0.5f;
   adjust.clarity = 20;
   s.masks = {make_mask(1, {std::move(brush)}, adjust)};
-  s.spots = big ? scattered_spots(rng, 256, 0.25f, 0.25f) : scattered_spots(rng, 256, 0.005f, 0.02f);
+  s.spots =
+      big ? scattered_spots(rng, 256, 0.25f, 0.25f) : scattered_spots(rng, 256, 0.005f, 0.02f);
   return s;
 }
 
@@ -297,8 +323,12 @@ void BM_RenderCraftedMasksSpots2048(benchmark::State& state) {
   run_render(state, request, crafted_settings(state.range(1) != 0));
 }
 BENCHMARK(BM_RenderCraftedMasksSpots2048)
-    ->ArgNames({"threads", "big"})->ArgsProduct({{8}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(2);
+    ->ArgNames({"threads", "big"})
+    ->ArgsProduct({{8}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(2);
 
 // The neighbourhood passes on their own, on a render-sized image: Args are the thread count and
 // the long edge (2048 or 6000), texture and clarity apart and together.
@@ -311,30 +341,44 @@ void run_texture_clarity(benchmark::State& state, float texture, float clarity) 
   const render::RenderedImage base =
       *render::render_develop(source(), settings::Settings{}, request);
   const render::TransferTables tables = render::build_transfer_tables();
-  const float diagonal = std::hypot(static_cast<float>(base.width), static_cast<float>(base.height));
+  const float diagonal =
+      std::hypot(static_cast<float>(base.width), static_cast<float>(base.height));
   render::RenderedImage img = base;
   for (auto _ : state) {
     state.PauseTiming();
     render::parallel_copy(base, img);
     state.ResumeTiming();
-    arena.execute([&] { render::passes::texture_clarity(img, texture, clarity, diagonal, tables); });
+    arena.execute(
+        [&] { render::passes::texture_clarity(img, texture, clarity, diagonal, tables); });
     benchmark::DoNotOptimize(img.samples.data());
   }
   state.SetLabel(std::to_string(base.width) + "x" + std::to_string(base.height));
 }
 
-void BM_Clarity(benchmark::State& state) { run_texture_clarity(state, 0, 30); }
-void BM_Texture(benchmark::State& state) { run_texture_clarity(state, 30, 0); }
-void BM_TextureAndClarity(benchmark::State& state) { run_texture_clarity(state, 30, 30); }
+void BM_Clarity(benchmark::State& state) {
+  run_texture_clarity(state, 0, 30);
+}
+void BM_Texture(benchmark::State& state) {
+  run_texture_clarity(state, 30, 0);
+}
+void BM_TextureAndClarity(benchmark::State& state) {
+  run_texture_clarity(state, 30, 30);
+}
 BENCHMARK(BM_Clarity)
-    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"threads", "edge"})
+    ->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Texture)
-    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"threads", "edge"})
+    ->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_TextureAndClarity)
-    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"threads", "edge"})
+    ->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_ParallelCopyFullSize(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
@@ -350,7 +394,11 @@ void BM_ParallelCopyFullSize(benchmark::State& state) {
                           static_cast<std::int64_t>(a.samples.size() * sizeof(float)));
 }
 BENCHMARK(BM_ParallelCopyFullSize)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One plane of the full-size photo (edge 6000: 6000 × 4000) or of a 2048-pixel render
 // (2048 × 1365), sigma 8.
@@ -370,8 +418,10 @@ void BM_GaussianBlurPlane(benchmark::State& state) {
   state.SetLabel(std::to_string(w) + "x" + std::to_string(h));
 }
 BENCHMARK(BM_GaussianBlurPlane)
-    ->ArgNames({"threads", "edge"})->ArgsProduct({{1, 8}, {2048, 6000}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"threads", "edge"})
+    ->ArgsProduct({{1, 8}, {2048, 6000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DownsampleByTwo(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
@@ -384,7 +434,11 @@ void BM_DownsampleByTwo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DownsampleByTwo)
-    ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DisplayPixels2048(benchmark::State& state) {
   tbb::task_arena arena(8);
@@ -407,8 +461,8 @@ void BM_OutputPixelsFullSize16(benchmark::State& state) {
   const render::RenderedImage& img = *source().image;
   for (auto _ : state) {
     arena.execute([&] {
-      imageio::PixelBuffer b = render::encode_output_pixels(
-          img, render::OutputSpace::DisplayP3, render::OutputBits::Sixteen);
+      imageio::PixelBuffer b = render::encode_output_pixels(img, render::OutputSpace::DisplayP3,
+                                                            render::OutputBits::Sixteen);
       benchmark::DoNotOptimize(b.samples.bytes().data());
     });
   }

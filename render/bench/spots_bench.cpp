@@ -103,7 +103,8 @@ void BM_Render256LargestSpots2048(benchmark::State& state) {
 }
 BENCHMARK(BM_Render256LargestSpots2048)
     ->ArgNames({"threads", "large"})
-    ->Args({1, 0})->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Args({8, 1})
     ->Args({8, 0})
     ->Iterations(2)

@@ -19,8 +19,7 @@ inline Rgb sample(ConstImageView source, double x, double y) {
 
 // Output pixel i of the row whose part of the mapping is given.
 template <bool Bicubic>
-inline void render_pixel(const GeometryParams& p, std::uint32_t i, MappedRow row,
-                         float* out) {
+inline void render_pixel(const GeometryParams& p, std::uint32_t i, MappedRow row, float* out) {
   const GeometryInputs& in = p.in;
   const settings::GeometryPoint q = map_in_row(p.mapping, i, row);
   // Within half a pixel outside the frame the sampler's edge clamping still applies.
@@ -136,8 +135,8 @@ base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in
   p.vignette_a = in.vignette_start * 0.5f;
   p.separable = !g.inverse && g.distortion == 0 && g.angle == 0 && !p.lateral && !p.vignette;
   if (p.separable) {
-    // One coordinate of the mapping depends on the column alone and the other on the row alone; each
-    // is taken from a pixel of the first row or column, through the same arithmetic.
+    // One coordinate of the mapping depends on the column alone and the other on the row alone;
+    // each is taken from a pixel of the first row or column, through the same arithmetic.
     p.swapped = (g.turns & 1) != 0;
     const auto axis = [&](double coordinate, double full, std::uint32_t size) {
       GeometryParams::Axis a;

@@ -15,11 +15,11 @@ namespace render::passes {
 
 // The values the two parts derive from the sliders and the output scale s.
 struct NoiseParams {
-  std::uint32_t radius = 1;       // box radius of the guided filter: max(round(2 s), 1)
-  float epsilon = 0;              // (noise / 100)² × 0.004
-  float luma_strength = 0;        // min(noise / 50, 1)
-  float colour_sigma = 0;         // max(s, 0.25) × (color_noise / 100 × 5 + 1)
-  float colour_strength = 0;      // min(color_noise / 25, 1)
+  std::uint32_t radius = 1;   // box radius of the guided filter: max(round(2 s), 1)
+  float epsilon = 0;          // (noise / 100)² × 0.004
+  float luma_strength = 0;    // min(noise / 50, 1)
+  float colour_sigma = 0;     // max(s, 0.25) × (color_noise / 100 × 5 + 1)
+  float colour_strength = 0;  // min(color_noise / 25, 1)
 };
 NoiseParams noise_params(float noise, float color_noise, float render_scale);
 

@@ -11,8 +11,8 @@ namespace {
 
 // Channels go through the tables a block at a time, one channel after another, so that the
 // table reads run four lanes at once.
-void split_block(const TransferTables& tables, const float* rgb, float* luma, float* cb,
-                 float* cr, std::size_t n) noexcept {
+void split_block(const TransferTables& tables, const float* rgb, float* luma, float* cb, float* cr,
+                 std::size_t n) noexcept {
   float r[kPlaneBlock];
   float g[kPlaneBlock];
   float b[kPlaneBlock];
@@ -32,8 +32,8 @@ void split_block(const TransferTables& tables, const float* rgb, float* luma, fl
   }
 }
 
-void merge_block(const TransferTables& tables, const float* luma, const float* cb,
-                 const float* cr, float* rgb, std::size_t n) noexcept {
+void merge_block(const TransferTables& tables, const float* luma, const float* cb, const float* cr,
+                 float* rgb, std::size_t n) noexcept {
   float r[kPlaneBlock];
   float g[kPlaneBlock];
   float b[kPlaneBlock];
@@ -58,16 +58,16 @@ void merge_block(const TransferTables& tables, const float* luma, const float* c
 
 }  // namespace
 
-void split_pixels(const TransferTables& tables, const float* rgb, float* luma, float* cb,
-                  float* cr, std::size_t n) noexcept {
+void split_pixels(const TransferTables& tables, const float* rgb, float* luma, float* cb, float* cr,
+                  std::size_t n) noexcept {
   for (std::size_t at = 0; at < n; at += kPlaneBlock) {
     const std::size_t m = std::min(kPlaneBlock, n - at);
     split_block(tables, rgb + at * 3, luma + at, cb + at, cr + at, m);
   }
 }
 
-void merge_pixels(const TransferTables& tables, const float* luma, const float* cb,
-                  const float* cr, float* rgb, std::size_t n) noexcept {
+void merge_pixels(const TransferTables& tables, const float* luma, const float* cb, const float* cr,
+                  float* rgb, std::size_t n) noexcept {
   for (std::size_t at = 0; at < n; at += kPlaneBlock) {
     const std::size_t m = std::min(kPlaneBlock, n - at);
     merge_block(tables, luma + at, cb + at, cr + at, rgb + at * 3, m);
@@ -91,8 +91,8 @@ LumaChromaPlanes split_luma_chroma(ConstImageView image, const TransferTables& t
 
 void merge_luma_chroma(ImageView image, std::span<const float> luma, std::span<const float> cb,
                        std::span<const float> cr, const TransferTables& tables) {
-  const std::size_t n = std::min({std::size_t{image.width} * image.height, luma.size(),
-                                  cb.size(), cr.size()});
+  const std::size_t n =
+      std::min({std::size_t{image.width} * image.height, luma.size(), cb.size(), cr.size()});
   parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
     merge_pixels(tables, luma.data() + begin, cb.data() + begin, cr.data() + begin,
                  image.samples + begin * 3, end - begin);

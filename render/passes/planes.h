@@ -36,10 +36,10 @@ void merge_luma_chroma(ImageView image, std::span<const float> luma, std::span<c
 // The per-pixel steps of the split and the merge over n consecutive pixels, for passes that
 // change the planes on the way into the merge without writing them back. `rgb` holds 3·n
 // interleaved samples. No allocation; any n.
-void split_pixels(const TransferTables& tables, const float* rgb, float* luma, float* cb,
-                  float* cr, std::size_t n) noexcept;
-void merge_pixels(const TransferTables& tables, const float* luma, const float* cb,
-                  const float* cr, float* rgb, std::size_t n) noexcept;
+void split_pixels(const TransferTables& tables, const float* rgb, float* luma, float* cb, float* cr,
+                  std::size_t n) noexcept;
+void merge_pixels(const TransferTables& tables, const float* luma, const float* cb, const float* cr,
+                  float* rgb, std::size_t n) noexcept;
 
 // Pixels per block of the fused per-pixel loops of the detail passes: their stack buffers hold
 // this many values per plane.

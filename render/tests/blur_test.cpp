@@ -65,7 +65,7 @@ TEST(GaussianBlur, ImpulseSpreadsByTheBoxesVariance) {
   EXPECT_NEAR(var_x, 8.0, 1e-4);
   EXPECT_NEAR(var_y, 8.0, 1e-4);
   EXPECT_FLOAT_EQ(out[20 * n + 14], out[20 * n + 26]);  // symmetric
-  EXPECT_EQ(out[20 * n + 12], 0.0f);                      // reach: 2 + 2 + 3 = 7 pixels
+  EXPECT_EQ(out[20 * n + 12], 0.0f);                    // reach: 2 + 2 + 3 = 7 pixels
   EXPECT_GT(out[20 * n + 13], 0.0f);
 }
 
@@ -117,8 +117,8 @@ TEST(GaussianBlur, MatchesRowBlursOfTheTransposedPlane) {
     float sigma;
   };
   // Sizes around the column blocks, a plane narrower than the boxes, and one pixel wide.
-  const Case cases[] = {{300, 70, 1.0f}, {129, 131, 3.0f}, {5, 40, 6.0f}, {1, 9, 2.0f},
-                        {260, 3, 12.0f}};
+  const Case cases[] = {
+      {300, 70, 1.0f}, {129, 131, 3.0f}, {5, 40, 6.0f}, {1, 9, 2.0f}, {260, 3, 12.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " sigma " << c.sigma);
     const Plane p = noise_plane(c.w, c.h);

@@ -48,9 +48,17 @@ TEST(Defringe, HueAndBands) {
     float hue, green, purple;
   };
   const Case cases[] = {
-      {117.5f, 1, 0}, {297.5f, 0, 1}, {70, 0, 0},    {165, std::sin(3.1415927f), 0},
-      {340, 0, std::sin(3.1415927f)}, {255, 0, 0},   {240, 0, 0},
-      {0, 0, 0},      {69.9f, 0, 0},  {340.1f, 0, 0}, {93.75f, std::sin(3.1415927f / 4), 0},
+      {117.5f, 1, 0},
+      {297.5f, 0, 1},
+      {70, 0, 0},
+      {165, std::sin(3.1415927f), 0},
+      {340, 0, std::sin(3.1415927f)},
+      {255, 0, 0},
+      {240, 0, 0},
+      {0, 0, 0},
+      {69.9f, 0, 0},
+      {340.1f, 0, 0},
+      {93.75f, std::sin(3.1415927f / 4), 0},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(green_band_weight(c.hue), c.green, 1e-6f) << c.hue;
@@ -81,8 +89,7 @@ TEST(Defringe, BandMiddlesOnAFullEdgeLoseTheirColour) {
   const Encoded grey = planes_of(0.4f, 0.4f, 0.4f);
   EXPECT_EQ(defringe_keep(grey.y, grey.y - edge, grey.cb, grey.cr, 20, 20), 1.0f);
   // Between 0.01 and 0.06 the edge weight is a smoothstep: 0.5 at 0.035.
-  EXPECT_NEAR(defringe_keep(purple.y, purple.y - 0.035f, purple.cb, purple.cr, 20, 0), 0.5f,
-              1e-4f);
+  EXPECT_NEAR(defringe_keep(purple.y, purple.y - 0.035f, purple.cb, purple.cr, 20, 0), 0.5f, 1e-4f);
 }
 
 // A purple stripe on a dark ground, with a blue stripe and a flat purple field far from any
@@ -99,9 +106,12 @@ RenderedImage fringe_scene(const TransferTables& t) {
   for (std::uint32_t y = 0; y < h; ++y) {
     for (std::uint32_t x = 0; x < w; ++x) {
       Rgb c = dark;
-      if (y >= 30) c = purple;
-      else if (x >= 10 && x < 14) c = purple;
-      else if (x >= 24 && x < 28) c = blue;
+      if (y >= 30)
+        c = purple;
+      else if (x >= 10 && x < 14)
+        c = purple;
+      else if (x >= 24 && x < 28)
+        c = blue;
       float* p = img.samples.data() + (std::size_t{y} * w + x) * 3;
       p[0] = c.r;
       p[1] = c.g;

@@ -16,8 +16,8 @@ namespace {
 
 using fixture::pixel;
 
-GeometryInputs inputs_for(const RenderedImage& source, const settings::Settings& s,
-                          std::uint32_t w, std::uint32_t h) {
+GeometryInputs inputs_for(const RenderedImage& source, const settings::Settings& s, std::uint32_t w,
+                          std::uint32_t h) {
   GeometryInputs in;
   in.width = w;
   in.height = h;
@@ -37,8 +37,8 @@ RenderedImage reference(const GeometryInputs& in) {
   const double V = in.geometry.source_height;
   for (std::uint32_t j = 0; j < in.height; ++j) {
     for (std::uint32_t i = 0; i < in.width; ++i) {
-      const settings::GeometryPoint q = settings::geometry_unmap_point(
-          in.geometry, (i + 0.5) / in.width, (j + 0.5) / in.height);
+      const settings::GeometryPoint q =
+          settings::geometry_unmap_point(in.geometry, (i + 0.5) / in.width, (j + 0.5) / in.height);
       Rgb c = kOutsideFill;
       if (std::isfinite(q.x) && std::isfinite(q.y) && q.x >= -0.5 && q.y >= -0.5 &&
           q.x <= U + 0.5 && q.y <= V + 0.5) {

@@ -23,15 +23,16 @@ RenderedImage grey_row(std::initializer_list<float> values) {
 
 struct Case {
   float linear;
-  std::uint8_t display;   // tabulated curve
-  std::uint8_t file8;     // exact curve
+  std::uint8_t display;  // tabulated curve
+  std::uint8_t file8;    // exact curve
   std::uint16_t file16;
 };
 const Case kCases[] = {
-    {0.5f, 188, 188, 48192},   {0.18f, 118, 118, 30235},  {1.0f, 255, 255, 65535},
-    {0.0f, 0, 0, 0},           {NAN, 0, 0, 0},            {2.0f, 255, 255, 65535},
-    {-1.0f, 0, 0, 0},          {0.9f, 243, 243, 62565},   {0.05f, 63, 63, 16240},
-    {0.0031308f, 10, 10, 2651},  // the linear segment's end: 0.04044994
+    {0.5f, 188, 188, 48192}, {0.18f, 118, 118, 30235},
+    {1.0f, 255, 255, 65535}, {0.0f, 0, 0, 0},
+    {NAN, 0, 0, 0},          {2.0f, 255, 255, 65535},
+    {-1.0f, 0, 0, 0},        {0.9f, 243, 243, 62565},
+    {0.05f, 63, 63, 16240},  {0.0031308f, 10, 10, 2651},  // the linear segment's end: 0.04044994
     {0.001f, 3, 3, 847},
 };
 
@@ -79,11 +80,11 @@ TEST(DisplayPixels, EveryValueAsThePlainConversionGivesIt) {
 
 TEST(DisplayPixels, ChannelsAreIndependentAndShortRendersStayWhite) {
   RenderedImage img = grey_row({0.5f, 0.5f, 0.5f});
-  img.samples[1] = 2.0f;          // green of the first pixel
-  img.samples.resize(5);          // the third pixel and part of the second are missing
+  img.samples[1] = 2.0f;  // green of the first pixel
+  img.samples.resize(5);  // the third pixel and part of the second are missing
   const DisplayPixels px = to_display_pixels(img);
-  const std::vector<std::uint8_t> want = {188, 255, 188, 255, 255, 255, 255, 255,
-                                          255, 255, 255, 255};
+  const std::vector<std::uint8_t> want = {188, 255, 188, 255, 255, 255,
+                                          255, 255, 255, 255, 255, 255};
   EXPECT_TRUE(std::ranges::equal(px, want));
   EXPECT_TRUE(to_display_pixels(make_image(0, 7)).empty());
 }

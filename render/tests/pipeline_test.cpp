@@ -55,11 +55,19 @@ TEST(RenderSize, OutputSizeTable) {
       {"preview 2048", 6000, 4000, 0, preview(2048), {6000, 2048, 2048, 1365}},
       {"preview of a turned photo", 6000, 4000, 1, preview(2048), {6000, 2048, 1365, 2048}},
       {"long_edge 0 gives 1", 6000, 4000, 0, preview(0), {6000, 1, 1, 1}},
-      {"above twice the natural size gives twice", 6000, 4000, 0, preview(50000),
+      {"above twice the natural size gives twice",
+       6000,
+       4000,
+       0,
+       preview(50000),
        {6000, 12000, 12000, 8000}},
       {"the 1e8-pixel cap below twice", 8000, 6000, 0, preview(50000), {8000, 11547, 11547, 8660}},
       {"a panorama's cap", 40000, 1000, 0, preview(1000000), {40000, 63245, 63245, 1581}},
-      {"the cap never below the natural size", 200000, 1000, 0, preview(1000000000),
+      {"the cap never below the natural size",
+       200000,
+       1000,
+       0,
+       preview(1000000000),
        {200000, 200000, 200000, 1000}},
       {"a square crop", 3000, 3000, 0, preview(700), {3000, 700, 700, 700}},
   };
@@ -82,8 +90,7 @@ TEST(RenderSize, SourceReductionByQuality) {
       {6000, 6000, 2400, 1},  // q = 2.5: factor 1, nothing changes
       {6000, 6000, 2000, 2},  // q = 3: halved
       {3000, 6000, 1000, 2},  // a reduced decode: q = 0.5 × 6
-      {6000, 6000, 6000, 0},
-      {6000, 6000, 1, 4000},
+      {6000, 6000, 6000, 0}, {6000, 6000, 1, 4000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.long_edge);
@@ -98,8 +105,8 @@ TEST(RenderDevelop, NeutralRenderReproducesTheSource) {
   const SourcePixels source = source_of(src);
   Probe probe;
   const PassObserver observer = probe.observer();
-  const auto out = render_develop(source, settings::Settings{}, RenderRequest{}, probe.cancel(),
-                                  &observer);
+  const auto out =
+      render_develop(source, settings::Settings{}, RenderRequest{}, probe.cancel(), &observer);
   ASSERT_TRUE(out.has_value());
   ASSERT_EQ(out->width, 37u);
   ASSERT_EQ(out->height, 23u);
@@ -135,15 +142,15 @@ TEST(RenderDevelop, QuarterTurnsAndFlipsMoveTheMarkedCorners) {
   struct Case {
     std::uint8_t turns;
     bool flip;
-    Corner red;  // where the stored top-left corner ends up
+    Corner red;    // where the stored top-left corner ends up
     Corner black;  // and the stored bottom-left one
   };
   // A turn is clockwise: the stored left edge becomes the top edge; the mirror comes after.
   const Case cases[] = {
-      {0, false, TopLeft, BottomLeft},  {1, false, TopRight, TopLeft},
+      {0, false, TopLeft, BottomLeft},   {1, false, TopRight, TopLeft},
       {2, false, BottomRight, TopRight}, {3, false, BottomLeft, BottomRight},
-      {0, true, TopRight, BottomRight}, {1, true, TopLeft, TopRight},
-      {2, true, BottomLeft, TopLeft},   {3, true, BottomRight, BottomLeft},
+      {0, true, TopRight, BottomRight},  {1, true, TopLeft, TopRight},
+      {2, true, BottomLeft, TopLeft},    {3, true, BottomRight, BottomLeft},
   };
   const SourcePixels source = source_of(marked_corners(5, 3));
   for (const Case& c : cases) {
@@ -197,9 +204,8 @@ TEST(RenderDevelop, CancelAtTheFirstCheckYieldsNothing) {
   Probe later;
   later.cancel_at = 2;
   const PassObserver later_observer = later.observer();
-  const auto cut =
-      render_develop(source, settings::Settings{}, RenderRequest{}, later.cancel(),
-                     &later_observer);
+  const auto cut = render_develop(source, settings::Settings{}, RenderRequest{}, later.cancel(),
+                                  &later_observer);
   EXPECT_EQ(cut.error(), RenderError::Cancelled);
   EXPECT_EQ(later.checks, 2);
   EXPECT_EQ(later.passes, std::vector<std::string>{"resample_geometry"});  // ran to its end
@@ -236,12 +242,26 @@ TEST(RenderDevelop, EveryStageRunsInItsPlaceBetweenTheCancelPoints) {
                                   cancel, &observer);
   ASSERT_TRUE(out.has_value());
   // The masks are asked after each blend, inside their stage, which reports when it is done.
-  EXPECT_EQ(log.entries, (std::vector<std::string>{
-                             "spots", "cancel", "estimate_lateral_colour", "resample_geometry",
-                             "cancel", "apply_color_matrix", "dehaze", "shadows_highlights",
-                             "texture_clarity", "cancel", "apply_curves", "apply_colour", "cancel",
-                             "cancel", "cancel", "apply_local_masks", "apply_noise_reduction",
-                             "apply_sharpening", "apply_defringe", "apply_effects"}));
+  EXPECT_EQ(log.entries, (std::vector<std::string>{"spots",
+                                                   "cancel",
+                                                   "estimate_lateral_colour",
+                                                   "resample_geometry",
+                                                   "cancel",
+                                                   "apply_color_matrix",
+                                                   "dehaze",
+                                                   "shadows_highlights",
+                                                   "texture_clarity",
+                                                   "cancel",
+                                                   "apply_curves",
+                                                   "apply_colour",
+                                                   "cancel",
+                                                   "cancel",
+                                                   "cancel",
+                                                   "apply_local_masks",
+                                                   "apply_noise_reduction",
+                                                   "apply_sharpening",
+                                                   "apply_defringe",
+                                                   "apply_effects"}));
 }
 
 TEST(RenderDevelop, PreviewOfALargeSourceReducesItFirst) {
@@ -256,8 +276,8 @@ TEST(RenderDevelop, PreviewOfALargeSourceReducesItFirst) {
     SCOPED_TRACE(c.long_edge);
     Probe probe;
     const PassObserver observer = probe.observer();
-    const auto out = render_develop(source, settings::Settings{}, preview(c.long_edge), {},
-                                    &observer);
+    const auto out =
+        render_develop(source, settings::Settings{}, preview(c.long_edge), {}, &observer);
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->width, c.long_edge);
     const bool reduced = !probe.passes.empty() && probe.passes.front() == "downsample";
@@ -289,9 +309,9 @@ TEST(RenderDevelop, RefusesAnInvalidSource) {
   EXPECT_EQ(render_develop(source_of(std::move(short_img)), settings::Settings{}, RenderRequest{})
                 .error(),
             RenderError::InvalidSource);
-  EXPECT_EQ(render_develop(source_of(make_image(0, 5)), settings::Settings{}, RenderRequest{})
-                .error(),
-            RenderError::InvalidSource);
+  EXPECT_EQ(
+      render_develop(source_of(make_image(0, 5)), settings::Settings{}, RenderRequest{}).error(),
+      RenderError::InvalidSource);
 }
 
 TEST(RenderDevelop, SameBitsAtAnyThreadCount) {

@@ -67,9 +67,9 @@ TEST_F(Planes, GreysSurviveTheRoundTripWithinTableError) {
 
 TEST_F(Planes, ValuesPastWhiteSplitExactlyAndMergeClamped) {
   RenderedImage img = make_image(3, 1);
-  const float px[9] = {2.0f, 0.5f, 0.5f,     // red past white
+  const float px[9] = {2.0f,  0.5f,  0.5f,   // red past white
                        -0.5f, 0.25f, 0.25f,  // negative red
-                       3.0f, 3.0f, 3.0f};    // white past 1
+                       3.0f,  3.0f,  3.0f};  // white past 1
   std::copy(px, px + 9, img.samples.begin());
   const LumaChromaPlanes p = split_luma_chroma(img, tables);
   // R' of 2.0 is the exact power, 1.3533, well past 1.
@@ -137,7 +137,7 @@ TEST_F(Planes, EmptyImagesAndShortPlanes) {
   const std::vector<float> cr(5, 0.0f);
   merge_luma_chroma(img, luma, cb, cr, tables);
   EXPECT_NEAR(fixture::pixel(img, 0, 1)[0], srgb_decode(0.5f), 1e-6f);  // pixel 4
-  EXPECT_EQ(fixture::pixel(img, 1, 1)[0], 0.75f);                        // pixel 5: no cr
+  EXPECT_EQ(fixture::pixel(img, 1, 1)[0], 0.75f);                       // pixel 5: no cr
   EXPECT_EQ(fixture::pixel(img, 3, 1)[2], 0.75f);
 }
 

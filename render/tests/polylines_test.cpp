@@ -12,9 +12,15 @@ using geometry::PathElement;
 using geometry::Point;
 using Kind = PathElement::Kind;
 
-PathElement move(Point p) { return {Kind::MoveTo, {p, {}, {}}}; }
-PathElement line(Point p) { return {Kind::LineTo, {p, {}, {}}}; }
-PathElement close() { return {Kind::Close, {}}; }
+PathElement move(Point p) {
+  return {Kind::MoveTo, {p, {}, {}}};
+}
+PathElement line(Point p) {
+  return {Kind::LineTo, {p, {}, {}}};
+}
+PathElement close() {
+  return {Kind::Close, {}};
+}
 
 TEST(Polylines, ElementSequences) {
   const Point a{1, 1}, b{2, 2}, c{3, 5}, nan{NAN, 0};
@@ -28,7 +34,8 @@ TEST(Polylines, ElementSequences) {
       {"closes alone", {close(), close()}, {}},
       {"line-to first starts a polyline", {line(a), line(b)}, {{a, b}}},
       {"every move-to starts one", {move(a), move(b), line(c)}, {{a}, {b, c}}},
-      {"a close adds nothing and the next line-to continues", {move(a), line(b), close(), line(c)},
+      {"a close adds nothing and the next line-to continues",
+       {move(a), line(b), close(), line(c)},
        {{a, b, c}}},
       {"repeated points stay", {move(a), line(a), line(a)}, {{a, a, a}}},
       {"a move-to to the last point still starts anew", {move(a), line(b), move(b)}, {{a, b}, {b}}},

@@ -71,7 +71,8 @@ RenderedImage plain_downsample(const RenderedImage& src, std::uint32_t f) {
     }
     for (std::uint32_t x = 0; x < ow; ++x) {
       const float c = std::max(acc[x * 4 + 3], 1.0f);
-      for (int k = 0; k < 3; ++k) out.samples[(std::size_t{y} * ow + x) * 3 + k] = acc[x * 4 + k] / c;
+      for (int k = 0; k < 3; ++k)
+        out.samples[(std::size_t{y} * ow + x) * 3 + k] = acc[x * 4 + k] / c;
     }
   }
   return out;
@@ -101,7 +102,7 @@ TEST(SampleBilinear, CornersAndCentresReturnPixels) {
     std::uint32_t px, py;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {-10, -10, 0, 0}, {0.5, 0.5, 0, 0}, {4, 3, 3, 2},
+      {0, 0, 0, 0},         {-10, -10, 0, 0}, {0.5, 0.5, 0, 0}, {4, 3, 3, 2},
       {1e300, 1e300, 3, 2}, {NAN, NAN, 0, 0}, {2.5, 1.5, 2, 1},
   };
   for (const Case& c : cases) {

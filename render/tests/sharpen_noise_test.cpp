@@ -109,9 +109,8 @@ TEST_F(Detail, SharpeningMaskKeepsItOffSmoothAreas) {
     float masking, edge, weight;
   };
   const Case cases[] = {
-      {0, 0.0f, 1},        {100, 0.05f, 0},     {100, 0.105f, 1},  {100, 0.0775f, 0.5f},
-      {100, 0.2f, 1},      {50, 0.025f, 0},     {50, 0.055f, 1},   {50, 0.04f, 0.5f},
-      {100, 0.03f, 0},
+      {0, 0.0f, 1},    {100, 0.05f, 0}, {100, 0.105f, 1},  {100, 0.0775f, 0.5f}, {100, 0.2f, 1},
+      {50, 0.025f, 0}, {50, 0.055f, 1}, {50, 0.04f, 0.5f}, {100, 0.03f, 0},
   };
   for (const Case& k : cases) {
     EXPECT_NEAR(sharpen_edge_weight(k.edge, k.masking), k.weight, 1e-5f)
@@ -353,23 +352,28 @@ TEST_F(Detail, RenderDevelopRunsTheDetailPassesAfterTheColourPasses) {
   all.detail = {.sharpen = 40, .radius = 1, .masking = 20, .noise = 30, .color_noise = 25};
   all.lens.purple = 5;
   all.effects.grain = 10;
-  EXPECT_EQ(fixture::passes_run(source, all), (std::vector<std::string>{
-                                 "resample_geometry", "apply_curves", "apply_colour",
-                                 "apply_noise_reduction", "apply_sharpening", "apply_defringe",
-                                 "apply_effects"}));
+  EXPECT_EQ(fixture::passes_run(source, all),
+            (std::vector<std::string>{"resample_geometry", "apply_curves", "apply_colour",
+                                      "apply_noise_reduction", "apply_sharpening", "apply_defringe",
+                                      "apply_effects"}));
   struct Case {
     const char* name;
     void (*edit)(settings::Settings&);
     std::vector<std::string> extra;
   };
   const Case cases[] = {
-      {"radius and masking alone", [](auto& s) { s.detail.radius = 2.5f; s.detail.masking = 80; },
+      {"radius and masking alone",
+       [](auto& s) {
+         s.detail.radius = 2.5f;
+         s.detail.masking = 80;
+       },
        {}},
       {"luminance noise", [](auto& s) { s.detail.noise = 1; }, {"apply_noise_reduction"}},
       {"colour noise", [](auto& s) { s.detail.color_noise = 1; }, {"apply_noise_reduction"}},
       {"green fringes", [](auto& s) { s.lens.green = 1; }, {"apply_defringe"}},
       {"lateral colour alone is not fringe removal",
-       [](auto& s) { s.lens.remove_fringes = true; }, {}},
+       [](auto& s) { s.lens.remove_fringes = true; },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -41,9 +41,9 @@ void BM_SanitizeFull(benchmark::State& state) {
   settings::Settings s = full_sanitized();
   if (state.range(0) != 0) {
     settings::Mask m;
-    m.area = {settings::Area::Detected{settings::DetectedKind::People, 1024, 1024,
-                                       settings::encode_mask_bitmap(
-                                           std::vector<std::uint8_t>(1024 * 1024, 255))}};
+    m.area = {settings::Area::Detected{
+        settings::DetectedKind::People, 1024, 1024,
+        settings::encode_mask_bitmap(std::vector<std::uint8_t>(1024 * 1024, 255))}};
     s.masks.back() = m;
   }
   for (auto _ : state) {

@@ -52,13 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // liblz4 may refuse what it would never write (its end-of-block rules), but where it
     // accepts, it gives the same bytes.
     std::vector<std::uint8_t> theirs(bitmap->size());
-    const int n = LZ4_decompress_safe(reinterpret_cast<const char*>(block->data()),
-                                      reinterpret_cast<char*>(theirs.data()),
-                                      static_cast<int>(block->size()),
-                                      static_cast<int>(theirs.size()));
+    const int n = LZ4_decompress_safe(
+        reinterpret_cast<const char*>(block->data()), reinterpret_cast<char*>(theirs.data()),
+        static_cast<int>(block->size()), static_cast<int>(theirs.size()));
     if (n == static_cast<int>(theirs.size())) check(theirs == *bitmap);
-    const auto again = settings::decode_mask_bitmap(width, height,
-                                                    settings::encode_mask_bitmap(*bitmap));
+    const auto again =
+        settings::decode_mask_bitmap(width, height, settings::encode_mask_bitmap(*bitmap));
     check(again.has_value() && *again == *bitmap);
   } else if (raw_block) {
     std::vector<std::uint8_t> out(std::size_t{width} * height);

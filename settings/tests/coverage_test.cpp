@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,10 +58,18 @@ TEST(Coverage, RoundTrips) {
     Bytes bitmap(std::size_t{c.w} * c.h);
     for (std::size_t i = 0; i < bitmap.size(); ++i) {
       switch (c.pattern) {
-        case 0: bitmap[i] = 255; break;
-        case 1: bitmap[i] = static_cast<std::uint8_t>(rng()); break;
-        case 2: bitmap[i] = (i / 7) % 2 ? 255 : 0; break;
-        default: bitmap[i] = static_cast<std::uint8_t>(i * 255 / bitmap.size()); break;
+        case 0:
+          bitmap[i] = 255;
+          break;
+        case 1:
+          bitmap[i] = static_cast<std::uint8_t>(rng());
+          break;
+        case 2:
+          bitmap[i] = (i / 7) % 2 ? 255 : 0;
+          break;
+        default:
+          bitmap[i] = static_cast<std::uint8_t>(i * 255 / bitmap.size());
+          break;
       }
     }
     const std::string text = encode_mask_bitmap(bitmap);
@@ -124,8 +132,7 @@ TEST(Coverage, Rejections) {
   }
   // The same blocks with offsets and sizes put right decode.
   EXPECT_EQ(decode_mask_bitmap(5, 1, text_of({0x10, 7, 1, 0, 0x00})), Bytes(5, 7));
-  EXPECT_EQ(decode_mask_bitmap(6, 1, text_of({0x20, 8, 9, 2, 0, 0x00})),
-            (Bytes{8, 9, 8, 9, 8, 9}));
+  EXPECT_EQ(decode_mask_bitmap(6, 1, text_of({0x20, 8, 9, 2, 0, 0x00})), (Bytes{8, 9, 8, 9, 8, 9}));
   EXPECT_EQ(decode_mask_bitmap(3, 1, text_of({0x30, 1, 2, 3})), (Bytes{1, 2, 3}));
   Bytes offset_one = offset_zero_block();
   offset_one[22] = 1;

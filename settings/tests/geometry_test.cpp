@@ -127,7 +127,9 @@ TEST(Geometry, KeystoneAspectScaleOffsetQuads) {
       {"vertical 100", {.vertical = 100}, {{-700, 0}, {4700, 0}, {4000, 3000}, {0, 3000}}},
       {"aspect 100", {.aspect = 100}, {{-1000, 750}, {5000, 750}, {5000, 2250}, {-1000, 2250}}},
       {"scale 50", {.scale = 50}, {{1000, 750}, {3000, 750}, {3000, 2250}, {1000, 2250}}},
-      {"x 100, y -100", {.x = 100, .y = -100}, {{2000, -1500}, {6000, -1500}, {6000, 1500}, {2000, 1500}}},
+      {"x 100, y -100",
+       {.x = 100, .y = -100},
+       {{2000, -1500}, {6000, -1500}, {6000, 1500}, {2000, 1500}}},
       {"rotate 10",
        {.rotate = 10},
        {{290.857, -324.508}, {4230.09, 370.08}, {3709.14, 3324.51}, {-230.09, 2629.92}}},
@@ -140,7 +142,8 @@ TEST(Geometry, KeystoneAspectScaleOffsetQuads) {
     ASSERT_TRUE(g.forward.has_value()) << c.name;
     ASSERT_TRUE(g.inverse.has_value()) << c.name;
     for (int i = 0; i < 4; ++i) {
-      expect_point(corner(g, corners[i][0], corners[i][1]), c.quad[i][0], c.quad[i][1], 0.01, c.name);
+      expect_point(corner(g, corners[i][0], corners[i][1]), c.quad[i][0], c.quad[i][1], 0.01,
+                   c.name);
       expect_point(project_point(*g.inverse, c.quad[i][0], c.quad[i][1]), corners[i][0],
                    corners[i][1], 0.02, c.name);
     }
@@ -152,7 +155,8 @@ TEST(Geometry, RotateTen) {
   s.transform.rotate = 10;
   const Geometry g = transform_geometry(s, 4000, 3000);
   const Matrix3 expected{0.98481, -0.17365, 290.857, 0.17365, 0.98481, -324.508, 0, 0, 1};
-  for (int i = 0; i < 9; ++i) EXPECT_NEAR((*g.forward)[i], expected[i], i % 3 == 2 ? 1e-3 : 1e-5) << i;
+  for (int i = 0; i < 9; ++i)
+    EXPECT_NEAR((*g.forward)[i], expected[i], i % 3 == 2 ? 1e-3 : 1e-5) << i;
   expect_point(geometry_map_point(g, 0, 0), 0.072714, -0.108169, 1e-6);
 
   // A crop angle of 10 with a neutral transform maps points the same way.
@@ -189,8 +193,8 @@ TEST(Geometry, DistortionHundred) {
 TEST(Geometry, BeyondTheHorizonIsNaN) {
   // Denominator w = 0.5 x - y + 1.
   const Matrix3 m{1, 0, 0, 0, 1, 0, 0.5, -1, 1};
-  const GeometryPoint behind = project_point(m, 0, 2);      // w = -1
-  const GeometryPoint on = project_point(m, 0, 1);          // w = 0
+  const GeometryPoint behind = project_point(m, 0, 2);        // w = -1
+  const GeometryPoint on = project_point(m, 0, 1);            // w = 0
   const GeometryPoint tiny = project_point(m, 0, 1 - 1e-13);  // |w| < 1e-12
   for (const GeometryPoint p : {behind, on, tiny}) {
     EXPECT_TRUE(std::isnan(p.x) && std::isnan(p.y));
@@ -220,8 +224,8 @@ TEST(Geometry, MapAndUnmapInvertEachOther) {
   std::uniform_real_distribution<float> unit(0, 1);
   for (int i = 0; i < 300; ++i) {
     Settings s;
-    s.transform = {slider(rng) * 0.3f, slider(rng) * 0.3f, slider(rng) * 0.3f, slider(rng) * 0.5f,
-                   75 + unit(rng) * 50,  slider(rng) * 0.3f, slider(rng) * 0.3f};
+    s.transform = {slider(rng) * 0.3f,  slider(rng) * 0.3f, slider(rng) * 0.3f, slider(rng) * 0.5f,
+                   75 + unit(rng) * 50, slider(rng) * 0.3f, slider(rng) * 0.3f};
     s.crop = {unit(rng) * 0.3f, unit(rng) * 0.3f, 0.7f + unit(rng) * 0.3f, 0.7f + unit(rng) * 0.3f,
               slider(rng) * 0.4f};
     s.orientation = {static_cast<std::uint8_t>(i % 4), i % 3 == 0};

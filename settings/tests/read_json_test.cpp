@@ -60,7 +60,8 @@ TEST(DeserializeSettings, Acceptance) {
       {"bad escape", R"({"x":"\q"})", {}},
       {"NaN literal", R"({"exposure":NaN})", {}},
       {"leading zero", R"({"exposure":01})", {}},
-      {"exposure integer", R"({"exposure":2})", [](const Settings& s) { EXPECT_EQ(s.exposure, 2.0f); }},
+      {"exposure integer", R"({"exposure":2})",
+       [](const Settings& s) { EXPECT_EQ(s.exposure, 2.0f); }},
       {"exposure string", R"({"exposure":"2"})", {}},
       {"exposure null", R"({"exposure":null})", {}},
       {"exposure true", R"({"exposure":true})", {}},
@@ -96,7 +97,8 @@ TEST(DeserializeSettings, Acceptance) {
          d.radius = 2;
          EXPECT_EQ(s.detail, d);
        }},
-      {"empty detail", R"({"detail":{}})", [](const Settings& s) { EXPECT_EQ(s.detail.radius, 1.0f); }},
+      {"empty detail", R"({"detail":{}})",
+       [](const Settings& s) { EXPECT_EQ(s.detail.radius, 1.0f); }},
       {"detail array of one", R"({"detail":[10]})",
        [](const Settings& s) {
          Detail d;
@@ -116,7 +118,9 @@ TEST(DeserializeSettings, Acceptance) {
       {"turns 5", R"({"orientation":{"turns":5}})",
        [](const Settings& s) { EXPECT_EQ(s.orientation.turns, 5); }},
       {"turns 255", R"({"orientation":[255,true]})",
-       [](const Settings& s) { EXPECT_EQ(s.orientation, (Orientation{255, true})); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.orientation, (Orientation{255, true}));
+       }},
       {"turns 1.0", R"({"orientation":{"turns":1.0}})", {}},
       {"turns 1e0", R"({"orientation":{"turns":1e0}})", {}},
       {"turns -1", R"({"orientation":{"turns":-1}})", {}},
@@ -136,7 +140,9 @@ TEST(DeserializeSettings, Acceptance) {
       {"splits of two", R"({"curve":{"splits":[1,2]}})", {}},
       {"splits of four", R"({"curve":{"splits":[1,2,3,4]}})", {}},
       {"splits of three", R"({"curve":{"splits":[1,2,3]}})",
-       [](const Settings& s) { EXPECT_EQ(s.curve.splits, (std::array<float, 3>{1, 2, 3})); }},
+       [](const Settings& s) {
+         EXPECT_EQ(s.curve.splits, (std::array<float, 3>{1, 2, 3}));
+       }},
       {"empty point list", R"({"curve":{"rgb":[]}})", is_default},
       {"point of three", R"({"curve":{"rgb":[[1,2,3]]}})", {}},
       {"point an object", R"({"curve":{"rgb":[{"x":1,"y":2}]}})", {}},
@@ -165,7 +171,9 @@ TEST(DeserializeSettings, Acceptance) {
          m.area = {Area::Linear{0, 0, 1, 1}};
          EXPECT_EQ(s.masks[0], m);
        }},
-      {"mask of eight elements", R"({"masks":[[7,"sky",["linear",0,0,1,1],false,true,50,[],1]]})", {}},
+      {"mask of eight elements",
+       R"({"masks":[[7,"sky",["linear",0,0,1,1],false,true,50,[],1]]})",
+       {}},
       {"mask a string", R"({"masks":["sky"]})", {}},
       {"mask id 4294967295", R"({"masks":[{"id":4294967295}]})",
        [](const Settings& s) { EXPECT_EQ(s.masks.at(0).id, 4294967295u); }},

@@ -14,8 +14,8 @@ namespace settings {
 namespace {
 
 using base::json::ErrorKind;
-using base::json::ReadError;
 using base::json::Reader;
+using base::json::ReadError;
 
 constexpr float inf = std::numeric_limits<float>::infinity();
 
@@ -43,7 +43,7 @@ std::string nested_arrays(int depth) {
 struct AreaCase {
   const char* name;
   std::string text;
-  std::optional<Area> expected;  // nothing: both forms fail
+  std::optional<Area> expected;   // nothing: both forms fail
   bool value_form_reads = false;  // a repeated key, which a tree cannot hold
 };
 
@@ -53,7 +53,9 @@ TEST(ReadArea, Cases) {
   const auto detected = [](std::uint32_t w, DetectedKind what = DetectedKind::People) {
     return Area{Area::Detected{what, w, 1, "EAA="}};
   };
-  const auto brush = [](std::vector<Stroke> strokes) { return Area{Area::Brush{std::move(strokes)}}; };
+  const auto brush = [](std::vector<Stroke> strokes) {
+    return Area{Area::Brush{std::move(strokes)}};
+  };
   const std::vector<AreaCase> cases = {
       {"tag last", R"({"x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5,"kind":"linear"})", linear},
       {"tag between", R"({"x0":0.25,"y0":0.5,"kind":"linear","x1":0.75,"y1":0.5})", linear},
@@ -68,24 +70,37 @@ TEST(ReadArea, Cases) {
       {"array tag a number", R"([2,[]])", {}},
       {"not an object or array", "\"linear\"", {}},
       {"null", "null", {}},
-      {"extra key skipped", R"({"kind":"linear","x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5,"z":{"a":[1]}})",
-       linear},
-      {"repeated x0", R"({"kind":"linear","x0":1,"x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5})", {}, true},
-      {"repeated kind", R"({"kind":"linear","kind":"linear","x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5})",
-       {}, true},
+      {"extra key skipped",
+       R"({"kind":"linear","x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5,"z":{"a":[1]}})", linear},
+      {"repeated x0",
+       R"({"kind":"linear","x0":1,"x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5})",
+       {},
+       true},
+      {"repeated kind",
+       R"({"kind":"linear","kind":"linear","x0":0.25,"y0":0.5,"x1":0.75,"y1":0.5})",
+       {},
+       true},
       {"null coordinate", R"({"kind":"linear","x0":null,"y0":0.5,"x1":0.75,"y1":0.5})", {}},
       {"integer and huge coordinates", R"({"kind":"linear","x0":3,"y0":1e39,"x1":-1e39,"y1":0})",
        Area{Area::Linear{3, inf, -inf, 0}}},
-      {"width 640", R"({"kind":"detected","what":"people","width":640,"height":1,"coverage":"EAA="})",
+      {"width 640",
+       R"({"kind":"detected","what":"people","width":640,"height":1,"coverage":"EAA="})",
        detected(640)},
       {"width 4294967295",
        R"({"kind":"detected","what":"people","width":4294967295,"height":1,"coverage":"EAA="})",
        detected(4294967295u)},
-      {"width 640.0", R"({"kind":"detected","what":"people","width":640.0,"height":1,"coverage":"EAA="})", {}},
-      {"width -1", R"({"kind":"detected","what":"people","width":-1,"height":1,"coverage":"EAA="})", {}},
+      {"width 640.0",
+       R"({"kind":"detected","what":"people","width":640.0,"height":1,"coverage":"EAA="})",
+       {}},
+      {"width -1",
+       R"({"kind":"detected","what":"people","width":-1,"height":1,"coverage":"EAA="})",
+       {}},
       {"width 4294967296",
-       R"({"kind":"detected","what":"people","width":4294967296,"height":1,"coverage":"EAA="})", {}},
-      {"coverage not a string", R"({"kind":"detected","what":"people","width":1,"height":1,"coverage":1})", {}},
+       R"({"kind":"detected","what":"people","width":4294967296,"height":1,"coverage":"EAA="})",
+       {}},
+      {"coverage not a string",
+       R"({"kind":"detected","what":"people","width":1,"height":1,"coverage":1})",
+       {}},
       {"coverage not examined", R"(["detected","subject",1,1,"%%"])",
        Area{Area::Detected{DetectedKind::Subject, 1, 1, "%%"}}},
       {"what object with null", R"(["detected",{"people":null},7,1,"EAA="])", detected(7)},
@@ -95,7 +110,8 @@ TEST(ReadArea, Cases) {
       {"what object with 1", R"(["detected",{"people":1},7,1,"EAA="])", {}},
       {"what a number", R"(["detected",1,7,1,"EAA="])", {}},
       {"what unknown name", R"(["detected","person",7,1,"EAA="])", {}},
-      {"empty stroke object and array", R"({"kind":"brush","strokes":[{},[]]})", brush({Stroke{}, Stroke{}})},
+      {"empty stroke object and array", R"({"kind":"brush","strokes":[{},[]]})",
+       brush({Stroke{}, Stroke{}})},
       {"stroke array of points and size", R"(["brush",[[[[0.1,0.2]],0.1]]])",
        brush({Stroke{{{0.1f, 0.2f}}, 0.1f}})},
       {"stroke object", R"(["brush",[{"erase":true,"flow":3,"points":[[1,2],[3,4]],"q":1}]])",
@@ -144,12 +160,14 @@ TEST(ReadArea, ErrorsCarryKindAndPosition) {
       {R"( {"kind":"radial","cx":0,"cy":0,"rx":0,"ry":0})", ErrorKind::MissingMember, 1, "feather"},
       {R"({"x0":1})", ErrorKind::MissingMember, 0, "kind"},
       {R"({"kind":"linear","x0":1,"x0":2})", ErrorKind::DuplicateMember, 29, "x0"},
-      {R"(["linear",1,2,3])", ErrorKind::InvalidLength, 0, "expected struct variant Area::Linear with 4 elements, found 3"},
+      {R"(["linear",1,2,3])", ErrorKind::InvalidLength, 0,
+       "expected struct variant Area::Linear with 4 elements, found 3"},
       {R"(["detected","people",640.0,1,""])", ErrorKind::InvalidType, 21,
        "expected u32, found a floating number"},
       {R"(["detected","people",4294967296,1,""])", ErrorKind::InvalidValue, 21,
        "expected u32, found 4294967296"},
-      {R"(["brush",[{"points":[[1,2,3]]}]])", ErrorKind::InvalidLength, 21, "expected an array of length 2, found 3"},
+      {R"(["brush",[{"points":[[1,2,3]]}]])", ErrorKind::InvalidLength, 21,
+       "expected an array of length 2, found 3"},
       {R"(["linear",1,2,3,null])", ErrorKind::InvalidType, 16, "expected f32, found null"},
       // Checked as JSON in full before any field is read.
       {R"({"kind":"Linear","z":[1,]})", ErrorKind::TrailingComma, 24, ""},

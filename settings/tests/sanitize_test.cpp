@@ -51,7 +51,8 @@ TEST(Sanitize, Cases) {
       {"temperature NaN becomes 0", [](Settings& s) { s.temperature = nan; }, none},
       {"detail radius NaN becomes 1", [](Settings& s) { s.detail.radius = nan; }, none},
       {"scale -inf becomes 100", [](Settings& s) { s.transform.scale = -inf; }, none},
-      {"exposure 5 stays", [](Settings& s) { s.exposure = 5; }, [](Settings& s) { s.exposure = 5; }},
+      {"exposure 5 stays", [](Settings& s) { s.exposure = 5; },
+       [](Settings& s) { s.exposure = 5; }},
       {"out of range goes to the bound",
        [](Settings& s) {
          s.exposure = 7;
@@ -90,16 +91,39 @@ TEST(Sanitize, Cases) {
          s.grading.shadows.hue = inf;
        },
        none},
-      {"splits 95, 95, 95 become 95, 100, 105", [](Settings& s) { s.curve.splits = {95, 95, 95}; },
-       [](Settings& s) { s.curve.splits = {95, 100, 105}; }},
-      {"splits NaN become 25, 50, 75", [](Settings& s) { s.curve.splits = {nan, nan, nan}; }, none},
-      {"splits 50, 10, 10 become 50, 55, 60", [](Settings& s) { s.curve.splits = {50, 10, 10}; },
-       [](Settings& s) { s.curve.splits = {50, 55, 60}; }},
-      {"splits 20, 40, 60 stay", [](Settings& s) { s.curve.splits = {20, 40, 60}; },
-       [](Settings& s) { s.curve.splits = {20, 40, 60}; }},
+      {"splits 95, 95, 95 become 95, 100, 105",
+       [](Settings& s) {
+         s.curve.splits = {95, 95, 95};
+       },
+       [](Settings& s) {
+         s.curve.splits = {95, 100, 105};
+       }},
+      {"splits NaN become 25, 50, 75",
+       [](Settings& s) {
+         s.curve.splits = {nan, nan, nan};
+       },
+       none},
+      {"splits 50, 10, 10 become 50, 55, 60",
+       [](Settings& s) {
+         s.curve.splits = {50, 10, 10};
+       },
+       [](Settings& s) {
+         s.curve.splits = {50, 55, 60};
+       }},
+      {"splits 20, 40, 60 stay",
+       [](Settings& s) {
+         s.curve.splits = {20, 40, 60};
+       },
+       [](Settings& s) {
+         s.curve.splits = {20, 40, 60};
+       }},
       {"curve: NaN point removed, near duplicate removed, last clamped",
-       [](Settings& s) { s.curve.rgb = {{0.5f, 0.5f}, {nan, 0.2f}, {0.50005f, 0.9f}, {1.2f, -0.1f}}; },
-       [](Settings& s) { s.curve.rgb = {{0.5f, 0.5f}, {1, 0}}; }},
+       [](Settings& s) {
+         s.curve.rgb = {{0.5f, 0.5f}, {nan, 0.2f}, {0.50005f, 0.9f}, {1.2f, -0.1f}};
+       },
+       [](Settings& s) {
+         s.curve.rgb = {{0.5f, 0.5f}, {1, 0}};
+       }},
       {"curve: the first 16 of 20 stay before sorting",
        [](Settings& s) {
          for (int i = 0; i < 16; ++i) s.curve.red.push_back({0.9f - 0.05f * i, 0.1f});
@@ -110,13 +134,24 @@ TEST(Sanitize, Cases) {
          for (int i = 15; i >= 0; --i) s.curve.red.push_back({0.9f - 0.05f * i, 0.1f});
        }},
       {"curve: gaps are measured against the last point kept",
-       [](Settings& s) { s.curve.green = {{0.30012f, 0.3f}, {0.3f, 0.1f}, {0.30006f, 0.2f}}; },
-       [](Settings& s) { s.curve.green = {{0.3f, 0.1f}, {0.30012f, 0.3f}}; }},
+       [](Settings& s) {
+         s.curve.green = {{0.30012f, 0.3f}, {0.3f, 0.1f}, {0.30006f, 0.2f}};
+       },
+       [](Settings& s) {
+         s.curve.green = {{0.3f, 0.1f}, {0.30012f, 0.3f}};
+       }},
       {"curve: equal x keep their stored order (the first stays)",
-       [](Settings& s) { s.curve.blue = {{0.7f, 0.1f}, {0.2f, 0.3f}, {0.7f, 0.9f}}; },
-       [](Settings& s) { s.curve.blue = {{0.2f, 0.3f}, {0.7f, 0.1f}}; }},
+       [](Settings& s) {
+         s.curve.blue = {{0.7f, 0.1f}, {0.2f, 0.3f}, {0.7f, 0.9f}};
+       },
+       [](Settings& s) {
+         s.curve.blue = {{0.2f, 0.3f}, {0.7f, 0.1f}};
+       }},
       {"curve: a list of only NaN points ends empty",
-       [](Settings& s) { s.curve.rgb = {{nan, 0}, {0, inf}}; }, none},
+       [](Settings& s) {
+         s.curve.rgb = {{nan, 0}, {0, inf}};
+       },
+       none},
       {"grading hues wrap",
        [](Settings& s) {
          s.grading.shadows.hue = -30;
@@ -137,21 +172,37 @@ TEST(Sanitize, Cases) {
        },
        [](Settings& s) { s.grading.midtones.luminance = 100; }},
       {"crop left 0.8 right 0.2 is the whole photo, angle kept",
-       [](Settings& s) { s.crop = {0.8f, 0.1f, 0.2f, 0.9f, 10}; },
+       [](Settings& s) {
+         s.crop = {0.8f, 0.1f, 0.2f, 0.9f, 10};
+       },
        [](Settings& s) { s.crop.angle = 10; }},
-      {"crop 0.5 wide, 0.005 high is reset", [](Settings& s) { s.crop = {0.2f, 0.5f, 0.7f, 0.505f, 0}; },
+      {"crop 0.5 wide, 0.005 high is reset",
+       [](Settings& s) {
+         s.crop = {0.2f, 0.5f, 0.7f, 0.505f, 0};
+       },
        none},
-      {"crop left 0.2, right 0.21 is reset", [](Settings& s) { s.crop = {0.2f, 0, 0.21f, 1, 0}; },
+      {"crop left 0.2, right 0.21 is reset",
+       [](Settings& s) {
+         s.crop = {0.2f, 0, 0.21f, 1, 0};
+       },
        none},
       {"crop edges clamp, angle clamps",
-       [](Settings& s) { s.crop = {-0.5f, nan, 1.5f, 0.5f, 90}; },
-       [](Settings& s) { s.crop = {0, 0, 1, 0.5f, 45}; }},
+       [](Settings& s) {
+         s.crop = {-0.5f, nan, 1.5f, 0.5f, 90};
+       },
+       [](Settings& s) {
+         s.crop = {0, 0, 1, 0.5f, 45};
+       }},
       {"turns 7 become 3", [](Settings& s) { s.orientation.turns = 7; },
        [](Settings& s) { s.orientation.turns = 3; }},
       {"turns 4 become 0", [](Settings& s) { s.orientation.turns = 4; }, none},
       {"spot fields, source_x NaN becomes 0.5 (not 0.55)",
-       [](Settings& s) { s.spots.push_back({nan, 2, 1, nan, -1, SpotMode::Clone, 101, -1}); },
-       [](Settings& s) { s.spots.push_back({0.5f, 1, 0.25f, 0.5f, 0, SpotMode::Clone, 100, 0}); }},
+       [](Settings& s) {
+         s.spots.push_back({nan, 2, 1, nan, -1, SpotMode::Clone, 101, -1});
+       },
+       [](Settings& s) {
+         s.spots.push_back({0.5f, 1, 0.25f, 0.5f, 0, SpotMode::Clone, 100, 0});
+       }},
       {"40 masks become the first 32",
        [](Settings& s) {
          for (std::uint32_t i = 0; i < 40; ++i) s.masks.push_back(Mask{.id = i});
@@ -210,23 +261,29 @@ TEST(Sanitize, Cases) {
        [](Settings& s) { s.masks.push_back(detected_mask(1, 1, "EAA=")); }},
       {"detected area that decodes stays",
        [](Settings& s) {
-         s.masks.push_back(detected_mask(8, 2, encode_mask_bitmap(std::vector<std::uint8_t>(16, 9))));
+         s.masks.push_back(
+             detected_mask(8, 2, encode_mask_bitmap(std::vector<std::uint8_t>(16, 9))));
        },
        [](Settings& s) {
-         s.masks.push_back(detected_mask(8, 2, encode_mask_bitmap(std::vector<std::uint8_t>(16, 9))));
+         s.masks.push_back(
+             detected_mask(8, 2, encode_mask_bitmap(std::vector<std::uint8_t>(16, 9))));
        }},
       {"stroke fields and points",
        [](Settings& s) {
-         s.masks.push_back(brush_mask({Stroke{{{-5, 0.5f}, {nan, 0}, {3, inf}, {0.5f, 2.5f}}, nan, -1, 0, true}}));
+         s.masks.push_back(brush_mask(
+             {Stroke{{{-5, 0.5f}, {nan, 0}, {3, inf}, {0.5f, 2.5f}}, nan, -1, 0, true}}));
        },
        [](Settings& s) {
          s.masks.push_back(brush_mask({Stroke{{{-1, 0.5f}, {0.5f, 2}}, 0.05f, 0, 1, true}}));
        }},
       {"a stroke of non-finite points is removed",
        [](Settings& s) {
-         s.masks.push_back(brush_mask({Stroke{{{nan, 0}}}, Stroke{{{0.1f, 0.1f}}}, Stroke{{{0, -inf}}}}));
+         s.masks.push_back(
+             brush_mask({Stroke{{{nan, 0}}}, Stroke{{{0.1f, 0.1f}}}, Stroke{{{0, -inf}}}}));
        },
-       [](Settings& s) { s.masks.push_back(brush_mask({Stroke{{{0.1f, 0.1f}}}})); }},
+       [](Settings& s) {
+         s.masks.push_back(brush_mask({Stroke{{{0.1f, 0.1f}}}}));
+       }},
       {"600 strokes, the first 100 empty, become 412",
        [](Settings& s) {
          std::vector<Stroke> strokes(100);
@@ -260,8 +317,8 @@ TEST(Sanitize, Cases) {
     Settings expected;
     c.expected(expected);
     sanitize_settings(given);
-    EXPECT_EQ(given, expected) << c.name << "\n  got " << settings_to_json(given)
-                               << "\n want " << settings_to_json(expected);
+    EXPECT_EQ(given, expected) << c.name << "\n  got " << settings_to_json(given) << "\n want "
+                               << settings_to_json(expected);
   }
 }
 
@@ -273,7 +330,7 @@ TEST(Sanitize, TwiceIsOnce) {
     Settings s = make.settings(i % 6, i % 9);
     if (i % 4 == 0) {
       const float near_zero[] = {-0.000001f, -1e-30f, -std::numeric_limits<float>::denorm_min(),
-                                 -0.0f, -360.0f, -720.00006f};
+                                 -0.0f,      -360.0f, -720.00006f};
       s.grading.global.hue = near_zero[i / 4 % 6];
       s.grading.shadows.hue = -near_zero[(i / 4 + 1) % 6] - 360.0f;
     }

@@ -55,7 +55,8 @@ void BM_HbShape_Paragraph(benchmark::State& state) {
   hb_buffer_t* buf = hb_buffer_create();
   for (auto _ : state) {
     hb_buffer_clear_contents(buf);
-    hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), 0,
+                       static_cast<int>(text.size()));
     hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
     hb_buffer_set_script(buf, HB_SCRIPT_LATIN);
     hb_shape(font->face->hb_font(), buf, nullptr, 0);

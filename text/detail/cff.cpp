@@ -15,13 +15,14 @@ struct Index {
   std::uint32_t count = 0;
   std::size_t offsets_at = 0;  // position of the offset array
   unsigned off_size = 0;
-  std::size_t data_base = 0;   // position of byte "offset 1"
+  std::size_t data_base = 0;  // position of byte "offset 1"
 
   // Object i's range; the offsets were checked when the INDEX was read.
   TableRange object(const Bytes& b, std::uint32_t i) const {
     const auto s = b.uint_n(offsets_at + std::size_t{i} * off_size, off_size);
     const auto e = b.uint_n(offsets_at + std::size_t{i + 1} * off_size, off_size);
-    return {static_cast<std::uint32_t>(data_base + s - 1), static_cast<std::uint32_t>(data_base + e - 1)};
+    return {static_cast<std::uint32_t>(data_base + s - 1),
+            static_cast<std::uint32_t>(data_base + e - 1)};
   }
 };
 
@@ -53,10 +54,10 @@ std::optional<Index> read_index(const Bytes& b, std::size_t at) {
 
 // The operators of one DICT that matter here, with their operands.
 struct Dict {
-  std::optional<double> charstrings;               // 17
-  std::optional<std::pair<double, double>> priv;   // 18: size, offset
-  std::optional<double> fd_array;                  // 12 36
-  std::optional<double> subrs;                     // 19
+  std::optional<double> charstrings;              // 17
+  std::optional<std::pair<double, double>> priv;  // 18: size, offset
+  std::optional<double> fd_array;                 // 12 36
+  std::optional<double> subrs;                    // 19
 };
 
 std::optional<Dict> read_dict(const Bytes& b, TableRange r) {
@@ -134,7 +135,8 @@ std::optional<CffFontDict> read_private(const Bytes& b, std::pair<double, double
     if (!rel || !b.fits(*at, *rel)) return std::nullopt;
     const auto subrs = read_index(b, *at + *rel);
     if (!subrs) return std::nullopt;
-    fd.local_subrs = {static_cast<std::uint32_t>(*at + *rel), static_cast<std::uint32_t>(subrs->end)};
+    fd.local_subrs = {static_cast<std::uint32_t>(*at + *rel),
+                      static_cast<std::uint32_t>(subrs->end)};
   }
   return fd;
 }

@@ -13,10 +13,12 @@ namespace {
 
 constexpr FT_Int32 unscaled = FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP;
 
-CffFace& cff_of(void* font_data) { return *static_cast<CffFace*>(font_data); }
+CffFace& cff_of(void* font_data) {
+  return *static_cast<CffFace*>(font_data);
+}
 
-hb_bool_t nominal_glyph(hb_font_t*, void* font_data, hb_codepoint_t unicode,
-                        hb_codepoint_t* glyph, void*) {
+hb_bool_t nominal_glyph(hb_font_t*, void* font_data, hb_codepoint_t unicode, hb_codepoint_t* glyph,
+                        void*) {
   const std::uint32_t g = cff_of(font_data).glyph_for_char(static_cast<char32_t>(unicode));
   *glyph = g;
   return g != 0;
@@ -74,9 +76,8 @@ int ft_conic(const FT_Vector* c, const FT_Vector* to, void* user) {
 }
 int ft_cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
   auto& t = *static_cast<DrawTarget*>(user);
-  hb_draw_cubic_to(t.funcs, t.data, &t.state, static_cast<float>(c1->x),
-                   static_cast<float>(c1->y), static_cast<float>(c2->x),
-                   static_cast<float>(c2->y), static_cast<float>(to->x),
+  hb_draw_cubic_to(t.funcs, t.data, &t.state, static_cast<float>(c1->x), static_cast<float>(c1->y),
+                   static_cast<float>(c2->x), static_cast<float>(c2->y), static_cast<float>(to->x),
                    static_cast<float>(to->y));
   return 0;
 }

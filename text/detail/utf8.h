@@ -12,9 +12,13 @@ namespace text::detail {
 
 using Decoded = base::Utf8Char;
 
-inline Decoded decode_utf8(std::string_view s, std::size_t i) { return base::decode_utf8_at(s, i); }
+inline Decoded decode_utf8(std::string_view s, std::size_t i) {
+  return base::decode_utf8_at(s, i);
+}
 
-inline bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+inline bool is_continuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 using base::append_utf8;
 

@@ -20,9 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char32_t derived = (char32_t{data[3]} << 16 | char32_t{data[4]} << 8 | data[5]) % 0x110000;
   unsigned sum = 0;
   for (const auto& choice : {chosen, raw}) {
-    for (char32_t c : {char32_t{0}, char32_t{0x41}, char32_t{0xC4}, char32_t{0xFF}, char32_t{0x100},
-                       char32_t{0xF041}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF},
-                       derived}) {
+    for (char32_t c :
+         {char32_t{0}, char32_t{0x41}, char32_t{0xC4}, char32_t{0xFF}, char32_t{0x100},
+          char32_t{0xF041}, char32_t{0xFFFF}, char32_t{0x10000}, char32_t{0x10FFFF}, derived}) {
       sum += text::charmap_covers(c, choice, file);
       sum += text::charmap_glyph(choice, file, c).value_or(0);
     }

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (text::Tag t : text::known_table_tags) {
     const auto table = face->table(t);
     if (!table.empty()) sum += table.front() + table.back();
-    if (const auto r = face->table_range(t)) check(r->start <= r->end && r->end <= bytes->bytes().size());
+    if (const auto r = face->table_range(t))
+      check(r->start <= r->end && r->end <= bytes->bytes().size());
   }
   const std::uint16_t upem = face->units_per_em();
   check(upem >= 16 && upem <= 16384);
@@ -47,14 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(font->underline_thickness >= 1 && font->strikeout_thickness >= 1);
   text::ShapeOptions options;
   options.uppercase = (data[0] & 0x10) != 0;
-  const auto glyphs = text::shape_range("Ab fi\xc3\x9f", 0, 8, *font->face, options, data[0] >> 7, 12);
+  const auto glyphs =
+      text::shape_range("Ab fi\xc3\x9f", 0, 8, *font->face, options, data[0] >> 7, 12);
   geometry::Path path;
   for (std::uint32_t g = 0; g < 4; ++g) {
     text::OutlinePen pen(text::glyph_transform(12, font->units_per_em, 1, 14.0f, 0, 0), path);
     text::draw_glyph(*font->face, g, pen);
   }
   for (const auto& g : glyphs) {
-    text::OutlinePen pen(text::glyph_transform(12, font->units_per_em, 1, std::nullopt, 0, 0), path);
+    text::OutlinePen pen(text::glyph_transform(12, font->units_per_em, 1, std::nullopt, 0, 0),
+                         path);
     text::draw_glyph(*font->face, g.glyph_id, pen);
   }
   volatile std::size_t sink = sum + path.size();

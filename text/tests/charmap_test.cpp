@@ -38,12 +38,19 @@ void expect_probes(const Cmap& m, std::initializer_list<Probe> probes) {
 }
 
 TEST(Charmap, Format4DeltasAndGlyphArrays) {
-  const auto m = make({{3, 1, testing::format4({{0x41, 0x43, 10 - 0x41, {}}, {0x61, 0x63, 0, {5, 0, 7}}})}});
+  const auto m =
+      make({{3, 1, testing::format4({{0x41, 0x43, 10 - 0x41, {}}, {0x61, 0x63, 0, {5, 0, 7}}})}});
   EXPECT_FALSE(m.choice.symbol);
   EXPECT_FALSE(m.choice.mac_roman);
   // The zero entry for "b" means "b" is not covered.
-  expect_probes(m, {{U'A', 10}, {U'C', 12}, {U'D', std::nullopt}, {U'a', 5}, {U'b', std::nullopt},
-                    {U'c', 7}, {U'@', std::nullopt}, {0x10041, std::nullopt}});
+  expect_probes(m, {{U'A', 10},
+                    {U'C', 12},
+                    {U'D', std::nullopt},
+                    {U'a', 5},
+                    {U'b', std::nullopt},
+                    {U'c', 7},
+                    {U'@', std::nullopt},
+                    {0x10041, std::nullopt}});
 }
 
 TEST(Charmap, SymbolFontCoversThroughThePrivateUseArea) {
@@ -51,8 +58,8 @@ TEST(Charmap, SymbolFontCoversThroughThePrivateUseArea) {
   EXPECT_TRUE(m.choice.symbol);
   // U+F041 holds the symbol font's "A"; U+0041 finds it there. Codes of 256 and above are not
   // retried.
-  expect_probes(m, {{U'A', 20}, {0xF041, 20}, {U'Z', 45}, {U'a', std::nullopt},
-                    {0x141, std::nullopt}});
+  expect_probes(
+      m, {{U'A', 20}, {0xF041, 20}, {U'Z', 45}, {U'a', std::nullopt}, {0x141, std::nullopt}});
 }
 
 TEST(Charmap, FullMacRomanFormat0CoversEveryCharacter) {
@@ -78,8 +85,13 @@ TEST(Charmap, Formats6And10And12And13) {
   expect_probes(make({{3, 10, testing::format10(0x10000, {9, 8})}}),
                 {{0x10001, 8}, {0x10002, std::nullopt}, {0xFFFF, std::nullopt}});
   expect_probes(make({{3, 10, testing::format12({{0x41, 0x5A, 100}, {0x1F600, 0x1F64F, 500}})}}),
-                {{U'A', 100}, {U'M', 112}, {U'Z', 125}, {U'[', std::nullopt}, {0x1F601, 501},
-                 {0x1F650, std::nullopt}, {0x40, std::nullopt}});
+                {{U'A', 100},
+                 {U'M', 112},
+                 {U'Z', 125},
+                 {U'[', std::nullopt},
+                 {0x1F601, 501},
+                 {0x1F650, std::nullopt},
+                 {0x40, std::nullopt}});
   expect_probes(make({{3, 10, testing::format12({{0x4E00, 0x9FFF, 42}}, 13)}}),
                 {{0x4E00, 42}, {0x5000, 42}, {0xA000, std::nullopt}});
   // A format-12 glyph beyond 16 bits is covered but has no 16-bit glyph id.

@@ -35,7 +35,9 @@ class Collection : public ::testing::Test {
     EXPECT_TRUE(out.has_value()) << family;
     return out.value_or(FontMatch{});
   }
-  const CollectionFont& font_of(const FontMatch& m) { return c().family(m.family_id)->fonts[m.position]; }
+  const CollectionFont& font_of(const FontMatch& m) {
+    return c().family(m.family_id)->fonts[m.position];
+  }
 
   std::optional<FontRegistry> registry_;
 };
@@ -63,8 +65,8 @@ TEST_F(Collection, FontsCarryWeightWidthAndStyle) {
   ASSERT_NE(sans, nullptr);
   auto has = [&](float weight, float width, FontStyle style) {
     return std::any_of(sans->fonts.begin(), sans->fonts.end(), [&](const CollectionFont& f) {
-      return std::fabs(f.attributes.weight - weight) < 1 && std::fabs(f.attributes.width - width) < 0.01 &&
-             f.attributes.style == style;
+      return std::fabs(f.attributes.weight - weight) < 1 &&
+             std::fabs(f.attributes.width - width) < 0.01 && f.attributes.style == style;
     });
   };
   EXPECT_TRUE(has(400, 1.0f, FontStyle::Normal));
@@ -99,9 +101,10 @@ TEST_F(Collection, GenericListsHoldInstalledFamiliesOnly) {
   EXPECT_EQ(list(GenericFamily::Serif), (std::vector<FamilyId>{id("DejaVu Serif")}));
   EXPECT_EQ(list(GenericFamily::Monospace), (std::vector<FamilyId>{id("DejaVu Sans Mono")}));
   EXPECT_EQ(list(GenericFamily::Math), (std::vector<FamilyId>{id("DejaVu Math TeX Gyre")}));
-  for (GenericFamily g : {GenericFamily::Cursive, GenericFamily::Fantasy, GenericFamily::SystemUi,
-                          GenericFamily::Emoji, GenericFamily::Fangsong, GenericFamily::UiSerif,
-                          GenericFamily::UiSansSerif, GenericFamily::UiMonospace, GenericFamily::UiRounded}) {
+  for (GenericFamily g :
+       {GenericFamily::Cursive, GenericFamily::Fantasy, GenericFamily::SystemUi,
+        GenericFamily::Emoji, GenericFamily::Fangsong, GenericFamily::UiSerif,
+        GenericFamily::UiSansSerif, GenericFamily::UiMonospace, GenericFamily::UiRounded}) {
     EXPECT_TRUE(list(g).empty()) << static_cast<int>(g);
   }
 }
@@ -144,7 +147,8 @@ TEST_F(Collection, QueryOffersTheBestMatchFirst) {
   const Case cases[] = {
       {"regular", 400, 1.0f, FontStyle::Normal, 400, 1.0f, FontStyle::Normal},
       {"bold", 700, 1.0f, FontStyle::Normal, 700, 1.0f, FontStyle::Normal},
-      {"heavier than any: the boldest", 1000, 1.0f, FontStyle::Normal, 700, 1.0f, FontStyle::Normal},
+      {"heavier than any: the boldest", 1000, 1.0f, FontStyle::Normal, 700, 1.0f,
+       FontStyle::Normal},
       {"lightest", 1, 1.0f, FontStyle::Normal, 200, 1.0f, FontStyle::Normal},
       {"italic takes the oblique", 400, 1.0f, FontStyle::Italic, 400, 1.0f, FontStyle::Oblique},
       {"narrow takes the condensed", 400, 0.5f, FontStyle::Normal, 400, 0.87f, FontStyle::Normal},
@@ -182,7 +186,7 @@ TEST_F(Collection, SynthesisImitatesWhatTheFamilyLacks) {
   const FontMatch var_wide = first("Zv Var", 1000, 2.0f, FontStyle::Italic);
   EXPECT_FLOAT_EQ(var_wide.synthesis.wght, 900);  // inside the axis
   EXPECT_FLOAT_EQ(var_wide.synthesis.wdth, 200);
-  EXPECT_EQ(var_wide.synthesis.skew, 14);          // no ital or slnt axis
+  EXPECT_EQ(var_wide.synthesis.skew, 14);  // no ital or slnt axis
   EXPECT_EQ(var_wide.synthesis.flags & FontSynthesis::bold, 0);
 
   const FontMatch slanted = first("Zv Slanted", 400, 1.0f, FontStyle::Italic);

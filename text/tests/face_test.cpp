@@ -14,7 +14,8 @@ using testing::build_sfnt;
 using testing::Writer;
 
 std::vector<std::uint8_t> minimal_sfnt() {
-  return build_sfnt({{tag("head"), testing::head_table(1000)}, {tag("maxp"), testing::maxp_table(7)}});
+  return build_sfnt(
+      {{tag("head"), testing::head_table(1000)}, {tag("maxp"), testing::maxp_table(7)}});
 }
 
 // A collection header with the given fonts, each placed after the header.
@@ -33,7 +34,8 @@ std::vector<std::uint8_t> collection(const std::vector<std::vector<std::uint8_t>
     const std::size_t count = (f[4] << 8) | f[5];
     for (std::size_t r = 0; r < count; ++r) {
       const std::size_t at = 12 + 16 * r + 8;
-      std::uint32_t off = (std::uint32_t{f[at]} << 24) | (f[at + 1] << 16) | (f[at + 2] << 8) | f[at + 3];
+      std::uint32_t off =
+          (std::uint32_t{f[at]} << 24) | (f[at + 1] << 16) | (f[at + 2] << 8) | f[at + 3];
       off += static_cast<std::uint32_t>(start);
       f[at] = off >> 24, f[at + 1] = off >> 16, f[at + 2] = off >> 8, f[at + 3] = off;
     }
@@ -74,7 +76,8 @@ TEST(LoadFace, AcceptsAndRefusesByKind) {
        FaceProbe::PostScript},
       {"%!PS-AdobeFont at 0", with_text(0, "%!PS-AdobeFont-1.0: Zv"), 0, FaceProbe::PostScript},
       {"%!FontType at 0", with_text(0, "%!FontType1-1.0: Zv"), 0, FaceProbe::PostScript},
-      {"CID font header", with_text(0, "%!PS-Adobe-3.0 Resource-CIDFont"), 0, FaceProbe::PostScript},
+      {"CID font header", with_text(0, "%!PS-Adobe-3.0 Resource-CIDFont"), 0,
+       FaceProbe::PostScript},
       {"CID header after PFB segment", with_text(6, "%!PS-Adobe-3.0 Resource-CIDFont", 0), 0,
        FaceProbe::PostScript},
       // Nine bytes: too short for any PostScript test, so tried (and failed) as CFF.
@@ -90,7 +93,8 @@ TEST(LoadFace, AcceptsAndRefusesByKind) {
     const bool has_face = c.expected == FaceProbe::OpenType || c.expected == FaceProbe::BareCff;
     ASSERT_EQ(face != nullptr, has_face);
     if (face) {
-      EXPECT_EQ(face->kind(), c.expected == FaceProbe::OpenType ? FaceKind::OpenType : FaceKind::BareCff);
+      EXPECT_EQ(face->kind(),
+                c.expected == FaceProbe::OpenType ? FaceKind::OpenType : FaceKind::BareCff);
     }
   }
 }
@@ -103,7 +107,8 @@ TEST(LoadFace, BareCffReadsItsDictionariesAndGlyphs) {
   EXPECT_EQ(face->glyph_count(), 2u + 52u);  // .notdef, space and 52 letters
   EXPECT_EQ(face->units_per_em(), 1000);
   ASSERT_EQ(face->cff_font_dicts().size(), 1u);
-  EXPECT_LE(face->cff_font_dicts()[0].private_dict.start, face->cff_font_dicts()[0].private_dict.end);
+  EXPECT_LE(face->cff_font_dicts()[0].private_dict.start,
+            face->cff_font_dicts()[0].private_dict.end);
   EXPECT_LE(face->cff_font_dicts()[0].private_dict.end, bytes->bytes().size());
   EXPECT_NE(face->glyph_for_char(U'A'), 0u);
   EXPECT_FALSE(face->has_table(tag("cmap")));
@@ -112,7 +117,8 @@ TEST(LoadFace, BareCffReadsItsDictionariesAndGlyphs) {
 TEST(LoadFace, FindsEveryKnownTableInAnUnsortedDirectory) {
   std::vector<testing::SfntTable> tables;
   for (std::size_t i = 0; i < known_table_tags.size(); ++i) {
-    tables.push_back({known_table_tags[i], std::vector<std::uint8_t>(4 + i % 5, static_cast<std::uint8_t>(i))});
+    tables.push_back(
+        {known_table_tags[i], std::vector<std::uint8_t>(4 + i % 5, static_cast<std::uint8_t>(i))});
   }
   std::reverse(tables.begin(), tables.end());
   const auto bytes = FontBytes::from_bytes(build_sfnt(tables, /*keep_order=*/true));
@@ -161,9 +167,12 @@ TEST(LoadFace, DirectoryShorterThanDeclaredIsEmpty) {
 }
 
 TEST(LoadFace, UnitsPerEmOutsideItsRangeIs1000) {
-  for (auto [upem, expected] : {std::pair{2048, 2048}, {16, 16}, {16384, 16384}, {15, 1000}, {16385, 1000}}) {
+  for (auto [upem, expected] :
+       {std::pair{2048, 2048}, {16, 16}, {16384, 16384}, {15, 1000}, {16385, 1000}}) {
     const auto face = load_face(
-        FontBytes::from_bytes(build_sfnt({{tag("head"), testing::head_table(static_cast<std::uint16_t>(upem))}})), 0);
+        FontBytes::from_bytes(
+            build_sfnt({{tag("head"), testing::head_table(static_cast<std::uint16_t>(upem))}})),
+        0);
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->units_per_em(), expected) << upem;
   }
@@ -172,7 +181,8 @@ TEST(LoadFace, UnitsPerEmOutsideItsRangeIs1000) {
 TEST(FindTable, SortedAndUnsortedDirectories) {
   Writer w;
   const Tag tags[] = {tag("OS/2"), tag("cmap"), tag("head"), tag("name")};
-  for (std::size_t i = 0; i < 4; ++i) w.u32(tags[i]).u32(0).u32(static_cast<std::uint32_t>(10 * i)).u32(5);
+  for (std::size_t i = 0; i < 4; ++i)
+    w.u32(tags[i]).u32(0).u32(static_cast<std::uint32_t>(10 * i)).u32(5);
   const std::vector<std::uint8_t> file(40, 0);
   const TableDirectory sorted{w.data(), true, file};
   EXPECT_EQ(find_table(sorted, tag("head")), (TableRange{20, 25}));
@@ -183,10 +193,12 @@ TEST(FindTable, SortedAndUnsortedDirectories) {
   EXPECT_FALSE(find_table(TableDirectory{w.data(), true, short_file}, tag("name")));
   // Unsorted records are scanned in order.
   Writer u;
-  for (std::size_t i = 4; i-- > 0;) u.u32(tags[i]).u32(0).u32(static_cast<std::uint32_t>(10 * i)).u32(5);
+  for (std::size_t i = 4; i-- > 0;)
+    u.u32(tags[i]).u32(0).u32(static_cast<std::uint32_t>(10 * i)).u32(5);
   const TableDirectory unsorted{u.data(), false, file};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(find_table(unsorted, tags[i]), (TableRange{static_cast<std::uint32_t>(10 * i), static_cast<std::uint32_t>(10 * i + 5)}));
+    EXPECT_EQ(find_table(unsorted, tags[i]), (TableRange{static_cast<std::uint32_t>(10 * i),
+                                                         static_cast<std::uint32_t>(10 * i + 5)}));
   }
 }
 
@@ -199,7 +211,8 @@ TEST(FontBytes, OneBlobIdPerFile) {
   const std::uint64_t id = a->blob_id();
   const auto other = FontBytes::map_file(testing::dejavu("DejaVuSerif.ttf"));
   EXPECT_NE(other->blob_id(), id);
-  const auto memory = FontBytes::from_bytes(std::vector<std::uint8_t>(a->bytes().begin(), a->bytes().end()));
+  const auto memory =
+      FontBytes::from_bytes(std::vector<std::uint8_t>(a->bytes().begin(), a->bytes().end()));
   EXPECT_NE(memory->blob_id(), id);
   // Mapped again after every share is gone, the file keeps its id.
   a.reset();
@@ -236,7 +249,9 @@ TEST(ColorGlyphs, HeadersAreCheckedBeforeUse) {
       {"CBLC with one strike", {{tag("CBLC"), strike_table(1, 48, 1)}}, true},
       {"CBLC strike cut", {{tag("CBLC"), strike_table(1, 48, 0)}}, false},
       {"EBLC with two strikes", {{tag("EBLC"), strike_table(2, 48, 2)}}, true},
-      {"a failing sbix hides a good CBLC", {{tag("sbix"), strike_table(9, 4, 0)}, {tag("CBLC"), strike_table(1, 48, 1)}}, false},
+      {"a failing sbix hides a good CBLC",
+       {{tag("sbix"), strike_table(9, 4, 0)}, {tag("CBLC"), strike_table(1, 48, 1)}},
+       false},
       {"sbix header cut", {{tag("sbix"), {0, 1, 0}}}, false},
       {"none", {{tag("head"), testing::head_table(1000)}}, false},
   };
@@ -246,7 +261,8 @@ TEST(ColorGlyphs, HeadersAreCheckedBeforeUse) {
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(has_color_or_bitmap_glyphs(*face), c.expected);
   }
-  const auto bare = load_face(FontBytes::from_bytes(testing::read_file(testing::test_fonts().bare_cff)), 0);
+  const auto bare =
+      load_face(FontBytes::from_bytes(testing::read_file(testing::test_fonts().bare_cff)), 0);
   EXPECT_FALSE(has_color_or_bitmap_glyphs(*bare));
 }
 

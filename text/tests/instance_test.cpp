@@ -21,7 +21,8 @@ struct MetricFont {
 
 FontInstanceRef instance_of(const MetricFont& f) {
   std::vector<testing::SfntTable> tables = {{tag("head"), testing::head_table(f.upem)}};
-  if (f.hhea) tables.push_back({tag("hhea"), testing::hhea_table((*f.hhea)[0], (*f.hhea)[1], (*f.hhea)[2])});
+  if (f.hhea)
+    tables.push_back({tag("hhea"), testing::hhea_table((*f.hhea)[0], (*f.hhea)[1], (*f.hhea)[2])});
   if (f.os2) tables.push_back({tag("OS/2"), testing::os2_table(*f.os2)});
   if (f.post) tables.push_back({tag("post"), testing::post_table(f.post->first, f.post->second)});
   const auto face = load_face(FontBytes::from_bytes(testing::build_sfnt(tables)), 0);
@@ -49,9 +50,17 @@ TEST(BuildFontInstance, LineMetricsFallBackInOrder) {
       {"neither table", {2000, {}, {}, {}}, 1600, 400, 0},
       {"zero typo values and hhea: win values", {1000, {{0, 0, 40}}, zero_typo, {}}, 900, 300, 0},
       {"USE_TYPO_METRICS", {1000, {{800, -200, 0}}, use_typo, {}}, 700, 300, 10},
-      {"hhea first without USE_TYPO_METRICS", {1000, {{800, -200, 30}}, hhea_first, {}}, 800, 200, 30},
+      {"hhea first without USE_TYPO_METRICS",
+       {1000, {{800, -200, 30}}, hhea_first, {}},
+       800,
+       200,
+       30},
       {"typo values when hhea is zero", {1000, {{0, 0, 0}}, typo_only, {}}, 750, 250, 0},
-      {"negative gap becomes 0, descender -200 becomes 200", {1000, {{800, -200, -30}}, {}, {}}, 800, 200, 0},
+      {"negative gap becomes 0, descender -200 becomes 200",
+       {1000, {{800, -200, -30}}, {}, {}},
+       800,
+       200,
+       0},
       {"units per em outside the range", {8, {}, {}, {}}, 800, 200, 0},
   };
   for (const Case& c : cases) {
@@ -131,8 +140,8 @@ TEST(BuildFontInstance, MetricsIncludeMvarDeltas) {
 
 TEST(LanguageSubtag, Cases) {
   const std::pair<const char*, const char*> cases[] = {
-      {"pt_BR", "pt"}, {"EN-us", "en"}, {"fil", "fil"}, {"", ""}, {"zh-Hant-TW", "zh"},
-      {"TR", "tr"}, {"trv", "trv"}, {"-x", ""}};
+      {"pt_BR", "pt"},      {"EN-us", "en"}, {"fil", "fil"}, {"", ""},
+      {"zh-Hant-TW", "zh"}, {"TR", "tr"},    {"trv", "trv"}, {"-x", ""}};
   for (auto [in, out] : cases) EXPECT_EQ(language_subtag(in), out) << in;
 }
 
@@ -145,7 +154,8 @@ TEST(FaceMapsChar, OnlyRealGlyphsCount) {
   // A variation instance answers with its base face's map.
   const auto var = load_face(testing::map_font(testing::made_font("zv-var.ttf")), 0);
   const VariationSetting w[] = {{tag("wght"), 800}};
-  const auto vi = build_font_instance(var, normalize_variations(*var, w), 2, 0, "Zv Var", false, std::nullopt);
+  const auto vi =
+      build_font_instance(var, normalize_variations(*var, w), 2, 0, "Zv Var", false, std::nullopt);
   EXPECT_TRUE(face_maps_char(*vi, U'q'));
   EXPECT_FALSE(face_maps_char(*vi, U'1'));
 }
@@ -194,8 +204,10 @@ TEST(FontInstance, TwoWidthsOfOneVariableFontAreTwoInstances) {
   const auto b = font_instance(registry, wide, 400);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a, b);
-  EXPECT_EQ(std::vector<int>(a->face->coords().begin(), a->face->coords().end()), (std::vector<int>{0, -8192}));
-  EXPECT_EQ(std::vector<int>(b->face->coords().begin(), b->face->coords().end()), (std::vector<int>{0, 8192}));
+  EXPECT_EQ(std::vector<int>(a->face->coords().begin(), a->face->coords().end()),
+            (std::vector<int>{0, -8192}));
+  EXPECT_EQ(std::vector<int>(b->face->coords().begin(), b->face->coords().end()),
+            (std::vector<int>{0, 8192}));
   // The same synthesis for a span that asks for another weight is still keyed apart.
   EXPECT_NE(font_instance(registry, narrow, 500), a);
   EXPECT_EQ(font_instance(registry, narrow, 400), a);

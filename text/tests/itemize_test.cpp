@@ -215,7 +215,8 @@ TEST_F(Itemize, FallbackIsRememberedByLocaleCharacterWeightEmojiAndSlant) {
   auto& cache = registry().char_font_cache();
   // Zv Plain has no Arabic: the script fallback finds a DejaVu face.
   const std::string alef = "\u0627";
-  const ShapedText first = itemize(style_of(std::string("a").append(alef), {span_of("Zv Plain", 3)}));
+  const ShapedText first =
+      itemize(style_of(std::string("a").append(alef), {span_of("Zv Plain", 3)}));
   ASSERT_EQ(first.runs.size(), 2u);
   EXPECT_EQ(family_of(first.runs[0]), "Zv Plain");
   EXPECT_TRUE(family_of(first.runs[1]).starts_with("DejaVu")) << family_of(first.runs[1]);

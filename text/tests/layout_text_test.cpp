@@ -84,9 +84,8 @@ class LayoutTextTest : public ::testing::Test {
 };
 
 TEST_F(LayoutTextTest, FirstBaselineAtTopAndLinesFromZero) {
-  const TextLayout layout =
-      layout_text(caption_style("First line\nsecond, longer line\nthird"), 7.2, registry,
-                  hyphenation);
+  const TextLayout layout = layout_text(caption_style("First line\nsecond, longer line\nthird"),
+                                        7.2, registry, hyphenation);
   ASSERT_EQ(layout.lines.size(), 3u);
   EXPECT_FALSE(layout.overflow);
   EXPECT_NEAR(layout.lines[0].baseline, 7.2f, 1e-4f);
@@ -117,7 +116,8 @@ TEST_F(LayoutTextTest, CenterLinesAreCentredOneByOne) {
     EXPECT_NEAR(left, -right, 0.07f);
     widest = std::max(widest, right - left);
   }
-  EXPECT_GT(widest, 2.0f * (box_extent(layout.lines[0]).second - box_extent(layout.lines[0]).first));
+  EXPECT_GT(widest,
+            2.0f * (box_extent(layout.lines[0]).second - box_extent(layout.lines[0]).first));
 }
 
 TEST_F(LayoutTextTest, HyphenationAndOptimalBreakingAreForcedOff) {
@@ -138,8 +138,7 @@ TEST_F(LayoutTextTest, HyphenationAndOptimalBreakingAreForcedOff) {
     EXPECT_EQ(t[line.text_end], ' ');
     // First fit: the line with the next line's first word, its spaces shrunk as far as they
     // go, would not have fitted.
-    const std::size_t word_end =
-        std::min(t.find(' ', layout.lines[i + 1].text_start), t.size());
+    const std::size_t word_end = std::min(t.find(' ', layout.lines[i + 1].text_start), t.size());
     float natural = 0.0f, shrink = 0.0f;
     for (const BreakItem& it : items) {
       if (it.start < line.text_start || it.end > word_end || it.kind == BreakItem::Kind::Penalty) {
@@ -197,9 +196,11 @@ TEST_F(LayoutTextTest, OddTextStaysInsideItsBounds) {
       "\xff",
       "ab\xe2\x82 cd\xff\xfe ef\n\xc0\x80gh",
       "\xad\xad\xc2",
-      "\xc2\xad" "abc a\xc2\xad",
+      "\xc2\xad"
+      "abc a\xc2\xad",
       "\t\t\r\n\u2028\u2029\u0085x",
-      "hyphenation \xed\xa0\x80 hyphen\xc2\xad\xc2\xad" "ation",
+      "hyphenation \xed\xa0\x80 hyphen\xc2\xad\xc2\xad"
+      "ation",
       std::string("a\0b c", 5),
       "\u05D0\u05D1 abc \u05D2\t\u05D3 e\u0301\u0301\u0301 x\u200d\u200dy",
   };

@@ -43,7 +43,9 @@ std::vector<OutlineRun> outlines(std::vector<GlyphRun> runs) {
   return glyph_outlines(lines);
 }
 
-std::uint32_t gid(const FontInstanceRef& f, char32_t c) { return f->face->face().glyph_for_char(c); }
+std::uint32_t gid(const FontInstanceRef& f, char32_t c) {
+  return f->face->face().glyph_for_char(c);
+}
 
 TEST(GlyphTransform, SkewLeansTopsRight) {
   // 1000 units up in a 1000-unit em at size 10: 10 points higher and 10 × tan 14° ≈ 2.49
@@ -108,7 +110,8 @@ TEST(GlyphOutlines, RunsWithoutOutlinesAreLeftOut) {
   const auto font = instance(testing::dejavu("DejaVuSans.ttf"));
   const std::uint32_t space = gid(font, U' ');
   EXPECT_TRUE(outlines({run_of(font, {{0, space, 0, 0, 5}, {1, space, 5, 0, 5}})}).empty());
-  EXPECT_TRUE(outlines({run_of(font, {{0, 0xFFFFFFFF, 0, 0, 5}, {1, 0xFFFFFFFF, 5, 0, 5}})}).empty());
+  EXPECT_TRUE(
+      outlines({run_of(font, {{0, 0xFFFFFFFF, 0, 0, 5}, {1, 0xFFFFFFFF, 5, 0, 5}})}).empty());
   EXPECT_TRUE(outlines({run_of(font, {})}).empty());
   EXPECT_TRUE(glyph_outlines({}).empty());
   // Two runs on a line give two entries in the line's order; a run between them without
@@ -122,22 +125,26 @@ TEST(GlyphOutlines, RunsWithoutOutlinesAreLeftOut) {
   EXPECT_EQ(two[1].span, 2u);
   EXPECT_EQ(two[1].color, 0x00FF00FFu);
   // Glyphs of a run keep their order: "ab" gives a's contours first.
-  const auto ab = outlines({run_of(font, {{0, gid(font, U'a'), 0, 0, 5}, {1, gid(font, U'b'), 100, 0, 5}})});
+  const auto ab =
+      outlines({run_of(font, {{0, gid(font, U'a'), 0, 0, 5}, {1, gid(font, U'b'), 100, 0, 5}})});
   const auto a = outlines({run_of(font, {{0, gid(font, U'a'), 0, 0, 5}})});
   ASSERT_EQ(ab.size(), 1u);
-  EXPECT_TRUE(std::equal(a[0].path.elements().begin(), a[0].path.elements().end(), ab[0].path.elements().begin()));
+  EXPECT_TRUE(std::equal(a[0].path.elements().begin(), a[0].path.elements().end(),
+                         ab[0].path.elements().begin()));
 }
 
 TEST(GlyphOutlines, SyntheticBoldLeavesOutlinesAlone) {
   const auto font = instance(testing::dejavu("DejaVuSans.ttf"));
   const auto bold = instance(testing::dejavu("DejaVuSans.ttf"), std::nullopt, true);
   const auto g = gid(font, U'g');
-  EXPECT_EQ(outlines({run_of(font, {{0, g, 3, 4, 5}})})[0].path, outlines({run_of(bold, {{0, g, 3, 4, 5}})})[0].path);
+  EXPECT_EQ(outlines({run_of(font, {{0, g, 3, 4, 5}})})[0].path,
+            outlines({run_of(bold, {{0, g, 3, 4, 5}})})[0].path);
 }
 
 // FreeType's outline of a glyph, unhinted at one pixel per font unit (so its 26.6 values are
 // font units exactly, implied midpoints included), through the same transform.
-geometry::Path freetype_outline(const std::string& file, std::uint32_t glyph, const geometry::Affine& m) {
+geometry::Path freetype_outline(const std::string& file, std::uint32_t glyph,
+                                const geometry::Affine& m) {
   FT_Library lib = nullptr;
   FT_Face face = nullptr;
   geometry::Path path;
@@ -200,12 +207,15 @@ TEST(GlyphOutlines, MatchFreeTypeOnDejaVu) {
     const std::string path = testing::dejavu(file);
     const auto font = instance(path, 12.0f);
     for (char32_t c : {U'a', U'g', U'@', U'&', U'S', U'8', char32_t{0x00E9}, char32_t{0x0416}}) {
-      SCOPED_TRACE(::testing::Message() << file << " U+" << std::hex << static_cast<std::uint32_t>(c));
+      SCOPED_TRACE(::testing::Message()
+                   << file << " U+" << std::hex << static_cast<std::uint32_t>(c));
       const std::uint32_t g = gid(font, c);
       ASSERT_NE(g, 0u);
       const auto ours = outlines({run_of(font, {{0, g, 12.5f, 40, 0}}, 17, 1.5f)});
       ASSERT_EQ(ours.size(), 1u);
-      expect_same_path(ours[0].path, freetype_outline(path, g, glyph_transform(17, font->units_per_em, 1.5f, 12.0f, 12.5f, 40)));
+      expect_same_path(ours[0].path, freetype_outline(path, g,
+                                                      glyph_transform(17, font->units_per_em, 1.5f,
+                                                                      12.0f, 12.5f, 40)));
     }
   }
 }
@@ -213,7 +223,8 @@ TEST(GlyphOutlines, MatchFreeTypeOnDejaVu) {
 TEST(GlyphOutlines, BareCffThroughFreeTypeEqualsOpenTypeCff) {
   const auto otf = instance(testing::made_font("zv-cff.otf"));
   const auto bare_bytes = FontBytes::from_bytes(testing::read_file(testing::test_fonts().bare_cff));
-  const auto bare = build_font_instance(load_face(bare_bytes, 0), {}, bare_bytes->blob_id(), 0, "x", false, std::nullopt);
+  const auto bare = build_font_instance(load_face(bare_bytes, 0), {}, bare_bytes->blob_id(), 0, "x",
+                                        false, std::nullopt);
   ASSERT_EQ(bare->face->face().kind(), FaceKind::BareCff);
   for (char32_t c : {U'A', U'q'}) {
     const auto a = outlines({run_of(otf, {{0, gid(otf, c), 5, 5, 0}})});
@@ -221,8 +232,9 @@ TEST(GlyphOutlines, BareCffThroughFreeTypeEqualsOpenTypeCff) {
     ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
     expect_same_path(a[0].path, b[0].path);
-    EXPECT_TRUE(std::any_of(a[0].path.elements().begin(), a[0].path.elements().end(),
-                            [](const PathElement& e) { return e.kind == PathElement::Kind::CubicTo; }));
+    EXPECT_TRUE(
+        std::any_of(a[0].path.elements().begin(), a[0].path.elements().end(),
+                    [](const PathElement& e) { return e.kind == PathElement::Kind::CubicTo; }));
   }
   EXPECT_TRUE(outlines({run_of(bare, {{0, gid(bare, U' '), 5, 5, 0}})}).empty());
 }

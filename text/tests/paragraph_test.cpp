@@ -209,14 +209,10 @@ TEST_F(ParagraphTest, HyphenationWordRules) {
     std::optional<std::string> locale;
     bool points;
   } cases[] = {
-      {"hyphenation", false, std::nullopt, true},
-      {"a", false, std::nullopt, false},
-      {long64, false, std::nullopt, true},
-      {long65, false, std::nullopt, false},
-      {"HYPHENATION", true, std::nullopt, false},
-      {"Hyphenation", false, std::nullopt, false},
-      {"Hyphenation", true, std::nullopt, true},
-      {"hyphenation2", false, std::nullopt, false},
+      {"hyphenation", false, std::nullopt, true}, {"a", false, std::nullopt, false},
+      {long64, false, std::nullopt, true},        {long65, false, std::nullopt, false},
+      {"HYPHENATION", true, std::nullopt, false}, {"Hyphenation", false, std::nullopt, false},
+      {"Hyphenation", true, std::nullopt, true},  {"hyphenation2", false, std::nullopt, false},
       {"hyphenation", false, "ja", false},
   };
   for (const auto& c : cases) {
@@ -248,14 +244,14 @@ TEST_F(ParagraphTest, HyphenationByExceptionsAndRomanianRules) {
   TextSpan ro = style.spans[0];
   ro.locale = "ro-RO";
   romanian.spans.push_back(ro);
-  EXPECT_EQ(hyphenation_points(romanian.text, 0, romanian.text.size(), romanian, romanian.spans,
-                               context),
-            (std::vector<std::uint64_t>{3, 8}));
+  EXPECT_EQ(
+      hyphenation_points(romanian.text, 0, romanian.text.size(), romanian, romanian.spans, context),
+      (std::vector<std::uint64_t>{3, 8}));
   // Points too near the word's ends are dropped.
   romanian.hyphen_min_after = 3;
-  EXPECT_EQ(hyphenation_points(romanian.text, 0, romanian.text.size(), romanian, romanian.spans,
-                               context),
-            (std::vector<std::uint64_t>{}));
+  EXPECT_EQ(
+      hyphenation_points(romanian.text, 0, romanian.text.size(), romanian, romanian.spans, context),
+      (std::vector<std::uint64_t>{}));
   // In the break list a point is a flagged penalty carrying the hyphen's width.
   const ShapedText shaped = itemize_text(romanian, registry);
   romanian.hyphen_min_after = 2;
@@ -492,7 +488,8 @@ TEST_F(ParagraphTest, PathFrameExclusionAndGrid) {
   const Laid b = lay(make_style(words(60)), prepare_column_slots(std::span(&blocked, 1)));
   std::size_t beside = 0;
   for (const LayoutLine& line : b.layout.lines) {
-    const bool touches = line.baseline - line.ascent < 70.0f && line.baseline + line.descent > 30.0f;
+    const bool touches =
+        line.baseline - line.ascent < 70.0f && line.baseline + line.descent > 30.0f;
     beside += touches;
     EXPECT_FLOAT_EQ(line.slot_x, touches ? 120.0f : 0.0f);
     EXPECT_FLOAT_EQ(line.slot_width, touches ? 80.0f : 200.0f);
@@ -599,15 +596,16 @@ TEST_F(ParagraphTest, ManySpansAndRunsLineByLine) {
     std::size_t glyphs_in_range = 0;
     for (const ShapedRun& run : shaped.runs) {
       if (run.end <= line.text_start || run.start >= line.text_end) continue;
-      ascent = std::max(ascent, run.size / run.font->units_per_em * run.font->ascent -
-                                    run.baseline_offset);
+      ascent = std::max(ascent,
+                        run.size / run.font->units_per_em * run.font->ascent - run.baseline_offset);
       for (const ShapedGlyph& g : run.glyphs) {
         glyphs_in_range += g.text_position >= line.text_start && g.text_position < line.text_end;
       }
     }
     span_start = 0;
     for (const TextSpan& s : style.spans) {
-      if (span_start < line.text_end && s.end > line.text_start) largest = std::max(largest, s.size);
+      if (span_start < line.text_end && s.end > line.text_start)
+        largest = std::max(largest, s.size);
       span_start = s.end;
     }
     EXPECT_FLOAT_EQ(line.ascent, ascent);

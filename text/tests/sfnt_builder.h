@@ -16,17 +16,39 @@ namespace text::testing {
 
 class Writer {
  public:
-  Writer& u8(std::uint32_t v) { b_.push_back(static_cast<std::uint8_t>(v)); return *this; }
-  Writer& u16(std::uint32_t v) { u8(v >> 8); return u8(v); }
+  Writer& u8(std::uint32_t v) {
+    b_.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  Writer& u16(std::uint32_t v) {
+    u8(v >> 8);
+    return u8(v);
+  }
   Writer& i16(std::int32_t v) { return u16(static_cast<std::uint16_t>(v)); }
-  Writer& u24(std::uint32_t v) { u8(v >> 16); u8(v >> 8); return u8(v); }
-  Writer& u32(std::uint32_t v) { u16(v >> 16); return u16(v); }
+  Writer& u24(std::uint32_t v) {
+    u8(v >> 16);
+    u8(v >> 8);
+    return u8(v);
+  }
+  Writer& u32(std::uint32_t v) {
+    u16(v >> 16);
+    return u16(v);
+  }
   Writer& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
   Writer& fixed(double v) { return i32(static_cast<std::int32_t>(v * 65536.0)); }
   Writer& f2dot14(double v) { return i16(static_cast<std::int16_t>(v * 16384.0)); }
-  Writer& text(const std::string& s) { b_.insert(b_.end(), s.begin(), s.end()); return *this; }
-  Writer& bytes(const std::vector<std::uint8_t>& v) { b_.insert(b_.end(), v.begin(), v.end()); return *this; }
-  Writer& zeros(std::size_t n) { b_.resize(b_.size() + n, 0); return *this; }
+  Writer& text(const std::string& s) {
+    b_.insert(b_.end(), s.begin(), s.end());
+    return *this;
+  }
+  Writer& bytes(const std::vector<std::uint8_t>& v) {
+    b_.insert(b_.end(), v.begin(), v.end());
+    return *this;
+  }
+  Writer& zeros(std::size_t n) {
+    b_.resize(b_.size() + n, 0);
+    return *this;
+  }
   std::size_t size() const { return b_.size(); }
   void put_u16(std::size_t at, std::uint32_t v) {
     b_[at] = static_cast<std::uint8_t>(v >> 8);
@@ -52,13 +74,17 @@ struct SfntTable {
 inline std::vector<std::uint8_t> build_sfnt(std::vector<SfntTable> tables, bool keep_order = false,
                                             std::uint32_t version = 0x00010000) {
   if (!keep_order) {
-    std::sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) { return a.tag < b.tag; });
+    std::sort(tables.begin(), tables.end(),
+              [](const auto& a, const auto& b) { return a.tag < b.tag; });
   }
   Writer w;
   w.u32(version).u16(static_cast<std::uint32_t>(tables.size())).u16(0).u16(0).u16(0);
   std::size_t offset = 12 + 16 * tables.size();
   for (const SfntTable& t : tables) {
-    w.u32(t.tag).u32(0).u32(static_cast<std::uint32_t>(offset)).u32(static_cast<std::uint32_t>(t.data.size()));
+    w.u32(t.tag)
+        .u32(0)
+        .u32(static_cast<std::uint32_t>(offset))
+        .u32(static_cast<std::uint32_t>(t.data.size()));
     offset += (t.data.size() + 3) & ~std::size_t{3};
   }
   for (const SfntTable& t : tables) {
@@ -137,8 +163,8 @@ inline std::vector<std::uint8_t> cmap_table(const std::vector<CmapEntry>& entrie
   return w.take();
 }
 
-inline std::vector<std::uint8_t> format0(const std::vector<std::pair<std::uint8_t, std::uint8_t>>& map,
-                                         std::uint16_t length = 262) {
+inline std::vector<std::uint8_t> format0(
+    const std::vector<std::pair<std::uint8_t, std::uint8_t>>& map, std::uint16_t length = 262) {
   Writer w;
   w.u16(0).u16(length).u16(0);
   std::vector<std::uint8_t> glyphs(256, 0);
@@ -176,24 +202,34 @@ inline std::vector<std::uint8_t> format4(std::vector<Segment4> segs) {
       array_index += segs[i].glyphs.size();
     }
   }
-  for (const auto& s : segs) for (std::uint16_t g : s.glyphs) w.u16(g);
+  for (const auto& s : segs)
+    for (std::uint16_t g : s.glyphs) w.u16(g);
   auto out = w.take();
   out[2] = static_cast<std::uint8_t>(out.size() >> 8);
   out[3] = static_cast<std::uint8_t>(out.size());
   return out;
 }
 
-inline std::vector<std::uint8_t> format6(std::uint16_t first, const std::vector<std::uint16_t>& glyphs) {
+inline std::vector<std::uint8_t> format6(std::uint16_t first,
+                                         const std::vector<std::uint16_t>& glyphs) {
   Writer w;
-  w.u16(6).u16(static_cast<std::uint32_t>(10 + 2 * glyphs.size())).u16(0).u16(first)
+  w.u16(6)
+      .u16(static_cast<std::uint32_t>(10 + 2 * glyphs.size()))
+      .u16(0)
+      .u16(first)
       .u16(static_cast<std::uint32_t>(glyphs.size()));
   for (auto g : glyphs) w.u16(g);
   return w.take();
 }
 
-inline std::vector<std::uint8_t> format10(std::uint32_t first, const std::vector<std::uint16_t>& glyphs) {
+inline std::vector<std::uint8_t> format10(std::uint32_t first,
+                                          const std::vector<std::uint16_t>& glyphs) {
   Writer w;
-  w.u16(10).u16(0).u32(static_cast<std::uint32_t>(20 + 2 * glyphs.size())).u32(0).u32(first)
+  w.u16(10)
+      .u16(0)
+      .u32(static_cast<std::uint32_t>(20 + 2 * glyphs.size()))
+      .u32(0)
+      .u32(first)
       .u32(static_cast<std::uint32_t>(glyphs.size()));
   for (auto g : glyphs) w.u16(g);
   return w.take();
@@ -203,9 +239,13 @@ struct Group {
   std::uint32_t start, end, glyph;
 };
 
-inline std::vector<std::uint8_t> format12(const std::vector<Group>& groups, std::uint16_t format = 12) {
+inline std::vector<std::uint8_t> format12(const std::vector<Group>& groups,
+                                          std::uint16_t format = 12) {
   Writer w;
-  w.u16(format).u16(0).u32(static_cast<std::uint32_t>(16 + 12 * groups.size())).u32(0)
+  w.u16(format)
+      .u16(0)
+      .u32(static_cast<std::uint32_t>(16 + 12 * groups.size()))
+      .u32(0)
       .u32(static_cast<std::uint32_t>(groups.size()));
   for (const Group& g : groups) w.u32(g.start).u32(g.end).u32(g.glyph);
   return w.take();
@@ -219,7 +259,8 @@ struct AxisSpec {
 inline std::vector<std::uint8_t> fvar_table(const std::vector<AxisSpec>& axes) {
   Writer w;
   w.u16(1).u16(0).u16(16).u16(2).u16(static_cast<std::uint32_t>(axes.size())).u16(20).u16(0).u16(4);
-  for (const AxisSpec& a : axes) w.u32(a.tag).fixed(a.min).fixed(a.def).fixed(a.max).u16(0).u16(256);
+  for (const AxisSpec& a : axes)
+    w.u32(a.tag).fixed(a.min).fixed(a.def).fixed(a.max).u16(0).u16(256);
   return w.take();
 }
 
@@ -268,10 +309,12 @@ inline std::vector<std::uint8_t> avar2_table(
     for (auto [s, p, e] : region) w.f2dot14(s).f2dot14(p).f2dot14(e);
   }
   w.put_u32(store_at + 8, static_cast<std::uint32_t>(w.size() - store_at));
-  w.u16(static_cast<std::uint32_t>(item_deltas.size())).u16(static_cast<std::uint32_t>(regions.size()))
+  w.u16(static_cast<std::uint32_t>(item_deltas.size()))
+      .u16(static_cast<std::uint32_t>(regions.size()))
       .u16(static_cast<std::uint32_t>(regions.size()));
   for (std::size_t r = 0; r < regions.size(); ++r) w.u16(static_cast<std::uint32_t>(r));
-  for (const auto& row : item_deltas) for (auto d : row) w.i16(d);
+  for (const auto& row : item_deltas)
+    for (auto d : row) w.i16(d);
   return w.take();
 }
 

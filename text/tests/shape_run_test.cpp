@@ -18,8 +18,12 @@ FontInstanceRef instance(const std::string& path, const std::string& family) {
                              testing::map_font(path)->blob_id(), 0, family, false, std::nullopt);
 }
 
-FontInstanceRef plain() { return instance(testing::made_font("zv-plain.ttf"), "Zv Plain"); }
-FontInstanceRef dejavu() { return instance(testing::dejavu("DejaVuSans.ttf"), "DejaVu Sans"); }
+FontInstanceRef plain() {
+  return instance(testing::made_font("zv-plain.ttf"), "Zv Plain");
+}
+FontInstanceRef dejavu() {
+  return instance(testing::dejavu("DejaVuSans.ttf"), "DejaVu Sans");
+}
 
 ShapedRun run(const std::string& text, const FontInstanceRef& font, const TextSpan& span,
               TextItem item = {}, const SmallCapsSupport& support = {}) {
@@ -71,8 +75,8 @@ TEST(ShapeRun, FeatureListOrder) {
   span.ligatures = false;
   span.features = {{tag("ss01"), 1}, {tag("kern"), 1}};
   const ShapedRun r = run("Ab", font, span);
-  const std::vector<FeatureSetting> want = {{tag("kern"), 0}, {tag("liga"), 0}, {tag("clig"), 0},
-                                            {tag("ss01"), 1}, {tag("kern"), 1}};
+  const std::vector<FeatureSetting> want = {
+      {tag("kern"), 0}, {tag("liga"), 0}, {tag("clig"), 0}, {tag("ss01"), 1}, {tag("kern"), 1}};
   EXPECT_EQ(r.options.features, want);
   for (const auto& f : r.options.features) {
     EXPECT_EQ(f.start, 0u);
@@ -146,8 +150,10 @@ TEST(ShapeRun, VariationsMakeANewInstance) {
   EXPECT_EQ(std::vector<int>(r.font->face->coords().begin(), r.font->face->coords().end()), want);
   EXPECT_EQ(r.face, r.font->face);
   std::uint64_t k = font->blob_id;
-  k = std::rotl(k, 13) ^ ((std::uint64_t{std::bit_cast<std::uint32_t>(300.0f)} << 32) | tag("wght"));
-  k = std::rotl(k, 13) ^ ((std::uint64_t{std::bit_cast<std::uint32_t>(700.0f)} << 32) | tag("wght"));
+  k = std::rotl(k, 13) ^
+      ((std::uint64_t{std::bit_cast<std::uint32_t>(300.0f)} << 32) | tag("wght"));
+  k = std::rotl(k, 13) ^
+      ((std::uint64_t{std::bit_cast<std::uint32_t>(700.0f)} << 32) | tag("wght"));
   EXPECT_EQ(r.font->blob_id, k);
   EXPECT_EQ(r.font->family_name, "Zv Var");
 
@@ -181,7 +187,8 @@ TEST(ShapeRun, OpticalKerningSpacesByInk) {
     const auto left = glyph_bounds(*font->face, g[i].glyph_id);
     const auto right = glyph_bounds(*font->face, g[i + 1].glyph_id);
     float want = g[i].advance;
-    if (g[i].text_position != g[i + 1].text_position && left && right && left->width > 0 && right->width > 0) {
+    if (g[i].text_position != g[i + 1].text_position && left && right && left->width > 0 &&
+        right->width > 0) {
       const float gap = g[i].advance - (left->x_min + left->width) * f + right->x_min * f;
       want += std::clamp((0.06f * s - gap) * 0.5f, -0.08f * s, 0.04f * s);
       ++changed;

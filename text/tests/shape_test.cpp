@@ -28,7 +28,8 @@ std::vector<HbGlyph> hb_shape(const std::string& font, const std::string& text,
   for (std::size_t i = 0; i < text.size();) {
     const auto d = detail::decode_utf8(text, i);
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%sU+%04X", unicodes.empty() ? "" : ",", static_cast<unsigned>(d.c));
+    std::snprintf(buf, sizeof buf, "%sU+%04X", unicodes.empty() ? "" : ",",
+                  static_cast<unsigned>(d.c));
     unicodes += buf;
     i += d.length;
   }
@@ -48,10 +49,12 @@ std::vector<HbGlyph> hb_shape(const std::string& font, const std::string& text,
   std::vector<HbGlyph> glyphs;
   static const std::regex item(
       R"re(\{"g":(\d+),"cl":(\d+),"dx":(-?\d+),"dy":(-?\d+),"ax":(-?\d+),"ay":-?\d+(,"fl":(\d+))?\})re");
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), item); it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(out.begin(), out.end(), item); it != std::sregex_iterator();
+       ++it) {
     const auto& m = *it;
-    glyphs.push_back({static_cast<std::uint32_t>(std::stoul(m[1])), static_cast<std::uint32_t>(std::stoul(m[2])),
-                      std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[5]),
+    glyphs.push_back({static_cast<std::uint32_t>(std::stoul(m[1])),
+                      static_cast<std::uint32_t>(std::stoul(m[2])), std::stoi(m[3]),
+                      std::stoi(m[4]), std::stoi(m[5]),
                       m[7].matched && (std::stoi(m[7]) & 1) != 0});
   }
   return glyphs;
@@ -61,7 +64,9 @@ VariedFaceRef dejavu_face(const char* file = "DejaVuSans.ttf") {
   return VariedFace::make(load_face(testing::map_font(testing::dejavu(file)), 0), {});
 }
 
-FeatureSetting feature(const char (&t)[5], std::uint32_t v) { return {tag(t), v}; }
+FeatureSetting feature(const char (&t)[5], std::uint32_t v) {
+  return {tag(t), v};
+}
 
 TEST(ShapeRange, MatchesHbShapeOnDejaVuSans) {
   struct Case {
@@ -76,14 +81,30 @@ TEST(ShapeRange, MatchesHbShapeOnDejaVuSans) {
   const Case cases[] = {
       {"kerned Latin", "AVAT Wa. To Ty", {}, "", "en", tag("Latn"), false},
       {"ligatures", "office fire flow", {}, "", "en", tag("Latn"), false},
-      {"ligatures off", "office fire flow", {feature("liga", 0), feature("clig", 0)}, "liga=0,clig=0",
-       "en", tag("Latn"), false},
+      {"ligatures off",
+       "office fire flow",
+       {feature("liga", 0), feature("clig", 0)},
+       "liga=0,clig=0",
+       "en",
+       tag("Latn"),
+       false},
       {"kerning off", "AVAT Wa. To", {feature("kern", 0)}, "kern=0", "en", tag("Latn"), false},
-      {"a feature list", "Th ct st fi AV", {feature("dlig", 1), feature("salt", 1), feature("kern", 0)},
-       "dlig=1,salt=1,kern=0", "en", tag("Latn"), false},
+      {"a feature list",
+       "Th ct st fi AV",
+       {feature("dlig", 1), feature("salt", 1), feature("kern", 0)},
+       "dlig=1,salt=1,kern=0",
+       "en",
+       tag("Latn"),
+       false},
       {"Arabic", "مرحبا بالعالم", {}, "", "ar", tag("Arab"), true},
       {"Hebrew with points", "שָׁלוֹם עוֹלָם", {}, "", "he", tag("Hebr"), true},
-      {"combining marks", "e\xcc\x81 a\xcc\x88 q\xcc\xa3\xcc\x87 x\xcc\x81", {}, "", "en", tag("Latn"), false},
+      {"combining marks",
+       "e\xcc\x81 a\xcc\x88 q\xcc\xa3\xcc\x87 x\xcc\x81",
+       {},
+       "",
+       "en",
+       tag("Latn"),
+       false},
       {"Cyrillic and Greek", "Привет αβγ", {}, "", "ru", tag("Cyrl"), false},
   };
   const auto face = dejavu_face();
@@ -94,8 +115,8 @@ TEST(ShapeRange, MatchesHbShapeOnDejaVuSans) {
     o.language = c.language;
     o.script = c.script;
     const auto ours = shape_range(c.text, 0, c.text.size(), *face, o, c.rtl ? 1 : 0, 2048);
-    const auto theirs = hb_shape(testing::dejavu("DejaVuSans.ttf"), c.text, c.hb_features, c.language,
-                                 tag_text(c.script), c.rtl);
+    const auto theirs = hb_shape(testing::dejavu("DejaVuSans.ttf"), c.text, c.hb_features,
+                                 c.language, tag_text(c.script), c.rtl);
     ASSERT_FALSE(theirs.empty());
     ASSERT_EQ(ours.size(), theirs.size());
     for (std::size_t i = 0; i < ours.size(); ++i) {
@@ -125,17 +146,22 @@ TEST(ShapeRange, ScalesAdvancesAndOffsets) {
     EXPECT_FLOAT_EQ(s[i].x_offset, base[i].x_offset * 0.5f);
     EXPECT_FLOAT_EQ(s[i].y_offset, base[i].y_offset * 0.25f);
   }
-  EXPECT_TRUE(std::any_of(base.begin(), base.end(), [](const ShapedGlyph& g) { return g.y_offset != 0; }));
+  EXPECT_TRUE(
+      std::any_of(base.begin(), base.end(), [](const ShapedGlyph& g) { return g.y_offset != 0; }));
 }
 
-std::uint32_t glyph_of(const VariedFace& face, char32_t c) { return face.face().glyph_for_char(c); }
+std::uint32_t glyph_of(const VariedFace& face, char32_t c) {
+  return face.face().glyph_for_char(c);
+}
 
 TEST(ShapeRange, UppercaseMapsBackToTheSourceCharacters) {
   const auto face = dejavu_face();
   ShapeOptions o;
   o.uppercase = true;
   // The sharp s becomes two capital S on the sharp s's position.
-  const std::string text = "x\xc3\x9f" "a";
+  const std::string text =
+      "x\xc3\x9f"
+      "a";
   const auto g = shape_range(text, 1, 4, *face, o, 0, 12);
   ASSERT_EQ(g.size(), 3u);
   EXPECT_EQ(g[0].glyph_id, glyph_of(*face, U'S'));
@@ -150,7 +176,7 @@ TEST(ShapeRange, UppercaseMapsBackToTheSourceCharacters) {
     char32_t expected;
   };
   // Turkish and Azerbaijani by their primary subtag only ("trv" is another language).
-  const Case cases[] = {{"tr", 0x0130}, {"az-Latn", 0x0130}, {"TR", 0x0130}, {"en", U'I'},
+  const Case cases[] = {{"tr", 0x0130}, {"az-Latn", 0x0130}, {"TR", 0x0130},      {"en", U'I'},
                         {"trv", U'I'},  {"azb", U'I'},       {std::nullopt, U'I'}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language.value_or("none"));
@@ -159,7 +185,10 @@ TEST(ShapeRange, UppercaseMapsBackToTheSourceCharacters) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].glyph_id, glyph_of(*face, c.expected));
   }
-  const auto upper = uppercase_text("\xc3\x9f" "i\xc3\xa9", std::string("tr"));
+  const auto upper = uppercase_text(
+      "\xc3\x9f"
+      "i\xc3\xa9",
+      std::string("tr"));
   EXPECT_EQ(upper.text, "SS\xc4\xb0\xc3\x89");
   EXPECT_EQ(upper.origin, (std::vector<std::uint64_t>{0, 0, 2, 2, 3, 3}));
 }
@@ -186,7 +215,10 @@ TEST(ShapeRange, InvisibleCharactersHaveNoAdvance) {
   const auto lf = shape_range("\n", 0, 1, *face, o, 0, 12);
   ASSERT_EQ(lf.size(), 1u);
   EXPECT_EQ(lf[0].advance, 0.0f);
-  const std::string text = "ab\xc2\xad" "cd\xe2\x80\x8b" "e";
+  const std::string text =
+      "ab\xc2\xad"
+      "cd\xe2\x80\x8b"
+      "e";
   o.letter_spacing = 3;
   const auto g = shape_range(text, 0, text.size(), *face, o, 0, 12);
   ShapeOptions plain;
@@ -240,7 +272,10 @@ TEST(ShapeRange, LetterSpacingLandsOncePerCluster) {
   }
   // Spacing of 0 leaves the engine's advances.
   const auto z = shape_range("Wave", 0, 4, *face, plain, 0, 12);
-  EXPECT_EQ(z[0].advance, static_cast<float>(hb_shape(testing::dejavu("DejaVuSans.ttf"), "Wave", "", "en", "Latn", false)[0].ax));
+  EXPECT_EQ(
+      z[0].advance,
+      static_cast<float>(
+          hb_shape(testing::dejavu("DejaVuSans.ttf"), "Wave", "", "en", "Latn", false)[0].ax));
 }
 
 TEST(ShapeRange, FeatureOrderIsKept) {

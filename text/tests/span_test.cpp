@@ -43,7 +43,8 @@ TEST(AppendSpan, MergesOnlyEqualSpans) {
       {"weight", with([](TextSpan& s) { s.weight = 401; }), false},
       {"capitals", with([](TextSpan& s) { s.capitals = 2; }), false},
       {"tracking", with([](TextSpan& s) { s.tracking = 1; }), false},
-      {"negative zero shift equals zero", with([](TextSpan& s) { s.baseline_shift = -0.0f; }), true},
+      {"negative zero shift equals zero", with([](TextSpan& s) { s.baseline_shift = -0.0f; }),
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

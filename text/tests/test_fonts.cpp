@@ -22,15 +22,16 @@ TestFonts make() {
   t.fonts = t.root / "fonts";
   t.bare_cff = t.root / "zv-bare.cff";
   t.config = t.root / "fonts.conf";
-  const std::string cmd = std::string("/usr/bin/python3 ") + ZV_TEST_DIR + "/make_fonts.py " +
-                          t.fonts.string();
+  const std::string cmd =
+      std::string("/usr/bin/python3 ") + ZV_TEST_DIR + "/make_fonts.py " + t.fonts.string();
   if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "make_fonts.py failed";
   std::ofstream conf(t.config);
   // The generic families: "Not Installed Sans" shows that only installed families are listed.
   conf << "<?xml version=\"1.0\"?>\n<fontconfig>\n"
        << "  <dir>" << dejavu_folder << "</dir>\n"
        << "  <dir>" << t.fonts.string() << "</dir>\n"
-       << "  <cachedir>" << (t.root / "cache").string() << "</cachedir>\n"
+       << "  <cachedir>" << (t.root / "cache").string()
+       << "</cachedir>\n"
        // As the system configuration does: sans-serif joins every request that names no
        // generic family, so that a generic without families of its own gets text faces after
        // its name, which its list must not take.
@@ -72,15 +73,21 @@ FontRegistry test_registry() {
   return load_system_fonts();
 }
 
-std::string dejavu(const std::string& file) { return std::string(dejavu_folder) + "/" + file; }
+std::string dejavu(const std::string& file) {
+  return std::string(dejavu_folder) + "/" + file;
+}
 
-std::string made_font(const std::string& file) { return (test_fonts().fonts / file).string(); }
+std::string made_font(const std::string& file) {
+  return (test_fonts().fonts / file).string();
+}
 
 std::vector<std::uint8_t> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-FontBytesRef map_font(const std::string& path) { return FontBytes::map_file(path); }
+FontBytesRef map_font(const std::string& path) {
+  return FontBytes::map_file(path);
+}
 
 }  // namespace text::testing

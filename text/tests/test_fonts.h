@@ -13,10 +13,10 @@
 namespace text::testing {
 
 struct TestFonts {
-  std::filesystem::path root;     // a fresh folder for this test process
-  std::filesystem::path fonts;    // the made fonts, installed through fontconfig
-  std::filesystem::path bare_cff; // a bare CFF font (not installed)
-  std::filesystem::path config;   // the fontconfig file, set as FONTCONFIG_FILE
+  std::filesystem::path root;      // a fresh folder for this test process
+  std::filesystem::path fonts;     // the made fonts, installed through fontconfig
+  std::filesystem::path bare_cff;  // a bare CFF font (not installed)
+  std::filesystem::path config;    // the fontconfig file, set as FONTCONFIG_FILE
 };
 
 // Makes the fonts and the configuration once per process and points FONTCONFIG_FILE at it.

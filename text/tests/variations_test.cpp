@@ -7,9 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "text/variations.h"
 #include "text/tests/sfnt_builder.h"
 #include "text/tests/test_fonts.h"
+#include "text/variations.h"
 
 namespace text {
 namespace {
@@ -32,10 +32,18 @@ TEST(Normalize, MatchesHarfBuzzWithAvar1) {
   // Values whose quotient and avar interpolation round the same in 16.16-then-2.14 (ours) and
   // in float-to-2.14 (HarfBuzz).
   const std::vector<std::vector<VariationSetting>> cases = {
-      {{tag("wght"), 400}},  {{tag("wght"), 100}},  {{tag("wght"), 900}},
-      {{tag("wght"), 250}},  {{tag("wght"), 650}},  {{tag("wght"), 175}},
-      {{tag("wght"), 525}},  {{tag("wght"), 1000}}, {{tag("wght"), 0}},
-      {{tag("wdth"), 75}},   {{tag("wdth"), 150}},  {{tag("wdth"), 200}},
+      {{tag("wght"), 400}},
+      {{tag("wght"), 100}},
+      {{tag("wght"), 900}},
+      {{tag("wght"), 250}},
+      {{tag("wght"), 650}},
+      {{tag("wght"), 175}},
+      {{tag("wght"), 525}},
+      {{tag("wght"), 1000}},
+      {{tag("wght"), 0}},
+      {{tag("wdth"), 75}},
+      {{tag("wdth"), 150}},
+      {{tag("wdth"), 200}},
       {{tag("wght"), 325}, {tag("wdth"), 125}},
       {{tag("wght"), 300}, {tag("wght"), 775}},
       {{tag("ital"), 1}},
@@ -55,7 +63,8 @@ TEST(Normalize, StaysWithinOneUnitOfHarfBuzzEverywhere) {
   int differing = 0;
   for (int w = 50; w <= 950; w += 5) {
     for (int d = 40; d <= 210; d += 10) {
-      const VariationSetting s[] = {{tag("wght"), static_cast<float>(w)}, {tag("wdth"), static_cast<float>(d)}};
+      const VariationSetting s[] = {{tag("wght"), static_cast<float>(w)},
+                                    {tag("wdth"), static_cast<float>(d)}};
       auto ours = normalize_variations(*face, s);
       auto theirs = harfbuzz_coords(*face, s);
       ours.resize(2, 0);
@@ -89,12 +98,9 @@ TEST(Normalize, Avar2AddsItsDeltas) {
     std::vector<int> expected;
   };
   const Case cases[] = {
-      {900, 100, {16384, -4096}},
-      {650, 100, {8192, -2048}},
-      {400, 100, {}},
-      {250, 150, {-8192, 8192}},    // below the region: no delta
-      {900, 200, {16384, 12288}},
-      {900, 50, {16384, -16384}},   // clamped to -1 after the delta
+      {900, 100, {16384, -4096}}, {650, 100, {8192, -2048}},  {400, 100, {}},
+      {250, 150, {-8192, 8192}},                               // below the region: no delta
+      {900, 200, {16384, 12288}}, {900, 50, {16384, -16384}},  // clamped to -1 after the delta
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.wght << " " << c.wdth);
@@ -128,7 +134,8 @@ TEST(Normalize, FixedPointEdgeCases) {
   EXPECT_EQ(normalize_axis_value(wght, 400), 0);
   EXPECT_EQ(normalize_axis_value(wght, 100), -65536);
   EXPECT_EQ(normalize_axis_value(wght, -1e30f), -65536);
-  EXPECT_EQ(normalize_axis_value(wght, std::numeric_limits<float>::quiet_NaN()), -65536);  // NaN is 0, clamped to 100
+  EXPECT_EQ(normalize_axis_value(wght, std::numeric_limits<float>::quiet_NaN()),
+            -65536);  // NaN is 0, clamped to 100
   EXPECT_EQ(normalize_axis_value(wght, 650), 32768);
   // Degenerate axes: a minimum at the default, a maximum below the minimum.
   const VariationAxis flat{tag("wght"), 400 << 16, 400 << 16, 900 << 16};
@@ -149,7 +156,9 @@ TEST(Normalize, SettingsPickTheirAxes) {
   };
   const Case cases[] = {
       {"repeated tag sets every such axis", {{tag("wght"), 700}}, {9831, 0, 16384}},
-      {"a later setting replaces an earlier one", {{tag("wght"), 300}, {tag("wght"), 900}}, {16384, 0, 16384}},
+      {"a later setting replaces an earlier one",
+       {{tag("wght"), 300}, {tag("wght"), 900}},
+       {16384, 0, 16384}},
       {"unknown tags are ignored", {{tag("XXXX"), 5}}, {}},
       {"defaults give the default instance", {{tag("wght"), 400}, {tag("wdth"), 100}}, {}},
       {"no settings", {}, {}},
@@ -166,11 +175,14 @@ TEST(Normalize, ManyAxesGoThroughTheSortedIndex) {
   // the same axes a scan would.
   std::vector<testing::AxisSpec> axes;
   for (int i = 0; i < 70; ++i) {
-    axes.push_back({make_tag('A', static_cast<char>('z' - i / 26), static_cast<char>('z' - i % 26), '0'), 0, 50, 100});
+    axes.push_back(
+        {make_tag('A', static_cast<char>('z' - i / 26), static_cast<char>('z' - i % 26), '0'), 0,
+         50, 100});
   }
   axes.push_back(axes[10]);
   const auto fvar = testing::fvar_table(axes);
-  const std::vector<VariationSetting> s = {{axes[10].tag, 100}, {axes[69].tag, 0}, {axes[3].tag, 75}};
+  const std::vector<VariationSetting> s = {
+      {axes[10].tag, 100}, {axes[69].tag, 0}, {axes[3].tag, 75}};
   const auto coords = normalize_variations(fvar, {}, s);
   ASSERT_EQ(coords.size(), 71u);
   for (std::size_t i = 0; i < coords.size(); ++i) {

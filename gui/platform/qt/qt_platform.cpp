@@ -52,16 +52,24 @@ Modifiers modifiers_of(Qt::KeyboardModifiers m) {
 
 std::optional<MouseButton> button_of(Qt::MouseButton b) {
   switch (b) {
-    case Qt::LeftButton: return MouseButton::Left;
-    case Qt::RightButton: return MouseButton::Right;
-    case Qt::MiddleButton: return MouseButton::Middle;
-    case Qt::BackButton: return MouseButton::Back;
-    case Qt::ForwardButton: return MouseButton::Forward;
-    default: return std::nullopt;
+    case Qt::LeftButton:
+      return MouseButton::Left;
+    case Qt::RightButton:
+      return MouseButton::Right;
+    case Qt::MiddleButton:
+      return MouseButton::Middle;
+    case Qt::BackButton:
+      return MouseButton::Back;
+    case Qt::ForwardButton:
+      return MouseButton::Forward;
+    default:
+      return std::nullopt;
   }
 }
 
-Point<> point_of(const QPointF& p) { return {static_cast<Pixels>(p.x()), static_cast<Pixels>(p.y())}; }
+Point<> point_of(const QPointF& p) {
+  return {static_cast<Pixels>(p.x()), static_cast<Pixels>(p.y())};
+}
 
 std::string utf8(const QString& s) {
   QByteArray b = s.toUtf8();
@@ -72,23 +80,39 @@ std::string utf8(const QString& s) {
 std::optional<std::string> key_name(int key) {
   switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return "enter";
-    case Qt::Key_Escape: return "escape";
+    case Qt::Key_Enter:
+      return "enter";
+    case Qt::Key_Escape:
+      return "escape";
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return "tab";
-    case Qt::Key_Space: return "space";
-    case Qt::Key_Backspace: return "backspace";
-    case Qt::Key_Delete: return "delete";
-    case Qt::Key_Insert: return "insert";
-    case Qt::Key_Up: return "up";
-    case Qt::Key_Down: return "down";
-    case Qt::Key_Left: return "left";
-    case Qt::Key_Right: return "right";
-    case Qt::Key_Home: return "home";
-    case Qt::Key_End: return "end";
-    case Qt::Key_PageUp: return "pageup";
-    case Qt::Key_PageDown: return "pagedown";
-    default: break;
+    case Qt::Key_Backtab:
+      return "tab";
+    case Qt::Key_Space:
+      return "space";
+    case Qt::Key_Backspace:
+      return "backspace";
+    case Qt::Key_Delete:
+      return "delete";
+    case Qt::Key_Insert:
+      return "insert";
+    case Qt::Key_Up:
+      return "up";
+    case Qt::Key_Down:
+      return "down";
+    case Qt::Key_Left:
+      return "left";
+    case Qt::Key_Right:
+      return "right";
+    case Qt::Key_Home:
+      return "home";
+    case Qt::Key_End:
+      return "end";
+    case Qt::Key_PageUp:
+      return "pageup";
+    case Qt::Key_PageDown:
+      return "pagedown";
+    default:
+      break;
   }
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
     char name[4] = {'f', 0, 0, 0};
@@ -136,7 +160,8 @@ ExternalPaths local_paths(const QMimeData* data) {
 
 // Byte offset in `s` of UTF-16 index `i`.
 std::size_t utf8_offset(const QString& s, int i) {
-  return static_cast<std::size_t>(s.left(std::clamp(i, 0, static_cast<int>(s.size()))).toUtf8().size());
+  return static_cast<std::size_t>(
+      s.left(std::clamp(i, 0, static_cast<int>(s.size()))).toUtf8().size());
 }
 
 }  // namespace
@@ -262,9 +287,12 @@ void QtPlatform::run(Function<void()> on_launch) {
 
 // Not QCoreApplication::quit(): in Qt 6 that first asks every window to close, and our
 // windows refuse (the app closes them itself), so the loop would keep running.
-void QtPlatform::quit() { QCoreApplication::exit(0); }
+void QtPlatform::quit() {
+  QCoreApplication::exit(0);
+}
 
-std::unique_ptr<PlatformWindow> QtPlatform::open_window(const WindowOptions& options, PlatformWindowHandler& handler,
+std::unique_ptr<PlatformWindow> QtPlatform::open_window(const WindowOptions& options,
+                                                        PlatformWindowHandler& handler,
                                                         const AssetSource* assets) {
   return std::make_unique<QtWindow>(options, handler, text_, assets);
 }
@@ -299,25 +327,35 @@ void Surface::resizeEvent(QResizeEvent*) {
 
 void Surface::mousePressEvent(QMouseEvent* e) {
   auto b = button_of(e->button());
-  if (owner_ && b) owner_->handler().on_input(MouseDownEvent{*b, point_of(e->position()), modifiers_of(e->modifiers()), 1});
+  if (owner_ && b)
+    owner_->handler().on_input(
+        MouseDownEvent{*b, point_of(e->position()), modifiers_of(e->modifiers()), 1});
 }
 
 void Surface::mouseReleaseEvent(QMouseEvent* e) {
   auto b = button_of(e->button());
-  if (owner_ && b) owner_->handler().on_input(MouseUpEvent{*b, point_of(e->position()), modifiers_of(e->modifiers()), 1});
+  if (owner_ && b)
+    owner_->handler().on_input(
+        MouseUpEvent{*b, point_of(e->position()), modifiers_of(e->modifiers()), 1});
 }
 
 void Surface::mouseMoveEvent(QMouseEvent* e) {
   if (!owner_) return;
   std::optional<MouseButton> pressed;
-  if (e->buttons() & Qt::LeftButton) pressed = MouseButton::Left;
-  else if (e->buttons() & Qt::RightButton) pressed = MouseButton::Right;
-  else if (e->buttons() & Qt::MiddleButton) pressed = MouseButton::Middle;
-  owner_->handler().on_input(MouseMoveEvent{point_of(e->position()), pressed, modifiers_of(e->modifiers())});
+  if (e->buttons() & Qt::LeftButton)
+    pressed = MouseButton::Left;
+  else if (e->buttons() & Qt::RightButton)
+    pressed = MouseButton::Right;
+  else if (e->buttons() & Qt::MiddleButton)
+    pressed = MouseButton::Middle;
+  owner_->handler().on_input(
+      MouseMoveEvent{point_of(e->position()), pressed, modifiers_of(e->modifiers())});
 }
 
 void Surface::leaveEvent(QEvent*) {
-  if (owner_) owner_->handler().on_input(MouseExitEvent{{}, modifiers_of(QGuiApplication::keyboardModifiers())});
+  if (owner_)
+    owner_->handler().on_input(
+        MouseExitEvent{{}, modifiers_of(QGuiApplication::keyboardModifiers())});
 }
 
 void Surface::wheelEvent(QWheelEvent* e) {
@@ -327,9 +365,11 @@ void Surface::wheelEvent(QWheelEvent* e) {
     delta = {ScrollDelta::Kind::Pixels, point_of(QPointF(e->pixelDelta()))};
   } else {
     // One notch is 120 eighths of a degree.
-    delta = {ScrollDelta::Kind::Lines, {e->angleDelta().x() / 120.0f, e->angleDelta().y() / 120.0f}};
+    delta = {ScrollDelta::Kind::Lines,
+             {e->angleDelta().x() / 120.0f, e->angleDelta().y() / 120.0f}};
   }
-  owner_->handler().on_input(ScrollWheelEvent{point_of(e->position()), delta, modifiers_of(e->modifiers())});
+  owner_->handler().on_input(
+      ScrollWheelEvent{point_of(e->position()), delta, modifiers_of(e->modifiers())});
 }
 
 void Surface::closeEvent(QCloseEvent* e) {
@@ -339,13 +379,15 @@ void Surface::closeEvent(QCloseEvent* e) {
 }
 
 void Surface::changeEvent(QEvent* e) {
-  if (e->type() == QEvent::ActivationChange && owner_) owner_->handler().on_active_changed(isActiveWindow());
+  if (e->type() == QEvent::ActivationChange && owner_)
+    owner_->handler().on_active_changed(isActiveWindow());
   QWidget::changeEvent(e);
 }
 
 void Surface::keyPressEvent(QKeyEvent* e) {
   if (!owner_) return;
-  if (auto k = keystroke_of(e)) owner_->handler().on_input(KeyDownEvent{std::move(*k), e->isAutoRepeat()});
+  if (auto k = keystroke_of(e))
+    owner_->handler().on_input(KeyDownEvent{std::move(*k), e->isAutoRepeat()});
 }
 
 void Surface::keyReleaseEvent(QKeyEvent* e) {
@@ -359,7 +401,8 @@ void Surface::inputMethodEvent(QInputMethodEvent* e) {
   ime.commit = utf8(e->commitString());
   ime.preedit = utf8(e->preeditString());
   for (const QInputMethodEvent::Attribute& a : e->attributes()) {
-    if (a.type == QInputMethodEvent::Cursor) ime.preedit_caret = utf8_offset(e->preeditString(), a.start);
+    if (a.type == QInputMethodEvent::Cursor)
+      ime.preedit_caret = utf8_offset(e->preeditString(), a.start);
   }
   owner_->handler().on_input(ime);
   e->accept();
@@ -368,13 +411,15 @@ void Surface::inputMethodEvent(QInputMethodEvent* e) {
 QVariant Surface::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (!owner_) return QWidget::inputMethodQuery(query);
   switch (query) {
-    case Qt::ImEnabled: return owner_->handler().accepts_text_input();
+    case Qt::ImEnabled:
+      return owner_->handler().accepts_text_input();
     case Qt::ImCursorRectangle: {
       auto b = owner_->handler().text_caret_bounds();
       if (!b) return QRectF();
       return QRectF(b->left(), b->top(), b->size.width, b->size.height);
     }
-    default: return QWidget::inputMethodQuery(query);
+    default:
+      return QWidget::inputMethodQuery(query);
   }
 }
 
@@ -385,13 +430,15 @@ void Surface::dragEnterEvent(QDragEnterEvent* e) {
     return;
   }
   e->acceptProposedAction();
-  owner_->handler().on_input(FileDropEvent{FileDropEvent::Kind::Entered, point_of(e->position()), std::move(paths)});
+  owner_->handler().on_input(
+      FileDropEvent{FileDropEvent::Kind::Entered, point_of(e->position()), std::move(paths)});
 }
 
 void Surface::dragMoveEvent(QDragMoveEvent* e) {
   if (!owner_) return;
   e->acceptProposedAction();
-  owner_->handler().on_input(FileDropEvent{FileDropEvent::Kind::Pending, point_of(e->position()), {}});
+  owner_->handler().on_input(
+      FileDropEvent{FileDropEvent::Kind::Pending, point_of(e->position()), {}});
 }
 
 void Surface::dragLeaveEvent(QDragLeaveEvent*) {
@@ -401,16 +448,16 @@ void Surface::dragLeaveEvent(QDragLeaveEvent*) {
 void Surface::dropEvent(QDropEvent* e) {
   if (!owner_) return;
   e->acceptProposedAction();
-  owner_->handler().on_input(
-      FileDropEvent{FileDropEvent::Kind::Submit, point_of(e->position()), local_paths(e->mimeData())});
+  owner_->handler().on_input(FileDropEvent{FileDropEvent::Kind::Submit, point_of(e->position()),
+                                           local_paths(e->mimeData())});
 }
 
 bool Surface::event(QEvent* e) {
   if (e->type() == QEvent::NativeGesture && owner_) {
     auto* g = static_cast<QNativeGestureEvent*>(e);
     if (g->gestureType() == Qt::ZoomNativeGesture) {
-      owner_->handler().on_input(
-          PinchEvent{point_of(g->position()), static_cast<float>(g->value()), modifiers_of(g->modifiers())});
+      owner_->handler().on_input(PinchEvent{point_of(g->position()), static_cast<float>(g->value()),
+                                            modifiers_of(g->modifiers())});
       return true;
     }
   }
@@ -424,12 +471,13 @@ QtWindow::QtWindow(const WindowOptions& options, PlatformWindowHandler& handler,
   // The app draws the title bar and reports its control areas; the edges resize.
   if (options.titlebar.transparent) surface_->setWindowFlag(Qt::FramelessWindowHint, true);
   if (options.min_size.width > 0 || options.min_size.height > 0) {
-    surface_->setMinimumSize(static_cast<int>(options.min_size.width), static_cast<int>(options.min_size.height));
+    surface_->setMinimumSize(static_cast<int>(options.min_size.width),
+                             static_cast<int>(options.min_size.height));
   }
   if (options.bounds) {
     const Bounds<Pixels>& b = *options.bounds;
-    surface_->setGeometry(static_cast<int>(b.left()), static_cast<int>(b.top()), static_cast<int>(b.size.width),
-                          static_cast<int>(b.size.height));
+    surface_->setGeometry(static_cast<int>(b.left()), static_cast<int>(b.top()),
+                          static_cast<int>(b.size.width), static_cast<int>(b.size.height));
   } else {
     surface_->resize(1024, 768);
   }
@@ -438,9 +486,8 @@ QtWindow::QtWindow(const WindowOptions& options, PlatformWindowHandler& handler,
   surface_->setFocus(Qt::ActiveWindowFocusReason);
   // Moving to a screen of another scale redraws at that scale.
   if (QWindow* w = surface_->windowHandle()) {
-    QObject::connect(w, &QWindow::screenChanged, surface_, [this](QScreen*) {
-      handler_.on_resize(content_size(), scale_factor());
-    });
+    QObject::connect(w, &QWindow::screenChanged, surface_,
+                     [this](QScreen*) { handler_.on_resize(content_size(), scale_factor()); });
   }
 }
 
@@ -455,33 +502,63 @@ Size<Pixels> QtWindow::content_size() const {
   return {static_cast<Pixels>(surface_->width()), static_cast<Pixels>(surface_->height())};
 }
 
-float QtWindow::scale_factor() const { return static_cast<float>(surface_->devicePixelRatioF()); }
-bool QtWindow::is_active() const { return surface_->isActiveWindow(); }
-bool QtWindow::is_maximized() const { return surface_->isMaximized(); }
-void QtWindow::request_frame() { surface_->update(); }
+float QtWindow::scale_factor() const {
+  return static_cast<float>(surface_->devicePixelRatioF());
+}
+bool QtWindow::is_active() const {
+  return surface_->isActiveWindow();
+}
+bool QtWindow::is_maximized() const {
+  return surface_->isMaximized();
+}
+void QtWindow::request_frame() {
+  surface_->update();
+}
 
 void QtWindow::present(const Scene& scene) {
   float scale = scale_factor();
-  QSize device(static_cast<int>(std::lround(surface_->width() * scale)), static_cast<int>(std::lround(surface_->height() * scale)));
+  QSize device(static_cast<int>(std::lround(surface_->width() * scale)),
+               static_cast<int>(std::lround(surface_->height() * scale)));
   if (image_.size() != device) image_ = QImage(device, QImage::Format_ARGB32_Premultiplied);
   image_.setDevicePixelRatio(scale);
   painter_.paint(scene, image_, scale, assets_);
-  if (surface_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
+  if (surface_->hasFocus())
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImCursorRectangle);
 }
 
 void QtWindow::set_cursor(CursorStyle cursor) {
   Qt::CursorShape shape = Qt::ArrowCursor;
   switch (cursor) {
-    case CursorStyle::Arrow: shape = Qt::ArrowCursor; break;
-    case CursorStyle::PointingHand: shape = Qt::PointingHandCursor; break;
-    case CursorStyle::OpenHand: shape = Qt::OpenHandCursor; break;
-    case CursorStyle::ClosedHand: shape = Qt::ClosedHandCursor; break;
-    case CursorStyle::Crosshair: shape = Qt::CrossCursor; break;
-    case CursorStyle::IBeam: shape = Qt::IBeamCursor; break;
-    case CursorStyle::ResizeX: shape = Qt::SizeHorCursor; break;
-    case CursorStyle::ResizeY: shape = Qt::SizeVerCursor; break;
-    case CursorStyle::ResizeUpLeftDownRight: shape = Qt::SizeFDiagCursor; break;
-    case CursorStyle::ResizeUpRightDownLeft: shape = Qt::SizeBDiagCursor; break;
+    case CursorStyle::Arrow:
+      shape = Qt::ArrowCursor;
+      break;
+    case CursorStyle::PointingHand:
+      shape = Qt::PointingHandCursor;
+      break;
+    case CursorStyle::OpenHand:
+      shape = Qt::OpenHandCursor;
+      break;
+    case CursorStyle::ClosedHand:
+      shape = Qt::ClosedHandCursor;
+      break;
+    case CursorStyle::Crosshair:
+      shape = Qt::CrossCursor;
+      break;
+    case CursorStyle::IBeam:
+      shape = Qt::IBeamCursor;
+      break;
+    case CursorStyle::ResizeX:
+      shape = Qt::SizeHorCursor;
+      break;
+    case CursorStyle::ResizeY:
+      shape = Qt::SizeVerCursor;
+      break;
+    case CursorStyle::ResizeUpLeftDownRight:
+      shape = Qt::SizeFDiagCursor;
+      break;
+    case CursorStyle::ResizeUpRightDownLeft:
+      shape = Qt::SizeBDiagCursor;
+      break;
   }
   surface_->setCursor(QCursor(shape));
 }
@@ -489,7 +566,9 @@ void QtWindow::set_cursor(CursorStyle cursor) {
 void QtWindow::set_title(std::string_view title) {
   surface_->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
-void QtWindow::minimize() { surface_->showMinimized(); }
+void QtWindow::minimize() {
+  surface_->showMinimized();
+}
 void QtWindow::zoom() {
   if (surface_->isMaximized()) {
     surface_->showNormal();
@@ -511,14 +590,30 @@ void QtWindow::start_window_resize(ResizeEdge edge) {
   if (!w) return;
   Qt::Edges edges;
   switch (edge) {
-    case ResizeEdge::Top: edges = Qt::TopEdge; break;
-    case ResizeEdge::Bottom: edges = Qt::BottomEdge; break;
-    case ResizeEdge::Left: edges = Qt::LeftEdge; break;
-    case ResizeEdge::Right: edges = Qt::RightEdge; break;
-    case ResizeEdge::TopLeft: edges = Qt::TopEdge | Qt::LeftEdge; break;
-    case ResizeEdge::TopRight: edges = Qt::TopEdge | Qt::RightEdge; break;
-    case ResizeEdge::BottomLeft: edges = Qt::BottomEdge | Qt::LeftEdge; break;
-    case ResizeEdge::BottomRight: edges = Qt::BottomEdge | Qt::RightEdge; break;
+    case ResizeEdge::Top:
+      edges = Qt::TopEdge;
+      break;
+    case ResizeEdge::Bottom:
+      edges = Qt::BottomEdge;
+      break;
+    case ResizeEdge::Left:
+      edges = Qt::LeftEdge;
+      break;
+    case ResizeEdge::Right:
+      edges = Qt::RightEdge;
+      break;
+    case ResizeEdge::TopLeft:
+      edges = Qt::TopEdge | Qt::LeftEdge;
+      break;
+    case ResizeEdge::TopRight:
+      edges = Qt::TopEdge | Qt::RightEdge;
+      break;
+    case ResizeEdge::BottomLeft:
+      edges = Qt::BottomEdge | Qt::LeftEdge;
+      break;
+    case ResizeEdge::BottomRight:
+      edges = Qt::BottomEdge | Qt::RightEdge;
+      break;
   }
   w->startSystemResize(edges);
 }

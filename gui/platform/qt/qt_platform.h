@@ -82,13 +82,15 @@ class QtPlatform final : public Platform {
   TextSystem& text_system() override { return text_; }
   void run(Function<void()> on_launch) override;
   void quit() override;
-  std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options, PlatformWindowHandler& handler,
+  std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options,
+                                              PlatformWindowHandler& handler,
                                               const AssetSource* assets) override;
   Size<Pixels> primary_display_size() const override;
 
   void write_to_clipboard(const std::string& text) override;
   std::optional<std::string> read_from_clipboard() override;
-  void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) override;
+  void prompt_for_paths(const PathPromptOptions& options,
+                        OneshotSender<PathPrompt> answer) override;
   void prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
                            OneshotSender<PathPrompt> answer) override;
   void open_url(const std::string& url) override;
@@ -143,7 +145,8 @@ class Surface final : public QWidget {
 
 class QtWindow final : public PlatformWindow {
  public:
-  QtWindow(const WindowOptions& options, PlatformWindowHandler& handler, QtTextSystem& text, const AssetSource* assets);
+  QtWindow(const WindowOptions& options, PlatformWindowHandler& handler, QtTextSystem& text,
+           const AssetSource* assets);
   ~QtWindow() override;
 
   Size<Pixels> content_size() const override;

@@ -20,13 +20,16 @@ namespace gui::qt {
 
 namespace {
 
-QString qstring(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString qstring(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // A file dialog that also takes folders where files are asked for: Qt's own accept would
 // open a selected folder instead of choosing it.
 class PathDialog final : public QFileDialog {
  public:
-  PathDialog(QWidget* parent, bool take_folders) : QFileDialog(parent), take_folders_(take_folders) {}
+  PathDialog(QWidget* parent, bool take_folders)
+      : QFileDialog(parent), take_folders_(take_folders) {}
 
  protected:
   void accept() override {
@@ -59,7 +62,9 @@ void run_dialog(PathDialog* dialog, OneshotSender<PathPrompt> answer) {
     sender->send(std::move(p));
   });
   // A dialog deleted without finishing (its window went away) abandons the prompt.
-  QObject::connect(dialog, &QObject::destroyed, [sender] { sender->send(PathPrompt{PathPrompt::Kind::Abandoned, {}, {}}); });
+  QObject::connect(dialog, &QObject::destroyed, [sender] {
+    sender->send(PathPrompt{PathPrompt::Kind::Abandoned, {}, {}});
+  });
   dialog->open();
 }
 
@@ -78,7 +83,8 @@ std::optional<std::string> QtPlatform::read_from_clipboard() {
   return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
-void QtPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) {
+void QtPlatform::prompt_for_paths(const PathPromptOptions& options,
+                                  OneshotSender<PathPrompt> answer) {
   if (!options.files && !options.directories) {
     answer.send(PathPrompt{PathPrompt::Kind::Failed, {}, "neither files nor folders to choose"});
     return;
@@ -128,25 +134,31 @@ void QtPlatform::add_recent_document(const std::filesystem::path& path) {
   });
 }
 
-bool QtPlatform::system_animations_enabled() { return platform::animations_enabled(); }
+bool QtPlatform::system_animations_enabled() {
+  return platform::animations_enabled();
+}
 
-std::vector<std::string> QtPlatform::preferred_languages() { return platform::preferred_languages(); }
+std::vector<std::string> QtPlatform::preferred_languages() {
+  return platform::preferred_languages();
+}
 
 void QtPlatform::set_appearance_handler(Function<void()> on_change) {
   appearance_handler_ = std::make_shared<Function<void()>>(std::move(on_change));
   if (scheme_watch_) return;
   auto to_appearance = [](platform::ColorScheme s) {
-    return s == platform::ColorScheme::PreferDark ? WindowAppearance::Dark : WindowAppearance::Light;
+    return s == platform::ColorScheme::PreferDark ? WindowAppearance::Dark
+                                                  : WindowAppearance::Light;
   };
   appearance_ = to_appearance(platform::color_scheme());
   // The portal's signal arrives on GLib's default context, which Qt's event loop runs.
-  scheme_watch_ = std::make_unique<platform::ColorSchemeWatch>([this, to_appearance](platform::ColorScheme s) {
-    WindowAppearance next = to_appearance(s);
-    if (next == appearance_) return;
-    appearance_ = next;
-    auto handler = appearance_handler_;
-    if (handler && *handler) (*handler)();
-  });
+  scheme_watch_ =
+      std::make_unique<platform::ColorSchemeWatch>([this, to_appearance](platform::ColorScheme s) {
+        WindowAppearance next = to_appearance(s);
+        if (next == appearance_) return;
+        appearance_ = next;
+        auto handler = appearance_handler_;
+        if (handler && *handler) (*handler)();
+      });
 }
 
 void QtWindow::prompt(PromptLevel level, const std::string& message, const std::string& detail,
@@ -154,9 +166,15 @@ void QtWindow::prompt(PromptLevel level, const std::string& message, const std::
   auto* box = new QMessageBox(surface_);
   box->setAttribute(Qt::WA_DeleteOnClose);
   switch (level) {
-    case PromptLevel::Info: box->setIcon(QMessageBox::Information); break;
-    case PromptLevel::Warning: box->setIcon(QMessageBox::Warning); break;
-    case PromptLevel::Critical: box->setIcon(QMessageBox::Critical); break;
+    case PromptLevel::Info:
+      box->setIcon(QMessageBox::Information);
+      break;
+    case PromptLevel::Warning:
+      box->setIcon(QMessageBox::Warning);
+      break;
+    case PromptLevel::Critical:
+      box->setIcon(QMessageBox::Critical);
+      break;
   }
   box->setWindowTitle(surface_->windowTitle());
   box->setText(qstring(message));
@@ -164,7 +182,8 @@ void QtWindow::prompt(PromptLevel level, const std::string& message, const std::
   std::vector<QAbstractButton*> buttons;
   for (std::size_t i = 0; i < answers.size(); ++i) {
     // The first answer is the default; with one other answer, Escape picks that one.
-    buttons.push_back(box->addButton(qstring(answers[i]), i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    buttons.push_back(box->addButton(qstring(answers[i]),
+                                     i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
   }
   if (!buttons.empty()) box->setDefaultButton(static_cast<QPushButton*>(buttons.front()));
   auto sender = std::make_shared<OneshotSender<std::size_t>>(std::move(answer));

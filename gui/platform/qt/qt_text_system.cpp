@@ -22,7 +22,9 @@ Utf16Text to_utf16(std::string_view s) {
   out.text.reserve(static_cast<qsizetype>(s.size()));
   out.byte_of.reserve(s.size() + 1);
   std::size_t i = 0;
-  auto cont = [&](std::size_t k) { return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
+  auto cont = [&](std::size_t k) {
+    return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80;
+  };
   while (i < s.size()) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     char32_t cp = 0xFFFD;
@@ -37,7 +39,8 @@ Utf16Text to_utf16(std::string_view s) {
       len = 3;
       if (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD, len = 1;
     } else if (c >= 0xF0 && c < 0xF5 && cont(i + 1) && cont(i + 2) && cont(i + 3)) {
-      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) |
+           (s[i + 3] & 0x3F);
       len = 4;
       if (cp < 0x10000 || cp > 0x10FFFF) cp = 0xFFFD, len = 1;
     }
@@ -61,7 +64,8 @@ QFont make_font(const Font& font, Pixels size) {
   QFont f(QString::fromUtf8(font.family.view().data(), static_cast<qsizetype>(font.family.size())));
   // Qt takes whole pixel sizes; layout and painting use the same font, so they agree.
   f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-  f.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(std::lround(font.weight)), 1, 1000)));
+  f.setWeight(
+      static_cast<QFont::Weight>(std::clamp(static_cast<int>(std::lround(font.weight)), 1, 1000)));
   // Unhinted outlines scale exactly, so a line measures the same at every scale factor.
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
@@ -69,7 +73,8 @@ QFont make_font(const Font& font, Pixels size) {
 
 namespace {
 
-QList<QTextLayout::FormatRange> formats(const Utf16Text& t, std::span<const TextHighlight> hl, const Font& base) {
+QList<QTextLayout::FormatRange> formats(const Utf16Text& t, std::span<const TextHighlight> hl,
+                                        const Font& base) {
   QList<QTextLayout::FormatRange> out;
   for (const TextHighlight& h : hl) {
     if (!h.weight || h.start >= h.end) continue;
@@ -89,10 +94,12 @@ QList<QTextLayout::FormatRange> formats(const Utf16Text& t, std::span<const Text
 
 QtTextSystem::QtTextSystem() = default;
 
-std::string QtTextSystem::key(std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl,
-                              char kind, Pixels width) const {
+std::string QtTextSystem::key(std::string_view text, const Font& font, Pixels size,
+                              std::span<const TextHighlight> hl, char kind, Pixels width) const {
   // Raw bytes, not formatted numbers: keys are built for every measurement.
-  auto raw = [](std::string& k, const auto& v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  auto raw = [](std::string& k, const auto& v) {
+    k.append(reinterpret_cast<const char*>(&v), sizeof v);
+  };
   std::string k;
   k.reserve(text.size() + font.family.size() + 16 + hl.size() * 20);
   k += kind;
@@ -111,8 +118,8 @@ std::string QtTextSystem::key(std::string_view text, const Font& font, Pixels si
   return k;
 }
 
-std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(std::string_view text, const Font& font, Pixels size,
-                                                                    std::span<const TextHighlight> hl) {
+std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
+    std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl) {
   std::string k = key(text, font, size, hl, 'L', 0);
   if (auto hit = lines_.get(k)) return hit;
   auto shaped = std::make_shared<ShapedLine>();
@@ -152,8 +159,8 @@ LineMetrics QtTextSystem::shape_line(std::string_view text, const Font& font, Pi
   return line(text, font, size, hl)->metrics;
 }
 
-std::vector<LineBreak> QtTextSystem::wrap(std::string_view text, const Font& font, Pixels size, Pixels width,
-                                          std::span<const TextHighlight> hl) {
+std::vector<LineBreak> QtTextSystem::wrap(std::string_view text, const Font& font, Pixels size,
+                                          Pixels width, std::span<const TextHighlight> hl) {
   std::string k = key(text, font, size, hl, 'W', width);
   if (auto hit = wraps_.get(k)) return hit->lines;
   auto out = std::make_shared<Wrapped>();
@@ -206,8 +213,8 @@ Pixels QtTextSystem::min_content_width(std::string_view text, const Font& font, 
   return widest;
 }
 
-std::string QtTextSystem::truncate(std::string_view text, const Font& font, Pixels size, Pixels width,
-                                   std::string_view ellipsis) {
+std::string QtTextSystem::truncate(std::string_view text, const Font& font, Pixels size,
+                                   Pixels width, std::string_view ellipsis) {
   if (shape_line(text, font, size, {}).width <= width) return std::string(text);
   std::string k = key(text, font, size, {}, 'T', width);
   k += '\x1f';
@@ -218,8 +225,8 @@ std::string QtTextSystem::truncate(std::string_view text, const Font& font, Pixe
   return cut;
 }
 
-std::string QtTextSystem::truncate_uncached(std::string_view text, const Font& font, Pixels size, Pixels width,
-                                            std::string_view ellipsis) {
+std::string QtTextSystem::truncate_uncached(std::string_view text, const Font& font, Pixels size,
+                                            Pixels width, std::string_view ellipsis) {
   Utf16Text t = to_utf16(text);
   // Cut only between graphemes; find the longest prefix that fits with the ellipsis.
   std::vector<std::size_t> cuts{0};
@@ -234,7 +241,8 @@ std::string QtTextSystem::truncate_uncached(std::string_view text, const Font& f
     s += ellipsis;
     return s;
   };
-  std::size_t lo = 0, hi = cuts.size() - 1;  // cuts[lo] always fits (the bare ellipsis is the floor)
+  std::size_t lo = 0,
+              hi = cuts.size() - 1;  // cuts[lo] always fits (the bare ellipsis is the floor)
   while (lo < hi) {
     std::size_t mid = (lo + hi + 1) / 2;
     if (shape_line(candidate(cuts[mid]), font, size, {}).width <= width) {

@@ -54,8 +54,8 @@ class QtTextSystem final : public TextSystem {
   };
   std::string truncate_uncached(std::string_view text, const Font& font, Pixels size, Pixels width,
                                 std::string_view ellipsis);
-  std::string key(std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl,
-                  char kind, Pixels width) const;
+  std::string key(std::string_view text, const Font& font, Pixels size,
+                  std::span<const TextHighlight> hl, char kind, Pixels width) const;
 
   template <class V>
   class Lru {

@@ -50,12 +50,14 @@ Corners<float> scaled(const Corners<Pixels>& r, float s) {
 QPainterPath rounded_path(const QRectF& rect, Corners<float> radii) {
   QPainterPath path;
   radii = fit_radii(radii, rect.width(), rect.height());
-  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 && radii.bottom_left <= 0) {
+  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
+      radii.bottom_left <= 0) {
     path.addRect(rect);
     return path;
   }
   const double l = rect.left(), t = rect.top(), r = rect.right(), b = rect.bottom();
-  const double tl = radii.top_left, tr = radii.top_right, br = radii.bottom_right, bl = radii.bottom_left;
+  const double tl = radii.top_left, tr = radii.top_right, br = radii.bottom_right,
+               bl = radii.bottom_left;
   path.moveTo(l + tl, t);
   path.lineTo(r - tr, t);
   if (tr > 0) path.arcTo(QRectF(r - 2 * tr, t, 2 * tr, 2 * tr), 90, -90);
@@ -116,7 +118,8 @@ void blur_alpha(QImage& img, float sigma) {
       float acc = 0;
       for (int k = -radius; k <= radius; ++k) {
         int xx = std::clamp(x + k, 0, w - 1);
-        acc += a[static_cast<std::size_t>(y) * w + xx] * kernel[static_cast<std::size_t>(k + radius)];
+        acc +=
+            a[static_cast<std::size_t>(y) * w + xx] * kernel[static_cast<std::size_t>(k + radius)];
       }
       tmp[static_cast<std::size_t>(y) * w + x] = acc;
     }
@@ -127,7 +130,8 @@ void blur_alpha(QImage& img, float sigma) {
       float acc = 0;
       for (int k = -radius; k <= radius; ++k) {
         int yy = std::clamp(y + k, 0, h - 1);
-        acc += tmp[static_cast<std::size_t>(yy) * w + x] * kernel[static_cast<std::size_t>(k + radius)];
+        acc += tmp[static_cast<std::size_t>(yy) * w + x] *
+               kernel[static_cast<std::size_t>(k + radius)];
       }
       int v = std::clamp(static_cast<int>(std::lround(acc)), 0, 255);
       row[x] = qRgba(v, v, v, v);
@@ -155,13 +159,15 @@ void remember(Map& map, std::list<std::string>& order, const std::string& key) {
 
 }  // namespace
 
-void ScenePainter::paint(const Scene& scene, QImage& target, float scale, const AssetSource* assets) {
+void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
+                         const AssetSource* assets) {
   scale_ = scale;
   assets_ = assets;
   target.fill(Qt::transparent);
   target_rect_ = target.rect();
   QPainter p(&target);
-  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                   QPainter::TextAntialiasing);
   for (const Primitive& prim : scene.primitives()) {
     std::visit(
         [&](const auto& x) {
@@ -181,18 +187,23 @@ void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
   if (rect.isEmpty()) return;
   Corners<float> radii = fit_radii(scaled(q.corner_radii, scale_), rect.width(), rect.height());
   const Edges<Pixels>& bw = q.border_widths;
-  const bool square = radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 && radii.bottom_left <= 0;
+  const bool square = radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
+                      radii.bottom_left <= 0;
   if (square) {
     // Pixel-aligned rectangles need no path (and no antialiasing).
     if (!q.background.is_transparent()) p.fillRect(rect, background_brush(q.background, rect));
-    if ((bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0) && !q.border_color.is_transparent()) {
-      auto w = [&](Pixels logical) { return logical > 0 ? std::max(1.0, std::round(static_cast<double>(logical) * scale_)) : 0.0; };
+    if ((bw.top > 0 || bw.right > 0 || bw.bottom > 0 || bw.left > 0) &&
+        !q.border_color.is_transparent()) {
+      auto w = [&](Pixels logical) {
+        return logical > 0 ? std::max(1.0, std::round(static_cast<double>(logical) * scale_)) : 0.0;
+      };
       double t = w(bw.top), r = w(bw.right), b = w(bw.bottom), l = w(bw.left);
       QColor c = to_qcolor(q.border_color);
       p.fillRect(QRectF(rect.left(), rect.top(), rect.width(), t), c);
       p.fillRect(QRectF(rect.left(), rect.bottom() - b, rect.width(), b), c);
       p.fillRect(QRectF(rect.left(), rect.top() + t, l, std::max(0.0, rect.height() - t - b)), c);
-      p.fillRect(QRectF(rect.right() - r, rect.top() + t, r, std::max(0.0, rect.height() - t - b)), c);
+      p.fillRect(QRectF(rect.right() - r, rect.top() + t, r, std::max(0.0, rect.height() - t - b)),
+                 c);
     }
     return;
   }
@@ -200,12 +211,16 @@ void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
   p.setPen(Qt::NoPen);
   if (!q.background.is_transparent()) p.fillPath(outer, background_brush(q.background, rect));
   const Edges<Pixels>& b = q.border_widths;
-  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) && !q.border_color.is_transparent()) {
+  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) &&
+      !q.border_color.is_transparent()) {
     double bt = std::round(b.top * scale_), br = std::round(b.right * scale_);
     double bb = std::round(b.bottom * scale_), bl = std::round(b.left * scale_);
     // Thin borders stay at least one device pixel.
-    auto at_least_one = [](double v, Pixels logical) { return logical > 0 ? std::max(1.0, v) : 0.0; };
-    bt = at_least_one(bt, b.top), br = at_least_one(br, b.right), bb = at_least_one(bb, b.bottom), bl = at_least_one(bl, b.left);
+    auto at_least_one = [](double v, Pixels logical) {
+      return logical > 0 ? std::max(1.0, v) : 0.0;
+    };
+    bt = at_least_one(bt, b.top), br = at_least_one(br, b.right), bb = at_least_one(bb, b.bottom),
+    bl = at_least_one(bl, b.left);
     QRectF inner = rect.adjusted(bl, bt, -br, -bb);
     QPainterPath ring = outer;
     if (inner.width() > 0 && inner.height() > 0) {
@@ -220,9 +235,11 @@ void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
   }
 }
 
-const QImage& ScenePainter::blurred(const Corners<float>& radii, float sigma, int width, int height, bool* nine_slice) {
+const QImage& ScenePainter::blurred(const Corners<float>& radii, float sigma, int width, int height,
+                                    bool* nine_slice) {
   const int m = static_cast<int>(std::ceil(3 * sigma));
-  const float big = std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left});
+  const float big =
+      std::max({radii.top_left, radii.top_right, radii.bottom_right, radii.bottom_left});
   const int c = static_cast<int>(std::ceil(big)) + 2 * m;
   // A shape wide and tall enough draws from a small cached image whose middle row and
   // column are far enough from every corner to stretch.
@@ -230,8 +247,8 @@ const QImage& ScenePainter::blurred(const Corners<float>& radii, float sigma, in
   int sw = *nine_slice ? 2 * c + 1 - 2 * m : width;
   int sh = *nine_slice ? 2 * c + 1 - 2 * m : height;
   char key_buf[128];
-  std::snprintf(key_buf, sizeof key_buf, "%.2f,%.2f,%.2f,%.2f/%.2f/%dx%d", radii.top_left, radii.top_right,
-                radii.bottom_right, radii.bottom_left, sigma, sw, sh);
+  std::snprintf(key_buf, sizeof key_buf, "%.2f,%.2f,%.2f,%.2f/%.2f/%dx%d", radii.top_left,
+                radii.top_right, radii.bottom_right, radii.bottom_left, sigma, sw, sh);
   std::string key(key_buf);
   auto it = shadows_.find(key);
   if (it != shadows_.end()) return it->second;
@@ -255,7 +272,8 @@ void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
   QRectF extent = box;
   for (const BoxShadow& sh : s.shadows) {
     double grow = (sh.spread + 1.5 * sh.blur) * scale_ + 2;
-    extent = extent.united(box.translated(sh.offset.x * scale_, sh.offset.y * scale_).adjusted(-grow, -grow, grow, grow));
+    extent = extent.united(box.translated(sh.offset.x * scale_, sh.offset.y * scale_)
+                               .adjusted(-grow, -grow, grow, grow));
   }
   QRect area = extent.toAlignedRect().intersected(target_rect_);
   if (area.isEmpty()) return;
@@ -270,11 +288,14 @@ void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
     for (auto it = s.shadows.rbegin(); it != s.shadows.rend(); ++it) {
       const BoxShadow& sh = *it;
       double spread = sh.spread * scale_;
-      QRectF shape = box.translated(sh.offset.x * scale_, sh.offset.y * scale_).adjusted(-spread, -spread, spread, spread);
+      QRectF shape = box.translated(sh.offset.x * scale_, sh.offset.y * scale_)
+                         .adjusted(-spread, -spread, spread, spread);
       if (shape.width() <= 0 || shape.height() <= 0) continue;
-      auto grow = [&](float r) { return r > 0 ? std::max(0.0f, static_cast<float>(r + spread)) : 0.0f; };
-      Corners<float> radii = fit_radii({grow(box_radii.top_left), grow(box_radii.top_right), grow(box_radii.bottom_right),
-                                        grow(box_radii.bottom_left)},
+      auto grow = [&](float r) {
+        return r > 0 ? std::max(0.0f, static_cast<float>(r + spread)) : 0.0f;
+      };
+      Corners<float> radii = fit_radii({grow(box_radii.top_left), grow(box_radii.top_right),
+                                        grow(box_radii.bottom_right), grow(box_radii.bottom_left)},
                                        shape.width(), shape.height());
       QColor color = to_qcolor(sh.color);
       float sigma = sh.blur * scale_ / 2;
@@ -297,7 +318,8 @@ void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
       const int dw = dest.width(), dh = dest.height();
       const int x0 = dest.left(), y0 = dest.top();
       auto piece = [&](int dx, int dy, int w, int h, int sx, int sy, int sw, int sh2) {
-        if (w > 0 && h > 0) lp.drawImage(QRect(x0 + dx, y0 + dy, w, h), src, QRect(sx, sy, sw, sh2));
+        if (w > 0 && h > 0)
+          lp.drawImage(QRect(x0 + dx, y0 + dy, w, h), src, QRect(sx, sy, sw, sh2));
       };
       const int mid_w = dw - 2 * c, mid_h = dh - 2 * c, far = src.width() - c;
       piece(0, 0, c, c, 0, 0, c, c);
@@ -327,7 +349,8 @@ void ScenePainter::draw(QPainter& p, const TextPrimitive& t) {
     if (!h.background || h.start >= h.end || !line.isValid()) continue;
     double x0 = line.cursorToX(shaped->text.utf16_of(h.start));
     double x1 = line.cursorToX(shaped->text.utf16_of(h.end));
-    p.fillRect(QRectF(t.origin.x + x0, t.origin.y, x1 - x0, t.line_height), to_qcolor(*h.background));
+    p.fillRect(QRectF(t.origin.x + x0, t.origin.y, x1 - x0, t.line_height),
+               to_qcolor(*h.background));
   }
   p.setPen(to_qcolor(t.color));
   shaped->layout.draw(&p, QPointF(t.origin.x, top));
@@ -351,8 +374,10 @@ const QImage& ScenePainter::fitted(const RenderImage& img, QSize size, ObjectFit
   {
     QPainter p(&out);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    Bounds<Pixels> box{{0, 0}, {static_cast<Pixels>(size.width()), static_cast<Pixels>(size.height())}};
-    Bounds<Pixels> f = fit_image(fit, box, {static_cast<Pixels>(src.width()), static_cast<Pixels>(src.height())});
+    Bounds<Pixels> box{{0, 0},
+                       {static_cast<Pixels>(size.width()), static_cast<Pixels>(size.height())}};
+    Bounds<Pixels> f =
+        fit_image(fit, box, {static_cast<Pixels>(src.width()), static_cast<Pixels>(src.height())});
     // drawImage clamps at the source's edges (a textured brush would wrap around).
     p.drawImage(QRectF(f.origin.x, f.origin.y, f.size.width, f.size.height), src);
   }
@@ -372,7 +397,8 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   if (rect.isEmpty() || !i.image) return;
   const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);
   Corners<float> radii = fit_radii(scaled(i.corner_radii, scale_), rect.width(), rect.height());
-  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 && radii.bottom_left <= 0) {
+  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
+      radii.bottom_left <= 0) {
     p.drawImage(rect.topLeft(), img);
     return;
   }
@@ -420,17 +446,25 @@ void ScenePainter::draw(QPainter& p, const PathPrimitive& prim) {
   for (const Path::Verb& v : prim.path.verbs()) {
     auto pt = [&](int i) { return QPointF(v.points[i].x * s, v.points[i].y * s); };
     switch (v.kind) {
-      case Path::Verb::Kind::Move: path.moveTo(pt(0)); break;
-      case Path::Verb::Kind::Line: path.lineTo(pt(0)); break;
-      case Path::Verb::Kind::Cubic: path.cubicTo(pt(0), pt(1), pt(2)); break;
-      case Path::Verb::Kind::Close: path.closeSubpath(); break;
+      case Path::Verb::Kind::Move:
+        path.moveTo(pt(0));
+        break;
+      case Path::Verb::Kind::Line:
+        path.lineTo(pt(0));
+        break;
+      case Path::Verb::Kind::Cubic:
+        path.cubicTo(pt(0), pt(1), pt(2));
+        break;
+      case Path::Verb::Kind::Close:
+        path.closeSubpath();
+        break;
     }
   }
   if (prim.path.mode() == Path::Mode::Fill) {
     p.fillPath(path, to_qcolor(prim.color));
   } else {
-    p.strokePath(path, QPen(to_qcolor(prim.color), prim.path.stroke_width() * s, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+    p.strokePath(path, QPen(to_qcolor(prim.color), prim.path.stroke_width() * s, Qt::SolidLine,
+                            Qt::RoundCap, Qt::RoundJoin));
   }
 }
 

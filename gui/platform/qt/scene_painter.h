@@ -40,7 +40,8 @@ class ScenePainter {
   // The image drawn into a box of `size` device pixels under `fit`, cached.
   const QImage& fitted(const RenderImage& image, QSize size, ObjectFit fit);
   const QImage& svg_mask(const SharedString& path, int width, int height);
-  const QImage& blurred(const Corners<float>& radii, float sigma, int width, int height, bool* nine_slice);
+  const QImage& blurred(const Corners<float>& radii, float sigma, int width, int height,
+                        bool* nine_slice);
 
   QtTextSystem& text_;
   float scale_ = 1;

@@ -8,7 +8,8 @@ namespace {
 constexpr int max_unsettled_frames = 16;
 }
 
-TestAppContext::TestAppContext(std::unique_ptr<AssetSource> assets) : platform_(std::make_unique<TestPlatform>()) {
+TestAppContext::TestAppContext(std::unique_ptr<AssetSource> assets)
+    : platform_(std::make_unique<TestPlatform>()) {
   state_ = std::make_shared<detail::AppState>(*platform_, std::move(assets));
   state_->init();
   app_.emplace(*state_);
@@ -86,8 +87,8 @@ bool TestAppContext::run_until(const std::function<bool()>& done, Duration timeo
     run_until_parked();
     if (done()) return true;
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    platform_->test_dispatcher().wait_for_work(std::min(deadline, std::chrono::steady_clock::now() +
-                                                                      std::chrono::milliseconds(10)));
+    platform_->test_dispatcher().wait_for_work(
+        std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(10)));
   }
 }
 
@@ -125,7 +126,9 @@ std::optional<ElementSnapshot> TestAppContext::find(WindowId id, std::string_vie
   for (const ElementSnapshot& s : w->records()) {
     std::string full = s.id.to_string();
     if (full == path) return s;
-    if (full.size() > path.size() && full.ends_with(path) && full[full.size() - path.size() - 1] == '/') return s;
+    if (full.size() > path.size() && full.ends_with(path) &&
+        full[full.size() - path.size() - 1] == '/')
+      return s;
   }
   return std::nullopt;
 }

@@ -77,10 +77,14 @@ class TestWindow {
   std::uint64_t frame_count() const { return window().frame_count(); }
   const Scene& scene() const { return window().scene(); }
   RenderImage screenshot() const { return cx_->window_state(handle_.window_id())->screenshot(); }
-  bool save_png(const std::string& path) const { return cx_->window_state(handle_.window_id())->save_png(path); }
+  bool save_png(const std::string& path) const {
+    return cx_->window_state(handle_.window_id())->save_png(path);
+  }
   CursorStyle cursor() const { return window().cursor_style(); }
   // The element whose id path is `path` or ends with "/" + `path` ("undo", "title-bar/undo").
-  std::optional<ElementSnapshot> find(std::string_view path) const { return cx_->find(handle_.window_id(), path); }
+  std::optional<ElementSnapshot> find(std::string_view path) const {
+    return cx_->find(handle_.window_id(), path);
+  }
 
   template <class F>
   auto update(F&& f) {
@@ -88,10 +92,16 @@ class TestWindow {
   }
 
   void mouse_move(Point<> p, Modifiers m = {}) { send(MouseMoveEvent{p, std::nullopt, m}); }
-  void mouse_down(Point<> p, MouseButton b = MouseButton::Left, Modifiers m = {}) { send(MouseDownEvent{b, p, m, 1}); }
-  void mouse_up(Point<> p, MouseButton b = MouseButton::Left, Modifiers m = {}) { send(MouseUpEvent{b, p, m, 1}); }
+  void mouse_down(Point<> p, MouseButton b = MouseButton::Left, Modifiers m = {}) {
+    send(MouseDownEvent{b, p, m, 1});
+  }
+  void mouse_up(Point<> p, MouseButton b = MouseButton::Left, Modifiers m = {}) {
+    send(MouseUpEvent{b, p, m, 1});
+  }
   void mouse_exit() { send(MouseExitEvent{}); }
-  void scroll(Point<> p, ScrollDelta delta, Modifiers m = {}) { send(ScrollWheelEvent{p, delta, m}); }
+  void scroll(Point<> p, ScrollDelta delta, Modifiers m = {}) {
+    send(ScrollWheelEvent{p, delta, m});
+  }
   void pinch(Point<> p, float delta, Modifiers m = {}) { send(PinchEvent{p, delta, m}); }
   // Drags `paths` in from outside to `p` and drops them there.
   void drop_files(std::vector<std::filesystem::path> paths, Point<> p) {
@@ -113,7 +123,8 @@ class TestWindow {
       if (!k.modifiers.control && !k.modifiers.alt && !k.modifiers.platform) {
         if (k.key == "space") {
           k.key_char = " ";
-        } else if (k.key.size() == 1 || (k.key.size() > 1 && static_cast<unsigned char>(k.key[0]) >= 0x80)) {
+        } else if (k.key.size() == 1 ||
+                   (k.key.size() > 1 && static_cast<unsigned char>(k.key[0]) >= 0x80)) {
           k.key_char = k.key;
           if (k.modifiers.shift && k.key.size() == 1 && k.key[0] >= 'a' && k.key[0] <= 'z') {
             k.key_char = std::string(1, static_cast<char>(k.key[0] - 'a' + 'A'));
@@ -162,8 +173,12 @@ class TestWindow {
   void set_active(bool active) { cx_->set_active(handle_.window_id(), active); }
   TestWindowState& state() const { return *cx_->window_state(handle_.window_id()); }
   // Moves to the centre of the element and presses and releases there; false if not found.
-  [[nodiscard]] bool click(std::string_view path, Modifiers m = {}) { return press(path, MouseButton::Left, m); }
-  [[nodiscard]] bool right_click(std::string_view path, Modifiers m = {}) { return press(path, MouseButton::Right, m); }
+  [[nodiscard]] bool click(std::string_view path, Modifiers m = {}) {
+    return press(path, MouseButton::Left, m);
+  }
+  [[nodiscard]] bool right_click(std::string_view path, Modifiers m = {}) {
+    return press(path, MouseButton::Right, m);
+  }
   void resize(Size<Pixels> size) { cx_->resize(handle_.window_id(), size); }
 
  private:

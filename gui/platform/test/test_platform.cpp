@@ -4,8 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 #include "gui/platform/qt/qt_platform.h"
 #include "gui/platform/qt/qt_text_system.h"
@@ -89,18 +89,20 @@ RenderImage TestWindowState::screenshot() const {
   out.height = straight.height();
   out.bgra.resize(static_cast<std::size_t>(out.width) * out.height * 4);
   for (int y = 0; y < out.height; ++y) {
-    std::memcpy(out.bgra.data() + static_cast<std::size_t>(y) * out.width * 4, straight.constScanLine(y),
-                static_cast<std::size_t>(out.width) * 4);
+    std::memcpy(out.bgra.data() + static_cast<std::size_t>(y) * out.width * 4,
+                straight.constScanLine(y), static_cast<std::size_t>(out.width) * 4);
   }
   return out;
 }
 
-bool TestWindowState::save_png(const std::string& path) const { return impl->image.save(QString::fromStdString(path), "PNG"); }
+bool TestWindowState::save_png(const std::string& path) const {
+  return impl->image.save(QString::fromStdString(path), "PNG");
+}
 
 class TestPlatformWindow final : public PlatformWindow {
  public:
-  TestPlatformWindow(TestPlatform& platform, const PlatformWindowHandler& handler, TestWindowState state,
-                     const AssetSource* assets)
+  TestPlatformWindow(TestPlatform& platform, const PlatformWindowHandler& handler,
+                     TestWindowState state, const AssetSource* assets)
       : platform_(platform), handler_(&handler), state_(std::move(state)), assets_(assets) {
     state_.impl->painter = std::make_unique<qt::ScenePainter>(*platform.text_);
     platform_.windows_[handler_] = &state_;
@@ -149,16 +151,20 @@ TestPlatform::TestPlatform() {
   text_ = std::make_unique<qt::QtTextSystem>();
   // Pixel checks rely on the pinned fonts; a machine without them must fail loudly.
   if (text_->resolve_family("Noto Sans") != "Noto Sans") {
-    std::fprintf(stderr, "gui: the pinned test font \"Noto Sans\" is not installed (fonts-noto-core)\n");
+    std::fprintf(stderr,
+                 "gui: the pinned test font \"Noto Sans\" is not installed (fonts-noto-core)\n");
     std::abort();
   }
 }
 
 TestPlatform::~TestPlatform() = default;
 
-TextSystem& TestPlatform::text_system() { return *text_; }
+TextSystem& TestPlatform::text_system() {
+  return *text_;
+}
 
-std::unique_ptr<PlatformWindow> TestPlatform::open_window(const WindowOptions& options, PlatformWindowHandler& handler,
+std::unique_ptr<PlatformWindow> TestPlatform::open_window(const WindowOptions& options,
+                                                          PlatformWindowHandler& handler,
                                                           const AssetSource* assets) {
   TestWindowState state;
   state.size = options.bounds ? options.bounds->size : Size<Pixels>{800, 600};
@@ -169,7 +175,8 @@ std::unique_ptr<PlatformWindow> TestPlatform::open_window(const WindowOptions& o
   return std::make_unique<TestPlatformWindow>(*this, handler, std::move(state), assets);
 }
 
-void TestPlatform::prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) {
+void TestPlatform::prompt_for_paths(const PathPromptOptions& options,
+                                    OneshotSender<PathPrompt> answer) {
   if (!scripted_path_prompts_.empty()) {
     answer.send(std::move(scripted_path_prompts_.front()));
     scripted_path_prompts_.pop_front();

@@ -58,23 +58,31 @@ class TestPlatform final : public Platform {
   TextSystem& text_system() override;
   void run(Function<void()> on_launch) override { on_launch(); }
   void quit() override { quit_requested_ = true; }
-  std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options, PlatformWindowHandler& handler,
+  std::unique_ptr<PlatformWindow> open_window(const WindowOptions& options,
+                                              PlatformWindowHandler& handler,
                                               const AssetSource* assets) override;
   Size<Pixels> primary_display_size() const override { return {1920, 1080}; }
 
   void write_to_clipboard(const std::string& text) override { clipboard_ = text; }
   std::optional<std::string> read_from_clipboard() override { return clipboard_; }
-  void prompt_for_paths(const PathPromptOptions& options, OneshotSender<PathPrompt> answer) override;
+  void prompt_for_paths(const PathPromptOptions& options,
+                        OneshotSender<PathPrompt> answer) override;
   void prompt_for_new_path(const std::filesystem::path& folder, const std::string& name,
                            OneshotSender<PathPrompt> answer) override;
   void open_url(const std::string& url) override { opened_urls_.push_back(url); }
-  void open_with_system(const std::filesystem::path& path) override { opened_paths_.push_back(path); }
+  void open_with_system(const std::filesystem::path& path) override {
+    opened_paths_.push_back(path);
+  }
   void reveal_path(const std::filesystem::path& path) override { revealed_paths_.push_back(path); }
-  void add_recent_document(const std::filesystem::path& path) override { recent_documents_.push_back(path); }
+  void add_recent_document(const std::filesystem::path& path) override {
+    recent_documents_.push_back(path);
+  }
   bool system_animations_enabled() override { return animations_enabled_; }
   std::vector<std::string> preferred_languages() override { return languages_; }
   WindowAppearance window_appearance() override { return appearance_; }
-  void set_appearance_handler(Function<void()> on_change) override { appearance_handler_ = std::move(on_change); }
+  void set_appearance_handler(Function<void()> on_change) override {
+    appearance_handler_ = std::move(on_change);
+  }
 
   // Scripting the services.
   // A system appearance change, as the desktop would announce it.
@@ -82,7 +90,9 @@ class TestPlatform final : public Platform {
   void set_languages(std::vector<std::string> languages) { languages_ = std::move(languages); }
   void set_animations_enabled(bool on) { animations_enabled_ = on; }
   // The next path prompts are answered with these at once, in order.
-  void script_path_prompt(PathPrompt answer) { scripted_path_prompts_.push_back(std::move(answer)); }
+  void script_path_prompt(PathPrompt answer) {
+    scripted_path_prompts_.push_back(std::move(answer));
+  }
   struct PendingPathPrompt {
     PathPromptOptions options;
     bool new_path = false;

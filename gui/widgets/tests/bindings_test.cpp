@@ -23,7 +23,8 @@ TEST(WidgetBindings, EveryBoundActionIsRegisteredAndInitBindsOnce) {
   std::set<std::string> names;
   for (const auto& info : gui::registered_actions()) {
     const std::string_view n = info.name;
-    if (n.starts_with("input::") || n.starts_with("menu::") || n.starts_with("dialog::")) names.emplace(n);
+    if (n.starts_with("input::") || n.starts_with("menu::") || n.starts_with("dialog::"))
+      names.emplace(n);
   }
   EXPECT_EQ(names.size(), 31u);
 

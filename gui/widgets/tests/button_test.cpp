@@ -39,29 +39,60 @@ struct Panel {
       };
     };
     std::vector<gui::AnyElement> variants;
-    for (auto [id, v] : {std::pair{"primary", ButtonVariant::Primary}, std::pair{"plain", ButtonVariant::Plain},
-                         std::pair{"ghost", ButtonVariant::Ghost}, std::pair{"danger", ButtonVariant::Danger}}) {
+    for (auto [id, v] :
+         {std::pair{"primary", ButtonVariant::Primary}, std::pair{"plain", ButtonVariant::Plain},
+          std::pair{"ghost", ButtonVariant::Ghost}, std::pair{"danger", ButtonVariant::Danger}}) {
       variants.emplace_back(Button(id).label(id).variant(v).on_click(log_click(id)));
     }
-    return div().size_full().flex_col().gap(px(8)).p(px(10))
+    return div()
+        .size_full()
+        .flex_col()
+        .gap(px(8))
+        .p(px(10))
         .child(div().flex().flex_row().gap(px(8)).children(std::move(variants)))
-        .child(div().flex().flex_row().gap(px(8))
-                   .child(Button("save").label("Save").icon(IconName::Download).disabled(disabled).on_click(log_click("save")))
-                   .child(Button("close").icon(IconName::X).tooltip("Close").on_click(log_click("close"))))
-        .child(div().flex().flex_row().gap(px(8))
-                   .child(div().id("photos").w(px(100)).h(px(40)).track_focus(photos)
-                              .on_action<buttons_test::Mark>([self](const buttons_test::Mark&, gui::Window&, gui::App& a) {
-                                self.update(a, [&](Panel& p, gui::Context<Panel>&) { p.log.push_back("mark photos"); });
-                              }))
-                   .child(DropdownButton("edit").label("Edit").dropdown_menu([self](PopupMenu m, gui::Window&, gui::App& a) {
-                     self.update(a, [&](Panel& p, gui::Context<Panel>&) { ++p.menu_builds; });
-                     const gui::FocusHandle context = self.read(a).photos;
-                     return std::move(m).action_context(context).entry("Mark", false, gui::BoxedAction(buttons_test::Mark{}))
-                         .separator().entry("Flag", true, gui::BoxedAction(buttons_test::Mark{}))
-                         .item("Note", [self](gui::Window&, gui::App& ap) {
-                           self.update(ap, [&](Panel& p, gui::Context<Panel>&) { p.log.push_back("note"); });
-                         });
-                   })));
+        .child(div()
+                   .flex()
+                   .flex_row()
+                   .gap(px(8))
+                   .child(Button("save")
+                              .label("Save")
+                              .icon(IconName::Download)
+                              .disabled(disabled)
+                              .on_click(log_click("save")))
+                   .child(Button("close")
+                              .icon(IconName::X)
+                              .tooltip("Close")
+                              .on_click(log_click("close"))))
+        .child(div()
+                   .flex()
+                   .flex_row()
+                   .gap(px(8))
+                   .child(div()
+                              .id("photos")
+                              .w(px(100))
+                              .h(px(40))
+                              .track_focus(photos)
+                              .on_action<buttons_test::Mark>(
+                                  [self](const buttons_test::Mark&, gui::Window&, gui::App& a) {
+                                    self.update(a, [&](Panel& p, gui::Context<Panel>&) {
+                                      p.log.push_back("mark photos");
+                                    });
+                                  }))
+                   .child(DropdownButton("edit").label("Edit").dropdown_menu(
+                       [self](PopupMenu m, gui::Window&, gui::App& a) {
+                         self.update(a, [&](Panel& p, gui::Context<Panel>&) { ++p.menu_builds; });
+                         const gui::FocusHandle context = self.read(a).photos;
+                         return std::move(m)
+                             .action_context(context)
+                             .entry("Mark", false, gui::BoxedAction(buttons_test::Mark{}))
+                             .separator()
+                             .entry("Flag", true, gui::BoxedAction(buttons_test::Mark{}))
+                             .item("Note", [self](gui::Window&, gui::App& ap) {
+                               self.update(ap, [&](Panel& p, gui::Context<Panel>&) {
+                                 p.log.push_back("note");
+                               });
+                             });
+                       })));
   }
 };
 
@@ -78,11 +109,12 @@ TEST(Button, EachVariantHasItsColoursAndItsHoverFill) {
     const char* fg;
     const char* hover;
   };
-  for (const Case& c : {Case{"primary", "primary.background", "primary.foreground", "primary.hover.background"},
-                        Case{"plain", "background", "foreground", "accent.background"},
-                        Case{"ghost", nullptr, "foreground", "accent.background"},
-                        Case{"danger", "button.danger.background", "button.danger.foreground",
-                             "button.danger.hover.background"}}) {
+  for (const Case& c :
+       {Case{"primary", "primary.background", "primary.foreground", "primary.hover.background"},
+        Case{"plain", "background", "foreground", "accent.background"},
+        Case{"ghost", nullptr, "foreground", "accent.background"},
+        Case{"danger", "button.danger.background", "button.danger.foreground",
+             "button.danger.hover.background"}}) {
     SCOPED_TRACE(c.id);
     auto b = f.w.find(c.id);
     ASSERT_TRUE(b);

@@ -19,14 +19,16 @@ TEST(WidgetsGallery, DrawsTheSamplesInBothModesAndADialog) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.flags);
     const auto png = dir / (std::string("gallery") + c.flags + ".png");
-    const std::string cmd = std::string("'") + GUI_WIDGETS_GALLERY_PATH + "' " + c.flags + " --screenshot '" + png.string() + "'";
+    const std::string cmd = std::string("'") + GUI_WIDGETS_GALLERY_PATH + "' " + c.flags +
+                            " --screenshot '" + png.string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     QImage img(QString::fromStdString(png.string()));
     ASSERT_FALSE(img.isNull());
     EXPECT_EQ(img.pixel(4, 4) & 0xffffff, c.page & 0xffffff);
   }
   const auto png = dir / "dialog.png";
-  const std::string cmd = std::string("'") + GUI_WIDGETS_GALLERY_PATH + "' --dialog --screenshot '" + png.string() + "'";
+  const std::string cmd = std::string("'") + GUI_WIDGETS_GALLERY_PATH +
+                          "' --dialog --screenshot '" + png.string() + "'";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   QImage img(QString::fromStdString(png.string()));
   ASSERT_FALSE(img.isNull());

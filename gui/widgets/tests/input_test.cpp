@@ -32,8 +32,17 @@ struct Form {
   std::vector<std::string>* log = nullptr;
   gui::FocusHandle area = gui::FocusHandle::create();
   gui::AnyElement render(gui::Window& w, gui::Context<Form>& cx) {
-    auto note = [this](const char* what) { return [this, what](const auto&, gui::Window&, gui::App&) { log->push_back(what); }; };
-    return gui::div().size_full().p(gui::px(10)).flex().flex_col().gap(gui::px(4)).key_context("Photos").track_focus(area)
+    auto note = [this](const char* what) {
+      return [this, what](const auto&, gui::Window&, gui::App&) { log->push_back(what); };
+    };
+    return gui::div()
+        .size_full()
+        .p(gui::px(10))
+        .flex()
+        .flex_col()
+        .gap(gui::px(4))
+        .key_context("Photos")
+        .track_focus(area)
         .on_action<input_test::Undo>(note("undo"))
         .on_action<input_test::SelectAllPhotos>(note("select all photos"))
         .on_action<input_test::PreviousPhoto>(note("previous photo"))
@@ -50,39 +59,49 @@ struct Fixture {
   std::vector<InputEvent> events;
   std::vector<std::string> log;
   std::vector<gui::Subscription> subs;
-  gui::TestWindow<Form> w = cx.open_window<Form>({300, 90}, [this](gui::Window& win, gui::App& app) {
+  gui::TestWindow<Form> w = cx.open_window<Form>({300, 90}, [this](gui::Window& win,
+                                                                   gui::App& app) {
     gui::widgets::init(app);
-    for (auto [keys, action] : {std::pair<const char*, gui::BoxedAction>{"ctrl-z", input_test::Undo{}},
-                                {"ctrl-a", input_test::SelectAllPhotos{}},
-                                {"left", input_test::PreviousPhoto{}}}) {
+    for (auto [keys, action] :
+         {std::pair<const char*, gui::BoxedAction>{"ctrl-z", input_test::Undo{}},
+          {"ctrl-a", input_test::SelectAllPhotos{}},
+          {"left", input_test::PreviousPhoto{}}}) {
       app.bind_keys({*gui::KeyBinding::parse(keys, action, "Photos")});
     }
     input = InputState::create(win, app);
     input->update(app, [](InputState& s, gui::Context<InputState>&) { s.placeholder("Search"); });
-    subs.push_back(app.subscribe<InputEvent>(*input, [this](gui::Entity<InputState>, const InputEvent& e, gui::App&) {
-      events.push_back(e);
-    }));
+    subs.push_back(app.subscribe<InputEvent>(
+        *input,
+        [this](gui::Entity<InputState>, const InputEvent& e, gui::App&) { events.push_back(e); }));
     auto second = InputState::create(win, app);
-    return app.new_entity<Form>([&](gui::Context<Form>&) { return Form{*input, second, this->width, &log}; });
+    return app.new_entity<Form>([&](gui::Context<Form>&) {
+      return Form{*input, second, this->width, &log};
+    });
   });
   const InputState& state() { return input->read(cx.app()); }
   std::string id() { return state().element_id().to_string(); }
   int count(InputEvent::Kind k) {
-    return static_cast<int>(std::count_if(events.begin(), events.end(), [k](const InputEvent& e) { return e.kind == k; }));
+    return static_cast<int>(std::count_if(events.begin(), events.end(),
+                                          [k](const InputEvent& e) { return e.kind == k; }));
   }
   void focus() {
     ASSERT_TRUE(w.click(id()));
     cx.run_until_parked();
   }
   void set(const char* text) {
-    input->update(cx.app(), [&](InputState& s, gui::Context<InputState>& c) { s.set_value(text, c); });
+    input->update(cx.app(),
+                  [&](InputState& s, gui::Context<InputState>& c) { s.set_value(text, c); });
     cx.run_until_parked();
   }
   gui::Bounds<gui::Pixels> text_box() { return w.find(id() + "/text")->bounds; }
   // The window x of byte offset `i`, as the field shows it now.
-  gui::Pixels x_at(std::size_t i) { return text_box().origin.x + state().x_of(i, cx.app()) - state().scroll_offset(); }
+  gui::Pixels x_at(std::size_t i) {
+    return text_box().origin.x + state().x_of(i, cx.app()) - state().scroll_offset();
+  }
   // A move with the left button held.
-  void drag_move(gui::Point<> p) { cx.dispatch(w.handle().window_id(), gui::MouseMoveEvent{p, gui::MouseButton::Left, {}}); }
+  void drag_move(gui::Point<> p) {
+    cx.dispatch(w.handle().window_id(), gui::MouseMoveEvent{p, gui::MouseButton::Left, {}});
+  }
   void press(gui::Point<> p, gui::Modifiers m = {}) {
     w.mouse_move(p, m);
     w.mouse_down(p, gui::MouseButton::Left, m);
@@ -171,7 +190,8 @@ TEST(TextInput, EnterAndCtrlEnterEmitPrimaryAndSecondaryPressEnter) {
   for (const auto& e : f.events) {
     if (e.kind == InputEvent::Kind::PressEnter) presses.emplace_back(e.secondary, e.shift);
   }
-  EXPECT_EQ(presses, (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}}));
+  EXPECT_EQ(presses,
+            (std::vector<std::pair<bool, bool>>{{false, false}, {true, false}, {false, true}}));
   EXPECT_EQ(f.count(InputEvent::Kind::Change), 0);
 }
 

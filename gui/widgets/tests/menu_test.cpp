@@ -32,28 +32,50 @@ struct Panes {
   int* builds = nullptr;
   gui::AnyElement render(gui::Window&, gui::Context<Panes>&) {
     auto handler = [this](std::string who) {
-      return [this, who](const widgets_test::Rate& r, gui::Window&, gui::App&) { log->push_back(who + " " + std::to_string(r.value)); };
+      return [this, who](const widgets_test::Rate& r, gui::Window&, gui::App&) {
+        log->push_back(who + " " + std::to_string(r.value));
+      };
     };
-    auto photos_pane = gui::div().id("photos-pane").w(gui::px(150)).h(gui::px(150)).track_focus(photos)
+    auto photos_pane = gui::div()
+                           .id("photos-pane")
+                           .w(gui::px(150))
+                           .h(gui::px(150))
+                           .track_focus(photos)
                            .on_action<widgets_test::Rate>(handler("photos"));
     // Built in a loop, as menus filled from a model are.
     auto stars = [](PopupMenu m, gui::Window&, gui::App&) {
       for (int n = 1; n <= 2; ++n) {
-        m = std::move(m).entry(n == 1 ? "1 star" : "2 stars", n == 2, gui::BoxedAction(widgets_test::Rate{n}));
+        m = std::move(m).entry(n == 1 ? "1 star" : "2 stars", n == 2,
+                               gui::BoxedAction(widgets_test::Rate{n}));
       }
       return m;
     };
-    return gui::div().size_full().flex().flex_row().key_context("Photos")
-        .on_action<widgets_test::CloseTool>([this](const widgets_test::CloseTool&, gui::Window&, gui::App&) { log->push_back("close tool"); })
+    return gui::div()
+        .size_full()
+        .flex()
+        .flex_row()
+        .key_context("Photos")
+        .on_action<widgets_test::CloseTool>([this](const widgets_test::CloseTool&, gui::Window&,
+                                                   gui::App&) { log->push_back("close tool"); })
         .child(gui::widgets::context_menu(
             "photos", std::move(photos_pane),
             [this, stars](PopupMenu m, gui::Window&, gui::App&) {
               ++*builds;
-              return std::move(m).action_context(photos).separator().entry("Rate", true, gui::BoxedAction(widgets_test::Rate{5}))
-                  .separator().separator().submenu("Stars", stars)
-                  .item("Note", [this](gui::Window&, gui::App&) { log->push_back("note"); }).separator();
+              return std::move(m)
+                  .action_context(photos)
+                  .separator()
+                  .entry("Rate", true, gui::BoxedAction(widgets_test::Rate{5}))
+                  .separator()
+                  .separator()
+                  .submenu("Stars", stars)
+                  .item("Note", [this](gui::Window&, gui::App&) { log->push_back("note"); })
+                  .separator();
             }))
-        .child(gui::div().id("other").w(gui::px(150)).h(gui::px(150)).track_focus(other)
+        .child(gui::div()
+                   .id("other")
+                   .w(gui::px(150))
+                   .h(gui::px(150))
+                   .track_focus(other)
                    .on_action<widgets_test::Rate>(handler("other")));
   }
 };
@@ -211,9 +233,14 @@ TEST(AppMenus, InitInstallsAnEmptyListThatSetAppMenusReplacesWhole) {
   using gui::widgets::Submenu;
   int changes = 0;
   auto sub = app.observe_global<gui::widgets::AppMenus>([&](gui::App&) { ++changes; });
-  gui::widgets::set_app_menus(app, {Menu{"Edit", {ActionItem{"Undo", widgets_test::CloseTool{}}}},
-                                    Menu{"Photo", {MenuSeparator{}, Submenu{Menu{"Stars", {ActionItem{"1 star", widgets_test::Rate{1}, true}}}}}}});
-  gui::widgets::set_app_menus(app, {Menu{"Photo", {Submenu{Menu{"Stars", {ActionItem{"2 stars", widgets_test::Rate{2}, true}}}}}}});
+  gui::widgets::set_app_menus(
+      app, {Menu{"Edit", {ActionItem{"Undo", widgets_test::CloseTool{}}}},
+            Menu{"Photo",
+                 {MenuSeparator{},
+                  Submenu{Menu{"Stars", {ActionItem{"1 star", widgets_test::Rate{1}, true}}}}}}});
+  gui::widgets::set_app_menus(
+      app, {Menu{"Photo",
+                 {Submenu{Menu{"Stars", {ActionItem{"2 stars", widgets_test::Rate{2}, true}}}}}}});
   EXPECT_EQ(changes, 2);
   const auto& menus = gui::widgets::app_menus(app);
   ASSERT_EQ(menus.size(), 1u);

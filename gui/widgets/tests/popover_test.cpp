@@ -25,24 +25,46 @@ struct Page {
 
   gui::AnyElement render(gui::Window&, gui::Context<Page>& cx) {
     auto self = cx.entity();
-    auto pop = Popover("sort").anchor(corner)
-        .trigger([self](bool open, gui::Window&, gui::App& a) {
-          self.update(a, [&](Page& p, gui::Context<Page>&) { p.trigger_states.push_back(open); });
-          return gui::AnyElement(div().id("trigger").w(px(60)).h(px(24)).child("Sort"));
-        })
-        .content([self](PopoverClose close, gui::Window&, gui::App& a) {
-          self.update(a, [&](Page& p, gui::Context<Page>&) { ++p.content_builds; });
-          return gui::AnyElement(
-              div().flex_col()
-                  .child(div().id("entry").child("Newest photos first, then the older ones"))
-                  .child(div().id("done").child("Done")
-                             .on_click([close](const gui::ClickEvent&, gui::Window& w, gui::App& ap) { close(w, ap); })));
-        });
-    return div().size_full().relative().flex_col().gap(px(10)).p(px(100))
+    auto pop =
+        Popover("sort")
+            .anchor(corner)
+            .trigger([self](bool open, gui::Window&, gui::App& a) {
+              self.update(a,
+                          [&](Page& p, gui::Context<Page>&) { p.trigger_states.push_back(open); });
+              return gui::AnyElement(div().id("trigger").w(px(60)).h(px(24)).child("Sort"));
+            })
+            .content([self](PopoverClose close, gui::Window&, gui::App& a) {
+              self.update(a, [&](Page& p, gui::Context<Page>&) { ++p.content_builds; });
+              return gui::AnyElement(
+                  div()
+                      .flex_col()
+                      .child(div().id("entry").child("Newest photos first, then the older ones"))
+                      .child(div().id("done").child("Done").on_click(
+                          [close](const gui::ClickEvent&, gui::Window& w, gui::App& ap) {
+                            close(w, ap);
+                          })));
+            });
+    return div()
+        .size_full()
+        .relative()
+        .flex_col()
+        .gap(px(10))
+        .p(px(100))
         .child(div().id("field").w(px(80)).h(px(20)).track_focus(field))
         // A taller neighbour: the row around must not stretch the trigger the panel hangs from.
-        .child(div().flex().flex_row().pl(px(250)).child(std::move(pop)).child(div().w(px(10)).h(px(60))))
-        .child(div().id("elsewhere").absolute().top(px(10)).left(px(10)).w(px(50)).h(px(50))
+        .child(div()
+                   .flex()
+                   .flex_row()
+                   .pl(px(250))
+                   .child(std::move(pop))
+                   .child(div().w(px(10)).h(px(60))))
+        .child(div()
+                   .id("elsewhere")
+                   .absolute()
+                   .top(px(10))
+                   .left(px(10))
+                   .w(px(50))
+                   .h(px(50))
                    .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
                      self.update(a, [&](Page& p, gui::Context<Page>&) { ++p.outside_clicks; });
                    }));
@@ -82,9 +104,11 @@ TEST(Popover, ALeftPressOnTheTriggerOpensThePanelBelowItAtItsOwnWidthWithTheFocu
   EXPECT_EQ(panel.bounds.origin, (gui::Point<>{trigger.left(), trigger.bottom() + 4}));
   // Not squeezed into the 60 px trigger: the entry stays on one line.
   EXPECT_GT(panel.bounds.size.width, 150);
-  EXPECT_EQ(f.w.find("sort/popover/entry")->bounds.size.height, f.w.find("sort/popover/done")->bounds.size.height);
+  EXPECT_EQ(f.w.find("sort/popover/entry")->bounds.size.height,
+            f.w.find("sort/popover/done")->bounds.size.height);
   EXPECT_TRUE(panel.focused);
-  EXPECT_EQ(panel.background, gui::Background(gui::widgets::Theme::global(f.cx.app()).color("popover.background")));
+  EXPECT_EQ(panel.background,
+            gui::Background(gui::widgets::Theme::global(f.cx.app()).color("popover.background")));
   EXPECT_EQ(f.w.find("sort")->a11y.expanded, true);
   EXPECT_EQ(f.read().trigger_states.back(), true);
   EXPECT_GE(f.read().content_builds, 1);
@@ -132,8 +156,9 @@ TEST(Popover, TheAnchorCornerAlignsThePanelWithTheTriggersSide) {
     gui::Corner corner;
     bool right, above;
   };
-  for (const Case c : {Case{gui::Corner::TopRight, true, false}, Case{gui::Corner::BottomLeft, false, true},
-                       Case{gui::Corner::BottomRight, true, true}}) {
+  for (const Case c :
+       {Case{gui::Corner::TopRight, true, false}, Case{gui::Corner::BottomLeft, false, true},
+        Case{gui::Corner::BottomRight, true, true}}) {
     Fixture f;
     f.view->update(f.cx.app(), [&](Page& p, gui::Context<Page>& cx) {
       p.corner = c.corner;
@@ -145,7 +170,8 @@ TEST(Popover, TheAnchorCornerAlignsThePanelWithTheTriggersSide) {
     ASSERT_TRUE(f.open());
     const gui::Bounds<> panel = f.w.find("sort/popover")->bounds;
     EXPECT_EQ(c.right ? panel.right() : panel.left(), c.right ? trigger.right() : trigger.left());
-    EXPECT_EQ(c.above ? panel.bottom() : panel.top(), c.above ? trigger.top() - 4 : trigger.bottom() + 4);
+    EXPECT_EQ(c.above ? panel.bottom() : panel.top(),
+              c.above ? trigger.top() - 4 : trigger.bottom() + 4);
   }
 }
 

@@ -14,17 +14,20 @@ using namespace gui::widgets;
 struct Content {
   gui::FocusHandle field;
   gui::AnyElement render(gui::Window&, gui::Context<Content>&) {
-    return gui::div().id("content").size_full().child(gui::div().id("field").w(gui::px(80)).h(gui::px(20)).track_focus(field));
+    return gui::div().id("content").size_full().child(
+        gui::div().id("field").w(gui::px(80)).h(gui::px(20)).track_focus(field));
   }
 };
 
 struct Fixture {
   gui::TestAppContext cx;
   gui::FocusHandle field = gui::FocusHandle::create();
-  gui::TestWindow<Root> w = cx.open_window<Root>({400, 300}, [this](gui::Window& win, gui::App& app) {
-    auto content = app.new_entity<Content>([&](gui::Context<Content>&) { return Content{field}; });
-    return Root::create(gui::AnyView::from(content), win, app);
-  });
+  gui::TestWindow<Root> w =
+      cx.open_window<Root>({400, 300}, [this](gui::Window& win, gui::App& app) {
+        auto content =
+            app.new_entity<Content>([&](gui::Context<Content>&) { return Content{field}; });
+        return Root::create(gui::AnyView::from(content), win, app);
+      });
   gui::Window& window() { return *cx.window(w.handle().window_id()); }
   void open(DialogBuilder build) {
     cx.app().update([&](gui::App& app) { open_dialog(window(), app, std::move(build)); });
@@ -39,7 +42,10 @@ TEST(Dialog, EscapeRunsOnCloseAndReturnsTheFocus) {
   f.cx.run_until_parked();
   int closed = 0;
   f.open([&](Dialog d, gui::Window&, gui::App&) {
-    return std::move(d).title("Rename").on_close([&](gui::Window&, gui::App&) { ++closed; }).child("Body");
+    return std::move(d)
+        .title("Rename")
+        .on_close([&](gui::Window&, gui::App&) { ++closed; })
+        .child("Body");
   });
   ASSERT_TRUE(f.active());
   ASSERT_TRUE(f.w.find("dialog"));
@@ -59,7 +65,10 @@ TEST(Dialog, OkAnsweringFalseKeepsItOpenTrueClosesIt) {
   int asked = 0, closed = 0;
   f.open([&](Dialog d, gui::Window&, gui::App&) {
     return std::move(d)
-        .on_ok([&](gui::Window&, gui::App&) { ++asked; return answer; })
+        .on_ok([&](gui::Window&, gui::App&) {
+          ++asked;
+          return answer;
+        })
         .on_close([&](gui::Window&, gui::App&) { ++closed; });
   });
   ASSERT_TRUE(f.w.keystrokes("enter"));
@@ -79,7 +88,8 @@ TEST(Dialog, StackedEscapeClosesTheTopOnlyAndTheScrimHonoursOverlayClosable) {
   Fixture f;
   std::vector<int> closed;
   f.open([&](Dialog d, gui::Window&, gui::App&) {
-    return std::move(d).overlay_closable(false).on_close([&](gui::Window&, gui::App&) { closed.push_back(1); });
+    return std::move(d).overlay_closable(false).on_close(
+        [&](gui::Window&, gui::App&) { closed.push_back(1); });
   });
   f.open([&](Dialog d, gui::Window&, gui::App&) {
     return std::move(d).on_close([&](gui::Window&, gui::App&) { closed.push_back(2); });
@@ -116,10 +126,17 @@ TEST(Dialog, TheCloseButtonDismissesItAndTheFooterSitsAtTheBottomRight) {
   int closed = 0, confirmed = 0;
   auto build = [&](bool close_button) {
     return [&, close_button](Dialog d, gui::Window&, gui::App&) {
-      return std::move(d).title("Rename").width(300).close_button(close_button)
+      return std::move(d)
+          .title("Rename")
+          .width(300)
+          .close_button(close_button)
           .on_close([&](gui::Window&, gui::App&) { ++closed; })
           .child(gui::div().id("body").h(gui::px(40)).child("Body"))
-          .footer(gui::div().id("confirm").w(gui::px(60)).h(gui::px(24)).child("OK")
+          .footer(gui::div()
+                      .id("confirm")
+                      .w(gui::px(60))
+                      .h(gui::px(24))
+                      .child("OK")
                       .on_click([&](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
                         ++confirmed;
                         close_dialog(w, a);
@@ -184,7 +201,8 @@ TEST(Dialog, HandlersThatCloseOrOpenDialogsCloseTheirOwnOnlyAndTheFocusFindsItsW
   // closing the follow-up returns the focus to where the first found it.
   f.open([&](Dialog d, gui::Window&, gui::App&) {
     return std::move(d).title("Delete").on_ok([&](gui::Window& w, gui::App& a) {
-      open_dialog(w, a, [](Dialog d2, gui::Window&, gui::App&) { return std::move(d2).title("Deleted"); });
+      open_dialog(
+          w, a, [](Dialog d2, gui::Window&, gui::App&) { return std::move(d2).title("Deleted"); });
       return true;
     });
   });
@@ -203,7 +221,9 @@ TEST(Dialog, HandlersThatCloseOrOpenDialogsCloseTheirOwnOnlyAndTheFocusFindsItsW
 struct TabContent {
   gui::FocusHandle first, second;
   gui::AnyElement render(gui::Window&, gui::Context<TabContent>&) {
-    return gui::div().id("content").size_full()
+    return gui::div()
+        .id("content")
+        .size_full()
         .child(gui::div().id("first").w(gui::px(80)).h(gui::px(20)).track_focus(first))
         .child(gui::div().id("second").w(gui::px(80)).h(gui::px(20)).track_focus(second));
   }
@@ -216,7 +236,9 @@ TEST(Dialog, TabGoesRoundTheDialogsOwnStopsAndNeverIntoTheContentBeneath) {
   const gui::FocusHandle a = gui::FocusHandle::create().tab_stop(true);
   const gui::FocusHandle b = gui::FocusHandle::create().tab_stop(true);
   auto w = cx.open_window<Root>({400, 300}, [&](gui::Window& win, gui::App& app) {
-    auto content = app.new_entity<TabContent>([&](gui::Context<TabContent>&) { return TabContent{first, second}; });
+    auto content = app.new_entity<TabContent>([&](gui::Context<TabContent>&) {
+      return TabContent{first, second};
+    });
     return Root::create(gui::AnyView::from(content), win, app);
   });
   gui::Window& window = *cx.window(w.handle().window_id());
@@ -226,7 +248,8 @@ TEST(Dialog, TabGoesRoundTheDialogsOwnStopsAndNeverIntoTheContentBeneath) {
     cx.app().update([&](gui::App& app) {
       open_dialog(window, app, [&, with_stops](Dialog d, gui::Window&, gui::App&) {
         if (!with_stops) return std::move(d).child("Body");
-        return std::move(d).child(gui::div().id("a").h(gui::px(20)).track_focus(a))
+        return std::move(d)
+            .child(gui::div().id("a").h(gui::px(20)).track_focus(a))
             .child(gui::div().id("b").h(gui::px(20)).track_focus(b));
       });
     });
@@ -255,7 +278,9 @@ TEST(Dialog, TabGoesRoundTheDialogsOwnStopsAndNeverIntoTheContentBeneath) {
 // A form in a dialog: the input keeps Enter (its own binding), Escape goes on to the dialog.
 struct Form {
   gui::Entity<InputState> input;
-  gui::AnyElement render(gui::Window& w, gui::Context<Form>& cx) { return text_input(input, w, cx); }
+  gui::AnyElement render(gui::Window& w, gui::Context<Form>& cx) {
+    return text_input(input, w, cx);
+  }
 };
 
 TEST(Dialog, AnInputInsideKeepsEnterAndEscapeStillDismisses) {
@@ -269,12 +294,18 @@ TEST(Dialog, AnInputInsideKeepsEnterAndEscapeStillDismisses) {
     form = app.new_entity<Form>([&](gui::Context<Form>&) { return Form{*input}; });
   });
   int asked = 0, closed = 0, enters = 0;
-  auto sub = f.cx.app().subscribe<InputEvent>(*input, [&](gui::Entity<InputState>, const InputEvent& e, gui::App&) {
-    if (e.kind == InputEvent::Kind::PressEnter) ++enters;
-  });
+  auto sub = f.cx.app().subscribe<InputEvent>(
+      *input, [&](gui::Entity<InputState>, const InputEvent& e, gui::App&) {
+        if (e.kind == InputEvent::Kind::PressEnter) ++enters;
+      });
   f.open([&](Dialog d, gui::Window&, gui::App&) {
-    return std::move(d).on_ok([&](gui::Window&, gui::App&) { ++asked; return true; })
-        .on_close([&](gui::Window&, gui::App&) { ++closed; }).child(*form);
+    return std::move(d)
+        .on_ok([&](gui::Window&, gui::App&) {
+          ++asked;
+          return true;
+        })
+        .on_close([&](gui::Window&, gui::App&) { ++closed; })
+        .child(*form);
   });
   const std::string id = input->read(f.cx.app()).element_id().to_string();
   ASSERT_TRUE(f.w.click(id));
@@ -308,7 +339,8 @@ TEST(Notifications, ShowTopRightReplaceByIdAndHideAfterFiveSeconds) {
   push({"sticky", "Offline", NotificationKind::Error, false});
   ASSERT_TRUE(f.w.find("notification-saved"));
   EXPECT_NEAR(f.w.find("notification-saved")->bounds.right(), 400 - 16, 0.5);
-  EXPECT_LT(f.w.find("notification-saved")->bounds.origin.y, f.w.find("notification-sticky")->bounds.origin.y);
+  EXPECT_LT(f.w.find("notification-saved")->bounds.origin.y,
+            f.w.find("notification-sticky")->bounds.origin.y);
   f.cx.advance_clock(3s);
   push({"saved", "Saved again", NotificationKind::Success, true});
   EXPECT_NE(f.w.find("notification-saved")->text.find("Saved again"), std::string::npos);

@@ -24,19 +24,29 @@ struct Area {
     auto self = cx.entity();
     std::vector<gui::AnyElement> items;
     for (std::size_t i = 0; i < rows; ++i) {
-      items.emplace_back(div().id(gui::ElementId("row", i)).h(px(40)).flex_none().w(px(axis == ScrollAxis::Vertical ? 150 : 800))
+      items.emplace_back(div()
+                             .id(gui::ElementId("row", i))
+                             .h(px(40))
+                             .flex_none()
+                             .w(px(axis == ScrollAxis::Vertical ? 150 : 800))
                              .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
                                self.update(a, [](Area& v, gui::Context<Area>&) { ++v.row_clicks; });
                              }));
     }
-    return div().size_full().bg(gui::rgb(0xffffff)).child(
-        gui::widgets::scrollable("area", axis).w(px(200)).h(px(200)).track_scroll(handle)
-            .child(div().flex().flex_col().children(std::move(items))));
+    return div()
+        .size_full()
+        .bg(gui::rgb(0xffffff))
+        .child(gui::widgets::scrollable("area", axis)
+                   .w(px(200))
+                   .h(px(200))
+                   .track_scroll(handle)
+                   .child(div().flex().flex_col().children(std::move(items))));
   }
 };
 
 struct Fixture : widgets_test::ViewWindow<Area> {
-  explicit Fixture(std::size_t rows = 20, ScrollAxis axis = ScrollAxis::Vertical) : ViewWindow({300, 300}) {
+  explicit Fixture(std::size_t rows = 20, ScrollAxis axis = ScrollAxis::Vertical)
+      : ViewWindow({300, 300}) {
     view->update(cx.app(), [&](Area& a, gui::Context<Area>& c) {
       a.rows = rows;
       a.axis = axis;

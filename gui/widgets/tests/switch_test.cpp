@@ -17,14 +17,17 @@ struct Panel {
   int clicks = 0;
   gui::AnyElement render(gui::Window&, gui::Context<Panel>& cx) {
     auto self = cx.entity();
-    return gui::div().size_full().p(gui::px(10)).child(
-        Switch("wifi").checked(on).disabled(disabled).on_click([self](bool v, gui::Window&, gui::App& a) {
-          self.update(a, [&](Panel& p, gui::Context<Panel>& c) {
-            p.on = v;
-            ++p.clicks;
-            c.notify();
-          });
-        }));
+    return gui::div()
+        .size_full()
+        .p(gui::px(10))
+        .child(Switch("wifi").checked(on).disabled(disabled).on_click(
+            [self](bool v, gui::Window&, gui::App& a) {
+              self.update(a, [&](Panel& p, gui::Context<Panel>& c) {
+                p.on = v;
+                ++p.clicks;
+                c.notify();
+              });
+            }));
   }
 };
 
@@ -36,13 +39,15 @@ TEST(Switch, TogglesByClickAndBySpaceOrEnterAndShowsThePrimaryColourWhenOn) {
   ASSERT_TRUE(w.find("wifi"));
   EXPECT_EQ(w.find("wifi")->a11y.role, gui::Role::Switch);
   EXPECT_EQ(w.find("wifi")->a11y.checked, false);
-  EXPECT_NE(w.find("wifi")->background, gui::Background(Theme::global(app).color("primary.background")));
+  EXPECT_NE(w.find("wifi")->background,
+            gui::Background(Theme::global(app).color("primary.background")));
 
   ASSERT_TRUE(w.click("wifi"));
   cx.run_until_parked();
   EXPECT_TRUE(state());
   EXPECT_EQ(w.find("wifi")->a11y.checked, true);
-  EXPECT_EQ(w.find("wifi")->background, gui::Background(Theme::global(app).color("primary.background")));
+  EXPECT_EQ(w.find("wifi")->background,
+            gui::Background(Theme::global(app).color("primary.background")));
 
   // The click focused it; the keys toggle from there.
   ASSERT_TRUE(w.keystrokes("space"));

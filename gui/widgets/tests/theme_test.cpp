@@ -13,13 +13,20 @@ using gui::widgets::Theme;
 using gui::widgets::ThemeConfig;
 using gui::widgets::ThemeMode;
 
-gui::Hsla hex(const char* text) { return *gui::Hsla::from_hex(text); }
+gui::Hsla hex(const char* text) {
+  return *gui::Hsla::from_hex(text);
+}
 
 // The neutral dark overrides the shell installs in front of its accent.
 const std::vector<std::pair<std::string_view, std::string_view>> kDarkOverrides = {
-    {"overlay", "#0000007a"},        {"background", "#1e1e20"},          {"border", "#3a3a3d"},
-    {"popover.background", "#28282b"}, {"title_bar.background", "#2a2a2d"}, {"title_bar.border", "#0e0e0f"},
-    {"primary.background", "#d70a0f"}, {"caret", "#cf3236"},
+    {"overlay", "#0000007a"},
+    {"background", "#1e1e20"},
+    {"border", "#3a3a3d"},
+    {"popover.background", "#28282b"},
+    {"title_bar.background", "#2a2a2d"},
+    {"title_bar.border", "#0e0e0f"},
+    {"primary.background", "#d70a0f"},
+    {"caret", "#cf3236"},
 };
 
 TEST(Theme, DefaultsCoverEveryKeyInBothModes) {
@@ -32,7 +39,8 @@ TEST(Theme, DefaultsCoverEveryKeyInBothModes) {
       EXPECT_TRUE(gui::Hsla::from_hex(it->second)) << key;
     }
   }
-  EXPECT_NE(ThemeConfig::default_light().colors.at("background"), ThemeConfig::default_dark().colors.at("background"));
+  EXPECT_NE(ThemeConfig::default_light().colors.at("background"),
+            ThemeConfig::default_dark().colors.at("background"));
 }
 
 TEST(Theme, OverridesByKeyLaterWinsBadEntriesLeftOut) {
@@ -41,8 +49,8 @@ TEST(Theme, OverridesByKeyLaterWinsBadEntriesLeftOut) {
   cfg.apply_overrides({{"background", "#101010"},
                        {"background", "#1e1e20"},
                        {"ring", "#D70A0F80"},
-                       {"border", "1e1e20"},       // no '#'
-                       {"border", "#12345"},       // wrong length
+                       {"border", "1e1e20"},  // no '#'
+                       {"border", "#12345"},  // wrong length
                        {"no.such.key", "#ffffff"}});
   EXPECT_EQ(cfg.colors.at("background"), "#1e1e20");
   EXPECT_EQ(cfg.colors.at("ring"), "#D70A0F80");
@@ -59,17 +67,21 @@ TEST(Theme, DarkOverridesGiveTheirColoursAndTheRestStaysDefault) {
   dark.apply_overrides(kDarkOverrides);
   Theme::set_colors(ThemeMode::Dark, dark, app);
   // Light mode is untouched.
-  EXPECT_EQ(Theme::global(app).color("background"), hex(ThemeConfig::default_light().colors.at("background").c_str()));
+  EXPECT_EQ(Theme::global(app).color("background"),
+            hex(ThemeConfig::default_light().colors.at("background").c_str()));
   Theme::change(ThemeMode::Dark, nullptr, app);
   const auto& t = Theme::global(app);
   EXPECT_TRUE(t.is_dark());
   EXPECT_EQ(t.mode(), ThemeMode::Dark);
-  for (const auto& [key, text] : kDarkOverrides) EXPECT_EQ(t.color(key), hex(std::string(text).c_str())) << key;
-  EXPECT_EQ(t.color("foreground"), hex(ThemeConfig::default_dark().colors.at("foreground").c_str()));
+  for (const auto& [key, text] : kDarkOverrides)
+    EXPECT_EQ(t.color(key), hex(std::string(text).c_str())) << key;
+  EXPECT_EQ(t.color("foreground"),
+            hex(ThemeConfig::default_dark().colors.at("foreground").c_str()));
   EXPECT_TRUE(t.color("no.such.key").is_transparent());
   // A second set_colors replaces the first: overrides do not pile up.
   Theme::set_colors(ThemeMode::Dark, ThemeConfig{}, app);
-  EXPECT_EQ(Theme::global(app).color("background"), hex(ThemeConfig::default_dark().colors.at("background").c_str()));
+  EXPECT_EQ(Theme::global(app).color("background"),
+            hex(ThemeConfig::default_dark().colors.at("background").c_str()));
 }
 
 TEST(Theme, SwitchingTheModeRepaintsEveryWindow) {

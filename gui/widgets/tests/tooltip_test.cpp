@@ -18,10 +18,19 @@ TEST(Tooltip, ShowsItsTextAndTheBoundKeysAfterTheDelay) {
   gui::widgets::init(cx.app());
   cx.app().bind_keys({*gui::KeyBinding::parse("ctrl-r", gui::BoxedAction(widgets_test::Rotate{}))});
   auto w = gui_test::open_tree(cx, {300, 200}, [](gui::Window&, gui::App&) -> gui::AnyElement {
-    return gui::div().size_full()
-        .child(gui::div().id("plain").w(gui::px(50)).h(gui::px(30)).tooltip(gui::widgets::Tooltip::text("Crop")))
-        .child(gui::div().id("rotate").w(gui::px(50)).h(gui::px(30))
-                   .tooltip(gui::widgets::Tooltip::for_action("Rotate", gui::BoxedAction(widgets_test::Rotate{}))));
+    return gui::div()
+        .size_full()
+        .child(gui::div()
+                   .id("plain")
+                   .w(gui::px(50))
+                   .h(gui::px(30))
+                   .tooltip(gui::widgets::Tooltip::text("Crop")))
+        .child(gui::div()
+                   .id("rotate")
+                   .w(gui::px(50))
+                   .h(gui::px(30))
+                   .tooltip(gui::widgets::Tooltip::for_action(
+                       "Rotate", gui::BoxedAction(widgets_test::Rotate{}))));
   });
   w.mouse_move({10, 10});
   cx.run_until_parked();
