@@ -7,6 +7,7 @@
 
 #include "base/file_ops.h"
 #include "catalog/backups.h"
+#include "catalog/derived_schema.h"
 #include "catalog/log.h"
 #include "catalog/previews.h"
 
@@ -144,6 +145,10 @@ base::Result<Catalog, CatalogError> open_or_create_catalog(const std::filesystem
         to_decimal_text(unix_seconds(catalog.now())));
     if (!created) return base::fail(CatalogError(std::move(created.error())));
   }
+
+  // Before the clean-ups, which delete through the derived indexes and keep the search index
+  // current through its triggers.
+  if (auto derived = prepare_derived_schema(catalog); !derived) return base::fail(derived.error());
 
   if (auto purged = purge_removed_photos(catalog); !purged) return base::fail(purged.error());
   if (auto reset = reset_unreadable_thumbs(catalog); !reset) return base::fail(reset.error());

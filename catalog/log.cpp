@@ -13,14 +13,7 @@ namespace {
 std::mutex sink_mutex;
 LogSink sink;
 
-}  // namespace
-
-LogSink set_log_sink(LogSink next) {
-  std::lock_guard lock(sink_mutex);
-  return std::exchange(sink, std::move(next));
-}
-
-void log_warning(std::string_view message) {
+void log_with(std::string_view level, std::string_view message) {
   LogSink current;
   {
     std::lock_guard lock(sink_mutex);
@@ -29,8 +22,23 @@ void log_warning(std::string_view message) {
   if (current) {
     current(log_target, message);
   } else {
-    fmt::print(stderr, "WARN {}: {}\n", log_target, message);
+    fmt::print(stderr, "{} {}: {}\n", level, log_target, message);
   }
+}
+
+}  // namespace
+
+LogSink set_log_sink(LogSink next) {
+  std::lock_guard lock(sink_mutex);
+  return std::exchange(sink, std::move(next));
+}
+
+void log_warning(std::string_view message) {
+  log_with("WARN", message);
+}
+
+void log_info(std::string_view message) {
+  log_with("INFO", message);
 }
 
 }  // namespace photo_app::catalog

@@ -1,5 +1,6 @@
-// Where the catalogue reports failures it survives (a daily backup that could not be made).
-// Owns the process-wide sink; standard error until the application installs its log.
+// Where the catalogue reports failures it survives (a daily backup that could not be made) and
+// the progress of long work at open. Owns the process-wide sink; standard error until the
+// application installs its log.
 #pragma once
 
 #include <functional>
@@ -18,5 +19,8 @@ LogSink set_log_sink(LogSink sink);
 
 // Reports a warning through the current sink.
 void log_warning(std::string_view message);
+
+// Reports progress through the current sink (which takes both; standard error marks it INFO).
+void log_info(std::string_view message);
 
 }  // namespace photo_app::catalog

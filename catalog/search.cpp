@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -9,6 +10,7 @@
 
 #include "base/overload.h"
 #include "catalog/collections.h"
+#include "catalog/search_index.h"
 #include "catalog/text.h"
 
 namespace photo_app::catalog {
@@ -47,6 +49,47 @@ base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64
     clauses.push_back(
         "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
     params.emplace_back(id);
+  }
+  return {};
+}
+
+// Each word must occur in the file name, camera, lens, title, caption or a keyword name. LIKE
+// folds ASCII letters only; the pattern's wildcards are escaped, so every character of the
+// word stands for itself. A keyword matches through the list of photos of the keyword ids
+// whose names match, made once per statement.
+//
+// Words long enough for the search index first narrow the candidates through it in one
+// full-text query; the LIKE clauses stay and decide, so the rows are those of the clauses
+// alone. The index is left out when this connection cannot trust it, and when a word's pattern
+// is too long for LIKE: that failure must still come from the rows LIKE would have seen.
+base::Result<void, CatalogError> text_clauses(Catalog& catalog, std::string_view text,
+                                              std::vector<sql::Sql>& clauses,
+                                              std::vector<SqlValue>& params) {
+  const std::vector<std::string_view> words = search_words(text);
+  if (words.empty()) return {};
+  auto state = search_index_state(catalog);
+  if (!state) return base::fail(std::move(state.error()));
+  if (*state == SearchIndexState::Ready) {
+    const auto pattern_limit = static_cast<std::size_t>(
+        sqlite3_limit(catalog.connection().handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
+    const bool patterns_fit = std::all_of(words.begin(), words.end(), [&](std::string_view w) {
+      return like_pattern(w).size() <= pattern_limit;
+    });
+    std::optional<std::string> match = search_match_query(words);
+    if (match && patterns_fit) {
+      clauses.push_back("p.id IN (SELECT rowid FROM photo_search WHERE photo_search MATCH ?)");
+      params.emplace_back(std::move(*match));
+    }
+  }
+  for (std::string_view word : words) {
+    clauses.push_back(
+        "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? "
+        "ESCAPE '\\'\n"
+        "              OR p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\'\n"
+        "              OR p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id "
+        "FROM keywords WHERE name LIKE ? ESCAPE '\\')))");
+    const std::string pattern = like_pattern(word);
+    for (int i = 0; i < 6; ++i) params.emplace_back(pattern);
   }
   return {};
 }
@@ -115,9 +158,11 @@ base::Result<void, CatalogError> scope_clauses(Catalog& catalog, const PhotoScop
             return collection_clauses(catalog, collection.id, clauses, params);
           },
           [&](const scope::Keyword& keyword) -> base::Result<void, CatalogError> {
+            // The photos of the keyword's id, through the keyword index; the name compares
+            // under the column's NOCASE collation, as a join on it would.
             clauses.push_back(
-                "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
-                "                     WHERE pk.photo = p.id AND k.name = ?)");
+                "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM "
+                "keywords WHERE name = ?))");
             params.emplace_back(keyword.name);
             return {};
           },
@@ -134,18 +179,8 @@ base::Result<PhotoFilter, CatalogError> build_photo_filter(Catalog& catalog,
   if (auto added = scope_clauses(catalog, scope, filter.clauses, filter.params); !added) {
     return base::fail(std::move(added.error()));
   }
-  for (std::string_view word : search_words(query.text)) {
-    // LIKE folds ASCII letters only; the pattern's wildcards are escaped, so every character
-    // of the word stands for itself.
-    filter.clauses.push_back(
-        "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? ESCAPE "
-        "'\\'\n"
-        "              OR p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\'\n"
-        "              OR EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = "
-        "pk.keyword\n"
-        "                         WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\'))");
-    const std::string pattern = like_pattern(word);
-    for (int i = 0; i < 6; ++i) filter.params.emplace_back(pattern);
+  if (auto searched = text_clauses(catalog, query.text, filter.clauses, filter.params); !searched) {
+    return base::fail(std::move(searched.error()));
   }
   if (query.min_rating != 0) {
     filter.clauses.push_back("p.rating >= ?");

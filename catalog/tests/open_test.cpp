@@ -91,14 +91,28 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(sqlite_cli(db, std::string("PRAGMA table_info(") + t.name + ")"), t.columns);
   }
+  // The schema's tables, then what is derived from them: the search index (with the tables of
+  // its full-text table) and the indexes beyond the schema's.
   EXPECT_EQ(sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"),
             "meta\nfolders\nimports\nphotos\nkeywords\nphoto_keywords\ncollections\n"
-            "collection_photos\nhistory\nsnapshots\n");
+            "collection_photos\nhistory\nsnapshots\n"
+            "photo_search\nphoto_search_data\nphoto_search_idx\nphoto_search_content\n"
+            "photo_search_docsize\nphoto_search_config\nphoto_search_hold\n");
   EXPECT_EQ(sqlite_cli(db,
                        "SELECT s.name, i.name FROM sqlite_schema s, pragma_index_info(s.name) i "
-                       "WHERE s.type = 'index' AND s.sql IS NOT NULL ORDER BY s.rowid"),
+                       "WHERE s.type = 'index' AND s.sql IS NOT NULL ORDER BY s.rowid, i.seqno"),
             "photos_folder|folder\nphotos_taken|taken\nhistory_photo|photo\nphotos_hash|hash\n"
-            "photos_removed|removed\n");
+            "photos_removed|removed\n"
+            "photo_keywords_keyword|keyword\nphoto_keywords_keyword|photo\n"
+            "photos_removed_folder|removed\nphotos_removed_folder|folder\n"
+            "photos_unreadable|thumb\nphotos_copy_of|copy_of\n");
+  EXPECT_EQ(sqlite_cli(db,
+                       "SELECT type, name FROM sqlite_schema WHERE type IN ('view', 'trigger') "
+                       "ORDER BY rowid"),
+            "view|photo_search_source\ntrigger|photo_search_photo_insert\n"
+            "trigger|photo_search_photo_update\ntrigger|photo_search_photo_delete\n"
+            "trigger|photo_search_link_insert\ntrigger|photo_search_link_delete\n"
+            "trigger|photo_search_link_update\ntrigger|photo_search_keyword_update\n");
   // Foreign keys: table, from, to, on delete.
   const char* fk =
       "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM sqlite_schema m, "
@@ -154,9 +168,12 @@ TEST(CatalogOpen, VersionOneIsBackedUpThenMigrated) {
   EXPECT_EQ(sqlite_cli(db, "PRAGMA user_version"), "2\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT name FROM pragma_table_info('photos') WHERE cid = 32"),
             "removed\n");
+  // The schema's indexes on photos and those derived at every open.
   EXPECT_EQ(
       sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE name LIKE 'photos_%' ORDER BY name"),
-      "photos_folder\nphotos_hash\nphotos_removed\nphotos_taken\n");
+      "photos_copy_of\nphotos_folder\nphotos_hash\nphotos_removed\nphotos_removed_folder\n"
+      "photos_taken\nphotos_unreadable\n");
+  EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM photo_search"), "3\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*), SUM(removed) FROM photos"), "3|0\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM meta"), "0\n");  // no created row
 }
