@@ -49,16 +49,18 @@ std::string& entry_text(Snapshot& e) {
 
 base::Result<std::vector<KeywordCount>, CatalogError> keyword_counts(Catalog& catalog) {
   // Every link counted in one pass over the keyword index, less the links of removed photos
-  // (found through the index on `removed`, a handful at most): the same numbers as counting
-  // the links of photos that are not removed, without reading a photo row per link. A link
-  // always names a photo that exists, as the enforced foreign key keeps it.
+  // (found through the index on `removed`, a handful at most, and their links through the
+  // primary key): the same numbers as counting the links of photos that are not removed,
+  // without reading a photo row per link. `removed` > 0 or < 0 is every value but 0 (texts
+  // sort above all numbers) in two index ranges. A link always names a photo that exists, as
+  // the enforced foreign key keeps it.
   auto query = catalog.connection().prepare(
       "SELECT k.name, c.n - coalesce(g.n, 0) FROM (SELECT keyword, COUNT(*) AS n FROM "
       "photo_keywords GROUP BY keyword) c\n"
       "             JOIN keywords k ON k.id = c.keyword\n"
-      "             LEFT JOIN (SELECT pk.keyword AS keyword, COUNT(*) AS n FROM photos p JOIN "
-      "photo_keywords pk ON pk.photo = p.id WHERE p.removed > 0 OR p.removed < 0 GROUP BY "
-      "pk.keyword) g ON g.keyword = c.keyword\n"
+      "             LEFT JOIN (SELECT keyword, COUNT(*) AS n FROM photo_keywords WHERE photo IN "
+      "(SELECT id FROM photos WHERE removed > 0 OR removed < 0) GROUP BY keyword) g ON "
+      "g.keyword = c.keyword\n"
       "             WHERE c.n - coalesce(g.n, 0) > 0 ORDER BY k.name COLLATE NOCASE");
   if (!query) return base::fail(CatalogError(std::move(query.error())));
   return collect<KeywordCount>(

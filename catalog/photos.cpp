@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "catalog/keyword_links.h"
 #include "catalog/previews.h"
 #include "catalog/search_index.h"
 #include "catalog/stored_settings.h"
@@ -160,82 +161,6 @@ base::Result<std::optional<std::int64_t>, sql::SqliteFailure> find_id(sql::Conne
   auto id = statement->column_int(0);
   if (!id) return base::fail(std::move(id.error()));
   return std::optional<std::int64_t>(*id);
-}
-
-std::string path_text(const std::filesystem::path& path) {
-  return to_valid_utf8(path.native());
-}
-
-// A JSON array of texts that are valid UTF-8.
-std::string json_string_array(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (const std::string& text : texts) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-      } else if (byte < 0x20) {
-        out += fmt::format("\\u{:04x}", byte);
-      } else {
-        out += c;
-      }
-    }
-    out += '"';
-  }
-  out += ']';
-  return out;
-}
-
-// The keyword names a photo stores: cleaned, empty ones skipped, the first 1000 kept.
-std::vector<std::string> stored_keywords(std::span<const std::string> keywords) {
-  std::vector<std::string> names;
-  for (const std::string& given : keywords) {
-    if (names.size() == keywords_per_photo) break;
-    if (std::optional<std::string> name = clean_keyword(given)) names.push_back(std::move(*name));
-  }
-  return names;
-}
-
-// Replaces the photo's keyword links by links to the keywords of these (cleaned) names.
-base::Result<void, CatalogError> replace_keyword_links(sql::Connection& connection, std::int64_t id,
-                                                       const std::vector<std::string>& names) {
-  if (auto cleared = execute_with_id(connection, "DELETE FROM photo_keywords WHERE photo = ?1", id);
-      !cleared) {
-    return base::fail(CatalogError(std::move(cleared.error())));
-  }
-  if (names.empty()) return {};
-
-  // All names travel as one bound JSON array, so a photo's keywords cost one statement when
-  // they exist already (an import writes millions of links). The NOCASE collation of
-  // keywords.name makes the join ignore letter case, and a repeated name adds no second link.
-  const std::string list = json_string_array(names);
-  const auto link = [&]() -> base::Result<std::int64_t, CatalogError> {
-    auto statement = connection.prepare(
-        "INSERT OR IGNORE INTO photo_keywords (photo, keyword) "
-        "SELECT ?1, k.id FROM json_each(?2) AS j JOIN keywords k ON k.name = j.value");
-    if (!statement) return base::fail(CatalogError(std::move(statement.error())));
-    auto done = statement->bind(1, id).bind(2, list).execute();
-    if (!done) return base::fail(CatalogError(std::move(done.error())));
-    return *done;
-  };
-  auto linked = link();
-  if (!linked) return base::fail(std::move(linked.error()));
-  // Fewer links than names: some keyword is new (or a name was repeated). New rows are made
-  // in list order, so of two spellings of a new keyword the first is kept.
-  if (*linked < static_cast<std::int64_t>(names.size())) {
-    auto insert = connection.prepare(
-        "INSERT OR IGNORE INTO keywords (name) SELECT value FROM json_each(?1) ORDER BY key");
-    if (!insert) return base::fail(CatalogError(std::move(insert.error())));
-    auto inserted = insert->bind(1, list).execute();
-    if (!inserted) return base::fail(CatalogError(std::move(inserted.error())));
-    if (*inserted > 0) {
-      if (auto again = link(); !again) return base::fail(std::move(again.error()));
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -471,121 +396,6 @@ base::Result<void, CatalogError> update_photo_settings(Catalog& catalog, std::in
       update->bind(1, id).bind(2, settings_json).bind(3, edited).bind(4, edited_at).execute();
   if (!done) return base::fail(CatalogError(std::move(done.error())));
   return {};
-}
-
-base::Result<std::int64_t, CatalogError> insert_photo(Catalog& catalog, const NewPhoto& photo) {
-  auto ids = insert_photo_batch(catalog, std::span<const NewPhoto>(&photo, 1));
-  if (!ids) return base::fail(std::move(ids.error()));
-  return ids->front();
-}
-
-base::Result<std::vector<std::int64_t>, CatalogError> insert_photo_batch(
-    Catalog& catalog, std::span<const NewPhoto> photos) {
-  sql::Connection& connection = catalog.connection();
-  // Folder rows first, each by itself: imports fill a few folders with many photos, so the
-  // last one found is tried first.
-  std::vector<std::int64_t> folders;
-  folders.reserve(photos.size());
-  std::filesystem::path last_parent;
-  std::int64_t last_folder = 0;
-  for (const NewPhoto& photo : photos) {
-    std::filesystem::path parent = photo.path.parent_path();
-    if (parent.empty()) parent = "/";
-    if (folders.empty() || parent != last_parent) {
-      auto folder = ensure_folder(catalog, parent);
-      if (!folder) return base::fail(std::move(folder.error()));
-      last_parent = std::move(parent);
-      last_folder = *folder;
-    }
-    folders.push_back(last_folder);
-  }
-
-  auto index = search_index_state(catalog);
-  if (!index) return base::fail(std::move(index.error()));
-  // With an index this connection keeps, each photo's index row is written once, after its
-  // keywords, rather than by the triggers once per keyword link. Without one, the triggers do
-  // whatever there is to do.
-  const bool indexed = search_index_present(*index);
-  const std::int64_t now = unix_seconds(catalog.now());
-
-  std::vector<std::int64_t> ids;
-  ids.reserve(photos.size());
-  auto written = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
-    std::int64_t hold = 0;
-    if (indexed) {
-      auto held = hold_search_index(connection);
-      if (!held) return base::fail(CatalogError(std::move(held.error())));
-      hold = *held;
-    }
-    for (std::size_t i = 0; i < photos.size(); ++i) {
-      const NewPhoto& photo = photos[i];
-      const std::string path = path_text(photo.path);
-      const std::string file_name = path_text(photo.path.filename());
-      const std::string title = truncate_chars(photo.title, text_field_limit);
-      const std::string caption = truncate_chars(photo.caption, text_field_limit);
-      const StoredSettings stored = stored_settings(photo.settings);
-      const CaptureInfo& c = photo.capture;
-      auto insert = connection.prepare(
-          "INSERT INTO photos (folder, path, file_name, size, modified, hash, width, height, "
-          "format, taken, camera, lens, iso, aperture, shutter, focal, lat, lon, imported, "
-          "batch, rating, flag, label, title, caption, settings, edited, edited_at) VALUES (?1, "
-          "?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, "
-          "?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27, ?28)");
-      if (!insert) return base::fail(CatalogError(std::move(insert.error())));
-      std::optional<double> lat;
-      std::optional<double> lon;
-      if (c.position) lat = c.position->first, lon = c.position->second;
-      auto done = insert->bind(1, folders[i])
-                      .bind(2, path)
-                      .bind(3, file_name)
-                      .bind(4, photo.size)
-                      .bind(5, photo.modified)
-                      .bind(6, photo.hash)
-                      .bind(7, photo.width)
-                      .bind(8, photo.height)
-                      .bind(9, photo.format)
-                      .bind(10, c.taken)
-                      .bind(11, c.camera)
-                      .bind(12, c.lens)
-                      .bind(13, c.iso)
-                      .bind(14, c.aperture)
-                      .bind(15, c.shutter)
-                      .bind(16, c.focal)
-                      .bind(17, lat)
-                      .bind(18, lon)
-                      .bind(19, now)
-                      .bind(20, photo.batch)
-                      .bind(21, stored_rating(photo.rating))
-                      .bind(22, stored_flag(photo.flag))
-                      .bind(23, static_cast<std::int64_t>(photo.label))
-                      .bind(24, title)
-                      .bind(25, caption)
-                      .bind(26, stored.text)
-                      .bind(27, stored.edited)
-                      .bind(28, stored.edited ? now : std::int64_t{0})
-                      .execute();
-      if (!done) return base::fail(CatalogError(std::move(done.error())));
-      const std::int64_t id = connection.last_insert_rowid();
-      const std::vector<std::string> names = stored_keywords(photo.keywords);
-      if (auto linked = replace_keyword_links(connection, id, names); !linked) return linked;
-      if (indexed) {
-        // The texts just stored, and the names just linked: a keyword row that already
-        // existed differs from its name here in ASCII case at most, which lower-casing undoes.
-        auto row = write_search_row(
-            connection, id, photo_search_text(file_name, c.camera, c.lens, title, caption, names));
-        if (!row) return base::fail(CatalogError(std::move(row.error())));
-      }
-      ids.push_back(id);
-    }
-    if (indexed) {
-      if (auto released = release_search_index(connection, hold); !released) {
-        return base::fail(CatalogError(std::move(released.error())));
-      }
-    }
-    return {};
-  });
-  if (!written) return base::fail(std::move(written.error()));
-  return ids;
 }
 
 base::Result<void, CatalogError> set_removed(Catalog& catalog, std::span<const std::int64_t> ids,

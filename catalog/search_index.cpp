@@ -2,8 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -356,16 +358,39 @@ base::Result<void, sql::SqliteFailure> release_search_index(sql::Connection& con
   return {};
 }
 
-base::Result<void, sql::SqliteFailure> write_search_row(sql::Connection& connection,
-                                                        std::int64_t id, std::string_view text) {
-  // Not inside a trigger, so the conflict clause is this statement's own.
-  auto insert =
-      connection.prepare("INSERT OR REPLACE INTO photo_search (rowid, text) VALUES (?1, ?2)");
-  if (!insert) return base::fail(std::move(insert.error()));
-  if (auto done = insert->bind(1, id).bind(2, text).execute(); !done) {
-    return base::fail(std::move(done.error()));
+base::Result<std::int64_t, sql::SqliteFailure> last_search_row(sql::Connection& connection) {
+  return single_int(connection, "SELECT MAX(id) FROM photo_search_docsize");
+}
+
+base::Result<void, sql::SqliteFailure> write_search_rows(sql::Connection& connection,
+                                                         std::span<const SearchRow> rows,
+                                                         std::int64_t last_row) {
+  // The full-text table writes out the rows it holds in memory whenever a later statement of
+  // the transaction begins, and before any delete (a replace deletes first): written one
+  // statement per photo, an import would make a tiny segment per photo and merge endlessly.
+  // So the rows go in statements of many rows each, and rows past the last one are appended
+  // without a replace.
+  static constexpr auto append_full =
+      sql::pair_insert_text("INSERT INTO photo_search (rowid, text) VALUES ");
+  static constexpr auto replace_full =
+      sql::pair_insert_text("INSERT OR REPLACE INTO photo_search (rowid, text) VALUES ");
+  std::vector<const SearchRow*> appended;
+  std::vector<const SearchRow*> replaced;
+  for (const SearchRow& row : rows) (row.id > last_row ? appended : replaced).push_back(&row);
+  const auto write = [&](const std::vector<const SearchRow*>& list, const sql::PairInsert& insert) {
+    return sql::insert_pairs(connection, insert, list.size(),
+                             [&](sql::Statement& s, int at, std::size_t row) {
+                               s.bind(at, list[row]->id).bind(at + 1, list[row]->text);
+                             });
+  };
+  if (auto done =
+          write(appended, {"INSERT INTO photo_search (rowid, text) VALUES ", append_full.text});
+      !done) {
+    return done;
   }
-  return {};
+  // Not inside a trigger, so the conflict clause is this statement's own.
+  return write(replaced,
+               {"INSERT OR REPLACE INTO photo_search (rowid, text) VALUES ", replace_full.text});
 }
 
 base::Result<void, sql::SqliteFailure> refresh_search_row(sql::Connection& connection,

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "catalog/catalog.h"
@@ -76,9 +77,21 @@ base::Result<std::int64_t, sql::SqliteFailure> hold_search_index(sql::Connection
 base::Result<void, sql::SqliteFailure> release_search_index(sql::Connection& connection,
                                                             std::int64_t hold);
 
-// Writes the index row of a photo from the text given (replacing any row it had).
-base::Result<void, sql::SqliteFailure> write_search_row(sql::Connection& connection,
-                                                        std::int64_t id, std::string_view text);
+// The highest photo id with an index row (0 for none).
+base::Result<std::int64_t, sql::SqliteFailure> last_search_row(sql::Connection& connection);
+
+// The index row of one photo.
+struct SearchRow {
+  std::int64_t id = 0;
+  std::string text;  // photo_search_text
+};
+
+// Writes index rows, replacing any row a photo had; `last_row` is last_search_row as it stood
+// before the caller's first row, and rows past it are appended. Meant for the end of a
+// writer's transaction: the rows of one call go in a few statements.
+base::Result<void, sql::SqliteFailure> write_search_rows(sql::Connection& connection,
+                                                         std::span<const SearchRow> rows,
+                                                         std::int64_t last_row);
 
 // Rewrites the index row of a photo from its stored row and keywords (removing it when the
 // photo is gone).

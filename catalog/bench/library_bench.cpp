@@ -1,0 +1,593 @@
+// The catalogue at library size, 10,000 and 100,000 photos with 10 keywords each (500
+// keywords, 50 folders, rows of about 2 KB, most of it the settings text): each list query
+// beside the plain statement that defines its rows and beside the cheapest statement that
+// reads the same data; opening beside its quick_check; the import write beside the sqlite3
+// command-line tool inserting the same rows from one prepared script; the search index build
+// beside one INSERT ... SELECT of the same texts. Run with --benchmark_repetitions and
+// --benchmark_enable_random_interleaving so that each figure and its floor alternate.
+//
+// Built with ZV_BENCH_BEFORE it measures a catalogue without the derived schema (an older
+// build's own code): inserts go photo by photo and the index benchmarks are left out.
+#include <benchmark/benchmark.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "catalog/catalog.h"
+#include "catalog/collections.h"
+#include "catalog/lists.h"
+#include "catalog/photos.h"
+#include "catalog/search.h"
+#include "catalog/stored_settings.h"
+#include "catalog/tests/reference_queries.h"
+#ifndef ZV_BENCH_BEFORE
+#include "catalog/search_index.h"
+#endif
+
+namespace photo_app::catalog {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+constexpr int keywords_each = 10;
+constexpr int keyword_count = 500;
+constexpr int folder_count = 50;
+constexpr int batch_size = 500;
+
+constexpr std::array<const char*, 40> subjects = {
+    "beach", "sunset", "mountain", "forest", "city",   "street", "portrait", "family",
+    "dog",   "cat",    "bird",     "flower", "tree",   "river",  "lake",     "sea",
+    "snow",  "rain",   "night",    "bridge", "church", "market", "food",     "car",
+    "train", "boat",   "harbour",  "garden", "park",   "museum", "concert",  "wedding",
+    "party", "school", "office",   "island", "desert", "valley", "castle",   "sun"};
+constexpr std::array<const char*, 8> cameras = {"Canon EOS R5",  "Nikon Z 6II",    "Sony ILCE-7M3",
+                                                "FUJIFILM X-T4", "Canon EOS 5D",   "OLYMPUS E-M1",
+                                                "Panasonic S5",  "Apple iPhone 13"};
+constexpr std::array<const char*, 6> lenses = {"RF24-105mm F4 L", "NIKKOR Z 50mm f/1.8 S",
+                                               "FE 85mm F1.8",    "XF16-80mmF4 R OIS WR",
+                                               "EF50mm f/1.4",    ""};
+
+// 2024-03-05; capture times spread over the fifteen years before it.
+constexpr std::int64_t clock_seconds = 1'709'647'629;
+constexpr std::int64_t fifteen_years = 15LL * 365 * 86'400;
+
+fs::path temp_root() {
+  const char* tmp = std::getenv("TMPDIR");
+  return tmp && *tmp ? fs::path(tmp) : fs::path("/tmp");
+}
+
+fs::path make_temp_folder() {
+  std::string pattern = (temp_root() / "zv-bench-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+struct TempLibrary {
+  fs::path folder = make_temp_folder();
+  bool keep = false;
+  ~TempLibrary() {
+    std::error_code ec;
+    if (!keep) fs::remove_all(folder, ec);
+  }
+};
+
+CatalogOptions fixed_clock() {
+  CatalogOptions options;
+  options.clock = [] {
+    return std::chrono::system_clock::time_point(std::chrono::seconds(clock_seconds));
+  };
+  return options;
+}
+
+std::string keyword_name(int k) {
+  const char* s = subjects[static_cast<std::size_t>(k) % subjects.size()];
+  const int variant = k / static_cast<int>(subjects.size());
+  return variant == 0 ? std::string(s) : fmt::format("{} {}", s, variant);
+}
+
+// The whole library, the same for every size and every build.
+std::vector<NewPhoto> make_photos(int count) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> subject(0, static_cast<int>(subjects.size()) - 1);
+  std::uniform_int_distribution<int> keyword(0, keyword_count - 1);
+  std::uniform_int_distribution<int> percent(0, 99);
+  std::uniform_int_distribution<std::int64_t> age(0, fifteen_years);
+  std::vector<NewPhoto> photos(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    NewPhoto& p = photos[static_cast<std::size_t>(i)];
+    const int folder = i * folder_count / count;
+    p.path = fmt::format("/pictures/{}/event-{:02}/IMG_{:06}.jpg", 2009 + folder % 15, folder, i);
+    p.size = 4'000'000 + i;
+    p.modified = 1'600'000'000 + i;
+    p.hash = fmt::format("{:016x}", static_cast<std::uint64_t>(i) * 0x9e3779b97f4a7c15ULL);
+    p.width = 6000;
+    p.height = 4000;
+    p.format = "jpeg";
+    p.capture.taken = format_local_timestamp(
+        std::chrono::system_clock::time_point(std::chrono::seconds(clock_seconds - age(random))));
+    p.capture.camera = cameras[static_cast<std::size_t>(i) % cameras.size()];
+    p.capture.lens = lenses[static_cast<std::size_t>(i / 3) % lenses.size()];
+    p.capture.shutter = "1/250";
+    p.capture.iso = 400;
+    p.capture.aperture = 2.8;
+    p.capture.focal = 50.0;
+    p.batch = 1 + i / batch_size;
+    p.rating = static_cast<std::uint8_t>(percent(random) % 6);
+    p.flag = static_cast<Flag>(percent(random) % 3);
+    p.label = static_cast<ColorLabel>(percent(random) % 6);
+    if (percent(random) < 20) {
+      p.title = fmt::format("{} at the {}", subjects[static_cast<std::size_t>(subject(random))],
+                            subjects[static_cast<std::size_t>(subject(random))]);
+    }
+    if (percent(random) < 10) {
+      p.caption = fmt::format("A day with the {} near the {}",
+                              subjects[static_cast<std::size_t>(subject(random))],
+                              subjects[static_cast<std::size_t>(subject(random))]);
+    }
+    while (p.keywords.size() < static_cast<std::size_t>(keywords_each)) {
+      std::string name = keyword_name(keyword(random));
+      if (std::find(p.keywords.begin(), p.keywords.end(), name) == p.keywords.end()) {
+        p.keywords.push_back(std::move(name));
+      }
+    }
+    if (percent(random) < 25) {
+      p.settings.exposure = 0.1f * static_cast<float>(percent(random) % 20);
+      p.settings.contrast = static_cast<float>(percent(random) % 40);
+    }
+  }
+  return photos;
+}
+
+// The import's write, batch after batch.
+bool insert_all(Catalog& catalog, const std::vector<NewPhoto>& photos) {
+  for (std::size_t first = 0; first < photos.size(); first += batch_size) {
+    const std::size_t n = std::min<std::size_t>(batch_size, photos.size() - first);
+#ifdef ZV_BENCH_BEFORE
+    auto batch =
+        sql::with_transaction(catalog.connection(), [&]() -> base::Result<void, CatalogError> {
+          for (std::size_t i = first; i < first + n; ++i) {
+            auto id = insert_photo(catalog, photos[i]);
+            if (!id) return base::fail(std::move(id.error()));
+          }
+          return {};
+        });
+#else
+    auto batch = insert_photo_batch(catalog, std::span(photos).subspan(first, n));
+#endif
+    if (!batch) {
+      fmt::print(stderr, "filling the library failed: {}\n", batch.error().message());
+      return false;
+    }
+  }
+  return true;
+}
+
+// A backup newer than a day, so that opening makes none.
+void add_recent_backup(const fs::path& folder) {
+  fs::create_directories(folder / "backups");
+  FILE* f = std::fopen((folder / "backups" / "catalog-20990101-000000.sqlite").c_str(), "w");
+  if (f) std::fclose(f);
+}
+
+struct Library {
+  TempLibrary folder;
+  std::optional<Catalog> catalog;
+  std::int64_t smart_album = 0;
+  std::uintmax_t file_size = 0;
+};
+
+const Rules three_rules{.min_rating = 3, .keyword = "sun", .days = 5 * 365};
+const PhotoQuery two_words{.text = "beach canon"};
+
+std::uintmax_t catalog_size(const fs::path& folder) {
+  std::error_code ec;
+  std::uintmax_t size = fs::file_size(folder / catalog_file_name, ec);
+  return ec ? 0 : size;
+}
+
+Library* library_of(int count) {
+  static std::map<int, std::unique_ptr<Library>> libraries;
+  auto& slot = libraries[count];
+  if (!slot) {
+    auto library = std::make_unique<Library>();
+    // ZV_BENCH_KEEP=1 leaves the libraries behind for a look with the sqlite3 tool.
+    if (const char* keep = std::getenv("ZV_BENCH_KEEP"); keep && *keep) {
+      library->folder.keep = true;
+      fmt::print(stderr, "library of {} photos: {}\n", count, library->folder.folder.string());
+    }
+    {
+      auto opened = open_or_create_catalog(library->folder.folder, fixed_clock());
+      if (!opened || !insert_all(*opened, make_photos(count))) return nullptr;
+      auto album = create_collection(*opened, "Recent sun", true, {});
+      if (!album || !set_collection_rules(*opened, *album, three_rules)) return nullptr;
+      library->smart_album = *album;
+      // Everything in the file, nothing left in the log.
+      if (!opened->connection().execute_batch("PRAGMA wal_checkpoint(TRUNCATE)")) return nullptr;
+    }
+    library->file_size = catalog_size(library->folder.folder);
+    add_recent_backup(library->folder.folder);
+    auto opened = open_or_create_catalog(library->folder.folder, fixed_clock());
+    if (!opened) return nullptr;
+    library->catalog.emplace(std::move(*opened));
+    slot = std::move(library);
+  }
+  return slot.get();
+}
+
+Library* library_or_skip(benchmark::State& state) {
+  Library* library = library_of(static_cast<int>(state.range(0)));
+  if (library == nullptr) state.SkipWithError("the library could not be made");
+  return library;
+}
+
+template <class F>
+void run(benchmark::State& state, F&& body) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto result = body(*library);
+    if (!result) {
+      state.SkipWithError(result.error().message().c_str());
+      return;
+    }
+    rows = result->size();
+    benchmark::DoNotOptimize(result->data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["file_MB"] = static_cast<double>(library->file_size) / 1e6;
+}
+
+// All the rows of a fixed statement, as text.
+base::Result<std::vector<std::string>, CatalogError> statement_rows(Catalog& catalog,
+                                                                    sql::Sql text) {
+  auto statement = catalog.connection().prepare(text);
+  if (!statement) return base::fail(CatalogError(std::move(statement.error())));
+  auto rows = rows_as_text(*statement);
+  if (!rows) return base::fail(CatalogError(std::move(rows.error())));
+  return std::move(*rows);
+}
+
+void BM_SearchTwoWords(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return query_photos(*l.catalog, scope::All{}, two_words, PhotoSort::TakenNewest);
+  });
+}
+void BM_SearchTwoWordsPlain(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return reference_query(*l.catalog, scope::All{}, two_words, PhotoSort::TakenNewest);
+  });
+}
+void BM_SmartAlbumThreeRules(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return query_photos(*l.catalog, scope::Collection{l.smart_album}, {}, PhotoSort::TakenNewest);
+  });
+}
+void BM_SmartAlbumThreeRulesPlain(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return reference_query(*l.catalog, scope::Collection{l.smart_album}, {},
+                           PhotoSort::TakenNewest);
+  });
+}
+void BM_FolderCounts(benchmark::State& state) {
+  run(state, [](Library& l) { return folder_counts(*l.catalog); });
+}
+void BM_FolderCountsPlain(benchmark::State& state) {
+  run(state, [](Library& l) { return statement_rows(*l.catalog, reference_folder_counts_sql); });
+}
+void BM_FolderCountsFloor(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return statement_rows(*l.catalog,
+                          "SELECT folder, COUNT(*) FROM photos WHERE removed = 0 GROUP BY folder");
+  });
+}
+void BM_KeywordCounts(benchmark::State& state) {
+  run(state, [](Library& l) { return keyword_counts(*l.catalog); });
+}
+void BM_KeywordCountsPlain(benchmark::State& state) {
+  run(state, [](Library& l) { return statement_rows(*l.catalog, reference_keyword_counts_sql); });
+}
+void BM_KeywordCountsFloor(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return statement_rows(*l.catalog,
+                          "SELECT keyword, COUNT(*) FROM photo_keywords GROUP BY keyword");
+  });
+}
+void BM_CountAll(benchmark::State& state) {
+  run(state, [](Library& l) -> base::Result<std::vector<std::uint32_t>, CatalogError> {
+    auto n = count_photos(*l.catalog, scope::All{});
+    if (!n) return base::fail(std::move(n.error()));
+    return std::vector<std::uint32_t>{*n};
+  });
+}
+void BM_CountAllFloor(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return statement_rows(*l.catalog, "SELECT COUNT(*) FROM photos WHERE removed = 0");
+  });
+}
+
+// Opening the library as the application does each start (no backup is due).
+void BM_Open(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  for (auto _ : state) {
+    auto opened = open_or_create_catalog(library->folder.folder, fixed_clock());
+    if (!opened) {
+      state.SkipWithError(opened.error().message().c_str());
+      return;
+    }
+  }
+}
+// The check the open begins with, alone on a connection of its own.
+void BM_OpenQuickCheckOnly(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  for (auto _ : state) {
+    auto connection = sql::Connection::open(library->folder.folder / catalog_file_name);
+    if (!connection) {
+      state.SkipWithError(connection.error().text.c_str());
+      return;
+    }
+    auto check = run_quick_check(*connection);
+    if (!check || *check != "ok") {
+      state.SkipWithError("quick_check failed");
+      return;
+    }
+  }
+}
+
+// The import's write of the whole library into a new catalogue.
+void BM_Insert(benchmark::State& state) {
+  const std::vector<NewPhoto> photos = make_photos(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    TempLibrary folder;
+    auto catalog = open_or_create_catalog(folder.folder, fixed_clock());
+    if (!catalog) {
+      state.SkipWithError(catalog.error().message().c_str());
+      return;
+    }
+    state.ResumeTiming();
+    if (!insert_all(*catalog, photos)) {
+      state.SkipWithError("the insert failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+std::string sql_text(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    if (c == '\'') out += '\'';
+    out += c;
+  }
+  return out + "'";
+}
+
+std::string sql_value(const std::optional<double>& v) {
+  return v ? fmt::format("{}", *v) : "NULL";
+}
+
+// Rows of one table as multi-row INSERT statements of up to 200 rows each.
+class ScriptTable {
+ public:
+  ScriptTable(std::string& script, std::string head) : script_(script), head_(std::move(head)) {}
+  ~ScriptTable() { flush(); }
+  void add(const std::string& values) {
+    if (rows_ == 0) script_ += head_;
+    script_ += rows_ == 0 ? "(" : ",\n(";
+    script_ += values;
+    script_ += ')';
+    if (++rows_ == 200) flush();
+  }
+  void flush() {
+    if (rows_ > 0) script_ += ";\n";
+    rows_ = 0;
+  }
+
+ private:
+  std::string& script_;
+  std::string head_;
+  int rows_ = 0;
+};
+
+// The rows the import writes, as one script for the sqlite3 tool: folders, keywords, photos,
+// links and (with the search index) the index rows, in one transaction, at the same
+// synchronous level and with the same foreign keys as the catalogue's own connections.
+std::string insert_script(const std::vector<NewPhoto>& photos, bool with_index) {
+  std::string script = "PRAGMA synchronous = NORMAL;\nPRAGMA foreign_keys = ON;\nBEGIN;\n";
+  std::map<std::string, int> folders;
+  std::map<std::string, int> keywords;
+  std::string folder_rows;
+  std::string keyword_rows;
+  std::string photo_rows;
+  std::string link_rows;
+  std::string index_rows;
+  {
+    ScriptTable folder_table(folder_rows, "INSERT INTO folders (id, path, name) VALUES ");
+    ScriptTable keyword_table(keyword_rows, "INSERT INTO keywords (id, name) VALUES ");
+    ScriptTable photo_table(
+        photo_rows,
+        "INSERT INTO photos (id, folder, path, file_name, size, modified, hash, width, height, "
+        "format, taken, camera, lens, iso, aperture, shutter, focal, lat, lon, imported, batch, "
+        "rating, flag, label, title, caption, settings, edited, edited_at) VALUES ");
+    ScriptTable link_table(link_rows, "INSERT INTO photo_keywords (photo, keyword) VALUES ");
+    ScriptTable index_table(index_rows, "INSERT INTO photo_search (rowid, text) VALUES ");
+    for (std::size_t i = 0; i < photos.size(); ++i) {
+      const NewPhoto& p = photos[i];
+      const std::string parent = p.path.parent_path().string();
+      auto [folder, made] = folders.try_emplace(parent, static_cast<int>(folders.size()) + 1);
+      if (made) {
+        folder_table.add(fmt::format("{}, {}, {}", folder->second, sql_text(parent),
+                                     sql_text(p.path.parent_path().filename().string())));
+      }
+      const StoredSettings settings = stored_settings(p.settings);
+      const std::int64_t id = static_cast<std::int64_t>(i) + 1;
+      photo_table.add(fmt::format(
+          "{}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, NULL, NULL, {}, "
+          "{}, {}, {}, {}, {}, {}, {}, {}, {}",
+          id, folder->second, sql_text(p.path.string()), sql_text(p.path.filename().string()),
+          p.size, p.modified, sql_text(p.hash), p.width, p.height, sql_text(p.format),
+          sql_text(p.capture.taken), sql_text(p.capture.camera), sql_text(p.capture.lens),
+          p.capture.iso ? std::to_string(*p.capture.iso) : "NULL", sql_value(p.capture.aperture),
+          sql_text(p.capture.shutter), sql_value(p.capture.focal), clock_seconds, p.batch,
+          stored_rating(p.rating), stored_flag(p.flag), static_cast<int>(p.label),
+          sql_text(p.title), sql_text(p.caption), sql_text(settings.text), settings.edited ? 1 : 0,
+          settings.edited ? clock_seconds : 0));
+      for (const std::string& k : p.keywords) {
+        auto [keyword, added] = keywords.try_emplace(k, static_cast<int>(keywords.size()) + 1);
+        if (added) keyword_table.add(fmt::format("{}, {}", keyword->second, sql_text(k)));
+        link_table.add(fmt::format("{}, {}", id, keyword->second));
+      }
+#ifndef ZV_BENCH_BEFORE
+      if (with_index) {
+        index_table.add(fmt::format(
+            "{}, {}", id,
+            sql_text(photo_search_text(p.path.filename().string(), p.capture.camera, p.capture.lens,
+                                       p.title, p.caption, p.keywords))));
+      }
+#endif
+    }
+  }
+  return script + folder_rows + keyword_rows + photo_rows + link_rows + index_rows + "COMMIT;\n";
+}
+
+// The same rows inserted by the sqlite3 tool from one prepared script, into a new catalogue of
+// the same schema less the search index's triggers (the script writes the index rows itself).
+void BM_InsertCli(benchmark::State& state) {
+  const std::vector<NewPhoto> photos = make_photos(static_cast<int>(state.range(0)));
+#ifdef ZV_BENCH_BEFORE
+  const bool with_index = false;
+#else
+  const bool with_index = true;
+#endif
+  const std::string script = insert_script(photos, with_index);
+  const fs::path script_file = temp_root() / fmt::format("zv-insert-{}.sql", ::getpid());
+  if (FILE* f = std::fopen(script_file.c_str(), "w")) {
+    std::fwrite(script.data(), 1, script.size(), f);
+    std::fclose(f);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    TempLibrary folder;
+    {
+      auto made = open_or_create_catalog(folder.folder, fixed_clock());
+      if (!made) {
+        state.SkipWithError("the catalogue could not be made");
+        break;
+      }
+      if (with_index &&
+          !made->connection().execute_batch(
+              "DROP TRIGGER photo_search_photo_insert; DROP TRIGGER photo_search_photo_update; "
+              "DROP TRIGGER photo_search_photo_delete; DROP TRIGGER photo_search_link_insert; "
+              "DROP TRIGGER photo_search_link_delete; DROP TRIGGER photo_search_link_update; "
+              "DROP TRIGGER photo_search_keyword_update;")) {
+        state.SkipWithError("the triggers could not be dropped");
+        break;
+      }
+    }
+    const std::string command =
+        fmt::format("sqlite3 -batch '{}' < '{}' > /dev/null 2>&1",
+                    (folder.folder / catalog_file_name).string(), script_file.string());
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the sqlite3 tool failed");
+      break;
+    }
+  }
+  std::error_code ec;
+  fs::remove(script_file, ec);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["script_MB"] = static_cast<double>(script.size()) / 1e6;
+}
+
+#ifndef ZV_BENCH_BEFORE
+// Building the search index as the open does for a catalogue without one.
+void BM_SearchIndexBuild(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (auto removed = remove_search_index(*library->catalog); !removed) {
+      state.SkipWithError(removed.error().message().c_str());
+      return;
+    }
+    state.ResumeTiming();
+    if (auto built = rebuild_search_index(*library->catalog); !built) {
+      state.SkipWithError(built.error().message().c_str());
+      return;
+    }
+  }
+}
+
+// One INSERT ... SELECT of the same texts into a new full-text table of the same definition.
+void BM_SearchIndexBuildFloor(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  sql::Connection& c = library->catalog->connection();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!c.execute_batch("DROP TABLE IF EXISTS floor_search; CREATE VIRTUAL TABLE floor_search "
+                         "USING fts5(text, tokenize = 'trigram case_sensitive 1')")) {
+      state.SkipWithError("the floor table could not be made");
+      return;
+    }
+    state.ResumeTiming();
+    if (!c.execute_batch("BEGIN; INSERT INTO floor_search (rowid, text) SELECT id, text FROM "
+                         "photo_search_source; COMMIT;")) {
+      state.SkipWithError("the floor insert failed");
+      return;
+    }
+  }
+  (void)c.execute_batch("DROP TABLE IF EXISTS floor_search");
+}
+#endif
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+void once(benchmark::internal::Benchmark* b) {
+  sizes(b);
+  b->Iterations(1);
+}
+
+BENCHMARK(BM_SearchTwoWords)->Apply(sizes);
+BENCHMARK(BM_SearchTwoWordsPlain)->Apply(sizes);
+BENCHMARK(BM_SmartAlbumThreeRules)->Apply(sizes);
+BENCHMARK(BM_SmartAlbumThreeRulesPlain)->Apply(sizes);
+BENCHMARK(BM_FolderCounts)->Apply(sizes);
+BENCHMARK(BM_FolderCountsPlain)->Apply(sizes);
+BENCHMARK(BM_FolderCountsFloor)->Apply(sizes);
+BENCHMARK(BM_KeywordCounts)->Apply(sizes);
+BENCHMARK(BM_KeywordCountsPlain)->Apply(sizes);
+BENCHMARK(BM_KeywordCountsFloor)->Apply(sizes);
+BENCHMARK(BM_CountAll)->Apply(sizes);
+BENCHMARK(BM_CountAllFloor)->Apply(sizes);
+BENCHMARK(BM_Open)->Apply(sizes);
+BENCHMARK(BM_OpenQuickCheckOnly)->Apply(sizes);
+BENCHMARK(BM_Insert)->Apply(once);
+BENCHMARK(BM_InsertCli)->Apply(once);
+#ifndef ZV_BENCH_BEFORE
+BENCHMARK(BM_SearchIndexBuild)->Apply(once);
+BENCHMARK(BM_SearchIndexBuildFloor)->Apply(once);
+#endif
+
+}  // namespace
+}  // namespace photo_app::catalog
+
+BENCHMARK_MAIN();
