@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <ctime>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,30 @@ inline constexpr std::int64_t fixed_unix_seconds = 1709647629;
 inline std::chrono::system_clock::time_point at_unix(std::int64_t seconds) {
   return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }
+
+// Sets the process's time zone (TZ) for as long as it lives and puts the old one back: local
+// time stamps read the zone of the process.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  LocalZone(const LocalZone&) = delete;
+  LocalZone& operator=(const LocalZone&) = delete;
+  ~LocalZone() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
 
 // Options with a clock that stands still at `*now`, which the test may move.
 inline CatalogOptions fixed_clock(std::chrono::system_clock::time_point* now) {
