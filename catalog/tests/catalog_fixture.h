@@ -137,6 +137,41 @@ inline std::int64_t insert_raw_photo(sql::Connection& c, const RawPhoto& p,
   return c.last_insert_rowid();
 }
 
+// PRAGMA table_info(photos) of a catalogue at version 1, as the sqlite3 tool prints it.
+inline constexpr const char* photos_columns =
+    "0|id|INTEGER|0||1\n"
+    "1|folder|INTEGER|1||0\n"
+    "2|path|TEXT|1||0\n"
+    "3|file_name|TEXT|1||0\n"
+    "4|size|INTEGER|1|0|0\n"
+    "5|modified|INTEGER|1|0|0\n"
+    "6|hash|TEXT|1|''|0\n"
+    "7|width|INTEGER|1|0|0\n"
+    "8|height|INTEGER|1|0|0\n"
+    "9|format|TEXT|1|''|0\n"
+    "10|taken|TEXT|1|''|0\n"
+    "11|camera|TEXT|1|''|0\n"
+    "12|lens|TEXT|1|''|0\n"
+    "13|iso|INTEGER|0||0\n"
+    "14|aperture|REAL|0||0\n"
+    "15|shutter|TEXT|1|''|0\n"
+    "16|focal|REAL|0||0\n"
+    "17|lat|REAL|0||0\n"
+    "18|lon|REAL|0||0\n"
+    "19|imported|INTEGER|1|0|0\n"
+    "20|batch|INTEGER|1|0|0\n"
+    "21|rating|INTEGER|1|0|0\n"
+    "22|flag|INTEGER|1|0|0\n"
+    "23|label|INTEGER|1|0|0\n"
+    "24|title|TEXT|1|''|0\n"
+    "25|caption|TEXT|1|''|0\n"
+    "26|copy_of|INTEGER|0||0\n"
+    "27|copy_name|TEXT|1|''|0\n"
+    "28|settings|TEXT|1|'{}'|0\n"
+    "29|edited|INTEGER|1|0|0\n"
+    "30|edited_at|INTEGER|1|0|0\n"
+    "31|thumb|TEXT|1|''|0\n";
+
 // integrity_check of a file as a fresh connection sees it.
 inline std::string integrity(const fs::path& db) {
   sql::Connection c = open_raw(db);
