@@ -5,6 +5,8 @@
 // search index kept current through edits and imports, and rebuilt when it is damaged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <variant>
@@ -246,7 +248,7 @@ std::vector<std::int64_t> ids_of(const std::vector<PhotoRow>& rows) {
 
 std::vector<std::string> fixed_rows(Catalog& catalog, sql::Sql text) {
   auto statement = catalog.connection().prepare(text);
-  EXPECT_TRUE(statement) << statement.error().text;
+  EXPECT_TRUE(statement) << statement.error().text << "\n" << text.text();
   if (!statement) return {};
   auto rows = rows_as_text(*statement);
   EXPECT_TRUE(rows) << rows.error().text;
@@ -412,6 +414,368 @@ TEST_F(SearchIndexTable, TablesAndColumnsOfTheSchemaStayAsTheyWere) {
               "0|id|INTEGER|0||1\n1|name|TEXT|1||0\n");
     EXPECT_EQ(sqlite_cli(db, "PRAGMA user_version"), "2\n");
   }
+}
+
+// A small library for the tests that change it.
+class SearchIndex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
+    ASSERT_TRUE(opened) << opened.error().message();
+    catalog_.emplace(std::move(*opened));
+    insert_library(*catalog_, library(400, 2));
+  }
+  Catalog& catalog() { return *catalog_; }
+  sql::Connection& db() { return catalog_->connection(); }
+  fs::path file() const { return dir_ / "catalog.sqlite"; }
+
+  // Our search and the plain statement find the same photos for each text, and the index
+  // narrowed at least one of them.
+  void expect_exact(Catalog& catalog, const std::vector<std::string>& texts, bool narrowed = true) {
+    bool any_narrowed = false;
+    for (const std::string& text : texts) {
+      SCOPED_TRACE(text);
+      auto ours = query_photos(catalog, scope::All{}, {.text = text}, PhotoSort::Name);
+      auto plain = reference_query(catalog, scope::All{}, {.text = text}, PhotoSort::Name);
+      ASSERT_TRUE(ours) << ours.error().message();
+      ASSERT_TRUE(plain) << plain.error().message();
+      EXPECT_EQ(ids_of(*ours), ids_of(*plain));
+      auto filter = build_photo_filter(catalog, scope::All{}, {.text = text}, PhotoSort::Name);
+      ASSERT_TRUE(filter);
+      for (sql::Sql clause : filter->clauses) {
+        if (clause.text().find("MATCH") != std::string_view::npos) any_narrowed = true;
+      }
+    }
+    EXPECT_EQ(any_narrowed, narrowed);
+  }
+  std::int64_t found(const std::string& text) {
+    auto rows = query_photos(catalog(), scope::All{}, {.text = text}, PhotoSort::Name);
+    EXPECT_TRUE(rows) << rows.error().message();
+    return rows ? static_cast<std::int64_t>(rows->size()) : -1;
+  }
+  void expect_sound_file() {
+    EXPECT_EQ(sqlite_cli(file(), "PRAGMA integrity_check"), "ok\n");
+    EXPECT_EQ(sqlite_cli(file(), "PRAGMA table_info(photos)"),
+              std::string(photos_columns) + "32|removed|INTEGER|1|0|0\n");
+    EXPECT_EQ(sqlite_cli(file(), "PRAGMA table_info(keywords)"),
+              "0|id|INTEGER|0||1\n1|name|TEXT|1||0\n");
+    EXPECT_EQ(sqlite_cli(file(), "PRAGMA table_info(photo_keywords)"),
+              "0|photo|INTEGER|1||1\n1|keyword|INTEGER|1||2\n");
+    EXPECT_EQ(sqlite_cli(file(),
+                         "SELECT (SELECT COUNT(*) FROM photos) - (SELECT COUNT(*) FROM "
+                         "photo_search)"),
+              "0\n");
+  }
+
+  std::chrono::system_clock::time_point now_ = at_unix(fixed_unix_seconds);
+  TempFolder dir_;
+  std::optional<Catalog> catalog_;
+};
+
+TEST_F(SearchIndex, EditsAndImportsKeepItExact) {
+  // Each change, as the library makes it (its own statements, or the record operations), and
+  // then the words it touched.
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+    std::vector<std::string> texts;
+  };
+  const std::int64_t photo = 7;
+  const std::vector<Change> changes = {
+      {"keyword renamed",
+       [&] {
+         ASSERT_TRUE(
+             db().execute_batch("UPDATE keywords SET name = 'zebra crossing' WHERE name "
+                                "= 'harbour 3'"));
+       },
+       {"zebra", "harbour", "harbour 3", "crossing"}},
+      {"keyword renamed in ASCII case only",
+       [&] {
+         ASSERT_TRUE(
+             db().execute_batch("UPDATE keywords SET name = 'SUNSET' WHERE name = "
+                                "'sunset'"));
+       },
+       {"sunset", "SUNSET"}},
+      {"title edited",
+       [&] {
+         auto edits = load_photo(catalog(), photo);
+         ASSERT_TRUE(edits);
+         edits->title = "Xylophone recital";
+         ASSERT_TRUE(save_photo(catalog(), photo, *edits));
+       },
+       {"xylophone", "recital"}},
+      {"keyword removed",
+       [&] {
+         auto edits = load_photo(catalog(), photo);
+         ASSERT_TRUE(edits);
+         edits->keywords = {"lighthouse"};
+         ASSERT_TRUE(save_photo(catalog(), photo, *edits));
+       },
+       {"lighthouse", "xylophone"}},
+      {"keyword link dropped by the library's own statement",
+       [&] {
+         ASSERT_TRUE(db().execute_batch(
+             "DELETE FROM photo_keywords WHERE keyword = (SELECT id FROM keywords WHERE name = "
+             "'lighthouse')"));
+       },
+       {"lighthouse"}},
+      {"caption changed by another statement",
+       [&] {
+         ASSERT_TRUE(db().execute_batch("UPDATE photos SET caption = 'quokka' WHERE id = 9"));
+       },
+       {"quokka"}},
+      {"virtual copy made by the library's own statement",
+       [&] {
+         ASSERT_TRUE(db().execute_batch(
+             "INSERT INTO photos (folder, path, file_name, copy_of, copy_name, title) SELECT "
+             "folder, path, file_name, id, 'copy', 'quokka copy' FROM photos WHERE id = 9"));
+       },
+       {"quokka", "copy"}},
+      {"import",
+       [&] {
+         std::vector<NewPhoto> batch = library(30, 3);
+         for (NewPhoto& p : batch) p.keywords.push_back("wombat");
+         batch[0].keywords.push_back("Wombat");  // the same keyword
+         ASSERT_TRUE(insert_photo_batch(catalog(), batch));
+       },
+       {"wombat", "sea"}},
+      {"photos taken out and purged at the next open",
+       [&] {
+         ASSERT_TRUE(set_removed(catalog(), std::vector<std::int64_t>{9, 10, 11}, true));
+         catalog_.reset();
+         auto reopened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
+         ASSERT_TRUE(reopened);
+         catalog_.emplace(std::move(*reopened));
+       },
+       {"quokka", "sea"}},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.make();
+    expect_exact(catalog(), change.texts);
+    expect_sound_file();
+    EXPECT_EQ(sqlite_cli(file(), "SELECT COUNT(*) FROM photo_search_hold"), "0\n");
+  }
+  EXPECT_GT(found("zebra"), 0);
+  EXPECT_EQ(found("xylophone"), 1);
+  EXPECT_EQ(found("lighthouse"), 0);
+  EXPECT_EQ(found("wombat"), 30);
+  EXPECT_EQ(found("quokka"), 1);  // the copy, which the purge made an ordinary photo
+  // The ASCII-case rename kept the one keyword row.
+  EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM keywords WHERE name = 'sunset'"), 1);
+}
+
+TEST_F(SearchIndex, DamagedOrMissingIndexIsRebuiltAtOpenAndSearchStaysExact) {
+  ASSERT_TRUE(db().execute_batch("PRAGMA wal_checkpoint(TRUNCATE)"));
+  catalog_.reset();
+  const fs::path pristine = dir_ / "pristine.sqlite";
+  fs::copy_file(file(), pristine);
+  struct Damage {
+    const char* name;
+    const char* sql;  // run by the sqlite3 tool
+    SearchIndexState seen;
+  };
+  const Damage damages[] = {
+      {"table dropped", "DROP TABLE photo_search;", SearchIndexState::Absent},
+      {"rows missing", "DELETE FROM photo_search WHERE rowid % 7 = 0;", SearchIndexState::Damaged},
+      {"newest row missing",
+       "DELETE FROM photo_search WHERE rowid = (SELECT MAX(id) FROM photos);"
+       "INSERT INTO photo_search (rowid, text) VALUES (-5, 'stray');",
+       SearchIndexState::Damaged},
+      {"index data gone", "DELETE FROM photo_search_data;", SearchIndexState::Damaged},
+      {"configuration gone", "DELETE FROM photo_search_config;", SearchIndexState::Damaged},
+      {"one of its tables dropped", "DROP TABLE photo_search_idx;", SearchIndexState::Damaged},
+      {"trigger dropped, then a keyword added behind its back",
+       "DROP TRIGGER photo_search_link_insert;"
+       "INSERT INTO keywords (name) VALUES ('okapi');"
+       "INSERT INTO photo_keywords (photo, keyword) SELECT 3, id FROM keywords WHERE name = "
+       "'okapi';",
+       SearchIndexState::Absent},
+      {"hold left behind", "INSERT INTO photo_search_hold (id) VALUES (5);",
+       SearchIndexState::Damaged},
+      {"defined another way",
+       "DROP TABLE photo_search; CREATE VIRTUAL TABLE photo_search USING fts5(text);"
+       "INSERT INTO photo_search (rowid, text) SELECT id, file_name FROM photos;",
+       SearchIndexState::Absent},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    fs::copy_file(pristine, file(), fs::copy_options::overwrite_existing);
+    fs::remove(dir_ / "catalog.sqlite-wal");
+    fs::remove(dir_ / "catalog.sqlite-shm");
+    sqlite_cli(file(), damage.sql);
+    const std::vector<std::string> texts = {"sea", "harbour boat", "okapi", "ab", "canon"};
+    {
+      // Meanwhile, on a connection that finds the damage: the plain statements answer.
+      auto job = open_catalog(dir_.path());
+      ASSERT_TRUE(job) << job.error().message();
+      auto state = search_index_state(*job);
+      ASSERT_TRUE(state);
+      EXPECT_EQ(*state, damage.seen);
+      expect_exact(*job, texts, /*narrowed=*/false);
+    }
+    auto reopened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
+    ASSERT_TRUE(reopened) << reopened.error().message();
+    EXPECT_EQ(reopened->search_index(), SearchIndexState::Ready);
+    expect_exact(*reopened, texts);
+    // Writes go through the rebuilt triggers.
+    auto edits = load_photo(*reopened, 3);
+    ASSERT_TRUE(edits);
+    edits->keywords.push_back("tapir");
+    ASSERT_TRUE(save_photo(*reopened, 3, *edits));
+    expect_exact(*reopened, {"tapir", "okapi"});
+    reopened = base::fail(CatalogError::no_such_photo());
+    expect_sound_file();
+  }
+}
+
+TEST_F(SearchIndex, BatchStoresWhatPhotoByPhotoStores) {
+  std::vector<NewPhoto> photos = library(60, 4);
+  photos[1].keywords = {"Quince", "quince", " QUINCE "};
+  photos[2].keywords = {"quince", "plum"};
+  photos[3].path = "no-parent.jpg";
+  photos[4].keywords.assign(1005, "k");
+  for (int i = 0; i < 1005; ++i) {
+    photos[4].keywords[static_cast<std::size_t>(i)] += std::to_string(i);
+  }
+  // Two new catalogues, so that both start from the same keyword rows.
+  TempFolder single_dir;
+  TempFolder batch_dir;
+  auto one_by_one = open_or_create_catalog(single_dir.path(), fixed_clock(&now_));
+  auto batched = open_or_create_catalog(batch_dir.path(), fixed_clock(&now_));
+  ASSERT_TRUE(one_by_one && batched);
+  std::vector<std::int64_t> single_ids;
+  for (const NewPhoto& p : photos) {
+    auto id = insert_photo(*one_by_one, p);
+    ASSERT_TRUE(id) << id.error().message();
+    single_ids.push_back(*id);
+  }
+  auto batch_ids = insert_photo_batch(*batched, photos);
+  ASSERT_TRUE(batch_ids) << batch_ids.error().message();
+  EXPECT_EQ(*batch_ids, single_ids);  // in the order given
+
+  for (sql::Sql text : {
+           sql::Sql("SELECT p.id, f.path, f.name, file_name, size, hash, taken, camera, lens, "
+                    "rating, flag, label, title, caption, settings, edited, edited_at, thumb, "
+                    "removed, imported FROM photos p JOIN folders f ON f.id = p.folder ORDER BY "
+                    "p.id"),
+           sql::Sql("SELECT id, name FROM keywords ORDER BY id"),
+           sql::Sql("SELECT photo, keyword FROM photo_keywords ORDER BY photo, keyword"),
+       }) {
+    SCOPED_TRACE(text.text());
+    const std::vector<std::string> single = fixed_rows(*one_by_one, text);
+    const std::vector<std::string> batch = fixed_rows(*batched, text);
+    ASSERT_EQ(batch.size(), single.size());
+    for (std::size_t i = 0; i < batch.size(); ++i) ASSERT_EQ(batch[i], single[i]) << i;
+  }
+  sql::Connection& db = batched->connection();
+  // The first spelling of a keyword new to the batch is kept, as photo by photo.
+  EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM keywords WHERE name = 'Quince' COLLATE BINARY"), 1);
+  EXPECT_EQ(query_int(db, "SELECT COUNT(*) FROM photo_keywords WHERE photo = 5"), 1000);
+  expect_exact(*batched, {"quince", "k1004", "k999", "plum"});
+  // Index rows written by the batch hold what the view the triggers use makes of the stored
+  // rows: the same lines, the keyword lines perhaps in another order or repeated (spellings of
+  // one keyword).
+  const auto lines = [](std::string text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0;;) {
+      const std::size_t end = text.find('\n', at);
+      out.push_back(text.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    std::sort(out.begin() + 5, out.end());
+    out.erase(std::unique(out.begin() + 5, out.end()), out.end());
+    return out;
+  };
+  auto pairs = db.prepare(
+      "SELECT s.text, v.text FROM photo_search s JOIN photo_search_source v ON v.id = s.rowid");
+  ASSERT_TRUE(pairs);
+  int compared = 0;
+  while (*pairs->step()) {
+    EXPECT_EQ(lines(*pairs->column_text(0)), lines(*pairs->column_text(1)));
+    ++compared;
+  }
+  EXPECT_EQ(compared, 60);
+}
+
+TEST_F(SearchIndex, FailedBatchLeavesNoneOfItsPhotos) {
+  const std::int64_t before = count_photos(db());
+  const std::int64_t rows_before = query_int(db(), "SELECT COUNT(*) FROM photo_search");
+  // The library's import may meet a refusal half way (here a test trigger plays it).
+  ASSERT_TRUE(db().execute_batch(
+      "CREATE TEMP TRIGGER refuse BEFORE INSERT ON photos WHEN NEW.file_name = 'bad.jpg' BEGIN "
+      "SELECT RAISE(ABORT, 'refused'); END"));
+  std::vector<NewPhoto> batch = library(20, 5);
+  batch[12].path = "/elsewhere/new/bad.jpg";
+  auto ids = insert_photo_batch(catalog(), batch);
+  ASSERT_FALSE(ids);
+  EXPECT_NE(ids.error().message().find("refused"), std::string::npos);
+  EXPECT_EQ(count_photos(db()), before);
+  EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM photo_search"), rows_before);
+  EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM photo_search_hold"), 0);
+  // Folder rows are made first, each by itself, and stay.
+  EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM folders WHERE path = '/elsewhere/new'"), 1);
+
+  // Inside a caller's transaction the batch is a savepoint: the caller's own write stays.
+  ASSERT_TRUE(db().execute_batch("DROP TRIGGER temp.refuse"));
+  auto nested = sql::with_transaction(db(), [&]() -> base::Result<void, CatalogError> {
+    if (auto r = db().execute_batch("INSERT INTO imports (at) VALUES (1)"); !r) {
+      return base::fail(CatalogError(r.error()));
+    }
+    auto inner = insert_photo_batch(catalog(), batch);
+    if (!inner) return base::fail(inner.error());
+    return {};
+  });
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(count_photos(db()), before + 20);
+  expect_exact(catalog(), {"sea", "harbour"});
+}
+
+TEST_F(SearchIndex, NarrowsOnlyByWordsItCanAnswerFor) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* match;  // the full-text query, or "" for none
+  };
+  const Case cases[] = {
+      {"two words", "Beach canon", "\"beach\" AND \"canon\""},
+      {"short words left out", "ab beach c", "\"beach\""},
+      {"only short words", "ab c", ""},
+      {"quotes doubled", "x\"y\"z", "\"x\"\"y\"\"z\""},
+      {"operators are text", "a OR b NEAR(c)", "\"near(c)\""},
+      {"ill-formed word left out", "\xc3(x beach", "\"beach\""},
+      {"word with a NUL left out", std::string("abc\0def", 7), ""},
+      {"three characters of three bytes", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e",
+       "\"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\""},
+      {"non-ASCII letters keep their case", "\xc3\x89MILE", "\"\xc3\x89mile\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto filter = build_photo_filter(catalog(), scope::All{}, {.text = c.text}, PhotoSort::Name);
+    ASSERT_TRUE(filter);
+    std::string match;
+    for (std::size_t i = 0, p = 0; i < filter->clauses.size(); ++i) {
+      if (filter->clauses[i].text().find("MATCH") != std::string_view::npos) {
+        match = std::get<std::string>(filter->params[p]);
+      }
+      for (char ch : filter->clauses[i].text()) p += ch == '?';
+    }
+    EXPECT_EQ(match, c.match);
+  }
+  // A pattern LIKE refuses as too long: it must still fail where the plain statement fails,
+  // so nothing is narrowed.
+  const std::string long_word(60'000, 'q');
+  auto filter =
+      build_photo_filter(catalog(), scope::All{}, {.text = "sea " + long_word}, PhotoSort::Name);
+  ASSERT_TRUE(filter);
+  for (sql::Sql clause : filter->clauses) EXPECT_EQ(clause.text().find("MATCH"), std::string::npos);
+  auto ours = query_photos(catalog(), scope::All{}, {.text = "sea " + long_word}, PhotoSort::Name);
+  auto plain =
+      reference_query(catalog(), scope::All{}, {.text = "sea " + long_word}, PhotoSort::Name);
+  ASSERT_FALSE(plain);
+  ASSERT_FALSE(ours);
+  EXPECT_EQ(ours.error().message(), plain.error().message());
 }
 
 }  // namespace
