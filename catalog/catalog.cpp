@@ -55,8 +55,18 @@ base::Result<std::string, sql::SqliteFailure> run_quick_check(sql::Connection& c
 }
 
 base::Result<void, sql::SqliteFailure> configure_connection(sql::Connection& connection) {
+  if (auto configured = connection.execute_batch(
+          "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+      !configured) {
+    return configured;
+  }
+  // Sized for libraries of 100,000 photos: a page cache that holds the indexes a list or an
+  // import works through (SQLite's default of 2 MiB holds a tenth of the keyword index alone,
+  // so an import rereads its pages), and a checkpoint every 40 MB of log rather than every 4
+  // MB, each of which waits for two syncs; the log is cut back to 64 MB after a checkpoint.
   return connection.execute_batch(
-      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+      "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 10000; PRAGMA journal_size_limit "
+      "= 67108864;");
 }
 
 base::Result<void, CatalogError> migrate_schema(sql::Connection& connection) {

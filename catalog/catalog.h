@@ -77,8 +77,9 @@ base::Result<std::int64_t, sql::SqliteFailure> read_user_version(sql::Connection
 // The first row of "PRAGMA quick_check": "ok" for a sound file.
 base::Result<std::string, sql::SqliteFailure> run_quick_check(sql::Connection& connection);
 
-// Write-ahead log, synchronous NORMAL and enforced foreign keys. (The busy timeout is set
-// when any connection is opened.)
+// Write-ahead log, synchronous NORMAL and enforced foreign keys, then the page cache and the
+// checkpoint interval for large libraries. (The busy timeout is set when any connection is
+// opened.)
 base::Result<void, sql::SqliteFailure> configure_connection(sql::Connection& connection);
 
 // Runs the steps of schema_steps the file lacks, each in its own transaction with its new

@@ -187,10 +187,13 @@ struct Library {
   TempLibrary folder;
   std::optional<Catalog> catalog;
   std::int64_t smart_album = 0;
+  std::int64_t keyword_album = 0;
   std::uintmax_t file_size = 0;
 };
 
 const Rules three_rules{.min_rating = 3, .keyword = "sun", .days = 5 * 365};
+// One keyword of the 500 (on about 2 % of the photos) and a rating.
+const Rules keyword_rule{.min_rating = 2, .keyword = "castle 7"};
 const PhotoQuery two_words{.text = "beach canon"};
 
 std::uintmax_t catalog_size(const fs::path& folder) {
@@ -215,6 +218,11 @@ Library* library_of(int count) {
       auto album = create_collection(*opened, "Recent sun", true, {});
       if (!album || !set_collection_rules(*opened, *album, three_rules)) return nullptr;
       library->smart_album = *album;
+      auto keyword_album = create_collection(*opened, "Castle", true, {});
+      if (!keyword_album || !set_collection_rules(*opened, *keyword_album, keyword_rule)) {
+        return nullptr;
+      }
+      library->keyword_album = *keyword_album;
       // Everything in the file, nothing left in the log.
       if (!opened->connection().execute_batch("PRAGMA wal_checkpoint(TRUNCATE)")) return nullptr;
     }
@@ -280,6 +288,17 @@ void BM_SmartAlbumThreeRules(benchmark::State& state) {
 void BM_SmartAlbumThreeRulesPlain(benchmark::State& state) {
   run(state, [](Library& l) {
     return reference_query(*l.catalog, scope::Collection{l.smart_album}, {},
+                           PhotoSort::TakenNewest);
+  });
+}
+void BM_SmartAlbumOneKeyword(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return query_photos(*l.catalog, scope::Collection{l.keyword_album}, {}, PhotoSort::TakenNewest);
+  });
+}
+void BM_SmartAlbumOneKeywordPlain(benchmark::State& state) {
+  run(state, [](Library& l) {
+    return reference_query(*l.catalog, scope::Collection{l.keyword_album}, {},
                            PhotoSort::TakenNewest);
   });
 }
@@ -570,6 +589,8 @@ BENCHMARK(BM_SearchTwoWords)->Apply(sizes);
 BENCHMARK(BM_SearchTwoWordsPlain)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRules)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRulesPlain)->Apply(sizes);
+BENCHMARK(BM_SmartAlbumOneKeyword)->Apply(sizes);
+BENCHMARK(BM_SmartAlbumOneKeywordPlain)->Apply(sizes);
 BENCHMARK(BM_FolderCounts)->Apply(sizes);
 BENCHMARK(BM_FolderCountsPlain)->Apply(sizes);
 BENCHMARK(BM_FolderCountsFloor)->Apply(sizes);
