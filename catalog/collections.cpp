@@ -361,11 +361,7 @@ void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
     params.emplace_back(static_cast<std::int64_t>(*code));
   }
   if (std::string keyword = trim_white_space(rules.keyword); !keyword.empty()) {
-    // The photos of every keyword whose name contains the text, one list per statement
-    // through the keyword index, rather than a look at each photo's keywords.
-    clauses.push_back(
-        "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords "
-        "WHERE name LIKE ? ESCAPE '\\'))");
+    clauses.push_back(keyword_rule_clause);
     params.emplace_back(like_pattern(keyword));
   }
   if (std::string camera = trim_white_space(rules.camera); !camera.empty()) {

@@ -20,22 +20,6 @@ namespace {
 constexpr std::array<std::string_view, 6> sort_names = {"taken_newest", "taken_oldest", "name",
                                                         "edited",       "rating",       "label"};
 
-// The words of a search text: split at Unicode white space, empty pieces skipped, the first
-// max_search_words kept. Each word keeps its bytes as given.
-std::vector<std::string_view> search_words(std::string_view text) {
-  std::vector<std::string_view> words;
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < text.size() && words.size() < max_search_words;) {
-    const std::size_t at = pos;
-    if (is_unicode_white_space(decode_utf8(text, pos))) {
-      if (at > start) words.push_back(text.substr(start, at - start));
-      start = pos;
-    }
-  }
-  if (start < text.size() && words.size() < max_search_words) words.push_back(text.substr(start));
-  return words;
-}
-
 base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64_t id,
                                                     std::vector<sql::Sql>& clauses,
                                                     std::vector<SqlValue>& params) {
@@ -77,17 +61,12 @@ base::Result<void, CatalogError> text_clauses(Catalog& catalog, std::string_view
     });
     std::optional<std::string> match = search_match_query(words);
     if (match && patterns_fit) {
-      clauses.push_back("p.id IN (SELECT rowid FROM photo_search WHERE photo_search MATCH ?)");
+      clauses.push_back(search_index_clause);
       params.emplace_back(std::move(*match));
     }
   }
   for (std::string_view word : words) {
-    clauses.push_back(
-        "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? "
-        "ESCAPE '\\'\n"
-        "              OR p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\'\n"
-        "              OR p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id "
-        "FROM keywords WHERE name LIKE ? ESCAPE '\\')))");
+    clauses.push_back(search_word_clause);
     const std::string pattern = like_pattern(word);
     for (int i = 0; i < 6; ++i) params.emplace_back(pattern);
   }
@@ -95,6 +74,20 @@ base::Result<void, CatalogError> text_clauses(Catalog& catalog, std::string_view
 }
 
 }  // namespace
+
+std::vector<std::string_view> search_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  for (std::size_t pos = 0; pos < text.size() && words.size() < max_search_words;) {
+    const std::size_t at = pos;
+    if (is_unicode_white_space(decode_utf8(text, pos))) {
+      if (at > start) words.push_back(text.substr(start, at - start));
+      start = pos;
+    }
+  }
+  if (start < text.size() && words.size() < max_search_words) words.push_back(text.substr(start));
+  return words;
+}
 
 std::string_view photo_sort_name(PhotoSort sort) {
   const auto index = static_cast<std::size_t>(sort);
@@ -158,11 +151,8 @@ base::Result<void, CatalogError> scope_clauses(Catalog& catalog, const PhotoScop
             return collection_clauses(catalog, collection.id, clauses, params);
           },
           [&](const scope::Keyword& keyword) -> base::Result<void, CatalogError> {
-            // The photos of the keyword's id, through the keyword index; the name compares
-            // under the column's NOCASE collation, as a join on it would.
-            clauses.push_back(
-                "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM "
-                "keywords WHERE name = ?))");
+            // The name compares under the column's NOCASE collation, as a join on it would.
+            clauses.push_back(keyword_scope_clause);
             params.emplace_back(keyword.name);
             return {};
           },
@@ -249,6 +239,12 @@ base::Result<std::uint32_t, CatalogError> count_photos(Catalog& catalog, const P
   if (auto added = scope_clauses(catalog, scope, clauses, params); !added) {
     return base::fail(std::move(added.error()));
   }
+  return count_photo_rows(catalog, clauses, params);
+}
+
+base::Result<std::uint32_t, CatalogError> count_photo_rows(Catalog& catalog,
+                                                           std::span<const sql::Sql> clauses,
+                                                           std::span<const SqlValue> params) {
   sql::SqlBuilder text("SELECT COUNT(*) FROM photos p WHERE ");
   text.append_joined(clauses, " AND ");
   auto statement = catalog.connection().prepare_uncached(text);

@@ -339,6 +339,22 @@ void BM_CountAllFloor(benchmark::State& state) {
   });
 }
 
+// One full record, as the inspector reads it.
+void BM_ReadPhoto(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::int64_t> id(1, state.range(0));
+  for (auto _ : state) {
+    auto photo = read_photo(*library->catalog, id(random));
+    if (!photo) {
+      state.SkipWithError(photo.error().message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(photo->keywords.data());
+  }
+}
+
 // Opening the library as the application does each start (no backup is due).
 void BM_Open(benchmark::State& state) {
   Library* library = library_or_skip(state);
@@ -599,6 +615,7 @@ BENCHMARK(BM_KeywordCountsPlain)->Apply(sizes);
 BENCHMARK(BM_KeywordCountsFloor)->Apply(sizes);
 BENCHMARK(BM_CountAll)->Apply(sizes);
 BENCHMARK(BM_CountAllFloor)->Apply(sizes);
+BENCHMARK(BM_ReadPhoto)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Open)->Apply(sizes);
 BENCHMARK(BM_OpenQuickCheckOnly)->Apply(sizes);
 BENCHMARK(BM_Insert)->Apply(once);

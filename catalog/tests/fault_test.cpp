@@ -133,6 +133,19 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// A run that opens the catalogue without faults and then, armed, does `work` on it.
+template <class Work>
+auto armed_after_open(Work work) {
+  return [work](const fs::path& folder, const CatalogOptions& options,
+                const std::function<void()>& arm) -> std::optional<CatalogError> {
+    auto catalog = open_or_create_catalog(folder, options);
+    EXPECT_TRUE(catalog) << catalog.error().message();
+    if (!catalog) return std::nullopt;
+    arm();
+    return work(*catalog);
+  };
+}
+
 std::optional<CatalogError> open_armed(const fs::path& folder, const CatalogOptions& options,
                                        const std::function<void()>& arm) {
   arm();
@@ -151,17 +164,12 @@ const FaultCase fault_cases[] = {
     {"migration", make_version_1_with_photos, open_armed,
      [](const fs::path& folder) { expect_whole(folder, fixture_photos); }},
     {"backup", make_version_1_with_photos,
-     [](const fs::path& folder, const CatalogOptions& options,
-        const std::function<void()>& arm) -> std::optional<CatalogError> {
-       auto catalog = open_or_create_catalog(folder, options);
-       EXPECT_TRUE(catalog) << catalog.error().message();
-       if (!catalog) return std::nullopt;
-       arm();
-       auto backup = backup_catalog(*catalog);
+     armed_after_open([](Catalog& catalog) -> std::optional<CatalogError> {
+       auto backup = backup_catalog(catalog);
        if (!backup) return backup.error();
        EXPECT_EQ(integrity(*backup), "ok");
        return std::nullopt;
-     },
+     }),
      [](const fs::path& folder) { expect_whole(folder, fixture_photos); }},
     // Two of five photos taken out, one of them with a virtual copy; each purge statement
     // commits by itself, so a fault may leave part of the purge for the next open.
@@ -192,16 +200,11 @@ const FaultCase fault_cases[] = {
      }},
     // The import's batch write: all of the batch or none of it, and the index with it.
     {"import batch", make_keyworded_library,
-     [](const fs::path& folder, const CatalogOptions& options,
-        const std::function<void()>& arm) -> std::optional<CatalogError> {
-       auto catalog = open_or_create_catalog(folder, options);
-       EXPECT_TRUE(catalog) << catalog.error().message();
-       if (!catalog) return std::nullopt;
-       arm();
-       auto ids = insert_photo_batch(*catalog, keyworded_photos(batch_photos, "batch"));
+     armed_after_open([](Catalog& catalog) -> std::optional<CatalogError> {
+       auto ids = insert_photo_batch(catalog, keyworded_photos(batch_photos, "batch"));
        if (!ids) return ids.error();
        return std::nullopt;
-     },
+     }),
      [](const fs::path& folder) {
        EXPECT_EQ(integrity(folder / "catalog.sqlite"), "ok");
        sql::Connection c = open_raw(folder / "catalog.sqlite");

@@ -283,7 +283,7 @@ void expect_plain_answers(Catalog& catalog, std::int64_t album, std::int64_t fol
     auto count = count_photos(catalog, c.scope);
     auto plain_count = reference_count(catalog, c.scope);
     ASSERT_TRUE(count && plain_count);
-    EXPECT_EQ(std::int64_t{*count}, *plain_count);
+    EXPECT_EQ(*count, *plain_count);
     auto filter = build_photo_filter(catalog, c.scope, c.query, c.sort);
     ASSERT_TRUE(filter);
     for (sql::Sql clause : filter->clauses) {
