@@ -1,11 +1,13 @@
 #include "catalog/previews.h"
 
 #include <cerrno>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "base/atomic_file.h"
 #include "base/file_ops.h"
+#include "catalog/search_index.h"
 #include "catalog/stored_settings.h"
 
 namespace photo_app::catalog {
@@ -82,13 +84,34 @@ base::Result<void, CatalogError> purge_removed_photos(Catalog& catalog) {
   // The copies are cleared and the rows deleted only when the query above found removed
   // photos: both statements would read every row to change none.
   if (!removed.empty()) {
-    if (auto purged = connection.execute_batch(
+    if (auto cleared = connection.execute_batch(
             "UPDATE photos SET copy_of = NULL WHERE copy_of IN (SELECT id FROM photos WHERE "
-            "removed = 1);\n"
-            "DELETE FROM photos WHERE removed = 1;");
-        !purged) {
-      return base::fail(CatalogError(std::move(purged.error())));
+            "removed = 1);");
+        !cleared) {
+      return base::fail(CatalogError(std::move(cleared.error())));
     }
+    // Held, the search index loses the deleted photos' rows (in id order, as the delete goes)
+    // without rewriting them once for every keyword link the deletion takes with it.
+    auto index = search_index_state(catalog);
+    if (!index) return base::fail(std::move(index.error()));
+    auto purged = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
+      std::optional<std::int64_t> hold;
+      if (search_index_present(*index)) {
+        auto held = hold_search_index(connection);
+        if (!held) return base::fail(CatalogError(std::move(held.error())));
+        hold = *held;
+      }
+      if (auto done = connection.execute_batch("DELETE FROM photos WHERE removed = 1;"); !done) {
+        return base::fail(CatalogError(std::move(done.error())));
+      }
+      if (hold) {
+        if (auto released = release_search_index(connection, *hold); !released) {
+          return base::fail(CatalogError(std::move(released.error())));
+        }
+      }
+      return {};
+    });
+    if (!purged) return base::fail(std::move(purged.error()));
   }
   // Keywords can lose their last photo without a purge (an edit), so this runs every time;
   // it probes the keyword index once per keyword.
