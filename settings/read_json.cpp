@@ -316,7 +316,7 @@ Read<void> read_member(Reader& r, std::size_t i, Settings& s) {
 }  // namespace
 
 void report_dropped_unread(std::size_t members) {
-  log_warning(fmt::format(
+  warnings.write(fmt::format(
       "dropped {} unknown member{} of a settings document: past the {} MiB its unknown members "
       "may hold",
       members, members == 1 ? "" : "s", max_unread_bytes >> 20));

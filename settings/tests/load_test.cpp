@@ -447,7 +447,7 @@ TEST(LenientLoad, UnreadMembersAreBounded) {
   // held twice that at once).
   const std::string many = zeros(400'000);
   std::vector<std::string> reports;
-  LogSink previous = set_log_sink(
+  base::LogSink previous = warnings.set_sink(
       [&](std::string_view, std::string_view message) { reports.emplace_back(message); });
   struct Case {
     const char* name;
@@ -494,7 +494,7 @@ TEST(LenientLoad, UnreadMembersAreBounded) {
   reports.clear();
   EXPECT_EQ(parse_settings(settings_to_json(near)), near);
   EXPECT_TRUE(reports.empty());
-  set_log_sink(std::move(previous));
+  warnings.set_sink(std::move(previous));
 }
 
 }  // namespace
