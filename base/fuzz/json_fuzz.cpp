@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.reject_duplicate_members = (data[0] & 2) != 0;
   options.max_depth = (data[0] & 4) != 0 ? 8 : 127;
   options.tolerate_bad_scalars = (data[0] & 8) != 0;
-  const std::size_t budget = std::size_t{data[0] >> 4} << 8;
+  const std::size_t budget = static_cast<std::size_t>(data[0] >> 4) << 8;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const bool pulled = pull_all(text, options);
