@@ -29,7 +29,7 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-qpa-plugins libglib2.0-dev libasio-dev xvfb xauth
   # outside checks used by tests
   libimage-exiftool-perl imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf poppler-utils
-  python3 python3-onnx python3-fonttools python3-numpy python3-pil openssl
+  python3 python3-onnx python3-fonttools python3-numpy python3-pil python3-jsonschema openssl
 
 )
 
