@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "ai/tests/json_text.h"
 #include "ai/tests/scripted_stream.h"
-#include "base/json/parse.h"
 
 namespace photo_app::ai {
 namespace {
@@ -15,13 +15,8 @@ namespace {
 using base::json::Object;
 using base::json::Value;
 using testing::framed;
+using testing::json;
 using testing::ScriptedStream;
-
-Value json(std::string_view text) {
-  auto v = base::json::parse(text);
-  EXPECT_TRUE(v) << text;
-  return v ? std::move(*v) : Value();
-}
 
 template <class Message>
 std::string written(const Message& m) {

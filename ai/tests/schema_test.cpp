@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/tests/json_text.h"
 #include "ai/tools/tool_args.h"
 #include "ai/tools/tool_table.h"
-#include "base/json/parse.h"
 #include "base/json/write.h"
 #include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
@@ -20,12 +20,7 @@ namespace {
 
 using base::json::Object;
 using base::json::Value;
-
-Value json(std::string_view text) {
-  auto v = base::json::parse(text);
-  EXPECT_TRUE(v) << text;
-  return v ? std::move(*v) : Value();
-}
+using testing::json;
 
 Object golden_schemas() {
   std::ifstream in(std::string(ZV_TEST_DIR) + "/tests/data/tool_schemas.json", std::ios::binary);

@@ -5,19 +5,14 @@
 #include <limits>
 #include <string>
 
+#include "ai/tests/json_text.h"
 #include "ai/tools/tool_args.h"
-#include "base/json/parse.h"
 
 namespace photo_app::ai {
 namespace {
 
 using base::json::Value;
-
-Value json(std::string_view text) {
-  auto v = base::json::parse(text);
-  EXPECT_TRUE(v) << text;
-  return v ? std::move(*v) : Value();
-}
+using testing::json;
 
 // "ok", or the code's wire name and the message.
 template <class T>
