@@ -142,6 +142,21 @@ base::Result<void, FrameError> send_message(ByteStream& stream, const Message& m
 template <class T>
 using Read = base::Result<T, FrameError>;
 
+// A name from the peer as it appears in a fault: quoted with JSON escapes and cut after 64
+// bytes (on a character boundary), since the text ends up in notices and answers.
+std::string quoted(std::string_view name) {
+  constexpr std::size_t kMost = 64;
+  std::size_t cut = name.size();
+  if (cut > kMost) {
+    cut = kMost;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  }
+  std::string text;
+  base::json::append_string(text, name.substr(0, cut));
+  if (cut < name.size()) text += "…";
+  return text;
+}
+
 FrameError shape_fault(ErrorKind kind, std::string_view detail) {
   return FrameError::malformed(fmt::format("{}: {}", base::json::message(kind), detail));
 }
@@ -159,7 +174,7 @@ class Record {
       for (std::string_view f : fields) known = known || m.key == f;
       if (!known)
         return base::fail(
-            FrameError::malformed(fmt::format("unknown member: {} in {}", m.key, what_)));
+            FrameError::malformed(fmt::format("unknown member: {} in {}", quoted(m.key), what_)));
     }
     return {};
   }
@@ -218,7 +233,8 @@ Read<std::pair<Object*, std::string>> message_object(Value& body) {
 }
 
 FrameError unknown_variant(std::string_view name, std::string_view expected) {
-  return shape_fault(ErrorKind::UnknownVariant, fmt::format("\"{}\", expected {}", name, expected));
+  return shape_fault(ErrorKind::UnknownVariant,
+                     fmt::format("{}, expected {}", quoted(name), expected));
 }
 
 // Reads the body as one JSON value and nothing but whitespace after it, with the nesting
