@@ -67,6 +67,9 @@ bool reader_accepts(std::string_view tool, const Value& args) {
 }
 
 TEST(Schemas, OutsideValidatorChecksThemAndAgreesWithTheReader) {
+  ZV_REQUIRE_TOOLS(
+      base::testing::run_command("/usr/bin/python3 -c 'import jsonschema' 2>&1").status == 0,
+      "Python's jsonschema is not installed");
   // Where the reader is stricter than the schema: whole numbers written with a fraction, and
   // integers past the type's range where the schema gives no maximum.
   enum Verdict { Accepted, Refused, ReaderStricter };
