@@ -61,14 +61,16 @@ endfunction()
 
 # zv_add_fuzz(name SOURCES ... [DEPS ...] SEEDS writer): a libFuzzer target, built only by
 # `make fuzz`, which starts it from the seeds the writer (zv_add_fuzz_seeds) writes for it.
-# Every target names a writer: from an empty corpus a run reaches a fraction of the code.
+# Every target names a writer: from an empty corpus a run reaches a fraction of the code. A
+# fuzz build refuses a target without one; in a test build its fuzz_seeds test fails.
 function(zv_add_fuzz name)
   cmake_parse_arguments(A "" "SEEDS" "SOURCES;DEPS" ${ARGN})
-  if(NOT A_SEEDS)
+  if(NOT A_SEEDS AND ZV_FUZZ)
     message(FATAL_ERROR "fuzz target ${name} names no seed writer (SEEDS, see zv_add_fuzz_seeds)")
   endif()
   # Kept in every build: the tests run each target's writer too.
-  set_property(GLOBAL APPEND PROPERTY ZV_FUZZ_SEED_WRITERS "${name}=${A_SEEDS}")
+  zv_folder_label(label)
+  set_property(GLOBAL APPEND PROPERTY ZV_FUZZ_SEED_WRITERS "${name}|${A_SEEDS}|${label}")
   if(NOT ZV_FUZZ)
     return()
   endif()
@@ -89,12 +91,9 @@ function(zv_add_fuzz_seeds name)
     return()
   endif()
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  zv_folder_label(label)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
-  target_compile_definitions(${name} PRIVATE
-    ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ZV_SEEDS_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  set_property(TARGET ${name} PROPERTY ZV_LABEL ${label})
 endfunction()
