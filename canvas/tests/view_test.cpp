@@ -1,0 +1,11 @@
+#include <gtest/gtest.h>
+
+#include "canvas/view.h"
+
+namespace {
+
+TEST(CanvasView, Placeholder) {
+  SUCCEED();
+}
+
+}  // namespace
