@@ -22,7 +22,8 @@ TileMatrix image_to_tile(const TileKey& key, std::uint32_t tile_size) {
 std::shared_ptr<const gui::RenderImage> make_tile_image(std::vector<std::uint8_t> bytes,
                                                         std::uint32_t width, std::uint32_t height) {
   const std::uint64_t needed = std::uint64_t{width} * height * 4;
-  if (bytes.size() < needed) {
+  // A side of 0 would make an image the painter refuses: it gets the one-pixel form too.
+  if (bytes.size() < needed || needed == 0) {
     width = std::max<std::uint32_t>(width, 1);
     height = std::max<std::uint32_t>(height, 1);
     bytes.assign(std::uint64_t{width} * height * 4, 0);
