@@ -1,5 +1,8 @@
 #include "canvas/polyline.h"
 
+#include <cmath>
+#include <limits>
+
 #include "gui/scene.h"
 #include "gui/window.h"
 
@@ -9,8 +12,15 @@ void paint_polyline(gui::Window& window, gui::Point<float> origin,
                     std::span<const gui::Point<double>> points, bool closed, float width,
                     gui::Hsla color) {
   if (points.empty()) return;
+  // Beyond float's range a coordinate becomes infinite (the conversion itself would be
+  // undefined), and the path builder then refuses the path.
+  auto to_float = [](double v) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    if (std::abs(v) > std::numeric_limits<float>::max()) return v > 0 ? kInf : -kInf;
+    return static_cast<float>(v);
+  };
   auto at = [&](const gui::Point<double>& p) {
-    return gui::Point<float>{static_cast<float>(p.x), static_cast<float>(p.y)} + origin;
+    return gui::Point<float>{to_float(p.x), to_float(p.y)} + origin;
   };
   // The builder's steps change it in place and hand back the same builder.
   gui::PathBuilder builder = gui::PathBuilder::stroke(width);
