@@ -187,17 +187,15 @@ struct Session {
     return *window.update(
         [&](BenchHost& h, gui::Window&, gui::Context<BenchHost>&) { return f(h); });
   }
-  // Shows frame `k` and draws exactly one frame; the UI thread's CPU time of it.
-  double draw(std::size_t k) {
+  // Shows frame `k` and draws exactly one frame: the UI thread's CPU time and the wall time.
+  std::pair<double, double> draw(std::size_t k) {
     with_canvas([&](TileCanvas& c) { c.view.transform = frames[k]; });
-    const double start = thread_cpu_ms();
+    const double cpu = thread_cpu_ms();
+    const auto wall = std::chrono::steady_clock::now();
     window.window().draw(cx.app());
-    return thread_cpu_ms() - start;
-  }
-  // Drawing the last frame's scene into the window's image (wall time).
-  double present_ms() {
-    return std::chrono::duration<double, std::milli>(window.window().last_frame_timings().present)
-        .count();
+    return {
+        thread_cpu_ms() - cpu,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall).count()};
   }
   bool idle() {
     bool idle = false;
@@ -216,53 +214,61 @@ struct Session {
   }
 };
 
+// Per frame, the least of its rounds: the machine is shared, so a frame's best time is the
+// one that tells what the code costs.
+struct FrameTimes {
+  std::vector<double> cpu, wall, pass;
+  explicit FrameTimes(std::size_t n) : cpu(n, 1e300), wall(n, 1e300), pass(n, 1e300) {}
+  void add(std::size_t k, double cpu_ms, double wall_ms, double pass_ms) {
+    cpu[k] = std::min(cpu[k], cpu_ms);
+    wall[k] = std::min(wall[k], wall_ms);
+    pass[k] = std::min(pass[k], pass_ms);
+  }
+  static double mean(const std::vector<double>& v) {
+    double sum = 0;
+    for (double x : v) sum += x;
+    return sum / static_cast<double>(v.size());
+  }
+  static double max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+};
+
 void BM_CanvasFrames(benchmark::State& state) {
   Session s;
   s.warm();
+  const std::size_t n = s.frames.size();
   // The tile lists of the measured frames, for the floor to paint.
-  std::vector<std::vector<TileEntry>> lists(s.frames.size());
-  double best_total = 1e300, best_floor = 1e300, worst_frame = 0, worst_pass = 0;
-  double best_pass = 1e300, best_present = 1e300, best_floor_present = 1e300;
+  std::vector<std::vector<TileEntry>> lists(n);
+  FrameTimes canvas_times(n), floor_times(n);
   std::size_t tiles = 0;
   for (auto _ : state) {
-    double total = 0, pass = 0, max_frame = 0, max_pass = 0, present = 0;
-    for (std::size_t k = 0; k < s.frames.size(); ++k) {
-      const double ms = s.draw(k);
-      present += s.present_ms();
-      const double pass_ms = s.with_host([](BenchHost& h) { return h.pass_ms; });
-      total += ms, max_frame = std::max(max_frame, ms);
-      pass += pass_ms, max_pass = std::max(max_pass, pass_ms);
+    for (std::size_t k = 0; k < n; ++k) {
+      const auto [cpu, wall] = s.draw(k);
+      canvas_times.add(k, cpu, wall, s.with_host([](BenchHost& h) { return h.pass_ms; }));
       lists[k] = s.with_host([](BenchHost& h) { return h.last.tiles; });
       tiles += lists[k].size();
     }
-    double floor = 0, floor_present = 0;
-    for (std::size_t k = 0; k < s.frames.size(); ++k) {
+    for (std::size_t k = 0; k < n; ++k) {
       s.with_host([&](BenchHost& h) { return h.replay = &lists[k]; });
-      floor += s.draw(k);
-      floor_present += s.present_ms();
+      const auto [cpu, wall] = s.draw(k);
+      floor_times.add(k, cpu, wall, 0);
     }
-    best_present = std::min(best_present, present);
-    best_floor_present = std::min(best_floor_present, floor_present);
     s.with_host([](BenchHost& h) { return h.replay = nullptr; });
-    best_total = std::min(best_total, total);
-    best_floor = std::min(best_floor, floor);
-    best_pass = std::min(best_pass, pass);
-    worst_frame = std::max(worst_frame, max_frame);
-    worst_pass = std::max(worst_pass, max_pass);
   }
-  const double n = static_cast<double>(s.frames.size());
-  state.counters["frames"] = n;
-  state.counters["tiles_per_frame"] = static_cast<double>(tiles) / n / state.iterations();
-  state.counters["frame_ms"] = best_total / n;
-  state.counters["floor_ms"] = best_floor / n;
-  state.counters["ratio"] = best_total / best_floor;
-  state.counters["pass_ms"] = best_pass / n;
-  state.counters["present_ms"] = best_present / n;
-  state.counters["floor_present_ms"] = best_floor_present / n;
-  state.counters["max_pass_ms"] = worst_pass;
-  state.counters["max_frame_ms"] = worst_frame;
+  state.counters["frames"] = static_cast<double>(n);
+  state.counters["tiles_per_frame"] =
+      static_cast<double>(tiles) / static_cast<double>(n) / static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = FrameTimes::mean(canvas_times.cpu);
+  state.counters["floor_ms"] = FrameTimes::mean(floor_times.cpu);
+  state.counters["ratio"] = FrameTimes::mean(canvas_times.cpu) / FrameTimes::mean(floor_times.cpu);
+  state.counters["max_frame_ms"] = FrameTimes::max(canvas_times.cpu);
+  state.counters["max_floor_ms"] = FrameTimes::max(floor_times.cpu);
+  state.counters["wall_frame_ms"] = FrameTimes::mean(canvas_times.wall);
+  state.counters["wall_floor_ms"] = FrameTimes::mean(floor_times.wall);
+  state.counters["max_wall_frame_ms"] = FrameTimes::max(canvas_times.wall);
+  state.counters["pass_ms"] = FrameTimes::mean(canvas_times.pass);
+  state.counters["max_pass_ms"] = FrameTimes::max(canvas_times.pass);
 }
-BENCHMARK(BM_CanvasFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CanvasFrames)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Tiles of level 0 across the middle of the picture rendered on a pool of `threads`.
 void BM_PoolTiles(benchmark::State& state) {

@@ -206,6 +206,29 @@ TEST_F(CacheTest, TenResultsBetweenTwoFramesGiveOneRedraw) {
   });
 }
 
+TEST_F(CacheTest, ResultsAfterTheWindowClosedAreDropped) {
+  f_.source().set_answer(RecordingSource::Answer::Nothing);
+  f_.pass();
+  f_.cx.run_until_parked();
+  // Kept alive past its window, the canvas no longer takes tiles in.
+  gui::Entity<TileCanvas> canvas = f_.host().canvas;
+  f_.window().window().close();
+  f_.cx.run_until_parked();
+  for (int i = 0; i < 2; ++i) {
+    canvas.update(f_.cx.app(), [&](TileCanvas& c, Ctx&) {
+      c.results.sender.send(result({5, 0, i, 0}, 100 + i, 1));
+    });
+    f_.cx.run_until_parked();
+  }
+  EXPECT_TRUE(canvas.read(f_.cx.app()).cache.empty());
+  // The receive task took the first one, found no window and ended: the second still waits.
+  canvas.update(f_.cx.app(), [&](TileCanvas& c, Ctx&) {
+    auto left = c.results.receiver->try_recv();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->job_id, 101u);
+  });
+}
+
 TEST(CanvasPool, SizeFromTheProcessorCount) {
   for (auto [processors, threads] : std::vector<std::pair<long, std::uint32_t>>{
            {-1, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {8, 6}, {64, 62}, {100000, 65535}}) {
