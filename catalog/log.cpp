@@ -1,44 +1,30 @@
 #include "catalog/log.h"
 
-#include <cstdio>
-#include <mutex>
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/log_sink.h"
 
 namespace photo_app::catalog {
 
 namespace {
 
-std::mutex sink_mutex;
-LogSink sink;
-
-void log_with(std::string_view level, std::string_view message) {
-  LogSink current;
-  {
-    std::lock_guard lock(sink_mutex);
-    current = sink;
-  }
-  if (current) {
-    current(log_target, message);
-  } else {
-    fmt::print(stderr, "{} {}: {}\n", level, log_target, message);
-  }
-}
+// One sink for both; the level only marks what standard error shows.
+base::LogChannel warnings(log_target, "WARN");
+base::LogChannel progress(log_target, "INFO");
 
 }  // namespace
 
 LogSink set_log_sink(LogSink next) {
-  std::lock_guard lock(sink_mutex);
-  return std::exchange(sink, std::move(next));
+  (void)progress.set_sink(next);
+  return warnings.set_sink(std::move(next));
 }
 
 void log_warning(std::string_view message) {
-  log_with("WARN", message);
+  warnings.write(message);
 }
 
 void log_info(std::string_view message) {
-  log_with("INFO", message);
+  progress.write(message);
 }
 
 }  // namespace photo_app::catalog
