@@ -1,0 +1,1 @@
+#include "library/testing/fixtures.h"
