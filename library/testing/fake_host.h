@@ -60,7 +60,8 @@ class FakeHost final : public LibraryHost {
   bool run_next_update();
   // Runs the updates asked for after the frame drawn so far.
   void run_after_draw();
-  // Background work, test-thread jobs and updates, oldest first, until none is left.
+  // Waiting background work, then test-thread jobs, then updates, each oldest first, again
+  // until none is left.
   void run_until_idle();
   // Waits (without polling) until an update has been posted, e.g. by a job on a real thread.
   bool wait_for_update(std::chrono::milliseconds limit);
