@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/fault_file_ops.h"
 #include "catalog/catalog.h"
 #include "imageio/picture_file.h"
 #include "library/testing/fixtures.h"
@@ -138,6 +139,19 @@ TEST_F(LoadImageFile, NamesWhyAFileCannotBeRead) {
     EXPECT_EQ(r.error().kind, c.kind);
     EXPECT_EQ(r.error().message(), c.text);
   }
+}
+
+TEST_F(LoadImageFile, AReadFaultGivesTheSystemsText) {
+  const auto path = folder / "photo.png";
+  testing::write_picture(path, 4, 4);
+  base::testing::FaultFileOps faults;
+  base::ScopedFileOps use(faults);
+  faults.arm(base::testing::FileCall::Read, 1, EIO);
+  const auto r = load_image_file(path, false, 0);
+  EXPECT_TRUE(faults.disarm());
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().message(), "the file could not be read: Input/output error");
+  EXPECT_TRUE(load_image_file(path, false, 0));  // the file itself is fine
 }
 
 TEST_F(LoadImageFile, DecodesAtFullSizeOrReducedToTheLongEdge) {
