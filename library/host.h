@@ -161,7 +161,7 @@ inline constexpr std::string_view kLogTarget = "photo_app::library";
 // Reports a step of the guide being followed, when one is.
 void report_step(LibraryHost& host, std::string_view step);
 
-// Catalogue options whose clock is the host's wall clock.
+// Catalogue options whose clock is the host's wall clock; the host must outlive the catalogue.
 catalog::CatalogOptions catalog_options(LibraryHost& host);
 
 // Registers a job in `jobs` and runs `body(job, changes)` through the host's job thread; its

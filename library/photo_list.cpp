@@ -78,7 +78,30 @@ std::vector<catalog::Collection> list_albums(catalog::Catalog& catalog) {
       albums.push_back(std::move(**row));
     }
   }
+  // Plain albums are counted in one grouped pass over the memberships: the same numbers as a
+  // count of the album's source each, without a walk over every photo per album.
+  std::unordered_map<std::int64_t, std::uint32_t> members;
+  if (std::any_of(albums.begin(), albums.end(), [](const auto& a) { return !a.smart; })) {
+    auto statement = catalog.connection().prepare(
+        "SELECT cp.collection, COUNT(*) FROM collection_photos cp JOIN photos p ON p.id = "
+        "cp.photo WHERE p.removed = 0 GROUP BY cp.collection");
+    if (!statement) return {};
+    for (;;) {
+      auto row = statement->step();
+      if (!row) return {};
+      if (!*row) break;
+      auto id = statement->column_int(0);
+      auto count = statement->column_int(1);
+      if (!id || !count) return {};
+      members[*id] = static_cast<std::uint32_t>(*count);
+    }
+  }
   for (auto& album : albums) {
+    if (!album.smart) {
+      const auto at = members.find(album.id);
+      album.count = at == members.end() ? 0 : at->second;
+      continue;
+    }
     auto count = catalog::count_photos(catalog, catalog::scope::Collection{album.id});
     if (!count) return {};
     album.count = *count;

@@ -151,12 +151,13 @@ TEST(ListAlbums, ByNameIgnoringCaseThenIdWithTheirCounts) {
   const auto beta = catalog::create_collection(c, "beta", false, ids);
   const auto alpha = catalog::create_collection(c, "Alpha", false, {{ids[0], ids[1]}});
   const auto smart = catalog::create_collection(c, "alpha", true, {});
-  ASSERT_TRUE(beta && alpha && smart);
+  const auto empty = catalog::create_collection(c, "Gamma", false, {});
+  ASSERT_TRUE(beta && alpha && smart && empty);
   ASSERT_TRUE(catalog::set_removed(c, {{ids[1]}}, true));
   ASSERT_TRUE(catalog::set_collection_rules(c, *smart, catalog::Rules{.flag = Flag::None}));
   f.reload();
   const auto& albums = f.library().albums;
-  ASSERT_EQ(albums.size(), 3u);
+  ASSERT_EQ(albums.size(), 4u);
   EXPECT_EQ(albums[0].id, *alpha);
   EXPECT_EQ(albums[0].count, 1u);  // the removed member is not counted
   EXPECT_EQ(albums[1].id, *smart);
@@ -164,6 +165,13 @@ TEST(ListAlbums, ByNameIgnoringCaseThenIdWithTheirCounts) {
   EXPECT_EQ(albums[1].count, 3u);  // unflagged photos not removed
   EXPECT_EQ(albums[2].id, *beta);
   EXPECT_EQ(albums[2].count, 3u);
+  EXPECT_EQ(albums[3].id, *empty);
+  EXPECT_EQ(albums[3].count, 0u);
+  // The same counts as the album's own source gives.
+  for (const auto& album : albums) {
+    EXPECT_EQ(album.count, search_count_query(c, catalog::scope::Collection{album.id}))
+        << album.name;
+  }
 }
 
 TEST(RefreshPhotoList, ReadsOnlyNewRowsInChunksOf500) {
