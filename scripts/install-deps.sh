@@ -43,6 +43,7 @@ for arg in "$@"; do
         xvfb xauth
         libimage-exiftool-perl imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf
         poppler-utils python3 python3-onnx python3-fonttools python3-numpy python3-pil openssl
+        python3-jsonschema
       )
       ;;
     --bench) packages+=(libbenchmark-dev) ;;
