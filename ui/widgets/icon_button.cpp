@@ -68,14 +68,17 @@ gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
              })
              .child(std::move(icon).w(gui::px(16)).h(gui::px(16)));
 
-  if (!hide_tooltip) {
-    if (tooltip) {
-      root = std::move(root).tooltip(
-          action ? gui::widgets::Tooltip::for_action(tooltip->str(), *action)
-                 : gui::widgets::Tooltip::text(tooltip->str()));
-    } else if (tip) {
-      root = std::move(root).tooltip(components::tooltip::Tip::builder(std::move(*tip)));
-    }
+  if (hide_tooltip && (tooltip || tip)) {
+    // Dropped while the flag is set. A builder that shows nothing stays attached: the framework
+    // clears its own after-press hiding only through a tooltip's listeners, when the pointer
+    // leaves, and would otherwise keep the tooltip hidden after the flag is cleared.
+    root = std::move(root).tooltip([](gui::Window&, gui::App&) { return gui::AnyView{}; });
+  } else if (tooltip) {
+    root =
+        std::move(root).tooltip(action ? gui::widgets::Tooltip::for_action(tooltip->str(), *action)
+                                       : gui::widgets::Tooltip::text(tooltip->str()));
+  } else if (tip) {
+    root = std::move(root).tooltip(components::tooltip::Tip::builder(std::move(*tip)));
   }
 
   if (!disabled) {
