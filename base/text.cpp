@@ -26,9 +26,12 @@ std::string replace_all(std::string_view text, std::string_view pattern, std::st
 
 std::string fill_placeholders(std::string_view text, std::span<const Placeholder> pairs) {
   std::string current(text);
-  std::string pattern;
   for (const auto& [key, value] : pairs) {
-    pattern.assign("{").append(key).append("}");
+    // Sized first and filled in place: GCC 12 at -O3 misreads assign-then-append as an
+    // overlapping copy.
+    std::string pattern(key.size() + 2, '{');
+    std::copy(key.begin(), key.end(), pattern.begin() + 1);
+    pattern.back() = '}';
     current = replace_all(current, pattern, value);
   }
   return current;
