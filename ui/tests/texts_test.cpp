@@ -54,6 +54,11 @@ void expect_complete(const char* record, const std::array<const Record*, 7>& tab
 TEST(Texts, EveryFieldIsFilledInEveryLanguageWithEnglishsPlaceholders) {
   expect_complete("UiTexts", texts::UI_TEXTS);
   expect_complete("ComponentTexts", texts::COMPONENT_TEXTS);
+  std::array<const photo_app::library::Texts*, texts::kLanguageCount> library{};
+  for (std::size_t lang = 0; lang < library.size(); ++lang)
+    library[lang] = &texts::TEXTS[lang]->library;
+  expect_complete("library::Texts", library);
+  EXPECT_EQ(library[0], &photo_app::library::english_texts());
   // Each language's records lead to that language's records.
   for (std::size_t lang = 0; lang < texts::kLanguageCount; ++lang) {
     EXPECT_EQ(&texts::TEXTS[lang]->shell, texts::SHELL_TEXTS[lang]);
@@ -64,6 +69,8 @@ TEST(Texts, EveryFieldIsFilledInEveryLanguageWithEnglishsPlaceholders) {
   EXPECT_EQ(texts::COMPONENT_TEXTS[4]->step_counter, "Lépés: {current}/{total}");
   EXPECT_EQ(texts::COMPONENT_TEXTS[5]->more, "Viac");
   EXPECT_EQ(texts::COMPONENT_TEXTS[6]->close_guide, "Închide ghidul");
+  EXPECT_EQ(texts::TEXTS[5]->library.imported.few, "Importované {n} fotky.");
+  EXPECT_EQ(texts::TEXTS[6]->library.imported.other, "{n} de fotografii importate.");
 }
 
 TEST(Texts, TheCurrentLanguageChoosesRecordsAndPluralForms) {

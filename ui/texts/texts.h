@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/text.h"
+#include "library/texts.h"
 
 namespace ui::texts {
 
@@ -54,6 +55,8 @@ struct ShellTexts {
 // languages.
 struct Texts {
   const ShellTexts& shell;
+  // The texts of library operations; the library's host hands this part to the library.
+  const photo_app::library::Texts& library;
 };
 
 // The texts of the kit's own components (tour bubble, tooltip, toast, slider, section,

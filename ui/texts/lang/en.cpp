@@ -14,8 +14,10 @@ constexpr ShellTexts shell_en{
     .ui = ui_en,
 };
 
-constexpr Texts texts_en{
+// The library's English record stays with the library, whose tests read it.
+const Texts texts_en{
     .shell = shell_en,
+    .library = photo_app::library::english_texts(),
 };
 
 constexpr ComponentTexts components_en{
