@@ -1,7 +1,9 @@
 // A 1920 x 1080 frame of the kit's controls (300 buttons, 300 icon buttons, 60 key chips)
-// against the same tree built from plain styled divs, the floor. Reports the mean time of
-// layout (render, request layout, compute), prepaint and paint (the scene), as the window
-// measures them; drawing the scene into the window's image is the painter's and not counted.
+// against two floors: the same boxes, colours and texts as plain styled divs with nothing to
+// interact with, and the kit's whole tree (ids, state, listeners, tooltips) written by hand.
+// Reports the mean time of layout (render, request layout, compute), prepaint and paint (the
+// scene), as the window measures them; drawing the scene into the window's image is the painter's
+// and not counted.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -134,6 +136,120 @@ struct Floor {
   }
 };
 
+// The kit's tree written out by hand as divs: the same ids, focus handles, state, listeners
+// and tooltips, without the components around them. What the kit's own layer costs.
+struct HandBuilt {
+  struct Hidden {
+    bool on = false;
+  };
+  struct Focus {
+    gui::FocusHandle handle;
+  };
+  gui::AnyElement render(gui::Window& window, gui::Context<HandBuilt>& cx) {
+    const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
+    const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
+    auto root = page(p);
+    auto nothing = ui::window_action([](gui::Window&, gui::App&) {});
+    for (int i = 0; i < kButtons; ++i) {
+      const gui::ElementId id("button", static_cast<std::uint64_t>(i));
+      auto focus = window.use_keyed_state<Focus>(
+          id, cx, [](gui::Window&, gui::App& a) { return Focus{a.focus_handle().tab_stop(true)}; });
+      const std::string label = label_of(i);
+      const bool primary = i % 4 == 0;
+      root = std::move(root).child(
+          div()
+              .id(id)
+              .role(gui::Role::Button)
+              .aria_label(label)
+              .track_focus(focus.read(cx).handle)
+              .h(px(28))
+              .px(px(10))
+              .flex()
+              .flex_row()
+              .flex_shrink_0()
+              .items_center()
+              .justify_center()
+              .gap(px(6))
+              .rounded(px(6))
+              .bg(primary ? p.accent : p.surface)
+              .text_color(primary ? p.on_accent : p.text)
+              .text_size(px(12))
+              .line_height(px(16))
+              .font_weight(500)
+              .whitespace_nowrap()
+              .shadow({{gui::black().opacity(0.06f), {0, 1}, 2, 0}})
+              .focus_visible([&](gui::StyleRefinement s) {
+                return std::move(s).shadow(
+                    {{p.background, {0, 0}, 0, 2}, {p.focus_ring, {0, 0}, 0, 4}});
+              })
+              .cursor(gui::CursorStyle::PointingHand)
+              .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.accent_hover); })
+              .active([&](gui::StyleRefinement s) { return std::move(s).bg(p.accent_pressed); })
+              .child(label)
+              .tooltip(ui::components::tooltip::Tip::builder(
+                  {label, std::nullopt, gui::SharedString("secondary-e"), std::nullopt}))
+              .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
+                                                        gui::App&) { w.prevent_default(); })
+              .on_click([nothing](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+                (*nothing)(w, a);
+              })
+              .on_key_down([nothing](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+                if (e.keystroke.modifiers.any() || e.keystroke.key != "enter") return;
+                w.stop_propagation();
+                (*nothing)(w, a);
+              }));
+    }
+    for (int i = 0; i < kIconButtons; ++i) {
+      const gui::ElementId id("tool", static_cast<std::uint64_t>(i));
+      auto hidden =
+          window.use_keyed_state<Hidden>(id, cx, [](gui::Window&, gui::App&) { return Hidden{}; });
+      const gui::Hsla fg = theme.color("foreground");
+      root = std::move(root).child(
+          div()
+              .id(id)
+              .flex()
+              .items_center()
+              .justify_center()
+              .w(px(28))
+              .h(px(28))
+              .flex_shrink_0()
+              .rounded(px(6))
+              .text_color(hidden.read(cx).on ? fg : theme.color("muted.foreground"))
+              .cursor(gui::CursorStyle::PointingHand)
+              .hover([&](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.07f)); })
+              .active([&](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.12f)); })
+              .on_mouse_down(gui::MouseButton::Left,
+                             [hidden](const gui::MouseDownEvent&, gui::Window& w, gui::App& a) {
+                               w.prevent_default();
+                               hidden.update(a,
+                                             [](Hidden& h, gui::Context<Hidden>&) { h.on = true; });
+                             })
+              .on_hover([hidden](bool, gui::Window&, gui::App&) {})
+              .child(gui::widgets::icon(kIcons[i % 6]).w(px(16)).h(px(16)))
+              .tooltip(ui::components::tooltip::Tip::builder({"Zoom in"}))
+              .on_click([](const gui::ClickEvent&, gui::Window&, gui::App&) {}));
+    }
+    for (int i = 0; i < kChips; ++i) {
+      root =
+          std::move(root).child(div()
+                                    .flex()
+                                    .flex_row()
+                                    .items_center()
+                                    .flex_shrink_0()
+                                    .h(px(18))
+                                    .px(px(5))
+                                    .rounded(px(4))
+                                    .bg(p.well)
+                                    .text_size(px(12))
+                                    .line_height(px(18))
+                                    .font_weight(500)
+                                    .text_color(p.text_muted)
+                                    .child(ui::components::kbd::keystroke_label(kBindings[i % 5])));
+    }
+    return root;
+  }
+};
+
 template <class V>
 void run_frames(benchmark::State& state) {
   gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
@@ -166,7 +282,11 @@ void BM_KitFrame(benchmark::State& state) {
 void BM_FloorFrame(benchmark::State& state) {
   run_frames<Floor>(state);
 }
+void BM_HandBuiltFrame(benchmark::State& state) {
+  run_frames<HandBuilt>(state);
+}
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandBuiltFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
