@@ -49,7 +49,7 @@ class FakeHost final : public LibraryHost {
   void release_editor();
   std::size_t dropped_updates() const;
 
-  // --- Executor -------------------------------------------------------------------------
+  // --- Executor (the test's thread; only post_update and the log are for any thread) --------
   std::size_t pending_background() const;
   std::size_t pending_updates() const;  // posted updates and background results
   std::size_t pending_after_draw() const;
