@@ -233,9 +233,10 @@ TEST(DecodeLimits, DecodedBufferIsCheckedAgainAtFourBytesAPixel) {
 }
 
 TEST(DecodeLimits, PictureBeyondTheMachinesMemoryIsTooLargeNotACrash) {
-  // 40,000 × 40,000 RGBA of 16 bits: 12.8 GB that every limit allows; the machine here has 1 GiB.
-  const Bytes png = png_claiming(40'000, 40'000, 16, 6);
-  detail::set_available_memory_for_testing(std::uint64_t{1} << 30);
+  // 4,000 × 2,000 RGBA of 16 bits: 64 MB that every limit allows (and few enough for the file's
+  // size not to matter); the machine here has 1 MiB.
+  const Bytes png = png_claiming(4'000, 2'000, 16, 6);
+  detail::set_available_memory_for_testing(std::uint64_t{1} << 20);
   std::optional<base::Result<DecodedImage, ImageError>> result;
   {
     Watch watch;
