@@ -1,14 +1,18 @@
 // Loading a picture's bytes into linear sRGB: the format (bytes first, then the extension), the
 // reduction to a long-side bound as plain block averages, the 8-bit table and the 16-bit curve,
 // transparency over white, and the choice and use of colour transforms.
+#include <OpenEXR/ImfRgbaFile.h>
 #include <gtest/gtest.h>
 #include <lcms2.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/tests/temp_folder.h"
@@ -16,6 +20,8 @@
 #include "imageio/detail/reduced_decode.h"
 #include "imageio/load_image.h"
 #include "imageio/samples.h"
+#include "imageio/tests/alloc_watch.h"
+#include "imageio/tests/jpeg_builder.h"
 #include "imageio/tests/picture_fixtures.h"
 
 namespace imageio {
@@ -463,6 +469,146 @@ TEST(LoadImageColour, CmykAndLabRowsTheTransformFailsOnAreMidGrey) {
                              std::nullopt, kNoProfiles, reservation);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().kind, ImageLoadError::Kind::ColourFailed);
+}
+
+// --- linear formats -----------------------------------------------------------------------
+
+// OpenEXR and Radiance hold linear light: their samples load as they are, never through the
+// sRGB curve; negative and NaN samples become 0 and +inf the largest value a picture holds.
+TEST(LoadImageLinear, OpenExrAndRadianceLoadAsTheyAre) {
+  base::testing::TempFolder dir;
+  const auto exr = dir / "x.exr";
+  const float inf = std::numeric_limits<float>::infinity();
+  const std::vector<float> values = {0.5f, 15.0f, inf, std::nanf(""), -2.0f, -inf};
+  {
+    std::vector<Imf::Rgba> px;
+    for (float v : values) px.emplace_back(v, v, v, 1.0f);
+    Imf::RgbaOutputFile out(exr.c_str(), int(values.size()), 1, Imf::WRITE_RGB);
+    out.setFrameBuffer(px.data(), 1, values.size());
+    out.writePixels(1);
+  }
+  const LoadedImage e = load_ok(testing::read_file(exr), "exr", std::nullopt);
+  const std::vector<float> want = {0.5f, 15.0f, kInfiniteSample, 0.0f, 0.0f, 0.0f};
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(e.pixels.samples()[i * 3 + k], want[i]) << i;
+  }
+
+  // Radiance: flat RGBE pixels; a channel reads (v + 0.5) × 2^(e − 136), so 0.5 and 15 come
+  // back within the format's 1/256 of precision, and its largest value stays finite.
+  std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 3\n";
+  for (const std::uint8_t p : {128, 128, 128, 128, 240, 240, 240, 132, 255, 255, 255, 255})
+    hdr.push_back(static_cast<char>(p));
+  const LoadedImage h = load_ok(Bytes(hdr.begin(), hdr.end()), "hdr", std::nullopt);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(h.pixels.samples()[k], 0.5f, 0.5f / 128);
+    EXPECT_NEAR(h.pixels.samples()[3 + k], 15.0f, 15.0f / 128);
+    EXPECT_TRUE(std::isfinite(h.pixels.samples()[6 + k]));
+    EXPECT_GT(h.pixels.samples()[6 + k], 1e38f);
+  }
+}
+
+TEST(LoadImageLinear, FloatTiffKeepsTheCurveAndNeverLoadsInfinity) {
+  base::testing::TempFolder dir;
+  const auto path = dir / "float.tif";
+  {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 2);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 32);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    const float inf = std::numeric_limits<float>::infinity();
+    float row[6] = {0.5f, 0.5f, 0.5f, inf, inf, inf};
+    ASSERT_EQ(TIFFWriteScanline(tif, row, 0, 0), 1);
+    TIFFClose(tif);
+  }
+  const LoadedImage img = load_ok(testing::read_file(path), "tif", std::nullopt);
+  EXPECT_EQ(img.pixels.samples()[0], curve(0.5f));  // 0.214: sRGB-encoded floats
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(std::isfinite(img.pixels.samples()[3 + k]));
+}
+
+// --- the memory budget --------------------------------------------------------------------
+
+// A grey PNG of 600 × 400: 240,000 bytes decoded, 2,880,000 bytes of floats.
+Bytes budget_png() {
+  return grey_png(600, 400, [](auto x, auto y) { return (x + y) & 0xFF; });
+}
+
+struct BudgetLimit {
+  explicit BudgetLimit(std::uint64_t bytes) {
+    detail::LoadBudget::shared().set_limit_for_testing(bytes);
+  }
+  ~BudgetLimit() { detail::LoadBudget::shared().set_limit_for_testing(std::nullopt); }
+};
+
+TEST(LoadBudget, TheWholeCostIsReservedBeforeTheFirstBuffer) {
+  // The decode alone would fit; with the floats it does not, so nothing is allocated at all.
+  const BudgetLimit limit(1'000'000);
+  const Bytes png = budget_png();
+  std::uint64_t peak = 0;
+  std::optional<base::Result<LoadedImage, ImageLoadError>> r;
+  {
+    const testing::AllocWatch watch;
+    r.emplace(load_image(png, "", std::nullopt, kNoProfiles));
+    peak = watch.peak();
+  }
+  ASSERT_FALSE(*r);
+  EXPECT_EQ((*r).error(), ImageLoadError::decode_failed(
+                              ImageError::too_large("decoded pixels exceed the memory limit")));
+  if (testing::AllocWatch::measured()) {
+    EXPECT_LT(peak, 100'000u);
+  }
+  EXPECT_EQ(detail::LoadBudget::shared().reserved(), 0u);
+  // Bounded, the floats are a sixteenth: the load fits.
+  EXPECT_TRUE(load_image(budget_png(), "", 150, kNoProfiles));
+}
+
+TEST(LoadBudget, ConcurrentLoadsShareOneBudget) {
+  const BudgetLimit limit(5'000'000);
+  EXPECT_TRUE(load_image(budget_png(), "", std::nullopt, kNoProfiles));
+  EXPECT_EQ(detail::LoadBudget::shared().reserved(), 0u);  // all given back
+  {
+    // Another load (on another job thread) holds 3 MB: what is left is too little.
+    detail::LoadReservation other;
+    ASSERT_TRUE(other.reserve(3'000'000));
+    auto r = load_image(budget_png(), "", std::nullopt, kNoProfiles);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().image.kind, ImageError::Kind::TooLarge);
+    std::optional<base::Result<LoadedImage, ImageLoadError>> concurrent;
+    std::thread job([&] { concurrent.emplace(load_image(budget_png(), "", 150, kNoProfiles)); });
+    job.join();
+    EXPECT_TRUE(*concurrent);  // a small load still fits beside it
+  }
+  EXPECT_TRUE(load_image(budget_png(), "", std::nullopt, kNoProfiles));
+}
+
+// --- the bounded JPEG load ----------------------------------------------------------------
+
+// The decoder shrinks by the largest of 8, 4 and 2 that divides the reduction factor, so that
+// the rest of the reduction still averages whole blocks and the result is ⌈W ÷ f⌉ × ⌈H ÷ f⌉.
+TEST(LoadImage, JpegShrinkDividesTheReductionFactor) {
+  testing::JpegSpec spec;
+  spec.width = 1280;
+  spec.height = 960;
+  const Bytes jpeg = testing::make_textured_jpeg(spec);
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {1280, 1}, {640, 2}, {427, 1}, {320, 4}, {256, 1}, {214, 2}, {160, 8}, {107, 4}, {80, 8}};
+  for (const auto& [bound, shrink] : cases) {
+    SCOPED_TRACE(bound);
+    detail::LoadReservation reservation;
+    auto decoded =
+        detail::decode_image_reduced(jpeg, ImageFormat::Jpeg, DecodeLimits{}, bound, reservation);
+    ASSERT_TRUE(decoded);
+    const std::uint32_t f = detail::reduction_factor(1280, 960, bound);
+    EXPECT_EQ(decoded->shrink, shrink);
+    EXPECT_EQ(f % decoded->shrink, 0u);
+    const LoadedImage img = load_ok(jpeg, "jpg", bound);
+    EXPECT_EQ(img.pixels.width(), detail::ceil_div(1280, f));
+    EXPECT_EQ(img.pixels.height(), detail::ceil_div(960, f));
+  }
 }
 
 }  // namespace
