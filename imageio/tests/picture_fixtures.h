@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/tests/run_tool.h"
-#include "imageio/colour_profiles.h"
+#include "imageio/tests/no_profiles.h"
 
 namespace imageio::testing {
 
@@ -24,21 +24,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 using base::testing::have_tool;
-
-// Colour management that parses no profile and makes no transform: for the loads of grey and
-// sRGB pictures, whose colours need none (the program's is in render/colour).
-class NoProfiles final : public ColourProfiles {
- public:
-  std::optional<ProfileSpace> profile_space(std::span<const std::uint8_t>) const override {
-    return std::nullopt;
-  }
-  bool has_system_cmyk() const override { return false; }
-  std::unique_ptr<ColourTransform> make_srgb_transform(SourceProfile, std::span<const std::uint8_t>,
-                                                       std::uint32_t) const override {
-    return nullptr;
-  }
-};
-inline const NoProfiles kNoProfiles;
 
 // Runs a command line made of our own arguments; its standard output, or nothing when it
 // fails.
