@@ -4,10 +4,6 @@
 // same file.
 #pragma once
 
-#include <cstdio>
-// jpeglib.h needs size_t and FILE first.
-#include <jpeglib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,45 +11,33 @@
 #include <fstream>
 #include <vector>
 
+#include "imageio/tests/jpeg_builder.h"
+
 namespace imageio::bench {
 
 inline constexpr std::uint32_t kJpegWidth = 6000;
 inline constexpr std::uint32_t kJpegHeight = 4000;
 
 inline std::vector<std::uint8_t> make_photo_jpeg() {
-  std::vector<std::uint8_t> row(std::size_t{kJpegWidth} * 3);
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &out, &size);
-  c.image_width = kJpegWidth;
-  c.image_height = kJpegHeight;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  jpeg_start_compress(&c, TRUE);
+  testing::JpegSpec spec;
+  spec.width = kJpegWidth;
+  spec.height = kJpegHeight;
+  spec.quality = 90;
   std::uint32_t seed = 12345;
-  while (c.next_scanline < kJpegHeight) {
-    const std::uint32_t y = c.next_scanline;
-    for (std::uint32_t x = 0; x < kJpegWidth; ++x) {
-      seed = seed * 1664525u + 1013904223u;
-      const int noise = int(seed >> 28) - 8;
-      const double s = std::sin(x * 0.003) * std::cos(y * 0.004);
-      row[x * 3 + 0] = std::uint8_t(std::clamp(128 + int(100 * s) + noise, 0, 255));
-      row[x * 3 + 1] = std::uint8_t(std::clamp(int(x * 255 / kJpegWidth) + noise, 0, 255));
-      row[x * 3 + 2] = std::uint8_t(std::clamp(int(y * 255 / kJpegHeight) + noise, 0, 255));
-    }
-    JSAMPROW r = row.data();
-    jpeg_write_scanlines(&c, &r, 1);
-  }
-  jpeg_finish_compress(&c);
-  std::vector<std::uint8_t> bytes(out, out + size);
-  std::free(out);
-  jpeg_destroy_compress(&c);
+  int noise = 0;
+  // Samples are asked for pixel by pixel, channel by channel: one noise value a pixel.
+  std::vector<std::uint8_t> bytes =
+      testing::make_jpeg(spec, [&](std::uint32_t x, std::uint32_t y, int k) {
+        if (k == 0) {
+          seed = seed * 1664525u + 1013904223u;
+          noise = int(seed >> 28) - 8;
+        }
+        int v = 0;
+        if (k == 0) v = 128 + int(100 * std::sin(x * 0.003) * std::cos(y * 0.004));
+        if (k == 1) v = int(x * 255 / kJpegWidth);
+        if (k == 2) v = int(y * 255 / kJpegHeight);
+        return std::uint8_t(std::clamp(v + noise, 0, 255));
+      });
   if (const char* path = std::getenv("ZV_BENCH_JPEG_OUT")) {
     std::ofstream f(path, std::ios::binary);
     f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -146,19 +146,7 @@ TEST(DamagedFiles, Png) {
 }
 
 TEST(DamagedFiles, Tiff) {
-  const auto claiming = [](std::uint32_t w, std::uint32_t h, std::uint16_t compression) {
-    testing::TiffBuilder t(false);
-    t.long_(0, 256, w)
-        .long_(0, 257, h)
-        .short_(0, 258, 8)
-        .short_(0, 259, compression)
-        .short_(0, 262, 1)
-        .long_(0, 273, 8)
-        .short_(0, 277, 1)
-        .long_(0, 278, h)
-        .long_(0, 279, w);
-    return t.build().bytes;
-  };
+  const auto claiming = testing::claiming_tiff;
   const Bytes plain = claiming(40'000, 40'000, 1);
   run_table("TIFF", {
                         {std::to_string(plain.size()) + " bytes claiming 40,000 x 40,000", plain,
