@@ -479,31 +479,37 @@ TEST(LoadImageLinear, OpenExrAndRadianceLoadAsTheyAre) {
   base::testing::TempFolder dir;
   const auto exr = dir / "x.exr";
   const float inf = std::numeric_limits<float>::infinity();
-  const std::vector<float> values = {0.5f, 15.0f, inf, std::nanf(""), -2.0f, -inf};
-  {
-    std::vector<Imf::Rgba> px;
-    for (float v : values) px.emplace_back(v, v, v, 1.0f);
-    Imf::RgbaOutputFile out(exr.c_str(), int(values.size()), 1, Imf::WRITE_RGB);
-    out.setFrameBuffer(px.data(), 1, values.size());
-    out.writePixels(1);
-  }
-  const LoadedImage e = load_ok(testing::read_file(exr), "exr", std::nullopt);
-  const std::vector<float> want = {0.5f, 15.0f, kInfiniteSample, 0.0f, 0.0f, 0.0f};
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(e.pixels.samples()[i * 3 + k], want[i]) << i;
+  // One-pixel files, each value in all three channels (written as halves, as most are).
+  const std::pair<float, float> exr_cases[] = {{0.5f, 0.5f},           {15.0f, 15.0f},
+                                               {inf, kInfiniteSample}, {std::nanf(""), 0.0f},
+                                               {-2.0f, 0.0f},          {-inf, 0.0f}};
+  for (const auto& [stored, loads] : exr_cases) {
+    SCOPED_TRACE(stored);
+    {
+      const Imf::Rgba px(stored, stored, stored, 1.0f);
+      Imf::RgbaOutputFile out(exr.c_str(), 1, 1, Imf::WRITE_RGB);
+      out.setFrameBuffer(&px, 1, 1);
+      out.writePixels(1);
+    }
+    const LoadedImage e = load_ok(testing::read_file(exr), "exr", std::nullopt);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(e.pixels.samples()[std::size_t(k)], loads);
   }
 
-  // Radiance: flat RGBE pixels; a channel reads (v + 0.5) × 2^(e − 136), so 0.5 and 15 come
+  // Radiance: one flat RGBE pixel; a channel reads (v + 0.5) × 2^(e − 136), so 0.5 and 15 come
   // back within the format's 1/256 of precision, and its largest value stays finite.
-  std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 3\n";
-  for (const std::uint8_t p : {128, 128, 128, 128, 240, 240, 240, 132, 255, 255, 255, 255})
-    hdr.push_back(static_cast<char>(p));
-  const LoadedImage h = load_ok(Bytes(hdr.begin(), hdr.end()), "hdr", std::nullopt);
-  for (int k = 0; k < 3; ++k) {
-    EXPECT_NEAR(h.pixels.samples()[k], 0.5f, 0.5f / 128);
-    EXPECT_NEAR(h.pixels.samples()[3 + k], 15.0f, 15.0f / 128);
-    EXPECT_TRUE(std::isfinite(h.pixels.samples()[6 + k]));
-    EXPECT_GT(h.pixels.samples()[6 + k], 1e38f);
+  struct Rgbe {
+    std::uint8_t v, e;
+    float loads;
+  };
+  for (const Rgbe& c : {Rgbe{128, 128, 0.5f}, Rgbe{240, 132, 15.0f}, Rgbe{255, 255, 1.7e38f}}) {
+    SCOPED_TRACE(c.loads);
+    std::string hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n";
+    for (const std::uint8_t b : {c.v, c.v, c.v, c.e}) hdr.push_back(static_cast<char>(b));
+    const LoadedImage h = load_ok(Bytes(hdr.begin(), hdr.end()), "hdr", std::nullopt);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_TRUE(std::isfinite(h.pixels.samples()[std::size_t(k)]));
+      EXPECT_NEAR(h.pixels.samples()[std::size_t(k)], c.loads, c.loads / 128);
+    }
   }
 }
 
