@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/detail/codec.h"
 #include "imageio/detail/reduced_decode.h"
@@ -254,8 +255,8 @@ TEST(LoadImage, IntoSharedPixelsKeepsTheFloatsAndDropsTheBlocks) {
 }
 
 TEST(LoadImage, BoundedJpegIsDecodedScaledAndReducedExactly) {
-  if (!testing::have_tool("convert") || !testing::have_tool("exiftool"))
-    GTEST_SKIP() << "convert or exiftool is missing";
+  ZV_REQUIRE_TOOLS(testing::have_tool("convert") && testing::have_tool("exiftool"),
+                   "convert or exiftool is missing");
   base::testing::TempFolder dir;
   const auto path = dir / "big.jpg";
   ASSERT_TRUE(testing::run(
