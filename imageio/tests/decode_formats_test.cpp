@@ -453,8 +453,7 @@ TEST(DecodeHeif, DamageIsDamagedAndWhatTheDecoderLacksIsNoCodec) {
   EXPECT_EQ(r.error().kind, ImageError::Kind::Damaged) << r.error().message();
   EXPECT_TRUE(r.error().message().starts_with("the image is damaged: ")) << r.error().message();
 
-  if (!have_tool("convert") || !have_tool("heif-enc"))
-    GTEST_SKIP() << "convert or heif-enc is missing";
+  ZV_REQUIRE_TOOLS(have_tool("convert") && have_tool("heif-enc"), "convert or heif-enc is missing");
   base::testing::TempFolder dir;
   ASSERT_TRUE(run({"convert", "-size", "16x16", "xc:red", (dir / "red.png").string()}));
   ASSERT_TRUE(
