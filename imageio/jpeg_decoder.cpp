@@ -30,6 +30,9 @@ namespace {
 // A progressive file may repeat scans without end, each costing a pass over every coefficient.
 constexpr int kMaxScans = 1000;
 
+// What libjpeg may take besides its coefficient planes: row buffers, tables, marker copies.
+constexpr std::uint64_t kLibraryRoom = std::uint64_t{64} << 20;
+
 using ErrorManager = JpegErrorManager;
 
 // Standard layout with cinfo first, so that libjpeg's pointer to it is a pointer to the reader.
@@ -285,7 +288,7 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (!buffer) return base::fail(buffer.error());
   // What libjpeg may take for its own planes: what was reserved for them, and room for its row
   // buffers and tables.
-  const std::uint64_t library = std::min<std::uint64_t>(planes + kUnclaimedBytes, LONG_MAX);
+  const std::uint64_t library = std::min<std::uint64_t>(planes + kLibraryRoom, LONG_MAX);
   r.cinfo.mem->max_memory_to_use = static_cast<long>(library);
   if (!start_phase(&r, out, denominator)) return base::fail(failure_of(r));
   if (r.cinfo.output_width != out_width || r.cinfo.output_height != out_height ||
