@@ -4,6 +4,7 @@
 #include <OpenEXR/ImfRgbaFile.h>
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
+#include <tiffio.h>
 
 #include <cmath>
 #include <string>
@@ -502,6 +503,46 @@ TEST(DecodeHeif, FailureCodesMapToTheirKinds) {
   EXPECT_EQ(detail::heif_decoder::heif_failure(
                 heif_error{heif_error_Invalid_input, heif_suberror_Unspecified, ""}),
             ImageError::damaged("HEIF data is unreadable"));
+}
+
+// Premultiplied (associated) alpha multiplies the stored values: it is undone before grey stored
+// with 0 as white, or CMYK ink, is turned into what a pixel buffer holds.
+TEST(DecodeTiff, PremultipliedValuesAreUndoneBeforeTheyAreTurned) {
+  base::testing::TempFolder dir;
+  struct Case {
+    std::uint16_t photometric;
+    std::uint16_t colours;
+    ColourModel model;
+  };
+  for (const Case& c : {Case{PHOTOMETRIC_MINISWHITE, 1, ColourModel::Gray},
+                        Case{PHOTOMETRIC_SEPARATED, 4, ColourModel::Cmyk}}) {
+    SCOPED_TRACE(c.photometric);
+    const auto path = dir / "premultiplied.tif";
+    {
+      TIFF* tif = TIFFOpen(path.c_str(), "w");
+      ASSERT_NE(tif, nullptr);
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 1);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.colours + 1);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      const std::uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
+      TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+      // Each stored colour 64 at alpha 128: 127.5 of 255 before premultiplication.
+      std::uint8_t px[5] = {64, 64, 64, 64, 64};
+      px[c.colours] = 128;
+      ASSERT_EQ(TIFFWriteScanline(tif, px, 0, 0), 1);
+      TIFFClose(tif);
+    }
+    auto decoded = decode_image(read_file(path), ImageFormat::Tiff, DecodeLimits{});
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    ASSERT_EQ(decoded->pixels.colour, c.model);
+    ASSERT_TRUE(decoded->pixels.has_alpha);
+    const auto s = decoded->pixels.samples.u8();
+    for (std::uint16_t k = 0; k < c.colours; ++k) EXPECT_EQ(s[k], 255 - 128) << k;
+    EXPECT_EQ(s[c.colours], 128);
+  }
 }
 
 }  // namespace
