@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/allocation_peak.h"
 #include "imageio/load_image.h"
-#include "imageio/tests/alloc_watch.h"
 #include "imageio/tests/jpeg_builder.h"
 #include "imageio/tests/picture_fixtures.h"
 #include "imageio/tests/tiff_builder.h"
@@ -45,19 +45,16 @@ struct Row {
 // Loads each row in full and bounded, and prints the table of times and peaks.
 void run_table(const char* family, const std::vector<Row>& rows) {
   std::printf("%s: %zu rows (time ms, peak heap MiB%s)\n", family, rows.size(),
-              testing::AllocWatch::measured() ? "" : " not measured without the sanitizer");
+              base::testing::counts_allocations ? "" : " not measured without the sanitizer");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     for (const std::optional<std::uint32_t> bound :
          {std::optional<std::uint32_t>{}, std::optional<std::uint32_t>{1024}}) {
       std::optional<base::Result<LoadedImage, ImageLoadError>> result;
-      std::uint64_t peak = 0;
       const Clock::time_point start = Clock::now();
-      {
-        const testing::AllocWatch watch;
+      const std::uint64_t peak = base::testing::peak_allocation([&] {
         result.emplace(load_image(row.bytes, row.extension, bound, testing::kNoProfiles));
-        peak = watch.peak();
-      }
+      });
       const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
       std::printf("  %-58s %-7s %8.2f %8.2f  %s\n", row.name.c_str(), bound ? "bounded" : "full",
                   seconds * 1e3, double(peak) / (1 << 20),

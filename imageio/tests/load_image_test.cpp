@@ -15,13 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "base/tests/allocation_peak.h"
 #include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/detail/codec.h"
 #include "imageio/detail/reduced_decode.h"
 #include "imageio/load_image.h"
 #include "imageio/samples.h"
-#include "imageio/tests/alloc_watch.h"
 #include "imageio/tests/jpeg_builder.h"
 #include "imageio/tests/picture_fixtures.h"
 
@@ -555,17 +555,13 @@ TEST(LoadBudget, TheWholeCostIsReservedBeforeTheFirstBuffer) {
   // The decode alone would fit; with the floats it does not, so nothing is allocated at all.
   const BudgetLimit limit(1'000'000);
   const Bytes png = budget_png();
-  std::uint64_t peak = 0;
   std::optional<base::Result<LoadedImage, ImageLoadError>> r;
-  {
-    const testing::AllocWatch watch;
-    r.emplace(load_image(png, "", std::nullopt, kNoProfiles));
-    peak = watch.peak();
-  }
+  const std::uint64_t peak = base::testing::peak_allocation(
+      [&] { r.emplace(load_image(png, "", std::nullopt, kNoProfiles)); });
   ASSERT_FALSE(*r);
   EXPECT_EQ((*r).error(), ImageLoadError::decode_failed(
                               ImageError::too_large("decoded pixels exceed the memory limit")));
-  if (testing::AllocWatch::measured()) {
+  if (base::testing::counts_allocations) {
     EXPECT_LT(peak, 100'000u);
   }
   EXPECT_EQ(detail::LoadBudget::shared().reserved(), 0u);
