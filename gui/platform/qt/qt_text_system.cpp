@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
@@ -136,6 +138,8 @@ std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
   option.setUseDesignMetrics(true);
   layout.setTextOption(option);
   layout.setFormats(formats(shaped->text, hl, font));
+  // Kept after endLayout: painting the line would otherwise shape it again every frame.
+  layout.setCacheEnabled(true);
   layout.beginLayout();
   QTextLine l = layout.createLine();
   if (l.isValid()) {
@@ -149,6 +153,15 @@ std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
   } else {
     QFontMetricsF fm(layout.font());
     shaped->metrics = {0, static_cast<Pixels>(fm.ascent()), static_cast<Pixels>(fm.descent())};
+  }
+  // Glyph boxes, not the line's: a glyph may reach beyond its advance or the ascent.
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      shaped->ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
   }
   lines_.put(std::move(k), shaped);
   return shaped;

@@ -44,6 +44,8 @@ class QtTextSystem final : public TextSystem {
     Utf16Text text;
     QTextLayout layout;
     LineMetrics metrics;
+    // The glyphs' bounding box, from the top left of the line.
+    QRectF ink;
   };
   std::shared_ptr<const ShapedLine> line(std::string_view text, const Font& font, Pixels size,
                                          std::span<const TextHighlight> highlights);
