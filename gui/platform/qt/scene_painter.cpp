@@ -276,12 +276,14 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
             auto shaped = text_.line(x.text, x.font, x.size, x.highlights);
             const bool marked = std::any_of(x.highlights.begin(), x.highlights.end(),
                                             [](const TextHighlight& h) { return h.background; });
-            if (TextSprite sprite; !marked && (sprite = text_sprite(x, shaped)).image) {
-              place(x, QRectF(sprite.rect),
-                    [&] { p.drawImage(sprite.rect.topLeft(), *sprite.image); });
-            } else {
-              place(x, extent(x, *shaped), [&] { draw(p, x, *shaped); });
+            if (!marked) {
+              if (TextSprite sprite = place_text_sprite(x, shaped); sprite.fits) {
+                place(x, QRectF(sprite.rect),
+                      [&] { p.drawImage(sprite.rect.topLeft(), text_sprite(sprite, x)); });
+                return;
+              }
             }
+            place(x, extent(x, *shaped), [&] { draw(p, x, *shaped); });
           } else {
             place(x, extent(x), [&] { draw(p, x); });
           }
@@ -506,36 +508,39 @@ QRectF ScenePainter::extent(const TextPrimitive& t, const QtTextSystem::ShapedLi
                 r.height() * scale_ + 2);
 }
 
-ScenePainter::TextSprite ScenePainter::text_sprite(
-    const TextPrimitive& t, const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) {
+ScenePainter::TextSprite ScenePainter::place_text_sprite(
+    const TextPrimitive& t, const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) const {
   const LineMetrics& m = shaped->metrics;
-  const double top = t.origin.y + (t.line_height - (m.ascent + m.descent)) / 2;
-  const double x = static_cast<double>(t.origin.x) * scale_, y = top * scale_;
-  const QPoint whole(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-  const double fx = x - whole.x(), fy = y - whole.y();
+  TextSprite out;
+  out.top = t.origin.y + (t.line_height - (m.ascent + m.descent)) / 2;
+  const double x = static_cast<double>(t.origin.x) * scale_, y = out.top * scale_;
+  out.whole = QPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+  out.key = TextKey{shaped, t.color, x - out.whole.x(), y - out.whole.y(), scale_};
   // The ink from `whole`, a pixel more on each side for antialiasing.
   const QRectF& ink = shaped->ink;
-  const QRect rel = QRectF(ink.left() * scale_ + fx, ink.top() * scale_ + fy, ink.width() * scale_,
-                           ink.height() * scale_)
-                        .toAlignedRect()
-                        .adjusted(-1, -1, 1, 1);
-  TextSprite out{rel.translated(whole), nullptr};
-  if (static_cast<std::size_t>(rel.width()) * rel.height() * 4 > sprite_max_bytes) return out;
-  TextKey key{shaped, t.color, fx, fy, scale_};
-  if ((out.image = text_sprites_.find(key))) return out;
-  QImage img(rel.size(), QImage::Format_ARGB32_Premultiplied);
+  out.image_rect =
+      QRectF(ink.left() * scale_ + out.key.fraction_x, ink.top() * scale_ + out.key.fraction_y,
+             ink.width() * scale_, ink.height() * scale_)
+          .toAlignedRect()
+          .adjusted(-1, -1, 1, 1);
+  out.rect = out.image_rect.translated(out.whole);
+  out.fits = static_cast<std::size_t>(out.rect.width()) * out.rect.height() * 4 <= sprite_max_bytes;
+  return out;
+}
+
+const QImage& ScenePainter::text_sprite(const TextSprite& sprite, const TextPrimitive& t) {
+  if (const QImage* hit = text_sprites_.find(sprite.key)) return *hit;
+  QImage img(sprite.image_rect.size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
     QPainter sp(&img);
     sp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     // Drawn where it would be drawn in the window, moved by whole pixels only.
-    sp.setWorldTransform(
-        QTransform(scale_, 0, 0, scale_, -(whole.x() + rel.left()), -(whole.y() + rel.top())));
+    sp.setWorldTransform(QTransform(scale_, 0, 0, scale_, -sprite.rect.left(), -sprite.rect.top()));
     sp.setPen(to_qcolor(t.color));
-    shaped->layout.draw(&sp, QPointF(t.origin.x, top));
+    sprite.key.line->layout.draw(&sp, QPointF(t.origin.x, sprite.top));
   }
-  out.image = &text_sprites_.insert(key, std::move(img));
-  return out;
+  return text_sprites_.insert(sprite.key, std::move(img));
 }
 
 QRectF ScenePainter::extent(const ImagePrimitive& i) const {

@@ -92,14 +92,6 @@ class ScenePainter {
   QRectF extent(const PathPrimitive& s) const;
   // A rounded quad drawn once into a small image, or null when it is too large to keep.
   const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
-  // A text line drawn once into an image placed at whole device pixels: the line's
-  // fraction of a pixel is part of the key, so the copy matches drawing it in place.
-  struct TextSprite {
-    QRect rect;           // device pixels the image covers
-    const QImage* image;  // null when too large to keep
-  };
-  TextSprite text_sprite(const TextPrimitive& t,
-                         const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped);
   const QImage& image(const RenderImage& image);
   // The image drawn into a box of `size` device pixels under `fit`, cached.
   const QImage& fitted(const RenderImage& image, QSize size, ObjectFit fit);
@@ -124,6 +116,19 @@ class ScenePainter {
     float scale;
     bool operator==(const TextKey&) const = default;
   };
+  // A text line drawn once into an image placed at whole device pixels: the line's
+  // fraction of a pixel is part of the key, so the copy matches drawing it in place.
+  struct TextSprite {
+    TextKey key;
+    double top = 0;     // of the glyphs, logical
+    QPoint whole;       // the line's origin, whole device pixels
+    QRect image_rect;   // the image, device pixels from `whole`
+    QRect rect;         // the image, device pixels
+    bool fits = false;  // small enough to keep
+  };
+  TextSprite place_text_sprite(const TextPrimitive& t,
+                               const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) const;
+  const QImage& text_sprite(const TextSprite& sprite, const TextPrimitive& t);
   struct KeyHash {
     std::size_t operator()(const QuadKey& k) const noexcept;
     std::size_t operator()(const TextKey& k) const noexcept;
