@@ -43,6 +43,8 @@ struct Line {
 
 }  // namespace
 
+// The steps are declared inline: each runs once per container, and the compiler folds them
+// back into compute_flex as it did when they were one function.
 class LayoutEngine::Flex {
  public:
   Flex(LayoutEngine& engine, std::uint32_t id, const Inputs& in, Size<OptPx> known,
@@ -137,7 +139,7 @@ LayoutEngine::Flex::Flex(LayoutEngine& engine, std::uint32_t id, const Inputs& i
 }
 
 // The in-flow children with their resolved margins, sizes and alignment.
-void LayoutEngine::Flex::collect_items() {
+inline void LayoutEngine::Flex::collect_items() {
   const std::uint32_t first = e_.nodes_[id_].first_child;
   const std::uint32_t count = e_.nodes_[id_].child_count;
   for (std::uint32_t i = 0; i < count; ++i) {
@@ -212,7 +214,7 @@ void LayoutEngine::Flex::ensure_min(Item& it) {
 }
 
 // Flex base sizes and hypothetical main sizes.
-void LayoutEngine::Flex::base_sizes() {
+inline void LayoutEngine::Flex::base_sizes() {
   for (Item& it : items_) {
     const NodeStyle& cs = e_.nodes_[it.node].style;
     OptPx basis;
@@ -238,7 +240,7 @@ void LayoutEngine::Flex::base_sizes() {
 }
 
 // Lines: one, unless the container wraps and a line fills up (row gaps between lines).
-void LayoutEngine::Flex::break_lines() {
+inline void LayoutEngine::Flex::break_lines() {
   const bool wraps = s_.wrap && !block_;
   has_wrap_limit_ = content_main_.has_value() || avail_main_.is_definite();
   wrap_limit_ = content_main_ ? *content_main_ : avail_main_.value;
@@ -267,7 +269,7 @@ void LayoutEngine::Flex::break_lines() {
 }
 
 // The main size the lines are resolved against.
-void LayoutEngine::Flex::line_main_size() {
+inline void LayoutEngine::Flex::line_main_size() {
   if (content_main_) {
     line_main_ = *content_main_;
   } else if (multi_line_) {
@@ -304,7 +306,7 @@ void LayoutEngine::Flex::line_main_size() {
 }
 
 // Resolve the flexible lengths of one line (the freeze loop).
-void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
+inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
   auto line_items = items_of(line);
   const Pixels gaps = line_gaps(line);
   if (block_) {
@@ -377,7 +379,7 @@ void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
 }
 
 // Cross sizes. Stretched items of several lines take their line's size, known only below.
-void LayoutEngine::Flex::cross_sizes() {
+inline void LayoutEngine::Flex::cross_sizes() {
   for (Item& it : items_) {
     OptPx c = multi_line_ ? (cross_of(it.size, row_) ? known_cross_for(it) : std::nullopt)
                           : known_cross_for(it);
@@ -432,7 +434,7 @@ void LayoutEngine::Flex::cross_sizes() {
 }
 
 // The container's border box.
-Size<> LayoutEngine::Flex::container_size() const {
+inline Size<> LayoutEngine::Flex::container_size() const {
   const Pixels pb_w = pb_size_.width, pb_h = pb_size_.height;
   Size<> size;
   Pixels used_main = line_gaps(lines_[0]);
@@ -455,7 +457,7 @@ Size<> LayoutEngine::Flex::container_size() const {
 
 // Main-axis placement: auto margins take the free space first, else justify-content; then
 // cross-axis placement within the line.
-void LayoutEngine::Flex::place_line(const Line& line, Pixels inner_main) {
+inline void LayoutEngine::Flex::place_line(const Line& line, Pixels inner_main) {
   auto line_items = items_of(line);
   Pixels used = line_gaps(line);
   for (const Item& it : line_items) used += it.target + main_margins(it);
@@ -531,7 +533,7 @@ void LayoutEngine::Flex::place_line(const Line& line, Pixels inner_main) {
 
 // Places the lines and items in a container of `size`, lays each item out at its final size,
 // then the absolute children.
-void LayoutEngine::Flex::perform(Size<> size) {
+inline void LayoutEngine::Flex::perform(Size<> size) {
   const Pixels inner_main = main_of(size, row_) - main_of(pb_size_, row_);
   const Pixels inner_cross = cross_of(size, row_) - cross_of(pb_size_, row_);
   if (!multi_line_) lines_[0].cross = inner_cross;
