@@ -20,7 +20,8 @@ void LayoutEngine::clear() {
 }
 
 std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
-  Node n;
+  // Filled in place: a node is large, and a frame adds thousands.
+  Node& n = nodes_.emplace_back();
   NodeStyle& ns = n.style;
   ns.display = s.display;
   ns.position = s.position;
@@ -50,7 +51,6 @@ std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
   ns.gap = size(s.gap);
   ns.aspect_ratio = s.aspect_ratio;
   ns.overflow = s.overflow;
-  nodes_.push_back(n);
   return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 

@@ -80,14 +80,17 @@ class LayoutEngine::Flex {
 
   LayoutEngine& e_;
   const std::uint32_t id_;
-  const Inputs& in_;
   const Size<OptPx> known_;
   const Edges<Pixels> pb_;
-  // Copied: computing children may not move nodes_, but keep the code honest.
-  const NodeStyle s_;
+  // What the later steps read of the container's style, copied: a measure callback may lay
+  // out more nodes, which moves nodes_.
+  const bool wrap_;
+  const Align align_items_;
+  const Justify justify_;
   const bool block_;
   const bool row_;
   const Size<Pixels> pb_size_;
+  Length cross_gap_length_;
   Size<OptPx> mn_, mx_;
   Size<OptPx> content_;
   Size<AvailableSpace> avail_;
@@ -111,25 +114,26 @@ LayoutEngine::Flex::Flex(LayoutEngine& engine, std::uint32_t id, const Inputs& i
                          Size<OptPx> known, Edges<Pixels> pb)
     : e_(engine),
       id_(id),
-      in_(in),
       known_(known),
       pb_(pb),
-      s_(engine.nodes_[id].style),
-      block_(s_.display == Display::Block),
-      row_(!block_ && s_.direction == FlexDirection::Row),
+      wrap_(engine.nodes_[id].style.wrap),
+      align_items_(engine.nodes_[id].style.align_items),
+      justify_(engine.nodes_[id].style.justify),
+      block_(engine.nodes_[id].style.display == Display::Block),
+      row_(!block_ && engine.nodes_[id].style.direction == FlexDirection::Row),
       pb_size_{pb.left + pb.right, pb.top + pb.bottom} {
+  const NodeStyle& s = engine.nodes_[id].style;
   const Pixels pb_w = pb_size_.width, pb_h = pb_size_.height;
-  mn_ = {resolve(s_.min_size.width, in.parent.width),
-         resolve(s_.min_size.height, in.parent.height)};
-  mx_ = {resolve(s_.max_size.width, in.parent.width),
-         resolve(s_.max_size.height, in.parent.height)};
+  mn_ = {resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
+  mx_ = {resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
   if (known.width) content_.width = *known.width - pb_w;
   if (known.height) content_.height = *known.height - pb_h;
   avail_ = {content_.width ? AvailableSpace::definite(*content_.width)
                            : shrink_by(in.available.width, pb_w),
             content_.height ? AvailableSpace::definite(*content_.height)
                             : shrink_by(in.available.height, pb_h)};
-  main_gap_ = resolve_or_zero(row_ ? s_.gap.width : s_.gap.height, main_of(content_, row_));
+  main_gap_ = resolve_or_zero(row_ ? s.gap.width : s.gap.height, main_of(content_, row_));
+  cross_gap_length_ = row_ ? s.gap.height : s.gap.width;
   if (block_) main_gap_ = 0;
   content_main_ = main_of(content_, row_);
   content_cross_ = cross_of(content_, row_);
@@ -161,7 +165,7 @@ inline void LayoutEngine::Flex::collect_items() {
       if (it.size.width && !it.size.height) it.size.height = *it.size.width / *cs.aspect_ratio;
       if (it.size.height && !it.size.width) it.size.width = *it.size.height * *cs.aspect_ratio;
     }
-    it.align = block_ ? Align::Stretch : cs.align_self.value_or(s_.align_items);
+    it.align = block_ ? Align::Stretch : cs.align_self.value_or(align_items_);
     bool cross_auto_margin = row_ ? (it.margin_auto.top || it.margin_auto.bottom)
                                   : (it.margin_auto.left || it.margin_auto.right);
     it.stretch = it.align == Align::Stretch && !cross_auto_margin && !cross_of(it.size, row_);
@@ -241,7 +245,7 @@ inline void LayoutEngine::Flex::base_sizes() {
 
 // Lines: one, unless the container wraps and a line fills up (row gaps between lines).
 inline void LayoutEngine::Flex::break_lines() {
-  const bool wraps = s_.wrap && !block_;
+  const bool wraps = wrap_ && !block_;
   has_wrap_limit_ = content_main_.has_value() || avail_main_.is_definite();
   wrap_limit_ = content_main_ ? *content_main_ : avail_main_.value;
   if (wraps && !items_.empty() && (has_wrap_limit_ || min_content_mode_)) {
@@ -263,9 +267,7 @@ inline void LayoutEngine::Flex::break_lines() {
     lines_.push_back({0, items_.size()});
   }
   multi_line_ = lines_.size() > 1;
-  cross_gap_ = multi_line_
-                   ? resolve_or_zero(row_ ? s_.gap.height : s_.gap.width, cross_of(content_, row_))
-                   : 0;
+  cross_gap_ = multi_line_ ? resolve_or_zero(cross_gap_length_, cross_of(content_, row_)) : 0;
 }
 
 // The main size the lines are resolved against.
@@ -470,7 +472,7 @@ inline void LayoutEngine::Flex::place_line(const Line& line, Pixels inner_main) 
   if (auto_margins > 0) {
     auto_share = std::max(0.0f, free) / static_cast<Pixels>(auto_margins);
   } else if (n > 0) {
-    switch (s_.justify) {
+    switch (justify_) {
       case Justify::Start:
         break;
       case Justify::End:
