@@ -146,6 +146,7 @@ LayoutEngine::Flex::Flex(LayoutEngine& engine, std::uint32_t id, const Inputs& i
 inline void LayoutEngine::Flex::collect_items() {
   const std::uint32_t first = e_.nodes_[id_].first_child;
   const std::uint32_t count = e_.nodes_[id_].child_count;
+  items_.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t c = e_.children_[first + i];
     const NodeStyle& cs = e_.nodes_[c].style;

@@ -330,6 +330,7 @@ class Window final : public PlatformWindowHandler {
       return GlobalElementIdHash{}(k.id) ^ (k.type.hash_code() * 0x9e3779b97f4a7c15ull);
     }
   };
+  using StateMap = std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash>;
   struct DispatchNode {
     std::uint32_t parent = UINT32_MAX;
     std::optional<FocusId> focus;
@@ -341,7 +342,7 @@ class Window final : public PlatformWindowHandler {
     WeakFocusHandle handle;
   };
   struct Frame {
-    std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash> element_states;
+    StateMap element_states;
     std::vector<Hitbox> hitboxes;
     std::vector<MouseListener> mouse_listeners;
     std::vector<CursorRequest> cursors;
@@ -479,16 +480,24 @@ template <class S, class F>
 auto Window::with_element_state(const GlobalElementId& id, F&& f) {
   StateKey key{id, typeid(S)};
   std::optional<S> previous;
+  // The entry moves from frame to frame with its key and box, so that state kept across
+  // frames allocates nothing once it exists.
+  StateMap::node_type entry;
   auto take = [&](Frame& frame) {
     auto it = frame.element_states.find(key);
     if (it == frame.element_states.end()) return false;
-    previous.emplace(std::move(static_cast<detail::Box<S>&>(*it->second).value));
-    frame.element_states.erase(it);
+    entry = frame.element_states.extract(it);
+    previous.emplace(std::move(static_cast<detail::Box<S>&>(*entry.mapped()).value));
     return true;
   };
   if (!take(next_)) take(rendered_);
   auto [result, state] = f(std::move(previous), *this);
-  next_.element_states[std::move(key)] = std::make_unique<detail::Box<S>>(std::move(state));
+  if (entry) {
+    static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);
+    next_.element_states.insert(std::move(entry));
+  } else {
+    next_.element_states[std::move(key)] = std::make_unique<detail::Box<S>>(std::move(state));
+  }
   return result;
 }
 
