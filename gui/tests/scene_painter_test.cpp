@@ -127,6 +127,41 @@ TEST(ScenePainter, CachedRouteMatchesPlainRoute) {
   }
 }
 
+// The cached route leaves the frame uncleared when the first box covers all of it opaquely;
+// a page that does less must not let the last frame show through.
+TEST(ScenePainter, AFrameKeepsNothingOfTheLastOne) {
+  struct Case {
+    const char* name;
+    gui::Div page;
+  };
+  Case cases[] = {
+      {"opaque", div().size_full().bg(gui::rgb(0xffffff))},
+      {"translucent", div().size_full().bg(gui::rgba(0xffffff80))},
+      {"rounded", div().size_full().bg(gui::rgb(0xffffff)).rounded(px(12))},
+      {"bare", div().size_full()},
+      {"smaller", div().w(px(300)).h(px(200)).bg(gui::rgb(0xffffff))},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::TestAppContext cx;
+    auto last = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });
+    auto now =
+        open_tree(cx, {320, 200}, [page = std::move(c.page)](gui::Window&, gui::App&) mutable {
+          return gui::AnyElement(
+              std::move(page).child(placed(20, 20, 40, 40).bg(gui::rgb(0x2050c0))));
+        });
+    auto& text = dynamic_cast<gui::qt::QtTextSystem&>(now.window().text_system());
+    QImage fresh(320, 200, QImage::Format_ARGB32_Premultiplied);
+    QImage reused(320, 200, QImage::Format_ARGB32_Premultiplied);
+    gui::qt::ScenePainter plain_painter(text, gui::qt::PaintRoute::Plain);
+    gui::qt::ScenePainter cached_painter(text, gui::qt::PaintRoute::Cached);
+    plain_painter.paint(now.scene(), fresh, 1, nullptr);
+    cached_painter.paint(last.scene(), reused, 1, nullptr);
+    cached_painter.paint(now.scene(), reused, 1, nullptr);
+    EXPECT_EQ(compare(fresh, reused).max, 0);
+  }
+}
+
 TEST(ScenePainter, OverflowIsClippedOnlyInsideTheClippingParent) {
   gui::TestAppContext cx;
   auto w = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });

@@ -375,6 +375,7 @@ const QImage* ScenePainter::quad_sprite(const PaintQuad& q, QSize size,
   QuadKey key{size.width(),    size.height(),  radii, q.background,
               q.border_widths, q.border_color, scale_};
   if (const QImage* hit = quad_sprites_.find(key)) return hit;
+  quad_sprites_.make_room(static_cast<std::size_t>(size.width()) * size.height() * 4);
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {
@@ -530,6 +531,8 @@ ScenePainter::TextSprite ScenePainter::place_text_sprite(
 
 const QImage& ScenePainter::text_sprite(const TextSprite& sprite, const TextPrimitive& t) {
   if (const QImage* hit = text_sprites_.find(sprite.key)) return *hit;
+  text_sprites_.make_room(static_cast<std::size_t>(sprite.image_rect.width()) *
+                          sprite.image_rect.height() * 4);
   QImage img(sprite.image_rect.size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
   {

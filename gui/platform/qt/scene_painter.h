@@ -34,14 +34,19 @@ class SpriteCache {
     order_.splice(order_.begin(), order_, it->second.order);
     return &it->second.image;
   }
-  const QImage& insert(const Key& key, QImage image) {
-    const auto bytes = static_cast<std::size_t>(image.sizeInBytes());
+  // Drops the least recently used images until `bytes` more fit. Called before drawing a new
+  // image, so that its memory is most likely what the dropped ones just gave back.
+  void make_room(std::size_t bytes) {
     while (!order_.empty() && bytes_ + bytes > budget_) {
       auto last = map_.find(order_.back());
       bytes_ -= static_cast<std::size_t>(last->second.image.sizeInBytes());
       map_.erase(last);
       order_.pop_back();
     }
+  }
+  const QImage& insert(const Key& key, QImage image) {
+    const auto bytes = static_cast<std::size_t>(image.sizeInBytes());
+    make_room(bytes);
     order_.push_front(key);
     bytes_ += bytes;
     Entry& e = map_[key];
