@@ -127,6 +127,30 @@ TEST(ScenePainter, CachedRouteMatchesPlainRoute) {
   }
 }
 
+// A frame draws only so many new images; the lines past them are drawn in place, and get
+// their images in the frames after.
+TEST(ScenePainter, LinesPastAFramesShareOfNewImagesAreDrawnInPlace) {
+  gui::TestAppContext cx;
+  auto w = open_tree(cx, {640, 400}, [](gui::Window&, gui::App&) {
+    auto page = div().size_full().flex().flex_wrap().bg(gui::rgb(0xffffff)).text_size(px(9));
+    for (int i = 0; i < 800; ++i) {
+      page = std::move(page).child(div().w(px(25)).h(px(12)).child(std::to_string(i)));
+    }
+    return gui::AnyElement(std::move(page));
+  });
+  auto& text = dynamic_cast<gui::qt::QtTextSystem&>(w.window().text_system());
+  QImage plain(640, 400, QImage::Format_ARGB32_Premultiplied);
+  QImage cached(640, 400, QImage::Format_ARGB32_Premultiplied);
+  gui::qt::ScenePainter plain_painter(text, gui::qt::PaintRoute::Plain);
+  gui::qt::ScenePainter cached_painter(text, gui::qt::PaintRoute::Cached);
+  plain_painter.paint(w.scene(), plain, 1, nullptr);
+  for (int frame = 0; frame < 3; ++frame) {
+    SCOPED_TRACE(frame);
+    cached_painter.paint(w.scene(), cached, 1, nullptr);
+    EXPECT_LE(compare(plain, cached).max, 1);
+  }
+}
+
 // The cached route leaves the frame uncleared when the first box covers all of it opaquely;
 // a page that does less must not let the last frame show through.
 TEST(ScenePainter, AFrameKeepsNothingOfTheLastOne) {

@@ -18,10 +18,14 @@ namespace gui::qt {
 namespace {
 
 constexpr std::size_t cache_limit = 256;
-// Drawn quads are kept up to this size each (a 128 x 128 device-pixel tile), and this much
-// in all: a grid of thumbnails repeats a few shapes hundreds of times.
+// Drawn quads and text lines are kept up to this size each (a 128 x 128 device-pixel tile),
+// and this much in all: a grid of thumbnails repeats a few shapes hundreds of times.
 constexpr std::size_t sprite_max_bytes = 128 * 128 * 4;
 constexpr std::size_t sprite_cache_bytes = 8u << 20;
+constexpr std::size_t sprite_cache_entries = 2048;
+// New images a frame may draw; past it, primitives are drawn in place. A frame with more
+// distinct lines than the caches hold would otherwise draw every one twice, every frame.
+constexpr int sprites_per_frame = 512;
 
 QColor to_qcolor(const Hsla& c) {
   Rgba r = c.to_rgba();
@@ -216,6 +220,7 @@ bool covers_target(const Scene& scene, const QRect& target, float scale) {
 void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
                          const AssetSource* assets) {
   scale_ = scale;
+  sprites_left_ = sprites_per_frame;
   assets_ = assets;
   target_rect_ = target.rect();
   if (route_ == PaintRoute::Plain || !covers_target(scene, target_rect_, scale_)) {
@@ -278,8 +283,13 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
                                             [](const TextHighlight& h) { return h.background; });
             if (!marked) {
               if (TextSprite sprite = place_text_sprite(x, shaped); sprite.fits) {
-                place(x, QRectF(sprite.rect),
-                      [&] { p.drawImage(sprite.rect.topLeft(), text_sprite(sprite, x)); });
+                place(x, QRectF(sprite.rect), [&] {
+                  if (const QImage* image = text_sprite(sprite, x)) {
+                    p.drawImage(sprite.rect.topLeft(), *image);
+                  } else {
+                    draw(p, x, *shaped);
+                  }
+                });
                 return;
               }
             }
@@ -350,8 +360,8 @@ struct HashMix {
 ScenePainter::ScenePainter(QtTextSystem& text, PaintRoute route)
     : text_(text),
       route_(route),
-      quad_sprites_(sprite_cache_bytes),
-      text_sprites_(sprite_cache_bytes) {}
+      quad_sprites_(sprite_cache_bytes, sprite_cache_entries),
+      text_sprites_(sprite_cache_bytes, sprite_cache_entries) {}
 
 std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
   HashMix m;
@@ -375,6 +385,8 @@ const QImage* ScenePainter::quad_sprite(const PaintQuad& q, QSize size,
   QuadKey key{size.width(),    size.height(),  radii, q.background,
               q.border_widths, q.border_color, scale_};
   if (const QImage* hit = quad_sprites_.find(key)) return hit;
+  if (sprites_left_ <= 0) return nullptr;
+  --sprites_left_;
   quad_sprites_.make_room(static_cast<std::size_t>(size.width()) * size.height() * 4);
   QImage img(size, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::transparent);
@@ -529,8 +541,10 @@ ScenePainter::TextSprite ScenePainter::place_text_sprite(
   return out;
 }
 
-const QImage& ScenePainter::text_sprite(const TextSprite& sprite, const TextPrimitive& t) {
-  if (const QImage* hit = text_sprites_.find(sprite.key)) return *hit;
+const QImage* ScenePainter::text_sprite(const TextSprite& sprite, const TextPrimitive& t) {
+  if (const QImage* hit = text_sprites_.find(sprite.key)) return hit;
+  if (sprites_left_ <= 0) return nullptr;
+  --sprites_left_;
   text_sprites_.make_room(static_cast<std::size_t>(sprite.image_rect.width()) *
                           sprite.image_rect.height() * 4);
   QImage img(sprite.image_rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -543,7 +557,7 @@ const QImage& ScenePainter::text_sprite(const TextSprite& sprite, const TextPrim
     sp.setPen(to_qcolor(t.color));
     sprite.key.line->layout.draw(&sp, QPointF(t.origin.x, sprite.top));
   }
-  return text_sprites_.insert(sprite.key, std::move(img));
+  return &text_sprites_.insert(sprite.key, std::move(img));
 }
 
 QRectF ScenePainter::extent(const ImagePrimitive& i) const {

@@ -23,11 +23,13 @@ class AssetSource;
 
 namespace gui::qt {
 
-// Images drawn once and copied after, by key; the least recently used go past a byte budget.
+// Images drawn once and copied after, by key; the least recently used go past a byte budget
+// or a number of entries (a key may hold more than its image, such as a shaped line).
 template <class Key, class Hash>
 class SpriteCache {
  public:
-  explicit SpriteCache(std::size_t budget) : budget_(budget) {}
+  SpriteCache(std::size_t budget, std::size_t max_entries)
+      : budget_(budget), max_entries_(max_entries) {}
   const QImage* find(const Key& key) {
     auto it = map_.find(key);
     if (it == map_.end()) return nullptr;
@@ -37,7 +39,7 @@ class SpriteCache {
   // Drops the least recently used images until `bytes` more fit. Called before drawing a new
   // image, so that its memory is most likely what the dropped ones just gave back.
   void make_room(std::size_t bytes) {
-    while (!order_.empty() && bytes_ + bytes > budget_) {
+    while (!order_.empty() && (bytes_ + bytes > budget_ || order_.size() >= max_entries_)) {
       auto last = map_.find(order_.back());
       bytes_ -= static_cast<std::size_t>(last->second.image.sizeInBytes());
       map_.erase(last);
@@ -61,6 +63,7 @@ class SpriteCache {
     typename std::list<Key>::iterator order;
   };
   std::size_t budget_;
+  std::size_t max_entries_;
   std::size_t bytes_ = 0;
   std::unordered_map<Key, Entry, Hash> map_;
   std::list<Key> order_;  // most recent first
@@ -95,7 +98,8 @@ class ScenePainter {
   QRectF extent(const ImagePrimitive& i) const;
   QRectF extent(const SvgPrimitive& s) const;
   QRectF extent(const PathPrimitive& s) const;
-  // A rounded quad drawn once into a small image, or null when it is too large to keep.
+  // A rounded quad drawn once into a small image, or null when it is too large to keep or
+  // this frame drew its share of new ones.
   const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
   const QImage& image(const RenderImage& image);
   // The image drawn into a box of `size` device pixels under `fit`, cached.
@@ -133,7 +137,8 @@ class ScenePainter {
   };
   TextSprite place_text_sprite(const TextPrimitive& t,
                                const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) const;
-  const QImage& text_sprite(const TextSprite& sprite, const TextPrimitive& t);
+  // The image, or null when this frame drew its share of new ones.
+  const QImage* text_sprite(const TextSprite& sprite, const TextPrimitive& t);
   struct KeyHash {
     std::size_t operator()(const QuadKey& k) const noexcept;
     std::size_t operator()(const TextKey& k) const noexcept;
@@ -142,6 +147,7 @@ class ScenePainter {
   QtTextSystem& text_;
   PaintRoute route_;
   float scale_ = 1;
+  int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
   QRect target_rect_;
   std::unordered_map<std::uint64_t, QImage> images_;
