@@ -99,23 +99,32 @@ Diff compare(const QImage& a, const QImage& b) {
   return d;
 }
 
+// Both routes, over the text system of the window whose scene they paint.
+struct Routes {
+  explicit Routes(gui::Window& window)
+      : text(dynamic_cast<gui::qt::QtTextSystem&>(window.text_system())) {}
+  gui::qt::QtTextSystem& text;
+  gui::qt::ScenePainter plain{text, gui::qt::PaintRoute::Plain};
+  gui::qt::ScenePainter cached{text, gui::qt::PaintRoute::Cached};
+};
+
+QImage frame(QSize size) {
+  return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
 TEST(ScenePainter, CachedRouteMatchesPlainRoute) {
   for (float scale : {1.0f, 1.5f}) {
     SCOPED_TRACE(scale);
     gui::TestAppContext cx;
     auto w = open_tree(
         cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); }, scale);
-    auto& text = dynamic_cast<gui::qt::QtTextSystem&>(w.window().text_system());
+    Routes routes(w.window());
     const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
-    QImage plain(device, QImage::Format_ARGB32_Premultiplied);
-    QImage cached(device, QImage::Format_ARGB32_Premultiplied);
-    QImage again(device, QImage::Format_ARGB32_Premultiplied);
-    gui::qt::ScenePainter plain_painter(text, gui::qt::PaintRoute::Plain);
-    gui::qt::ScenePainter cached_painter(text, gui::qt::PaintRoute::Cached);
-    plain_painter.paint(w.scene(), plain, scale, nullptr);
-    cached_painter.paint(w.scene(), cached, scale, nullptr);
+    QImage plain = frame(device), cached = frame(device), again = frame(device);
+    routes.plain.paint(w.scene(), plain, scale, nullptr);
+    routes.cached.paint(w.scene(), cached, scale, nullptr);
     // The second frame copies what the first drew.
-    cached_painter.paint(w.scene(), again, scale, nullptr);
+    routes.cached.paint(w.scene(), again, scale, nullptr);
 
     // Copies blend a drawn shape over the frame instead of its parts one by one: rounding may
     // move an edge pixel by one level, never more.
@@ -138,15 +147,12 @@ TEST(ScenePainter, LinesPastAFramesShareOfNewImagesAreDrawnInPlace) {
     }
     return gui::AnyElement(std::move(page));
   });
-  auto& text = dynamic_cast<gui::qt::QtTextSystem&>(w.window().text_system());
-  QImage plain(640, 400, QImage::Format_ARGB32_Premultiplied);
-  QImage cached(640, 400, QImage::Format_ARGB32_Premultiplied);
-  gui::qt::ScenePainter plain_painter(text, gui::qt::PaintRoute::Plain);
-  gui::qt::ScenePainter cached_painter(text, gui::qt::PaintRoute::Cached);
-  plain_painter.paint(w.scene(), plain, 1, nullptr);
-  for (int frame = 0; frame < 3; ++frame) {
-    SCOPED_TRACE(frame);
-    cached_painter.paint(w.scene(), cached, 1, nullptr);
+  Routes routes(w.window());
+  QImage plain = frame({640, 400}), cached = frame({640, 400});
+  routes.plain.paint(w.scene(), plain, 1, nullptr);
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    routes.cached.paint(w.scene(), cached, 1, nullptr);
     EXPECT_LE(compare(plain, cached).max, 1);
   }
 }
@@ -156,32 +162,27 @@ TEST(ScenePainter, LinesPastAFramesShareOfNewImagesAreDrawnInPlace) {
 TEST(ScenePainter, AFrameKeepsNothingOfTheLastOne) {
   struct Case {
     const char* name;
-    gui::Div page;
+    gui::Div (*page)();
   };
-  Case cases[] = {
-      {"opaque", div().size_full().bg(gui::rgb(0xffffff))},
-      {"translucent", div().size_full().bg(gui::rgba(0xffffff80))},
-      {"rounded", div().size_full().bg(gui::rgb(0xffffff)).rounded(px(12))},
-      {"bare", div().size_full()},
-      {"smaller", div().w(px(300)).h(px(200)).bg(gui::rgb(0xffffff))},
+  const Case cases[] = {
+      {"opaque", [] { return div().size_full().bg(gui::rgb(0xffffff)); }},
+      {"translucent", [] { return div().size_full().bg(gui::rgba(0xffffff80)); }},
+      {"rounded", [] { return div().size_full().bg(gui::rgb(0xffffff)).rounded(px(12)); }},
+      {"bare", [] { return div().size_full(); }},
+      {"smaller", [] { return div().w(px(300)).h(px(200)).bg(gui::rgb(0xffffff)); }},
   };
-  for (Case& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gui::TestAppContext cx;
     auto last = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });
-    auto now =
-        open_tree(cx, {320, 200}, [page = std::move(c.page)](gui::Window&, gui::App&) mutable {
-          return gui::AnyElement(
-              std::move(page).child(placed(20, 20, 40, 40).bg(gui::rgb(0x2050c0))));
-        });
-    auto& text = dynamic_cast<gui::qt::QtTextSystem&>(now.window().text_system());
-    QImage fresh(320, 200, QImage::Format_ARGB32_Premultiplied);
-    QImage reused(320, 200, QImage::Format_ARGB32_Premultiplied);
-    gui::qt::ScenePainter plain_painter(text, gui::qt::PaintRoute::Plain);
-    gui::qt::ScenePainter cached_painter(text, gui::qt::PaintRoute::Cached);
-    plain_painter.paint(now.scene(), fresh, 1, nullptr);
-    cached_painter.paint(last.scene(), reused, 1, nullptr);
-    cached_painter.paint(now.scene(), reused, 1, nullptr);
+    auto now = open_tree(cx, {320, 200}, [&c](gui::Window&, gui::App&) {
+      return gui::AnyElement(c.page().child(placed(20, 20, 40, 40).bg(gui::rgb(0x2050c0))));
+    });
+    Routes routes(now.window());
+    QImage fresh = frame({320, 200}), reused = frame({320, 200});
+    routes.plain.paint(now.scene(), fresh, 1, nullptr);
+    routes.cached.paint(last.scene(), reused, 1, nullptr);
+    routes.cached.paint(now.scene(), reused, 1, nullptr);
     EXPECT_EQ(compare(fresh, reused).max, 0);
   }
 }
