@@ -1,5 +1,6 @@
 // The photo inserts: one photo, and the import's batch write.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,24 +66,22 @@ base::Result<std::int64_t, CatalogError> insert_photo_row(
 }
 
 // The folder row of each photo's parent folder ("/" for a path without one), each made by
-// itself when missing. Imports fill a few folders with many photos, so the last one found is
-// tried first.
+// itself when missing. A batch spans few folders, so each is looked up once.
 base::Result<std::vector<std::int64_t>, CatalogError> photo_folders(
     Catalog& catalog, std::span<const NewPhoto> photos) {
   std::vector<std::int64_t> folders;
   folders.reserve(photos.size());
-  std::filesystem::path last_parent;
+  std::map<std::string, std::int64_t, std::less<>> known;  // by the path's text
   for (const NewPhoto& photo : photos) {
     std::filesystem::path parent = photo.path.parent_path();
     if (parent.empty()) parent = "/";
-    if (folders.empty() || parent != last_parent) {
+    auto found = known.find(parent.native());
+    if (found == known.end()) {
       auto folder = ensure_folder(catalog, parent);
       if (!folder) return base::fail(std::move(folder.error()));
-      last_parent = std::move(parent);
-      folders.push_back(*folder);
-    } else {
-      folders.push_back(folders.back());
+      found = known.emplace(parent.native(), *folder).first;
     }
+    folders.push_back(found->second);
   }
   return folders;
 }

@@ -1,6 +1,6 @@
-// The catalogue at library size, 10,000 and 100,000 photos with 10 keywords each (500
-// keywords, 50 folders, rows of about 2 KB, most of it the settings text): each list query
-// beside the plain statement that defines its rows and beside the cheapest statement that
+// The catalogue at library size, 10,000 and 100,000 photos with 10 keywords each (the shared
+// fill: 500 keywords, 50 folders, rows of about 2 KB, most of it the settings text): each list
+// query beside the plain statement that defines its rows and beside the cheapest statement that
 // reads the same data; opening beside its quick_check; the import write beside the sqlite3
 // command-line tool inserting the same rows from one prepared script; the search index build
 // beside one INSERT ... SELECT of the same texts. Run with --benchmark_repetitions and
@@ -11,11 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -26,6 +23,7 @@
 
 #include <fmt/format.h>
 
+#include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
 #include "catalog/collections.h"
 #include "catalog/lists.h"
@@ -43,138 +41,54 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-constexpr int keywords_each = 10;
-constexpr int keyword_count = 500;
-constexpr int folder_count = 50;
-constexpr int batch_size = 500;
-
-constexpr std::array<const char*, 40> subjects = {
-    "beach", "sunset", "mountain", "forest", "city",   "street", "portrait", "family",
-    "dog",   "cat",    "bird",     "flower", "tree",   "river",  "lake",     "sea",
-    "snow",  "rain",   "night",    "bridge", "church", "market", "food",     "car",
-    "train", "boat",   "harbour",  "garden", "park",   "museum", "concert",  "wedding",
-    "party", "school", "office",   "island", "desert", "valley", "castle",   "sun"};
-constexpr std::array<const char*, 8> cameras = {"Canon EOS R5",  "Nikon Z 6II",    "Sony ILCE-7M3",
-                                                "FUJIFILM X-T4", "Canon EOS 5D",   "OLYMPUS E-M1",
-                                                "Panasonic S5",  "Apple iPhone 13"};
-constexpr std::array<const char*, 6> lenses = {"RF24-105mm F4 L", "NIKKOR Z 50mm f/1.8 S",
-                                               "FE 85mm F1.8",    "XF16-80mmF4 R OIS WR",
-                                               "EF50mm f/1.4",    ""};
-
-// 2024-03-05; capture times spread over the fifteen years before it.
-constexpr std::int64_t clock_seconds = 1'709'647'629;
-constexpr std::int64_t fifteen_years = 15LL * 365 * 86'400;
-
-fs::path temp_root() {
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp && *tmp ? fs::path(tmp) : fs::path("/tmp");
+// The shared fill's 500 keywords and 50 folders, ten keywords a photo; no albums, so that the
+// insert is an import's write alone.
+fill::FillSpec spec_of(int count) {
+  return {.photos = count, .albums = 0, .smart_albums = 0};
 }
-
-fs::path make_temp_folder() {
-  std::string pattern = (temp_root() / "zv-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
-struct TempLibrary {
-  fs::path folder = make_temp_folder();
-  bool keep = false;
-  ~TempLibrary() {
-    std::error_code ec;
-    if (!keep) fs::remove_all(folder, ec);
-  }
-};
 
 CatalogOptions fixed_clock() {
-  CatalogOptions options;
-  options.clock = [] {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(clock_seconds));
-  };
-  return options;
-}
-
-std::string keyword_name(int k) {
-  const char* s = subjects[static_cast<std::size_t>(k) % subjects.size()];
-  const int variant = k / static_cast<int>(subjects.size());
-  return variant == 0 ? std::string(s) : fmt::format("{} {}", s, variant);
-}
-
-// The whole library, the same for every size and every build.
-std::vector<NewPhoto> make_photos(int count) {
-  std::mt19937 random(7);
-  std::uniform_int_distribution<int> subject(0, static_cast<int>(subjects.size()) - 1);
-  std::uniform_int_distribution<int> keyword(0, keyword_count - 1);
-  std::uniform_int_distribution<int> percent(0, 99);
-  std::uniform_int_distribution<std::int64_t> age(0, fifteen_years);
-  std::vector<NewPhoto> photos(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    NewPhoto& p = photos[static_cast<std::size_t>(i)];
-    const int folder = i * folder_count / count;
-    p.path = fmt::format("/pictures/{}/event-{:02}/IMG_{:06}.jpg", 2009 + folder % 15, folder, i);
-    p.size = 4'000'000 + i;
-    p.modified = 1'600'000'000 + i;
-    p.hash = fmt::format("{:016x}", static_cast<std::uint64_t>(i) * 0x9e3779b97f4a7c15ULL);
-    p.width = 6000;
-    p.height = 4000;
-    p.format = "jpeg";
-    p.capture.taken = format_local_timestamp(
-        std::chrono::system_clock::time_point(std::chrono::seconds(clock_seconds - age(random))));
-    p.capture.camera = cameras[static_cast<std::size_t>(i) % cameras.size()];
-    p.capture.lens = lenses[static_cast<std::size_t>(i / 3) % lenses.size()];
-    p.capture.shutter = "1/250";
-    p.capture.iso = 400;
-    p.capture.aperture = 2.8;
-    p.capture.focal = 50.0;
-    p.batch = 1 + i / batch_size;
-    p.rating = static_cast<std::uint8_t>(percent(random) % 6);
-    p.flag = static_cast<Flag>(percent(random) % 3);
-    p.label = static_cast<ColorLabel>(percent(random) % 6);
-    if (percent(random) < 20) {
-      p.title = fmt::format("{} at the {}", subjects[static_cast<std::size_t>(subject(random))],
-                            subjects[static_cast<std::size_t>(subject(random))]);
-    }
-    if (percent(random) < 10) {
-      p.caption = fmt::format("A day with the {} near the {}",
-                              subjects[static_cast<std::size_t>(subject(random))],
-                              subjects[static_cast<std::size_t>(subject(random))]);
-    }
-    while (p.keywords.size() < static_cast<std::size_t>(keywords_each)) {
-      std::string name = keyword_name(keyword(random));
-      if (std::find(p.keywords.begin(), p.keywords.end(), name) == p.keywords.end()) {
-        p.keywords.push_back(std::move(name));
-      }
-    }
-    if (percent(random) < 25) {
-      p.settings.exposure = 0.1f * static_cast<float>(percent(random) % 20);
-      p.settings.contrast = static_cast<float>(percent(random) % 40);
-    }
-  }
-  return photos;
+  return fill::fixed_clock_options();
 }
 
 // The import's write, batch after batch.
-bool insert_all(Catalog& catalog, const std::vector<NewPhoto>& photos) {
-  for (std::size_t first = 0; first < photos.size(); first += batch_size) {
-    const std::size_t n = std::min<std::size_t>(batch_size, photos.size() - first);
+bool insert_all(Catalog& catalog, const std::vector<NewPhoto>& photos, int batch_size) {
 #ifdef ZV_BENCH_BEFORE
+  // An older build has no batch write: photo by photo, a transaction per batch.
+  for (std::size_t first = 0; first < photos.size();
+       first += static_cast<std::size_t>(batch_size)) {
+    const std::size_t end = std::min(photos.size(), first + static_cast<std::size_t>(batch_size));
     auto batch =
         sql::with_transaction(catalog.connection(), [&]() -> base::Result<void, CatalogError> {
-          for (std::size_t i = first; i < first + n; ++i) {
+          for (std::size_t i = first; i < end; ++i) {
             auto id = insert_photo(catalog, photos[i]);
             if (!id) return base::fail(std::move(id.error()));
           }
           return {};
         });
-#else
-    auto batch = insert_photo_batch(catalog, std::span(photos).subspan(first, n));
-#endif
     if (!batch) {
       fmt::print(stderr, "filling the library failed: {}\n", batch.error().message());
       return false;
     }
   }
   return true;
+#else
+  auto inserted = fill::insert_photos(catalog, photos, batch_size);
+  if (!inserted) fmt::print(stderr, "filling the library failed: {}\n", inserted.error().message());
+  return inserted.has_value();
+#endif
 }
+
+#ifdef ZV_BENCH_BEFORE
+std::vector<NewPhoto> make_photos(const fill::FillSpec& spec) {
+  std::mt19937 random(spec.seed);
+  std::vector<NewPhoto> photos;
+  for (int i = 0; i < spec.photos; ++i) photos.push_back(fill::photo_number(spec, i, random));
+  return photos;
+}
+#else
+using fill::make_photos;
+#endif
 
 // A backup newer than a day, so that opening makes none.
 void add_recent_backup(const fs::path& folder) {
@@ -184,7 +98,7 @@ void add_recent_backup(const fs::path& folder) {
 }
 
 struct Library {
-  TempLibrary folder;
+  fill::TempLibrary folder;
   std::optional<Catalog> catalog;
   std::int64_t smart_album = 0;
   std::int64_t keyword_album = 0;
@@ -209,12 +123,13 @@ Library* library_of(int count) {
     auto library = std::make_unique<Library>();
     // ZV_BENCH_KEEP=1 leaves the libraries behind for a look with the sqlite3 tool.
     if (const char* keep = std::getenv("ZV_BENCH_KEEP"); keep && *keep) {
-      library->folder.keep = true;
-      fmt::print(stderr, "library of {} photos: {}\n", count, library->folder.folder.string());
+      library->folder.keep();
+      fmt::print(stderr, "library of {} photos: {}\n", count, library->folder.folder().string());
     }
     {
-      auto opened = open_or_create_catalog(library->folder.folder, fixed_clock());
-      if (!opened || !insert_all(*opened, make_photos(count))) return nullptr;
+      auto opened = open_or_create_catalog(library->folder.folder(), fixed_clock());
+      const fill::FillSpec spec = spec_of(count);
+      if (!opened || !insert_all(*opened, make_photos(spec), spec.batch_size)) return nullptr;
       auto album = create_collection(*opened, "Recent sun", true, {});
       if (!album || !set_collection_rules(*opened, *album, three_rules)) return nullptr;
       library->smart_album = *album;
@@ -226,9 +141,9 @@ Library* library_of(int count) {
       // Everything in the file, nothing left in the log.
       if (!opened->connection().execute_batch("PRAGMA wal_checkpoint(TRUNCATE)")) return nullptr;
     }
-    library->file_size = catalog_size(library->folder.folder);
-    add_recent_backup(library->folder.folder);
-    auto opened = open_or_create_catalog(library->folder.folder, fixed_clock());
+    library->file_size = catalog_size(library->folder.folder());
+    add_recent_backup(library->folder.folder());
+    auto opened = open_or_create_catalog(library->folder.folder(), fixed_clock());
     if (!opened) return nullptr;
     library->catalog.emplace(std::move(*opened));
     slot = std::move(library);
@@ -360,7 +275,7 @@ void BM_Open(benchmark::State& state) {
   Library* library = library_or_skip(state);
   if (library == nullptr) return;
   for (auto _ : state) {
-    auto opened = open_or_create_catalog(library->folder.folder, fixed_clock());
+    auto opened = open_or_create_catalog(library->folder.folder(), fixed_clock());
     if (!opened) {
       state.SkipWithError(opened.error().message().c_str());
       return;
@@ -372,7 +287,7 @@ void BM_OpenQuickCheckOnly(benchmark::State& state) {
   Library* library = library_or_skip(state);
   if (library == nullptr) return;
   for (auto _ : state) {
-    auto connection = sql::Connection::open(library->folder.folder / catalog_file_name);
+    auto connection = sql::Connection::open(library->folder.folder() / catalog_file_name);
     if (!connection) {
       state.SkipWithError(connection.error().text.c_str());
       return;
@@ -387,17 +302,18 @@ void BM_OpenQuickCheckOnly(benchmark::State& state) {
 
 // The import's write of the whole library into a new catalogue.
 void BM_Insert(benchmark::State& state) {
-  const std::vector<NewPhoto> photos = make_photos(static_cast<int>(state.range(0)));
+  const fill::FillSpec spec = spec_of(static_cast<int>(state.range(0)));
+  const std::vector<NewPhoto> photos = make_photos(spec);
   for (auto _ : state) {
     state.PauseTiming();
-    TempLibrary folder;
-    auto catalog = open_or_create_catalog(folder.folder, fixed_clock());
+    fill::TempLibrary folder;
+    auto catalog = open_or_create_catalog(folder.folder(), fixed_clock());
     if (!catalog) {
       state.SkipWithError(catalog.error().message().c_str());
       return;
     }
     state.ResumeTiming();
-    if (!insert_all(*catalog, photos)) {
+    if (!insert_all(*catalog, photos, spec.batch_size)) {
       state.SkipWithError("the insert failed");
       return;
     }
@@ -480,21 +396,26 @@ std::string insert_script(const std::vector<NewPhoto>& photos, bool with_index) 
           p.size, p.modified, sql_text(p.hash), p.width, p.height, sql_text(p.format),
           sql_text(p.capture.taken), sql_text(p.capture.camera), sql_text(p.capture.lens),
           p.capture.iso ? std::to_string(*p.capture.iso) : "NULL", sql_value(p.capture.aperture),
-          sql_text(p.capture.shutter), sql_value(p.capture.focal), clock_seconds, p.batch,
+          sql_text(p.capture.shutter), sql_value(p.capture.focal), fill::kClockSeconds, p.batch,
           stored_rating(p.rating), stored_flag(p.flag), static_cast<int>(p.label),
           sql_text(p.title), sql_text(p.caption), sql_text(settings.text), settings.edited ? 1 : 0,
-          settings.edited ? clock_seconds : 0));
+          settings.edited ? fill::kClockSeconds : 0));
+      // A drawn keyword is linked once, as the catalogue links it.
+      std::vector<std::string> names;
       for (const std::string& k : p.keywords) {
+        if (std::find(names.begin(), names.end(), k) == names.end()) names.push_back(k);
+      }
+      for (const std::string& k : names) {
         auto [keyword, added] = keywords.try_emplace(k, static_cast<int>(keywords.size()) + 1);
         if (added) keyword_table.add(fmt::format("{}, {}", keyword->second, sql_text(k)));
         link_table.add(fmt::format("{}, {}", id, keyword->second));
       }
 #ifndef ZV_BENCH_BEFORE
       if (with_index) {
-        index_table.add(fmt::format(
-            "{}, {}", id,
-            sql_text(photo_search_text(p.path.filename().string(), p.capture.camera, p.capture.lens,
-                                       p.title, p.caption, p.keywords))));
+        index_table.add(
+            fmt::format("{}, {}", id,
+                        sql_text(photo_search_text(p.path.filename().string(), p.capture.camera,
+                                                   p.capture.lens, p.title, p.caption, names))));
       }
 #endif
     }
@@ -505,23 +426,25 @@ std::string insert_script(const std::vector<NewPhoto>& photos, bool with_index) 
 // The same rows inserted by the sqlite3 tool from one prepared script, into a new catalogue of
 // the same schema less the search index's triggers (the script writes the index rows itself).
 void BM_InsertCli(benchmark::State& state) {
-  const std::vector<NewPhoto> photos = make_photos(static_cast<int>(state.range(0)));
+  const fill::FillSpec spec = spec_of(static_cast<int>(state.range(0)));
+  const std::vector<NewPhoto> photos = make_photos(spec);
 #ifdef ZV_BENCH_BEFORE
   const bool with_index = false;
 #else
   const bool with_index = true;
 #endif
   const std::string script = insert_script(photos, with_index);
-  const fs::path script_file = temp_root() / fmt::format("zv-insert-{}.sql", ::getpid());
+  const fill::TempLibrary script_folder;
+  const fs::path script_file = script_folder.folder() / "insert.sql";
   if (FILE* f = std::fopen(script_file.c_str(), "w")) {
     std::fwrite(script.data(), 1, script.size(), f);
     std::fclose(f);
   }
   for (auto _ : state) {
     state.PauseTiming();
-    TempLibrary folder;
+    fill::TempLibrary folder;
     {
-      auto made = open_or_create_catalog(folder.folder, fixed_clock());
+      auto made = open_or_create_catalog(folder.folder(), fixed_clock());
       if (!made) {
         state.SkipWithError("the catalogue could not be made");
         break;
@@ -538,15 +461,13 @@ void BM_InsertCli(benchmark::State& state) {
     }
     const std::string command =
         fmt::format("sqlite3 -batch '{}' < '{}' > /dev/null 2>&1",
-                    (folder.folder / catalog_file_name).string(), script_file.string());
+                    (folder.folder() / catalog_file_name).string(), script_file.string());
     state.ResumeTiming();
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("the sqlite3 tool failed");
       break;
     }
   }
-  std::error_code ec;
-  fs::remove(script_file, ec);
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["script_MB"] = static_cast<double>(script.size()) / 1e6;
 }
