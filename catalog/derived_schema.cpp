@@ -20,7 +20,7 @@ struct DerivedIndex {
   sql::Sql create;  // also the text sqlite_schema keeps for it
 };
 
-const std::array<DerivedIndex, 4> derived_indexes = {{
+const std::array<DerivedIndex, 5> derived_indexes = {{
     // Keyword tests and counts go from keywords to photos; the primary key goes the other way.
     // Deleting a keyword also finds its links through it.
     {"photo_keywords_keyword", "DROP INDEX photo_keywords_keyword",
@@ -28,6 +28,13 @@ const std::array<DerivedIndex, 4> derived_indexes = {{
     // The folder counts in one pass over an index, never over the rows.
     {"photos_removed_folder", "DROP INDEX photos_removed_folder",
      "CREATE INDEX photos_removed_folder ON photos(removed, folder)"},
+    // The photo list's default order (newest first) read straight off an index, with the small
+    // columns the smart-album rules test, so that the id list needs no sort and no row, and a
+    // smart album reads only the rows its rules keep. `id` is a column of its own: after it the
+    // order is settled, and the rule columns may follow without changing it.
+    {"photos_order", "DROP INDEX photos_order",
+     "CREATE INDEX photos_order ON photos(removed, taken DESC, file_name COLLATE NOCASE, id, "
+     "rating, flag, label, edited, camera)"},
     // Whether any preview is marked unreadable, without reading the rows.
     {"photos_unreadable", "DROP INDEX photos_unreadable",
      "CREATE INDEX photos_unreadable ON photos(thumb) WHERE thumb = 'unreadable'"},

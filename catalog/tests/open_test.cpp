@@ -71,7 +71,9 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
             "photos_removed|removed\n"
             "photo_keywords_keyword|keyword\nphoto_keywords_keyword|photo\n"
             "photos_removed_folder|removed\nphotos_removed_folder|folder\n"
-            "photos_unreadable|thumb\nphotos_copy_of|copy_of\n");
+            "photos_order|removed\nphotos_order|taken\nphotos_order|file_name\nphotos_order|id\n"
+            "photos_order|rating\nphotos_order|flag\nphotos_order|label\nphotos_order|edited\n"
+            "photos_order|camera\nphotos_unreadable|thumb\nphotos_copy_of|copy_of\n");
   EXPECT_EQ(sqlite_cli(db,
                        "SELECT type, name FROM sqlite_schema WHERE type IN ('view', 'trigger') "
                        "ORDER BY rowid"),
@@ -137,8 +139,8 @@ TEST(CatalogOpen, VersionOneIsBackedUpThenMigrated) {
   // The schema's indexes on photos and those derived at every open.
   EXPECT_EQ(
       sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE name LIKE 'photos_%' ORDER BY name"),
-      "photos_copy_of\nphotos_folder\nphotos_hash\nphotos_removed\nphotos_removed_folder\n"
-      "photos_taken\nphotos_unreadable\n");
+      "photos_copy_of\nphotos_folder\nphotos_hash\nphotos_order\nphotos_removed\n"
+      "photos_removed_folder\nphotos_taken\nphotos_unreadable\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM photo_search"), "3\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*), SUM(removed) FROM photos"), "3|0\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM meta"), "0\n");  // no created row

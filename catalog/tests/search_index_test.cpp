@@ -350,7 +350,7 @@ class SearchIndexTable : public ::testing::Test {
           "DROP TRIGGER photo_search_keyword_update; DROP VIEW photo_search_source; "
           "DROP TABLE photo_search; DROP TABLE photo_search_hold; "
           "DROP INDEX photo_keywords_keyword; DROP INDEX photos_removed_folder; "
-          "DROP INDEX photos_unreadable; DROP INDEX photos_copy_of;"));
+          "DROP INDEX photos_unreadable; DROP INDEX photos_copy_of; DROP INDEX photos_order;"));
     }
     LogSink previous = set_log_sink(
         [&](std::string_view, std::string_view message) { l.build_log.emplace_back(message); });
@@ -382,14 +382,14 @@ TEST_F(SearchIndexTable, CatalogueFromBeforeTheIndexGetsItAtOpenAndAnswersTheSam
   EXPECT_EQ(l.upgraded_catalog->search_index(), SearchIndexState::Ready);
   // The derived indexes and the build were logged with its progress: the start, ten steps,
   // the end (the catalogue that had them logged nothing).
-  ASSERT_EQ(l.build_log.size(), 16u);
-  for (std::size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(l.build_log.size(), 17u);
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NE(l.build_log[i].find("adding the index"), std::string::npos) << l.build_log[i];
   }
-  EXPECT_NE(l.build_log[4].find("building the search index"), std::string::npos);
-  EXPECT_NE(l.build_log[14].find(fmt::format("{0} of {0} photos", library_photos + 25)),
+  EXPECT_NE(l.build_log[5].find("building the search index"), std::string::npos);
+  EXPECT_NE(l.build_log[15].find(fmt::format("{0} of {0} photos", library_photos + 25)),
             std::string::npos)
-      << l.build_log[14];
+      << l.build_log[15];
   EXPECT_NE(l.build_log.back().find("built the search index"), std::string::npos);
   // The rebuilt index holds what the written one holds, row for row.
   const auto texts = [](Catalog& c) {
