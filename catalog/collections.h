@@ -87,6 +87,13 @@ base::Result<void, CatalogError> set_collection_rules(Catalog& catalog, std::int
 inline constexpr sql::Sql keyword_rule_clause =
     "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
     "name LIKE ? ESCAPE '\\'))";
+// The same test, kept from leading the statement ("+" makes the id an expression, which no
+// lookup can be made by): SQLite takes any such list to be short and reads each of its photos'
+// rows, where for a keyword on many photos the other rules, tested on the ordered index first,
+// leave far fewer rows to read.
+inline constexpr sql::Sql keyword_rule_test_clause =
+    "+p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
+    "name LIKE ? ESCAPE '\\'))";
 
 // Appends the conditions over photos `p` of the rules that are set, in field order, with one
 // parameter each. A days rule compares `taken` with the local time `days` before `now`.

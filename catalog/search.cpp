@@ -20,6 +20,40 @@ namespace {
 constexpr std::array<std::string_view, 6> sort_names = {"taken_newest", "taken_oldest", "name",
                                                         "edited",       "rating",       "label"};
 
+// Photos the keyword rule may find before it stops leading the statement: beyond one in eight
+// of the library, reading each of them costs more than testing the other rules on the ordered
+// index first (100,000 photos: a keyword on half of them 390 against 170 ms, one on 1 % 19
+// against 108 ms).
+constexpr std::int64_t keyword_lead_share = 8;
+
+// With other rules beside it, the keyword rule stops leading when its list is long. The list's
+// length is counted up to the limit only, through the keyword index.
+base::Result<void, CatalogError> choose_keyword_rule_form(Catalog& catalog, const Rules& rules,
+                                                          std::vector<sql::Sql>& clauses,
+                                                          std::size_t first) {
+  auto keyword = std::find_if(clauses.begin() + static_cast<std::ptrdiff_t>(first), clauses.end(),
+                              [](sql::Sql c) { return c.text() == keyword_rule_clause.text(); });
+  if (keyword == clauses.end() || clauses.size() - first < 2) return {};
+  sql::Connection& connection = catalog.connection();
+  auto size = connection.prepare("SELECT COALESCE(MAX(id), 0) FROM photos");
+  if (!size) return base::fail(CatalogError(std::move(size.error())));
+  auto row = size->step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  auto photos = size->column_int(0);
+  if (!photos) return base::fail(CatalogError(std::move(photos.error())));
+  const std::int64_t limit = *photos / keyword_lead_share;
+  auto count = connection.prepare(
+      "SELECT COUNT(*) FROM (SELECT 1 FROM photo_keywords WHERE keyword IN (SELECT id FROM "
+      "keywords WHERE name LIKE ?1 ESCAPE '\\') LIMIT ?2)");
+  if (!count) return base::fail(CatalogError(std::move(count.error())));
+  row = count->bind(1, like_pattern(trim_white_space(rules.keyword))).bind(2, limit + 1).step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  auto links = count->column_int(0);
+  if (!links) return base::fail(CatalogError(std::move(links.error())));
+  if (*links > limit) *keyword = keyword_rule_test_clause;
+  return {};
+}
+
 base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64_t id,
                                                     std::vector<sql::Sql>& clauses,
                                                     std::vector<SqlValue>& params) {
@@ -28,7 +62,12 @@ base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64
   if (!*collection) {
     clauses.push_back("0");
   } else if ((*collection)->smart) {
+    const std::size_t first = clauses.size();
     rule_clauses((*collection)->rules, catalog.now(), clauses, params);
+    if (auto chosen = choose_keyword_rule_form(catalog, (*collection)->rules, clauses, first);
+        !chosen) {
+      return chosen;
+    }
   } else {
     clauses.push_back(
         "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
@@ -165,7 +204,7 @@ base::Result<PhotoFilter, CatalogError> build_photo_filter(Catalog& catalog,
                                                            const PhotoQuery& query,
                                                            PhotoSort sort) {
   PhotoFilter filter;
-  filter.clauses.push_back("p.removed = 0");
+  filter.clauses.push_back(not_removed_clause);
   if (auto added = scope_clauses(catalog, scope, filter.clauses, filter.params); !added) {
     return base::fail(std::move(added.error()));
   }
@@ -234,7 +273,7 @@ base::Result<std::vector<PhotoRow>, CatalogError> query_photos(Catalog& catalog,
 }
 
 base::Result<std::uint32_t, CatalogError> count_photos(Catalog& catalog, const PhotoScope& scope) {
-  std::vector<sql::Sql> clauses{"p.removed = 0"};
+  std::vector<sql::Sql> clauses{not_removed_clause};
   std::vector<SqlValue> params;
   if (auto added = scope_clauses(catalog, scope, clauses, params); !added) {
     return base::fail(std::move(added.error()));

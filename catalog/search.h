@@ -82,6 +82,11 @@ std::vector<std::string_view> search_words(std::string_view text);
 // of its keyword ids; a word must occur in the file name, camera, lens, title, caption or a
 // keyword name (six patterns); long enough words first narrow through the search index (one
 // full-text query). Named so that tests can set them beside the plain statements.
+// Photos not marked removed. Without statistics SQLite takes an equality on an indexed column to
+// keep a handful of rows, and would walk the index on `removed` (which keeps nearly all) rather
+// than one that gives the order or narrows; likely() tells it the test keeps nearly every row
+// and changes nothing else.
+inline constexpr sql::Sql not_removed_clause = "likely(p.removed = 0)";
 inline constexpr sql::Sql keyword_scope_clause =
     "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
     "name = ?))";

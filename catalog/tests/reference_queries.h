@@ -24,8 +24,10 @@ struct PlainForm {
   sql::Sql plain;
 };
 
-// Conditions that name photo_keywords or the search index: each has its plain form here.
-inline const std::array<PlainForm, 3> plain_forms = {{
+// Conditions that name photo_keywords or the search index, and the planner's hint on `removed`:
+// each has its plain form here.
+inline const std::array<PlainForm, 5> plain_forms = {{
+    {not_removed_clause.text(), "p.removed = 0"},
     {keyword_scope_clause.text(),
      "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
      "                     WHERE pk.photo = p.id AND k.name = ?)"},
@@ -36,6 +38,9 @@ inline const std::array<PlainForm, 3> plain_forms = {{
      "pk.keyword\n"
      "                         WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\'))"},
     {keyword_rule_clause.text(),
+     "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
+     "             WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\')"},
+    {keyword_rule_test_clause.text(),
      "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
      "             WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\')"},
 }};

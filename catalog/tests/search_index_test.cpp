@@ -238,6 +238,7 @@ const std::vector<Rules> smart_rules = {
     {.flag = Flag::None, .label = ColorLabel::None, .camera = "canon"},
     {.camera = "Can\xc3on", .edited = true},
     {.min_rating = 9, .keyword = "a_b", .edited = false, .days = 200'000},
+    {.min_rating = 1, .keyword = "a"},
 };
 
 std::vector<std::int64_t> ids_of(const std::vector<PhotoRow>& rows) {
@@ -273,6 +274,8 @@ std::vector<std::string> folder_lines(const std::vector<FolderCount>& list) {
 void expect_plain_answers(Catalog& catalog, std::int64_t album, std::int64_t folder,
                           const std::vector<std::int64_t>& smart_albums) {
   std::size_t narrowed = 0;
+  std::size_t keyword_leads = 0;
+  std::size_t keyword_tests = 0;
   for (const ListCase& c : list_cases(album, folder, smart_albums)) {
     SCOPED_TRACE(c.name);
     auto ours = query_photos(catalog, c.scope, c.query, c.sort);
@@ -288,10 +291,15 @@ void expect_plain_answers(Catalog& catalog, std::int64_t album, std::int64_t fol
     ASSERT_TRUE(filter);
     for (sql::Sql clause : filter->clauses) {
       if (clause.text().find("MATCH") != std::string_view::npos) ++narrowed;
+      if (clause.text() == keyword_rule_clause.text()) ++keyword_leads;
+      if (clause.text() == keyword_rule_test_clause.text()) ++keyword_tests;
     }
   }
-  // The index really narrowed most of the searches (the table would pass without it).
+  // The index really narrowed most of the searches (the table would pass without it), and the
+  // keyword rule was seen in both its forms.
   EXPECT_GT(narrowed, 30u);
+  EXPECT_GT(keyword_leads, 0u);
+  EXPECT_GT(keyword_tests, 0u);
 
   auto keywords = keyword_counts(catalog);
   ASSERT_TRUE(keywords) << keywords.error().message();
