@@ -64,6 +64,23 @@ inline CatalogOptions fixed_clock(std::chrono::system_clock::time_point* now) {
   return options;
 }
 
+// A test with a catalogue open in a fresh library folder, on a clock standing at `now_` that the
+// test may move.
+class OpenCatalogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
+    ASSERT_TRUE(opened) << opened.error().message();
+    catalog_.emplace(std::move(*opened));
+  }
+  Catalog& catalog() { return *catalog_; }
+  sql::Connection& db() { return catalog_->connection(); }
+
+  std::chrono::system_clock::time_point now_ = at_unix(fixed_unix_seconds);
+  TempFolder dir_;
+  std::optional<Catalog> catalog_;
+};
+
 // Everything SQLite says about a file, read by the sqlite3 tool (never by our code). The SQL
 // goes through a file, so that it may hold any quotes.
 inline std::string sqlite_cli(const fs::path& db, const std::string& sql) {

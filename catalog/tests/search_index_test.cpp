@@ -425,16 +425,13 @@ TEST_F(SearchIndexTable, TablesAndColumnsOfTheSchemaStayAsTheyWere) {
 }
 
 // A small library for the tests that change it.
-class SearchIndex : public ::testing::Test {
+class SearchIndex : public OpenCatalogTest {
  protected:
   void SetUp() override {
-    auto opened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
-    ASSERT_TRUE(opened) << opened.error().message();
-    catalog_.emplace(std::move(*opened));
+    OpenCatalogTest::SetUp();
+    if (HasFatalFailure()) return;
     insert_library(*catalog_, library(400, 2));
   }
-  Catalog& catalog() { return *catalog_; }
-  sql::Connection& db() { return catalog_->connection(); }
   fs::path file() const { return dir_ / "catalog.sqlite"; }
 
   // Our search and the plain statement find the same photos for each text, and the index
@@ -474,10 +471,6 @@ class SearchIndex : public ::testing::Test {
                          "photo_search)"),
               "0\n");
   }
-
-  std::chrono::system_clock::time_point now_ = at_unix(fixed_unix_seconds);
-  TempFolder dir_;
-  std::optional<Catalog> catalog_;
 };
 
 TEST_F(SearchIndex, EditsAndImportsKeepItExact) {
