@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "catalog/collections.h"
 #include "catalog/lists.h"
@@ -390,7 +391,7 @@ TEST_F(SearchIndexTable, CatalogueFromBeforeTheIndexGetsItAtOpenAndAnswersTheSam
   EXPECT_EQ(l.upgraded_catalog->search_index(), SearchIndexState::Ready);
   // The derived indexes and the build were logged with its progress: the start, ten steps,
   // the end (the catalogue that had them logged nothing).
-  ASSERT_EQ(l.build_log.size(), 17u);
+  ASSERT_EQ(l.build_log.size(), 17u) << fmt::format("{}", fmt::join(l.build_log, "\n"));
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NE(l.build_log[i].find("adding the index"), std::string::npos) << l.build_log[i];
   }
