@@ -19,14 +19,14 @@ constexpr std::string_view kText = "Straighten and crop";
 struct Fitted {
   explicit Fitted(float width, std::optional<float> hide_below = std::nullopt,
                   std::string_view text = kText, float own_size = 0)
-      : w(kit.open({width, 100}, [=, text = std::string(text)](gui::Window&,
-                                                                gui::App&) -> gui::AnyElement {
-          FitLabel label("label", text);
-          if (hide_below) label = std::move(label).hide_below(*hide_below);
-          if (own_size > 0) label = std::move(label).text_size(px(own_size));
-          return gui::div().size_full().flex().text_size(px(13)).child(
-              std::move(label).into_element());
-        })) {}
+      : w(kit.open({width, 100},
+                   [=, text = std::string(text)](gui::Window&, gui::App&) -> gui::AnyElement {
+                     FitLabel label("label", text);
+                     if (hide_below) label = std::move(label).hide_below(*hide_below);
+                     if (own_size > 0) label = std::move(label).text_size(px(own_size));
+                     return gui::div().size_full().flex().text_size(px(13)).child(
+                         std::move(label).into_element());
+                   })) {}
 
   float text_width(std::string_view text = kText, float size = 13) {
     return w.window().text_system().shape_line(text, {"Noto Sans", 400}, size).width;

@@ -63,8 +63,8 @@ struct InPopover {
       : w(kit.open({800, 600}, [log = log](gui::Window& window, gui::App& app) -> gui::AnyElement {
           if (!log->input) log->input = gui::widgets::InputState::create(window, app);
           auto trigger = [](bool open, gui::Window&, gui::App&) -> gui::AnyElement {
-            return Trigger{ui::components::button::Button{.id = "sort-button", .label = "Sort"}
-                               .into_element()}
+            return Trigger{
+                ui::components::button::Button{.id = "sort-button", .label = "Sort"}.into_element()}
                 .open(open)
                 .into_element();
           };
@@ -211,7 +211,8 @@ TEST(Menu, PressingAnEntryLeavesTheFocusInTheTextField) {
 TEST(Menu, AnEmptyMenuIsAnEmptyColumnTwoHundredWide) {
   ui_test::Kit kit;
   auto w = kit.open({800, 600}, [](gui::Window&, gui::App&) -> gui::AnyElement {
-    return gui::div().flex().items_start().child(gui::div().id("holder").child(Menu{}.into_element()));
+    return gui::div().flex().items_start().child(
+        gui::div().id("holder").child(Menu{}.into_element()));
   });
   EXPECT_EQ(w.find("holder")->bounds.size.width, 200);
   EXPECT_EQ(w.find("holder")->bounds.size.height, 0);
