@@ -200,7 +200,13 @@ std::optional<gui::AnyElement> toast_view(gui::Window& window, gui::App& app) {
       gui::Animation(reduced ? kAppearReduced : kAppear).with_easing(ease_appear),
       [reduced](gui::Div d, float progress) {
         d = std::move(d).opacity(progress);
-        if (!reduced) d = std::move(d).mt(gui::px((1 - progress) * kRise));
+        if (!reduced) {
+          // The strip is held at the window's bottom and grows with the card's margins: the
+          // bottom margin gives back what the top margin takes, so the top margin moves the
+          // card down instead of the strip up.
+          const float lowered = (1 - progress) * kRise;
+          d = std::move(d).mt(gui::px(lowered)).mb(gui::px(-lowered));
+        }
         return d;
       });
 
