@@ -3,7 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include "gui/canvas.h"
 #include "gui/div.h"
 #include "gui/text_system.h"
 #include "ui/components/tooltip.h"
@@ -21,6 +20,48 @@ using SharedFlags = std::shared_ptr<Flags>;
 // A text at most this much wider than the label still counts as fitting.
 constexpr float kTolerance = 0.5f;
 constexpr float kMinWidth = 20;
+
+// The label's measuring canvas: laid out over the whole label, it draws nothing and, in
+// prepaint, shapes the text in the style in force there (the root's, which the text element
+// beside it lays out in) and keeps what it finds. Written out as an element of its own
+// rather than a gui::canvas, which would cost every label two callbacks and a style record
+// each frame.
+class Measure final : public gui::Element {
+ public:
+  Measure(SharedFlags flags, gui::SharedString text, std::optional<float> hide_below)
+      : flags_(std::move(flags)), text_(std::move(text)), hide_below_(hide_below) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App&) override {
+    static const gui::Style cover = [] {
+      gui::Style s;
+      s.position = gui::Position::Absolute;
+      s.inset.top = s.inset.left = gui::px(0);
+      s.size = {gui::relative(1), gui::relative(1)};
+      return s;
+    }();
+    return window.request_layout(cover, {});
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App&) override {
+    const gui::TextStyle& style = window.text_style();
+    const float text_width =
+        window.text_system()
+            .shape_line(text_.view(), gui::Font{style.family, style.weight}, style.size)
+            .width;
+    const float label_width = bounds.size.width;
+    const bool cut = label_width + kTolerance < text_width;
+    const bool hidden = cut && hide_below_ && label_width < *hide_below_;
+    if (cut == flags_->cut && hidden == flags_->hidden) return;
+    flags_->cut = cut;
+    flags_->hidden = hidden;
+    window.refresh();
+  }
+  void paint(gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) override {}
+
+ private:
+  SharedFlags flags_;
+  gui::SharedString text_;
+  std::optional<float> hide_below_;
+};
 
 }  // namespace
 
@@ -53,32 +94,13 @@ gui::AnyElement FitLabel::render(gui::Window& window, gui::App&) && {
     root = std::move(root).child(label_text_);
   }
 
-  // The style in force here is the root's, so the canvas shapes the text exactly as the
-  // text element beside it lays it out.
-  auto measure = [flags, text = label_text_, hide_below = hide_below_](
-                     gui::Bounds<gui::Pixels> bounds, gui::Window& w, gui::App&) {
-    const gui::TextStyle& style = w.text_style();
-    const float text_width =
-        w.text_system()
-            .shape_line(text.view(), gui::Font{style.family, style.weight}, style.size)
-            .width;
-    const float label_width = bounds.size.width;
-    const bool cut = label_width + kTolerance < text_width;
-    const bool hidden = cut && hide_below && label_width < *hide_below;
-    if (cut == flags->cut && hidden == flags->hidden) return;
-    flags->cut = cut;
-    flags->hidden = hidden;
-    w.refresh();
-  };
   root = std::move(root).child(
-      gui::canvas(std::move(measure), [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {})
-          .absolute()
-          .top(gui::px(0))
-          .left(gui::px(0))
-          .size_full());
+      gui::AnyElement(std::make_unique<Measure>(std::move(flags), label_text_, hide_below_)));
 
   if (seen.cut && !seen.hidden) {
-    root = std::move(root).tooltip(components::tooltip::Tip::builder({.title = label_text_}));
+    root = std::move(root).tooltip([title = std::move(label_text_)](gui::Window&, gui::App& app) {
+      return components::tooltip::Tip::view({.title = title}, app);
+    });
   }
   return root;
 }
