@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -34,6 +35,37 @@ gui::AnyElement measuring_canvas(F prepaint) {
       .left(gui::px(0))
       .size_full();
 }
+
+// A hidden item: laid out out of the way at the root's top left, so that its width keeps
+// being measured and it can come back when the room grows, but never prepainted or painted.
+// A hidden wrapper that was prepainted would leave the item's hit areas, Tab stops and key
+// listeners in the frame: Tab would reach a button nobody can see, and Enter would run it.
+class HiddenItem final : public gui::Element {
+ public:
+  HiddenItem(gui::AnyElement item, SharedMeasure measure, std::size_t index)
+      : item_(std::move(item)), measure_(std::move(measure)), index_(index) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    static const gui::Style aside = [] {
+      gui::Style s;
+      s.position = gui::Position::Absolute;
+      s.inset.top = s.inset.left = gui::px(0);
+      s.visibility = gui::Visibility::Hidden;
+      return s;
+    }();
+    const gui::LayoutId item = item_.request_layout(window, app);
+    return window.request_layout(aside, std::span<const gui::LayoutId>(&item, 1));
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App&) override {
+    record_item_width(*measure_, index_, bounds, window);
+  }
+  void paint(gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) override {}
+
+ private:
+  gui::AnyElement item_;
+  SharedMeasure measure_;
+  std::size_t index_;
+};
 
 std::vector<gui::BoxShadow> panel_shadows(const theme::AccentPalette& p) {
   if (p.dark) {
@@ -172,27 +204,23 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
   std::vector<menu::MenuEntry> entries;
   for (std::size_t i = 0; i < n; ++i) {
     OverflowItem& item = items[i];
-    // A visible item squeezed in a row that does not fit keeps the width it had before: its
-    // squeezed width would let the row fit in the next frame, the item would grow back, and
-    // the row would flip between the two for ever.
-    const bool squeezed = over && !hidden[i];
-    auto wrapper = gui::div().child(std::move(item.element));
-    if (!squeezed) {
-      wrapper = std::move(wrapper).child(
+    if (hidden[i]) {
+      if (!menu_builder && item.menu_entry) entries.push_back(std::move(*item.menu_entry));
+      root = std::move(root).child(
+          gui::AnyElement(std::make_unique<HiddenItem>(std::move(item.element), measure, i)));
+      continue;
+    }
+    // A visible item keeps its natural width, except where the row does not fit even with
+    // every hideable item hidden: there it may be squeezed, and it is not measured, so that it
+    // keeps the width it had before. Its squeezed width would let the row fit in the next
+    // frame, the item would grow back, and the row would flip between the two for ever.
+    auto wrapper = gui::div().relative().child(std::move(item.element));
+    if (!over) {
+      wrapper = std::move(wrapper).flex_shrink_0().child(
           measuring_canvas([measure, i](gui::Bounds<gui::Pixels> bounds, gui::Window& w,
                                         gui::App&) { record_item_width(*measure, i, bounds, w); }));
     }
-    if (hidden[i]) {
-      if (!menu_builder && item.menu_entry) entries.push_back(std::move(*item.menu_entry));
-      // Laid out out of the way and never drawn: still measured, so it comes back when the
-      // room grows.
-      root = std::move(root).child(
-          std::move(wrapper).absolute().top(gui::px(0)).left(gui::px(0)).invisible());
-    } else {
-      wrapper = std::move(wrapper).relative();
-      if (!over) wrapper = std::move(wrapper).flex_shrink_0();
-      group = std::move(group).child(std::move(wrapper));
-    }
+    group = std::move(group).child(std::move(wrapper));
   }
 
   const bool any_hidden = std::find(hidden.begin(), hidden.end(), true) != hidden.end();

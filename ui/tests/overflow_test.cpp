@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gui/widgets/input.h"
+#include "ui/components/button.h"
 #include "ui/components/overflow.h"
 #include "ui/tests/kit_fixture.h"
 #include "ui/theme/palette.h"
@@ -300,6 +301,53 @@ TEST(OverflowRow, ABuilderWithFewerElementsShowsOnlyThoseAtHiddenIndexes) {
   EXPECT_TRUE(b.w.find("built[3]"));
   EXPECT_FALSE(b.w.find("built[2]"));
   EXPECT_FALSE(b.w.find("entry-3"));
+}
+
+TEST(OverflowRow, HiddenItemsAreOutOfReachOfTheKeyboardAndThePointer) {
+  // Five buttons, three of them hidden: Tab visits the two on screen and nothing else, and
+  // Enter never runs a hidden one.
+  ui_test::Kit kit;
+  auto runs = std::make_shared<std::vector<int>>();
+  auto w = kit.open({200, 100}, [runs](gui::Window&, gui::App&) -> gui::AnyElement {
+    OverflowRow row{.id = "bar", .gap = kGap};
+    for (int i = 0; i < 5; ++i) {
+      row.items.push_back(OverflowItem{
+          ui::components::button::Button{
+              .id = gui::ElementId("b", i),
+              .label = "Button",
+              .on_click =
+                  ui::window_action([runs, i](gui::Window&, gui::App&) { runs->push_back(i); })}
+              .into_element(),
+          MenuEntry{.id = "e", .label = "e"}});
+    }
+    return gui::div().size_full().flex().child(std::move(row).into_element());
+  });
+  auto focused = [&] {
+    for (int i = 0; i < 5; ++i) {
+      auto e = w.find(gui::ElementId("b", i).to_string());
+      if (e && e->focused) return i;
+    }
+    return -1;
+  };
+  ASSERT_FALSE(w.find("b[0]"));
+  ASSERT_TRUE(w.find("b[3]") && w.find("b[4]"));
+  std::vector<int> visited;
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_TRUE(w.keystrokes("tab"));
+    kit.settle();
+    visited.push_back(focused());
+    ASSERT_TRUE(w.keystrokes("enter"));
+    kit.settle();
+  }
+  // The more button takes no focus; the two visible buttons, round and round.
+  EXPECT_EQ(visited, (std::vector<int>{3, 4, 3, 4}));
+  EXPECT_EQ(*runs, (std::vector<int>{3, 4, 3, 4}));
+  // A press at the top left, where the hidden items are laid out, reaches none of them.
+  w.mouse_move({5, 5});
+  w.mouse_down({5, 5});
+  w.mouse_up({5, 5});
+  kit.settle();
+  EXPECT_EQ(runs->size(), 4u);
 }
 
 TEST(RecordWidths, OnlyANewNumberOrAMoveOfMoreThanHalfAPixelAsksForAFrame) {
