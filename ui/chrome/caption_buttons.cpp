@@ -81,7 +81,7 @@ base::Result<gui::Path, std::string> svg_path(std::string_view d, gui::Point<> o
   for (skip(); i < d.size(); skip()) {
     const char command = d[i++];
     if (command == 'Z') {
-      builder = std::move(builder).close();
+      std::move(builder).close();
       pen = start;
       continue;
     }
@@ -100,9 +100,9 @@ base::Result<gui::Path, std::string> svg_path(std::string_view d, gui::Point<> o
     }
     if (command == 'M') {
       start = pen;
-      builder = std::move(builder).move_to(pen);
+      std::move(builder).move_to(pen);
     } else {
-      builder = std::move(builder).line_to(pen);
+      std::move(builder).line_to(pen);
     }
   }
   auto path = std::move(builder).build();
