@@ -58,6 +58,7 @@ struct Strip {
     std::size_t selected = 0;
     std::vector<std::size_t> picked;
     std::vector<std::string> outer_keys;
+    std::optional<gui::FocusHandle> focused_at_pick;
   };
 
   explicit Strip(float width, std::vector<gui::SharedString> tabs) {
@@ -77,7 +78,7 @@ struct Strip {
               .on_select =
                   ui::components::tabs::select_fn([s](std::size_t i, gui::Window& w, gui::App&) {
                     s->picked.push_back(i);
-                    s->focus_back_at_pick.push_back(w.focused() == s->strip_focus);
+                    s->focused_at_pick = w.focused();
                     s->selected = i;
                     w.refresh();
                   })}.into_element());
@@ -118,7 +119,9 @@ TEST(PanelTabs, TabsThatDoNotFitMoveIntoMoreAndTheSelectedOneStays) {
   EXPECT_EQ(s.state->picked, std::vector<std::size_t>{1});
   EXPECT_FALSE(s.w->find("tabs")->focused);
 
-  // Through the drop-down: it closes and the tab is picked.
+  // Through the drop-down: it closes, giving the focus back to the strip, before the pick.
+  s.keys("tab");
+  ASSERT_TRUE(s.w->find("tabs")->focused);
   ASSERT_TRUE(s.w->click("tabs-more/more"));
   s.kit.settle();
   const std::string item = "tabs-more/popover/tabs-more: 4";
@@ -128,6 +131,10 @@ TEST(PanelTabs, TabsThatDoNotFitMoveIntoMoreAndTheSelectedOneStays) {
   s.kit.settle();
   EXPECT_FALSE(s.w->find("tabs-more/popover"));
   ASSERT_EQ(s.state->picked, (std::vector<std::size_t>{1, 4}));
+  // The pick already saw the focus back on the strip, not in the popover.
+  EXPECT_TRUE(s.w->find("tabs")->focused);
+  ASSERT_TRUE(s.state->focused_at_pick);
+  EXPECT_TRUE(s.state->focused_at_pick->is_focused(s.w->window()));
   // The picked tab was hidden: it shows, others make room for it from the right.
   EXPECT_EQ(s.shown(), (std::vector<std::string>{"Light", "Geometry"}));
   EXPECT_EQ(s.w->find("tabs/4")->a11y.selected, true);
