@@ -53,7 +53,8 @@ TEST(Checklist, MarkersShowDoneStepsTheCurrentStepAndItsHint) {
   EXPECT_EQ(card->bounds.size.width, 288);
   // Done, current, done: the current one is outlined and numbered, the others ticked.
   auto marker = [&](std::size_t k) {
-    return c.w->find("guide/" + std::string("marker[") + std::to_string(k) + "]");
+    const std::string n = std::to_string(k);
+    return c.w->find("guide/step[" + n + "]/marker[" + n + "]");
   };
   EXPECT_EQ(marker(1)->text, "2");
   EXPECT_EQ(hex(marker(1)->border_color), hex(p.text));
@@ -92,8 +93,8 @@ TEST(Checklist, AllDoneOrEmptyOffersDoneAndNoHint) {
 
 TEST(Checklist, TheCloseControlTakesClicksEnterAndSpaceButNotCtrlEnter) {
   Card c({{"Import", false}, {"Export", false}});
-  EXPECT_EQ(c.w->find("guide/marker[3]"), std::nullopt);
-  EXPECT_EQ(c.w->find("guide/marker[1]")->text, "2") << "numbers count every step";
+  EXPECT_EQ(c.w->find("guide/step[3]/marker[3]"), std::nullopt);
+  EXPECT_EQ(c.w->find("guide/step[1]/marker[1]")->text, "2") << "numbers count every step";
   ASSERT_TRUE(c.w->click("guide/close"));
   c.kit.settle();
   EXPECT_EQ(c.state->closed, 1);
