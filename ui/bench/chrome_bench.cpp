@@ -29,7 +29,17 @@ using gui::px;
 constexpr int kTiles = 500;
 
 gui::Div grid(const ui::theme::AccentPalette& p) {
-  auto g = div().flex_grow(1).flex().flex_row().flex_wrap().gap(px(4)).p(px(4)).bg(p.background);
+  // As a view lays out its grid: the rest of the column, its own content clipped.
+  auto g = div()
+               .flex_1()
+               .min_h(px(0))
+               .overflow_hidden()
+               .flex()
+               .flex_row()
+               .flex_wrap()
+               .gap(px(4))
+               .p(px(4))
+               .bg(p.background);
   for (int i = 0; i < kTiles; ++i) {
     g = std::move(g).child(div()
                                .w(px(72))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <numbers>
@@ -31,20 +32,31 @@ namespace {
 std::once_flag logo_installed;
 std::string_view installed_logo;
 
-// Cairo's ARGB32 is one native-endian word a pixel, premultiplied.
+// Cairo's ARGB32 is one native-endian word a pixel, premultiplied. `rgba` may be `data` itself
+// when its rows have no padding: each word is read before its bytes are written.
 void cairo_to_rgba(const std::uint8_t* data, int stride, std::uint32_t n,
                    std::vector<std::uint8_t>& rgba) {
   for (std::uint32_t y = 0; y < n; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * stride);
+    const std::uint8_t* row = data + std::size_t(y) * stride;
     std::uint8_t* out = rgba.data() + std::size_t(y) * n * 4;
     for (std::uint32_t x = 0; x < n; ++x) {
-      const std::uint32_t p = row[x];
+      std::uint32_t p;
+      std::memcpy(&p, row + 4 * std::size_t(x), sizeof p);
       out[4 * x + 0] = static_cast<std::uint8_t>(p >> 16);
       out[4 * x + 1] = static_cast<std::uint8_t>(p >> 8);
       out[4 * x + 2] = static_cast<std::uint8_t>(p);
       out[4 * x + 3] = static_cast<std::uint8_t>(p >> 24);
     }
   }
+}
+
+// Four floats in one register (GCC's vector extension).
+typedef float V4 __attribute__((vector_size(16)));
+
+V4 load4(const float* p) {
+  V4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
 }
 
 double lanczos3(double t) {
@@ -104,20 +116,26 @@ Pixmap resample(const LogoMaster& master, std::uint32_t n) {
   const auto cols = lanczos3_weights(n, sx, ox);
   const auto rows = lanczos3_weights(n, sy, oy);
 
-  // Every master row across to n columns, then the columns down to n rows.
+  // The master rows the vertical taps read, across to n columns; then the columns down to n
+  // rows. A pixel's four channels travel as one vector: one multiply-add a tap.
+  std::uint32_t first_row = E, last_row = 0;
+  for (const auto& taps : rows) {
+    if (taps.empty()) continue;
+    first_row = std::min(first_row, taps.front().index);
+    last_row = std::max(last_row, taps.back().index);
+  }
   std::vector<float> across(std::size_t(E) * n * 4);
-  tbb::parallel_for(std::uint32_t(0), E, [&](std::uint32_t y) {
-    const float* src = master.rgba.data() + std::size_t(y) * E * 4;
-    float* dst = across.data() + std::size_t(y) * n * 4;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      float acc[4] = {0, 0, 0, 0};
-      for (const Tap& t : cols[i]) {
-        const float* s = src + std::size_t(t.index) * 4;
-        for (int c = 0; c < 4; ++c) acc[c] += t.weight * s[c];
+  if (first_row <= last_row) {
+    tbb::parallel_for(first_row, last_row + 1, [&](std::uint32_t y) {
+      const float* src = master.rgba.data() + std::size_t(y) * E * 4;
+      float* dst = across.data() + std::size_t(y) * n * 4;
+      for (std::uint32_t i = 0; i < n; ++i) {
+        V4 acc = {0, 0, 0, 0};
+        for (const Tap& t : cols[i]) acc += t.weight * load4(src + std::size_t(t.index) * 4);
+        std::memcpy(dst + std::size_t(i) * 4, &acc, sizeof acc);
       }
-      std::copy(acc, acc + 4, dst + std::size_t(i) * 4);
-    }
-  });
+    });
+  }
   std::vector<float> out(std::size_t(n) * n * 4, 0.0f);
   tbb::parallel_for(std::uint32_t(0), n, [&](std::uint32_t i) {
     float* dst = out.data() + std::size_t(i) * n * 4;
@@ -259,8 +277,15 @@ base::Result<Pixmap, std::string> rasterize_svg_square(const SvgDocument& docume
   cairo_destroy(cr);
   cairo_surface_flush(surface);
   cairo_surface_destroy(surface);
-  Pixmap pixmap{n, n, std::vector<std::uint8_t>(std::size_t(n) * n * 4)};
-  cairo_to_rgba(data.data(), stride, n, pixmap.rgba);
+  Pixmap pixmap{n, n, {}};
+  if (stride == side * 4) {
+    // Rows without padding: the surface's bytes become the pixmap's, reordered in place.
+    cairo_to_rgba(data.data(), stride, n, data);
+    pixmap.rgba = std::move(data);
+  } else {
+    pixmap.rgba.resize(std::size_t(n) * n * 4);
+    cairo_to_rgba(data.data(), stride, n, pixmap.rgba);
+  }
   return pixmap;
 }
 
@@ -270,15 +295,22 @@ base::Result<LogoMaster, std::string> build_logo_master(const SvgDocument& docum
   if (!pixmap) return std::unexpected(pixmap.error());
   LogoMaster master;
   master.rgba.assign(pixmap->rgba.begin(), pixmap->rgba.end());
+  // Each row from both ends inwards: an opaque tile stops the scan at its edges.
   std::uint32_t x0 = E, y0 = E, x1 = 0, y1 = 0;
+  const std::uint8_t* px = pixmap->rgba.data();
+  auto solid = [&](std::uint32_t x, std::uint32_t y) {
+    return px[(std::size_t(y) * E + x) * 4 + 3] >= 128;
+  };
   for (std::uint32_t y = 0; y < E; ++y) {
-    for (std::uint32_t x = 0; x < E; ++x) {
-      if (pixmap->rgba[(std::size_t(y) * E + x) * 4 + 3] < 128) continue;
-      x0 = std::min(x0, x);
-      y0 = std::min(y0, y);
-      x1 = std::max(x1, x + 1);
-      y1 = std::max(y1, y + 1);
-    }
+    std::uint32_t left = 0;
+    while (left < E && !solid(left, y)) ++left;
+    if (left == E) continue;
+    std::uint32_t right = E;
+    while (!solid(right - 1, y)) --right;
+    x0 = std::min(x0, left);
+    x1 = std::max(x1, right);
+    y0 = std::min(y0, y);
+    y1 = y + 1;
   }
   if (x1 == 0) return std::unexpected(std::string("the logo is empty"));
   master.content = {{float(x0), float(y0)}, {float(x1 - x0), float(y1 - y0)}};
