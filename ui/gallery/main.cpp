@@ -507,6 +507,18 @@ void press(gui::Window& window, std::string_view name) {
   std::fprintf(stderr, "ui_gallery: no element %s to press\n", std::string(name).c_str());
 }
 
+// Draws `window` once more, writes that frame to `screenshot` and quits.
+void save_next_frame(gui::Window& window, const std::string& screenshot, int& status) {
+  window.refresh();
+  window.on_next_frame([&](gui::Window& drawn, gui::App& app) {
+    if (!drawn.save_png(screenshot)) {
+      std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
+      status = 1;
+    }
+    app.quit();
+  });
+}
+
 // Opens the chrome page; unless `closed`, starts a tour at the title bar once it has been laid
 // out; writes `screenshot` when everything has settled.
 void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, int& status) {
@@ -548,14 +560,7 @@ void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, 
        co_await cx.background_executor().timer(std::chrono::milliseconds(500));
        (void)cx.update([&](gui::App& a) {
          (void)handle.update(a, [&](ChromePage&, gui::Window& w, gui::Context<ChromePage>&) {
-           w.refresh();
-           w.on_next_frame([&](gui::Window& drawn, gui::App& app2) {
-             if (!drawn.save_png(screenshot)) {
-               std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
-               status = 1;
-             }
-             app2.quit();
-           });
+           save_next_frame(w, screenshot, status);
          });
        });
      })
@@ -666,16 +671,8 @@ int main(int argc, char** argv) {
              if (screenshot.empty()) co_return;
              co_await cx.background_executor().timer(std::chrono::milliseconds(400));
              (void)cx.update([&](gui::App& a) {
-               (void)handle.update(a, [&](gui::Window& w, gui::App&) {
-                 w.refresh();
-                 w.on_next_frame([&](gui::Window& drawn, gui::App& app2) {
-                   if (!drawn.save_png(screenshot)) {
-                     std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
-                     status = 1;
-                   }
-                   app2.quit();
-                 });
-               });
+               (void)handle.update(
+                   a, [&](gui::Window& w, gui::App&) { save_next_frame(w, screenshot, status); });
              });
            })
             .detach();
