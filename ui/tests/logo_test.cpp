@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -335,6 +336,11 @@ TEST(Logo, AgreesWithImageMagicksLanczosAwayFromTheEdges) {
   const auto master = ui::logo::build_logo_master(*ui::logo::parse_logo_svg(logo.svg));
   ASSERT_TRUE(master);
   const auto dir = gui_test::temp_folder();
+  // Four megabytes of master per run: gone when the test ends, passed or not.
+  struct Remove {
+    std::filesystem::path dir;
+    ~Remove() { std::filesystem::remove_all(dir); }
+  } remove{dir};
   const std::string in = (dir / "master.rgba").string(), out = (dir / "64.rgba").string();
   {
     std::ofstream f(in, std::ios::binary);
