@@ -80,7 +80,7 @@ gui::AnyElement FitLabel::render(gui::Window& window, gui::App&) && {
   const Flags seen = *flags;
 
   gui::Div bare = gui::div();
-  bare.style() = std::move(style_);
+  if (style_) bare.style() = std::move(*style_);
   gui::Div root = std::move(bare)
                       .id(id_)
                       .relative()
