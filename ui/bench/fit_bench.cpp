@@ -54,25 +54,37 @@ gui::AnyElement page(const ui::theme::AccentPalette& p, Label label, Row row) {
       .child(std::move(cells));
 }
 
+gui::AnyElement fit_label(int i) {
+  return ui::fit::FitLabel(gui::ElementId("label", static_cast<std::uint64_t>(i)), title_of(i))
+      .into_element();
+}
+
+gui::AnyElement overflow_row() {
+  ui::components::overflow::OverflowRow row{.id = "bar", .gap = 4};
+  for (int i = 0; i < kItems; ++i) {
+    row.items.push_back({tool(i), ui::components::menu::MenuEntry{
+                                      .id = gui::ElementId("entry", static_cast<std::uint64_t>(i)),
+                                      .label = "Rotate"}});
+  }
+  return std::move(row).into_element();
+}
+
+gui::AnyElement plain_row() {
+  auto row = div().flex().items_center().gap(px(4)).overflow_hidden();
+  for (int i = 0; i < kItems; ++i) row = std::move(row).child(tool(i));
+  return row;
+}
+
 struct Fitted {
   gui::AnyElement render(gui::Window&, gui::Context<Fitted>& cx) {
-    return page(
-        ui::theme::accent_palette(cx),
-        [](int i) {
-          return ui::fit::FitLabel(gui::ElementId("label", static_cast<std::uint64_t>(i)),
-                                   title_of(i))
-              .into_element();
-        },
-        [] {
-          ui::components::overflow::OverflowRow row{.id = "bar", .gap = 4};
-          for (int i = 0; i < kItems; ++i) {
-            row.items.push_back(
-                {tool(i), ui::components::menu::MenuEntry{
-                              .id = gui::ElementId("entry", static_cast<std::uint64_t>(i)),
-                              .label = "Rotate"}});
-          }
-          return std::move(row).into_element();
-        });
+    return page(ui::theme::accent_palette(cx), fit_label, overflow_row);
+  }
+};
+
+// The fit labels with the plain row of the floor: what the labels alone cost.
+struct LabelsOnly {
+  gui::AnyElement render(gui::Window&, gui::Context<LabelsOnly>& cx) {
+    return page(ui::theme::accent_palette(cx), fit_label, plain_row);
   }
 };
 
@@ -81,11 +93,7 @@ struct Floor {
     return page(
         ui::theme::accent_palette(cx),
         [](int i) { return gui::AnyElement(div().min_w(px(20)).truncate().child(title_of(i))); },
-        [] {
-          auto row = div().flex().items_center().gap(px(4)).overflow_hidden();
-          for (int i = 0; i < kItems; ++i) row = std::move(row).child(tool(i));
-          return gui::AnyElement(std::move(row));
-        });
+        plain_row);
   }
 };
 
@@ -95,10 +103,16 @@ void BM_FitFloorFrame(benchmark::State& state) {
 void BM_FitLabelsAndOverflowFrame(benchmark::State& state) {
   ui_bench::run_frames<Fitted>(state);
 }
+void BM_FitLabelsOnlyFrame(benchmark::State& state) {
+  ui_bench::run_frames<LabelsOnly>(state);
+}
+// Floor and candidates alternately, twice: the machine is shared.
 BENCHMARK(BM_FitFloorFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitLabelsAndOverflowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitLabelsOnlyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitFloorFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitLabelsAndOverflowFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FitLabelsOnlyFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

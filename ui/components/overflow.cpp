@@ -134,7 +134,7 @@ gui::AnyElement OverflowRow::into_element() && {
 gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
   SharedMeasure measure = window.with_id(id, [&] {
     return window.with_element_state<SharedMeasure>(
-        window.global_id(), [](std::optional<SharedMeasure> kept, gui::Window&) {
+        [](std::optional<SharedMeasure> kept, gui::Window&) {
           SharedMeasure m = kept ? std::move(*kept) : std::make_shared<Measure>();
           return std::pair{m, m};
         });

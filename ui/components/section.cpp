@@ -61,10 +61,7 @@ gui::AnyElement Section::render(gui::Window& window, gui::App& app) && {
           .aria_label(title.str())
           .aria_expanded(is_open)
           .track_focus(focus)
-          .focus_visible([&](gui::StyleRefinement s) {
-            return std::move(s).shadow(
-                {{p.background, {0, 0}, 0, 2}, {p.focus_ring, {0, 0}, 0, 4}});
-          })
+          .focus_visible(FocusRing{p})
           .h(gui::px(36))
           .px(gui::px(16))
           .flex()

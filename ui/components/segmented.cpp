@@ -55,10 +55,7 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
                   .rounded(gui::px(8))
                   .bg(p.well)
                   .min_w(gui::px(min_width + 4))
-                  .focus_visible([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(
-                        {{p.background, {0, 0}, 0, 2}, {p.focus_ring, {0, 0}, 0, 4}});
-                  });
+                  .focus_visible(FocusRing{p});
   if (fill) root = std::move(root).w_full();
   if (wrap) root = std::move(root).flex_wrap();
   root = std::move(root).on_key_down([selected = selected, count, change = on_change](

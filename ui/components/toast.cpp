@@ -93,9 +93,7 @@ std::optional<gui::AnyElement> toast_view(gui::Window& window, gui::App& app) {
   const gui::FocusHandle close_focus = element_focus_handle("toast-close", window, app);
   const auto dismiss_text = texts::component_texts().dismiss;
 
-  auto focus_ring = [&](gui::StyleRefinement s) {
-    return std::move(s).shadow({{p.background, {0, 0}, 0, 2}, {p.focus_ring, {0, 0}, 0, 4}});
-  };
+  const FocusRing focus_ring{p};
 
   auto card = gui::div()
                   .id(gui::ElementId("toast", counter))

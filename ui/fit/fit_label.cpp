@@ -72,7 +72,7 @@ gui::AnyElement FitLabel::into_element() && {
 gui::AnyElement FitLabel::render(gui::Window& window, gui::App&) && {
   SharedFlags flags = window.with_id(id_, [&] {
     return window.with_element_state<SharedFlags>(
-        window.global_id(), [](std::optional<SharedFlags> kept, gui::Window&) {
+        [](std::optional<SharedFlags> kept, gui::Window&) {
           SharedFlags f = kept ? std::move(*kept) : std::make_shared<Flags>();
           return std::pair{f, f};
         });
@@ -80,7 +80,7 @@ gui::AnyElement FitLabel::render(gui::Window& window, gui::App&) && {
   const Flags seen = *flags;
 
   gui::Div bare = gui::div();
-  bare.style() = std::move(style_);
+  if (style_) bare.style() = std::move(*style_);
   gui::Div root = std::move(bare)
                       .id(id_)
                       .relative()

@@ -5,6 +5,7 @@
 // itself while the frame is prepared and uses the answer in the next frame.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "gui/element.h"
@@ -29,7 +30,12 @@ class FitLabel : public gui::Styled<FitLabel> {
     return std::move(*this);
   }
 
-  gui::Style& style() { return style_; }
+  // Made on the first styling call: most labels take their style from around them, and a
+  // style record is large to build and move for each of them every frame.
+  gui::Style& style() {
+    if (!style_) style_ = std::make_unique<gui::Style>();
+    return *style_;
+  }
   gui::AnyElement into_element() &&;
   gui::AnyElement render(gui::Window& window, gui::App& app) &&;
 
@@ -37,7 +43,7 @@ class FitLabel : public gui::Styled<FitLabel> {
   std::optional<float> hide_below_;
   gui::ElementId id_;
   gui::SharedString label_text_;
-  gui::Style style_;
+  std::unique_ptr<gui::Style> style_;
 };
 
 }  // namespace ui::fit

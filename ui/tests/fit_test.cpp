@@ -153,6 +153,26 @@ TEST(FitLabel, ItMeasuresInTheTextStyleInForceAtTheLabel) {
   auto text = ui_test::drawn<gui::TextPrimitive>(f.w);
   ASSERT_EQ(text.size(), 1u);
   EXPECT_EQ(text[0].size, 20);
+
+  // A size in rems is measured at the window's rem size: 1.25 rem of 16 px is the 20 px that
+  // does not fit; after the rem size drops to 10 the text is 12.5 px and fits.
+  auto w = f.kit.open({width, 100}, [](gui::Window&, gui::App&) -> gui::AnyElement {
+    return gui::div()
+        .size_full()
+        .flex()
+        .text_size(gui::rems(1.25f))
+        .child(FitLabel("label", std::string(kText)).into_element());
+  });
+  auto tooltip = [&] {
+    f.kit.rest_at(w, w.find("label")->bounds.center());
+    const bool shown = w.find("tip").has_value();
+    w.mouse_exit();
+    return shown;
+  };
+  EXPECT_TRUE(tooltip());
+  w.window().set_rem_size(10);
+  f.kit.settle();
+  EXPECT_FALSE(tooltip());
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ std::vector<MenuItem> sample_items(const std::shared_ptr<Log>& log) {
 struct InPopover {
   InPopover()
       : w(kit.open({800, 600}, [log = log](gui::Window& window, gui::App& app) -> gui::AnyElement {
-          if (!log->input) log->input = gui::widgets::InputState::create(window, app);
           auto trigger = [](bool open, gui::Window&, gui::App&) -> gui::AnyElement {
             return Trigger{
                 ui::components::button::Button{.id = "sort-button", .label = "Sort"}.into_element()}
@@ -74,8 +73,7 @@ struct InPopover {
               .flex()
               .flex_col()
               .gap(px(10))
-              .child(gui::div().id("field").w(px(200)).child(
-                  gui::widgets::text_input(*log->input, window, app)))
+              .child(ui_test::text_field(log->input, window, app))
               .child(gui::widgets::popover("sort").trigger(trigger).content(
                   [log](gui::widgets::PopoverClose, gui::Window&, gui::App&) {
                     return Menu{sample_items(log)}.into_element();
@@ -185,7 +183,6 @@ TEST(Menu, PressingAnEntryLeavesTheFocusInTheTextField) {
   ui_test::Kit kit;
   auto log = std::make_shared<Log>();
   auto w = kit.open({800, 600}, [log](gui::Window& window, gui::App& app) -> gui::AnyElement {
-    if (!log->input) log->input = gui::widgets::InputState::create(window, app);
     const gui::FocusHandle panel = ui::element_focus_handle("panel", window, app);
     return gui::div()
         .size_full()
@@ -193,8 +190,7 @@ TEST(Menu, PressingAnEntryLeavesTheFocusInTheTextField) {
         .flex()
         .flex_col()
         .gap(px(10))
-        .child(gui::div().id("field").w(px(200)).child(
-            gui::widgets::text_input(*log->input, window, app)))
+        .child(ui_test::text_field(log->input, window, app))
         .child(gui::div().id("panel").track_focus(panel).child(
             Menu{sample_items(log)}.into_element()));
   });

@@ -49,7 +49,6 @@ struct Bar {
       : w(kit.open(
             {width, 200},
             [log = log, shape](gui::Window& window, gui::App& app) -> gui::AnyElement {
-              if (!log->input) log->input = gui::widgets::InputState::create(window, app);
               OverflowRow row{.id = "bar", .gap = kGap, .start_aligned = shape.start_aligned};
               for (std::size_t i = 0; i < shape.count; ++i) {
                 const float width = shape.widths.empty() ? kItem : shape.widths[i];
@@ -90,8 +89,7 @@ struct Bar {
                   .size_full()
                   .flex()
                   .flex_col()
-                  .child(gui::div().id("field").w(px(200)).child(
-                      gui::widgets::text_input(*log->input, window, app)))
+                  .child(ui_test::text_field(log->input, window, app))
                   .child(gui::div().w_full().h(px(40)).flex().child(std::move(row).into_element()));
             })) {}
 

@@ -52,7 +52,6 @@ struct Panel {
   explicit Panel(Options o = {})
       : w(kit.open(
             {400, 400}, [log = log, o](gui::Window& window, gui::App& app) -> gui::AnyElement {
-              if (!log->input) log->input = gui::widgets::InputState::create(window, app);
               Section s{.id = "tone", .title = o.title, .open = o.open};
               if (o.description) s.description = gui::SharedString(*o.description);
               s.children.emplace_back(gui::component(Child{log}));
@@ -71,8 +70,7 @@ struct Panel {
                   .on_key_down([log](const gui::KeyDownEvent& e, gui::Window&, gui::App&) {
                     log->outer_keys.push_back(e.keystroke.unparse());
                   })
-                  .child(gui::div().id("field").w(px(200)).child(
-                      gui::widgets::text_input(*log->input, window, app)))
+                  .child(ui_test::text_field(log->input, window, app))
                   .child(std::move(s).into_element());
             })) {}
 

@@ -42,7 +42,6 @@ struct Control {
       : w(kit.open(
             {600, 200},
             [log = log, with_change, make](gui::Window& window, gui::App& app) -> gui::AnyElement {
-              if (!log->input) log->input = gui::widgets::InputState::create(window, app);
               SegmentedControl c = make();
               c.id = "mode";
               c.selected = log->selected;
@@ -64,8 +63,7 @@ struct Control {
                   .on_key_down([log](const gui::KeyDownEvent& e, gui::Window&, gui::App&) {
                     log->outer_keys.push_back(e.keystroke.unparse());
                   })
-                  .child(gui::div().id("field").w(px(200)).child(
-                      gui::widgets::text_input(*log->input, window, app)))
+                  .child(ui_test::text_field(log->input, window, app))
                   .child(std::move(c).into_element());
             })) {
     log->selected = selected;

@@ -237,12 +237,15 @@ TEST(Toast, ALongMessageWrapsWithin560OrTheWindowLess32) {
 TEST(Toast, KeysOnTheFocusedButtons) {
   Main m;
   auto runs = std::make_shared<int>(0);
-  show_toast(Toast{.message = "Moved",
-                   .action = ToastAction{.label = "Undo",
-                                         .run = ui::window_action(
-                                             [runs](gui::Window&, gui::App&) { ++*runs; })}},
-             m.app());
-  m.kit.settle();
+  auto show_moved = [&] {
+    show_toast(Toast{.message = "Moved",
+                     .action = ToastAction{.label = "Undo",
+                                           .run = ui::window_action(
+                                               [runs](gui::Window&, gui::App&) { ++*runs; })}},
+               m.app());
+    m.kit.settle();
+  };
+  show_moved();
   // The toast takes no focus itself; Tab reaches its two buttons.
   EXPECT_FALSE(m.w.find("toast-action")->focused);
   ASSERT_TRUE(m.w.keystrokes("tab tab"));
@@ -261,12 +264,7 @@ TEST(Toast, KeysOnTheFocusedButtons) {
   EXPECT_EQ(*runs, 0);
 
   // Space on the focused action: hidden, then the callback.
-  show_toast(Toast{.message = "Moved",
-                   .action = ToastAction{.label = "Undo",
-                                         .run = ui::window_action(
-                                             [runs](gui::Window&, gui::App&) { ++*runs; })}},
-             m.app());
-  m.kit.settle();
+  show_moved();
   ASSERT_TRUE(m.w.keystrokes("tab"));
   m.kit.settle();
   ASSERT_TRUE(m.w.find("toast-action")->focused);
