@@ -54,8 +54,7 @@ gui::AnyElement Checklist::render(gui::Window& window, gui::App& app) && {
             .role(gui::Role::Button)
             .aria_label(std::string(t.close_guide))
             .track_focus(focus)
-            .focus_visible(
-                [&](gui::StyleRefinement s) { return theme::focus_ring(std::move(s), p); })
+            .focus_visible(FocusRing{p})
             .w(px(28))
             .h(px(28))
             .flex_shrink_0()

@@ -122,7 +122,7 @@ gui::AnyElement PanelTabs::render(gui::Window& window, gui::App& app) && {
           .bg(p.panel)
           .border_b(1)
           .border_color(p.border)
-          .focus_visible([&](gui::StyleRefinement s) { return theme::focus_ring(std::move(s), p); })
+          .focus_visible(FocusRing{p})
           .on_key_down([selected = selected, n, select = on_select](const gui::KeyDownEvent& e,
                                                                     gui::Window& w, gui::App& a) {
             if (!select) return;
