@@ -36,6 +36,10 @@ LogSink set_log_sink(LogSink sink) {
   return process_log.set(std::move(sink));
 }
 
+void log_info(std::string_view target, std::string_view message) {
+  process_log.write("INFO", target, message);
+}
+
 void log_warning(std::string_view target, std::string_view message) {
   process_log.write("WARN", target, message);
 }

@@ -51,6 +51,7 @@ class LogChannel {
 
 // The process's log. Set it before the modules that write to it run on other threads.
 LogSink set_log_sink(LogSink sink);
+void log_info(std::string_view target, std::string_view message);
 void log_warning(std::string_view target, std::string_view message);
 void log_error(std::string_view target, std::string_view message);
 

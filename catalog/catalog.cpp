@@ -7,6 +7,7 @@
 
 #include "base/file_ops.h"
 #include "catalog/backups.h"
+#include "catalog/derived_schema.h"
 #include "catalog/log.h"
 #include "catalog/previews.h"
 
@@ -54,8 +55,18 @@ base::Result<std::string, sql::SqliteFailure> run_quick_check(sql::Connection& c
 }
 
 base::Result<void, sql::SqliteFailure> configure_connection(sql::Connection& connection) {
+  if (auto configured = connection.execute_batch(
+          "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+      !configured) {
+    return configured;
+  }
+  // Sized for libraries of 100,000 photos: a page cache that holds the indexes a list or an
+  // import works through (SQLite's default of 2 MiB holds a tenth of the keyword index alone,
+  // so an import rereads its pages), and a checkpoint every 40 MB of log rather than every 4
+  // MB, each of which waits for two syncs; the log is cut back to 64 MB after a checkpoint.
   return connection.execute_batch(
-      "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;");
+      "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 10000; PRAGMA journal_size_limit "
+      "= 67108864;");
 }
 
 base::Result<void, CatalogError> migrate_schema(sql::Connection& connection) {
@@ -144,6 +155,10 @@ base::Result<Catalog, CatalogError> open_or_create_catalog(const std::filesystem
         to_decimal_text(unix_seconds(catalog.now())));
     if (!created) return base::fail(CatalogError(std::move(created.error())));
   }
+
+  // Before the clean-ups, which delete through the derived indexes and keep the search index
+  // current through its triggers.
+  if (auto derived = prepare_derived_schema(catalog); !derived) return base::fail(derived.error());
 
   if (auto purged = purge_removed_photos(catalog); !purged) return base::fail(purged.error());
   if (auto reset = reset_unreadable_thumbs(catalog); !reset) return base::fail(reset.error());

@@ -1,6 +1,6 @@
 // Catalog: the handle of one open library catalogue, through which all SQL of the system runs.
 // Owns one SQLite connection and a copy of the library folder path; used by one thread at a
-// time and never shared. Later parts of the catalogue are free functions taking a Catalog&.
+// time and never shared. Every other catalogue operation is a free function taking a Catalog&.
 #pragma once
 
 #include <chrono>
@@ -23,6 +23,9 @@ inline constexpr std::string_view backups_folder_name = "backups";
 
 using Clock = std::function<std::chrono::system_clock::time_point()>;
 
+// What a connection knows of the search index (search_index.h).
+enum class SearchIndexState : std::uint8_t;
+
 struct CatalogOptions {
   sql::ConnectionOptions connection;  // busy timeout, statement cache, VFS
   Clock clock;                        // time for stamps, ages and `created`; empty: system clock
@@ -37,6 +40,9 @@ class Catalog {
   const std::filesystem::path& folder() const { return folder_; }
   // The current time, from the clock given at open.
   std::chrono::system_clock::time_point now() const;
+  // Whether this connection's searches may narrow through the search index; set by the open
+  // or on first use (search_index.h).
+  SearchIndexState& search_index() { return search_index_; }
 
  private:
   Catalog(sql::Connection connection, std::filesystem::path folder, Clock clock)
@@ -49,6 +55,7 @@ class Catalog {
   sql::Connection connection_;
   std::filesystem::path folder_;
   Clock clock_;
+  SearchIndexState search_index_{};
 };
 
 // The library's main connection: creates the folder, "previews", "backups" and the catalogue
@@ -70,8 +77,9 @@ base::Result<std::int64_t, sql::SqliteFailure> read_user_version(sql::Connection
 // The first row of "PRAGMA quick_check": "ok" for a sound file.
 base::Result<std::string, sql::SqliteFailure> run_quick_check(sql::Connection& connection);
 
-// Write-ahead log, synchronous NORMAL and enforced foreign keys. (The busy timeout is set
-// when any connection is opened.)
+// Write-ahead log, synchronous NORMAL and enforced foreign keys, then the page cache and the
+// checkpoint interval for large libraries. (The busy timeout is set when any connection is
+// opened.)
 base::Result<void, sql::SqliteFailure> configure_connection(sql::Connection& connection);
 
 // Runs the steps of schema_steps the file lacks, each in its own transaction with its new

@@ -361,9 +361,7 @@ void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
     params.emplace_back(static_cast<std::int64_t>(*code));
   }
   if (std::string keyword = trim_white_space(rules.keyword); !keyword.empty()) {
-    clauses.push_back(
-        "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
-        "             WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\')");
+    clauses.push_back(keyword_rule_clause);
     params.emplace_back(like_pattern(keyword));
   }
   if (std::string camera = trim_white_space(rules.camera); !camera.empty()) {

@@ -82,6 +82,19 @@ base::Result<std::size_t, CatalogError> add_to_collection(Catalog& catalog, std:
 base::Result<void, CatalogError> set_collection_rules(Catalog& catalog, std::int64_t collection,
                                                       const Rules& rules);
 
+// The keyword rule's condition: the photos of every keyword whose name contains the text, one
+// list per statement through the keyword index, rather than a look at each photo's keywords.
+inline constexpr sql::Sql keyword_rule_clause =
+    "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
+    "name LIKE ? ESCAPE '\\'))";
+// The same test, kept from leading the statement ("+" makes the id an expression, which no
+// lookup can be made by): SQLite takes any such list to be short and reads each of its photos'
+// rows, where for a keyword on many photos the other rules, tested on the ordered index first,
+// leave far fewer rows to read.
+inline constexpr sql::Sql keyword_rule_test_clause =
+    "+p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
+    "name LIKE ? ESCAPE '\\'))";
+
 // Appends the conditions over photos `p` of the rules that are set, in field order, with one
 // parameter each. A days rule compares `taken` with the local time `days` before `now`.
 void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,

@@ -48,11 +48,20 @@ std::string& entry_text(Snapshot& e) {
 }  // namespace
 
 base::Result<std::vector<KeywordCount>, CatalogError> keyword_counts(Catalog& catalog) {
+  // Every link counted in one pass over the keyword index, less the links of removed photos
+  // (found through the index on `removed`, a handful at most, and their links through the
+  // primary key): the same numbers as counting the links of photos that are not removed,
+  // without reading a photo row per link. `removed` > 0 or < 0 is every value but 0 (texts
+  // sort above all numbers) in two index ranges. A link always names a photo that exists, as
+  // the enforced foreign key keeps it.
   auto query = catalog.connection().prepare(
-      "SELECT k.name, COUNT(p.id) FROM keywords k\n"
-      "             JOIN photo_keywords pk ON pk.keyword = k.id\n"
-      "             JOIN photos p ON p.id = pk.photo AND p.removed = 0\n"
-      "             GROUP BY k.id ORDER BY k.name COLLATE NOCASE");
+      "SELECT k.name, c.n - coalesce(g.n, 0) FROM (SELECT keyword, COUNT(*) AS n FROM "
+      "photo_keywords GROUP BY keyword) c\n"
+      "             JOIN keywords k ON k.id = c.keyword\n"
+      "             LEFT JOIN (SELECT keyword, COUNT(*) AS n FROM photo_keywords WHERE photo IN "
+      "(SELECT id FROM photos WHERE removed > 0 OR removed < 0) GROUP BY keyword) g ON "
+      "g.keyword = c.keyword\n"
+      "             WHERE c.n - coalesce(g.n, 0) > 0 ORDER BY k.name COLLATE NOCASE");
   if (!query) return base::fail(CatalogError(std::move(query.error())));
   return collect<KeywordCount>(
       *query, [](const sql::Statement& row) -> base::Result<KeywordCount, CatalogError> {
@@ -68,10 +77,13 @@ base::Result<std::vector<KeywordCount>, CatalogError> keyword_counts(Catalog& ca
 }
 
 base::Result<std::vector<FolderCount>, CatalogError> folder_counts(Catalog& catalog) {
+  // The photos counted per folder in one pass over the index on (removed, folder), then the
+  // folders of those counts joined in: a folder without a photo that is not removed has no
+  // count, as a folder whose count is 0 is not listed.
   auto query = catalog.connection().prepare(
-      "SELECT f.id, f.path, f.name, COUNT(p.id) FROM folders f\n"
-      "             LEFT JOIN photos p ON p.folder = f.id AND p.removed = 0\n"
-      "             GROUP BY f.id HAVING COUNT(p.id) > 0 ORDER BY f.name COLLATE NOCASE, f.path");
+      "SELECT f.id, f.path, f.name, c.n FROM (SELECT folder, COUNT(*) AS n FROM photos WHERE "
+      "removed = 0 GROUP BY folder) c\n"
+      "             JOIN folders f ON f.id = c.folder ORDER BY f.name COLLATE NOCASE, f.path");
   if (!query) return base::fail(CatalogError(std::move(query.error())));
   return collect<FolderCount>(
       *query, [](const sql::Statement& row) -> base::Result<FolderCount, CatalogError> {

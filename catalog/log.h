@@ -1,5 +1,5 @@
-// Where the catalogue reports failures it survives (a daily backup that could not be made):
-// the process's log, under the target "photo_app::catalog".
+// Where the catalogue reports failures it survives (a daily backup that could not be made) and
+// the progress of long work at open: the process's log, under the target "photo_app::catalog".
 #pragma once
 
 #include <string_view>
@@ -16,6 +16,10 @@ using base::set_log_sink;
 
 inline void log_warning(std::string_view message) {
   base::log_warning(log_target, message);
+}
+
+inline void log_info(std::string_view message) {
+  base::log_info(log_target, message);
 }
 
 }  // namespace photo_app::catalog

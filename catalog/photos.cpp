@@ -7,7 +7,9 @@
 
 #include <fmt/format.h>
 
+#include "catalog/keyword_links.h"
 #include "catalog/previews.h"
+#include "catalog/search_index.h"
 #include "catalog/stored_settings.h"
 #include "catalog/text.h"
 
@@ -161,33 +163,6 @@ base::Result<std::optional<std::int64_t>, sql::SqliteFailure> find_id(sql::Conne
   return std::optional<std::int64_t>(*id);
 }
 
-std::string path_text(const std::filesystem::path& path) {
-  return to_valid_utf8(path.native());
-}
-
-// A JSON array of texts that are valid UTF-8.
-std::string json_string_array(const std::vector<std::string>& texts) {
-  std::string out = "[";
-  for (const std::string& text : texts) {
-    if (out.size() > 1) out += ',';
-    out += '"';
-    for (char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-      } else if (byte < 0x20) {
-        out += fmt::format("\\u{:04x}", byte);
-      } else {
-        out += c;
-      }
-    }
-    out += '"';
-  }
-  out += ']';
-  return out;
-}
-
 }  // namespace
 
 std::int64_t stored_flag(Flag flag) {
@@ -331,8 +306,19 @@ base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
   const StoredSettings next = stored_settings(edits.settings);
   const bool changed = next.text != stored_text;
   const bool nested = connection.in_transaction();
+  auto index = search_index_state(catalog);
+  if (!index) return base::fail(std::move(index.error()));
+  // The keyword links are all written anew: held, the index row is rewritten once at the end
+  // instead of by the triggers for each link removed and added.
+  const bool indexed = search_index_present(*index);
 
   auto saved = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
+    std::int64_t hold = 0;
+    if (indexed) {
+      auto held = hold_search_index(connection);
+      if (!held) return base::fail(CatalogError(std::move(held.error())));
+      hold = *held;
+    }
     auto update = connection.prepare(
         "UPDATE photos SET rating = ?2, flag = ?3, label = ?4, title = ?5, caption = ?6 "
         "WHERE id = ?1");
@@ -352,7 +338,16 @@ base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
           update_photo_settings(catalog, id, next.text, next.edited, unix_seconds(catalog.now()));
       if (!written) return written;
     }
-    return write_keywords(catalog, id, edits.keywords);
+    if (auto keywords = write_keywords(catalog, id, edits.keywords); !keywords) return keywords;
+    if (indexed) {
+      if (auto row = refresh_search_row(connection, id); !row) {
+        return base::fail(CatalogError(std::move(row.error())));
+      }
+      if (auto released = release_search_index(connection, hold); !released) {
+        return base::fail(CatalogError(std::move(released.error())));
+      }
+    }
+    return {};
   });
   if (!saved) return saved;
 
@@ -388,46 +383,7 @@ base::Result<std::int64_t, CatalogError> ensure_folder(Catalog& catalog,
 
 base::Result<void, CatalogError> write_keywords(Catalog& catalog, std::int64_t id,
                                                 std::span<const std::string> keywords) {
-  sql::Connection& connection = catalog.connection();
-  if (auto cleared = execute_with_id(connection, "DELETE FROM photo_keywords WHERE photo = ?1", id);
-      !cleared) {
-    return base::fail(CatalogError(std::move(cleared.error())));
-  }
-  std::vector<std::string> names;
-  for (const std::string& given : keywords) {
-    if (names.size() == keywords_per_photo) break;
-    if (std::optional<std::string> name = clean_keyword(given)) names.push_back(std::move(*name));
-  }
-  if (names.empty()) return {};
-
-  // All names travel as one bound JSON array, so a photo's keywords cost one statement when
-  // they exist already (an import writes millions of links). The NOCASE collation of
-  // keywords.name makes the join ignore letter case, and a repeated name adds no second link.
-  const std::string list = json_string_array(names);
-  const auto link = [&]() -> base::Result<std::int64_t, CatalogError> {
-    auto statement = connection.prepare(
-        "INSERT OR IGNORE INTO photo_keywords (photo, keyword) "
-        "SELECT ?1, k.id FROM json_each(?2) AS j JOIN keywords k ON k.name = j.value");
-    if (!statement) return base::fail(CatalogError(std::move(statement.error())));
-    auto done = statement->bind(1, id).bind(2, list).execute();
-    if (!done) return base::fail(CatalogError(std::move(done.error())));
-    return *done;
-  };
-  auto linked = link();
-  if (!linked) return base::fail(std::move(linked.error()));
-  // Fewer links than names: some keyword is new (or a name was repeated). New rows are made
-  // in list order, so of two spellings of a new keyword the first is kept.
-  if (*linked < static_cast<std::int64_t>(names.size())) {
-    auto insert = connection.prepare(
-        "INSERT OR IGNORE INTO keywords (name) SELECT value FROM json_each(?1) ORDER BY key");
-    if (!insert) return base::fail(CatalogError(std::move(insert.error())));
-    auto inserted = insert->bind(1, list).execute();
-    if (!inserted) return base::fail(CatalogError(std::move(inserted.error())));
-    if (*inserted > 0) {
-      if (auto again = link(); !again) return base::fail(std::move(again.error()));
-    }
-  }
-  return {};
+  return replace_keyword_links(catalog.connection(), id, stored_keywords(keywords));
 }
 
 base::Result<void, CatalogError> update_photo_settings(Catalog& catalog, std::int64_t id,
@@ -440,68 +396,6 @@ base::Result<void, CatalogError> update_photo_settings(Catalog& catalog, std::in
       update->bind(1, id).bind(2, settings_json).bind(3, edited).bind(4, edited_at).execute();
   if (!done) return base::fail(CatalogError(std::move(done.error())));
   return {};
-}
-
-base::Result<std::int64_t, CatalogError> insert_photo(Catalog& catalog, const NewPhoto& photo) {
-  sql::Connection& connection = catalog.connection();
-  std::filesystem::path parent = photo.path.parent_path();
-  if (parent.empty()) parent = "/";
-  auto folder = ensure_folder(catalog, parent);
-  if (!folder) return base::fail(std::move(folder.error()));
-
-  const std::string path = path_text(photo.path);
-  const std::string file_name = path_text(photo.path.filename());
-  const StoredSettings stored = stored_settings(photo.settings);
-  const std::int64_t now = unix_seconds(catalog.now());
-  const CaptureInfo& c = photo.capture;
-
-  return sql::with_transaction(connection, [&]() -> base::Result<std::int64_t, CatalogError> {
-    auto insert = connection.prepare(
-        "INSERT INTO photos (folder, path, file_name, size, modified, hash, width, height, "
-        "format, taken, camera, lens, iso, aperture, shutter, focal, lat, lon, imported, batch, "
-        "rating, flag, label, title, caption, settings, edited, edited_at) VALUES (?1, ?2, ?3, "
-        "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, "
-        "?22, ?23, ?24, ?25, ?26, ?27, ?28)");
-    if (!insert) return base::fail(CatalogError(std::move(insert.error())));
-    std::optional<double> lat;
-    std::optional<double> lon;
-    if (c.position) lat = c.position->first, lon = c.position->second;
-    auto done = insert->bind(1, *folder)
-                    .bind(2, path)
-                    .bind(3, file_name)
-                    .bind(4, photo.size)
-                    .bind(5, photo.modified)
-                    .bind(6, photo.hash)
-                    .bind(7, photo.width)
-                    .bind(8, photo.height)
-                    .bind(9, photo.format)
-                    .bind(10, c.taken)
-                    .bind(11, c.camera)
-                    .bind(12, c.lens)
-                    .bind(13, c.iso)
-                    .bind(14, c.aperture)
-                    .bind(15, c.shutter)
-                    .bind(16, c.focal)
-                    .bind(17, lat)
-                    .bind(18, lon)
-                    .bind(19, now)
-                    .bind(20, photo.batch)
-                    .bind(21, stored_rating(photo.rating))
-                    .bind(22, stored_flag(photo.flag))
-                    .bind(23, static_cast<std::int64_t>(photo.label))
-                    .bind(24, truncate_chars(photo.title, text_field_limit))
-                    .bind(25, truncate_chars(photo.caption, text_field_limit))
-                    .bind(26, stored.text)
-                    .bind(27, stored.edited)
-                    .bind(28, stored.edited ? now : std::int64_t{0})
-                    .execute();
-    if (!done) return base::fail(CatalogError(std::move(done.error())));
-    const std::int64_t id = connection.last_insert_rowid();
-    if (auto keywords = write_keywords(catalog, id, photo.keywords); !keywords) {
-      return base::fail(std::move(keywords.error()));
-    }
-    return id;
-  });
 }
 
 base::Result<void, CatalogError> set_removed(Catalog& catalog, std::span<const std::int64_t> ids,

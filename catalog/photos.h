@@ -168,8 +168,16 @@ base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
 
 // Stores a new photo with its folder and keywords; `thumb` is '' so that it waits for a
 // preview. Returns the new id. Fails with Sqlite, leaving at most the folders row behind.
-// Inside a caller's transaction it nests as a savepoint (imports batch their rows).
+// Inside a caller's transaction it nests as a savepoint. A batch of one.
 base::Result<std::int64_t, CatalogError> insert_photo(Catalog& catalog, const NewPhoto& photo);
+
+// The import's write: the photos' folder rows (each made first, by itself, and kept), then in
+// one transaction every photo's row, its keyword links and its search-index row, written once
+// after its keywords. Each photo is stored as insert_photo stores it. Returns the new ids in
+// the order given. Fails with Sqlite and then stores no photo of the batch; inside a caller's
+// transaction it nests as a savepoint.
+base::Result<std::vector<std::int64_t>, CatalogError> insert_photo_batch(
+    Catalog& catalog, std::span<const NewPhoto> photos);
 
 // The folders row for a folder path (named by its last component, or by the whole text when
 // it has none), made when missing. Fails with Sqlite.

@@ -1,11 +1,13 @@
 #include "catalog/previews.h"
 
 #include <cerrno>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "base/atomic_file.h"
 #include "base/file_ops.h"
+#include "catalog/search_index.h"
 #include "catalog/stored_settings.h"
 
 namespace photo_app::catalog {
@@ -79,20 +81,60 @@ base::Result<void, CatalogError> purge_removed_photos(Catalog& catalog) {
   for (const Removed& r : removed) (void)remove_preview(catalog.folder(), r.id, r.key);
 
   // Each statement commits by itself; what is left after a failure is redone at the next open.
-  if (auto purged = connection.execute_batch(
-          "UPDATE photos SET copy_of = NULL WHERE copy_of IN (SELECT id FROM photos WHERE "
-          "removed = 1);\n"
-          "DELETE FROM photos WHERE removed = 1;\n"
+  // The copies are cleared and the rows deleted only when the query above found removed
+  // photos: both statements would read every row to change none.
+  if (!removed.empty()) {
+    if (auto cleared = connection.execute_batch(
+            "UPDATE photos SET copy_of = NULL WHERE copy_of IN (SELECT id FROM photos WHERE "
+            "removed = 1);");
+        !cleared) {
+      return base::fail(CatalogError(std::move(cleared.error())));
+    }
+    // Held, the search index loses the deleted photos' rows (in id order, as the delete goes)
+    // without rewriting them once for every keyword link the deletion takes with it.
+    auto index = search_index_state(catalog);
+    if (!index) return base::fail(std::move(index.error()));
+    auto purged = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
+      std::optional<std::int64_t> hold;
+      if (search_index_present(*index)) {
+        auto held = hold_search_index(connection);
+        if (!held) return base::fail(CatalogError(std::move(held.error())));
+        hold = *held;
+      }
+      if (auto done = connection.execute_batch("DELETE FROM photos WHERE removed = 1;"); !done) {
+        return base::fail(CatalogError(std::move(done.error())));
+      }
+      if (hold) {
+        if (auto released = release_search_index(connection, *hold); !released) {
+          return base::fail(CatalogError(std::move(released.error())));
+        }
+      }
+      return {};
+    });
+    if (!purged) return base::fail(std::move(purged.error()));
+  }
+  // Keywords can lose their last photo without a purge (an edit), so this runs every time;
+  // it probes the keyword index once per keyword.
+  if (auto unused = connection.execute_batch(
           "DELETE FROM keywords WHERE id NOT IN (SELECT keyword FROM photo_keywords);");
-      !purged) {
-    return base::fail(CatalogError(std::move(purged.error())));
+      !unused) {
+    return base::fail(CatalogError(std::move(unused.error())));
   }
   return {};
 }
 
 base::Result<void, CatalogError> reset_unreadable_thumbs(Catalog& catalog) {
-  auto reset = execute_with_text(catalog.connection(),
-                                 "UPDATE photos SET thumb = '' WHERE thumb = ?1", unreadable_thumb);
+  sql::Connection& connection = catalog.connection();
+  // The update reads every row; the probe reads the small index of the unreadable ones.
+  {
+    auto probe = connection.prepare("SELECT 1 FROM photos WHERE thumb = 'unreadable' LIMIT 1");
+    if (!probe) return base::fail(CatalogError(std::move(probe.error())));
+    auto row = probe->step();
+    if (!row) return base::fail(CatalogError(std::move(row.error())));
+    if (!*row) return {};
+  }
+  auto reset = execute_with_text(connection, "UPDATE photos SET thumb = '' WHERE thumb = ?1",
+                                 unreadable_thumb);
   if (!reset) return base::fail(CatalogError(std::move(reset.error())));
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -9,6 +10,7 @@
 
 #include "base/overload.h"
 #include "catalog/collections.h"
+#include "catalog/search_index.h"
 #include "catalog/text.h"
 
 namespace photo_app::catalog {
@@ -18,8 +20,100 @@ namespace {
 constexpr std::array<std::string_view, 6> sort_names = {"taken_newest", "taken_oldest", "name",
                                                         "edited",       "rating",       "label"};
 
-// The words of a search text: split at Unicode white space, empty pieces skipped, the first
-// max_search_words kept. Each word keeps its bytes as given.
+// Photos the keyword rule may find before it stops leading the statement: beyond one in eight
+// of the library, reading each of them costs more than testing the other rules on the ordered
+// index first (100,000 photos: a keyword on half of them 390 against 170 ms, one on 1 % 19
+// against 108 ms).
+constexpr std::int64_t keyword_lead_share = 8;
+
+// With other rules beside it, the keyword rule stops leading when its list is long. The list's
+// length is counted up to the limit only, through the keyword index.
+base::Result<void, CatalogError> choose_keyword_rule_form(Catalog& catalog, const Rules& rules,
+                                                          std::vector<sql::Sql>& clauses,
+                                                          std::size_t first) {
+  auto keyword = std::find_if(clauses.begin() + static_cast<std::ptrdiff_t>(first), clauses.end(),
+                              [](sql::Sql c) { return c.text() == keyword_rule_clause.text(); });
+  if (keyword == clauses.end() || clauses.size() - first < 2) return {};
+  sql::Connection& connection = catalog.connection();
+  auto size = connection.prepare("SELECT COALESCE(MAX(id), 0) FROM photos");
+  if (!size) return base::fail(CatalogError(std::move(size.error())));
+  auto row = size->step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  auto photos = size->column_int(0);
+  if (!photos) return base::fail(CatalogError(std::move(photos.error())));
+  const std::int64_t limit = *photos / keyword_lead_share;
+  auto count = connection.prepare(
+      "SELECT COUNT(*) FROM (SELECT 1 FROM photo_keywords WHERE keyword IN (SELECT id FROM "
+      "keywords WHERE name LIKE ?1 ESCAPE '\\') LIMIT ?2)");
+  if (!count) return base::fail(CatalogError(std::move(count.error())));
+  row = count->bind(1, like_pattern(trim_white_space(rules.keyword))).bind(2, limit + 1).step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  auto links = count->column_int(0);
+  if (!links) return base::fail(CatalogError(std::move(links.error())));
+  if (*links > limit) *keyword = keyword_rule_test_clause;
+  return {};
+}
+
+base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64_t id,
+                                                    std::vector<sql::Sql>& clauses,
+                                                    std::vector<SqlValue>& params) {
+  auto collection = load_collection(catalog, id);
+  if (!collection) return base::fail(std::move(collection.error()));
+  if (!*collection) {
+    clauses.push_back("0");
+  } else if ((*collection)->smart) {
+    const std::size_t first = clauses.size();
+    rule_clauses((*collection)->rules, catalog.now(), clauses, params);
+    if (auto chosen = choose_keyword_rule_form(catalog, (*collection)->rules, clauses, first);
+        !chosen) {
+      return chosen;
+    }
+  } else {
+    clauses.push_back(
+        "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
+    params.emplace_back(id);
+  }
+  return {};
+}
+
+// Each word must occur in the file name, camera, lens, title, caption or a keyword name. LIKE
+// folds ASCII letters only; the pattern's wildcards are escaped, so every character of the
+// word stands for itself. A keyword matches through the list of photos of the keyword ids
+// whose names match, made once per statement.
+//
+// Words long enough for the search index first narrow the candidates through it in one
+// full-text query; the LIKE clauses stay and decide, so the rows are those of the clauses
+// alone. The index is left out when this connection cannot trust it, and when a word's pattern
+// is too long for LIKE: that failure must still come from the rows LIKE would have seen.
+base::Result<void, CatalogError> text_clauses(Catalog& catalog, std::string_view text,
+                                              std::vector<sql::Sql>& clauses,
+                                              std::vector<SqlValue>& params) {
+  const std::vector<std::string_view> words = search_words(text);
+  if (words.empty()) return {};
+  auto state = search_index_state(catalog);
+  if (!state) return base::fail(std::move(state.error()));
+  if (*state == SearchIndexState::Ready) {
+    const auto pattern_limit = static_cast<std::size_t>(
+        sqlite3_limit(catalog.connection().handle(), SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1));
+    const bool patterns_fit = std::all_of(words.begin(), words.end(), [&](std::string_view w) {
+      return like_pattern(w).size() <= pattern_limit;
+    });
+    std::optional<std::string> match = search_match_query(words);
+    if (match && patterns_fit) {
+      clauses.push_back(search_index_clause);
+      params.emplace_back(std::move(*match));
+    }
+  }
+  for (std::string_view word : words) {
+    clauses.push_back(search_word_clause);
+    const std::string pattern = like_pattern(word);
+    for (int i = 0; i < 6; ++i) params.emplace_back(pattern);
+  }
+  return {};
+}
+
+}  // namespace
+
 std::vector<std::string_view> search_words(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t start = 0;
@@ -33,25 +127,6 @@ std::vector<std::string_view> search_words(std::string_view text) {
   if (start < text.size() && words.size() < max_search_words) words.push_back(text.substr(start));
   return words;
 }
-
-base::Result<void, CatalogError> collection_clauses(Catalog& catalog, std::int64_t id,
-                                                    std::vector<sql::Sql>& clauses,
-                                                    std::vector<SqlValue>& params) {
-  auto collection = load_collection(catalog, id);
-  if (!collection) return base::fail(std::move(collection.error()));
-  if (!*collection) {
-    clauses.push_back("0");
-  } else if ((*collection)->smart) {
-    rule_clauses((*collection)->rules, catalog.now(), clauses, params);
-  } else {
-    clauses.push_back(
-        "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
-    params.emplace_back(id);
-  }
-  return {};
-}
-
-}  // namespace
 
 std::string_view photo_sort_name(PhotoSort sort) {
   const auto index = static_cast<std::size_t>(sort);
@@ -115,9 +190,8 @@ base::Result<void, CatalogError> scope_clauses(Catalog& catalog, const PhotoScop
             return collection_clauses(catalog, collection.id, clauses, params);
           },
           [&](const scope::Keyword& keyword) -> base::Result<void, CatalogError> {
-            clauses.push_back(
-                "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
-                "                     WHERE pk.photo = p.id AND k.name = ?)");
+            // The name compares under the column's NOCASE collation, as a join on it would.
+            clauses.push_back(keyword_scope_clause);
             params.emplace_back(keyword.name);
             return {};
           },
@@ -130,22 +204,12 @@ base::Result<PhotoFilter, CatalogError> build_photo_filter(Catalog& catalog,
                                                            const PhotoQuery& query,
                                                            PhotoSort sort) {
   PhotoFilter filter;
-  filter.clauses.push_back("p.removed = 0");
+  filter.clauses.push_back(not_removed_clause);
   if (auto added = scope_clauses(catalog, scope, filter.clauses, filter.params); !added) {
     return base::fail(std::move(added.error()));
   }
-  for (std::string_view word : search_words(query.text)) {
-    // LIKE folds ASCII letters only; the pattern's wildcards are escaped, so every character
-    // of the word stands for itself.
-    filter.clauses.push_back(
-        "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? ESCAPE "
-        "'\\'\n"
-        "              OR p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\'\n"
-        "              OR EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = "
-        "pk.keyword\n"
-        "                         WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\'))");
-    const std::string pattern = like_pattern(word);
-    for (int i = 0; i < 6; ++i) filter.params.emplace_back(pattern);
+  if (auto searched = text_clauses(catalog, query.text, filter.clauses, filter.params); !searched) {
+    return base::fail(std::move(searched.error()));
   }
   if (query.min_rating != 0) {
     filter.clauses.push_back("p.rating >= ?");
@@ -209,11 +273,17 @@ base::Result<std::vector<PhotoRow>, CatalogError> query_photos(Catalog& catalog,
 }
 
 base::Result<std::uint32_t, CatalogError> count_photos(Catalog& catalog, const PhotoScope& scope) {
-  std::vector<sql::Sql> clauses{"p.removed = 0"};
+  std::vector<sql::Sql> clauses{not_removed_clause};
   std::vector<SqlValue> params;
   if (auto added = scope_clauses(catalog, scope, clauses, params); !added) {
     return base::fail(std::move(added.error()));
   }
+  return count_photo_rows(catalog, clauses, params);
+}
+
+base::Result<std::uint32_t, CatalogError> count_photo_rows(Catalog& catalog,
+                                                           std::span<const sql::Sql> clauses,
+                                                           std::span<const SqlValue> params) {
   sql::SqlBuilder text("SELECT COUNT(*) FROM photos p WHERE ");
   text.append_joined(clauses, " AND ");
   auto statement = catalog.connection().prepare_uncached(text);

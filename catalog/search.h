@@ -74,6 +74,31 @@ sql::Sql photo_sort_order(PhotoSort sort);
 // Search words beyond these are ignored.
 inline constexpr std::size_t max_search_words = 16;
 
+// The words of a search text: split at Unicode white space, empty pieces skipped, the first
+// max_search_words kept, each with its bytes as given.
+std::vector<std::string_view> search_words(std::string_view text);
+
+// The conditions that test keywords and words. A keyword is found through the list of photos
+// of its keyword ids; a word must occur in the file name, camera, lens, title, caption or a
+// keyword name (six patterns); long enough words first narrow through the search index (one
+// full-text query). Named so that tests can set them beside the plain statements.
+// Photos not marked removed. Without statistics SQLite takes an equality on an indexed column to
+// keep a handful of rows, and would walk the index on `removed` (which keeps nearly all) rather
+// than one that gives the order or narrows; likely() tells it the test keeps nearly every row
+// and changes nothing else.
+inline constexpr sql::Sql not_removed_clause = "likely(p.removed = 0)";
+inline constexpr sql::Sql keyword_scope_clause =
+    "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
+    "name = ?))";
+inline constexpr sql::Sql search_word_clause =
+    "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? ESCAPE "
+    "'\\'\n"
+    "              OR p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\'\n"
+    "              OR p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM "
+    "keywords WHERE name LIKE ? ESCAPE '\\')))";
+inline constexpr sql::Sql search_index_clause =
+    "p.id IN (SELECT rowid FROM photo_search WHERE photo_search MATCH ?)";
+
 // Conditions (joined with AND), one parameter per "?" in the order they appear, and the order.
 struct PhotoFilter {
   std::vector<sql::Sql> clauses;
@@ -102,6 +127,12 @@ base::Result<std::vector<PhotoRow>, CatalogError> select_photo_rows(
 
 // The photos of a scope that are not removed; filters do not apply. Fails with Sqlite.
 base::Result<std::uint32_t, CatalogError> count_photos(Catalog& catalog, const PhotoScope& scope);
+
+// The count statement over the conditions (at least one), prepared anew. Fails with Sqlite,
+// also for a count that does not fit 32 bits.
+base::Result<std::uint32_t, CatalogError> count_photo_rows(Catalog& catalog,
+                                                           std::span<const sql::Sql> clauses,
+                                                           std::span<const SqlValue> params);
 
 // Appends the condition and parameter of a scope (a smart album's rules for one). Fails with
 // Sqlite when a collection cannot be loaded.

@@ -42,4 +42,12 @@ std::size_t count_chars(std::string_view text) {
   return count;
 }
 
+std::string fold_ascii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 }  // namespace photo_app::catalog

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -32,5 +33,14 @@ std::string truncate_chars(std::string_view text, std::size_t limit);
 
 // Number of characters.
 std::size_t count_chars(std::string_view text);
+
+// A path as the catalogue stores it: its bytes, ill-formed UTF-8 replaced.
+inline std::string path_text(const std::filesystem::path& path) {
+  return to_valid_utf8(path.native());
+}
+
+// The text with the ASCII letters A to Z lower-cased and every other byte kept, as SQLite's
+// lower() and its NOCASE collation fold.
+std::string fold_ascii(std::string_view text);
 
 }  // namespace photo_app::catalog

@@ -115,7 +115,7 @@ TempLibrary::TempLibrary() {
 
 TempLibrary::~TempLibrary() {
   std::error_code ec;
-  if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  if (!folder_.empty() && !keep_) std::filesystem::remove_all(folder_, ec);
 }
 
 CatalogOptions fixed_clock_options() {
@@ -126,24 +126,32 @@ CatalogOptions fixed_clock_options() {
   return options;
 }
 
-base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillSpec& spec) {
+std::vector<NewPhoto> make_photos(const FillSpec& spec) {
   std::mt19937 random(spec.seed);
-  const int batch_size = spec.batch_size > 0 ? spec.batch_size : 1;
+  std::vector<NewPhoto> photos;
+  photos.reserve(static_cast<std::size_t>(std::max(spec.photos, 0)));
+  for (int i = 0; i < spec.photos; ++i) photos.push_back(photo_number(spec, i, random));
+  return photos;
+}
+
+base::Result<std::vector<std::int64_t>, CatalogError> insert_photos(
+    Catalog& catalog, std::span<const NewPhoto> photos, int batch_size) {
+  const auto size = static_cast<std::size_t>(std::max(batch_size, 1));
   std::vector<std::int64_t> ids;
-  ids.reserve(static_cast<std::size_t>(spec.photos));
-  for (int first = 0; first < spec.photos; first += batch_size) {
-    const int end = std::min(spec.photos, first + batch_size);
+  ids.reserve(photos.size());
+  for (std::size_t first = 0; first < photos.size(); first += size) {
     auto batch =
-        sql::with_transaction(catalog.connection(), [&]() -> base::Result<void, CatalogError> {
-          for (int i = first; i < end; ++i) {
-            auto id = insert_photo(catalog, photo_number(spec, i, random));
-            if (!id) return base::fail(std::move(id.error()));
-            ids.push_back(*id);
-          }
-          return {};
-        });
+        insert_photo_batch(catalog, photos.subspan(first, std::min(size, photos.size() - first)));
     if (!batch) return base::fail(std::move(batch.error()));
+    ids.insert(ids.end(), batch->begin(), batch->end());
   }
+  return ids;
+}
+
+base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillSpec& spec) {
+  auto inserted = insert_photos(catalog, make_photos(spec), spec.batch_size);
+  if (!inserted) return base::fail(std::move(inserted.error()));
+  const std::vector<std::int64_t>& ids = *inserted;
 
   FilledCatalog filled;
   const int plain = spec.albums - spec.smart_albums;

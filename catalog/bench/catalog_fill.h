@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,14 @@ std::string folder_path(const FillSpec& spec, int f);
 // Photo i of the fill; `random` advances as the fill draws it.
 NewPhoto photo_number(const FillSpec& spec, int i, std::mt19937& random);
 
+// Every photo of the fill, in order, drawn from one generator seeded with spec.seed.
+std::vector<NewPhoto> make_photos(const FillSpec& spec);
+
+// The import's write: the photos in batches of batch_size (at least 1), one batch write each.
+// Returns the new ids in order; fails with the first catalogue error, keeping earlier batches.
+base::Result<std::vector<std::int64_t>, CatalogError> insert_photos(
+    Catalog& catalog, std::span<const NewPhoto> photos, int batch_size);
+
 // A fresh folder under $TMPDIR (else /tmp), removed with its content at the end.
 class TempLibrary {
  public:
@@ -56,15 +65,19 @@ class TempLibrary {
   TempLibrary(const TempLibrary&) = delete;
   TempLibrary& operator=(const TempLibrary&) = delete;
   const std::filesystem::path& folder() const { return folder_; }
+  // Leaves the folder behind, for a look with the sqlite3 tool.
+  void keep() { keep_ = true; }
 
  private:
   std::filesystem::path folder_;
+  bool keep_ = false;
 };
 
 // Options whose clock stands at kClockSeconds, so that day rules match the same photos.
 CatalogOptions fixed_clock_options();
 
-// Inserts spec.photos photos (ids 1 .. photos on an empty catalogue), then the albums: plain
+// Inserts make_photos(spec) through insert_photos (ids 1 .. photos on an empty catalogue), then
+// the albums: plain
 // album a holds every photo i with i % 97 == a, smart album s has rules that vary with s.
 // Fails with the first catalogue error.
 base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillSpec& spec);

@@ -41,25 +41,6 @@ Catalog library_with_a_photo(const fs::path& folder, std::chrono::system_clock::
   return std::move(*catalog);
 }
 
-class ScopedTz {
- public:
-  explicit ScopedTz(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-  }
-  ~ScopedTz() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(Backups, StampIsLocalTimeWithUtcWhenTheZoneIsUnknown) {
   struct Case {
     const char* zone;
@@ -76,7 +57,7 @@ TEST(Backups, StampIsLocalTimeWithUtcWhenTheZoneIsUnknown) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.seconds));
-    ScopedTz tz(c.zone);
+    LocalZone zone(c.zone);
     EXPECT_EQ(backup_stamp(at_unix(c.seconds)), c.stamp);
   }
 }

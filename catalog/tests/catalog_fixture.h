@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 #include <chrono>
+#include <ctime>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,12 +33,53 @@ inline std::chrono::system_clock::time_point at_unix(std::int64_t seconds) {
   return std::chrono::system_clock::time_point(std::chrono::seconds(seconds));
 }
 
+// Sets the process's time zone (TZ) for as long as it lives and puts the old one back: local
+// time stamps read the zone of the process.
+class LocalZone {
+ public:
+  explicit LocalZone(const char* zone) {
+    if (const char* old = std::getenv("TZ")) old_ = old;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  LocalZone(const LocalZone&) = delete;
+  LocalZone& operator=(const LocalZone&) = delete;
+  ~LocalZone() {
+    if (old_) {
+      ::setenv("TZ", old_->c_str(), 1);
+    } else {
+      ::unsetenv("TZ");
+    }
+    ::tzset();
+  }
+
+ private:
+  std::optional<std::string> old_;
+};
+
 // Options with a clock that stands still at `*now`, which the test may move.
 inline CatalogOptions fixed_clock(std::chrono::system_clock::time_point* now) {
   CatalogOptions options;
   options.clock = [now] { return *now; };
   return options;
 }
+
+// A test with a catalogue open in a fresh library folder, on a clock standing at `now_` that the
+// test may move.
+class OpenCatalogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
+    ASSERT_TRUE(opened) << opened.error().message();
+    catalog_.emplace(std::move(*opened));
+  }
+  Catalog& catalog() { return *catalog_; }
+  sql::Connection& db() { return catalog_->connection(); }
+
+  std::chrono::system_clock::time_point now_ = at_unix(fixed_unix_seconds);
+  TempFolder dir_;
+  std::optional<Catalog> catalog_;
+};
 
 // Everything SQLite says about a file, read by the sqlite3 tool (never by our code). The SQL
 // goes through a file, so that it may hold any quotes.
@@ -111,6 +153,41 @@ inline std::int64_t insert_raw_photo(sql::Connection& c, const RawPhoto& p,
   EXPECT_TRUE(done) << (done ? "" : done.error().text);
   return c.last_insert_rowid();
 }
+
+// PRAGMA table_info(photos) of a catalogue at version 1, as the sqlite3 tool prints it.
+inline constexpr const char* photos_columns =
+    "0|id|INTEGER|0||1\n"
+    "1|folder|INTEGER|1||0\n"
+    "2|path|TEXT|1||0\n"
+    "3|file_name|TEXT|1||0\n"
+    "4|size|INTEGER|1|0|0\n"
+    "5|modified|INTEGER|1|0|0\n"
+    "6|hash|TEXT|1|''|0\n"
+    "7|width|INTEGER|1|0|0\n"
+    "8|height|INTEGER|1|0|0\n"
+    "9|format|TEXT|1|''|0\n"
+    "10|taken|TEXT|1|''|0\n"
+    "11|camera|TEXT|1|''|0\n"
+    "12|lens|TEXT|1|''|0\n"
+    "13|iso|INTEGER|0||0\n"
+    "14|aperture|REAL|0||0\n"
+    "15|shutter|TEXT|1|''|0\n"
+    "16|focal|REAL|0||0\n"
+    "17|lat|REAL|0||0\n"
+    "18|lon|REAL|0||0\n"
+    "19|imported|INTEGER|1|0|0\n"
+    "20|batch|INTEGER|1|0|0\n"
+    "21|rating|INTEGER|1|0|0\n"
+    "22|flag|INTEGER|1|0|0\n"
+    "23|label|INTEGER|1|0|0\n"
+    "24|title|TEXT|1|''|0\n"
+    "25|caption|TEXT|1|''|0\n"
+    "26|copy_of|INTEGER|0||0\n"
+    "27|copy_name|TEXT|1|''|0\n"
+    "28|settings|TEXT|1|'{}'|0\n"
+    "29|edited|INTEGER|1|0|0\n"
+    "30|edited_at|INTEGER|1|0|0\n"
+    "31|thumb|TEXT|1|''|0\n";
 
 // integrity_check of a file as a fresh connection sees it.
 inline std::string integrity(const fs::path& db) {

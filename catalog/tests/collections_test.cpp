@@ -148,27 +148,6 @@ TEST(Rules, LikePatternEscapesItsWildcards) {
   EXPECT_EQ(like_pattern(" é "), "% é %");
 }
 
-// Sets TZ for the test and puts it back, since the time stamp reads the process's zone.
-class LocalZone {
- public:
-  explicit LocalZone(const char* zone) {
-    if (const char* old = ::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~LocalZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(Rules, LocalTimestampUsesTheSystemZone) {
   {
     LocalZone zone("UTC0");

@@ -16,40 +16,6 @@ using base::testing::list_names;
 using base::testing::read_text;
 using base::testing::write_text;
 
-const char* const photos_columns =
-    "0|id|INTEGER|0||1\n"
-    "1|folder|INTEGER|1||0\n"
-    "2|path|TEXT|1||0\n"
-    "3|file_name|TEXT|1||0\n"
-    "4|size|INTEGER|1|0|0\n"
-    "5|modified|INTEGER|1|0|0\n"
-    "6|hash|TEXT|1|''|0\n"
-    "7|width|INTEGER|1|0|0\n"
-    "8|height|INTEGER|1|0|0\n"
-    "9|format|TEXT|1|''|0\n"
-    "10|taken|TEXT|1|''|0\n"
-    "11|camera|TEXT|1|''|0\n"
-    "12|lens|TEXT|1|''|0\n"
-    "13|iso|INTEGER|0||0\n"
-    "14|aperture|REAL|0||0\n"
-    "15|shutter|TEXT|1|''|0\n"
-    "16|focal|REAL|0||0\n"
-    "17|lat|REAL|0||0\n"
-    "18|lon|REAL|0||0\n"
-    "19|imported|INTEGER|1|0|0\n"
-    "20|batch|INTEGER|1|0|0\n"
-    "21|rating|INTEGER|1|0|0\n"
-    "22|flag|INTEGER|1|0|0\n"
-    "23|label|INTEGER|1|0|0\n"
-    "24|title|TEXT|1|''|0\n"
-    "25|caption|TEXT|1|''|0\n"
-    "26|copy_of|INTEGER|0||0\n"
-    "27|copy_name|TEXT|1|''|0\n"
-    "28|settings|TEXT|1|'{}'|0\n"
-    "29|edited|INTEGER|1|0|0\n"
-    "30|edited_at|INTEGER|1|0|0\n"
-    "31|thumb|TEXT|1|''|0\n";
-
 TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
   TempFolder dir;
   auto now = at_unix(fixed_unix_seconds);
@@ -91,14 +57,30 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
     SCOPED_TRACE(t.name);
     EXPECT_EQ(sqlite_cli(db, std::string("PRAGMA table_info(") + t.name + ")"), t.columns);
   }
+  // The schema's tables, then what is derived from them: the search index (with the tables of
+  // its full-text table) and the indexes beyond the schema's.
   EXPECT_EQ(sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY rowid"),
             "meta\nfolders\nimports\nphotos\nkeywords\nphoto_keywords\ncollections\n"
-            "collection_photos\nhistory\nsnapshots\n");
+            "collection_photos\nhistory\nsnapshots\n"
+            "photo_search\nphoto_search_data\nphoto_search_idx\nphoto_search_content\n"
+            "photo_search_docsize\nphoto_search_config\nphoto_search_hold\n");
   EXPECT_EQ(sqlite_cli(db,
                        "SELECT s.name, i.name FROM sqlite_schema s, pragma_index_info(s.name) i "
-                       "WHERE s.type = 'index' AND s.sql IS NOT NULL ORDER BY s.rowid"),
+                       "WHERE s.type = 'index' AND s.sql IS NOT NULL ORDER BY s.rowid, i.seqno"),
             "photos_folder|folder\nphotos_taken|taken\nhistory_photo|photo\nphotos_hash|hash\n"
-            "photos_removed|removed\n");
+            "photos_removed|removed\n"
+            "photo_keywords_keyword|keyword\nphoto_keywords_keyword|photo\n"
+            "photos_removed_folder|removed\nphotos_removed_folder|folder\n"
+            "photos_order|removed\nphotos_order|taken\nphotos_order|file_name\nphotos_order|id\n"
+            "photos_order|rating\nphotos_order|flag\nphotos_order|label\nphotos_order|edited\n"
+            "photos_order|camera\nphotos_unreadable|thumb\nphotos_copy_of|copy_of\n");
+  EXPECT_EQ(sqlite_cli(db,
+                       "SELECT type, name FROM sqlite_schema WHERE type IN ('view', 'trigger') "
+                       "ORDER BY rowid"),
+            "view|photo_search_source\ntrigger|photo_search_photo_insert\n"
+            "trigger|photo_search_photo_update\ntrigger|photo_search_photo_delete\n"
+            "trigger|photo_search_link_insert\ntrigger|photo_search_link_delete\n"
+            "trigger|photo_search_link_update\ntrigger|photo_search_keyword_update\n");
   // Foreign keys: table, from, to, on delete.
   const char* fk =
       "SELECT m.name, f.\"from\", f.\"table\", f.\"to\", f.on_delete FROM sqlite_schema m, "
@@ -154,9 +136,12 @@ TEST(CatalogOpen, VersionOneIsBackedUpThenMigrated) {
   EXPECT_EQ(sqlite_cli(db, "PRAGMA user_version"), "2\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT name FROM pragma_table_info('photos') WHERE cid = 32"),
             "removed\n");
+  // The schema's indexes on photos and those derived at every open.
   EXPECT_EQ(
       sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE name LIKE 'photos_%' ORDER BY name"),
-      "photos_folder\nphotos_hash\nphotos_removed\nphotos_taken\n");
+      "photos_copy_of\nphotos_folder\nphotos_hash\nphotos_order\nphotos_removed\n"
+      "photos_removed_folder\nphotos_taken\nphotos_unreadable\n");
+  EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM photo_search"), "3\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*), SUM(removed) FROM photos"), "3|0\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM meta"), "0\n");  // no created row
 }

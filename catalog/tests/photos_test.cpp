@@ -25,17 +25,8 @@ std::span<const std::uint8_t> bytes_of(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-class Photos : public ::testing::Test {
+class Photos : public OpenCatalogTest {
  protected:
-  void SetUp() override {
-    auto opened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
-    ASSERT_TRUE(opened) << opened.error().message();
-    catalog_.emplace(std::move(*opened));
-  }
-
-  Catalog& catalog() { return *catalog_; }
-  sql::Connection& db() { return catalog_->connection(); }
-
   std::int64_t insert(NewPhoto photo) {
     auto id = insert_photo(catalog(), photo);
     EXPECT_TRUE(id) << id.error().message();
@@ -78,10 +69,6 @@ class Photos : public ::testing::Test {
     EXPECT_TRUE(recorded && *recorded);
     return *written;
   }
-
-  TempFolder dir_;
-  std::chrono::system_clock::time_point now_ = at_unix(fixed_unix_seconds);
-  std::optional<Catalog> catalog_;
 };
 
 TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {

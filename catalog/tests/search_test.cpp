@@ -35,16 +35,8 @@ struct Spec {
   std::string folder = "/pictures";
 };
 
-class Search : public ::testing::Test {
+class Search : public OpenCatalogTest {
  protected:
-  void SetUp() override {
-    auto opened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
-    ASSERT_TRUE(opened) << opened.error().message();
-    catalog_.emplace(std::move(*opened));
-  }
-  Catalog& catalog() { return *catalog_; }
-  sql::Connection& db() { return catalog_->connection(); }
-
   std::int64_t add(const Spec& s) {
     NewPhoto p;
     p.path = s.folder + "/" + s.name;
@@ -103,10 +95,6 @@ class Search : public ::testing::Test {
   }
 
   using Names = std::vector<std::string>;
-
-  std::chrono::system_clock::time_point now_ = at_unix(fixed_unix_seconds);
-  TempFolder dir_;
-  std::optional<Catalog> catalog_;
 };
 
 TEST_F(Search, WordsMatchLiterallyInAnyFieldWithAsciiCaseFolding) {
