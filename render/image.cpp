@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
@@ -112,9 +113,21 @@ std::size_t rounded(std::size_t bytes) {
   return (bytes + kHugePage - 1) / kHugePage * kHugePage;
 }
 
-}  // namespace
+std::atomic<std::size_t> in_use{0};
+std::atomic<std::size_t> peak{0};
 
-void* allocate_samples(std::size_t bytes) {
+void count_taken(std::size_t bytes) noexcept {
+  const std::size_t now = in_use.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+  std::size_t seen = peak.load(std::memory_order_relaxed);
+  while (now > seen && !peak.compare_exchange_weak(seen, now, std::memory_order_relaxed)) {
+  }
+}
+
+void count_given(std::size_t bytes) noexcept {
+  in_use.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
+void* take_block(std::size_t bytes) {
   if (bytes < kHugePage) return ::operator new(bytes);
   const std::size_t size = rounded(bytes);
   if (void* p = block_cache().take(size)) return p;
@@ -125,8 +138,17 @@ void* allocate_samples(std::size_t bytes) {
   return p;
 }
 
+}  // namespace
+
+void* allocate_samples(std::size_t bytes) {
+  void* p = take_block(bytes);
+  count_taken(bytes);
+  return p;
+}
+
 void free_samples(void* p, std::size_t bytes) noexcept {
   if (p == nullptr) return;
+  count_given(bytes);
   if (bytes < kHugePage) {
     ::operator delete(p);
   } else {
@@ -135,6 +157,15 @@ void free_samples(void* p, std::size_t bytes) noexcept {
 }
 
 }  // namespace detail
+
+SampleMemory sample_memory() noexcept {
+  return {detail::in_use.load(std::memory_order_relaxed),
+          detail::peak.load(std::memory_order_relaxed)};
+}
+
+void reset_sample_peak() noexcept {
+  detail::peak.store(detail::in_use.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
 
 RenderedImage make_image(std::uint32_t width, std::uint32_t height) {
   RenderedImage image;

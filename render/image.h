@@ -19,6 +19,17 @@ void* allocate_samples(std::size_t bytes);
 void free_samples(void* p, std::size_t bytes) noexcept;
 }  // namespace detail
 
+// The bytes that sample buffers hold at this moment, and the most they held at once since the
+// last reset_sample_peak, for the benchmarks' memory figures. Freed blocks kept for reuse count
+// as free: this is what the pipeline asks for, not what the process keeps from the system.
+struct SampleMemory {
+  std::size_t in_use = 0;
+  std::size_t peak = 0;
+};
+SampleMemory sample_memory() noexcept;
+// Starts a new peak from the bytes in use now.
+void reset_sample_peak() noexcept;
+
 // Leaves new floats uninitialised. Every image buffer of the pipeline is written in full by
 // the first pass that fills it, on the pool; a zero fill on the calling thread would add a
 // serial sweep (and take every page fault) in front of that pass.

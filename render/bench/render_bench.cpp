@@ -74,16 +74,24 @@ void run_render(benchmark::State& state, const render::RenderRequest& request,
   const render::PassObserver observer{&times, &PassTimes::on_pass};
   std::uint32_t w = 0;
   std::uint32_t h = 0;
+  // The most sample memory in use at once during a render, the caller's source and the result
+  // included: what the render asks for, whatever the block cache keeps.
+  std::size_t peak = 0;
   for (auto _ : state) {
+    render::reset_sample_peak();
     arena.execute([&] {
       auto out = render::render_develop(src, s, request, {}, &observer);
       w = out->width;
       h = out->height;
       benchmark::DoNotOptimize(out->samples.data());
     });
+    peak = std::max(peak, render::sample_memory().peak);
   }
   const double copy = arena.execute([&] { return copy_seconds(w, h); });
   const double n = static_cast<double>(state.iterations());
+  const double picture = static_cast<double>(src.image->samples.size() * sizeof(float));
+  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["peak_x_picture"] = static_cast<double>(peak) / picture;
   state.counters["copy_ms"] = copy * 1e3;
   for (const auto& [name, t] : times.seconds) {
     state.counters[name + "_ms"] = t / n * 1e3;
