@@ -15,8 +15,6 @@ namespace render {
 
 namespace {
 
-constexpr std::size_t kPixelGrain = 4096;
-
 // x clamped to 0..top; NaN gives 0. maxss gives its second operand when either is NaN, which is
 // exactly (x > 0 ? x : 0), and minss then (c < top ? c : top): the same values as the plain
 // comparisons, without a branch per bound.
@@ -65,7 +63,7 @@ constexpr float kP3[3][3] = {
 template <class T, int Max>
 void encode_pixels(const RenderedImage& image, std::size_t pixels, bool p3, T* out) {
   const float* in = image.samples.data();
-  parallel_chunks(pixels, kPixelGrain, [&](std::size_t begin, std::size_t end) {
+  run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
     const float* const src = in;
     T* const to = out;
     for (std::size_t p = begin; p < end; ++p) {
@@ -98,7 +96,7 @@ DisplayPixels to_display_pixels(const RenderedImage& image) {
   std::uint8_t* dst = out.data();
   // Each work item writes its pixels whole, alpha included; pixels the samples do not reach are
   // opaque white.
-  parallel_chunks(pixels, kPixelGrain, [&](std::size_t begin, std::size_t end) {
+  run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
     // Byte stores may alias anything: with the pointers in locals they are not reloaded after
     // every store.
     const TransferTable& tab = table;

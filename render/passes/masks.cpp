@@ -255,7 +255,7 @@ Cut find_cut(const Grid& g, std::span<const settings::Stroke> strokes,
   std::uint64_t spent = 0;
   for (std::size_t first = 0; first < strokes.size(); first += kBatch) {
     const std::size_t count = std::min(kBatch, strokes.size() - first);
-    parallel_chunks(count, 1, [&](std::size_t begin, std::size_t end) {
+    run_chunks(count, kWholeChunk, [&](std::size_t begin, std::size_t end) {
       for (std::size_t b = begin; b < end; ++b) {
         const std::size_t k = first + b;
         const Reach whole = reach_of(params[k].radius, g.width, 0, g.height);
@@ -502,28 +502,27 @@ void fill_rows(const PreparedMask& mask, const CoverageMapping& mapping, bool in
                        !(mask.support_x0 <= mask.support_x1) ||
                        !(mask.support_y0 <= mask.support_y1);
   const bool affine = !mapping.geometry.inverse && mapping.geometry.distortion == 0;
-  parallel_chunks(mapping.height, std::max<std::size_t>(1, 16384 / std::max<std::uint32_t>(w, 1)),
-                  [&](std::size_t begin, std::size_t end) {
-                    for (std::size_t j = begin; j < end; ++j) {
-                      float* out = plane.data() + j * w;
-                      const MappedRow row = map_row(mapping, static_cast<std::uint32_t>(j));
-                      Columns cols{0, w};
-                      if (affine && linear) {
-                        cols = ramp_columns(mask, mapping, row);
-                      } else if (affine && bounded) {
-                        cols = supported_columns(mask, mapping, row);
-                      }
-                      cols.end = std::max(cols.begin, cols.end);
-                      std::fill(out, out + cols.begin, value(cols.before));
-                      for (std::uint32_t i = cols.begin; i < cols.end; ++i) {
-                        const settings::GeometryPoint p = map_in_row(mapping, i, row);
-                        float f = 0;
-                        if (std::isfinite(p.x) && std::isfinite(p.y)) f = At(mask, p.x, p.y);
-                        out[i] = (invert ? 1.0f - f : f) * weight;
-                      }
-                      std::fill(out + cols.end, out + w, value(cols.after));
-                    }
-                  });
+  run_chunks(mapping.height, w, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t j = begin; j < end; ++j) {
+      float* out = plane.data() + j * w;
+      const MappedRow row = map_row(mapping, static_cast<std::uint32_t>(j));
+      Columns cols{0, w};
+      if (affine && linear) {
+        cols = ramp_columns(mask, mapping, row);
+      } else if (affine && bounded) {
+        cols = supported_columns(mask, mapping, row);
+      }
+      cols.end = std::max(cols.begin, cols.end);
+      std::fill(out, out + cols.begin, value(cols.before));
+      for (std::uint32_t i = cols.begin; i < cols.end; ++i) {
+        const settings::GeometryPoint p = map_in_row(mapping, i, row);
+        float f = 0;
+        if (std::isfinite(p.x) && std::isfinite(p.y)) f = At(mask, p.x, p.y);
+        out[i] = (invert ? 1.0f - f : f) * weight;
+      }
+      std::fill(out + cols.end, out + w, value(cols.after));
+    }
+  });
 }
 
 // The box of frame pixels outside which a brush grid reads 0: beyond the painted cells by more
@@ -636,7 +635,7 @@ PreparedMask prepare_brush(std::span<const settings::Stroke> strokes, double wid
 
   float* cells = m.brush_cells.data();
   const std::uint32_t bands = (g.height + kBandRows - 1) / kBandRows;
-  parallel_chunks(bands, 1, [&](std::size_t begin, std::size_t end) {
+  run_chunks(bands, kWholeChunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t b = begin; b < end; ++b) {
       const auto row0 = static_cast<std::uint32_t>(b * kBandRows);
       const std::uint32_t row1 = std::min(row0 + kBandRows, g.height);

@@ -222,7 +222,7 @@ TEST(GeometryPass, RefusesAMalformedSource) {
   src.samples.pop_back();
   EXPECT_EQ(resample_geometry(in).error(), RenderError::InvalidSource);
   in.source = nullptr;
-  EXPECT_EQ(plan_geometry(in).error(), RenderError::InvalidSource);
+  EXPECT_EQ(resample_geometry(in).error(), RenderError::InvalidSource);
   EXPECT_EQ(message(RenderError::InvalidSource),
             "source image is empty or does not match its size");
 }
