@@ -1,9 +1,9 @@
 // The driver every pass runs on. It spreads a pass over the process-wide oneTBB pool, in chunks
 // of rows (with a halo and scratch when the pass asks) or in chunks of pixels, and returns when
 // all are done. The driver owns the threads, the chunk sizes, the halo snapshot and the
-// scratch; a pass owns only its arithmetic. The loops of render/ that are not passes (the blurs,
-// mask painting, the searches, copies) split their work through run_chunks, so that every chunk
-// size of the pipeline is chosen here.
+// scratch; a pass owns only its arithmetic. Everything else of render/ that spreads work over the
+// pool (the planes a pass builds, the blurs, mask painting, the searches, copies) goes through
+// run_chunks, so that every chunk size of the pipeline is chosen here.
 //
 // Every pass of render/passes/ follows these rules, and says only where it differs:
 // - Pixels are interleaved linear float RGB, laid out like RenderedImage; a pass works in place
