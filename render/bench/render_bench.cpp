@@ -5,7 +5,9 @@
 // reduction) at 2048 pixels, at 1 and 8 pool threads, and the largest masks and spots the
 // settings limits allow.
 // Each render reports every pass's time and its ratio to a parallel copy of a buffer of the
-// output's size (the memory-bandwidth floor), measured in the same arena. The primitives the
+// output's size (the memory-bandwidth floor), measured in the same arena, and the most sample
+// memory it held at once with the caller's source (peak_MiB, and peak_x_picture as a multiple of
+// the source's float picture). The primitives the
 // later passes lean on (blur, downsample, output pixels) and the neighbourhood passes (texture,
 // clarity) are measured on their own.
 #include <benchmark/benchmark.h>
