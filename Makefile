@@ -2,29 +2,39 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run test bench fuzz deps release clean
+.PHONY: run test bench fuzz deps release format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
 
+# Only the program: no tests, no benchmarks, no test tools.
 release: deps
-	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF >/dev/null
-	@cmake --build build/release -j $(JOBS)
+	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF \
+	  -DZV_BENCH=OFF >/dev/null
+	@cmake --build build/release -j $(JOBS) --target zorv-vantorra
 
 run: release
 	./build/release/app/zorv-vantorra $(ARGS)
 
-test: deps
-	@cmake -S . -B build/test -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON -DZV_BENCH=OFF >/dev/null
+format-check:
+	@bash scripts/check-format.sh
+
+test:
+	@bash scripts/install-deps.sh --test
+	@bash scripts/check-format.sh
+	@cmake -S . -B build/test -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON \
+	  -DZV_BENCH=OFF -DZV_WERROR=ON >/dev/null
 	@cmake --build build/test -j $(JOBS)
 	cd build/test && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  QT_QPA_PLATFORM=offscreen \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: deps
-	@cmake -S . -B build/release -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF -DZV_BENCH=ON >/dev/null
-	@cmake --build build/release -j $(JOBS) --target run_benchmarks
+bench:
+	@bash scripts/install-deps.sh --bench
+	@cmake -S . -B build/bench -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF \
+	  -DZV_BENCH=ON >/dev/null
+	@cmake --build build/bench -j $(JOBS) --target run_benchmarks
 
 FUZZ_CC ?= clang-16
 FUZZ_CXX ?= clang++-16

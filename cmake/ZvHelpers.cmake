@@ -1,7 +1,10 @@
 # Helpers that every folder's CMakeLists.txt uses, so that warnings, include roots and CTest
 # labels are the same everywhere.
 
-set(ZV_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+set(ZV_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(ZV_WERROR)
+  list(APPEND ZV_WARNINGS -Werror)
+endif()
 
 # The top-level folder a CMakeLists.txt lives in: the label of its tests.
 function(zv_folder_label out)

@@ -1,42 +1,57 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, and unpacks the ONNX Runtime
-# library for the tests. A warm machine pays nothing: every package is checked with dpkg first.
+# Installs the Debian packages the program needs to build and run; --test adds the test tools and
+# unpacks the ONNX Runtime library for the tests, --bench the benchmark library, --fuzz the fuzzing
+# toolchain. A warm machine pays nothing: every package is checked with dpkg first.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
+# What the program needs to build and run (`make run`).
 packages=(
-  # toolchain and test tools
+  # toolchain
   build-essential cmake ninja-build ccache pkg-config git
-  libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
   # base
-  libfmt-dev libssl-dev librust-blake3-dev b3sum
+  libfmt-dev libssl-dev librust-blake3-dev
   # settings, render, imageio
-  liblz4-dev python3-lz4 libtbb-dev liblcms2-dev liblcms2-utils
+  liblz4-dev libtbb-dev liblcms2-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libwebp-dev libgif-dev libopenexr-dev
-  libheif-dev libde265-dev libx265-dev libheif-examples
+  libheif-dev libde265-dev libx265-dev
   zlib1g-dev libzstd-dev
   # catalogue, jobs, downloads
-  libsqlite3-dev sqlite3 libtomlplusplus-dev libcurl4-openssl-dev libexpat1-dev
+  libsqlite3-dev libtomlplusplus-dev libcurl4-openssl-dev libexpat1-dev
   libhowardhinnant-date-dev
   # text, document
-  libharfbuzz-dev libfreetype-dev libicu-dev libfontconfig-dev libharfbuzz-bin
+  libharfbuzz-dev libfreetype-dev libicu-dev libfontconfig-dev
   libhyphen-dev hyphen-cs hyphen-nl hyphen-en-us hyphen-fr hyphen-de hyphen-hu hyphen-it
   hyphen-pl hyphen-sk hyphen-es
   libcairo2-dev libpolyclipping-dev libboost-dev librsvg2-dev
-  fonts-dejavu-core fonts-noto-core unicode-data
+  fonts-dejavu-core fonts-noto-core
   # gui
-  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libglib2.0-dev libasio-dev xvfb xauth
-  # outside checks used by tests
-  libimage-exiftool-perl imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf poppler-utils
-  python3 python3-onnx python3-fonttools python3-numpy python3-pil openssl
-
+  qt6-base-dev qt6-svg-dev qt6-qpa-plugins libglib2.0-dev libasio-dev
 )
 
-if [[ ${1:-} == --fuzz ]]; then
-  # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12.
-  packages+=(clang-16 libclang-rt-16-dev)
-fi
+want_tests=0
+for arg in "$@"; do
+  case $arg in
+    --test)
+      want_tests=1
+      packages+=(
+        libgtest-dev libgmock-dev
+        # the pinned formatter `make test` checks the tree with
+        clang-format-16
+        # outside checks used by tests
+        sqlite3 b3sum python3-lz4 liblcms2-utils libheif-examples libharfbuzz-bin unicode-data
+        xvfb xauth
+        libimage-exiftool-perl imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf
+        poppler-utils python3 python3-onnx python3-fonttools python3-numpy python3-pil openssl
+        python3-jsonschema
+      )
+      ;;
+    --bench) packages+=(libbenchmark-dev) ;;
+    # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12.
+    --fuzz) packages+=(libgtest-dev clang-16 libclang-rt-16-dev) ;;
+    *) echo "install-deps: unknown option $arg (known: --test, --bench, --fuzz)" >&2; exit 2 ;;
+  esac
+done
 
 # One dpkg query for all: "install ok installed" is the only state that means usable.
 declare -A installed=()
@@ -56,6 +71,8 @@ if ((${#missing[@]})); then
   "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+((want_tests)) || exit 0
+
 # ONNX Runtime for the tests: the library file only, from the npm package, without running
 # any install script of the package (it would reach outside the registry).
 ort_version=1.30.0
@@ -71,6 +88,6 @@ if [[ ! -s $ort_lib ]] && command -v npm >/dev/null; then
     mv "$work/package/bin/napi-v6/linux/x64/libonnxruntime.so.1" "$ort_lib.tmp"
     mv "$ort_lib.tmp" "$ort_lib"
   else
-    echo "install-deps: warning: could not fetch onnxruntime-node@$ort_version; runtime tests will skip" >&2
+    echo "install-deps: warning: could not fetch onnxruntime-node@$ort_version; the runtime tests skip, or fail under CI" >&2
   fi
 fi

@@ -77,13 +77,15 @@ TEST(JsonObject, EraseKeepsOrderSwapEraseMovesLast) {
 // insert, replacement, erase and copy.
 TEST(JsonObject, LargeObjectsStayConsistent) {
   Object o;
-  for (unsigned i = 0; i < 500; ++i) o.insert("k" + std::to_string(i), i);
-  for (unsigned i = 0; i < 500; i += 3) o.insert("k" + std::to_string(i), i + 1000);
-  for (unsigned i = 1; i < 500; i += 5) ASSERT_TRUE(o.erase("k" + std::to_string(i)));
-  for (unsigned i = 2; i < 500; i += 7) o.swap_erase("k" + std::to_string(i));
+  for (unsigned i = 0; i < 500; ++i) o.insert(std::string("k").append(std::to_string(i)), i);
+  for (unsigned i = 0; i < 500; i += 3)
+    o.insert(std::string("k").append(std::to_string(i)), i + 1000);
+  for (unsigned i = 1; i < 500; i += 5)
+    ASSERT_TRUE(o.erase(std::string("k").append(std::to_string(i))));
+  for (unsigned i = 2; i < 500; i += 7) o.swap_erase(std::string("k").append(std::to_string(i)));
   const Object copy = o;
   for (unsigned i = 0; i < 500; ++i) {
-    const std::string k = "k" + std::to_string(i);
+    const std::string k = std::string("k").append(std::to_string(i));
     const bool gone = i % 5 == 1 || i % 7 == 2;
     for (const Object* obj : {static_cast<const Object*>(&o), &copy}) {
       const Value* v = obj->find(k);

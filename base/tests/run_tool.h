@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace base::testing {
 
@@ -56,4 +59,32 @@ inline bool have_tool(std::string_view name) {
   return std::system(("command -v " + shell_quote(name) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Whether a missing outside tool fails a test instead of skipping it: CI sets CI, and a CI run
+// must not pass with the checks that need those tools quietly left out.
+inline bool outside_tools_required() {
+  const char* ci = std::getenv("CI");
+  return ci != nullptr && *ci != '\0' && std::strcmp(ci, "0") != 0 && std::strcmp(ci, "false") != 0;
+}
+
+// Whether the tool is there for an optional check inside a test; under CI a missing one is also
+// recorded as a failure naming it.
+inline bool check_tool(std::string_view name) {
+  if (have_tool(name)) return true;
+  if (outside_tools_required())
+    ADD_FAILURE() << name << " is missing (CI is set: outside tools are required)";
+  return false;
+}
+
 }  // namespace base::testing
+
+// Skips the test when `available` is false, with `what` as the reason; under CI it fails instead.
+// Used in a test body or in SetUp (a failure there keeps the body from running).
+#define ZV_REQUIRE_TOOLS(available, what)                                   \
+  do {                                                                      \
+    if (!(available)) {                                                     \
+      if (::base::testing::outside_tools_required()) {                      \
+        GTEST_FAIL() << what << " (CI is set: outside tools are required)"; \
+      }                                                                     \
+      GTEST_SKIP() << what;                                                 \
+    }                                                                       \
+  } while (0)

@@ -7,6 +7,10 @@
 #include <limits>
 #include <string>
 
+// GCC 12 at -O2 reads the clean-up path of a partly built table of cases as a use of
+// uninitialised strings.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace photo_app::catalog {
 namespace {
 

@@ -596,7 +596,7 @@ TEST_F(Photos, KeywordsMergeByLetterCaseAndAreCleaned) {
 TEST_F(Photos, KeywordsStopAtAThousandCountingDuplicates) {
   const std::int64_t id = insert("/k/many.jpg");
   std::vector<std::string> distinct;
-  for (int i = 0; i < 1005; ++i) distinct.push_back("k" + std::to_string(i));
+  for (int i = 0; i < 1005; ++i) distinct.push_back(std::string("k").append(std::to_string(i)));
   ASSERT_TRUE(write_keywords(catalog(), id, distinct));
   EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM photo_keywords"), 1000);
   EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM keywords WHERE name = 'k999'"), 1);

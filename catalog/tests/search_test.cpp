@@ -11,6 +11,10 @@
 #include "catalog/collections.h"
 #include "catalog/tests/catalog_fixture.h"
 
+// GCC 12 at -O2 reads the clean-up path of a partly built table of cases as a use of
+// uninitialised strings.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace photo_app::catalog {
 namespace {
 
@@ -154,8 +158,8 @@ TEST_F(Search, OnlyTheFirstSixteenWordsFilter) {
   std::string title;
   std::string sixteen;
   for (int i = 1; i <= 16; ++i) {
-    title += "w" + std::to_string(i) + " ";
-    sixteen += "  w" + std::to_string(i);
+    title.append("w").append(std::to_string(i)).append(" ");
+    sixteen.append("  w").append(std::to_string(i));
   }
   add({.name = "words.jpg", .title = title});
   add({.name = "other.jpg", .title = "w1 w2"});

@@ -32,8 +32,8 @@ using base::testing::run_tool;
 class ExifToolReads : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("convert") || !have_tool("exiftool"))
-      GTEST_SKIP() << "ImageMagick convert or exiftool is not installed";
+    ZV_REQUIRE_TOOLS(have_tool("convert") && have_tool("exiftool"),
+                     "ImageMagick convert or exiftool is not installed");
     std::string pattern = (fs::temp_directory_path() / "zv-xmp-tool-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/tests/fault_file_ops.h"
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "doc/jobs.h"
 #include "doc/models/files.h"
@@ -377,7 +378,7 @@ class TlsServer {
 };
 
 TEST(Download, CertificateIsVerified) {
-  if (!fs::exists("/usr/bin/openssl")) GTEST_SKIP() << "openssl is not installed";
+  ZV_REQUIRE_TOOLS(fs::exists("/usr/bin/openssl"), "openssl is not installed");
   TempFolder root;
   const fs::path cert = root / "cert.pem";
   const fs::path key = root / "key.pem";
@@ -407,7 +408,8 @@ TEST(Download, CertificateIsVerified) {
 TEST(Download, BuiltInRuntimeFileArrivesAndLoads) {
   const auto unpacked = doc::testing::ort_library();
   if (!unpacked) {
-    GTEST_SKIP() << "the ONNX Runtime library is not unpacked (scripts/install-deps.sh does it)";
+    ZV_REQUIRE_TOOLS(false,
+                     "the ONNX Runtime library is not unpacked (scripts/install-deps.sh does it)");
   }
   const auto& models = model_manifest().model;
   const auto runtime = std::find_if(models.begin(), models.end(),

@@ -73,7 +73,10 @@ std::string base_url_head(const std::string& url) {
 // A valid manifest padded with a comment to exactly `size` bytes.
 std::string padded_to(std::size_t size) {
   std::string text = manifest_text({ModelText{}});
-  text += "#" + std::string(size - text.size() - 2, 'x') + "\n";
+  const std::size_t pad = size - text.size() - 2;
+  text += '#';
+  text.append(pad, 'x');
+  text += '\n';
   return text;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 
 extern char** environ;
@@ -54,13 +55,14 @@ inline std::filesystem::path mask_models() {
   return made ? folder.path() : std::filesystem::path();
 }
 
-#define ZV_REQUIRE_RUNTIME_AND_MODELS()                                                     \
-  do {                                                                                      \
-    if (!::doc::testing::ort_library()) {                                                   \
-      GTEST_SKIP() << "the ONNX Runtime library is not unpacked (scripts/install-deps.sh)"; \
-    }                                                                                       \
-    ASSERT_FALSE(::doc::testing::mask_models().empty())                                     \
-        << "make_mask_models.py failed (python3-onnx missing?)";                            \
+#define ZV_REQUIRE_RUNTIME_AND_MODELS()                                                       \
+  do {                                                                                        \
+    if (!::doc::testing::ort_library()) {                                                     \
+      ZV_REQUIRE_TOOLS(false,                                                                 \
+                       "the ONNX Runtime library is not unpacked (scripts/install-deps.sh)"); \
+    }                                                                                         \
+    ASSERT_FALSE(::doc::testing::mask_models().empty())                                       \
+        << "make_mask_models.py failed (python3-onnx missing?)";                              \
   } while (false)
 
 }  // namespace doc::testing

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/tests/fault_file_ops.h"
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "doc/tests/model_fixtures.h"
 
@@ -236,7 +237,8 @@ TEST(ModelFiles, RememberedDownloadIsNotHashed) {
 TEST(ModelFiles, BuiltInRuntimeMatchesTheUnpackedLibrary) {
   const char* library = std::getenv("ORT_DYLIB_PATH");
   if (!library || !fs::is_regular_file(library)) {
-    GTEST_SKIP() << "the ONNX Runtime library is not unpacked (scripts/install-deps.sh does it)";
+    ZV_REQUIRE_TOOLS(false,
+                     "the ONNX Runtime library is not unpacked (scripts/install-deps.sh does it)");
   }
   const Model* runtime = nullptr;
   for (const Model& m : model_manifest().model) {

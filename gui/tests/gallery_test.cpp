@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "gui/tests/tree_view.h"
 
 extern char** environ;
@@ -53,7 +54,7 @@ struct Rgb {
 };
 
 TEST(Gallery, AScreenshotUnderXvfbShowsTheSamples) {
-  if (!on_path("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+  ZV_REQUIRE_TOOLS(on_path("xvfb-run"), "xvfb-run is not installed");
   const auto png = gui_test::temp_folder() / "gallery.png";
   ASSERT_EQ(run({"xvfb-run", "-a", GUI_GALLERY_PATH, "--screenshot", png.string()}), 0);
   QImage img(QString::fromStdString(png.string()));

@@ -278,8 +278,8 @@ std::vector<float> reference_rgba(const testing::fs::path& file,
 class DecodeFormats : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("convert") || !have_tool("heif-enc"))
-      GTEST_SKIP() << "convert or heif-enc is missing";
+    ZV_REQUIRE_TOOLS(have_tool("convert") && have_tool("heif-enc"),
+                     "convert or heif-enc is missing");
   }
 
   // Makes a case's file; false when the tool failed.

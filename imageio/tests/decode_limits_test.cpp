@@ -13,7 +13,10 @@
 #include "imageio/tests/picture_fixtures.h"
 #include "imageio/tests/tiff_builder.h"
 
-// The largest single allocation made on a thread while it is being watched.
+// The largest single allocation made on a thread while it is being watched. The replacement
+// operators pair malloc with free themselves; GCC 12 still reports each inlined delete of a
+// new'd block as a mismatched pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 thread_local bool watching = false;
 thread_local std::size_t largest = 0;

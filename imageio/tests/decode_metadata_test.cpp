@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/decoder.h"
 #include "imageio/exif.h"
@@ -84,8 +85,8 @@ std::optional<Bytes> jpeg_exif(const Bytes& jpeg) {
 class DecodeMetadata : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("convert") || !have_tool("exiftool"))
-      GTEST_SKIP() << "convert or exiftool is missing";
+    ZV_REQUIRE_TOOLS(have_tool("convert") && have_tool("exiftool"),
+                     "convert or exiftool is missing");
   }
   base::testing::TempFolder dir_;
 };

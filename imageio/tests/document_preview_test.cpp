@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/decoder.h"
 #include "imageio/document_preview.h"
@@ -29,7 +30,7 @@ z::Entry mimetype(const std::string& text = kType, std::uint16_t method = 0) {
 Bytes png() {
   Bytes rows;
   for (int y = 0; y < 3; ++y)
-    rows.insert(rows.end(), {0, 0x40, 0x50, 0x60, std::uint8_t(0x70 + y)});
+    for (std::uint8_t b : {0, 0x40, 0x50, 0x60, 0x70 + y}) rows.push_back(b);
   return testing::make_png(4, 3, 8, 0, rows);
 }
 
@@ -69,7 +70,7 @@ TEST(DocumentPreview, ReadsThePreviewInEveryMethod) {
 }
 
 TEST(DocumentPreview, ReadsAContainerWrittenByPython) {
-  if (!testing::have_tool("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  ZV_REQUIRE_TOOLS(testing::have_tool("/usr/bin/python3"), "python3 is not installed");
   base::testing::TempFolder dir;
   const std::string path = (dir / "doc.velko").string();
   const std::string png_path = (dir / "t.png").string();
@@ -253,13 +254,15 @@ TEST(DocumentPreview, EntryCountLimitComesBeforeAnyEntry) {
   // 200001 entries whose first is not even a type entry: the count alone decides.
   z::Archive many;
   many.entries.reserve(200'001);
-  for (int i = 0; i < 200'001; ++i) many.entries.push_back({"e" + std::to_string(i), {}, 0});
+  for (int i = 0; i < 200'001; ++i)
+    many.entries.push_back({std::string("e").append(std::to_string(i)), {}, 0});
   const Bytes bytes = many.build();
   expect_error(read_document_thumbnail(bytes, {}), Kind::LimitExceeded, "200001 entries");
   EXPECT_EQ(read_document_thumbnail(bytes, {}).error().message(), "200001 entries");
   // 200000 entries with the type entry first are a document without preview.
   z::Archive fine = container({});
-  for (int i = 1; i < 200'000; ++i) fine.entries.push_back({"e" + std::to_string(i), {}, 0});
+  for (int i = 1; i < 200'000; ++i)
+    fine.entries.push_back({std::string("e").append(std::to_string(i)), {}, 0});
   const auto r = read(fine);
   ASSERT_TRUE(r) << r.error().message();
   EXPECT_FALSE(*r);

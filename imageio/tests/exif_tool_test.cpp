@@ -57,8 +57,8 @@ std::optional<Bytes> exif_segment(const Bytes& jpeg) {
 class ExifTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_tool("convert") || !have_tool("exiftool"))
-      GTEST_SKIP() << "ImageMagick convert or exiftool is not installed";
+    ZV_REQUIRE_TOOLS(have_tool("convert") && have_tool("exiftool"),
+                     "ImageMagick convert or exiftool is not installed");
     std::string pattern = (fs::temp_directory_path() / "zv-exif-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;

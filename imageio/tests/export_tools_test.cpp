@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/export_encoder.h"
 #include "imageio/heif_encode.h"
@@ -40,7 +41,7 @@ class ExportTools : public ::testing::Test {
 };
 
 TEST_F(ExportTools, ExiftoolFindsExifAndProfileWhereEachFormatKeepsThem) {
-  if (!have_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  ZV_REQUIRE_TOOLS(have_tool("exiftool"), "exiftool is not installed");
   struct Case {
     ImageFormat format;
     const char* name;
@@ -71,7 +72,7 @@ TEST_F(ExportTools, ExiftoolFindsExifAndProfileWhereEachFormatKeepsThem) {
 }
 
 TEST_F(ExportTools, ExiftoolReadsAProfileSplitOverManyChunks) {
-  if (!have_tool("exiftool")) GTEST_SKIP() << "exiftool is not installed";
+  ZV_REQUIRE_TOOLS(have_tool("exiftool"), "exiftool is not installed");
   const Bytes icc = testing::icc_profile(200'000);
   ASSERT_GT(icc.size(), 3u * 65519);
   const PixelBuffer p = make_picture(SampleKind::U8, ColourModel::Rgb, false, 16, 16);
@@ -88,7 +89,7 @@ TEST_F(ExportTools, ExiftoolReadsAProfileSplitOverManyChunks) {
 }
 
 TEST_F(ExportTools, EachFormatsOwnToolsOpenTheFiles) {
-  if (have_tool("tiffinfo")) {
+  if (base::testing::check_tool("tiffinfo")) {
     const auto info = run({"tiffinfo", write(ImageFormat::Tiff, "a.tif", true)});
     ASSERT_TRUE(info.has_value());
     EXPECT_TRUE(contains(*info, "Image Width: 48 Image Length: 32")) << *info;
@@ -96,24 +97,24 @@ TEST_F(ExportTools, EachFormatsOwnToolsOpenTheFiles) {
     EXPECT_TRUE(contains(*info, "ICC Profile: <present>")) << *info;
     EXPECT_TRUE(contains(*info, "Extra Samples: 1<unassoc-alpha>")) << *info;
   }
-  if (have_tool("webpinfo")) {
+  if (base::testing::check_tool("webpinfo")) {
     const auto info = run({"webpinfo", write(ImageFormat::WebP, "a.webp", true)});
     ASSERT_TRUE(info.has_value());
     EXPECT_TRUE(contains(*info, "No error detected.")) << *info;
     EXPECT_TRUE(contains(*info, "Chunk ICCP")) << *info;
     EXPECT_TRUE(contains(*info, "Chunk EXIF")) << *info;
   }
-  if (have_tool("heif-info")) {
+  if (base::testing::check_tool("heif-info")) {
     const auto info = run({"heif-info", write(ImageFormat::Heif, "a.heic")});
     ASSERT_TRUE(info.has_value());
     EXPECT_TRUE(contains(*info, "image: 48x32")) << *info;
   }
-  if (have_tool("djpeg")) {
+  if (base::testing::check_tool("djpeg")) {
     const auto ppm = run({"djpeg", "-pnm", write(ImageFormat::Jpeg, "a.jpg")});
     ASSERT_TRUE(ppm.has_value());
     EXPECT_EQ(ppm->rfind("P6\n48 32\n255\n", 0), 0u);
   }
-  if (have_tool("identify")) {
+  if (base::testing::check_tool("identify")) {
     // ImageMagick's own readers for the formats without a tool of their own.
     for (const auto& [format, name, magick] : {std::tuple{ImageFormat::Gif, "a.gif", "GIF"},
                                                std::tuple{ImageFormat::Bmp, "a.bmp", "BMP"},
@@ -128,8 +129,7 @@ TEST_F(ExportTools, EachFormatsOwnToolsOpenTheFiles) {
 }
 
 TEST_F(ExportTools, PythonImagingLibraryOpensTheFiles) {
-  if (!run({"/usr/bin/python3", "-c", "import PIL"}))
-    GTEST_SKIP() << "Python's PIL is not installed";
+  ZV_REQUIRE_TOOLS(run({"/usr/bin/python3", "-c", "import PIL"}), "Python's PIL is not installed");
   for (const auto& [format, name] :
        {std::pair{ImageFormat::Jpeg, "p.jpg"}, std::pair{ImageFormat::Png, "p.png"},
         std::pair{ImageFormat::Tiff, "p.tif"}, std::pair{ImageFormat::WebP, "p.webp"},

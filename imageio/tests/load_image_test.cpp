@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/detail/codec.h"
 #include "imageio/detail/reduced_decode.h"
@@ -242,8 +243,8 @@ TEST(LoadImage, IntoSharedPixelsKeepsTheFloatsAndDropsTheBlocks) {
 }
 
 TEST(LoadImage, BoundedJpegIsDecodedScaledAndReducedExactly) {
-  if (!testing::have_tool("convert") || !testing::have_tool("exiftool"))
-    GTEST_SKIP() << "convert or exiftool is missing";
+  ZV_REQUIRE_TOOLS(testing::have_tool("convert") && testing::have_tool("exiftool"),
+                   "convert or exiftool is missing");
   base::testing::TempFolder dir;
   const auto path = dir / "big.jpg";
   ASSERT_TRUE(testing::run(

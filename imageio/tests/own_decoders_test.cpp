@@ -284,7 +284,7 @@ Bytes bmp(std::int32_t w, std::int32_t h, std::uint16_t bits, std::uint32_t comp
 Bytes greys(int n) {
   Bytes p;
   for (int i = 0; i < n; ++i)
-    p.insert(p.end(), {std::uint8_t(10 * i), std::uint8_t(10 * i), std::uint8_t(10 * i), 0});
+    for (std::uint8_t b : {10 * i, 10 * i, 10 * i, 0}) p.push_back(b);
   return p;
 }
 

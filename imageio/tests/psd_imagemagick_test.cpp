@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/decoder.h"
 #include "imageio/image_format.h"
@@ -49,7 +50,7 @@ std::vector<Case> cases() {
 }
 
 TEST(PsdImageMagick, DocumentsMatchTheirSourcePixels) {
-  if (!testing::have_tool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+  ZV_REQUIRE_TOOLS(testing::have_tool("convert"), "ImageMagick is not installed");
   base::testing::TempFolder dir;
   // 23 × 17 (odd sizes, rows of every length parity), a gradient under a solid block so that
   // runs and literals both occur; the translucent one fades to 20 % at the bottom.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "imageio/tests/picture_fixtures.h"
 #include "imageio/tests/zip_builder.h"
@@ -58,7 +59,7 @@ else:
 )";
 
 TEST(ZipArchive, ReadsArchivesWrittenByPython) {
-  if (!testing::have_tool("/usr/bin/python3")) GTEST_SKIP() << "python3 is not installed";
+  ZV_REQUIRE_TOOLS(testing::have_tool("/usr/bin/python3"), "python3 is not installed");
   base::testing::TempFolder dir;
   Bytes big;
   for (int k = 0; k < 300; ++k)

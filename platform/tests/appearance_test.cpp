@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 
 namespace platform {
@@ -70,7 +71,7 @@ TEST(Animations, FollowTheDesktopSetting) {
       "<key name=\"enable-animations\" type=\"b\"><default>false</default></key>"
       "</schema></schemalist>");
   const std::string compile = "glib-compile-schemas " + schemas.string();
-  if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "glib-compile-schemas is missing";
+  ZV_REQUIRE_TOOLS(std::system(compile.c_str()) == 0, "glib-compile-schemas is missing");
   EXPECT_FALSE(animations_enabled());
 }
 

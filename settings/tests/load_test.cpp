@@ -53,7 +53,10 @@ std::string bad_mask_text(int id) {
 
 std::string masks_text(int first, int count) {
   std::string out = "[";
-  for (int i = 0; i < count; ++i) out += (i ? "," : "") + mask_text(first + i);
+  for (int i = 0; i < count; ++i) {
+    if (i) out += ',';
+    out += mask_text(first + i);
+  }
   return out + "]";
 }
 

@@ -224,8 +224,12 @@ TEST(Sanitize, Cases) {
        [](Settings& s) { s.masks.push_back(Mask{.name = repeat("\xe2\x82\xac", 150)}); },
        [](Settings& s) { s.masks.push_back(Mask{.name = repeat("\xe2\x82\xac", 150)}); }},
       {"a long multi-byte name is cut between characters",
-       [](Settings& s) { s.masks.push_back(Mask{.name = "a" + repeat("\xc3\xa9", 210)}); },
-       [](Settings& s) { s.masks.push_back(Mask{.name = "a" + repeat("\xc3\xa9", 199)}); }},
+       [](Settings& s) {
+         s.masks.push_back(Mask{.name = std::string("a").append(repeat("\xc3\xa9", 210))});
+       },
+       [](Settings& s) {
+         s.masks.push_back(Mask{.name = std::string("a").append(repeat("\xc3\xa9", 199))});
+       }},
       {"mask amount and adjustments",
        [](Settings& s) {
          Mask m;
