@@ -21,6 +21,8 @@ std::string_view message(IoErrorKind kind) {
       return "failed to write whole buffer";
     case IoErrorKind::NoParentDirectory:
       return "no parent directory";
+    case IoErrorKind::Other:
+      return "other error";
   }
   return "unknown error";
 }
@@ -31,6 +33,7 @@ IoError IoError::last_system() {
 
 std::string IoError::message() const {
   if (kind == IoErrorKind::System) return std::system_category().message(code);
+  if (kind == IoErrorKind::Other) return text;
   return std::string(base::message(kind));
 }
 

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/result.h"
 
@@ -21,6 +22,7 @@ enum class IoErrorKind {
   NoFreeTemporaryName,  // "no free temporary name"
   WriteZero,            // "failed to write whole buffer"
   NoParentDirectory,    // "no parent directory"
+  Other,                // a failure another layer reports in its own words (`text`)
 };
 
 // The fixed text of a kind; for System it is "system error" (IoError::message adds the detail).
@@ -28,13 +30,15 @@ std::string_view message(IoErrorKind kind);
 
 struct IoError {
   IoErrorKind kind = IoErrorKind::System;
-  int code = 0;  // errno for System, 0 otherwise
+  int code = 0;      // errno for System, 0 otherwise
+  std::string text;  // Other only
 
-  static IoError system(int code) { return {IoErrorKind::System, code}; }
+  static IoError system(int code) { return {IoErrorKind::System, code, {}}; }
   static IoError last_system();  // from errno
-  static IoError of(IoErrorKind kind) { return {kind, 0}; }
+  static IoError of(IoErrorKind kind) { return {kind, 0, {}}; }
+  static IoError other(std::string text) { return {IoErrorKind::Other, 0, std::move(text)}; }
 
-  // The kind's text, or the system's own text for the errno.
+  // The kind's text, the system's own text for the errno, or the text of Other.
   std::string message() const;
   bool operator==(const IoError&) const = default;
 };

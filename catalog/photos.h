@@ -142,6 +142,7 @@ struct PhotoRow {
   std::string copy_name;
   std::string thumb;      // '' (no preview), "unreadable", or the preview key
   bool selected = false;  // never read; the library sets it from its selection
+  bool missing = false;   // never read; the library sets it from its missing-file scan
 };
 
 // Maps the current row of a statement whose columns are, in this order: p.id, p.path,

@@ -273,18 +273,25 @@ base::Result<T, JobError> job_result(ResultReceiver<T>& result) {
   return result.wait();
 }
 
-// Registers a new job and runs `body(job, changes)` on a thread of its own; the body's return
-// value is sent on the job's result channel. A body that throws ends its thread without a result.
-template <class Body>
-auto start_job(const Jobs& jobs, std::string name, Body body) {
+// start_job with the thread left to `run(job, work)`, which runs the work once or drops it
+// unrun (test harnesses run it on the test thread, or refuse to start it).
+template <class Body, class Run>
+auto start_job_with(const Jobs& jobs, std::string name, Body body, Run&& run) {
   using T = std::invoke_result_t<Body&, const std::shared_ptr<Job>&, const ChangeSender&>;
   static_assert(!std::is_void_v<T>, "a job body returns its result value");
   auto job = detail::register_job(jobs, std::move(name));
   auto slot = std::make_shared<detail::ResultSlot<T>>();
   auto work = [job, changes = detail::new_change_sender(jobs), body = std::move(body),
                out = detail::ResultSender<T>(slot)]() mutable { out.send(body(job, changes)); };
-  detail::run_job_thread(*job, std::move(work));
+  run(*job, std::move_only_function<void()>(std::move(work)));
   return StartedJob<T>{std::move(job), ResultReceiver<T>(std::move(slot))};
+}
+
+// Registers a new job and runs `body(job, changes)` on a thread of its own; the body's return
+// value is sent on the job's result channel. A body that throws ends its thread without a result.
+template <class Body>
+auto start_job(const Jobs& jobs, std::string name, Body body) {
+  return start_job_with(jobs, std::move(name), std::move(body), detail::run_job_thread);
 }
 
 }  // namespace doc::jobs

@@ -180,12 +180,12 @@ constexpr Step kPasses[] = {
 // When a spot changes anything, the working source becomes a retouched private copy of it; the
 // caller's image is never written.
 bool retouch_spots(RenderContext& c) {
-  const RenderedImage& source = *c.source;
-  if (!passes::spots_change_image(c.settings.spots, source.width, source.height)) return false;
-  RenderedImage working = make_image(source.width, source.height);
+  const FloatPicture& source = *c.source;
+  if (!passes::spots_change_image(c.settings.spots, source.width(), source.height())) return false;
+  RenderedImage working = make_image(source.width(), source.height());
   parallel_copy(source, working);
   passes::apply_spots(working, c.settings.spots);
-  c.source = std::make_shared<const RenderedImage>(std::move(working));
+  c.source = std::make_shared<const FloatPicture>(into_picture(std::move(working)));
   return true;
 }
 
@@ -258,15 +258,16 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
 
   // A source much larger than the output is shrunk first, so that a preview of a large photo
   // samples a small image. A factor of 1 would only copy it: the caller's image serves as it is.
-  const std::uint32_t factor = source_reduction(source.image->width, source.width, c.size);
+  const std::uint32_t factor = source_reduction(source.image->width(), source.width, c.size);
   if (factor > 1) {
     const Clock::time_point start = Clock::now();
-    c.source = std::make_shared<const RenderedImage>(downsample(*source.image, factor));
+    c.source =
+        std::make_shared<const FloatPicture>(into_picture(downsample(*source.image, factor)));
     report(observer, "downsample", start);
   } else {
     c.source = source.image;
   }
-  c.source_scale = static_cast<double>(c.source->width) /
+  c.source_scale = static_cast<double>(c.source->width()) /
                    static_cast<double>(std::max<std::uint32_t>(source.width, 1));
   if (const Clock::time_point start = Clock::now(); retouch_spots(c)) {
     report(observer, "spots", start);  // retouched a private copy: the caller's image is unchanged

@@ -1,22 +1,21 @@
-// Photo lists at library size: on 100,000 photos with 10 keywords each, a two-word search and
-// a smart album of three rules, both sorted by capture date; and the same statements with the
-// same parameters run by the sqlite3 command-line tool, as the floor of what SQLite itself
-// takes (its ".timer" times each statement, output formatting included).
+// Photo lists at library size: on 100,000 photos with 10 keywords each (the shared fill), a
+// two-word search and a smart album of three rules, both sorted by capture date; and the same
+// statements with the same parameters run by the sqlite3 command-line tool, as the floor of what
+// SQLite itself takes (its ".timer" times each statement, output formatting included).
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
 #include "catalog/collections.h"
 #include "catalog/dynamic_sql.h"
@@ -28,102 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int library_photos = 100'000;
-constexpr int keywords_per_photo_here = 10;
-constexpr int batch_size = 500;
 constexpr int cli_runs = 30;
 
-constexpr std::array<const char*, 40> subjects = {
-    "beach", "sunset", "mountain", "forest", "city",   "street", "portrait", "family",
-    "dog",   "cat",    "bird",     "flower", "tree",   "river",  "lake",     "sea",
-    "snow",  "rain",   "night",    "bridge", "church", "market", "food",     "car",
-    "train", "boat",   "harbour",  "garden", "park",   "museum", "concert",  "wedding",
-    "party", "school", "office",   "island", "desert", "valley", "castle",   "sun"};
-constexpr std::array<const char*, 8> cameras = {"Canon EOS R5",  "Nikon Z 6II",    "Sony ILCE-7M3",
-                                                "FUJIFILM X-T4", "Canon EOS 5D",   "OLYMPUS E-M1",
-                                                "Panasonic S5",  "Apple iPhone 13"};
-constexpr std::array<const char*, 6> lenses = {"RF24-105mm F4 L", "NIKKOR Z 50mm f/1.8 S",
-                                               "FE 85mm F1.8",    "XF16-80mmF4 R OIS WR",
-                                               "EF50mm f/1.4",    ""};
-
-fs::path make_temp_folder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zv-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
-struct TempLibrary {
-  fs::path folder = make_temp_folder();
-  ~TempLibrary() {
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-  }
-};
-
-// Capture times spread over fifteen years before the clock below.
-constexpr std::int64_t clock_seconds = 1'709'647'629;  // 2024-03-05
-constexpr std::int64_t fifteen_years = 15LL * 365 * 86'400;
-
-NewPhoto photo_number(int i, std::mt19937& random) {
-  std::uniform_int_distribution<int> subject(0, static_cast<int>(subjects.size()) - 1);
-  std::uniform_int_distribution<int> variant(0, 49);
-  std::uniform_int_distribution<int> percent(0, 99);
-  std::uniform_int_distribution<std::int64_t> age(0, fifteen_years);
-  NewPhoto p;
-  p.path = fmt::format("/pictures/{}/IMG_{:05}.jpg", 2009 + i % 15, i);
-  p.size = 4'000'000 + i;
-  p.hash = "hash-" + std::to_string(i);
-  p.width = 6000;
-  p.height = 4000;
-  p.format = "jpeg";
-  p.capture.taken = format_local_timestamp(
-      std::chrono::system_clock::time_point(std::chrono::seconds(clock_seconds - age(random))));
-  p.capture.camera = cameras[static_cast<std::size_t>(i) % cameras.size()];
-  p.capture.lens = lenses[static_cast<std::size_t>(i / 3) % lenses.size()];
-  p.batch = 1 + i / batch_size;
-  p.rating = static_cast<std::uint8_t>(percent(random) % 6);
-  p.flag = static_cast<Flag>(percent(random) % 3);
-  p.label = static_cast<ColorLabel>(percent(random) % 6);
-  if (percent(random) < 20) {
-    p.title = fmt::format("{} at the {}", subjects[static_cast<std::size_t>(subject(random))],
-                          subjects[static_cast<std::size_t>(subject(random))]);
-  }
-  if (percent(random) < 10) {
-    p.caption = fmt::format("A day with the {} near the {}",
-                            subjects[static_cast<std::size_t>(subject(random))],
-                            subjects[static_cast<std::size_t>(subject(random))]);
-  }
-  // 2,000 keywords: each subject alone and in 49 numbered variants.
-  for (int k = 0; k < keywords_per_photo_here; ++k) {
-    const int v = variant(random);
-    const char* s = subjects[static_cast<std::size_t>(subject(random))];
-    p.keywords.push_back(v == 0 ? std::string(s) : fmt::format("{} {}", s, v));
-  }
-  return p;
-}
-
-bool fill(Catalog& catalog) {
-  std::mt19937 random(7);
-  sql::Connection& connection = catalog.connection();
-  for (int first = 0; first < library_photos; first += batch_size) {
-    auto batch = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
-      for (int i = first; i < first + batch_size; ++i) {
-        auto id = insert_photo(catalog, photo_number(i, random));
-        if (!id) return base::fail(std::move(id.error()));
-      }
-      return {};
-    });
-    if (!batch) {
-      fmt::print(stderr, "filling the library failed: {}\n", batch.error().message());
-      return false;
-    }
-  }
-  return true;
-}
-
 struct Library {
-  TempLibrary folder;
+  fill::TempLibrary folder;
   std::optional<Catalog> catalog;
   std::int64_t smart_album = 0;
 };
@@ -134,12 +41,12 @@ const PhotoQuery two_words{.text = "beach canon"};
 Library* shared_library() {
   static Library library;
   static bool made = [] {
-    CatalogOptions options;
-    options.clock = [] {
-      return std::chrono::system_clock::time_point(std::chrono::seconds(clock_seconds));
-    };
-    auto opened = open_or_create_catalog(library.folder.folder, options);
-    if (!opened || !fill(*opened)) return false;
+    auto opened = open_or_create_catalog(library.folder.folder(), fill::fixed_clock_options());
+    if (!opened) return false;
+    if (auto filled = fill::fill_catalog(*opened, fill::FillSpec{}); !filled) {
+      fmt::print(stderr, "filling the library failed: {}\n", filled.error().message());
+      return false;
+    }
     auto album = create_collection(*opened, "Recent sun", true, {});
     if (!album || !set_collection_rules(*opened, *album, three_rules)) return false;
     library.smart_album = *album;
@@ -244,7 +151,8 @@ void run_cli(benchmark::State& state, const PhotoScope& scope, const PhotoQuery&
     state.SkipWithError(filter.error().message().c_str());
     return;
   }
-  const std::vector<double> times = cli_times(library->folder.folder / catalog_file_name, *filter);
+  const std::vector<double> times =
+      cli_times(library->folder.folder() / catalog_file_name, *filter);
   if (times.empty()) {
     state.SkipWithError("the sqlite3 tool failed");
     return;

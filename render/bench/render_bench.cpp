@@ -23,6 +23,7 @@
 
 #include <tbb/task_arena.h>
 
+#include "imageio/float_picture.h"
 #include "render/bench/bench_source.h"
 #include "render/bench/typical_edit.h"
 #include "render/blur.h"
@@ -80,18 +81,18 @@ void run_render(benchmark::State& state, const render::RenderRequest& request,
   // included: what the render asks for, whatever the block cache keeps.
   std::size_t peak = 0;
   for (auto _ : state) {
-    render::reset_sample_peak();
+    imageio::reset_sample_memory_peak();
     arena.execute([&] {
       auto out = render::render_develop(src, s, request, {}, &observer);
       w = out->width;
       h = out->height;
       benchmark::DoNotOptimize(out->samples.data());
     });
-    peak = std::max(peak, render::sample_memory().peak);
+    peak = std::max<std::size_t>(peak, imageio::sample_memory().peak_bytes);
   }
   const double copy = arena.execute([&] { return copy_seconds(w, h); });
   const double n = static_cast<double>(state.iterations());
-  const double picture = static_cast<double>(src.image->samples.size() * sizeof(float));
+  const double picture = static_cast<double>(src.image->samples().size() * sizeof(float));
   state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
   state.counters["peak_x_picture"] = static_cast<double>(peak) / picture;
   state.counters["copy_ms"] = copy * 1e3;
@@ -414,11 +415,11 @@ BENCHMARK(BM_ParallelCopyFullSize)
 // (2048 × 1365), sigma 8.
 void BM_GaussianBlurPlane(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
-  const render::RenderedImage& img = *source().image;
+  const render::FloatPicture& img = *source().image;
   const bool full = state.range(1) == 6000;
   const std::uint32_t w = full ? kWidth : 2048;
   const std::uint32_t h = full ? kHeight : 1365;
-  const render::Plane plane(img.samples.begin(), img.samples.begin() + std::size_t{w} * h);
+  const render::Plane plane(img.samples().begin(), img.samples().begin() + std::size_t{w} * h);
   for (auto _ : state) {
     arena.execute([&] {
       render::Plane out = render::gaussian_blur(plane, w, h, 8.0f);
@@ -435,7 +436,7 @@ BENCHMARK(BM_GaussianBlurPlane)
 
 void BM_DownsampleByTwo(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
-  const render::RenderedImage& img = *source().image;
+  const render::FloatPicture& img = *source().image;
   for (auto _ : state) {
     arena.execute([&] {
       render::RenderedImage out = render::downsample(img, 2);
@@ -468,7 +469,8 @@ BENCHMARK(BM_DisplayPixels2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OutputPixelsFullSize16(benchmark::State& state) {
   tbb::task_arena arena(8);
-  const render::RenderedImage& img = *source().image;
+  // The source's values as a rendered image, copied once.
+  static const render::RenderedImage img = render::downsample(*source().image, 1);
   for (auto _ : state) {
     arena.execute([&] {
       imageio::PixelBuffer b = render::encode_output_pixels(img, render::OutputSpace::DisplayP3,

@@ -305,11 +305,7 @@ TEST(RenderDevelop, RefusesAnInvalidSource) {
   SourcePixels none;
   EXPECT_EQ(render_develop(none, settings::Settings{}, RenderRequest{}).error(),
             RenderError::InvalidSource);
-  RenderedImage short_img = fixture::noise_image(8, 8);
-  short_img.samples.resize(100);
-  EXPECT_EQ(render_develop(source_of(std::move(short_img)), settings::Settings{}, RenderRequest{})
-                .error(),
-            RenderError::InvalidSource);
+  // A picture's samples always match its size: what is left to refuse is one without pixels.
   EXPECT_EQ(
       render_develop(source_of(make_image(0, 5)), settings::Settings{}, RenderRequest{}).error(),
       RenderError::InvalidSource);
@@ -341,7 +337,7 @@ TEST(RenderDevelop, AReducedSourceKeepsTheFullSizeGeometry) {
   SourcePixels source;
   source.width = 300;
   source.height = 200;
-  source.image = std::make_shared<const RenderedImage>(std::move(half));
+  source.image = std::make_shared<const FloatPicture>(into_picture(std::move(half)));
   settings::Settings s;
   s.crop = {0.25f, 0.25f, 0.75f, 0.75f, 0.0f};
   const auto out = render_develop(source, s, RenderRequest{});
@@ -353,11 +349,11 @@ TEST(RenderDevelop, AReducedSourceKeepsTheFullSizeGeometry) {
 
 // What a render holds: the caller's source, its own output, and the planes of the pass that runs,
 // which it frees before the next one; a private working source (here, the retouched copy that
-// spots make) lives only until the geometry pass has sampled it. 1024 × 768 makes every buffer
-// a large block, which the sample counter sees.
+// spots make) lives only until the geometry pass has sampled it. At 1024 × 1024 every buffer is
+// a large block, which the sample counter sees, and a whole number of 2 MiB pages.
 TEST(RenderDevelop, HoldsTheSourceTheOutputAndOnePassesPlanesAtMost) {
-  const SourcePixels source = source_of(fixture::noise_image(1024, 768, 3));
-  const std::size_t picture = sample_count(1024, 768) * sizeof(float);
+  const SourcePixels source = source_of(fixture::noise_image(1024, 1024, 3));
+  const std::size_t picture = sample_count(1024, 1024) * sizeof(float);
   const std::size_t plane = picture / 3;
   struct Held {
     std::size_t after_geometry = 0;
@@ -365,18 +361,18 @@ TEST(RenderDevelop, HoldsTheSourceTheOutputAndOnePassesPlanesAtMost) {
   } held;
   const PassObserver observer{&held, [](void* c, std::string_view name, std::chrono::nanoseconds) {
                                 auto* h = static_cast<Held*>(c);
-                                const std::size_t now = sample_memory().in_use;
+                                const std::size_t now = imageio::sample_memory().bytes_held;
                                 if (name == "resample_geometry") h->after_geometry = now;
                                 h->most_after_a_pass = std::max(h->most_after_a_pass, now);
                               }};
   settings::Settings s = bench::typical_edit();
   s.texture = 20;  // with clarity: the tone pass with the most planes (three)
-  const std::size_t held_before = sample_memory().in_use;
-  reset_sample_peak();
+  const std::size_t held_before = imageio::sample_memory().bytes_held;
+  imageio::reset_sample_memory_peak();
   ASSERT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
   EXPECT_EQ(held.after_geometry, held_before + picture);
   EXPECT_EQ(held.most_after_a_pass, held_before + picture);
-  EXPECT_LE(sample_memory().peak, held_before + picture + 3 * plane);
+  EXPECT_LE(imageio::sample_memory().peak_bytes, held_before + picture + 3 * plane);
 
   settings::Spot spot;
   spot.x = spot.y = 0.4f;

@@ -1,0 +1,188 @@
+// The state of the main window's Editor that library operations read and write: the open
+// `Library` with its photo list, the `LoadedPhoto` of the loupe and the editor, and the small
+// enumerations of what the window shows. Plain values, touched on the UI thread only; the
+// operations that change them live beside them (navigation.h, photo_list.h, ...).
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "catalog/collections.h"
+#include "catalog/lists.h"
+#include "catalog/photos.h"
+#include "catalog/search.h"
+#include "doc/jobs.h"
+#include "render/image.h"
+#include "render/output_pixels.h"
+#include "settings/documents/enums.h"
+#include "settings/geometry.h"
+#include "settings/histogram.h"
+#include "settings/settings.h"
+
+namespace photo_app::library {
+
+// What the window shows (one byte each; the values are stored and compared as numbers).
+enum class Mode : std::uint8_t { Library = 0, Edit = 1, Map = 2, Slideshow = 3 };
+enum class LibraryView : std::uint8_t { Grid = 0, Loupe = 1, Compare = 2, Survey = 3 };
+enum class EditTool : std::uint8_t { None = 0, Crop = 1, Spots = 2, Masks = 3, RedEye = 4 };
+
+// A photo's pick flag: none 0, picked 1, rejected 2 (the catalogue stores 1 and -1).
+using Flag = catalog::Flag;
+// What the photo list shows, how it is narrowed and in which order: together the catalogue's
+// photo query. `Source` variants keep the order All, LastImport, Picked, Edited,
+// VirtualCopies, Folder, Collection, Keyword.
+using Source = catalog::PhotoScope;
+using PhotoFilter = catalog::PhotoQuery;
+using FlagFilter = catalog::FlagFilter;
+using SortOrder = settings::SortOrder;
+
+// The counts beside the fixed entries of the sources list.
+struct SourceCounts {
+  std::uint32_t all = 0;
+  std::uint32_t last_import = 0;
+  std::uint32_t picked = 0;
+  std::uint32_t edited = 0;
+  std::uint32_t virtual_copies = 0;
+  friend bool operator==(const SourceCounts&, const SourceCounts&) = default;
+};
+
+// The open library. An Editor without one has no library open (state 2); with one, `current`
+// tells state 1 (a current photo) from state 0 (none).
+struct Library {
+  std::optional<std::int64_t> current;
+  std::optional<std::int64_t> anchor;  // where a range selection starts
+  catalog::Catalog catalog;            // also holds the library folder (`folder()`)
+  std::vector<catalog::PhotoRow> photos;
+  PhotoFilter filter;
+  std::vector<std::int64_t> selection;  // in the order selected, no duplicates
+  std::vector<catalog::FolderCount> folders;
+  std::vector<catalog::Collection> albums;  // each with its `count`
+  std::vector<catalog::KeywordCount> keywords;
+  Source source;
+  std::unordered_set<std::int64_t> missing;  // ids whose file the last scan did not find
+  std::uint64_t view_revision = 1;           // browsing data changed
+  std::uint64_t list_revision = 0;           // `photos` rebuilt
+  SourceCounts counts;
+  SortOrder sort = SortOrder::TakenNewest;
+
+  // Moves the current photo by `step` rows, clamped to the list; that photo becomes the only
+  // selected one and the anchor. False, with nothing changed, when there is no current photo
+  // or it is not listed; true also when the clamp kept it where it was.
+  bool step_current(int step);
+};
+
+// A library as just opened on `catalog`: no current photo, empty lists, the default filter,
+// source All, `sort` as given (the preference at that moment).
+Library fresh_library(catalog::Catalog catalog, SortOrder sort);
+
+// The last rendered preview of the loaded photo, as the canvas shows it.
+struct Preview {
+  settings::Geometry geometry;                            // of the render
+  std::shared_ptr<const render::DisplayPixels> picture;   // RGBA
+  std::shared_ptr<const render::DisplayPixels> unedited;  // for before/after; may be empty
+  double width = 0;
+  double height = 0;
+  std::uint32_t long_edge = 0;  // asked for
+  bool whole_frame = false;     // rendered for the crop tool, without the crop
+  std::chrono::steady_clock::time_point at;
+};
+
+struct Rgba8 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+  friend bool operator==(const Rgba8&, const Rgba8&) = default;
+};
+
+struct ImageSize {
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+  friend bool operator==(const ImageSize&, const ImageSize&) = default;
+};
+
+// The photo open in the loupe or the editor, with its working settings.
+struct LoadedPhoto {
+  std::optional<std::size_t> selected_spot;
+  std::optional<Preview> preview;
+  std::filesystem::path path;
+  settings::Settings settings;  // working copy: the panels show it, the canvas renders it
+  std::optional<std::string> load_error;
+  std::optional<std::uint32_t> selected_mask;
+  // The photo canvas's last laid-out bounds (x, y, width, height), shared with the canvas view.
+  std::shared_ptr<std::optional<std::array<float, 4>>> canvas_bounds =
+      std::make_shared<std::optional<std::array<float, 4>>>();
+  std::int64_t photo_id = 0;
+  ImageSize image_size;                              // from the record, then from the decoded file
+  std::optional<render::SourcePixels> source_image;  // the decoded working picture
+  std::shared_ptr<const settings::Histogram> histogram;
+  float brush_size = 0.06f;
+  float brush_feather = 60.0f;
+  bool brush_erase = false;
+  float spot_size = 0.025f;
+  Rgba8 overlay_colour;
+  bool loading = true;
+  bool render_in_flight = false;
+  bool rerender = true;
+  bool before_after = false;
+  bool split = false;
+  bool side_by_side = false;
+  bool show_clipping = false;
+  bool fitted = false;
+  bool show_mask = false;
+  bool detection_running = false;
+  std::uint8_t curve_channel = 0;
+  std::uint8_t grading_wheel = 0;
+  std::optional<float> crop_aspect;
+  std::uint64_t preview_revision = 1;
+};
+
+// The built-in look last tried on a photo, with the settings from before the first of the
+// looks tried one after another.
+struct AppliedLook {
+  std::string look_id;
+  settings::Settings base;
+  std::int64_t photo = 0;
+  float strength = 1.0f;
+};
+
+enum class JobKind : std::uint8_t { Import = 0, Export = 1, Print = 2 };
+
+// A job started from the window that has not finished.
+struct RunningJob {
+  std::shared_ptr<std::atomic<std::uint32_t>> done;  // written by the job, read by the views
+  std::uint64_t job_id = 0;
+  std::uint32_t total = 0;
+  JobKind kind = JobKind::Import;
+};
+
+// The compare view's linked zoom: centre in fractions of a tile.
+struct CompareZoom {
+  bool on = false;
+  float x = 0.5f;
+  float y = 0.5f;
+};
+
+// The Editor's fields that library operations use. Each later part of the library adds the
+// fields it owns here (the store, change groups, caches ...), never a second state record.
+struct EditorState {
+  std::optional<Library> library;
+  std::optional<LoadedPhoto> loaded_photo;
+  Mode mode = Mode::Library;
+  LibraryView view = LibraryView::Grid;
+  EditTool tool = EditTool::None;
+  std::optional<AppliedLook> applied_look;
+  bool slideshow_playing = false;
+  std::chrono::steady_clock::time_point slideshow_advanced_at;
+  doc::jobs::Jobs jobs = doc::jobs::new_jobs();  // the Editor's job registry
+  std::vector<RunningJob> running_jobs;
+  std::chrono::steady_clock::time_point last_list_poll;
+  CompareZoom compare_zoom;
+};
+
+}  // namespace photo_app::library

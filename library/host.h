@@ -1,0 +1,178 @@
+// LibraryHost: everything library operations need from the window, the shell and the process
+// around them, as one interface, so that every operation runs headless in tests (FakeHost in
+// library/testing/) and in the application (the Editor's host). Owns nothing of the Editor.
+// Hooks are called on the UI thread unless their comment says otherwise.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "catalog/catalog.h"
+#include "doc/jobs.h"
+#include "library/editor_state.h"
+#include "library/texts.h"
+#include "settings/groups.h"
+
+namespace photo_app::library {
+
+class LibraryHost;
+
+// A change of the Editor run on the UI thread, as every operation is.
+using EditorUpdate = std::move_only_function<void(EditorState&, LibraryHost&)>;
+// Work for the background executor; what it returns runs afterwards as an Editor update (an
+// empty update: nothing comes back).
+using BackgroundWork = std::move_only_function<EditorUpdate()>;
+
+enum class LogLevel : std::uint8_t { Error, Warn, Info, Debug, Trace };
+
+// A toast: replaces the one shown; one that is not sticky hides itself after 8 s.
+struct Toast {
+  std::string message;
+  std::optional<std::string> action_label;
+  std::function<void(EditorState&, LibraryHost&)> action;  // run as an Editor update
+  bool sticky = false;
+};
+
+// The framework's path prompt.
+struct PathPrompt {
+  std::string prompt;
+  bool files = false;
+  bool folders = true;
+  bool multiple = false;
+};
+// The answer: the chosen paths, or none when the prompt was cancelled.
+using PathAnswer = std::move_only_function<void(EditorState&, LibraryHost&,
+                                                std::optional<std::vector<std::filesystem::path>>)>;
+
+// The sheets library operations open; their confirmations call back into library operations.
+struct AlbumNameSheet {
+  struct NewAlbum {};
+  struct NewSmartAlbum {};
+  struct Rename {
+    std::int64_t collection = 0;
+  };
+  std::variant<NewAlbum, NewSmartAlbum, Rename> mode;
+};
+struct ImportSheet {
+  std::vector<std::filesystem::path> paths;
+  std::uint32_t found = 0;  // "Photos found: {n}"
+  std::uint32_t raw = 0;
+  std::optional<std::filesystem::path> destination;
+  bool copy = false;
+};
+struct GroupsSheet {
+  enum class Purpose : std::uint8_t { Copy = 0, Sync = 1, SaveLook = 2 };
+  Purpose purpose = Purpose::Copy;
+  std::vector<settings::SettingsGroup> ticked;
+};
+using Sheet = std::variant<AlbumNameSheet, ImportSheet, GroupsSheet>;
+
+// The photo application's preferences as library operations read them.
+struct Preferences {
+  bool sidecars = false;                    // write XMP sidecars after changes
+  SortOrder sort = SortOrder::TakenNewest;  // of new libraries
+  bool import_copy = false;                 // the last import copied
+  bool advanced = false;                    // the history panel's "Versions" tab
+  bool confirm_remove = true;               // ask before taking photos out of the library
+  std::uint32_t recent_limit = 10;          // recent libraries kept
+};
+
+// A colour of the component library's theme in the active appearance: hue in turns,
+// saturation, lightness and alpha in 0..1.
+struct ThemeColour {
+  float h = 0, s = 0, l = 0, a = 1;
+};
+
+class LibraryHost {
+ public:
+  virtual ~LibraryHost() = default;
+
+  // Window.
+  virtual void notify() = 0;  // the Editor changed: render the window again
+  virtual void focus() = 0;   // keyboard focus to the Editor's focus handle
+  virtual void show_toast(Toast toast) = 0;
+  virtual void prompt_for_paths(PathPrompt prompt, PathAnswer answer) = 0;
+  virtual void open_sheet(Sheet sheet) = 0;
+  virtual void rebuild_app_menus() = 0;
+
+  // Executors. `run_in_background` queues work off the UI thread; `post_update` may be called
+  // from any thread; `after_draw` runs once the frame being drawn is done. Every update is
+  // dropped without running once the Editor is gone.
+  virtual void run_in_background(BackgroundWork work) = 0;
+  virtual void post_update(EditorUpdate update) = 0;
+  virtual void after_draw(EditorUpdate update) = 0;
+  // Starts a job's work on a thread of its own (the product names it "job: " + the name), or
+  // drops it unrun when no thread can be had. Use start_job below rather than this.
+  virtual void run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) = 0;
+
+  // Clocks: wall time for stamps stored in files and the catalogue, monotonic for intervals.
+  virtual std::chrono::system_clock::time_point wall_now() = 0;
+  virtual std::chrono::steady_clock::time_point monotonic_now() = 0;
+
+  // Preferences, shared with the shell; set_preferences installs and saves them.
+  virtual Preferences preferences() = 0;
+  virtual void set_preferences(Preferences preferences) = 0;
+
+  // The shell's facts.
+  virtual std::string_view app_name() = 0;  // the display name (base::kAppName)
+  virtual std::string_view app_id() = 0;
+  virtual std::optional<std::filesystem::path> data_folder() = 0;
+  virtual std::optional<std::filesystem::path> samples_folder() = 0;
+  virtual std::optional<std::filesystem::path> pictures_folder() = 0;
+  // The system's recent documents, and the shell's "recent.json" (failures ignored).
+  virtual void add_recent_document(const std::filesystem::path& path) = 0;
+  virtual void save_recent_files(std::span<const std::filesystem::path> paths) = 0;
+
+  // Guides: the guide being followed, and a step of it done.
+  virtual std::optional<std::string> active_guide() = 0;
+  virtual void step_done(std::string_view guide, std::string_view step) = 0;
+
+  // Texts of the current language, its index (0..6) for plural choice, and look names.
+  virtual const Texts& texts() = 0;
+  virtual std::uint8_t language() = 0;
+  virtual std::string look_label(std::string_view look_id) = 0;
+  virtual ThemeColour theme_colour(std::string_view key) = 0;
+
+  // The photo canvas: render a new preview of the loaded photo (or mark one wanted while a
+  // render runs), hand the current preview to the canvas, the long edge a preview needs now,
+  // a canvas point in preview pixels (unchanged when the view cannot be inverted), and a pan
+  // by a pointer movement in window pixels.
+  virtual void refresh_preview(EditorState& editor) = 0;
+  virtual void show_on_canvas(EditorState& editor) = 0;
+  virtual std::uint32_t preview_long_edge(const LoadedPhoto& photo) = 0;
+  virtual std::pair<double, double> screen_to_image(double x, double y) = 0;
+  virtual void pan_canvas(float dx, float dy) = 0;
+
+  // The log; any thread. `target` is the module path ("photo_app::library").
+  virtual void log(LogLevel level, std::string_view target, std::string_view message) = 0;
+};
+
+inline constexpr std::string_view kLogTarget = "photo_app::library";
+
+// Reports a step of the guide being followed, when one is.
+void report_step(LibraryHost& host, std::string_view step);
+
+// Catalogue options whose clock is the host's wall clock; the host must outlive the catalogue.
+catalog::CatalogOptions catalog_options(LibraryHost& host);
+
+// Registers a job in `jobs` and runs `body(job, changes)` through the host's job thread; its
+// value arrives on the returned result channel (none when the thread could not start).
+template <class Body>
+auto start_job(LibraryHost& host, const doc::jobs::Jobs& jobs, std::string name, Body body) {
+  return doc::jobs::start_job_with(
+      jobs, std::move(name), std::move(body),
+      [&host](const doc::jobs::Job& job, std::move_only_function<void()> work) {
+        host.run_job_thread(job, std::move(work));
+      });
+}
+
+}  // namespace photo_app::library

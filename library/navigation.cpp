@@ -1,0 +1,297 @@
+#include "library/navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "library/errors.h"
+#include "library/history.h"
+#include "library/photo_list.h"
+
+namespace photo_app::library {
+
+namespace {
+
+std::optional<std::size_t> row_index(const Library& library, std::int64_t id) {
+  for (std::size_t i = 0; i < library.photos.size(); ++i) {
+    if (library.photos[i].id == id) return i;
+  }
+  return std::nullopt;
+}
+
+// Opens the photo as the mode and view need after a click.
+void open_after_click(EditorState& editor, LibraryHost& host) {
+  if (editor.view == LibraryView::Loupe) {
+    if (editor.mode == Mode::Edit) {
+      load_current_photo_for_edit(editor, host);
+    } else {
+      load_current_photo(editor, host);
+    }
+  } else if (editor.mode == Mode::Edit) {
+    load_current_photo_for_edit(editor, host);
+  }
+}
+
+// One of the three presentations on or off, the other two off, then a new preview on the
+// canvas. `flag` points into the loaded photo.
+void toggle_presentation(EditorState& editor, LibraryHost& host, bool LoadedPhoto::*flag) {
+  if (!editor.loaded_photo) return;
+  LoadedPhoto& photo = *editor.loaded_photo;
+  const bool was_side_by_side = photo.side_by_side;
+  const bool on = !(photo.*flag);
+  photo.before_after = false;
+  photo.split = false;
+  photo.side_by_side = false;
+  photo.*flag = on;
+  if (was_side_by_side) photo.fitted = false;
+  photo.rerender = true;
+  host.refresh_preview(editor);
+  host.show_on_canvas(editor);
+}
+
+}  // namespace
+
+void set_mode(EditorState& editor, LibraryHost& host, Mode mode) {
+  if (!editor.library) return;
+  record_history(editor, host);
+  editor.applied_look.reset();
+  editor.mode = mode;
+  editor.tool = EditTool::None;
+  switch (mode) {
+    case Mode::Library:
+      editor.loaded_photo.reset();
+      if (editor.view == LibraryView::Loupe) load_current_photo(editor, host);
+      break;
+    case Mode::Edit:
+      load_current_photo_for_edit(editor, host);
+      break;
+    case Mode::Map:
+      editor.loaded_photo.reset();
+      break;
+    case Mode::Slideshow:
+      editor.slideshow_playing = false;
+      break;
+  }
+  host.focus();
+  host.notify();
+}
+
+void set_library_view(EditorState& editor, LibraryHost& host, LibraryView view) {
+  if (editor.mode != Mode::Library) set_mode(editor, host, Mode::Library);
+  editor.view = view;
+  switch (view) {
+    case LibraryView::Grid:
+      editor.loaded_photo.reset();
+      break;
+    case LibraryView::Loupe:
+      load_current_photo(editor, host);
+      break;
+    case LibraryView::Compare:
+    case LibraryView::Survey:
+      report_step(host, "compare");
+      break;
+  }
+  host.focus();
+  host.notify();
+}
+
+void set_tool(EditorState& editor, LibraryHost& host, EditTool tool) {
+  if (editor.mode != Mode::Edit) set_mode(editor, host, Mode::Edit);
+  const EditTool old = editor.tool;
+  editor.tool = tool;
+  if (editor.loaded_photo) {
+    LoadedPhoto& photo = *editor.loaded_photo;
+    // The crop tool shows the whole uncropped picture, every other tool the cropped one.
+    if ((old == EditTool::Crop) != (tool == EditTool::Crop)) photo.rerender = true;
+    if (tool == EditTool::Masks) {
+      if (!photo.selected_mask && !photo.settings.masks.empty()) {
+        photo.selected_mask = photo.settings.masks.front().id;
+      }
+    } else if (photo.show_mask) {
+      photo.show_mask = false;
+      photo.rerender = true;
+    }
+  }
+  host.refresh_preview(editor);
+  host.focus();
+  host.notify();
+}
+
+void toggle_side_by_side(EditorState& editor, LibraryHost& host) {
+  if (editor.loaded_photo) {
+    LoadedPhoto& photo = *editor.loaded_photo;
+    photo.side_by_side = !photo.side_by_side;
+    photo.before_after = false;
+    photo.split = false;
+    photo.fitted = false;
+    photo.rerender = true;
+  }
+  report_step(host, "compare");
+  host.refresh_preview(editor);
+  host.show_on_canvas(editor);
+}
+
+void toggle_before_after(EditorState& editor, LibraryHost& host) {
+  toggle_presentation(editor, host, &LoadedPhoto::before_after);
+  host.notify();
+}
+
+void toggle_split(EditorState& editor, LibraryHost& host) {
+  toggle_presentation(editor, host, &LoadedPhoto::split);
+  host.notify();
+}
+
+void step_photo(EditorState& editor, LibraryHost& host, int step) {
+  if (!editor.library) return;
+  record_history(editor, host);
+  if (!editor.library->step_current(step)) return;
+  editor.applied_look.reset();
+  editor.tool = EditTool::None;
+  if (editor.mode == Mode::Edit) {
+    load_current_photo_for_edit(editor, host);
+  } else if (editor.view == LibraryView::Loupe) {
+    load_current_photo(editor, host);
+  }
+  host.notify();
+}
+
+void click_photo(EditorState& editor, LibraryHost& host, std::int64_t photo, const Click& click) {
+  host.focus();
+  if (!editor.library) return;
+  Library& library = *editor.library;
+  auto& selection = library.selection;
+  const auto selected = std::find(selection.begin(), selection.end(), photo);
+  const auto plain = [&] {
+    selection = {photo};
+    library.current = photo;
+    library.anchor = photo;
+  };
+
+  if (click.control || click.platform) {
+    if (selected != selection.end()) {
+      // A lone selected photo cannot be deselected this way.
+      if (selection.size() > 1) {
+        selection.erase(std::remove(selection.begin(), selection.end(), photo), selection.end());
+        if (library.current == photo) library.current = selection.back();
+      }
+    } else {
+      selection.push_back(photo);
+      library.current = photo;
+    }
+    library.anchor = photo;
+  } else if (click.shift) {
+    const std::optional<std::int64_t> pivot = library.anchor ? library.anchor : library.current;
+    const auto from = pivot ? row_index(library, *pivot) : std::nullopt;
+    const auto to = row_index(library, photo);
+    if (!from || !to) {
+      plain();
+    } else {
+      const auto [first, last] = std::minmax(*from, *to);
+      selection.clear();
+      for (std::size_t i = first; i <= last; ++i) selection.push_back(library.photos[i].id);
+      library.current = photo;
+    }
+  } else if (click.button == MouseButton::Right && selected != selection.end()) {
+    // The selection stays for the tile's context menu.
+  } else {
+    plain();
+  }
+
+  if (click.count >= 2 && click.button == MouseButton::Left) {
+    set_mode(editor, host, Mode::Edit);
+    return;
+  }
+  open_after_click(editor, host);
+  host.notify();
+}
+
+void set_source(EditorState& editor, LibraryHost& host, Source source) {
+  if (editor.library) {
+    record_history(editor, host);
+    Library& library = *editor.library;
+    library.source = std::move(source);
+    library.selection.clear();
+    library.current.reset();
+    reload_sources(library, host);
+  }
+  editor.loaded_photo.reset();
+  if (editor.mode != Mode::Library) editor.mode = Mode::Library;
+  if (editor.view == LibraryView::Loupe) load_current_photo(editor, host);
+  host.focus();
+  host.notify();
+}
+
+void load_current_photo(EditorState& editor, LibraryHost& host) {
+  if (!editor.library || !editor.library->current) return;
+  const std::int64_t id = *editor.library->current;
+  if (editor.loaded_photo && editor.loaded_photo->photo_id == id) return;
+  auto record = catalog::read_photo(editor.library->catalog, id);
+  if (!record) return;  // the previous loaded photo, if any, stays
+  editor.loaded_photo = open_loaded_photo(*record, host);
+  load_source_image(editor, host);
+}
+
+void load_current_photo_for_edit(EditorState& editor, LibraryHost& host) {
+  if (!editor.library) return;
+  if (!editor.library->current) {
+    editor.mode = Mode::Library;
+    return;
+  }
+  load_current_photo(editor, host);
+}
+
+Rgba8 hsl_to_rgba8(float h, float s, float l) {
+  const auto channel = [&](float n) {
+    // The standard HSL form: k = (n + 12 h) mod 12, f = l - a max(-1, min(k - 3, 9 - k, 1)).
+    const float k = std::fmod(n + 12.0f * h, 12.0f);
+    const float a = s * std::min(l, 1.0f - l);
+    const float v = l - a * std::max(-1.0f, std::min({k - 3.0f, 9.0f - k, 1.0f}));
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+  };
+  return {channel(0), channel(8), channel(4), 255};
+}
+
+LoadedPhoto open_loaded_photo(const catalog::Photo& record, LibraryHost& host) {
+  LoadedPhoto photo;
+  photo.path = record.path;
+  photo.settings = record.settings;
+  photo.photo_id = record.id;
+  photo.image_size = {std::max<std::uint32_t>(record.width, 1),
+                      std::max<std::uint32_t>(record.height, 1)};
+  const ThemeColour c = host.theme_colour(kOverlayThemeKey);
+  float h = std::fmod(c.h, 1.0f);
+  if (h < 0) h += 1.0f;
+  photo.overlay_colour = hsl_to_rgba8(h, std::clamp(c.s, 0.0f, 1.0f), std::clamp(c.l, 0.0f, 1.0f));
+  return photo;
+}
+
+void load_source_image(EditorState& editor, LibraryHost& host) {
+  if (!editor.loaded_photo) return;
+  std::filesystem::path path = editor.loaded_photo->path;
+  const std::int64_t id = editor.loaded_photo->photo_id;
+  host.run_in_background([path = std::move(path), id]() -> EditorUpdate {
+    auto result = load_image_file(path, true, kWorkingLongEdge);
+    return [id, result = std::move(result)](EditorState& editor, LibraryHost& host) mutable {
+      apply_source_image(editor, host, id, std::move(result));
+    };
+  });
+}
+
+void apply_source_image(EditorState& editor, LibraryHost& host, std::int64_t photo,
+                        base::Result<render::SourcePixels, imageio::ImageLoadError> result) {
+  if (!editor.loaded_photo || editor.loaded_photo->photo_id != photo) return;
+  LoadedPhoto& loaded = *editor.loaded_photo;
+  loaded.loading = false;
+  if (result) {
+    loaded.image_size = {std::max<std::uint32_t>(result->width, 1),
+                         std::max<std::uint32_t>(result->height, 1)};
+    loaded.source_image = std::move(*result);
+    loaded.rerender = true;
+    host.refresh_preview(editor);
+  } else {
+    loaded.load_error = result.error().message();
+  }
+  host.notify();
+}
+
+}  // namespace photo_app::library

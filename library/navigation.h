@@ -1,0 +1,66 @@
+// Modes, views, tools, moving through the photo list, clicks on photo tiles, choosing a source
+// and opening the current photo (its record at once, its file in the background). Every
+// function is an Editor update on the UI thread; none blocks on long work, and those called
+// with no library open do nothing (click_photo still takes the focus).
+#pragma once
+
+#include <cstdint>
+
+#include "base/result.h"
+#include "catalog/photos.h"
+#include "imageio/image_load_error.h"
+#include "library/editor_state.h"
+#include "library/host.h"
+#include "render/image.h"
+
+namespace photo_app::library {
+
+// The working picture's long-edge bound for the loupe and the editor.
+inline constexpr std::uint32_t kWorkingLongEdge = 2560;
+// The theme colour the mask overlay is drawn in.
+inline constexpr std::string_view kOverlayThemeKey = "danger.background";
+
+enum class MouseButton : std::uint8_t { Left, Right, Middle, Back, Forward };
+
+struct Click {
+  MouseButton button = MouseButton::Left;
+  std::uint32_t count = 1;
+  bool control = false;
+  bool alt = false;
+  bool shift = false;
+  bool platform = false;  // the Windows / Super key
+};
+
+void set_mode(EditorState& editor, LibraryHost& host, Mode mode);
+void set_library_view(EditorState& editor, LibraryHost& host, LibraryView view);
+void set_tool(EditorState& editor, LibraryHost& host, EditTool tool);
+
+// The three compare presentations of the loaded photo; at most one is on. The caller notifies
+// after toggle_side_by_side; the other two notify themselves.
+void toggle_side_by_side(EditorState& editor, LibraryHost& host);
+void toggle_before_after(EditorState& editor, LibraryHost& host);
+void toggle_split(EditorState& editor, LibraryHost& host);
+
+// Previous (-1) or next (+1) photo, reopening it as the mode and view need.
+void step_photo(EditorState& editor, LibraryHost& host, int step);
+void click_photo(EditorState& editor, LibraryHost& host, std::int64_t photo, const Click& click);
+void set_source(EditorState& editor, LibraryHost& host, Source source);
+
+// Makes the loaded photo the current one (a record that cannot be read keeps what is there).
+void load_current_photo(EditorState& editor, LibraryHost& host);
+// The same for the editor, which falls back to the browser without a current photo.
+void load_current_photo_for_edit(EditorState& editor, LibraryHost& host);
+
+// The loaded photo of a record, every other field at its opening value; the overlay colour is
+// the host theme's kOverlayThemeKey made opaque.
+LoadedPhoto open_loaded_photo(const catalog::Photo& record, LibraryHost& host);
+// Reads the loaded photo's file on the background executor; apply_source_image takes it back.
+void load_source_image(EditorState& editor, LibraryHost& host);
+// The load completion: kept only while the same photo is loaded.
+void apply_source_image(EditorState& editor, LibraryHost& host, std::int64_t photo,
+                        base::Result<render::SourcePixels, imageio::ImageLoadError> result);
+
+// An opaque 8-bit colour of a hue (turns), saturation and lightness.
+Rgba8 hsl_to_rgba8(float h, float s, float l);
+
+}  // namespace photo_app::library
