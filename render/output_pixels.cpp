@@ -190,6 +190,20 @@ void encode_pixels(const RenderedImage& image, std::size_t pixels, bool p3, T* o
   });
 }
 
+// n pixels of file samples for the render's first `pixels` pixels. Curve and quantisation run per
+// pixel on the pool in one sweep, through the code tables; each sample is the same function of
+// its pixel as the exact curve followed by a quantisation. The buffer is not filled first: the
+// sweep writes every pixel the render reaches, and only the pixels of a short render beyond them
+// are set to 0 here.
+template <class T, int Max>
+imageio::Samples encoded_samples(const RenderedImage& image, std::size_t n, std::size_t pixels,
+                                 bool p3) {
+  imageio::UnsetSamples<T> samples(n * 3);
+  encode_pixels<T, Max>(image, pixels, p3, samples.data());
+  std::fill(samples.begin() + static_cast<std::ptrdiff_t>(pixels * 3), samples.end(), T{0});
+  return imageio::Samples(std::move(samples));
+}
+
 // width × height pixels of `per_pixel` values each. A size that does not fit in a signed 64-bit
 // length ends the program, as a failed allocation does.
 std::size_t checked_values(const RenderedImage& image, std::size_t per_pixel) {
@@ -252,17 +266,9 @@ imageio::PixelBuffer encode_output_pixels(const RenderedImage& image, OutputSpac
   buffer.height = image.height;
   buffer.has_alpha = false;
   buffer.colour = imageio::ColourModel::Rgb;
-  // Curve and quantisation run per pixel on the pool in one sweep, through the code tables; each
-  // sample is the same function of its pixel as the exact curve followed by a quantisation.
-  if (bits == OutputBits::Sixteen) {
-    std::vector<std::uint16_t> samples(n * 3, 0);
-    encode_pixels<std::uint16_t, 65535>(image, pixels, p3, samples.data());
-    buffer.samples = imageio::Samples(std::move(samples));
-  } else {
-    std::vector<std::uint8_t> samples(n * 3, 0);
-    encode_pixels<std::uint8_t, 255>(image, pixels, p3, samples.data());
-    buffer.samples = imageio::Samples(std::move(samples));
-  }
+  buffer.samples = bits == OutputBits::Sixteen
+                       ? encoded_samples<std::uint16_t, 65535>(image, n, pixels, p3)
+                       : encoded_samples<std::uint8_t, 255>(image, n, pixels, p3);
   return buffer;
 }
 
