@@ -168,6 +168,23 @@ TEST(LocalAdjust, PixelTable) {
       1e-6);
 }
 
+TEST(LocalAdjust, ANanChannelTakesNoPartInTheRangeCompression) {
+  // As in the curves pass: the largest of the other channels decides. Past white, the pixel is
+  // compressed towards its luma, which the NaN makes NaN; within white it is left alone.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float v : adjusted(with(&settings::Local::exposure, 1), {0.6f, nan, 0.1f})) {
+    EXPECT_TRUE(std::isnan(v)) << v;
+  }
+  for (const float v : adjusted(with(&settings::Local::exposure, 1), {nan, 0.6f, 0.1f})) {
+    EXPECT_TRUE(std::isnan(v)) << v;
+  }
+  const std::vector<float> within =
+      adjusted(with(&settings::Local::exposure, 1), {nan, 0.3f, 0.1f});
+  EXPECT_TRUE(std::isnan(within[0]));
+  EXPECT_FLOAT_EQ(within[1], 0.6f);
+  EXPECT_FLOAT_EQ(within[2], 0.2f);
+}
+
 TEST(LocalAdjust, EachPixelGetsTheBitsItGetsAlone) {
   // Values past white, dark, black, negative and NaN: every branch of one pixel's values, which
   // the block loop takes four pixels at a time; 97 columns leave a ragged block.
