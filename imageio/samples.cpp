@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 
 #include "imageio/detail/contract.h"
 #include "imageio/detail/half.h"
@@ -29,10 +30,12 @@ std::size_t Samples::size() const {
 namespace {
 
 template <class T, class Variant>
-auto& alternative(Variant& data) {
-  auto* v = std::get_if<std::vector<T>>(&data);
-  expects(v != nullptr, "samples of another kind");
-  return *v;
+auto alternative(Variant& data) {
+  if (auto* v = std::get_if<std::vector<T>>(&data)) return std::span(*v);
+  if constexpr (std::is_integral_v<T>) {
+    if (auto* v = std::get_if<UnsetSamples<T>>(&data)) return std::span(*v);
+  }
+  detail::contract_failed("samples of another kind");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "imageio/float_picture.h"
 #include "imageio/image_error.h"
 
 namespace imageio {
@@ -44,6 +45,12 @@ float half_to_f32(Half h);
 // upper payload bits kept), too small gives a subnormal or signed zero.
 Half f32_to_half(float value);
 
+// Integer samples from the sample allocator, whose resize() leaves the new values unset: for a
+// writer that sets every sample on the pool, where a zero fill would be a serial sweep over the
+// whole buffer (and take every page fault) in front of it.
+template <class T>
+using UnsetSamples = std::vector<T, UninitialisedAllocator<T>>;
+
 class Samples {
  public:
   Samples() = default;  // no U8 samples
@@ -51,13 +58,15 @@ class Samples {
   explicit Samples(std::vector<std::uint16_t> v) : data_(std::move(v)) {}
   explicit Samples(std::vector<Half> v) : data_(std::move(v)) {}
   explicit Samples(std::vector<float> v) : data_(std::move(v)) {}
+  explicit Samples(UnsetSamples<std::uint8_t> v) : data_(std::move(v)) {}
+  explicit Samples(UnsetSamples<std::uint16_t> v) : data_(std::move(v)) {}
 
   Samples(Samples&&) noexcept = default;
   Samples& operator=(Samples&&) noexcept = default;
   Samples(const Samples&) = delete;
   Samples& operator=(const Samples&) = delete;
 
-  SampleKind kind() const { return static_cast<SampleKind>(data_.index()); }
+  SampleKind kind() const { return static_cast<SampleKind>(data_.index() % kKinds); }
   std::size_t size() const;
   bool empty() const { return size() == 0; }
 
@@ -79,9 +88,11 @@ class Samples {
   friend bool operator==(const Samples& a, const Samples& b);
 
  private:
-  // The alternative's index is the kind's tag.
+  // The alternative's index modulo kKinds is the kind's tag: the four kinds in ordinary vectors,
+  // then the integer kinds in vectors of the sample allocator.
+  static constexpr std::size_t kKinds = 4;
   std::variant<std::vector<std::uint8_t>, std::vector<std::uint16_t>, std::vector<Half>,
-               std::vector<float>>
+               std::vector<float>, UnsetSamples<std::uint8_t>, UnsetSamples<std::uint16_t>>
       data_;
 };
 

@@ -14,12 +14,6 @@ namespace render {
 
 namespace {
 
-constexpr std::size_t kChunkValues = 16384;
-
-std::size_t grain_for(std::size_t row_values) {
-  return std::max<std::size_t>(1, kChunkValues / std::max<std::size_t>(row_values, 1));
-}
-
 // Saturating float to integer conversions for the box arithmetic; NaN gives 0.
 std::int64_t to_int(float v) {
   if (!(v == v)) return 0;
@@ -82,28 +76,40 @@ float box_weight(std::uint32_t radius) {
 // The rows of `source` through every box of the chain into `destination`, four rows at a time,
 // the boxes between them in per-worker scratch rows: the plane is read once and written once
 // instead of once per box, and each row sees the operations of blur_rows box after box.
+// `destination` may be `source` itself: every box reads a whole row before the next box writes,
+// and a chain of one box reads a copy of its rows.
 void blur_row_chain(std::span<const float> source, std::span<float> destination,
                     std::uint32_t row_width, const BoxChain& chain) {
   const std::size_t n = row_width;
   const std::size_t rows = source.size() / n;
   const auto length = static_cast<std::int64_t>(n);
+  const bool in_place = source.data() == destination.data();
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
   // Work items are groups of four rows, so that only the plane's last group runs short.
   const std::size_t groups = (rows + 3) / 4;
-  parallel_chunks(groups, (grain_for(n) + 3) / 4, [&](std::size_t first, std::size_t last) {
+  run_chunks(groups, 4 * n, [&](std::size_t first, std::size_t last) {
     const std::size_t begin = first * 4;
     const std::size_t end = std::min(last * 4, rows);
     std::vector<float>& mine = scratch.local();
-    if (chain.count > 1 && mine.size() < 8 * n) mine.resize(8 * n);
+    if ((chain.count > 1 || in_place) && mine.size() < 8 * n) mine.resize(8 * n);
     // Scratch rows: pong q at q·n, ping q at (4 + q)·n.
     const auto run = [&]<int Rows>(std::size_t row) {
       const float* from[Rows] = {};
       float* to[Rows] = {};
+      for (int q = 0; q < Rows; ++q) {
+        const auto uq = static_cast<std::size_t>(q);
+        from[q] = source.data() + (row + uq) * n;
+        if (in_place && chain.count == 1) {
+          float* copy = mine.data() + (4 + uq) * n;
+          std::memcpy(copy, from[q], n * sizeof(float));
+          from[q] = copy;
+        }
+      }
       for (int i = 0; i < chain.count; ++i) {
         const bool last = i + 1 == chain.count;
         for (int q = 0; q < Rows; ++q) {
           const auto uq = static_cast<std::size_t>(q);
-          from[q] = i == 0 ? source.data() + (row + uq) * n : to[q];
+          if (i > 0) from[q] = to[q];
           to[q] = last ? destination.data() + (row + uq) * n
                        : mine.data() + (static_cast<std::size_t>(i % 2) * 4 + uq) * n;
         }
@@ -164,25 +170,36 @@ void blur_strip_columns(const float* source, std::size_t source_stride, float* d
 // Every box of the chain down the columns, strip by strip: the first box reads the strip from
 // the plane, the middle ones go between two scratch copies of it, the last writes the strip of
 // the destination. Each column sees the operations of blurring the rows of the transposed plane
-// box after box. Strips are the work items.
+// box after box. Strips are the work items. `destination` may be `source` itself: strips are
+// apart, the first box reads a whole strip before the last one writes, and a chain of one box
+// reads a copy of its strip.
 void blur_column_chain(std::span<const float> source, std::span<float> destination,
                        std::uint32_t width, std::uint32_t height, const BoxChain& chain) {
   const std::size_t w = width;
   const auto n = static_cast<std::int64_t>(height);
   const std::size_t strip = strip_columns(height);
   const std::size_t strips = (w + strip - 1) / strip;
+  const bool in_place = source.data() == destination.data();
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  const std::size_t copy = std::size_t{height} * strip;
   // A thumbnail's strips stay on the calling thread, as its rows do.
-  const std::size_t grain = std::max<std::size_t>(1, kChunkValues / (std::size_t{height} * strip));
-  parallel_chunks(strips, grain, [&](std::size_t begin, std::size_t end) {
+  run_chunks(strips, copy, [&](std::size_t begin, std::size_t end) {
     std::vector<float>& mine = scratch.local();
-    const std::size_t copy = std::size_t{height} * strip;
-    if (chain.count > 1 && mine.size() < 2 * copy) mine.resize(2 * copy);
+    if ((chain.count > 1 || in_place) && mine.size() < 2 * copy) mine.resize(2 * copy);
     for (std::size_t s = begin; s < end; ++s) {
       const std::size_t x0 = s * strip;
       const std::size_t cols = std::min(strip, w - x0);
       const float* from = source.data() + x0;
       std::size_t from_stride = w;
+      if (in_place && chain.count == 1) {
+        // The strip's own copy, in the scratch the last box does not write.
+        float* to = mine.data() + copy;
+        for (std::size_t y = 0; y < height; ++y) {
+          std::memcpy(to + y * strip, from + y * w, cols * sizeof(float));
+        }
+        from = to;
+        from_stride = strip;
+      }
       for (int i = 0; i < chain.count; ++i) {
         const bool last = i + 1 == chain.count;
         float* to =
@@ -214,34 +231,46 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
 }
 
 void copy_plane(std::span<const float> source, std::span<float> destination, std::size_t row) {
-  parallel_chunks(source.size() / row, grain_for(row), [&](std::size_t begin, std::size_t end) {
+  run_chunks(source.size() / row, row, [&](std::size_t begin, std::size_t end) {
     std::memcpy(destination.data() + begin * row, source.data() + begin * row,
                 (end - begin) * row * sizeof(float));
   });
 }
 
-// The boxes `across` along the rows, then the boxes `down` along the columns.
-Plane separable_boxes(std::span<const float> plane, std::uint32_t width, std::uint32_t height,
-                      std::span<const std::uint32_t> across, std::span<const std::uint32_t> down) {
+// The boxes `across` along the rows, then the boxes `down` along the columns, from `plane` into
+// `out` (which may be `plane`): the columns go through `out` in place, so no plane stands
+// between the two.
+void separable_boxes(std::span<const float> plane, std::span<float> out, std::uint32_t width,
+                     std::uint32_t height, std::span<const std::uint32_t> across,
+                     std::span<const std::uint32_t> down) {
   const BoxChain rows = chain_of(across);
   const BoxChain columns = chain_of(down);
-  Plane out(plane.size());
   if (rows.count == 0 && columns.count == 0) {
-    copy_plane(plane, out, width);
-    return out;
-  }
-  if (columns.count == 0) {
-    blur_row_chain(plane, out, width, rows);
-    return out;
+    if (plane.data() != out.data()) copy_plane(plane, out, width);
+    return;
   }
   if (rows.count == 0) {
     blur_column_chain(plane, out, width, height, columns);
-    return out;
+    return;
   }
-  Plane between(plane.size());
-  blur_row_chain(plane, between, width, rows);
-  blur_column_chain(between, out, width, height, columns);
-  return out;
+  blur_row_chain(plane, out, width, rows);
+  if (columns.count > 0) blur_column_chain(out, out, width, height, columns);
+}
+
+// The radii of gaussian_boxes(sigma), each limited to the length it blurs along.
+struct GaussianRadii {
+  std::array<std::uint32_t, 3> across{};
+  std::array<std::uint32_t, 3> down{};
+};
+
+GaussianRadii gaussian_radii(float sigma, std::uint32_t width, std::uint32_t height) {
+  const GaussianBoxes boxes = gaussian_boxes(sigma);
+  GaussianRadii r;
+  for (std::size_t i = 0; i < 3; ++i) {
+    r.across[i] = std::min(boxes.radii[i], width);
+    r.down[i] = std::min(boxes.radii[i], height);
+  }
+  return r;
 }
 
 }  // namespace
@@ -271,17 +300,14 @@ void box_blur_rows(std::span<const float> source, std::span<float> destination,
   const std::size_t n = row_width;
   const std::size_t rows = source.size() / n;
   if (radius == 0) {
-    parallel_chunks(rows, grain_for(n), [&](std::size_t begin, std::size_t end) {
-      std::memcpy(destination.data() + begin * n, source.data() + begin * n,
-                  (end - begin) * n * sizeof(float));
-    });
+    copy_plane(source, destination, n);
     return;
   }
   const auto r = static_cast<std::int64_t>(radius);
   const float k = 1.0f / static_cast<float>(2 * r + 1);
   const auto length = static_cast<std::int64_t>(n);
   const std::size_t groups = (rows + 3) / 4;
-  parallel_chunks(groups, (grain_for(n) + 3) / 4, [&](std::size_t first, std::size_t last) {
+  run_chunks(groups, 4 * n, [&](std::size_t first, std::size_t last) {
     const std::size_t begin = first * 4;
     const std::size_t end = std::min(last * 4, rows);
     std::size_t row = begin;
@@ -308,21 +334,22 @@ Plane transpose_plane(std::span<const float> plane, std::uint32_t width, std::ui
   const std::size_t w = width;
   const std::size_t h = height;
   constexpr std::size_t tile = 32;
-  // Output rows are the work items; within a chunk the copy goes tile by tile so that both
-  // sides stay in cache.
-  parallel_chunks(w, std::max<std::size_t>(tile, grain_for(h)),
-                  [&](std::size_t begin, std::size_t end) {
-                    for (std::size_t j0 = 0; j0 < h; j0 += tile) {
-                      const std::size_t j1 = std::min(j0 + tile, h);
-                      for (std::size_t i0 = begin; i0 < end; i0 += tile) {
-                        const std::size_t i1 = std::min(i0 + tile, end);
-                        for (std::size_t j = j0; j < j1; ++j) {
-                          const float* in = plane.data() + j * w;
-                          for (std::size_t i = i0; i < i1; ++i) out[i * h + j] = in[i];
-                        }
-                      }
-                    }
-                  });
+  // Bands of `tile` output rows are the work items; within a band the copy goes tile by tile so
+  // that both sides stay in cache.
+  run_chunks((w + tile - 1) / tile, tile * h, [&](std::size_t first, std::size_t last) {
+    const std::size_t begin = first * tile;
+    const std::size_t end = std::min(last * tile, w);
+    for (std::size_t j0 = 0; j0 < h; j0 += tile) {
+      const std::size_t j1 = std::min(j0 + tile, h);
+      for (std::size_t i0 = begin; i0 < end; i0 += tile) {
+        const std::size_t i1 = std::min(i0 + tile, end);
+        for (std::size_t j = j0; j < j1; ++j) {
+          const float* in = plane.data() + j * w;
+          for (std::size_t i = i0; i < i1; ++i) out[i * h + j] = in[i];
+        }
+      }
+    }
+  });
   return out;
 }
 
@@ -330,23 +357,38 @@ Plane gaussian_blur(std::span<const float> plane, std::uint32_t width, std::uint
                     float sigma) {
   assert(plane.size() == std::size_t{width} * height);
   if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
-  const GaussianBoxes boxes = gaussian_boxes(sigma);
-  std::array<std::uint32_t, 3> across{};
-  std::array<std::uint32_t, 3> down{};
-  for (std::size_t i = 0; i < 3; ++i) {
-    across[i] = std::min(boxes.radii[i], width);
-    down[i] = std::min(boxes.radii[i], height);
-  }
-  return separable_boxes(plane, width, height, across, down);
+  const GaussianRadii r = gaussian_radii(sigma, width, height);
+  Plane out(plane.size());
+  separable_boxes(plane, out, width, height, r.across, r.down);
+  return out;
+}
+
+void gaussian_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_t height,
+                            float sigma) {
+  assert(plane.size() == std::size_t{width} * height);
+  if (width == 0 || height == 0 || !(sigma >= 0.3f)) return;
+  const GaussianRadii r = gaussian_radii(sigma, width, height);
+  separable_boxes(plane, plane, width, height, r.across, r.down);
 }
 
 Plane box_blur(std::span<const float> plane, std::uint32_t width, std::uint32_t height,
                std::uint32_t radius) {
   assert(plane.size() == std::size_t{width} * height);
   if (width == 0 || height == 0) return Plane(plane.begin(), plane.end());
+  Plane out(plane.size());
   const std::uint32_t across = std::min(radius, width);
   const std::uint32_t down = std::min(radius, height);
-  return separable_boxes(plane, width, height, {&across, 1}, {&down, 1});
+  separable_boxes(plane, out, width, height, {&across, 1}, {&down, 1});
+  return out;
+}
+
+void box_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t radius) {
+  assert(plane.size() == std::size_t{width} * height);
+  if (width == 0 || height == 0) return;
+  const std::uint32_t across = std::min(radius, width);
+  const std::uint32_t down = std::min(radius, height);
+  separable_boxes(plane, plane, width, height, {&across, 1}, {&down, 1});
 }
 
 }  // namespace render

@@ -1,7 +1,8 @@
 // Box and Gaussian blurs of single float planes, built from a running-sum row blur and a
 // transpose, so that every pass reads memory in order and costs the same for any radius.
-// A plane is width × height floats, rows top to bottom; results are new planes, inputs are
-// only read. Every operation runs its rows on the pool and returns when all are done.
+// A plane is width × height floats, rows top to bottom; results are new planes and inputs are
+// only read, except for the in-place forms. Every operation runs its rows on the pool and
+// returns when all are done.
 #pragma once
 
 #include <array>
@@ -28,9 +29,18 @@ GaussianBoxes gaussian_boxes(float sigma);
 Plane gaussian_blur(std::span<const float> plane, std::uint32_t width, std::uint32_t height,
                     float sigma);
 
+// gaussian_blur into the plane itself: the same values, with nothing beyond per-worker scratch
+// rows and strips, for a pass that needs only the blurred plane.
+void gaussian_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_t height,
+                            float sigma);
+
 // One box blur of radius min(radius, width) across and min(radius, height) down.
 Plane box_blur(std::span<const float> plane, std::uint32_t width, std::uint32_t height,
                std::uint32_t radius);
+
+// box_blur into the plane itself: the same values.
+void box_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_t height,
+                       std::uint32_t radius);
 
 // Every row of `source` (rows of row_width values) blurred into the same row of `destination`
 // with a box of 2·radius + 1 values; past the row's ends its first and last values repeat. A

@@ -84,7 +84,7 @@ std::array<std::array<float, 2>, kCandidates> all_errors(ConstImageView small,
                                                          const std::vector<EdgePoint>& points) {
   std::array<std::array<float, 2>, kCandidates> errors{};
   const ConstImageView image = small;
-  parallel_chunks(kCandidates, 1, [&](std::size_t begin, std::size_t end) {
+  run_chunks(kCandidates, kWholeChunk, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       errors[i] = candidate_errors(image, points, candidate(static_cast<int>(i)));
     }

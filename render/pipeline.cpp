@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "render/lateral_estimate.h"
@@ -20,6 +21,7 @@
 #include "render/passes/sharpen.h"
 #include "render/passes/spots.h"
 #include "render/passes/texture_clarity.h"
+#include "render/passes/tone_table.h"
 #include "render/resample.h"
 #include "settings/sanitize.h"
 
@@ -34,8 +36,8 @@ struct RenderState {
   RenderedImage image;
 };
 
-// Plans one pass from the render's values and runs it over the whole image on the pool.
-// Returns false when the pass's settings are neutral and it did not run.
+// Runs one pass of the develop order on the render's image, planned from the render's values,
+// or tells that the pass's settings are neutral and it did not run (false).
 using ApplyPass = base::Result<bool, RenderError> (*)(RenderState&, CancelCheck);
 
 struct Step {
@@ -43,22 +45,112 @@ struct Step {
   ApplyPass apply = nullptr;
 };
 
-base::Result<bool, RenderError> apply_geometry(RenderState& s, CancelCheck) {
-  auto params = passes::plan_geometry(passes::geometry_inputs(s.context));
-  if (!params) return base::fail(params.error());
-  run_rows(*params, passes::run_geometry, s.image);
+// The output image, sampled from the working source. The working source is not needed after
+// it: a private reduction or retouch of the caller's image is freed here, so that it does not
+// stand beside the passes' planes for the rest of the render.
+base::Result<bool, RenderError> resample(RenderState& s, CancelCheck) {
+  auto image = passes::resample_geometry(passes::geometry_inputs(s.context));
+  if (!image) return base::fail(image.error());
+  s.image = std::move(*image);
+  s.context.source.reset();
   return true;
 }
 
-// A pass that plans from the render's values and cannot fail: it says whether it ran.
-template <bool (*Develop)(const RenderContext&, ImageView)>
-base::Result<bool, RenderError> apply(RenderState& s, CancelCheck) {
-  return Develop(s.context, s.image);
+base::Result<bool, RenderError> colour_matrix(RenderState& s, CancelCheck) {
+  const std::optional<passes::ColourMatrix> m = passes::colour_matrix(s.context.settings);
+  if (!m) return false;
+  passes::apply_color_matrix(s.image, *m);
+  return true;
+}
+
+base::Result<bool, RenderError> dehaze(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  if (c.settings.dehaze == 0) return false;
+  passes::dehaze(s.image, c.settings.dehaze, c.output_diagonal, c.tables);
+  return true;
+}
+
+base::Result<bool, RenderError> shadows_highlights(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  if (c.settings.highlights == 0 && c.settings.shadows == 0) return false;
+  passes::shadows_highlights(s.image, c.settings.shadows, c.settings.highlights, c.output_diagonal,
+                             c.tables);
+  return true;
+}
+
+// Always called; it returns at once when both sliders are 0.
+base::Result<bool, RenderError> texture_clarity(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  passes::texture_clarity(s.image, c.settings.texture, c.settings.clarity, c.output_diagonal,
+                          c.tables);
+  return c.settings.texture != 0 || c.settings.clarity != 0;
+}
+
+// Runs in every render: the range compression acts whatever the tables.
+base::Result<bool, RenderError> curves(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  const passes::ToneTable master = passes::build_tone_table(c.settings);
+  const std::optional<passes::ToneTable> red = passes::build_channel_table(c.settings.curve.red);
+  const std::optional<passes::ToneTable> green =
+      passes::build_channel_table(c.settings.curve.green);
+  const std::optional<passes::ToneTable> blue = passes::build_channel_table(c.settings.curve.blue);
+  passes::apply_curves(s.image, master, red ? &*red : nullptr, green ? &*green : nullptr,
+                       blue ? &*blue : nullptr, c.tables);
+  return true;
+}
+
+base::Result<bool, RenderError> colour(RenderState& s, CancelCheck) {
+  const passes::ColourInputs in = passes::colour_inputs(s.context.settings);
+  if (!in.active) return false;
+  passes::apply_colour(s.image, s.context.tables, in);
+  return true;
 }
 
 // The mask stage, which asks the cancel check after each mask's blend.
-base::Result<bool, RenderError> apply_masks(RenderState& s, CancelCheck cancel) {
-  return passes::develop_local_masks(s.context, s.image, cancel);
+base::Result<bool, RenderError> local_masks(RenderState& s, CancelCheck cancel) {
+  const RenderContext& c = s.context;
+  passes::LocalMaskInputs in;
+  in.geometry = c.geometry;
+  in.full_width = c.geometry.source_width;
+  in.full_height = c.geometry.source_height;
+  in.render_scale = c.render_scale;
+  in.output_diagonal = c.output_diagonal;
+  in.tables = &c.tables;
+  return passes::apply_local_masks(s.image, c.settings, in, cancel);
+}
+
+base::Result<bool, RenderError> noise_reduction(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  const settings::Detail& d = c.settings.detail;
+  if (!(d.noise > 0) && !(d.color_noise > 0)) return false;
+  passes::apply_noise_reduction(s.image, d.noise, d.color_noise, c.render_scale, c.tables);
+  return true;
+}
+
+// The radius follows the output scale, but never below 0.35 of a full-size radius.
+base::Result<bool, RenderError> sharpening(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  const settings::Detail& d = c.settings.detail;
+  if (!(d.sharpen > 0)) return false;
+  passes::apply_sharpening(s.image, d.sharpen, std::max(c.render_scale, 0.35f) * d.radius,
+                           d.masking, c.tables);
+  return true;
+}
+
+// Reads only the two sliders, not the lateral colour switch.
+base::Result<bool, RenderError> defringe(RenderState& s, CancelCheck) {
+  const RenderContext& c = s.context;
+  const settings::Lens& lens = c.settings.lens;
+  if (!(lens.purple > 0) && !(lens.green > 0)) return false;
+  passes::apply_defringe(s.image, lens.purple, lens.green, c.tables);
+  return true;
+}
+
+base::Result<bool, RenderError> effects(RenderState& s, CancelCheck) {
+  const passes::EffectsInputs in = passes::effects_inputs(s.context);
+  if (in.vignette == 0 && !(in.grain > 0)) return false;
+  passes::apply_effects(s.image, in, s.context.tables);
+  return true;
 }
 
 constexpr Step kCancelCheck{};
@@ -68,22 +160,34 @@ constexpr Step kCancelCheck{};
 // after the tone passes (colour matrix to texture and clarity), after the colour passes (curves
 // and colour); the mask stage checks after each mask's blend through the check it is handed.
 constexpr Step kPasses[] = {
-    {"resample_geometry", apply_geometry},
+    {"resample_geometry", resample},
     kCancelCheck,  // after the geometry
-    {"apply_color_matrix", apply<passes::develop_colour_matrix>},
-    {"dehaze", apply<passes::develop_dehaze>},
-    {"shadows_highlights", apply<passes::develop_shadows_highlights>},
-    {"texture_clarity", apply<passes::develop_texture_clarity>},
+    {"apply_color_matrix", colour_matrix},
+    {"dehaze", dehaze},
+    {"shadows_highlights", shadows_highlights},
+    {"texture_clarity", texture_clarity},
     kCancelCheck,  // after the tone passes
-    {"apply_curves", apply<passes::develop_curves>},
-    {"apply_colour", apply<passes::develop_colour>},
+    {"apply_curves", curves},
+    {"apply_colour", colour},
     kCancelCheck,  // after the colour passes
-    {"apply_local_masks", apply_masks},
-    {"apply_noise_reduction", apply<passes::develop_noise_reduction>},
-    {"apply_sharpening", apply<passes::develop_sharpening>},
-    {"apply_defringe", apply<passes::develop_defringe>},
-    {"apply_effects", apply<passes::develop_effects>},
+    {"apply_local_masks", local_masks},
+    {"apply_noise_reduction", noise_reduction},
+    {"apply_sharpening", sharpening},
+    {"apply_defringe", defringe},
+    {"apply_effects", effects},
 };
+
+// When a spot changes anything, the working source becomes a retouched private copy of it; the
+// caller's image is never written.
+bool retouch_spots(RenderContext& c) {
+  const FloatPicture& source = *c.source;
+  if (!passes::spots_change_image(c.settings.spots, source.width(), source.height())) return false;
+  RenderedImage working = make_image(source.width(), source.height());
+  parallel_copy(source, working);
+  passes::apply_spots(working, c.settings.spots);
+  c.source = std::make_shared<const FloatPicture>(into_picture(std::move(working)));
+  return true;
+}
 
 void report(const PassObserver* observer, std::string_view name, Clock::time_point start) {
   if (observer == nullptr || observer->on_pass == nullptr) return;
@@ -165,7 +269,7 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   }
   c.source_scale = static_cast<double>(c.source->width()) /
                    static_cast<double>(std::max<std::uint32_t>(source.width, 1));
-  if (const Clock::time_point start = Clock::now(); passes::develop_spots(c)) {
+  if (const Clock::time_point start = Clock::now(); retouch_spots(c)) {
     report(observer, "spots", start);  // retouched a private copy: the caller's image is unchanged
   }
 
@@ -186,7 +290,6 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   c.output_diagonal = static_cast<float>(
       std::hypot(static_cast<double>(c.size.width), static_cast<double>(c.size.height)));
 
-  state.image = make_image(c.size.width, c.size.height);
   for (const Step& step : kPasses) {
     if (step.apply == nullptr) {
       if (cancel()) return base::fail(RenderError::Cancelled);

@@ -258,5 +258,30 @@ TEST(Samples, CloneIsIndependent) {
   EXPECT_NE(Samples(std::vector<std::uint16_t>{1}), Samples(std::vector<Half>{Half{1}}));
 }
 
+TEST(Samples, UnsetIntegerSamplesAreSamplesOfTheirKind) {
+  // Taken from the sample allocator without a fill, then written: the same kind, views and
+  // equality as samples in an ordinary vector.
+  UnsetSamples<std::uint16_t> v16(3);
+  v16[0] = 1;
+  v16[1] = 65535;
+  v16[2] = 7;
+  Samples a(std::move(v16));
+  EXPECT_EQ(a.kind(), SampleKind::U16);
+  EXPECT_EQ(a.size(), 3u);
+  EXPECT_EQ(a, Samples(std::vector<std::uint16_t>{1, 65535, 7}));
+  EXPECT_EQ(sample_at(a, 1), 1.0f);
+  set_sample(a, 2, 0.0f);
+  EXPECT_EQ(a.u16()[2], 0u);
+  EXPECT_EQ(clone_samples(a), a);
+  UnsetSamples<std::uint8_t> v8(2);
+  v8[0] = 255;
+  v8[1] = 0;
+  const Samples b(std::move(v8));
+  EXPECT_EQ(b.kind(), SampleKind::U8);
+  EXPECT_EQ(b.bytes().size(), 2u);
+  EXPECT_EQ(b, Samples(std::vector<std::uint8_t>{255, 0}));
+  EXPECT_NE(b, Samples(std::vector<std::uint16_t>{255, 0}));
+}
+
 }  // namespace
 }  // namespace imageio

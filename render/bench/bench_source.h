@@ -15,7 +15,7 @@ namespace render::bench {
 
 inline SourcePixels make_photo_source(std::uint32_t w, std::uint32_t h) {
   RenderedImage img = make_image(w, h);
-  parallel_chunks(h, 16, [&](std::size_t begin, std::size_t end) {
+  run_chunks(h, std::size_t{w} * 3, [&](std::size_t begin, std::size_t end) {
     for (std::size_t y = begin; y < end; ++y) {
       float* row = img.samples.data() + y * w * 3;
       for (std::uint32_t x = 0; x < w; ++x) {

@@ -33,7 +33,7 @@ constexpr std::uint32_t kHeight = 1365;
 const render::RenderedImage& photo() {
   static const render::RenderedImage img = [] {
     render::RenderedImage im = render::make_image(kWidth, kHeight);
-    render::parallel_chunks(kHeight, 16, [&](std::size_t begin, std::size_t end) {
+    render::run_chunks(kHeight, kWidth * 3, [&](std::size_t begin, std::size_t end) {
       for (std::size_t y = begin; y < end; ++y) {
         float* row = im.samples.data() + y * kWidth * 3;
         for (std::uint32_t x = 0; x < kWidth; ++x) {
@@ -119,7 +119,7 @@ void BM_RenderWithDetail2048(benchmark::State& state) {
     // The small image is made first: its own parallel fill must not start inside this one's.
     const render::RenderedImage& small = photo();
     render::RenderedImage big = render::make_image(3072, 2048);
-    render::parallel_chunks(2048, 16, [&](std::size_t begin, std::size_t end) {
+    render::run_chunks(2048, 3072 * 3, [&](std::size_t begin, std::size_t end) {
       for (std::size_t y = begin; y < end; ++y) {
         for (std::uint32_t x = 0; x < 3072; ++x) {
           const float* p =

@@ -2,15 +2,22 @@
 // load_image with the program's colour management, into_shared_pixels, render_develop. The
 // float picture is allocated once on the way (by the load) and the render reads it as it is;
 // the counters say so: float-picture blocks made by the load, by the hand-over, and by the
-// render before its first pass (its output image only, never a copy of the source).
+// render before its first pass (its output image only, never a copy of the source). The
+// render's peak of sample memory is counted from the hand-over, the source included, and given
+// beside the float picture: the source and the output are two pictures, and what a pass adds
+// on top of them (its planes, a plane being one float per pixel) is extra_planes. It runs once
+// unedited, as an export of an untouched photo, and once with the typical edit and texture,
+// whose tone pass holds the most planes of any pass.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string_view>
 
 #include "imageio/bench/bench_jpeg.h"
 #include "imageio/float_picture.h"
 #include "imageio/load_image.h"
+#include "render/bench/typical_edit.h"
 #include "render/colour/icc_colour_profiles.h"
 #include "render/pipeline.h"
 
@@ -21,11 +28,11 @@ struct FirstPass {
   bool seen = false;
 };
 
-void BM_LoadAndRenderJpeg24Mp(benchmark::State& state) {
+void load_and_render(benchmark::State& state, const settings::Settings& settings) {
   const auto& bytes = imageio::bench::photo_jpeg();
-  const settings::Settings settings;
   render::RenderRequest request;  // full size
   std::uint64_t load_blocks = 0, handover_blocks = 0, render_blocks = 0;
+  std::uint64_t peak = 0;
   for (auto _ : state) {
     const std::uint64_t start = imageio::sample_memory().large_blocks;
     auto loaded =
@@ -37,6 +44,9 @@ void BM_LoadAndRenderJpeg24Mp(benchmark::State& state) {
     const std::uint64_t after_load = imageio::sample_memory().large_blocks;
     const render::SourcePixels source = imageio::into_shared_pixels(std::move(*loaded));
     const std::uint64_t after_handover = imageio::sample_memory().large_blocks;
+    imageio::reset_sample_memory_peak();
+    const std::uint64_t held_by_others =
+        imageio::sample_memory().bytes_held - source.image->samples().size_bytes();
     FirstPass first;
     const render::PassObserver observer{
         &first, [](void* c, std::string_view, std::chrono::nanoseconds) {
@@ -50,6 +60,7 @@ void BM_LoadAndRenderJpeg24Mp(benchmark::State& state) {
       break;
     }
     benchmark::DoNotOptimize(rendered->samples.data());
+    peak = std::max(peak, imageio::sample_memory().peak_bytes - held_by_others);
     load_blocks = after_load - start;
     handover_blocks = after_handover - after_load;
     // The first pass reported ends after the output image was made and filled.
@@ -58,10 +69,24 @@ void BM_LoadAndRenderJpeg24Mp(benchmark::State& state) {
   state.counters["load_float_pictures"] = static_cast<double>(load_blocks);
   state.counters["handover_float_pictures"] = static_cast<double>(handover_blocks);
   state.counters["render_blocks_to_first_pass"] = static_cast<double>(render_blocks);
+  const double picture = double{imageio::bench::kJpegWidth} * imageio::bench::kJpegHeight * 12;
+  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["peak_x_picture"] = static_cast<double>(peak) / picture;
+  state.counters["extra_planes"] = (static_cast<double>(peak) - 2 * picture) / (picture / 3);
   state.SetItemsProcessed(std::int64_t(state.iterations()) * imageio::bench::kJpegWidth *
                           imageio::bench::kJpegHeight);
 }
+void BM_LoadAndRenderJpeg24Mp(benchmark::State& state) {
+  load_and_render(state, settings::Settings{});
+}
 BENCHMARK(BM_LoadAndRenderJpeg24Mp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadAndRenderJpeg24MpEdited(benchmark::State& state) {
+  settings::Settings s = render::bench::typical_edit();
+  s.texture = 20;
+  load_and_render(state, s);
+}
+BENCHMARK(BM_LoadAndRenderJpeg24MpEdited)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 // reduction) at 2048 pixels, at 1 and 8 pool threads, and the largest masks and spots the
 // settings limits allow.
 // Each render reports every pass's time and its ratio to a parallel copy of a buffer of the
-// output's size (the memory-bandwidth floor), measured in the same arena. The primitives the
+// output's size (the memory-bandwidth floor), measured in the same arena, and the most sample
+// memory it held at once with the caller's source (peak_MiB, and peak_x_picture as a multiple of
+// the source's float picture). The primitives the
 // later passes lean on (blur, downsample, output pixels) and the neighbourhood passes (texture,
 // clarity) are measured on their own.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 
 #include <tbb/task_arena.h>
 
+#include "imageio/float_picture.h"
 #include "render/bench/bench_source.h"
 #include "render/bench/typical_edit.h"
 #include "render/blur.h"
@@ -74,16 +77,24 @@ void run_render(benchmark::State& state, const render::RenderRequest& request,
   const render::PassObserver observer{&times, &PassTimes::on_pass};
   std::uint32_t w = 0;
   std::uint32_t h = 0;
+  // The most sample memory in use at once during a render, the caller's source and the result
+  // included: what the render asks for, whatever the block cache keeps.
+  std::size_t peak = 0;
   for (auto _ : state) {
+    imageio::reset_sample_memory_peak();
     arena.execute([&] {
       auto out = render::render_develop(src, s, request, {}, &observer);
       w = out->width;
       h = out->height;
       benchmark::DoNotOptimize(out->samples.data());
     });
+    peak = std::max<std::size_t>(peak, imageio::sample_memory().peak_bytes);
   }
   const double copy = arena.execute([&] { return copy_seconds(w, h); });
   const double n = static_cast<double>(state.iterations());
+  const double picture = static_cast<double>(src.image->samples().size() * sizeof(float));
+  state.counters["peak_MiB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["peak_x_picture"] = static_cast<double>(peak) / picture;
   state.counters["copy_ms"] = copy * 1e3;
   for (const auto& [name, t] : times.seconds) {
     state.counters[name + "_ms"] = t / n * 1e3;

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
+#include "render/pass.h"
 
 namespace render::colour {
 
@@ -198,12 +197,12 @@ CmykModel build_cmyk_model() {
   model.primaries = primaries();
   model.paper = kPaperWhite;
   constexpr std::size_t rows = kSeparationGrid * kSeparationGrid;
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, 1),
-                    [&](const tbb::blocked_range<std::size_t>& r) {
-                      for (std::size_t row = r.begin(); row < r.end(); ++row) {
-                        fit_row(model, row / kSeparationGrid, row % kSeparationGrid);
-                      }
-                    });
+  // A row of the grid is a search per cell: each row is worth a chunk of its own.
+  run_chunks(rows, kWholeChunk, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t row = begin; row < end; ++row) {
+      fit_row(model, row / kSeparationGrid, row % kSeparationGrid);
+    }
+  });
   return model;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/pass.h"
 #include "render/passes/encoded_values.h"
 #include "settings/hue.h"
 
@@ -94,8 +95,20 @@ ColourInputs colour_inputs(const settings::Settings& s) {
   return in;
 }
 
-std::optional<ColourParams> plan_colour(const ColourInputs& in, const TransferTables& tables) {
-  if (!in.active) return std::nullopt;
+namespace {
+
+struct ColourParams {
+  ColourInputs in;
+  // Per band, as the pixel loop weighs them: the hue turn in degrees (30 per full slider), and
+  // the saturation, luminance and black-and-white mix as slider / 100.
+  settings::Bands hue_degrees{};
+  settings::Bands saturation{};
+  settings::Bands luminance{};
+  settings::Bands bw{};
+  const TransferTables* tables = nullptr;
+};
+
+ColourParams plan_colour(const ColourInputs& in, const TransferTables& tables) {
   ColourParams p;
   p.in = in;
   for (std::size_t i = 0; i < settings::band_count; ++i) {
@@ -107,8 +120,6 @@ std::optional<ColourParams> plan_colour(const ColourInputs& in, const TransferTa
   p.tables = &tables;
   return p;
 }
-
-namespace {
 
 constexpr std::size_t kBlock = 256;
 
@@ -254,25 +265,8 @@ inline bool has_saturation(const ColourInputs& in) {
   return in.sat_factor != 1.0f || in.vib != 0.0f;
 }
 
-}  // namespace
-
-void colour_pixel(const ColourParams& p, float* px) noexcept {
-  const TransferTables& tables = *p.tables;
-  float r = encode_value(tables, px[0]);
-  float g = encode_value(tables, px[1]);
-  float b = encode_value(tables, px[2]);
-  float hue = 0;
-  float c = 0;
-  hue_chroma(r, g, b, hue, c);
-  if (has_saturation(p.in)) saturate(p.in, hue, c, r, g, b);
-  colour_rest(p, hue, c, r, g, b);
-  px[0] = table_at(tables.decode, clamp01(r));
-  px[1] = table_at(tables.decode, clamp01(g));
-  px[2] = table_at(tables.decode, clamp01(b));
-}
-
-// colour_pixel over blocks of pixels: the encoding, steps 2 and 3 and the decoding go four
-// values at a time over the whole block; the same operations per pixel.
+// The pass over blocks of pixels: the encoding, steps 2 and 3 and the decoding go four values
+// at a time over the whole block, and any pixel gets the bits it would get on its own.
 void run_colour(const ColourParams& p, const RowTarget& t, RowRange rows) noexcept {
   // A copy the pixel stores cannot alias, so its fields stay in registers.
   const ColourParams local = p;
@@ -318,17 +312,10 @@ void run_colour(const ColourParams& p, const RowTarget& t, RowRange rows) noexce
   }
 }
 
-void apply_colour(ImageView image, const TransferTables& tables, const ColourInputs& in) {
-  ColourInputs all = in;
-  all.active = true;
-  run_rows(*plan_colour(all, tables), run_colour, image);
-}
+}  // namespace
 
-bool develop_colour(const RenderContext& c, ImageView image) {
-  const std::optional<ColourParams> p = plan_colour(colour_inputs(c.settings), c.tables);
-  if (!p) return false;
-  run_rows(*p, run_colour, image);
-  return true;
+void apply_colour(ImageView image, const TransferTables& tables, const ColourInputs& in) {
+  run_rows(plan_colour(in, tables), run_colour, image);
 }
 
 }  // namespace render::passes

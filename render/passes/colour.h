@@ -5,11 +5,8 @@
 #pragma once
 
 #include <array>
-#include <optional>
 
-#include "render/context.h"
 #include "render/image.h"
-#include "render/pass.h"
 #include "render/transfer.h"
 #include "settings/settings.h"
 
@@ -44,29 +41,7 @@ struct ColourInputs {
 
 ColourInputs colour_inputs(const settings::Settings& s);
 
-struct ColourParams {
-  ColourInputs in;
-  // Per band, as the pixel loop weighs them: the hue turn in degrees (30 per full slider), and
-  // the saturation, luminance and black-and-white mix as slider / 100.
-  settings::Bands hue_degrees{};
-  settings::Bands saturation{};
-  settings::Bands luminance{};
-  settings::Bands bw{};
-  const TransferTables* tables = nullptr;
-};
-
-// Empty when the inputs are neutral (the pass does not run).
-std::optional<ColourParams> plan_colour(const ColourInputs& in, const TransferTables& tables);
-
-void run_colour(const ColourParams& p, const RowTarget& t, RowRange rows) noexcept;
-
-// One pixel through the pass; `px` holds R, G, B.
-void colour_pixel(const ColourParams& p, float* px) noexcept;
-
-// In place on the pool, whatever the inputs.
+// In place on the pool, whatever the inputs (render_develop runs it only when they are active).
 void apply_colour(ImageView image, const TransferTables& tables, const ColourInputs& in);
-
-// The pass of render_develop: false when the inputs are neutral and nothing ran.
-bool develop_colour(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

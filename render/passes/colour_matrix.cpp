@@ -2,9 +2,30 @@
 
 #include <cmath>
 
+#include "render/pass.h"
 #include "settings/hue.h"
 
 namespace render::passes {
+
+namespace {
+
+void run_colour_matrix(const ColourMatrix& m, const RowTarget& t, RowRange rows) noexcept {
+  const std::size_t n = t.image.width;
+  for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
+    float* px = t.image.row(y);
+    for (std::size_t x = 0; x < n; ++x, px += 3) {
+      const float r = px[0];
+      const float g = px[1];
+      const float b = px[2];
+      const float o[3] = {m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b,
+                          m[6] * r + m[7] * g + m[8] * b};
+      // `>` is false for NaN, which becomes 0 like a negative value.
+      for (int k = 0; k < 3; ++k) px[k] = o[k] > 0.0f ? o[k] : 0.0f;
+    }
+  }
+}
+
+}  // namespace
 
 WhiteBalanceShift white_balance_shift(const settings::Settings& s) {
   using settings::WhiteBalance;
@@ -66,7 +87,7 @@ ColourMatrix calibration_matrix(const settings::Calibration& c) {
   return m;
 }
 
-std::optional<ColourMatrixParams> plan_colour_matrix(const settings::Settings& s) {
+std::optional<ColourMatrix> colour_matrix(const settings::Settings& s) {
   const std::array<float, 3> gains = white_balance_gains(white_balance_shift(s));
   const float e = std::exp2(s.exposure);
   const ColourMatrix cal = calibration_matrix(s.calibration);
@@ -74,40 +95,16 @@ std::optional<ColourMatrixParams> plan_colour_matrix(const settings::Settings& s
       cal == kIdentityMatrix) {
     return std::nullopt;
   }
-  ColourMatrixParams p;
+  ColourMatrix m;
   for (int ch = 0; ch < 3; ++ch) {
     const float k = e * gains[ch];
-    for (int i = 0; i < 3; ++i) p.m[ch * 3 + i] = k * cal[ch * 3 + i];
+    for (int i = 0; i < 3; ++i) m[ch * 3 + i] = k * cal[ch * 3 + i];
   }
-  return p;
-}
-
-void run_colour_matrix(const ColourMatrixParams& p, const RowTarget& t, RowRange rows) noexcept {
-  const ColourMatrix& m = p.m;
-  const std::size_t n = t.image.width;
-  for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
-    float* px = t.image.row(y);
-    for (std::size_t x = 0; x < n; ++x, px += 3) {
-      const float r = px[0];
-      const float g = px[1];
-      const float b = px[2];
-      const float o[3] = {m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b,
-                          m[6] * r + m[7] * g + m[8] * b};
-      // `>` is false for NaN, which becomes 0 like a negative value.
-      for (int k = 0; k < 3; ++k) px[k] = o[k] > 0.0f ? o[k] : 0.0f;
-    }
-  }
+  return m;
 }
 
 void apply_color_matrix(ImageView image, const ColourMatrix& m) {
-  run_rows(ColourMatrixParams{m}, run_colour_matrix, image);
-}
-
-bool develop_colour_matrix(const RenderContext& c, ImageView image) {
-  const std::optional<ColourMatrixParams> p = plan_colour_matrix(c.settings);
-  if (!p) return false;
-  run_rows(*p, run_colour_matrix, image);
-  return true;
+  run_rows(m, run_colour_matrix, image);
 }
 
 }  // namespace render::passes

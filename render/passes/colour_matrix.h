@@ -6,9 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "render/context.h"
 #include "render/image.h"
-#include "render/pass.h"
 #include "settings/settings.h"
 
 namespace render::passes {
@@ -35,20 +33,12 @@ std::array<float, 3> white_balance_gains(WhiteBalanceShift shift);
 // saturation values are 0 (the shadow tint belongs to the colour pass).
 ColourMatrix calibration_matrix(const settings::Calibration& c);
 
-struct ColourMatrixParams {
-  ColourMatrix m = kIdentityMatrix;
-};
-
-// calibration first, then each output channel scaled by its gain and 2^exposure; empty when the
-// gains and the exposure factor are exactly 1 and the calibration is neutral.
-std::optional<ColourMatrixParams> plan_colour_matrix(const settings::Settings& s);
-
-void run_colour_matrix(const ColourMatrixParams& p, const RowTarget& t, RowRange rows) noexcept;
+// The render's matrix: calibration first, then each output channel scaled by its gain and
+// 2^exposure; empty when the gains and the exposure factor are exactly 1 and the calibration is
+// neutral (the pass does not run).
+std::optional<ColourMatrix> colour_matrix(const settings::Settings& s);
 
 // Applies `m` to every pixel of `image` on the pool.
 void apply_color_matrix(ImageView image, const ColourMatrix& m);
-
-// The pass of render_develop: false when the matrix is neutral and nothing ran.
-bool develop_colour_matrix(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

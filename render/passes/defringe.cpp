@@ -59,6 +59,38 @@ float defringe_keep(float luma, float blurred, float cb, float cr, float purple,
   return 1.0f - std::min(f, 1.0f);
 }
 
+namespace {
+
+struct DefringeParams {
+  float purple = 0;
+  float green = 0;
+  const float* luma = nullptr;
+  const float* blurred = nullptr;  // the luma's blur
+  const float* cb = nullptr;
+  const float* cr = nullptr;
+  const TransferTables* tables = nullptr;
+};
+
+void run_defringe(const DefringeParams& p, ImageView image, PixelRange pixels) noexcept {
+  float cb[kPlaneBlock];
+  float cr[kPlaneBlock];
+  for (std::size_t at = pixels.begin; at < pixels.end; at += kPlaneBlock) {
+    const std::size_t m = std::min(kPlaneBlock, pixels.end - at);
+    const float* l = p.luma + at;
+    const float* bl = p.blurred + at;
+    const float* b = p.cb + at;
+    const float* r = p.cr + at;
+    for (std::size_t i = 0; i < m; ++i) {
+      const float keep = defringe_keep(l[i], bl[i], b[i], r[i], p.purple, p.green);
+      cb[i] = b[i] * keep;
+      cr[i] = r[i] * keep;
+    }
+    merge_pixels(*p.tables, l, cb, cr, image.samples + at * 3, m);
+  }
+}
+
+}  // namespace
+
 void apply_defringe(ImageView image, float purple, float green, const TransferTables& tables) {
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
@@ -66,31 +98,15 @@ void apply_defringe(ImageView image, float purple, float green, const TransferTa
   const LumaChromaPlanes planes = split_luma_chroma(image, tables);
   // The blur is in output pixels: a fringe is a few pixels wide at any scale.
   const Plane blurred = gaussian_blur(planes.luma, w, h, 2.0f);
-  const std::size_t n = std::size_t{w} * h;
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
-    float cb[kPlaneBlock];
-    float cr[kPlaneBlock];
-    for (std::size_t at = begin; at < end; at += kPlaneBlock) {
-      const std::size_t m = std::min(kPlaneBlock, end - at);
-      const float* l = planes.luma.data() + at;
-      const float* bl = blurred.data() + at;
-      const float* b = planes.cb.data() + at;
-      const float* r = planes.cr.data() + at;
-      for (std::size_t i = 0; i < m; ++i) {
-        const float keep = defringe_keep(l[i], bl[i], b[i], r[i], purple, green);
-        cb[i] = b[i] * keep;
-        cr[i] = r[i] * keep;
-      }
-      merge_pixels(tables, l, cb, cr, image.samples + at * 3, m);
-    }
-  });
-}
-
-bool develop_defringe(const RenderContext& c, ImageView image) {
-  const settings::Lens& lens = c.settings.lens;
-  if (!(lens.purple > 0) && !(lens.green > 0)) return false;
-  apply_defringe(image, lens.purple, lens.green, c.tables);
-  return true;
+  DefringeParams p;
+  p.purple = purple;
+  p.green = green;
+  p.luma = planes.luma.data();
+  p.blurred = blurred.data();
+  p.cb = planes.cb.data();
+  p.cr = planes.cr.data();
+  p.tables = &tables;
+  run_pixels(p, run_defringe, image);
 }
 
 }  // namespace render::passes

@@ -5,7 +5,6 @@
 // only the two sliders, not the lateral colour switch.
 #pragma once
 
-#include "render/context.h"
 #include "render/image.h"
 #include "render/transfer.h"
 
@@ -26,8 +25,5 @@ float defringe_keep(float luma, float blurred, float cb, float cr, float purple,
 
 // In place; `purple` and `green` are 0..20. The caller calls it only when one is above 0.
 void apply_defringe(ImageView image, float purple, float green, const TransferTables& tables);
-
-// The pass of render_develop: false when neither slider is above 0 and nothing ran.
-bool develop_defringe(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

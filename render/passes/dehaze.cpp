@@ -42,7 +42,7 @@ Veil veil_colour(ConstImageView linear, const Plane& blurred, float threshold,
     std::size_t count = 0;
   };
   std::vector<Sum> sums(blocks);
-  parallel_chunks(blocks, 1, [&](std::size_t begin, std::size_t end) {
+  run_chunks(blocks, kSumBlock, [&](std::size_t begin, std::size_t end) {
     for (std::size_t b = begin; b < end; ++b) {
       Sum s;
       const std::size_t last = std::min(n, (b + 1) * kSumBlock);
@@ -71,6 +71,74 @@ Veil veil_colour(ConstImageView linear, const Plane& blurred, float threshold,
   return v;
 }
 
+// The dark channel: the smallest encoded channel of each pixel, into its plane entry.
+struct DarkParams {
+  const TransferTable* encode = nullptr;
+  float* dark = nullptr;
+};
+
+void run_dark(const DarkParams& p, const RowTarget& t, RowRange rows) noexcept {
+  const std::uint32_t w = t.image.width;
+  float v[kBlock * 3];
+  for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
+    const float* row = t.image.row(y);
+    float* d = p.dark + std::size_t{y} * w;
+    for (std::size_t at = 0; at < w; at += kBlock) {
+      const std::size_t m = std::min<std::size_t>(kBlock, w - at);
+      table_values(*p.encode, row + at * 3, v, m * 3);
+      for (std::size_t i = 0; i < m; ++i) {
+        d[at + i] = std::min(std::min(v[i * 3], v[i * 3 + 1]), v[i * 3 + 2]);
+      }
+    }
+  }
+}
+
+struct DehazeParams {
+  float amount = 0;  // slider / 100
+  Veil veil;
+  const float* blurred = nullptr;  // the blurred dark channel
+  const TransferTables* tables = nullptr;
+};
+
+// Every pixel moved from the veil (or towards it, for a negative amount) on its encoded values,
+// then back to linear light.
+void run_dehaze(const DehazeParams& p, const RowTarget& t, RowRange rows) noexcept {
+  const TransferTables& tables = *p.tables;
+  const Veil veil = p.veil;
+  const float a = p.amount;
+  const std::uint32_t w = t.image.width;
+  // The veil's channel for each value of a block, so that the loops below run over the block's
+  // values without asking which channel each one is.
+  float veil_of[kBlock * 3];
+  for (std::size_t i = 0; i < kBlock * 3; ++i) veil_of[i] = veil.colour[i % 3];
+  float v[kBlock * 3];
+  float trans[kBlock * 3];
+  for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
+    float* row = t.image.row(y);
+    const float* tb = p.blurred + std::size_t{y} * w;
+    for (std::size_t at = 0; at < w; at += kBlock) {
+      const std::size_t m = std::min<std::size_t>(kBlock, w - at);
+      table_values(tables.encode, row + at * 3, v, m * 3);
+      if (a > 0.0f) {
+        // The transmission floor bounds the contrast stretch about the veil at 1 / 0.12.
+        for (std::size_t i = 0; i < m; ++i) {
+          const float tr = std::max(1.0f - 0.95f * tb[at + i] / veil.luma, 0.12f);
+          trans[i * 3] = trans[i * 3 + 1] = trans[i * 3 + 2] = tr;
+        }
+        for (std::size_t i = 0; i < m * 3; ++i) {
+          const float j = (v[i] - veil_of[i]) / trans[i] + veil_of[i];
+          v[i] = v[i] + a * (j - v[i]);
+        }
+      } else {
+        // Adding haze mixes towards the veil's grey only.
+        for (std::size_t i = 0; i < m * 3; ++i) v[i] = v[i] + (veil.luma - v[i]) * a * -0.6f;
+      }
+      // Back to linear, clipped to 0..1 (NaN to 0) by the table read.
+      table_values(tables.decode, v, row + at * 3, m * 3);
+    }
+  }
+}
+
 }  // namespace
 
 std::size_t dehaze_sample_stride(std::size_t pixels) {
@@ -96,70 +164,20 @@ void dehaze(ImageView image, float amount, float diagonal, const TransferTables&
   const std::uint32_t h = image.height;
   const std::size_t n = std::size_t{w} * h;
   if (n == 0) return;
-  const float a = amount / 100.0f;
-  const std::uint32_t grain = row_grain(w);
-
   // The whole pass works on encoded values, values above 1 entering as white. The image keeps
   // its linear values until the last step, which encodes each pixel again (the same bits):
-  // cheaper than writing the encoded image and reading it back.
+  // cheaper than writing the encoded image and reading it back. One plane serves the dark
+  // channel and its blur.
   Plane dark(n);
-  parallel_chunks(h, grain, [&](std::size_t begin, std::size_t end) {
-    float v[kBlock * 3];
-    for (std::size_t y = begin; y < end; ++y) {
-      const float* row = image.row(static_cast<std::uint32_t>(y));
-      float* d = dark.data() + y * w;
-      for (std::size_t at = 0; at < w; at += kBlock) {
-        const std::size_t m = std::min<std::size_t>(kBlock, w - at);
-        table_values(tables.encode, row + at * 3, v, m * 3);
-        for (std::size_t i = 0; i < m; ++i) {
-          d[at + i] = std::min(std::min(v[i * 3], v[i * 3 + 1]), v[i * 3 + 2]);
-        }
-      }
-    }
-  });
-  const Plane blurred = gaussian_blur(dark, w, h, std::max(0.01f * diagonal, 1.0f));
-  Plane().swap(dark);
-  const float threshold = dehaze_threshold(blurred);
-  const Veil veil = veil_colour(image, blurred, threshold, tables.encode);
-
-  // The veil's channel for each value of a block, so that the loops below run over the block's
-  // values without asking which channel each one is.
-  float veil_of[kBlock * 3];
-  for (std::size_t i = 0; i < kBlock * 3; ++i) veil_of[i] = veil.colour[i % 3];
-  parallel_chunks(h, grain, [&](std::size_t begin, std::size_t end) {
-    float v[kBlock * 3];
-    float trans[kBlock * 3];
-    for (std::size_t y = begin; y < end; ++y) {
-      float* row = image.row(static_cast<std::uint32_t>(y));
-      const float* t = blurred.data() + y * w;
-      for (std::size_t at = 0; at < w; at += kBlock) {
-        const std::size_t m = std::min<std::size_t>(kBlock, w - at);
-        table_values(tables.encode, row + at * 3, v, m * 3);
-        if (a > 0.0f) {
-          // The transmission floor bounds the contrast stretch about the veil at 1 / 0.12.
-          for (std::size_t i = 0; i < m; ++i) {
-            const float tr = std::max(1.0f - 0.95f * t[at + i] / veil.luma, 0.12f);
-            trans[i * 3] = trans[i * 3 + 1] = trans[i * 3 + 2] = tr;
-          }
-          for (std::size_t i = 0; i < m * 3; ++i) {
-            const float j = (v[i] - veil_of[i]) / trans[i] + veil_of[i];
-            v[i] = v[i] + a * (j - v[i]);
-          }
-        } else {
-          // Adding haze mixes towards the veil's grey only.
-          for (std::size_t i = 0; i < m * 3; ++i) v[i] = v[i] + (veil.luma - v[i]) * a * -0.6f;
-        }
-        // Back to linear, clipped to 0..1 (NaN to 0) by the table read.
-        table_values(tables.decode, v, row + at * 3, m * 3);
-      }
-    }
-  });
-}
-
-bool develop_dehaze(const RenderContext& c, ImageView image) {
-  if (c.settings.dehaze == 0) return false;
-  dehaze(image, c.settings.dehaze, c.output_diagonal, c.tables);
-  return true;
+  run_rows(DarkParams{&tables.encode, dark.data()}, run_dark, image);
+  gaussian_blur_in_place(dark, w, h, std::max(0.01f * diagonal, 1.0f));
+  const float threshold = dehaze_threshold(dark);
+  DehazeParams p;
+  p.amount = amount / 100.0f;
+  p.veil = veil_colour(image, dark, threshold, tables.encode);
+  p.blurred = dark.data();
+  p.tables = &tables;
+  run_rows(p, run_dehaze, image);
 }
 
 }  // namespace render::passes

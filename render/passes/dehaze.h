@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "render/blur.h"
-#include "render/context.h"
 #include "render/image.h"
 #include "render/transfer.h"
 
@@ -26,8 +25,5 @@ float dehaze_threshold(const Plane& blurred_dark);
 // In place: `amount` is the slider (−100..100, not 0), `diagonal` the render's output diagonal
 // in pixels. Every sample ends within 0..1 (NaN becomes 0).
 void dehaze(ImageView image, float amount, float diagonal, const TransferTables& tables);
-
-// The pass of render_develop: false when the slider is 0 and nothing ran.
-bool develop_dehaze(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

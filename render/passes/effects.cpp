@@ -4,12 +4,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "render/pass.h"
 #include "render/passes/encoded_values.h"
 
 namespace render::passes {
 
 namespace {
+
+// The part of a grain lattice lookup that depends on one coordinate only: the cell, its two
+// corners' hash products, and the smoothed position within the cell.
+struct GrainAxis {
+  std::uint64_t lo = 0;  // cell × the axis's hash constant
+  std::uint64_t hi = 0;  // (cell + 1) × the constant
+  float s = 0;           // smoothstep of the position within the cell
+};
+
+struct EffectsParams {
+  EffectsInputs in;
+  VignetteShape shape;
+  // Per output column: the vignette's stretched x squared, and the grain's x axis for the base
+  // and the fine octave. Rows work out their own y terms once.
+  std::vector<double> column_nx2;
+  std::vector<GrainAxis> column_base;
+  std::vector<GrainAxis> column_fine;
+  const TransferTables* tables = nullptr;
+};
 
 constexpr std::uint64_t kHashX = 0x9E3779B97F4A7C15ull;
 constexpr std::uint64_t kHashY = 0xC2B2AE3D27D4EB4Full;
@@ -76,23 +98,25 @@ EffectsInputs effects_inputs(const RenderContext& c) {
   return in;
 }
 
+VignetteShape vignette_shape(const EffectsInputs& in) {
+  const double k =
+      in.aspect > 1 ? (in.aspect - 1) * in.shape + 1 : 1 - (1 - in.shape) * (1 - in.aspect);
+  return {static_cast<float>(k), in.midpoint - 0.5f * in.feather, in.midpoint + in.feather};
+}
+
+namespace {
+
 std::optional<EffectsParams> plan_effects(const EffectsInputs& in, const TransferTables& tables) {
   if (in.vignette == 0 && !(in.grain > 0)) return std::nullopt;
   EffectsParams p;
   p.in = in;
-  // A wide frame stretches x by up to its aspect (a circle in pixels at roundness +100); a tall
-  // one shrinks it down to its aspect; roundness −100 follows the frame either way.
-  const double k =
-      in.aspect > 1 ? (in.aspect - 1) * in.shape + 1 : 1 - (1 - in.shape) * (1 - in.aspect);
-  p.shape_k = static_cast<float>(k);
-  p.inner = in.midpoint - 0.5f * in.feather;
-  p.outer = in.midpoint + in.feather;
+  p.shape = vignette_shape(in);
   p.tables = &tables;
   const float fw = static_cast<float>(in.width);
   if (in.vignette != 0) {
     p.column_nx2.resize(in.width);
     for (std::uint32_t x = 0; x < in.width; ++x) {
-      const float nx = ((static_cast<float>(x) + 0.5f) / fw - 0.5f) * 2.0f * p.shape_k;
+      const float nx = ((static_cast<float>(x) + 0.5f) / fw - 0.5f) * 2.0f * p.shape.stretch;
       p.column_nx2[x] = static_cast<double>(nx) * nx;  // exact
     }
   }
@@ -108,16 +132,14 @@ std::optional<EffectsParams> plan_effects(const EffectsInputs& in, const Transfe
   return p;
 }
 
-namespace {
-
 constexpr std::size_t kBlock = 256;
 
 // The vignette's weight for n columns starting at `first` of a row whose ny² is given: four
 // columns at a time, the same operations as one at a time.
 void vignette_weights(const EffectsParams& p, std::size_t first, std::size_t n, double ny2,
                       float* g) {
-  const float inner = p.inner;
-  const float span = p.outer - p.inner;
+  const float inner = p.shape.inner;
+  const float span = p.shape.outer - p.shape.inner;
   const double* nx2 = p.column_nx2.data() + first;
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4) {
@@ -138,8 +160,6 @@ void vignette_weights(const EffectsParams& p, std::size_t first, std::size_t n, 
     g[i] = smoothstep(clamp01((d - inner) / span));
   }
 }
-
-}  // namespace
 
 void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noexcept {
   const EffectsInputs& in = p.in;
@@ -218,22 +238,14 @@ void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noex
   }
 }
 
+}  // namespace
+
 void apply_effects(ImageView image, const EffectsInputs& in, const TransferTables& tables) {
   EffectsInputs sized = in;
   sized.width = image.width;
   sized.height = image.height;
   const std::optional<EffectsParams> p = plan_effects(sized, tables);
   if (p) run_rows(*p, run_effects, image);
-}
-
-bool develop_effects(const RenderContext& c, ImageView image) {
-  EffectsInputs in = effects_inputs(c);
-  in.width = image.width;
-  in.height = image.height;
-  const std::optional<EffectsParams> p = plan_effects(in, c.tables);
-  if (!p) return false;
-  run_rows(*p, run_effects, image);
-  return true;
 }
 
 }  // namespace render::passes

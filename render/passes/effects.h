@@ -5,12 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <vector>
 
 #include "render/context.h"
 #include "render/image.h"
-#include "render/pass.h"
 #include "render/transfer.h"
 
 namespace render::passes {
@@ -31,39 +28,22 @@ struct EffectsInputs {
 
 EffectsInputs effects_inputs(const RenderContext& c);
 
-// The part of a grain lattice lookup that depends on one coordinate only: the cell, its two
-// corners' hash products, and the smoothed position within the cell.
-struct GrainAxis {
-  std::uint64_t lo = 0;  // cell × the axis's hash constant
-  std::uint64_t hi = 0;  // (cell + 1) × the constant
-  float s = 0;           // smoothstep of the position within the cell
-};
-
-struct EffectsParams {
-  EffectsInputs in;
-  float shape_k = 1;  // the horizontal stretch of the vignette's distance
-  float inner = 0;    // where the vignette starts and ends, in its distance
+// The vignette's shape: the horizontal stretch of its distance from the centre (a wide frame
+// stretches x by up to its aspect, a circle in pixels at roundness +100; a tall one shrinks it
+// down to its aspect; roundness −100 follows the frame either way), and where its smoothstep
+// starts and ends in that distance.
+struct VignetteShape {
+  float stretch = 1;
+  float inner = 0;
   float outer = 1;
-  // Per output column: the vignette's stretched x squared, and the grain's x axis for the base
-  // and the fine octave. Rows work out their own y terms once.
-  std::vector<double> column_nx2;
-  std::vector<GrainAxis> column_base;
-  std::vector<GrainAxis> column_fine;
-  const TransferTables* tables = nullptr;
 };
-
-// Empty when neither the vignette nor the grain is set.
-std::optional<EffectsParams> plan_effects(const EffectsInputs& in, const TransferTables& tables);
-
-void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noexcept;
+VignetteShape vignette_shape(const EffectsInputs& in);
 
 // Value noise at (x, y) in 0..1: hashed lattice values, smoothly interpolated.
 float grain_noise(double x, double y) noexcept;
 
-// In place on the pool; the inputs' width and height are taken from the image.
+// In place on the pool; the inputs' width and height are taken from the image. Nothing changes
+// when neither the vignette nor the grain is set.
 void apply_effects(ImageView image, const EffectsInputs& in, const TransferTables& tables);
-
-// The pass of render_develop: false when neither effect is set and nothing ran.
-bool develop_effects(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

@@ -107,4 +107,56 @@ inline float smoothstep(float t) {
   return t * t * (3.0f - 2.0f * t);
 }
 
+// The larger of two values, or the one that is a number: a NaN channel takes no part in a
+// maximum (fmax without the library call). NaN only when both are.
+inline float max_skipping_nan(float a, float b) {
+  return a > b || b != b ? a : b;
+}
+
+// max_skipping_nan lane by lane: maxps(a, b) is (a > b ? a : b), and a where b is NaN.
+[[gnu::always_inline]] inline __m128 max_skipping_nan_4(__m128 a, __m128 b) {
+  const __m128 b_nan = _mm_cmpunord_ps(b, b);
+  return _mm_or_ps(_mm_and_ps(b_nan, a), _mm_andnot_ps(b_nan, _mm_max_ps(a, b)));
+}
+
+// The range compression of one pixel, shared by the curves pass and the masks: a pixel whose
+// largest channel m is above 1 moves towards its own luma L until that channel is 1, so the
+// colour desaturates instead of clipping channel by channel: each channel c becomes
+// (c − L)·(1 − L)/(m − L) + L, and all three become 1 when L is 1 or more.
+inline void compress_range(float& r, float& g, float& b) {
+  const float m = max_skipping_nan(max_skipping_nan(r, g), b);
+  if (!(m > 1.0f)) return;
+  const float l = luma(r, g, b);
+  if (l >= 1.0f) {
+    r = g = b = 1.0f;
+    return;
+  }
+  const float s = (1.0f - l) / (m - l);
+  r = (r - l) * s + l;
+  g = (g - l) * s + l;
+  b = (b - l) * s + l;
+}
+
+// compress_range of four pixels held channel by channel: the same operations lane by lane,
+// the branches as selects.
+[[gnu::always_inline]] inline void compress_range_4(__m128& r, __m128& g, __m128& b) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  const auto select = [](__m128 mask, __m128 x, __m128 y) {
+    return _mm_or_ps(_mm_and_ps(mask, x), _mm_andnot_ps(mask, y));
+  };
+  const __m128 m = max_skipping_nan_4(max_skipping_nan_4(r, g), b);
+  const __m128 l = _mm_add_ps(
+      _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.2126f), r), _mm_mul_ps(_mm_set1_ps(0.7152f), g)),
+      _mm_mul_ps(_mm_set1_ps(0.0722f), b));
+  const __m128 s = _mm_div_ps(_mm_sub_ps(one, l), _mm_sub_ps(m, l));
+  const __m128 over = _mm_cmpgt_ps(m, one);
+  const __m128 white = _mm_cmpge_ps(l, one);
+  const auto pull = [&](__m128 x) {
+    return select(over, select(white, one, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, l), s), l)), x);
+  };
+  r = pull(r);
+  g = pull(g);
+  b = pull(b);
+}
+
 }  // namespace render::passes

@@ -1,12 +1,43 @@
 #include "render/passes/geometry.h"
 
 #include <cmath>
+#include <vector>
 
+#include "render/pass.h"
+#include "render/passes/output_mapping.h"
 #include "render/resample.h"
 
 namespace render::passes {
 
 namespace {
+
+struct GeometryParams {
+  GeometryInputs in;
+  ConstImageView source;
+  // Per render, in double precision: output pixel centres to the stored frame.
+  OutputMapping mapping;
+  double full_centre_x = 0;  // of the full-size stored frame, for the vignette
+  double full_centre_y = 0;
+  double full_half_diagonal = 1;
+  double source_centre_x = 0;  // of the source image, for lateral colour
+  double source_centre_y = 0;
+  float vignette_a = 0;  // where the vignette gain starts, in half diagonals
+  bool lateral = false;
+  bool vignette = false;
+
+  // Without straightening, perspective and lens distortion, an output column maps to one source
+  // column (or, for odd turns, one source row) whatever the row, and the other way round; with
+  // no lens correction either, each axis is then worked out once per column and once per row.
+  struct Axis {
+    bool inside = false;  // within half a pixel of the full-size frame
+    LinearTaps linear;
+    CubicTaps cubic;
+  };
+  bool separable = false;
+  bool swapped = false;  // odd turns: columns give source rows
+  std::vector<Axis> column_axis;
+  std::vector<Axis> row_axis;
+};
 
 template <bool Bicubic>
 inline Rgb sample(ConstImageView source, double x, double y) {
@@ -98,23 +129,6 @@ void run_rows_with(const GeometryParams& p, const RowTarget& t, RowRange rows) n
   }
 }
 
-}  // namespace
-
-GeometryInputs geometry_inputs(const RenderContext& c) {
-  GeometryInputs in;
-  in.width = c.size.width;
-  in.height = c.size.height;
-  in.geometry = c.geometry;
-  in.source = *c.source;
-  in.source_scale = c.source_scale;
-  in.high_quality = c.request.high_quality;
-  in.fringe_red = c.fringe_red;
-  in.fringe_blue = c.fringe_blue;
-  in.vignette_amount = c.settings.lens.vignette / 100.0f * 1.2f;
-  in.vignette_start = c.settings.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
-  return in;
-}
-
 base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in) {
   if (in.source.samples == nullptr || in.source.width == 0 || in.source.height == 0) {
     return base::fail(RenderError::InvalidSource);
@@ -175,6 +189,23 @@ void run_geometry(const GeometryParams& p, const RowTarget& t, RowRange rows) no
   } else {
     run_rows_with<false>(p, t, rows);
   }
+}
+
+}  // namespace
+
+GeometryInputs geometry_inputs(const RenderContext& c) {
+  GeometryInputs in;
+  in.width = c.size.width;
+  in.height = c.size.height;
+  in.geometry = c.geometry;
+  in.source = *c.source;
+  in.source_scale = c.source_scale;
+  in.high_quality = c.request.high_quality;
+  in.fringe_red = c.fringe_red;
+  in.fringe_blue = c.fringe_blue;
+  in.vignette_amount = c.settings.lens.vignette / 100.0f * 1.2f;
+  in.vignette_start = c.settings.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
+  return in;
 }
 
 base::Result<RenderedImage, RenderError> resample_geometry(const GeometryInputs& in) {

@@ -5,15 +5,11 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "base/result.h"
 #include "render/context.h"
 #include "render/image.h"
-#include "render/pass.h"
-#include "render/passes/output_mapping.h"
 #include "render/render_error.h"
-#include "render/resample.h"
 #include "settings/geometry.h"
 
 namespace render::passes {
@@ -34,41 +30,8 @@ struct GeometryInputs {
 // The pass's inputs from the render's values.
 GeometryInputs geometry_inputs(const RenderContext& context);
 
-struct GeometryParams {
-  GeometryInputs in;
-  ConstImageView source;
-  // Per render, in double precision: output pixel centres to the stored frame.
-  OutputMapping mapping;
-  double full_centre_x = 0;  // of the full-size stored frame, for the vignette
-  double full_centre_y = 0;
-  double full_half_diagonal = 1;
-  double source_centre_x = 0;  // of the source image, for lateral colour
-  double source_centre_y = 0;
-  float vignette_a = 0;  // where the vignette gain starts, in half diagonals
-  bool lateral = false;
-  bool vignette = false;
-
-  // Without straightening, perspective and lens distortion, an output column maps to one source
-  // column (or, for odd turns, one source row) whatever the row, and the other way round; with
-  // no lens correction either, each axis is then worked out once per column and once per row.
-  struct Axis {
-    bool inside = false;  // within half a pixel of the full-size frame
-    LinearTaps linear;
-    CubicTaps cubic;
-  };
-  bool separable = false;
-  bool swapped = false;  // odd turns: columns give source rows
-  std::vector<Axis> column_axis;
-  std::vector<Axis> row_axis;
-};
-
-// Fails with InvalidSource when the source image is empty or its samples do not match its size.
-base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in);
-
-// The pixels of rows `rows` of the output (t.image, the output size).
-void run_geometry(const GeometryParams& p, const RowTarget& t, RowRange rows) noexcept;
-
-// Plans, allocates the output and runs the pass on the pool. Fails as plan_geometry.
+// The output image of the inputs' size, every value written, on the pool. Fails with
+// InvalidSource when the source image is empty or its samples do not match its size.
 base::Result<RenderedImage, RenderError> resample_geometry(const GeometryInputs& in);
 
 // Pixels that map outside the source, in linear RGB.

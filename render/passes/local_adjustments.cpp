@@ -19,25 +19,20 @@ namespace render::passes {
 
 namespace {
 
-// (b > a ? b : a): skips a NaN b but keeps a NaN a, as maxps(b, a) does, so the vector and the
-// scalar compress below agree bit for bit. Not the curves pass's helper, which skips either NaN.
-inline float max_skipping_nan(float a, float b) {
-  return b > a ? b : a;
-}
-
-// Pixels past white towards their own luma until the largest channel is 1, as the curves pass
-// does: the colour desaturates instead of clipping channel by channel.
-inline void compress(float* px) {
-  const float m = max_skipping_nan(max_skipping_nan(px[0], px[1]), px[2]);
-  if (!(m > 1.0f)) return;
-  const float l = luma(px[0], px[1], px[2]);
-  if (l >= 1.0f) {
-    px[0] = px[1] = px[2] = 1.0f;
-  } else {
-    const float s = (1.0f - l) / (m - l);
-    for (int k = 0; k < 3; ++k) px[k] = (px[k] - l) * s + l;
-  }
-}
+// The per-pixel part of a mask's values.
+struct LocalParams {
+  float gain_r = 1;  // white balance × exposure, per channel
+  float gain_g = 1;
+  float gain_b = 1;
+  bool tone = false;   // any of contrast, highlights, shadows, whites, blacks
+  float contrast = 0;  // each slider / 100
+  float highlights = 0;
+  float shadows = 0;
+  float whites = 0;
+  float blacks = 0;
+  float saturation = 1;  // 1 + slider / 100
+  const TransferTables* tables = nullptr;
+};
 
 // The tone step on one encoded luma, e to max(e', 0).
 inline float tone_shift(const LocalParams& p, float e) {
@@ -49,31 +44,6 @@ inline float tone_shift(const LocalParams& p, float e) {
                         0.25f * p.shadows * sw * sw * r + 0.25f * p.highlights * hw * hw +
                         0.25f * p.whites * q * q * q + 0.2f * p.blacks * r * r * r;
   return shifted > 0.0f ? shifted : 0.0f;
-}
-
-// The one-pixel form of local_adjust_pixel; the loops run adjust_block, which does the same.
-inline void adjust_pixel(const LocalParams& p, float* px) noexcept {
-  px[0] *= p.gain_r;
-  px[1] *= p.gain_g;
-  px[2] *= p.gain_b;
-  if (p.tone) {
-    const float l = luma(px[0], px[1], px[2]);
-    if (l > 1e-6f) {
-      const float d = decode_value(*p.tables, tone_shift(p, encode_value(*p.tables, l)));
-      const float k = d / l;
-      px[0] *= k;
-      px[1] *= k;
-      px[2] *= k;
-    }
-  }
-  if (p.saturation != 1.0f) {
-    const float l = luma(px[0], px[1], px[2]);
-    for (int c = 0; c < 3; ++c) {
-      const float v = (px[c] - l) * p.saturation + l;
-      px[c] = v > 0.0f ? v : 0.0f;
-    }
-  }
-  compress(px);
 }
 
 // Pixels per block of the block form: its luma and encoded planes stay on the stack.
@@ -109,9 +79,11 @@ constexpr std::size_t kBlock = 256;
   _mm_storeu_ps(enc, _mm_max_ps(sum, zero));
 }
 
-// adjust_pixel of n ≤ kBlock pixels, each step over the whole block before the next, so that
-// the table reads go four at a time (encode_values and decode_values): the same operations on
-// each pixel as adjust_pixel.
+// A mask's per-pixel values on n ≤ kBlock pixels: the gains, the tone curve on the encoded luma
+// (one gain for R, G and B; black stays black), saturation about the luma, then the range
+// compression. Each step goes over the whole block before the next, so that the table reads go
+// four at a time (encode_values and decode_values), four pixels at a time where it can, and any
+// pixel gets the bits it would get on its own.
 void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
   // Planes of the block's channels: the loops over them vectorise, where loops over interleaved
   // pixels would not. Selects stand for the pixel form's branches; a factor of 1 changes nothing.
@@ -154,51 +126,17 @@ void adjust_block(const LocalParams& p, float* px, std::size_t n) noexcept {
       blue[i] = b > 0.0f ? b : 0.0f;
     }
   }
-  // compress, pixel by pixel: towards the luma until the largest channel is 1, all 1 from a
-  // luma of 1 on.
   std::size_t i = 0;
-  {
-    const __m128 one = _mm_set1_ps(1.0f);
-    const auto select = [](__m128 mask, __m128 a, __m128 b) {
-      return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
-    };
-    for (; i + 4 <= n; i += 4) {
-      const __m128 r = _mm_loadu_ps(red + i);
-      const __m128 g = _mm_loadu_ps(green + i);
-      const __m128 b = _mm_loadu_ps(blue + i);
-      // max_skipping_nan(a, b) is (b > a ? b : a), which maxps(b, a) gives.
-      const __m128 m = _mm_max_ps(b, _mm_max_ps(g, r));
-      const __m128 l = _mm_add_ps(
-          _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.2126f), r), _mm_mul_ps(_mm_set1_ps(0.7152f), g)),
-          _mm_mul_ps(_mm_set1_ps(0.0722f), b));
-      const __m128 s = _mm_div_ps(_mm_sub_ps(one, l), _mm_sub_ps(m, l));
-      const __m128 over = _mm_cmpgt_ps(m, one);
-      const __m128 white = _mm_cmpge_ps(l, one);
-      const auto pull = [&](__m128 x) {
-        const __m128 c = select(white, one, _mm_add_ps(_mm_mul_ps(_mm_sub_ps(x, l), s), l));
-        return select(over, c, x);
-      };
-      _mm_storeu_ps(red + i, pull(r));
-      _mm_storeu_ps(green + i, pull(g));
-      _mm_storeu_ps(blue + i, pull(b));
-    }
+  for (; i + 4 <= n; i += 4) {
+    __m128 r = _mm_loadu_ps(red + i);
+    __m128 g = _mm_loadu_ps(green + i);
+    __m128 b = _mm_loadu_ps(blue + i);
+    compress_range_4(r, g, b);
+    _mm_storeu_ps(red + i, r);
+    _mm_storeu_ps(green + i, g);
+    _mm_storeu_ps(blue + i, b);
   }
-  for (; i < n; ++i) {
-    const float r = red[i];
-    const float g = green[i];
-    const float b = blue[i];
-    const float m = max_skipping_nan(max_skipping_nan(r, g), b);
-    const float l = luma(r, g, b);
-    const float s = (1.0f - l) / (m - l);
-    const bool over = m > 1.0f;
-    const bool white = l >= 1.0f;
-    const float cr = white ? 1.0f : (r - l) * s + l;
-    const float cg = white ? 1.0f : (g - l) * s + l;
-    const float cb = white ? 1.0f : (b - l) * s + l;
-    red[i] = over ? cr : r;
-    green[i] = over ? cg : g;
-    blue[i] = over ? cb : b;
-  }
+  for (; i < n; ++i) compress_range(red[i], green[i], blue[i]);
   for (std::size_t i = 0; i < n; ++i) {
     px[i * 3] = red[i];
     px[i * 3 + 1] = green[i];
@@ -211,58 +149,75 @@ bool needs_copy(const settings::Local& l) {
   return l.dehaze != 0 || l.texture != 0 || l.clarity != 0 || l.sharpness != 0;
 }
 
-std::size_t pixel_grain(std::uint32_t width) {
-  return std::size_t{row_grain(width)} * width;
-}
-
-// Each channel of the image towards its own blur, by `amount` (0..1).
+// Each channel of the image towards its own blur, by `amount` (0..1), through one plane.
 void soften(ImageView image, float amount, float sigma) {
   const std::size_t n = std::size_t{image.width} * image.height;
   Plane plane;
   plane.resize(n);
   for (int c = 0; c < 3; ++c) {
-    parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+    run_chunks(n, 3, [&](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) plane[k] = image.samples[k * 3 + c];
     });
-    const Plane blurred = gaussian_blur(plane, image.width, image.height, sigma);
-    parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
+    gaussian_blur_in_place(plane, image.width, image.height, sigma);
+    run_chunks(n, 3, [&](std::size_t begin, std::size_t end) {
       for (std::size_t k = begin; k < end; ++k) {
         float& v = image.samples[k * 3 + c];
-        v = v + amount * (blurred[k] - v);
+        v = v + amount * (plane[k] - v);
       }
     });
   }
 }
 
+void run_adjust(const LocalParams& p, ImageView image, PixelRange pixels) noexcept {
+  for (std::size_t b = pixels.begin; b < pixels.end; b += kBlock) {
+    adjust_block(p, image.samples + b * 3, std::min(kBlock, pixels.end - b));
+  }
+}
+
+struct BlendParams {
+  LocalParams values;           // for the one-sweep blend
+  const float* copy = nullptr;  // the developed copy, for the blend of a copy
+  const float* coverage = nullptr;
+};
+
 // The per-pixel values of a mask and its blend in one sweep, without a copy: the same
 // operations on each pixel as adjusting a copy and blending it back.
-void adjust_and_blend(ImageView image, const LocalParams& p, std::span<const float> coverage) {
-  const std::size_t n = std::size_t{image.width} * image.height;
-  parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
-    float a[kBlock * 3];
-    for (std::size_t b = begin; b < end; b += kBlock) {
-      const std::size_t count = std::min(kBlock, end - b);
-      const float* w = coverage.data() + b;
-      // Most blocks of a small mask lie wholly outside it.
-      if (std::none_of(w, w + count, [](float k) { return k > 0.0f; })) continue;
-      float* px = image.samples + b * 3;
-      std::copy(px, px + count * 3, a);
-      adjust_block(p, a, count);
-      for (std::size_t i = 0; i < count; ++i) {
-        const float k = w[i];
-        if (!(k > 0.0f)) continue;
-        for (int c = 0; c < 3; ++c)
-          px[i * 3 + c] = px[i * 3 + c] + (a[i * 3 + c] - px[i * 3 + c]) * k;
-      }
+void run_adjust_and_blend(const BlendParams& p, ImageView image, PixelRange pixels) noexcept {
+  float a[kBlock * 3];
+  for (std::size_t b = pixels.begin; b < pixels.end; b += kBlock) {
+    const std::size_t count = std::min(kBlock, pixels.end - b);
+    const float* w = p.coverage + b;
+    // Most blocks of a small mask lie wholly outside it.
+    if (std::none_of(w, w + count, [](float k) { return k > 0.0f; })) continue;
+    float* px = image.samples + b * 3;
+    std::copy(px, px + count * 3, a);
+    adjust_block(p.values, a, count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const float k = w[i];
+      if (!(k > 0.0f)) continue;
+      for (int c = 0; c < 3; ++c)
+        px[i * 3 + c] = px[i * 3 + c] + (a[i * 3 + c] - px[i * 3 + c]) * k;
     }
-  });
+  }
+}
+
+// image += (copy − image) × coverage for every pixel whose coverage is above 0; the others are
+// not touched.
+void run_blend(const BlendParams& p, ImageView image, PixelRange pixels) noexcept {
+  for (std::size_t k = pixels.begin; k < pixels.end; ++k) {
+    const float w = p.coverage[k];
+    if (!(w > 0.0f)) continue;
+    float* px = image.samples + k * 3;
+    const float* a = p.copy + k * 3;
+    for (int c = 0; c < 3; ++c) px[c] = px[c] + (a[c] - px[c]) * w;
+  }
 }
 
 // Whether any weight is above 0: a mask that covers nothing of this output (painted elsewhere,
 // or cropped away) need not develop a copy that its blend would not use.
 bool any_coverage(std::span<const float> plane) {
   std::atomic<bool> any{false};
-  parallel_chunks(plane.size(), 65536, [&](std::size_t begin, std::size_t end) {
+  run_chunks(plane.size(), 1, [&](std::size_t begin, std::size_t end) {
     if (any.load(std::memory_order_relaxed)) return;
     for (std::size_t k = begin; k < end; ++k) {
       if (plane[k] > 0.0f) {
@@ -273,8 +228,6 @@ bool any_coverage(std::span<const float> plane) {
   });
   return any.load();
 }
-
-}  // namespace
 
 LocalParams plan_local_adjust(const settings::Local& l, const TransferTables& tables) {
   LocalParams p;
@@ -301,31 +254,7 @@ LocalParams plan_local_adjust(const settings::Local& l, const TransferTables& ta
   return p;
 }
 
-void local_adjust_pixel(const LocalParams& p, float* px) noexcept {
-  adjust_pixel(p, px);
-}
-
-void apply_local_adjust(ImageView image, const LocalParams& p) {
-  const std::size_t n = std::size_t{image.width} * image.height;
-  parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t b = begin; b < end; b += kBlock) {
-      adjust_block(p, image.samples + b * 3, std::min(kBlock, end - b));
-    }
-  });
-}
-
-void blend_by_coverage(ImageView image, ConstImageView copy, std::span<const float> coverage) {
-  const std::size_t n = std::size_t{image.width} * image.height;
-  parallel_chunks(n, pixel_grain(image.width), [&](std::size_t begin, std::size_t end) {
-    for (std::size_t k = begin; k < end; ++k) {
-      const float w = coverage[k];
-      if (!(w > 0.0f)) continue;
-      float* px = image.samples + k * 3;
-      const float* a = copy.samples + k * 3;
-      for (int c = 0; c < 3; ++c) px[c] = px[c] + (a[c] - px[c]) * w;
-    }
-  });
-}
+}  // namespace
 
 bool mask_applies(const settings::Mask& m) {
   if (!m.visible || !(m.amount > 0)) return false;
@@ -359,13 +288,16 @@ base::Result<bool, RenderError> apply_local_masks(ImageView image, const setting
     }
     const settings::Local& l = mask.adjust;
     const LocalParams params = plan_local_adjust(l, *in.tables);
+    BlendParams blend;
+    blend.values = params;
+    blend.coverage = plane.data();
     if (!needs_copy(l)) {
-      adjust_and_blend(image, params, plane);
+      run_pixels(blend, run_adjust_and_blend, image);
     } else if (any_coverage(plane)) {
       // One copy buffer serves every mask that needs one: each starts as a full copy.
       if (copy.samples.empty()) copy = make_image(image.width, image.height);
       parallel_copy(image, copy);
-      apply_local_adjust(copy, params);
+      run_pixels(params, run_adjust, copy);
       if (l.dehaze != 0) dehaze(copy, l.dehaze, in.output_diagonal, *in.tables);
       texture_clarity(copy, l.texture, l.clarity, in.output_diagonal, *in.tables);
       if (l.sharpness > 0) {
@@ -373,23 +305,12 @@ base::Result<bool, RenderError> apply_local_masks(ImageView image, const setting
       } else if (l.sharpness < 0) {
         soften(copy, std::fabs(l.sharpness) / 100.0f, std::max(2.0f * in.render_scale, 0.6f));
       }
-      blend_by_coverage(image, copy, plane);
+      blend.copy = copy.samples.data();
+      run_pixels(blend, run_blend, image);
     }
     if (cancel()) return base::fail(RenderError::Cancelled);
   }
   return true;
-}
-
-base::Result<bool, RenderError> develop_local_masks(const RenderContext& c, ImageView image,
-                                                    CancelCheck cancel) {
-  LocalMaskInputs in;
-  in.geometry = c.geometry;
-  in.full_width = c.geometry.source_width;
-  in.full_height = c.geometry.source_height;
-  in.render_scale = c.render_scale;
-  in.output_diagonal = c.output_diagonal;
-  in.tables = &c.tables;
-  return apply_local_masks(image, c.settings, in, cancel);
 }
 
 }  // namespace render::passes

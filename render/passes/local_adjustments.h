@@ -5,10 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "base/result.h"
-#include "render/context.h"
 #include "render/image.h"
 #include "render/pipeline.h"
 #include "render/render_error.h"
@@ -17,35 +15,6 @@
 #include "settings/settings.h"
 
 namespace render::passes {
-
-// The per-pixel part of a mask's values.
-struct LocalParams {
-  float gain_r = 1;  // white balance × exposure, per channel
-  float gain_g = 1;
-  float gain_b = 1;
-  bool tone = false;   // any of contrast, highlights, shadows, whites, blacks
-  float contrast = 0;  // each slider / 100
-  float highlights = 0;
-  float shadows = 0;
-  float whites = 0;
-  float blacks = 0;
-  float saturation = 1;  // 1 + slider / 100
-  const TransferTables* tables = nullptr;
-};
-
-LocalParams plan_local_adjust(const settings::Local& local, const TransferTables& tables);
-
-// One pixel (R, G, B at px) through the mask's per-pixel values: gains, the tone curve on the
-// encoded luma (one gain for R, G and B), saturation about the luma, then pixels past white
-// pulled back to a largest channel of 1 with their luma kept.
-void local_adjust_pixel(const LocalParams& p, float* px) noexcept;
-
-// local_adjust_pixel of every pixel, on the pool.
-void apply_local_adjust(ImageView image, const LocalParams& p);
-
-// image += (copy − image) × coverage for every pixel whose coverage is above 0; the others are
-// not touched. `coverage` holds one weight per pixel.
-void blend_by_coverage(ImageView image, ConstImageView copy, std::span<const float> coverage);
 
 // A mask acts when it is visible, its amount is above 0 and one of its values is not 0; any
 // other costs nothing.
@@ -71,9 +40,5 @@ struct LocalMaskInputs {
 // with Cancelled when `cancel` answers true after a mask's blend.
 base::Result<bool, RenderError> apply_local_masks(ImageView image, const settings::Settings& s,
                                                   const LocalMaskInputs& in, CancelCheck cancel);
-
-// The stage of render_develop.
-base::Result<bool, RenderError> develop_local_masks(const RenderContext& c, ImageView image,
-                                                    CancelCheck cancel);
 
 }  // namespace render::passes

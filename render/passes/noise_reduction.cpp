@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "render/blur.h"
 #include "render/pass.h"
@@ -18,30 +19,84 @@ struct GuidedCoefficients {
 };
 
 // The self-guided filter of the luma with box radius r and epsilon eps, up to its blurred
-// coefficients. Four box blurs: the luma, its square, and the two coefficients.
+// coefficients. Four box blurs: the luma, its square, and the two coefficients; the square's
+// plane and the mean's take the coefficients, and every blur after the first is in place.
 GuidedCoefficients guided_coefficients(const Plane& luma, std::uint32_t w, std::uint32_t h,
                                        std::uint32_t r, float eps) {
   const std::size_t n = luma.size();
-  const Plane mean = box_blur(luma, w, h, r);
+  Plane mean = box_blur(luma, w, h, r);
   Plane square(n);
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
+  run_chunks(n, 1, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) square[i] = luma[i] * luma[i];
   });
-  Plane mean_square = box_blur(square, w, h, r);
-  // a goes over the squares and b over their mean, each read only at its own index.
+  box_blur_in_place(square, w, h, r);
+  // a goes over the squares' mean and b over the mean, each read only at its own index.
   Plane& a = square;
-  Plane& b = mean_square;
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
+  Plane& b = mean;
+  run_chunks(n, 1, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       const float m = mean[i];
       // Rounding can make the variance slightly negative on flat areas; it counts as 0.
-      const float v = std::max(mean_square[i] - m * m, 0.0f);
+      const float v = std::max(square[i] - m * m, 0.0f);
       const float ai = v / (eps + v);
       a[i] = ai;
       b[i] = m - ai * m;
     }
   });
-  return {box_blur(a, w, h, r), box_blur(b, w, h, r)};
+  box_blur_in_place(a, w, h, r);
+  box_blur_in_place(b, w, h, r);
+  return {std::move(a), std::move(b)};
+}
+
+struct NoiseReductionParams {
+  float luma_strength = 0;
+  float colour_strength = 0;
+  const float* luma = nullptr;
+  const float* cb = nullptr;
+  const float* cr = nullptr;
+  const float* a_bar = nullptr;  // the guided filter's blurred coefficients; null without it
+  const float* b_bar = nullptr;
+  const float* cb_blurred = nullptr;  // null without the colour part
+  const float* cr_blurred = nullptr;
+  const TransferTables* tables = nullptr;
+};
+
+// The blends go straight into the merge, a block at a time.
+void run_noise_reduction(const NoiseReductionParams& p, ImageView image,
+                         PixelRange pixels) noexcept {
+  float luma[kPlaneBlock];
+  float cb[kPlaneBlock];
+  float cr[kPlaneBlock];
+  for (std::size_t at = pixels.begin; at < pixels.end; at += kPlaneBlock) {
+    const std::size_t m = std::min(kPlaneBlock, pixels.end - at);
+    const float* l = p.luma + at;
+    const float* b = p.cb + at;
+    const float* r = p.cr + at;
+    // A part that is left out hands its plane to the merge as the split made it.
+    const float* luma_out = l;
+    const float* cb_out = b;
+    const float* cr_out = r;
+    if (p.a_bar != nullptr) {
+      const float* a_bar = p.a_bar + at;
+      const float* b_bar = p.b_bar + at;
+      for (std::size_t i = 0; i < m; ++i) {
+        const float filtered = a_bar[i] * l[i] + b_bar[i];
+        luma[i] = l[i] + (filtered - l[i]) * p.luma_strength;
+      }
+      luma_out = luma;
+    }
+    if (p.cb_blurred != nullptr) {
+      const float* bb = p.cb_blurred + at;
+      const float* rb = p.cr_blurred + at;
+      for (std::size_t i = 0; i < m; ++i) {
+        cb[i] = b[i] + (bb[i] - b[i]) * p.colour_strength;
+        cr[i] = r[i] + (rb[i] - r[i]) * p.colour_strength;
+      }
+      cb_out = cb;
+      cr_out = cr;
+    }
+    merge_pixels(*p.tables, luma_out, cb_out, cr_out, image.samples + at * 3, m);
+  }
 }
 
 }  // namespace
@@ -65,62 +120,34 @@ void apply_noise_reduction(ImageView image, float noise, float color_noise, floa
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
   if (w == 0 || h == 0) return;
-  const NoiseParams p = noise_params(noise, color_noise, render_scale);
+  const NoiseParams np = noise_params(noise, color_noise, render_scale);
   const bool with_luma = noise > 0;
   const bool with_colour = color_noise > 0;
   const LumaChromaPlanes planes = split_luma_chroma(image, tables);
   GuidedCoefficients guided;
-  if (with_luma) guided = guided_coefficients(planes.luma, w, h, p.radius, p.epsilon);
+  if (with_luma) guided = guided_coefficients(planes.luma, w, h, np.radius, np.epsilon);
   Plane cb_blurred;
   Plane cr_blurred;
   if (with_colour) {
-    cb_blurred = gaussian_blur(planes.cb, w, h, p.colour_sigma);
-    cr_blurred = gaussian_blur(planes.cr, w, h, p.colour_sigma);
+    cb_blurred = gaussian_blur(planes.cb, w, h, np.colour_sigma);
+    cr_blurred = gaussian_blur(planes.cr, w, h, np.colour_sigma);
   }
-  const std::size_t n = std::size_t{w} * h;
-  // The blends go straight into the merge, a block at a time.
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
-    float luma[kPlaneBlock];
-    float cb[kPlaneBlock];
-    float cr[kPlaneBlock];
-    for (std::size_t at = begin; at < end; at += kPlaneBlock) {
-      const std::size_t m = std::min(kPlaneBlock, end - at);
-      const float* l = planes.luma.data() + at;
-      const float* b = planes.cb.data() + at;
-      const float* r = planes.cr.data() + at;
-      // A part that is left out hands its plane to the merge as the split made it.
-      const float* luma_out = l;
-      const float* cb_out = b;
-      const float* cr_out = r;
-      if (with_luma) {
-        const float* a_bar = guided.a.data() + at;
-        const float* b_bar = guided.b.data() + at;
-        for (std::size_t i = 0; i < m; ++i) {
-          const float filtered = a_bar[i] * l[i] + b_bar[i];
-          luma[i] = l[i] + (filtered - l[i]) * p.luma_strength;
-        }
-        luma_out = luma;
-      }
-      if (with_colour) {
-        const float* bb = cb_blurred.data() + at;
-        const float* rb = cr_blurred.data() + at;
-        for (std::size_t i = 0; i < m; ++i) {
-          cb[i] = b[i] + (bb[i] - b[i]) * p.colour_strength;
-          cr[i] = r[i] + (rb[i] - r[i]) * p.colour_strength;
-        }
-        cb_out = cb;
-        cr_out = cr;
-      }
-      merge_pixels(tables, luma_out, cb_out, cr_out, image.samples + at * 3, m);
-    }
-  });
-}
-
-bool develop_noise_reduction(const RenderContext& c, ImageView image) {
-  const settings::Detail& d = c.settings.detail;
-  if (!(d.noise > 0) && !(d.color_noise > 0)) return false;
-  apply_noise_reduction(image, d.noise, d.color_noise, c.render_scale, c.tables);
-  return true;
+  NoiseReductionParams p;
+  p.luma_strength = np.luma_strength;
+  p.colour_strength = np.colour_strength;
+  p.luma = planes.luma.data();
+  p.cb = planes.cb.data();
+  p.cr = planes.cr.data();
+  if (with_luma) {
+    p.a_bar = guided.a.data();
+    p.b_bar = guided.b.data();
+  }
+  if (with_colour) {
+    p.cb_blurred = cb_blurred.data();
+    p.cr_blurred = cr_blurred.data();
+  }
+  p.tables = &tables;
+  run_pixels(p, run_noise_reduction, image);
 }
 
 }  // namespace render::passes

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "render/context.h"
 #include "render/image.h"
 #include "render/transfer.h"
 
@@ -27,8 +26,5 @@ NoiseParams noise_params(float noise, float color_noise, float render_scale);
 // out. The caller calls it only when one of them is above 0.
 void apply_noise_reduction(ImageView image, float noise, float color_noise, float render_scale,
                            const TransferTables& tables);
-
-// The pass of render_develop: false when neither slider is above 0 and nothing ran.
-bool develop_noise_reduction(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

@@ -82,7 +82,7 @@ LumaChromaPlanes split_luma_chroma(ConstImageView image, const TransferTables& t
   p.luma.resize(n);
   p.cb.resize(n);
   p.cr.resize(n);
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
+  run_chunks(n, 3, [&](std::size_t begin, std::size_t end) {
     split_pixels(tables, image.samples + begin * 3, p.luma.data() + begin, p.cb.data() + begin,
                  p.cr.data() + begin, end - begin);
   });
@@ -93,7 +93,7 @@ void merge_luma_chroma(ImageView image, std::span<const float> luma, std::span<c
                        std::span<const float> cr, const TransferTables& tables) {
   const std::size_t n =
       std::min({std::size_t{image.width} * image.height, luma.size(), cb.size(), cr.size()});
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
+  run_chunks(n, 3, [&](std::size_t begin, std::size_t end) {
     merge_pixels(tables, luma.data() + begin, cb.data() + begin, cr.data() + begin,
                  image.samples + begin * 3, end - begin);
   });

@@ -45,7 +45,4 @@ void merge_pixels(const TransferTables& tables, const float* luma, const float* 
 // this many values per plane.
 inline constexpr std::size_t kPlaneBlock = 256;
 
-// Pixels per work item of the per-pixel loops: at least 16384 samples, like a row chunk.
-inline constexpr std::size_t kPlaneGrain = 8192;
-
 }  // namespace render::passes

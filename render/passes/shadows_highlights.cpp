@@ -31,41 +31,55 @@ float shadows_highlights_shift(float local, ShadowsHighlightsAmounts amounts,
   return shift_for(encode_value(tables, std::min(local, 4.0f)), amounts);
 }
 
+namespace {
+
+struct ShadowsHighlightsParams {
+  ShadowsHighlightsAmounts amounts;
+  const float* lum = nullptr;   // log luminance
+  const float* wide = nullptr;  // its wide blur
+  const TransferTables* tables = nullptr;
+};
+
+// The shift is applied where it is worked out: each pixel reads only its own plane entries.
+// Each block goes through the steps one after the other (shadows_highlights_shift split up), so
+// that the exponentials and the table reads go four at a time.
+void run_shadows_highlights(const ShadowsHighlightsParams& p, const RowTarget& t,
+                            RowRange rows) noexcept {
+  const std::uint32_t w = t.image.width;
+  const ShadowsHighlightsAmounts amounts = p.amounts;
+  float v[kShiftBlock];
+  for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
+    float* row = t.image.row(y);
+    for (std::size_t at = 0; at < w; at += kShiftBlock) {
+      const std::size_t m = std::min<std::size_t>(kShiftBlock, w - at);
+      const float* l = p.lum + std::size_t{y} * w + at;
+      const float* lb = p.wide + std::size_t{y} * w + at;
+      // The local luminance mixes the pixel's own (40 %) with its wide surroundings (60 %).
+      for (std::size_t i = 0; i < m; ++i) v[i] = 0.4f * l[i] + 0.6f * lb[i];
+      exp2_values(v, v, m);
+      for (std::size_t i = 0; i < m; ++i) v[i] = std::min(v[i], 4.0f);
+      encode_values(*p.tables, v, v, m);
+      for (std::size_t i = 0; i < m; ++i) v[i] = shift_for(v[i], amounts);
+      shift_stops(row + at * 3, v, m);
+    }
+  }
+}
+
+}  // namespace
+
 void shadows_highlights(ImageView image, float shadows, float highlights, float diagonal,
                         const TransferTables& tables) {
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
   if (w == 0 || h == 0) return;
-  const ShadowsHighlightsAmounts amounts{shadows / 100.0f, highlights / 100.0f};
   const Plane lum = log_luminance_plane(image);
   const Plane wide = gaussian_blur(lum, w, h, std::max(0.015f * diagonal, 1.0f));
-  // The shift is applied where it is worked out: each pixel reads only its own plane entries.
-  // Each block goes through the steps one after the other (shadows_highlights_shift split up),
-  // so that the exponentials and the table reads go four at a time.
-  parallel_chunks(h, row_grain(w), [&](std::size_t begin, std::size_t end) {
-    float v[kShiftBlock];
-    for (std::size_t y = begin; y < end; ++y) {
-      float* row = image.row(static_cast<std::uint32_t>(y));
-      for (std::size_t at = 0; at < w; at += kShiftBlock) {
-        const std::size_t m = std::min<std::size_t>(kShiftBlock, w - at);
-        const float* l = lum.data() + y * w + at;
-        const float* lb = wide.data() + y * w + at;
-        // The local luminance mixes the pixel's own (40 %) with its wide surroundings (60 %).
-        for (std::size_t i = 0; i < m; ++i) v[i] = 0.4f * l[i] + 0.6f * lb[i];
-        exp2_values(v, v, m);
-        for (std::size_t i = 0; i < m; ++i) v[i] = std::min(v[i], 4.0f);
-        encode_values(tables, v, v, m);
-        for (std::size_t i = 0; i < m; ++i) v[i] = shift_for(v[i], amounts);
-        shift_stops(row + at * 3, v, m);
-      }
-    }
-  });
-}
-
-bool develop_shadows_highlights(const RenderContext& c, ImageView image) {
-  if (c.settings.highlights == 0 && c.settings.shadows == 0) return false;
-  shadows_highlights(image, c.settings.shadows, c.settings.highlights, c.output_diagonal, c.tables);
-  return true;
+  ShadowsHighlightsParams p;
+  p.amounts = {shadows / 100.0f, highlights / 100.0f};
+  p.lum = lum.data();
+  p.wide = wide.data();
+  p.tables = &tables;
+  run_rows(p, run_shadows_highlights, image);
 }
 
 }  // namespace render::passes

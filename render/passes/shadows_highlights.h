@@ -4,7 +4,6 @@
 // and B alike. Runs on a render's image and on a mask's copy with the same diagonal.
 #pragma once
 
-#include "render/context.h"
 #include "render/image.h"
 #include "render/transfer.h"
 
@@ -23,8 +22,5 @@ float shadows_highlights_shift(float local, ShadowsHighlightsAmounts amounts,
 // blur's sigma is 1.5 % of it). The caller skips it when both sliders are 0.
 void shadows_highlights(ImageView image, float shadows, float highlights, float diagonal,
                         const TransferTables& tables);
-
-// The pass of render_develop: false when both sliders are 0 and nothing ran.
-bool develop_shadows_highlights(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

@@ -18,6 +18,39 @@ float edge_weight(float edge, float t0, float t1) {
   return (3.0f - 2.0f * u) * (u * u);
 }
 
+struct SharpenParams {
+  float k = 0;   // amount / 100 × 1.2
+  float t0 = 0;  // the edge mask's smoothstep, when masked
+  float t1 = 0;
+  const float* luma = nullptr;
+  const float* cb = nullptr;
+  const float* cr = nullptr;
+  const float* base = nullptr;  // the luma's blur
+  const float* wide = nullptr;  // its wide blur, for the edge mask; null without masking
+  const TransferTables* tables = nullptr;
+};
+
+// The sharpened luma goes straight into the merge, a block at a time.
+void run_sharpen(const SharpenParams& p, ImageView image, PixelRange pixels) noexcept {
+  const float k = p.k;
+  float sharp[kPlaneBlock];
+  for (std::size_t at = pixels.begin; at < pixels.end; at += kPlaneBlock) {
+    const std::size_t m = std::min(kPlaneBlock, pixels.end - at);
+    const float* l = p.luma + at;
+    const float* b = p.base + at;
+    if (p.wide != nullptr) {
+      const float* wd = p.wide + at;
+      for (std::size_t i = 0; i < m; ++i) {
+        const float weight = edge_weight(std::fabs(l[i] - wd[i]), p.t0, p.t1);
+        sharp[i] = weight * ((l[i] - b[i]) * k) + l[i];
+      }
+    } else {
+      for (std::size_t i = 0; i < m; ++i) sharp[i] = (l[i] - b[i]) * k + l[i];
+    }
+    merge_pixels(*p.tables, sharp, p.cb + at, p.cr + at, image.samples + at * 3, m);
+  }
+}
+
 }  // namespace
 
 float sharpen_edge_weight(float edge, float masking) {
@@ -40,38 +73,17 @@ void apply_sharpening(ImageView image, float amount, float radius, float masking
   const bool masked = masking > 0;
   Plane wide;
   if (masked) wide = gaussian_blur(planes.luma, w, h, std::max(2.0f * radius, 1.0f));
-  const float k = amount / 100.0f * 1.2f;
-  const float t0 = masking / 100.0f * 0.05f;
-  const float t1 = (t0 + t0) + 0.005f;
-  const std::size_t n = std::size_t{w} * h;
-  // The sharpened luma goes straight into the merge, a block at a time.
-  parallel_chunks(n, kPlaneGrain, [&](std::size_t begin, std::size_t end) {
-    float sharp[kPlaneBlock];
-    for (std::size_t at = begin; at < end; at += kPlaneBlock) {
-      const std::size_t m = std::min(kPlaneBlock, end - at);
-      const float* l = planes.luma.data() + at;
-      const float* b = base.data() + at;
-      if (masked) {
-        const float* wd = wide.data() + at;
-        for (std::size_t i = 0; i < m; ++i) {
-          const float weight = edge_weight(std::fabs(l[i] - wd[i]), t0, t1);
-          sharp[i] = weight * ((l[i] - b[i]) * k) + l[i];
-        }
-      } else {
-        for (std::size_t i = 0; i < m; ++i) sharp[i] = (l[i] - b[i]) * k + l[i];
-      }
-      merge_pixels(tables, sharp, planes.cb.data() + at, planes.cr.data() + at,
-                   image.samples + at * 3, m);
-    }
-  });
-}
-
-bool develop_sharpening(const RenderContext& c, ImageView image) {
-  const settings::Detail& d = c.settings.detail;
-  if (!(d.sharpen > 0)) return false;
-  apply_sharpening(image, d.sharpen, std::max(c.render_scale, 0.35f) * d.radius, d.masking,
-                   c.tables);
-  return true;
+  SharpenParams p;
+  p.k = amount / 100.0f * 1.2f;
+  p.t0 = masking / 100.0f * 0.05f;
+  p.t1 = (p.t0 + p.t0) + 0.005f;
+  p.luma = planes.luma.data();
+  p.cb = planes.cb.data();
+  p.cr = planes.cr.data();
+  p.base = base.data();
+  p.wide = masked ? wide.data() : nullptr;
+  p.tables = &tables;
+  run_pixels(p, run_sharpen, image);
 }
 
 }  // namespace render::passes

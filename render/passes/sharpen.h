@@ -4,7 +4,6 @@
 // on a mask's working copy.
 #pragma once
 
-#include "render/context.h"
 #include "render/image.h"
 #include "render/transfer.h"
 
@@ -18,9 +17,5 @@ float sharpen_edge_weight(float edge, float masking);
 // by the caller (raised to 0.35), `masking` 0..100.
 void apply_sharpening(ImageView image, float amount, float radius, float masking,
                       const TransferTables& tables);
-
-// The pass of render_develop: false when `detail.sharpen` is not above 0 and nothing ran. The
-// radius follows the output scale, but never below 0.35 of a full-size radius.
-bool develop_sharpening(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

@@ -16,6 +16,18 @@ namespace render::passes {
 
 namespace {
 
+// Where the rows of a heal or clone spot read from. Row j of the image is taken from `rows`
+// when it lies in [first_row, first_row + row_count), as columns from `first_column` on with
+// `stride` pixels per row, and from `image` otherwise.
+struct SpotSnapshot {
+  ConstImageView image;
+  const float* rows = nullptr;
+  std::uint32_t first_row = 0;
+  std::uint32_t row_count = 0;
+  std::uint32_t first_column = 0;
+  std::uint32_t stride = 0;
+};
+
 // v clamped to [0, limit] and converted; v is finite.
 std::uint32_t clamp_to(double v, std::uint32_t limit) {
   if (v <= 0) return 0;
@@ -195,6 +207,12 @@ std::optional<SpotParams> plan_spot(const settings::Spot& spot, ConstImageView i
   return p;
 }
 
+namespace {
+
+// The per-row work of one spot: row y (within the spot's box) of `image`, written in place.
+// Heal and clone sample `snapshot`; red eye reads the row's own pixels. Pixels whose centre lies
+// on or outside the circle, or whose weight rounds to 0, are left as they are; a pixel at full
+// weight takes the new value itself, so that a clone at whole-pixel offsets copies exactly.
 void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
                        const SpotSnapshot& snapshot) noexcept {
   const double r = p.radius;
@@ -268,6 +286,8 @@ void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
   }
 }
 
+}  // namespace
+
 void apply_spots(ImageView image, std::span<const settings::Spot> spots) {
   if (image.width == 0 || image.height == 0) return;
   FloatSamples copy;  // reused by every spot that needs a snapshot
@@ -297,7 +317,7 @@ void apply_spots(ImageView image, std::span<const settings::Spot> spots) {
         const std::size_t floats = std::size_t{last - first} * stride * 3;
         if (copy.size() < floats) copy.resize(floats);
         float* to = copy.data();
-        parallel_chunks(last - first, row_grain(stride), [&](std::size_t b, std::size_t e) {
+        run_chunks(last - first, std::size_t{stride} * 3, [&](std::size_t b, std::size_t e) {
           for (std::size_t j = b; j < e; ++j) {
             std::memcpy(to + j * stride * 3,
                         image.row(first + static_cast<std::uint32_t>(j)) + std::size_t{cx0} * 3,
@@ -311,7 +331,7 @@ void apply_spots(ImageView image, std::span<const settings::Spot> spots) {
         snapshot.stride = stride;
       }
     }
-    parallel_chunks(p.y1 - p.y0, row_grain(p.x1 - p.x0), [&](std::size_t b, std::size_t e) {
+    run_chunks(p.y1 - p.y0, std::size_t{p.x1 - p.x0} * 3, [&](std::size_t b, std::size_t e) {
       for (std::size_t j = b; j < e; ++j) {
         retouch_spot_rows(p, image, p.y0 + static_cast<std::uint32_t>(j), snapshot);
       }
@@ -324,16 +344,6 @@ bool spots_change_image(std::span<const settings::Spot> spots, std::uint32_t wid
   return std::any_of(spots.begin(), spots.end(), [&](const settings::Spot& s) {
     return spot_extent(s, width, height).has_value();
   });
-}
-
-bool develop_spots(RenderContext& c) {
-  const FloatPicture& source = *c.source;
-  if (!spots_change_image(c.settings.spots, source.width(), source.height())) return false;
-  RenderedImage working = make_image(source.width(), source.height());
-  parallel_copy(source, working);
-  apply_spots(working, c.settings.spots);
-  c.source = std::make_shared<const FloatPicture>(into_picture(std::move(working)));
-  return true;
 }
 
 }  // namespace render::passes

@@ -19,7 +19,6 @@
 #include <optional>
 #include <span>
 
-#include "render/context.h"
 #include "render/image.h"
 #include "settings/settings.h"
 
@@ -53,25 +52,6 @@ std::optional<SpotParams> spot_extent(const settings::Spot& spot, std::uint32_t 
 // on the rings at 1.05 and 1.25 radii around the target and around the source.
 std::optional<SpotParams> plan_spot(const settings::Spot& spot, ConstImageView image);
 
-// Where the rows of a heal or clone spot read from. Row j of the image is taken from `rows`
-// when it lies in [first_row, first_row + row_count), as columns from `first_column` on with
-// `stride` pixels per row, and from `image` otherwise.
-struct SpotSnapshot {
-  ConstImageView image;
-  const float* rows = nullptr;
-  std::uint32_t first_row = 0;
-  std::uint32_t row_count = 0;
-  std::uint32_t first_column = 0;
-  std::uint32_t stride = 0;
-};
-
-// The per-row work of one spot: row y (within the spot's box) of `image`, written in place.
-// Heal and clone sample `snapshot`; red eye reads the row's own pixels. Pixels whose centre lies
-// on or outside the circle, or whose weight rounds to 0, are left as they are; a pixel at full
-// weight takes the new value itself, so that a clone at whole-pixel offsets copies exactly.
-void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
-                       const SpotSnapshot& snapshot) noexcept;
-
 // Applies the spots to `image` in place, in list order. The spots should be sanitized; a spot
 // with a non-finite value is skipped.
 void apply_spots(ImageView image, std::span<const settings::Spot> spots);
@@ -79,9 +59,5 @@ void apply_spots(ImageView image, std::span<const settings::Spot> spots);
 // True when at least one spot would change a pixel of a w × h image.
 bool spots_change_image(std::span<const settings::Spot> spots, std::uint32_t width,
                         std::uint32_t height);
-
-// The stage of render_develop: when a spot changes anything, the working source becomes a
-// retouched private copy of it (the caller's image is never written). False when nothing ran.
-bool develop_spots(RenderContext& c);
 
 }  // namespace render::passes

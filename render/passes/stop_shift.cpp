@@ -12,10 +12,28 @@ void log_luminance_values(const float* px, float* out, std::size_t n) {
   log2_values(out, n);
 }
 
+namespace {
+
+void run_stop_shift(const float* const& shift, const RowTarget& t, RowRange rows) noexcept {
+  const std::uint32_t w = t.image.width;
+  float gains[kShiftBlock];
+  for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
+    float* px = t.image.row(y);
+    const float* s = shift + std::size_t{y} * w;
+    for (std::size_t at = 0; at < w; at += kShiftBlock) {
+      const std::size_t m = std::min<std::size_t>(kShiftBlock, w - at);
+      std::copy(s + at, s + at + m, gains);
+      shift_stops(px + at * 3, gains, m);
+    }
+  }
+}
+
+}  // namespace
+
 Plane log_luminance_plane(ConstImageView image) {
   const std::uint32_t w = image.width;
   Plane plane(std::size_t{w} * image.height);
-  parallel_chunks(image.height, row_grain(w), [&](std::size_t begin, std::size_t end) {
+  run_chunks(image.height, std::size_t{w} * 3, [&](std::size_t begin, std::size_t end) {
     for (std::size_t y = begin; y < end; ++y) {
       log_luminance_values(image.row(static_cast<std::uint32_t>(y)), plane.data() + y * w, w);
     }
@@ -45,19 +63,8 @@ void shift_stops(float* px, float* shift, std::size_t n) {
 }
 
 void apply_stop_shift(ImageView image, const Plane& shift) {
-  const std::uint32_t w = image.width;
-  parallel_chunks(image.height, row_grain(w), [&](std::size_t begin, std::size_t end) {
-    float gains[kShiftBlock];
-    for (std::size_t y = begin; y < end; ++y) {
-      float* px = image.row(static_cast<std::uint32_t>(y));
-      const float* s = shift.data() + y * w;
-      for (std::size_t at = 0; at < w; at += kShiftBlock) {
-        const std::size_t m = std::min<std::size_t>(kShiftBlock, w - at);
-        std::copy(s + at, s + at + m, gains);
-        shift_stops(px + at * 3, gains, m);
-      }
-    }
-  });
+  const float* const s = shift.data();
+  run_rows(s, run_stop_shift, image);
 }
 
 }  // namespace render::passes

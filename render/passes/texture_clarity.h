@@ -4,7 +4,6 @@
 // alike. Runs on a render's image and on a mask's copy with the same diagonal.
 #pragma once
 
-#include "render/context.h"
 #include "render/image.h"
 #include "render/transfer.h"
 
@@ -14,8 +13,5 @@ namespace render::passes {
 // Returns at once when both are 0.
 void texture_clarity(ImageView image, float texture, float clarity, float diagonal,
                      const TransferTables& tables);
-
-// The pass of render_develop: always called, false when both sliders are 0 and nothing ran.
-bool develop_texture_clarity(const RenderContext& c, ImageView image);
 
 }  // namespace render::passes

@@ -1,5 +1,7 @@
+#include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,44 +15,91 @@
 namespace render::passes {
 namespace {
 
+using Pixel = std::array<float, 3>;
+
+// The tables of the curves pass, as render_develop builds them from the settings.
+struct Curves {
+  ToneTable master;
+  std::optional<ToneTable> red;
+  std::optional<ToneTable> green;
+  std::optional<ToneTable> blue;
+};
+
 class CurvesAndColour : public ::testing::Test {
  protected:
   TransferTables tables = build_transfer_tables();
 
-  CurvesParams curves(const settings::Settings& s) const { return plan_curves(s, tables); }
+  static Curves curves(const settings::Settings& s) {
+    return {build_tone_table(s), build_channel_table(s.curve.red),
+            build_channel_table(s.curve.green), build_channel_table(s.curve.blue)};
+  }
 
-  std::array<float, 3> through_colour(const settings::Settings& s, std::array<float, 3> px) const {
-    const auto p = plan_colour(colour_inputs(s), tables);
-    EXPECT_TRUE(p);
-    if (p) colour_pixel(*p, px.data());
-    return px;
+  void apply(const Curves& c, ImageView image) const {
+    apply_curves(image, c.master, c.red ? &*c.red : nullptr, c.green ? &*c.green : nullptr,
+                 c.blue ? &*c.blue : nullptr, tables);
+  }
+
+  // One pixel through the curves pass, alone in its image.
+  Pixel curved(const Curves& c, Pixel px) const {
+    RenderedImage img = make_image(1, 1);
+    img.samples.assign(px.begin(), px.end());
+    apply(c, img);
+    return {img.samples[0], img.samples[1], img.samples[2]};
+  }
+
+  // One pixel through the colour pass, alone in its image; the settings must make it run.
+  Pixel through_colour(const settings::Settings& s, Pixel px) const {
+    const ColourInputs in = colour_inputs(s);
+    EXPECT_TRUE(in.active);
+    RenderedImage img = make_image(1, 1);
+    img.samples.assign(px.begin(), px.end());
+    apply_colour(img, tables, in);
+    return {img.samples[0], img.samples[1], img.samples[2]};
   }
 };
 
-float luma(const float* p) {
+float luma(const Pixel& p) {
   return 0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2];
 }
 
+// Each pixel of `src` through a pass as a whole image, against the same pixel alone in an image
+// of its own: the block loops (four pixels at a time where they can) give every pixel the bits of
+// the one-pixel path.
+template <class Pass>
+void expect_pixels_as_alone(const RenderedImage& src, Pass pass) {
+  RenderedImage img = src;
+  pass(ImageView(img));
+  for (std::size_t i = 0; i < src.samples.size(); i += 3) {
+    RenderedImage one = make_image(1, 1);
+    one.samples.assign(src.samples.begin() + static_cast<std::ptrdiff_t>(i),
+                       src.samples.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    pass(ImageView(one));
+    ASSERT_TRUE(fixture::same_bits(one.samples, std::span<const float>(img.samples.data() + i, 3)))
+        << i / 3;
+  }
+}
+
 TEST_F(CurvesAndColour, RangeCompressionBringsTheLargestChannelToOneAndKeepsLuma) {
-  const CurvesParams p = curves(settings::Settings{});
-  ASSERT_TRUE(p.master.identity);
-  ASSERT_FALSE(p.any_channel);
-  float px[3] = {2.0f, 0.5f, 0.1f};
-  const float before = luma(px);
-  curves_pixel(p, px);
+  const Curves c = curves(settings::Settings{});
+  ASSERT_TRUE(c.master.identity);
+  ASSERT_FALSE(c.red || c.green || c.blue);
+  const Pixel in = {2.0f, 0.5f, 0.1f};
+  const Pixel px = curved(c, in);
   EXPECT_FLOAT_EQ(px[0], 1.0f);
   EXPECT_NEAR(px[1], 0.7397f, 5e-5f);
   EXPECT_NEAR(px[2], 0.6703f, 5e-5f);
-  EXPECT_NEAR(luma(px), before, 1e-6f);
-  EXPECT_NEAR(before, 0.79f, 1e-4f);
+  EXPECT_NEAR(luma(px), luma(in), 1e-6f);
+  EXPECT_NEAR(luma(in), 0.79f, 1e-4f);
 
-  float white[3] = {3.0f, 0.9f, 0.9f};  // luma above 1
-  curves_pixel(p, white);
-  EXPECT_EQ((std::array<float, 3>{white[0], white[1], white[2]}), (std::array<float, 3>{1, 1, 1}));
-  float in_range[3] = {1.0f, 0.25f, 0.0f};
-  curves_pixel(p, in_range);
-  EXPECT_EQ((std::array<float, 3>{in_range[0], in_range[1], in_range[2]}),
-            (std::array<float, 3>{1, 0.25f, 0}));
+  EXPECT_EQ(curved(c, {3.0f, 0.9f, 0.9f}), (Pixel{1, 1, 1}));  // luma above 1
+  EXPECT_EQ(curved(c, {1.0f, 0.25f, 0.0f}), (Pixel{1, 0.25f, 0}));
+  // A NaN channel takes no part in the maximum, and a pixel that holds one stays NaN.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const Pixel& odd :
+       {Pixel{nan, 2.0f, 0.5f}, Pixel{0.5f, nan, 2.0f}, Pixel{2.0f, 0.5f, nan}}) {
+    for (float v : curved(c, odd)) EXPECT_TRUE(std::isnan(v));
+  }
+  EXPECT_EQ(curved(c, {nan, 0.5f, 0.25f})[1], 0.5f);  // no channel past white: left alone
 }
 
 TEST_F(CurvesAndColour, MasterTableScalesByLumaAndLeavesBlack) {
@@ -58,15 +107,12 @@ TEST_F(CurvesAndColour, MasterTableScalesByLumaAndLeavesBlack) {
   s.contrast = 100;
   s.blacks = 100;
   s.curve.rgb = {{0, 0.5f}, {1, 1}};  // lifts black, if black had a luma
-  const CurvesParams p = curves(s);
-  ASSERT_FALSE(p.master.identity);
-  float black[3] = {0, 0, 0};
-  curves_pixel(p, black);
-  EXPECT_EQ((std::array<float, 3>{black[0], black[1], black[2]}), (std::array<float, 3>{0, 0, 0}));
-  float px[3] = {0.4f, 0.2f, 0.1f};
-  const float l = luma(px);
-  const float want = srgb_decode(eval_tone_table(p.master, srgb_encode(l)));
-  curves_pixel(p, px);
+  const Curves c = curves(s);
+  ASSERT_FALSE(c.master.identity);
+  EXPECT_EQ(curved(c, {0, 0, 0}), (Pixel{0, 0, 0}));
+  const Pixel in = {0.4f, 0.2f, 0.1f};
+  const float want = srgb_decode(eval_tone_table(c.master, srgb_encode(luma(in))));
+  const Pixel px = curved(c, in);
   EXPECT_NEAR(luma(px), want, 2e-4f);
   EXPECT_NEAR(px[0] / px[1], 2.0f, 1e-5f);  // one gain for all three channels
 }
@@ -74,19 +120,15 @@ TEST_F(CurvesAndColour, MasterTableScalesByLumaAndLeavesBlack) {
 TEST_F(CurvesAndColour, ChannelCurvesClipTheirChannelOnly) {
   settings::Settings s;
   s.curve.red = {{0, 0.2f}, {1, 1}};
-  const CurvesParams p = curves(s);
-  ASSERT_TRUE(p.any_channel && p.red && !p.green && !p.blue);
-  float px[3] = {-0.5f, -0.5f, 0.5f};
-  curves_pixel(p, px);
+  const Curves c = curves(s);
+  ASSERT_TRUE(c.red && !c.green && !c.blue);
+  const Pixel px = curved(c, {-0.5f, -0.5f, 0.5f});
   EXPECT_NEAR(px[0], srgb_decode(0.2f), 1e-4f);  // negative: encoded 0, then the curve
   EXPECT_EQ(px[1], -0.5f);
   EXPECT_EQ(px[2], 0.5f);
-  // apply_curves takes the tables it is given.
-  RenderedImage img = make_image(1, 1);
-  img.samples = {0.5f, 0.5f, 0.5f};
-  apply_curves(img, p.master, &*p.red, nullptr, nullptr, tables);
-  EXPECT_GT(img.samples[0], 0.5f);
-  EXPECT_EQ(img.samples[1], 0.5f);
+  const Pixel grey = curved(c, {0.5f, 0.5f, 0.5f});
+  EXPECT_GT(grey[0], 0.5f);
+  EXPECT_EQ(grey[1], 0.5f);
 }
 
 TEST_F(CurvesAndColour, ColourOutputStaysWithinUnitRange) {
@@ -176,22 +218,21 @@ TEST_F(CurvesAndColour, MixerSharesAHueBetweenItsTwoBands) {
 
 TEST_F(CurvesAndColour, NeutralColourInputsSkipThePass) {
   const settings::Settings s;
-  EXPECT_FALSE(plan_colour(colour_inputs(s), tables));
+  EXPECT_FALSE(colour_inputs(s).active);
   settings::Settings hue_only;
   hue_only.grading.midtones.hue = 120;  // a hue without saturation changes nothing
-  EXPECT_FALSE(plan_colour(colour_inputs(hue_only), tables));
+  EXPECT_FALSE(colour_inputs(hue_only).active);
   settings::Settings tint;
   tint.calibration.shadow_tint = 40;
-  EXPECT_TRUE(plan_colour(colour_inputs(tint), tables));
+  EXPECT_TRUE(colour_inputs(tint).active);
   // Grading tint of a red wheel at full saturation: a quarter of red less its luma.
   const auto t = grading_tint({0, 100, 0});
   EXPECT_FLOAT_EQ(t[0], 0.25f * (1 - 0.2126f));
   EXPECT_FLOAT_EQ(t[1], 0.25f * -0.2126f);
 }
 
-TEST_F(CurvesAndColour, ColourPassMatchesThePixelEntry) {
-  // The block loop (four pixels at a time where it can) against the one-pixel form, for the
-  // saturation path alone and with the per-pixel steps after it. 301 columns leave a ragged
+TEST_F(CurvesAndColour, ColourPassGivesEachPixelTheBitsItGetsAlone) {
+  // The saturation path alone and with the per-pixel steps after it. 301 columns leave a ragged
   // block at the end of every row.
   RenderedImage src = fixture::noise_image(301, 40, 17);
   for (float& v : src.samples) v = v * 1.4f - 0.1f;
@@ -206,17 +247,9 @@ TEST_F(CurvesAndColour, ColourPassMatchesThePixelEntry) {
   all[2].bw_mix[4] = -80;
   for (std::size_t k = 0; k < all.size(); ++k) {
     SCOPED_TRACE(k);
-    const auto p = plan_colour(colour_inputs(all[k]), tables);
-    ASSERT_TRUE(p);
-    RenderedImage img = src;
-    run_rows(*p, run_colour, ImageView(img));
-    for (std::size_t i = 0; i < src.samples.size(); i += 3) {
-      float px[3] = {src.samples[i], src.samples[i + 1], src.samples[i + 2]};
-      colour_pixel(*p, px);
-      ASSERT_TRUE(fixture::same_bits(std::span<const float>(px, 3),
-                                     std::span<const float>(img.samples.data() + i, 3)))
-          << i / 3;
-    }
+    const ColourInputs in = colour_inputs(all[k]);
+    ASSERT_TRUE(in.active);
+    expect_pixels_as_alone(src, [&](ImageView img) { apply_colour(img, tables, in); });
   }
 }
 
@@ -229,20 +262,17 @@ TEST_F(CurvesAndColour, CurvesSameBitsAtAnyThreadCount) {
   s.curve.green = {{0, 0}, {0.5f, 0.6f}, {1, 1}};
   RenderedImage src = fixture::noise_image(400, 300, 9);
   for (float& v : src.samples) v *= 1.6f;
-  const CurvesParams p = curves(s);
+  const Curves c = curves(s);
   std::vector<RenderedImage> out;
   for (int threads : fixture::kThreadCounts) {
     RenderedImage img = src;
-    fixture::at_threads(threads, [&] { run_rows(p, run_curves, ImageView(img)); });
+    fixture::at_threads(threads, [&] { apply(c, img); });
     out.push_back(std::move(img));
   }
   EXPECT_TRUE(fixture::same_bits(out[0], out[1]));
-  // Every pixel as the one-pixel entry computes it.
-  for (std::size_t i = 0; i < src.samples.size(); i += 3 * 997) {
-    float px[3] = {src.samples[i], src.samples[i + 1], src.samples[i + 2]};
-    curves_pixel(p, px);
-    ASSERT_EQ(px[1], out[0].samples[i + 1]) << i;
-  }
+  RenderedImage rows = fixture::noise_image(301, 20, 3);
+  for (float& v : rows.samples) v *= 1.6f;
+  expect_pixels_as_alone(rows, [&](ImageView img) { apply(c, img); });
 }
 
 }  // namespace

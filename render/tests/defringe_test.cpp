@@ -2,13 +2,15 @@
 // edge and away from it, and the same bits at any thread count.
 #include "render/passes/defringe.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "render/context.h"
 #include "render/passes/planes.h"
+#include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "render/transfer.h"
 
@@ -145,27 +147,25 @@ TEST(Defringe, PurpleAtAnEdgeTurnsGreyAndTheRestKeepsItsColour) {
 }
 
 TEST(Defringe, TheBlurDoesNotFollowTheScaleAndNeutralSlidersSkip) {
-  RenderContext c;
-  c.tables = build_transfer_tables();
-  const RenderedImage img = fringe_scene(c.tables);
-  c.settings.lens.purple = 12;
-  c.settings.lens.green = 4;
-  std::vector<RenderedImage> outs;
-  for (float scale : {1.0f, 0.25f}) {
-    c.render_scale = scale;
-    RenderedImage out = img;
-    ASSERT_TRUE(develop_defringe(c, out));
-    outs.push_back(std::move(out));
+  // A render with fringe removal is the render without it, with the pass on top: at full size
+  // and in a quarter-size preview, the pass is handed the two sliders and nothing of the scale.
+  const TransferTables tables = build_transfer_tables();
+  const SourcePixels source = fixture::source_of(fringe_scene(tables));
+  settings::Settings s;
+  s.lens.purple = 12;
+  s.lens.green = 4;
+  for (const RenderRequest& request :
+       {RenderRequest{}, fixture::preview_request(source.width / 4)}) {
+    SCOPED_TRACE(request.preview);
+    RenderedImage want = fixture::rendered(source, settings::Settings{}, request);
+    apply_defringe(want, 12, 4, tables);
+    EXPECT_TRUE(fixture::same_bits(fixture::rendered(source, s, request), want));
   }
-  EXPECT_TRUE(fixture::same_bits(outs[0], outs[1]));
-
-  RenderedImage bright = img;
-  bright.samples[0] = 3.0f;
-  const RenderedImage before = bright;
-  c.settings.lens = {};
-  c.settings.lens.remove_fringes = true;  // not this pass's switch
-  EXPECT_FALSE(develop_defringe(c, bright));
-  EXPECT_TRUE(fixture::same_bits(bright, before));
+  // The lateral colour switch is not this pass's.
+  settings::Settings lateral;
+  lateral.lens.remove_fringes = true;
+  std::vector<std::string> passes = fixture::passes_run(source, lateral);
+  EXPECT_EQ(std::find(passes.begin(), passes.end(), "apply_defringe"), passes.end());
 }
 
 TEST(Defringe, SameBitsAtAnyThreadCount) {

@@ -81,10 +81,7 @@ TEST(DevelopPasses, TypicalEditSameBitsAtAnyThreadCount) {
   s.grading.shadows = {220, 30, -10};
   s.curve.blue = {{0, 0.05f}, {1, 1}};
   s.transform.rotate = 4;
-  RenderRequest preview;
-  preview.preview = true;
-  preview.long_edge = 400;
-  for (const RenderRequest& r : {RenderRequest{}, preview}) {
+  for (const RenderRequest& r : {RenderRequest{}, fixture::preview_request(400)}) {
     const auto run = [&] { return render_develop(source, s, r); };
     const auto one = fixture::at_threads(1, run);
     const auto many = fixture::at_threads(8, run);

@@ -60,9 +60,7 @@ TEST_F(Effects, RoundnessFollowsTheFrameOrMakesACircle) {
     settings::Effects e;
     e.vignette = -50;
     e.roundness = c.roundness;
-    const auto p = plan_effects(inputs(e, c.w, c.h), tables);
-    ASSERT_TRUE(p);
-    EXPECT_FLOAT_EQ(p->shape_k, c.k);
+    EXPECT_FLOAT_EQ(vignette_shape(inputs(e, c.w, c.h)).stretch, c.k);
   }
 }
 
@@ -70,9 +68,13 @@ TEST_F(Effects, NothingToDoWithoutVignetteOrGrain) {
   settings::Effects e;
   e.roundness = 60;
   e.grain_size = 90;
-  EXPECT_FALSE(plan_effects(inputs(e, 100, 80), tables));
+  const RenderedImage src = fixture::noise_image(100, 80, 4);
+  RenderedImage img = src;
+  apply_effects(img, inputs(e, 100, 80), tables);
+  EXPECT_TRUE(fixture::same_bits(img, src));
   e.grain = 1;
-  EXPECT_TRUE(plan_effects(inputs(e, 100, 80), tables));
+  apply_effects(img, inputs(e, 100, 80), tables);
+  EXPECT_FALSE(fixture::same_bits(img, src));
 }
 
 TEST_F(Effects, GrainChangesBrightnessOnlyAndSparesBlack) {
@@ -179,16 +181,15 @@ TEST_F(Effects, MatchesThePlainFormulas) {
     in.grain_scale = 2.5;
     RenderedImage img = src;
     apply_effects(img, in, tables);
-    const auto p = plan_effects(in, tables);
-    ASSERT_TRUE(p);
+    const VignetteShape p = vignette_shape(in);
     for (std::uint32_t y = 0; y < 77; ++y) {
       for (std::uint32_t x = 0; x < 203; ++x) {
         float c[3];
         std::copy_n(fixture::pixel(src, x, y), 3, c);
         const float ny = ((static_cast<float>(y) + 0.5f) / 77.0f - 0.5f) * 2.0f;
-        const float nx = ((static_cast<float>(x) + 0.5f) / 203.0f - 0.5f) * 2.0f * p->shape_k;
+        const float nx = ((static_cast<float>(x) + 0.5f) / 203.0f - 0.5f) * 2.0f * p.stretch;
         const float d = std::hypot(nx, ny) / 1.41421356f * 1.25f;
-        float t = std::clamp((d - p->inner) / (p->outer - p->inner), 0.0f, 1.0f);
+        float t = std::clamp((d - p.inner) / (p.outer - p.inner), 0.0f, 1.0f);
         const float g = t * t * (3 - 2 * t);
         for (float& v : c)
           v = in.vignette < 0 ? v * (1 + g * in.vignette) : v + in.vignette * (1 - v) * g;

@@ -223,7 +223,7 @@ TEST(GeometryPass, RefusesAMissingOrEmptySource) {
   in.source = {};
   EXPECT_EQ(resample_geometry(in).error(), RenderError::InvalidSource);
   in.source = ConstImageView(src.samples.data(), 0, 4);
-  EXPECT_EQ(plan_geometry(in).error(), RenderError::InvalidSource);
+  EXPECT_EQ(resample_geometry(in).error(), RenderError::InvalidSource);
   EXPECT_EQ(message(RenderError::InvalidSource),
             "source image is empty or does not match its size");
 }

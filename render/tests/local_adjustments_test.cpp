@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,8 +38,54 @@ settings::Local with(float settings::Local::*field, float value) {
   return l;
 }
 
+// The inputs of the mask stage for an unedited photo rendered at its full size.
+struct Stage {
+  TransferTables tables = build_transfer_tables();
+  LocalMaskInputs in;
+  int checks = 0;
+
+  Stage(std::uint32_t w, std::uint32_t h) {
+    in.geometry = settings::transform_geometry(settings::Settings{}, w, h);
+    in.full_width = w;
+    in.full_height = h;
+    in.render_scale = 1;
+    in.output_diagonal = static_cast<float>(std::hypot(w, h));
+    in.tables = &tables;
+  }
+  CancelCheck counting() {
+    return {this, [](void* c) {
+              ++static_cast<Stage*>(c)->checks;
+              return false;
+            }};
+  }
+};
+
+settings::Mask mask_of(settings::Area area, settings::Local local) {
+  settings::Mask m;
+  m.area = std::move(area);
+  m.adjust = local;
+  return m;
+}
+
+settings::Area everywhere() {
+  // A linear gradient that starts below the frame and runs away from it: the frame lies on its
+  // full side.
+  return settings::Area{settings::Area::Linear{0.5f, 2.9f, 0.5f, 3}};
+}
+
+// Pixels through a mask that covers the whole frame at full amount, in an image of one row.
+std::vector<float> adjusted(const settings::Local& local, std::vector<float> pixels) {
+  const auto w = static_cast<std::uint32_t>(pixels.size() / 3);
+  Stage stage(w, 1);
+  RenderedImage img = make_image(w, 1);
+  img.samples.assign(pixels.begin(), pixels.end());
+  settings::Settings s;
+  s.masks = {mask_of(everywhere(), local)};
+  EXPECT_TRUE(apply_local_masks(img, s, stage.in, {}).value());
+  return {img.samples.begin(), img.samples.end()};
+}
+
 TEST(LocalAdjust, PixelTable) {
-  const TransferTables tables = build_transfer_tables();
   const float g = std::exp2(0.45f);
   const float n = 0.2126f * g + 0.7152f + 0.0722f / g;
   // Reference tone results from the double-precision curve: e' of the encoded grey, decoded.
@@ -102,11 +149,9 @@ TEST(LocalAdjust, PixelTable) {
       {"black stays black", with(&settings::Local::blacks, 100), {0, 0, 0}, {0, 0, 0}, 0},
   };
   for (const Case& c : cases) {
-    const LocalParams p = plan_local_adjust(c.local, tables);
-    float px[3] = {c.in.r, c.in.g, c.in.b};
-    local_adjust_pixel(p, px);
+    const std::vector<float> px = adjusted(c.local, {c.in.r, c.in.g, c.in.b});
     if (c.tolerance < 0) {
-      EXPECT_LT(luma_of(px), 0.2126f * 0.6f + 0.7152f * 0.45f + 0.0722f * 0.3f) << c.name;
+      EXPECT_LT(luma_of(px.data()), 0.2126f * 0.6f + 0.7152f * 0.45f + 0.0722f * 0.3f) << c.name;
       EXPECT_NEAR(px[0] / px[2], 2.0f, 1e-5) << c.name;
       EXPECT_NEAR(px[1] / px[2], 1.5f, 1e-5) << c.name;
       continue;
@@ -116,36 +161,61 @@ TEST(LocalAdjust, PixelTable) {
     EXPECT_NEAR(px[2], c.want.b, c.tolerance) << c.name;
   }
   // The exposure case keeps the doubled pixel's luma, and the warmed grey keeps its own.
-  float px[3] = {0.6f, 0.3f, 0.1f};
-  local_adjust_pixel(plan_local_adjust(with(&settings::Local::exposure, 1), tables), px);
-  EXPECT_NEAR(luma_of(px), 0.6987f, 1e-4);
-  float grey[3] = {0.5f, 0.5f, 0.5f};
-  local_adjust_pixel(plan_local_adjust(with(&settings::Local::temperature, 100), tables), grey);
-  EXPECT_NEAR(luma_of(grey), 0.5f, 1e-6);
+  EXPECT_NEAR(luma_of(adjusted(with(&settings::Local::exposure, 1), {0.6f, 0.3f, 0.1f}).data()),
+              0.6987f, 1e-4);
+  EXPECT_NEAR(
+      luma_of(adjusted(with(&settings::Local::temperature, 100), {0.5f, 0.5f, 0.5f}).data()), 0.5f,
+      1e-6);
 }
 
-TEST(LocalAdjust, WholeImageMatchesThePixelForm) {
-  // Values past white, dark, black, negative: every branch of the pixel form.
+TEST(LocalAdjust, ANanChannelTakesNoPartInTheRangeCompression) {
+  // As in the curves pass: the largest of the other channels decides. Past white, the pixel is
+  // compressed towards its luma, which the NaN makes NaN; within white it is left alone.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const float v : adjusted(with(&settings::Local::exposure, 1), {0.6f, nan, 0.1f})) {
+    EXPECT_TRUE(std::isnan(v)) << v;
+  }
+  for (const float v : adjusted(with(&settings::Local::exposure, 1), {nan, 0.6f, 0.1f})) {
+    EXPECT_TRUE(std::isnan(v)) << v;
+  }
+  const std::vector<float> within =
+      adjusted(with(&settings::Local::exposure, 1), {nan, 0.3f, 0.1f});
+  EXPECT_TRUE(std::isnan(within[0]));
+  EXPECT_FLOAT_EQ(within[1], 0.6f);
+  EXPECT_FLOAT_EQ(within[2], 0.2f);
+}
+
+TEST(LocalAdjust, EachPixelGetsTheBitsItGetsAlone) {
+  // Values past white, dark, black, negative and NaN: every branch of one pixel's values, which
+  // the block loop takes four pixels at a time; 97 columns leave a ragged block.
   RenderedImage image = fixture::noise_image(97, 13, 9);
   for (std::size_t i = 0; i < image.samples.size(); i += 7) image.samples[i] *= 3.0f;
   for (std::size_t i = 0; i < image.samples.size(); i += 11) image.samples[i] *= 0.001f;
   for (std::size_t i = 0; i < image.samples.size(); i += 29) image.samples[i] = -0.05f;
+  for (std::size_t i = 5; i < image.samples.size(); i += 131) {
+    image.samples[i] = std::numeric_limits<float>::quiet_NaN();
+  }
   for (std::size_t i = 300; i < 309; ++i) image.samples[i] = 0;
-  const TransferTables tables = build_transfer_tables();
   const settings::Local values[] = {
       {0.4f, 30, -40, 60, 25, -35, -20, 10, 40, 0, 0, 0, 0},
       {-1, -60, 80, -30, -70, 50, 45, -25, -80, 0, 0, 0, 0},
       with(&settings::Local::exposure, 1.5f),
   };
+  settings::Settings s;
+  const std::uint32_t w = image.width;
+  const std::uint32_t h = image.height;
   for (const settings::Local& l : values) {
-    const LocalParams p = plan_local_adjust(l, tables);
+    s.masks = {mask_of(everywhere(), l)};
     RenderedImage want = image;
+    Stage one(1, 1);
     for (std::size_t k = 0; k < want.samples.size(); k += 3) {
-      local_adjust_pixel(p, want.samples.data() + k);
+      ImageView pixel(want.samples.data() + k, 1, 1);
+      ASSERT_TRUE(apply_local_masks(pixel, s, one.in, {}).value());
     }
+    Stage stage(w, h);
     for (int threads : fixture::kThreadCounts) {
       RenderedImage got = image;
-      fixture::at_threads(threads, [&] { apply_local_adjust(got, p); });
+      fixture::at_threads(threads, [&] { return apply_local_masks(got, s, stage.in, {}); });
       EXPECT_TRUE(fixture::same_bits(got, want)) << threads << " threads";
     }
   }
@@ -173,41 +243,6 @@ TEST(LocalAdjust, OnlyMasksWithAnEffectApply) {
     m.adjust.*f = -1;
     EXPECT_TRUE(mask_applies(m));
   }
-}
-
-// The inputs of the mask stage for an unedited photo rendered at its full size.
-struct Stage {
-  TransferTables tables = build_transfer_tables();
-  LocalMaskInputs in;
-  int checks = 0;
-
-  Stage(std::uint32_t w, std::uint32_t h) {
-    in.geometry = settings::transform_geometry(settings::Settings{}, w, h);
-    in.full_width = w;
-    in.full_height = h;
-    in.render_scale = 1;
-    in.output_diagonal = static_cast<float>(std::hypot(w, h));
-    in.tables = &tables;
-  }
-  CancelCheck counting() {
-    return {this, [](void* c) {
-              ++static_cast<Stage*>(c)->checks;
-              return false;
-            }};
-  }
-};
-
-settings::Mask mask_of(settings::Area area, settings::Local local) {
-  settings::Mask m;
-  m.area = std::move(area);
-  m.adjust = local;
-  return m;
-}
-
-settings::Area everywhere() {
-  // A linear gradient that starts below the frame and runs away from it: the frame lies on its
-  // full side.
-  return settings::Area{settings::Area::Linear{0.5f, 2.9f, 0.5f, 3}};
 }
 
 TEST(LocalMasks, InvertedRadialAtHalfAmountMixesOnlyOutside) {
@@ -259,13 +294,12 @@ TEST(LocalMasks, OneSweepMatchesAdjustingACopyAndBlendingIt) {
   RenderedImage got = original;
   ASSERT_TRUE(apply_local_masks(got, s, stage.in, {}).value());
 
-  const PreparedMask prepared = prepare_mask(s.masks[0].area, w, h);
-  std::vector<float> plane(std::size_t{w} * h);
-  fill_coverage_plane(prepared, plan_coverage_mapping(stage.in.geometry, w, h), false, 70, plane);
-  RenderedImage copy = original;
-  apply_local_adjust(copy, plan_local_adjust(l, stage.tables));
+  // A texture far too small to change a pixel makes the mask develop a whole copy and blend it
+  // back: the same bits as the one sweep.
+  settings::Settings copied = s;
+  copied.masks[0].adjust.texture = 1e-30f;
   RenderedImage want = original;
-  blend_by_coverage(want, copy, plane);
+  ASSERT_TRUE(apply_local_masks(want, copied, stage.in, {}).value());
   EXPECT_TRUE(fixture::same_bits(got, want));
   EXPECT_FALSE(fixture::same_bits(got, original));
 }

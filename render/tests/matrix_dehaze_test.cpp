@@ -75,30 +75,30 @@ TEST(ColourMatrix, WhiteBalanceGainsKeepAGreysLuma) {
   settings::Settings s;
   s.temperature = 30;
   s.tint = 10;
-  EXPECT_FALSE(plan_colour_matrix(s));
+  EXPECT_FALSE(colour_matrix(s));
   s.white_balance = WhiteBalance::Auto;
-  const auto autos = plan_colour_matrix(s);
+  const auto autos = colour_matrix(s);
   s.white_balance = WhiteBalance::Custom;
-  const auto custom = plan_colour_matrix(s);
+  const auto custom = colour_matrix(s);
   ASSERT_TRUE(autos && custom);
-  EXPECT_EQ(autos->m, custom->m);
+  EXPECT_EQ(*autos, *custom);
 }
 
 TEST(ColourMatrix, ComposesCalibrationGainsAndExposure) {
   settings::Settings s;
   s.exposure = 1;
-  const auto e = plan_colour_matrix(s);
+  const auto e = colour_matrix(s);
   ASSERT_TRUE(e);
-  EXPECT_EQ(e->m, (ColourMatrix{2, 0, 0, 0, 2, 0, 0, 0, 2}));
+  EXPECT_EQ(*e, (ColourMatrix{2, 0, 0, 0, 2, 0, 0, 0, 2}));
   s.white_balance = WhiteBalance::Shade;
   s.calibration.green_hue = -50;
-  const auto m = plan_colour_matrix(s);
+  const auto m = colour_matrix(s);
   ASSERT_TRUE(m);
   const auto gains = white_balance_gains(white_balance_shift(s));
   const ColourMatrix cal = calibration_matrix(s.calibration);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
-      EXPECT_EQ(m->m[row * 3 + col], 2.0f * gains[row] * cal[row * 3 + col]);
+      EXPECT_EQ((*m)[row * 3 + col], 2.0f * gains[row] * cal[row * 3 + col]);
     }
   }
 }
@@ -118,13 +118,13 @@ TEST(ColourMatrix, SameBitsAtAnyThreadCount) {
   s.exposure = 0.7f;
   s.white_balance = WhiteBalance::Fluorescent;
   s.calibration = {0, 30, -20, 10, 50, -70, 20};
-  const auto p = plan_colour_matrix(s);
+  const auto p = colour_matrix(s);
   ASSERT_TRUE(p);
   const RenderedImage src = fixture::noise_image(640, 480);
   std::vector<RenderedImage> out;
   for (int threads : fixture::kThreadCounts) {
     RenderedImage img = src;
-    fixture::at_threads(threads, [&] { apply_color_matrix(img, p->m); });
+    fixture::at_threads(threads, [&] { apply_color_matrix(img, *p); });
     out.push_back(std::move(img));
   }
   EXPECT_TRUE(fixture::same_bits(out[0], out[1]));
@@ -132,7 +132,7 @@ TEST(ColourMatrix, SameBitsAtAnyThreadCount) {
   const float* in = fixture::pixel(src, 17, 33);
   const float* got = fixture::pixel(out[0], 17, 33);
   for (int c = 0; c < 3; ++c) {
-    const float v = p->m[c * 3] * in[0] + p->m[c * 3 + 1] * in[1] + p->m[c * 3 + 2] * in[2];
+    const float v = (*p)[c * 3] * in[0] + (*p)[c * 3 + 1] * in[1] + (*p)[c * 3 + 2] * in[2];
     EXPECT_EQ(got[c], v > 0 ? v : 0.0f);
   }
 }

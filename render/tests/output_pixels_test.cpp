@@ -1,9 +1,15 @@
 #include "render/output_pixels.h"
 
+#include <algorithm>
+#include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "render/pass.h"
 #include "render/tests/support.h"
 #include "render/transfer.h"
 
@@ -145,6 +151,87 @@ TEST(OutputPixels, ShortAndEmptyRenders) {
   EXPECT_EQ(empty.width, 5u);
   EXPECT_EQ(empty.height, 0u);
   EXPECT_TRUE(empty.samples.empty());
+}
+
+// The file sample of a value as the exact curve gives it: clamped to 0..1 (NaN to 0), encoded,
+// scaled to full scale and rounded half up.
+template <int Max>
+int exact_file_code(float x) {
+  const float u = x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+  const float v = srgb_encode(u) * static_cast<float>(Max) + 0.5f;
+  return static_cast<int>(std::min(v, static_cast<float>(Max)));
+}
+
+// Every value through encode_output_pixels at 8 and 16 bits against exact_file_code, in images
+// of a few million samples; the count of values that differ.
+std::size_t codes_that_differ(const std::vector<float>& values) {
+  constexpr std::size_t kSlice = std::size_t{3} << 21;
+  std::atomic<std::size_t> wrong{0};
+  for (std::size_t first = 0; first < values.size(); first += kSlice) {
+    const std::size_t n = std::min(kSlice, values.size() - first);
+    RenderedImage img = make_image(static_cast<std::uint32_t>((n + 2) / 3), 1);
+    std::fill(img.samples.begin(), img.samples.end(), 0.0f);
+    std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(first), n, img.samples.begin());
+    const imageio::PixelBuffer b8 = encode_output_pixels(img, OutputSpace::Srgb, OutputBits::Eight);
+    const imageio::PixelBuffer b16 =
+        encode_output_pixels(img, OutputSpace::Srgb, OutputBits::Sixteen);
+    const std::span<const std::uint8_t> got8 = b8.samples.u8();
+    const std::span<const std::uint16_t> got16 = b16.samples.u16();
+    run_chunks(n, 1, [&](std::size_t begin, std::size_t end) {
+      std::size_t bad = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        const float v = img.samples[i];
+        if (got8[i] != exact_file_code<255>(v) || got16[i] != exact_file_code<65535>(v)) ++bad;
+      }
+      wrong += bad;
+    });
+  }
+  return wrong.load();
+}
+
+TEST(OutputPixels, FileCodesAreTheExactCurveNearEveryStepAndAcrossTheRange) {
+  // The floats where a code table could go wrong lie next to the steps between codes: a few dozen
+  // either side of every 8- and 16-bit step, every 1009th float of 0..1, and the specials.
+  std::vector<float> values;
+  const auto around = [&](float centre) {
+    const float c = std::min(std::max(centre, 0.0f), 1.0f);
+    for (int d = -24; d <= 24; ++d) {
+      const std::int64_t bits = std::int64_t{std::bit_cast<std::int32_t>(c)} + d;
+      if (bits >= 0 && bits <= 0x3F800000) {
+        values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(bits)));
+      }
+    }
+  };
+  for (int k = 1; k <= 255; ++k) around(srgb_decode((static_cast<float>(k) - 0.5f) / 255.0f));
+  for (int k = 1; k <= 65535; ++k) around(srgb_decode((static_cast<float>(k) - 0.5f) / 65535.0f));
+  for (std::uint32_t bits = 0; bits <= 0x3F800000u; bits += 1009) {
+    values.push_back(std::bit_cast<float>(bits));
+  }
+  for (float v : {NAN, -NAN, INFINITY, -INFINITY, -0.0f, 1e-45f, 1.0000001f, 1e30f, -1e-30f}) {
+    values.push_back(v);
+  }
+  EXPECT_EQ(codes_that_differ(values), 0u);
+}
+
+// Every float of 0..1, about a billion of them: the code tables against the exact curve. Too
+// slow for every run (seconds in a release build, minutes with the sanitizers); run it with
+// --gtest_also_run_disabled_tests after any change to how the codes are found.
+TEST(OutputPixels, DISABLED_EveryFloatOfTheUnitRangeGetsTheCodeOfTheExactCurve) {
+  constexpr std::uint32_t kOne = 0x3F800000u;
+  constexpr std::uint32_t kBatch = 1u << 26;
+  std::size_t wrong = 0;
+  std::vector<float> values;
+  for (std::uint64_t first = 0; first <= kOne; first += kBatch) {
+    const auto last = static_cast<std::uint32_t>(std::min<std::uint64_t>(first + kBatch, kOne + 1));
+    values.resize(last - first);
+    run_chunks(values.size(), 1, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        values[i] = std::bit_cast<float>(static_cast<std::uint32_t>(first + i));
+      }
+    });
+    wrong += codes_that_differ(values);
+  }
+  EXPECT_EQ(wrong, 0u);
 }
 
 TEST(OutputPixels, SameBytesAtAnyThreadCount) {

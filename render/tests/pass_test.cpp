@@ -1,6 +1,7 @@
 #include "render/pass.h"
 
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -76,23 +77,44 @@ TEST(RowDriver, ScratchIsHandedToEveryChunk) {
   }
 }
 
-TEST(RowDriver, EveryItemRunsExactlyOnceAndSmallWorkStaysOnTheCaller) {
+// Adds the pixel's own index to its red channel.
+void run_count(const int&, ImageView image, PixelRange pixels) noexcept {
+  for (std::size_t k = pixels.begin; k < pixels.end; ++k) {
+    image.samples[k * 3] += static_cast<float>(k);
+  }
+}
+
+TEST(PixelDriver, EveryPixelRunsExactlyOnce) {
+  RenderedImage img = fixture::uniform_image(1001, 77, 0.0f);
+  fixture::at_threads(8, [&] { run_pixels(0, run_count, img); });
+  for (std::size_t k = 0; k < std::size_t{1001} * 77; ++k) {
+    ASSERT_EQ(img.samples[k * 3], static_cast<float>(k)) << k;
+    ASSERT_EQ(img.samples[k * 3 + 1], 0.0f) << k;
+  }
+}
+
+TEST(ChunkDriver, EveryItemRunsExactlyOnceAndSmallWorkStaysOnTheCaller) {
   std::vector<std::atomic<int>> hits(100000);
   fixture::at_threads(8, [&] {
-    parallel_chunks(hits.size(), 64, [&](std::size_t begin, std::size_t end) {
+    run_chunks(hits.size(), 1, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) hits[i].fetch_add(1);
     });
   });
   for (const auto& h : hits) ASSERT_EQ(h.load(), 1);
 
+  // Ten rows of 64 pixels are one chunk's worth.
   const std::thread::id caller = std::this_thread::get_id();
   bool elsewhere = false;
-  parallel_chunks(10, row_grain(64), [&](std::size_t, std::size_t) {
+  run_chunks(10, 64 * 3, [&](std::size_t, std::size_t) {
     elsewhere = elsewhere || std::this_thread::get_id() != caller;
   });
   EXPECT_FALSE(elsewhere);
-  EXPECT_EQ(row_grain(64), 86u);  // 16384 samples of 192 per row
-  EXPECT_EQ(row_grain(6000), 1u);
+  // Every chunk holds at least 16384 values; an item worth a chunk of its own is one.
+  EXPECT_EQ(chunk_items(64 * 3), 86u);
+  EXPECT_EQ(chunk_items(6000 * 3), 1u);
+  EXPECT_EQ(chunk_items(3), 5462u);
+  EXPECT_EQ(chunk_items(kWholeChunk), 1u);
+  EXPECT_EQ(chunk_items(0), kChunkValues);
 }
 
 }  // namespace

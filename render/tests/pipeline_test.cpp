@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/bench/typical_edit.h"
 #include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
 #include "settings/geometry.h"
@@ -18,12 +19,7 @@ namespace {
 using fixture::pixel;
 using fixture::source_of;
 
-RenderRequest preview(std::uint32_t long_edge) {
-  RenderRequest r;
-  r.preview = true;
-  r.long_edge = long_edge;
-  return r;
-}
+using fixture::preview_request;
 
 // Records the stages a render ran and counts the cancel checks, answering true from the
 // check numbered `cancel_at` on (0: never).
@@ -52,24 +48,29 @@ TEST(RenderSize, OutputSizeTable) {
   full.long_edge = 5;  // not read without preview
   const std::vector<Case> cases = {
       {"full size ignores long_edge", 6000, 4000, 0, full, {6000, 6000, 6000, 4000}},
-      {"preview 2048", 6000, 4000, 0, preview(2048), {6000, 2048, 2048, 1365}},
-      {"preview of a turned photo", 6000, 4000, 1, preview(2048), {6000, 2048, 1365, 2048}},
-      {"long_edge 0 gives 1", 6000, 4000, 0, preview(0), {6000, 1, 1, 1}},
+      {"preview 2048", 6000, 4000, 0, preview_request(2048), {6000, 2048, 2048, 1365}},
+      {"preview of a turned photo", 6000, 4000, 1, preview_request(2048), {6000, 2048, 1365, 2048}},
+      {"long_edge 0 gives 1", 6000, 4000, 0, preview_request(0), {6000, 1, 1, 1}},
       {"above twice the natural size gives twice",
        6000,
        4000,
        0,
-       preview(50000),
+       preview_request(50000),
        {6000, 12000, 12000, 8000}},
-      {"the 1e8-pixel cap below twice", 8000, 6000, 0, preview(50000), {8000, 11547, 11547, 8660}},
-      {"a panorama's cap", 40000, 1000, 0, preview(1000000), {40000, 63245, 63245, 1581}},
+      {"the 1e8-pixel cap below twice",
+       8000,
+       6000,
+       0,
+       preview_request(50000),
+       {8000, 11547, 11547, 8660}},
+      {"a panorama's cap", 40000, 1000, 0, preview_request(1000000), {40000, 63245, 63245, 1581}},
       {"the cap never below the natural size",
        200000,
        1000,
        0,
-       preview(1000000000),
+       preview_request(1000000000),
        {200000, 200000, 200000, 1000}},
-      {"a square crop", 3000, 3000, 0, preview(700), {3000, 700, 700, 700}},
+      {"a square crop", 3000, 3000, 0, preview_request(700), {3000, 700, 700, 700}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,7 +278,7 @@ TEST(RenderDevelop, PreviewOfALargeSourceReducesItFirst) {
     Probe probe;
     const PassObserver observer = probe.observer();
     const auto out =
-        render_develop(source, settings::Settings{}, preview(c.long_edge), {}, &observer);
+        render_develop(source, settings::Settings{}, preview_request(c.long_edge), {}, &observer);
     ASSERT_TRUE(out.has_value());
     EXPECT_EQ(out->width, c.long_edge);
     const bool reduced = !probe.passes.empty() && probe.passes.front() == "downsample";
@@ -294,7 +295,7 @@ TEST(RenderDevelop, LeavesTheCallersSettingsAndSourceAlone) {
   s.transform.rotate = 400;
   s.orientation.turns = 6;
   const settings::Settings before = s;
-  const auto out = render_develop(source, s, preview(30));
+  const auto out = render_develop(source, s, preview_request(30));
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(s, before);
   EXPECT_TRUE(fixture::same_bits(*source.image, copy));
@@ -319,7 +320,7 @@ TEST(RenderDevelop, SameBitsAtAnyThreadCount) {
   s.crop = {0.1f, 0.05f, 0.95f, 0.9f, -3.0f};
   RenderRequest hq;
   hq.high_quality = true;
-  for (const RenderRequest& r : {RenderRequest{}, preview(256), hq}) {
+  for (const RenderRequest& r : {RenderRequest{}, preview_request(256), hq}) {
     const auto run = [&] { return render_develop(source, s, r); };
     const auto one = fixture::at_threads(1, run);
     const auto many = fixture::at_threads(8, run);
@@ -344,6 +345,42 @@ TEST(RenderDevelop, AReducedSourceKeepsTheFullSizeGeometry) {
   EXPECT_EQ(out->width, 150u);
   EXPECT_EQ(out->height, 100u);
   EXPECT_EQ(pixel(*out, 75, 50)[1], 0.25f);
+}
+
+// What a render holds: the caller's source, its own output, and the planes of the pass that runs,
+// which it frees before the next one; a private working source (here, the retouched copy that
+// spots make) lives only until the geometry pass has sampled it. At 1024 × 1024 every buffer is
+// a large block, which the sample counter sees, and a whole number of 2 MiB pages.
+TEST(RenderDevelop, HoldsTheSourceTheOutputAndOnePassesPlanesAtMost) {
+  const SourcePixels source = source_of(fixture::noise_image(1024, 1024, 3));
+  const std::size_t picture = sample_count(1024, 1024) * sizeof(float);
+  const std::size_t plane = picture / 3;
+  struct Held {
+    std::size_t after_geometry = 0;
+    std::size_t most_after_a_pass = 0;
+  } held;
+  const PassObserver observer{&held, [](void* c, std::string_view name, std::chrono::nanoseconds) {
+                                auto* h = static_cast<Held*>(c);
+                                const std::size_t now = imageio::sample_memory().bytes_held;
+                                if (name == "resample_geometry") h->after_geometry = now;
+                                h->most_after_a_pass = std::max(h->most_after_a_pass, now);
+                              }};
+  settings::Settings s = bench::typical_edit();
+  s.texture = 20;  // with clarity: the tone pass with the most planes (three)
+  const std::size_t held_before = imageio::sample_memory().bytes_held;
+  imageio::reset_sample_memory_peak();
+  ASSERT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
+  EXPECT_EQ(held.after_geometry, held_before + picture);
+  EXPECT_EQ(held.most_after_a_pass, held_before + picture);
+  EXPECT_LE(imageio::sample_memory().peak_bytes, held_before + picture + 3 * plane);
+
+  settings::Spot spot;
+  spot.x = spot.y = 0.4f;
+  spot.source_x = spot.source_y = 0.6f;
+  spot.radius = 0.05f;
+  s.spots = {spot};
+  ASSERT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
+  EXPECT_EQ(held.after_geometry, held_before + picture);
 }
 
 }  // namespace

@@ -33,6 +33,22 @@ struct PassNames {
   }
 };
 
+// A preview request for the given long edge.
+inline RenderRequest preview_request(std::uint32_t long_edge) {
+  RenderRequest r;
+  r.preview = true;
+  r.long_edge = long_edge;
+  return r;
+}
+
+// The render of `source` with `s`, which must succeed (an empty image when it does not).
+inline RenderedImage rendered(const SourcePixels& source, const settings::Settings& s,
+                              const RenderRequest& request = {}) {
+  auto out = render_develop(source, s, request);
+  EXPECT_TRUE(out.has_value());
+  return out ? std::move(*out) : RenderedImage{};
+}
+
 // The passes a render of `source` with `s` ran, in order; the render must succeed.
 inline std::vector<std::string> passes_run(const SourcePixels& source,
                                            const settings::Settings& s) {

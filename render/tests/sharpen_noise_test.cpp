@@ -3,12 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "render/blur.h"
-#include "render/context.h"
 #include "render/passes/defringe.h"
 #include "render/passes/noise_reduction.h"
 #include "render/passes/planes.h"
@@ -41,13 +41,6 @@ RenderedImage round_trip(const RenderedImage& img, const TransferTables& t) {
   return out;
 }
 
-RenderContext context_at(float render_scale) {
-  RenderContext c;
-  c.render_scale = render_scale;
-  c.tables = build_transfer_tables();
-  return c;
-}
-
 class Detail : public ::testing::Test {
  protected:
   TransferTables tables = build_transfer_tables();
@@ -57,11 +50,8 @@ TEST_F(Detail, SharpeningIsTheUnsharpMaskOfTheLuma) {
   // amount 100, radius 1, masking 0 at render scale 1: luma' = luma + 1.2 (luma − blur σ 1),
   // the colour differences as they were.
   const RenderedImage img = fixture::noise_image(97, 61, 2);
-  RenderContext c = context_at(1.0f);
-  c.settings.detail.sharpen = 100;
-  c.settings.detail.radius = 1;
   RenderedImage out = img;
-  ASSERT_TRUE(develop_sharpening(c, out));
+  apply_sharpening(out, 100, 1, 0, tables);
 
   const LumaChromaPlanes p = split_luma_chroma(img, tables);
   const Plane blur = gaussian_blur(p.luma, 97, 61, 1.0f);
@@ -81,25 +71,30 @@ TEST_F(Detail, SharpeningIsTheUnsharpMaskOfTheLuma) {
 }
 
 TEST_F(Detail, SharpeningRadiusFollowsTheScaleWithAFloor) {
-  const RenderedImage img = fixture::noise_image(64, 40, 9);
-  // A preview at scale 0.25 with radius 0.5: the caller passes 0.5 × 0.35 = 0.175, which blurs
-  // at 0.35, and the mask's wide blur at 1.0: the same as passing 0.35 itself.
-  RenderContext c = context_at(0.25f);
-  c.settings.detail = {.sharpen = 80, .radius = 0.5f, .masking = 30};
-  RenderedImage preview = img;
-  ASSERT_TRUE(develop_sharpening(c, preview));
-  RenderedImage direct = img;
+  // A render with sharpening is the render without it, sharpened with the radius the render
+  // hands the pass: radius × max(render scale, 0.35).
+  const SourcePixels source = fixture::source_of(fixture::noise_image(96, 64, 9));
+  const auto with_and_without = [&](std::uint32_t long_edge, settings::Detail detail) {
+    settings::Settings s;
+    s.detail = detail;
+    const RenderRequest request = fixture::preview_request(long_edge);
+    return std::pair{fixture::rendered(source, s, request),
+                     fixture::rendered(source, settings::Settings{}, request)};
+  };
+  // A preview at scale 0.25 with radius 0.5: the pass is handed 0.5 × 0.35 = 0.175, which blurs
+  // at 0.35, and the mask's wide blur at 1.0: the same as handing it 0.35 itself.
+  const auto [preview, plain] =
+      with_and_without(24, {.sharpen = 80, .radius = 0.5f, .masking = 30});
+  RenderedImage direct = plain;
   apply_sharpening(direct, 80, 0.175f, 30, tables);
   EXPECT_TRUE(fixture::same_bits(preview, direct));
-  RenderedImage floor = img;
+  RenderedImage floor = plain;
   apply_sharpening(floor, 80, 0.35f, 30, tables);
   EXPECT_TRUE(fixture::same_bits(preview, floor));
   // At scale 2 the radius doubles.
-  RenderContext big = context_at(2.0f);
-  big.settings.detail = {.sharpen = 80, .radius = 1.5f, .masking = 0};
-  RenderedImage enlarged = img;
-  ASSERT_TRUE(develop_sharpening(big, enlarged));
-  RenderedImage three = img;
+  const auto [enlarged, plain_big] =
+      with_and_without(192, {.sharpen = 80, .radius = 1.5f, .masking = 0});
+  RenderedImage three = plain_big;
   apply_sharpening(three, 80, 3.0f, 0, tables);
   EXPECT_TRUE(fixture::same_bits(enlarged, three));
 }
@@ -182,10 +177,8 @@ TEST_F(Detail, LumaNoiseIsTheSelfGuidedFilter) {
   const std::uint32_t w = 83;
   const std::uint32_t h = 57;
   const RenderedImage img = fixture::noise_image(w, h, 4);
-  RenderContext c = context_at(1.0f);
-  c.settings.detail.noise = 100;
   RenderedImage out = img;
-  ASSERT_TRUE(develop_noise_reduction(c, out));
+  apply_noise_reduction(out, 100, 0, 1.0f, tables);
 
   const LumaChromaPlanes p = split_luma_chroma(img, tables);
   const std::size_t n = p.luma.size();
@@ -218,10 +211,8 @@ TEST_F(Detail, ColourNoiseIsABlendWithTheBlurredDifferences) {
   const std::uint32_t w = 71;
   const std::uint32_t h = 49;
   const RenderedImage img = fixture::noise_image(w, h, 12);
-  RenderContext c = context_at(1.0f);
-  c.settings.detail.color_noise = 10;
   RenderedImage out = img;
-  ASSERT_TRUE(develop_noise_reduction(c, out));
+  apply_noise_reduction(out, 0, 10, 1.0f, tables);
   const LumaChromaPlanes p = split_luma_chroma(img, tables);
   const Plane cb_blur = gaussian_blur(p.cb, w, h, 1.5f);
   const Plane cr_blur = gaussian_blur(p.cr, w, h, 1.5f);
@@ -296,18 +287,21 @@ TEST_F(Detail, ColourNoiseBlursTheColourDifferencesOnly) {
 }
 
 TEST_F(Detail, NeutralSlidersSkipBothPasses) {
-  // The image keeps values past 1: nothing went through the planes.
-  const RenderedImage bright = fixture::uniform_image(16, 16, {1.5f, 0.5f, 2.0f});
-  RenderContext c = context_at(1.0f);
-  c.settings.detail.radius = 2;
-  c.settings.detail.masking = 60;
-  RenderedImage img = bright;
-  EXPECT_FALSE(develop_sharpening(c, img));
-  EXPECT_FALSE(develop_noise_reduction(c, img));
-  EXPECT_TRUE(fixture::same_bits(img, bright));
-  c.settings.detail.color_noise = 5;
-  EXPECT_TRUE(develop_noise_reduction(c, img));
-  EXPECT_EQ(fixture::pixel(img, 3, 3)[2], 1.0f);
+  // Radius and masking without an amount change nothing: the render has the bits of a neutral
+  // one, and colour noise alone is enough to run the noise pass (which clamps through the
+  // planes).
+  const SourcePixels source = fixture::source_of(fixture::noise_image(40, 30, 13));
+  settings::Settings s;
+  s.detail.radius = 2;
+  s.detail.masking = 60;
+  EXPECT_TRUE(fixture::same_bits(fixture::rendered(source, s),
+                                 fixture::rendered(source, settings::Settings{})));
+  fixture::PassNames names;
+  const PassObserver observer = names.observer();
+  s.detail.color_noise = 5;
+  ASSERT_TRUE(render_develop(source, s, RenderRequest{}, {}, &observer));
+  EXPECT_TRUE(names.ran("apply_noise_reduction"));
+  EXPECT_FALSE(names.ran("apply_sharpening"));
 }
 
 TEST_F(Detail, TinyAndEmptyImages) {
