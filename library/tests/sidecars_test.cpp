@@ -144,9 +144,12 @@ TEST(Sidecars, AFolderThatCannotBeWrittenFailsEveryPhotoInOneToast) {
 TEST(Sidecars, SwitchedOffNoFileIsTouched) {
   Sidecars f;
   f.host.prefs.sidecars = false;
-  base::testing::write_text(f.xmp(0), "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+  // One of ours, which a change would replace with the sidecars on.
+  const std::string ours = "<x:xmpmeta photo=\"urn:x-velko:photo:1.0/\"/>";
+  base::testing::write_text(f.xmp(0), ours);
   f.library().selection = f.ids;
   ASSERT_TRUE(set_rating(f.editor, f.host, 2));
+  EXPECT_EQ(base::testing::read_text(f.xmp(0)), ours);
   EXPECT_FALSE(fs::exists(f.xmp(1)));
   EXPECT_TRUE(f.host.toasts.empty());
   EXPECT_TRUE(f.host.logs().empty());

@@ -89,12 +89,14 @@ TEST(ClearHistory, EmptiesTheListAndLeavesTheStacks) {
   record_history(f.editor, f.host);
   ASSERT_EQ(f.history_rows(f.id).size(), 2u);
 
+  undo_redo(f.editor, f.host, true);
   clear_history(f.editor, f.host);
   EXPECT_TRUE(f.history_rows(f.id).empty());
-  EXPECT_EQ(f.library().undo_stack.size(), 2u);
-  undo_redo(f.editor, f.host, true);
-  EXPECT_EQ(f.stored(f.id).settings.orientation.turns, 1) << "undo still works";
+  EXPECT_EQ(f.library().undo_stack.size(), 1u);
   EXPECT_EQ(f.library().redo_stack.size(), 1u);
+  undo_redo(f.editor, f.host, true);
+  EXPECT_EQ(f.stored(f.id).settings.orientation.turns, 0) << "undo still works";
+  EXPECT_EQ(f.library().redo_stack.size(), 2u);
   EXPECT_TRUE(f.history_rows(f.id).empty()) << "until the next flushed change";
   ASSERT_TRUE(mirror(f.editor, f.host));
   record_history(f.editor, f.host);
