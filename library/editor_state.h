@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -81,6 +82,15 @@ struct ChangeGroup {
   std::uint64_t serial = 0;
 };
 
+// Where each id stands in a photo list, built for one list revision.
+struct RowIndex {
+  std::uint64_t revision = 0;
+  std::size_t rows = 0;
+  const catalog::PhotoRow* data = nullptr;  // a list assigned anew lives elsewhere
+  bool built = false;
+  std::unordered_map<std::int64_t, std::size_t> at;  // the first row of each id
+};
+
 // The open library. An Editor without one has no library open (state 2); with one, `current`
 // tells state 1 (a current photo) from state 0 (none).
 struct Library {
@@ -96,16 +106,21 @@ struct Library {
   Source source;
   std::unordered_set<std::int64_t> missing;  // ids whose file the last scan did not find
   std::uint64_t view_revision = 1;           // browsing data changed
-  std::uint64_t list_revision = 0;           // `photos` rebuilt
+  std::uint64_t list_revision = 0;           // `photos` rebuilt: every change of it bumps this
   SourceCounts counts;
   SortOrder sort = SortOrder::TakenNewest;
   std::deque<ChangeGroup> undo_stack;  // oldest first; the top is the back
   std::deque<ChangeGroup> redo_stack;  // undone and not redone; the top is the back
+  RowIndex row_index;                  // find_row's cache
 
   // Moves the current photo by `step` rows, clamped to the list; that photo becomes the only
   // selected one and the anchor. False, with nothing changed, when there is no current photo
   // or it is not listed; true also when the clamp kept it where it was.
   bool step_current(int step);
+
+  // The first row of `id` in `photos`, or none. Looks up an index made once per list
+  // revision, so that refreshing a row of a long list does not walk the list.
+  catalog::PhotoRow* find_row(std::int64_t id);
 };
 
 // A library as just opened on `catalog`: no current photo, empty lists, the default filter,

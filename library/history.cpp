@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "base/text.h"
@@ -155,30 +154,16 @@ void undo_redo(EditorState& editor, LibraryHost& host, bool undo) {
 }
 
 void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
-  // One pass over the list finds the first row of every id, however long the list.
-  constexpr std::size_t unlisted = static_cast<std::size_t>(-1);
-  std::unordered_map<std::int64_t, std::size_t> rows;
-  rows.reserve(ids.size());
-  for (const std::int64_t id : ids) rows.emplace(id, unlisted);
-  std::size_t left = rows.size();
-  for (std::size_t i = 0; i < library.photos.size() && left > 0; ++i) {
-    const auto found = rows.find(library.photos[i].id);
-    if (found != rows.end() && found->second == unlisted) {
-      found->second = i;
-      --left;
-    }
-  }
   for (const std::int64_t id : ids) {
-    const std::size_t index = rows[id];
-    if (index == unlisted) continue;
+    catalog::PhotoRow* row = library.find_row(id);
+    if (row == nullptr) continue;
     auto record = catalog::read_photo(library.catalog, id);
     if (!record) continue;
-    catalog::PhotoRow& row = library.photos[index];
-    row.rating = record->rating;
-    row.flag = record->flag;
-    row.label = record->label;
-    row.edited = settings::is_edited(record->settings);
-    row.thumb = record->thumb;  // empty after a settings change: the preview is made again
+    row->rating = record->rating;
+    row->flag = record->flag;
+    row->label = record->label;
+    row->edited = settings::is_edited(record->settings);
+    row->thumb = record->thumb;  // empty after a settings change: the preview is made again
   }
   ++library.view_revision;
 }

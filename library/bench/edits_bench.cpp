@@ -58,7 +58,8 @@ Shared* make_shared_library() {
   s->editor.library.emplace(fresh_library(std::move(*opened), SortOrder::TakenNewest));
   reload_sources(s->library(), s->host);
 
-  s->heavy = s->library().photos.front().id;
+  // The last row: refreshing it walks the whole list.
+  s->heavy = s->library().photos.back().id;
   auto edits = catalog::load_photo(s->catalog(), s->heavy);
   if (!edits) return nullptr;
   settings::testing::SampleMaker make(5, settings::testing::SampleMaker::Numbers::Finite);
