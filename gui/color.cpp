@@ -30,7 +30,11 @@ Hsla Rgba::to_hsla() const {
 
 Rgba Hsla::to_rgba() const {
   float c = (1 - std::fabs(2 * l - 1)) * s;
-  float h6 = h * 6;
+  // Hue is periodic: a hue pushed past either end (a hue slider's sum) wraps into 0..1, and a
+  // hue that is not a number counts as 0, so the sector below is always one of the six.
+  float turns = std::isfinite(h) ? h - std::floor(h) : 0.0f;
+  if (!(turns < 1)) turns = 0;
+  float h6 = turns * 6;
   float x = c * (1 - std::fabs(std::fmod(h6, 2.0f) - 1));
   float m = l - c / 2;
   float r = 0, g = 0, b = 0;
@@ -72,7 +76,8 @@ std::optional<Hsla> Hsla::from_hex(std::string_view text) {
 
 Hsla Hsla::blend(const Hsla& over) const {
   if (over.a >= 1) return over;
-  if (over.a <= 0) return *this;
+  // An alpha that is not a number composites as nothing, as is_transparent() reads it.
+  if (!(over.a > 0)) return *this;
   Rgba b = to_rgba();
   Rgba o = over.to_rgba();
   float t = over.a;

@@ -17,7 +17,7 @@ struct Rgba {
   friend constexpr bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-// Hue, saturation and lightness in 0..1 (hue in turns), alpha 0..1.
+// Hue, saturation and lightness in 0..1 (hue in turns, so 1.25 and -0.75 are 0.25), alpha 0..1.
 struct Hsla {
   float h = 0, s = 0, l = 0, a = 0;
 

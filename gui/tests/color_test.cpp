@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "gui/color.h"
@@ -76,6 +77,7 @@ TEST(Colors, BlendCompositesByTheOverlaysAlphaAndKeepsTheBaseAlpha) {
   EXPECT_EQ(base.blend(gui::Hsla(0.1f, 1, 0.5f, 1.5f)), gui::Hsla(0.1f, 1, 0.5f, 1.5f));
   EXPECT_EQ(base.blend(gui::Hsla(0.1f, 1, 0.5f, 0)), base);
   EXPECT_EQ(base.blend(gui::Hsla(0.1f, 1, 0.5f, -1)), base);
+  EXPECT_EQ(base.blend(gui::Hsla(0.1f, 1, 0.5f, std::numeric_limits<float>::quiet_NaN())), base);
   EXPECT_FLOAT_EQ(base.blend(gui::Hsla(0.1f, 1, 0.5f, 0.5f)).a, 0.3f);
 }
 
@@ -91,6 +93,25 @@ TEST(Colors, HslToRgbCoversEverySector) {
   }
   // Hue 1 is the same sector as hue 0.
   EXPECT_EQ(hex(gui::Hsla(1, 1, 0.5f, 1)), "#ff0000");
+}
+
+TEST(Colors, HuesOutsideOneTurnWrapAround) {
+  struct Case {
+    float h;
+    const char* want;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Negative hues once came out of the sixth sector with a negative channel, and a hue of
+  // NaN, infinity or 1e10 overflowed the sector's integer.
+  const Case cases[] = {{-0.25f, "#8000ff"}, {1.25f, "#80ff00"}, {0.25f, "#80ff00"},
+                        {-0.75f, "#80ff00"}, {2, "#ff0000"},     {-0.5f, "#00ffff"},
+                        {nan, "#ff0000"},    {inf, "#ff0000"},   {-inf, "#ff0000"},
+                        {1e10f, "#ff0000"},  {-1e-9f, "#ff0000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.h);
+    EXPECT_EQ(hex(gui::Hsla(c.h, 1, 0.5f, 1)), c.want);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+// What every component of the kit shares: shared callbacks, the focus handle kept per element
+// id, keyboard stepping through a list, the width of a one-line label, and a probe that
+// reports where it was laid out. Components are values rendered once a frame (gui::component).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <variant>
+
+#include "gui/canvas.h"
+#include "gui/element.h"
+#include "gui/events.h"
+#include "gui/focus.h"
+#include "gui/function.h"
+#include "gui/geometry.h"
+
+namespace ui {
+
+// A callback a component hands to more than one listener (a click and a key), so it is shared.
+using WindowAction = std::shared_ptr<gui::Function<void(gui::Window&, gui::App&)>>;
+using ClickHandler =
+    std::shared_ptr<gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>>;
+
+template <class F>
+WindowAction window_action(F f) {
+  return std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(std::move(f));
+}
+template <class F>
+ClickHandler click_handler(F f) {
+  return std::make_shared<gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>>(
+      std::move(f));
+}
+
+// The keyboard focus handle of the element `id` in the current view: made on first use as a
+// Tab stop, kept in per-element state, the same handle for as long as the element is rendered.
+gui::FocusHandle element_focus_handle(const gui::ElementId& id, gui::Window& window, gui::App& app);
+
+// The index that `key` ("up", "left", "down", "right", "home", "end") moves to from `index`
+// among `count` items; nothing when the key is another or the index would not change.
+std::optional<std::size_t> step_index_for_key(std::string_view key, std::size_t index,
+                                              std::size_t count);
+
+// The width `text` needs as a one-line label in the window's current text style at
+// `font_size` and `weight`: the shaped width rounded up, plus 1, plus twice `padding`.
+float measure_text_width(std::string_view text, float font_size, float weight, float padding,
+                         gui::Window& window);
+
+// Where a bounds probe was last laid out (nothing before its first layout). Shared between
+// the probe and its owner; UI thread only.
+struct BoundsCell {
+  std::optional<gui::Bounds<gui::Pixels>> bounds;
+};
+using SharedBoundsCell = std::shared_ptr<BoundsCell>;
+
+// An element that draws nothing and writes its laid-out bounds into `cell` at every prepaint.
+// The caller sizes and places it and reads the cell in the next render.
+gui::Canvas<std::monostate> bounds_probe(SharedBoundsCell cell);
+
+}  // namespace ui

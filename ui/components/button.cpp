@@ -1,0 +1,146 @@
+#include "ui/components/button.h"
+
+#include <utility>
+
+#include "gui/div.h"
+#include "ui/theme/palette.h"
+
+namespace ui::components::button {
+namespace {
+
+struct Metrics {
+  float height, padding, text_size, line_height;
+};
+
+Metrics metrics_of(ButtonSize size) {
+  switch (size) {
+    case ButtonSize::Small:
+      return {28, 10, 12, 16};
+    case ButtonSize::Medium:
+      break;
+    case ButtonSize::Large:
+      return {40, 16, 13, 18};
+  }
+  return {32, 12, 13, 18};
+}
+
+struct Colors {
+  gui::Hsla background, text, hover, pressed;
+};
+
+Colors colors_of(ButtonVariant variant, const theme::AccentPalette& p) {
+  switch (variant) {
+    case ButtonVariant::Primary:
+      return {p.accent, p.on_accent, p.accent_hover, p.accent_pressed};
+    case ButtonVariant::Secondary:
+      break;
+    case ButtonVariant::Ghost:
+      return {gui::transparent_black(), p.text, p.hover_overlay, p.pressed_overlay};
+    case ButtonVariant::Danger:
+      return {p.danger, p.on_danger, p.danger.opacity(0.9f), p.danger.opacity(0.8f)};
+  }
+  return {p.surface, p.text, p.surface.blend(p.hover_overlay), p.surface.blend(p.pressed_overlay)};
+}
+
+// The tooltip the button shows: the caller's, with the button's key binding filled in when
+// the caller's has none, or one of the label and the key binding alone.
+std::optional<tooltip::Tip> tooltip_of(std::optional<tooltip::Tip> tip,
+                                       const std::optional<gui::SharedString>& key_binding,
+                                       const gui::SharedString& label) {
+  if (tip) {
+    if (!tip->key_binding && key_binding) tip->key_binding = key_binding;
+    return tip;
+  }
+  if (key_binding) return tooltip::Tip{label, std::nullopt, key_binding, std::nullopt};
+  return std::nullopt;
+}
+
+}  // namespace
+
+gui::AnyElement Button::into_element() && {
+  return gui::component(std::move(*this));
+}
+
+gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
+  const gui::FocusHandle focus = element_focus_handle(id, window, app);
+  const theme::AccentPalette& palette = theme::accent_palette(app);
+  const Colors colors = colors_of(variant, palette);
+  const Metrics m = metrics_of(size);
+  std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), key_binding, label);
+
+  auto root = gui::div()
+                  .id(id)
+                  .role(gui::Role::Button)
+                  .aria_label(label.str())
+                  .track_focus(focus)
+                  .h(gui::px(m.height))
+                  .px(gui::px(m.padding))
+                  .flex()
+                  .flex_row()
+                  .flex_shrink_0()
+                  .items_center()
+                  .justify_center()
+                  .gap(gui::px(6))
+                  .rounded(gui::px(6))
+                  .bg(colors.background)
+                  .text_color(colors.text)
+                  .text_size(gui::px(m.text_size))
+                  .line_height(gui::px(m.line_height))
+                  .font_weight(500)
+                  .whitespace_nowrap();
+  if (full_width) root = std::move(root).w_full().min_w(gui::px(0)).flex_shrink(1);
+  if (variant == ButtonVariant::Secondary) {
+    if (palette.dark) {
+      root = std::move(root).shadow({{gui::white().opacity(0.06f), {0, 0}, 0, 1}});
+    } else {
+      root = std::move(root).shadow({{gui::black().opacity(0.06f), {0, 1}, 2, 0},
+                                     {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
+    }
+  }
+  root = std::move(root).focus_visible([&](gui::StyleRefinement s) {
+    return std::move(s).shadow(
+        {{palette.background, {0, 0}, 0, 2}, {palette.focus_ring, {0, 0}, 0, 4}});
+  });
+  if (disabled) {
+    root = std::move(root).opacity(0.4f);
+  } else {
+    root = std::move(root)
+               .cursor(gui::CursorStyle::PointingHand)
+               .hover([&](gui::StyleRefinement s) { return std::move(s).bg(colors.hover); })
+               .active([&](gui::StyleRefinement s) { return std::move(s).bg(colors.pressed); });
+  }
+
+  if (icon) {
+    root = std::move(root).child(
+        gui::div().flex_shrink_0().child(gui::widgets::icon(*icon).size(gui::px(16))));
+  }
+  if (full_width) {
+    root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(label));
+  } else {
+    root = std::move(root).child(label);
+  }
+
+  if (tip) root = std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));
+
+  if (on_click && !disabled) {
+    WindowAction action = on_click;
+    root = std::move(root)
+               .on_mouse_down(gui::MouseButton::Left,
+                              [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                                // The focus stays where it was (a text field being edited).
+                                w.prevent_default();
+                              })
+               .on_click([action](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+                 (*action)(w, a);
+               })
+               .on_key_down([action](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+                 if (e.keystroke.modifiers.any()) return;
+                 if (e.keystroke.key != "enter" && e.keystroke.key != "space") return;
+                 w.stop_propagation();
+                 (*action)(w, a);
+               });
+  }
+  return root;
+}
+
+}  // namespace ui::components::button

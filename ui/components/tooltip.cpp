@@ -1,0 +1,103 @@
+#include "ui/components/tooltip.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ui/component.h"
+#include "ui/components/kbd.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/palette.h"
+
+namespace ui::components::tooltip {
+namespace {
+
+// Left and right padding together, and the widest a card gets before its lines wrap.
+constexpr float kHorizontalPadding = 22, kMaxWidth = 300;
+// Room for the key chip and the gap before it.
+constexpr float kKeyRoom = 60;
+
+}  // namespace
+
+gui::AnyView Tip::view(Tip tip, gui::App& app) {
+  return gui::AnyView::from(
+      app.new_entity<Tip>([&](gui::Context<Tip>&) { return std::move(tip); }));
+}
+
+gui::AnyView Tip::clone_view(gui::App& app) const {
+  return view(*this, app);
+}
+
+gui::Div::TooltipFn Tip::builder(Tip tip) {
+  return [tip = std::move(tip)](gui::Window&, gui::App& app) { return tip.clone_view(app); };
+}
+
+gui::AnyElement Tip::render(gui::Window& window, gui::Context<Tip>& cx) {
+  const theme::AccentPalette& palette = theme::accent_palette(cx);
+  std::optional<std::string> also_called;
+  if (alias) {
+    also_called =
+        texts::fill_placeholders(texts::component_texts().also_called, {{"name", alias->view()}});
+  }
+
+  float width = measure_text_width(title, 13, 600, 0, window) + (key_binding ? kKeyRoom : 0);
+  if (description) width = std::max(width, measure_text_width(*description, 12, 400, 0, window));
+  if (also_called) width = std::max(width, measure_text_width(*also_called, 12, 400, 0, window));
+  width = std::min(width + kHorizontalPadding, kMaxWidth);
+
+  std::vector<gui::BoxShadow> shadows;
+  if (palette.dark) {
+    shadows = {{gui::black().opacity(0.5f), {0, 6}, 20, 0},
+               {gui::white().opacity(0.08f), {0, 0}, 0, 1}};
+  } else {
+    shadows = {{gui::black().opacity(0.1f), {0, 4}, 16, 0},
+               {gui::black().opacity(0.06f), {0, 0}, 0, 1}};
+  }
+
+  auto title_row = gui::div()
+                       .flex()
+                       .flex_row()
+                       .items_center()
+                       .gap(gui::px(8))
+                       .child(gui::div()
+                                  .flex_1()
+                                  .min_w(gui::px(0))
+                                  .text_size(gui::px(13))
+                                  .line_height(gui::px(18))
+                                  .font_weight(600)
+                                  .text_color(palette.text)
+                                  .child(title));
+  if (key_binding) {
+    title_row = std::move(title_row).child(gui::div().flex_shrink_0().child(
+        kbd::Kbd{kbd::keystroke_label(*key_binding)}.into_element()));
+  }
+
+  auto small_line = [&](float margin_top, gui::Hsla color, gui::SharedString text) {
+    return gui::div()
+        .mt(gui::px(margin_top))
+        .min_w(gui::px(0))
+        .text_size(gui::px(12))
+        .line_height(gui::px(16))
+        .font_weight(400)
+        .text_color(color)
+        .child(std::move(text));
+  };
+
+  auto card = gui::div()
+                  .id("tip")
+                  .flex()
+                  .flex_col()
+                  .w(gui::px(width))
+                  .py(gui::px(9))
+                  .px(gui::px(11))
+                  .rounded(gui::px(8))
+                  .bg(palette.surface)
+                  .shadow(std::move(shadows))
+                  .child(std::move(title_row));
+  if (description) card = std::move(card).child(small_line(3, palette.text_muted, *description));
+  if (also_called) {
+    card = std::move(card).child(small_line(4, palette.text_subtle, std::move(*also_called)));
+  }
+  return card;
+}
+
+}  // namespace ui::components::tooltip

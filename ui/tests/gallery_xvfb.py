@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+"""Runs ui_gallery on an X server (Xvfb, the xcb platform) in the light mode, the dark mode and
+in German, and checks each screenshot: it shows something (not one flat colour), the page has
+the palette's background, the primary buttons have the brand's accent, and the shots differ
+where they should.
+
+usage: gallery_xvfb.py GALLERY
+Exits 77 (skipped) when xvfb-run is not installed.
+"""
+import os
+import shutil
+import sys
+import tempfile
+
+from PIL import ImageChops, ImageStat
+
+# The component library's gallery check knows how to start a program under Xvfb.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gui",
+                                "widgets", "tests"))
+from gallery_xvfb import shoot  # noqa: E402
+
+
+def near(a, b, tolerance=2):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def rgb(text):
+    return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def check(name, img, page, primary, failures):
+    w, h = img.size
+    if w < 400 or h < 300:
+        failures.append(f"{name}: the screenshot is only {w}x{h}")
+        return
+    colours = img.getcolors(maxcolors=w * h)
+    if len(colours) < 64:
+        failures.append(f"{name}: only {len(colours)} colours: the window is blank")
+    if not near(img.getpixel((4, 4)), rgb(page)):
+        failures.append(f"{name}: the page at (4, 4) is {img.getpixel((4, 4))}, not {page}")
+    # Three primary buttons and the icon button fill most of it: thousands of pixels.
+    accent = sum(n for n, c in colours if near(c, rgb(primary)))
+    if accent < 3000:
+        failures.append(f"{name}: only {accent} pixels have the primary colour {primary}")
+    differing = sum(n for n, c in colours if not near(c, rgb(page), 24))
+    if differing < w * h // 50:
+        failures.append(f"{name}: only {differing} pixels stand out from the page")
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    if shutil.which("xvfb-run") is None:
+        print("xvfb-run is not installed")
+        return 77
+    gallery = sys.argv[1]
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        light = shoot(gallery, [], os.path.join(folder, "light.png"))
+        dark = shoot(gallery, ["--dark"], os.path.join(folder, "dark.png"))
+        german = shoot(gallery, ["--lang", "de"], os.path.join(folder, "de.png"))
+        keep = os.environ.get("UI_GALLERY_SHOTS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            for n in ("light", "dark", "de"):
+                shutil.copy(os.path.join(folder, n + ".png"), keep)
+    check("light", light, "#fbfbfc", "#d70a0f", failures)
+    check("dark", dark, "#1b1b1e", "#cf3236", failures)
+    check("German", german, "#fbfbfc", "#d70a0f", failures)
+    if light.size != dark.size or light.size != german.size:
+        failures.append(f"the screenshots differ in size: {light.size}, {dark.size}, {german.size}")
+    else:
+        mean = ImageStat.Stat(ImageChops.difference(light, dark)).mean
+        if sum(mean) / 3 < 40:
+            failures.append(f"light and dark differ by {mean} on average only")
+        # German labels are longer: the button rows change, the page colour does not.
+        changed = ImageChops.difference(light, german).convert("L").point(
+            lambda v: 255 if v > 24 else 0)
+        if ImageStat.Stat(changed).sum[0] / 255 < 1500:
+            failures.append("the German gallery looks like the English one")
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

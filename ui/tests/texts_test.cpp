@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "ui/components/tooltip.h"
+#include "ui/tests/kit_fixture.h"
+#include "ui/texts/texts.h"
+
+namespace {
+
+namespace texts = ui::texts;
+
+// Every field of a record made only of texts and Plurals, in order (a Plural is three texts).
+template <class Record>
+auto fields_of(const Record& r) {
+  static_assert(std::is_trivially_copyable_v<Record>);
+  static_assert(sizeof(Record) % sizeof(std::string_view) == 0);
+  return std::bit_cast<std::array<std::string_view, sizeof(Record) / sizeof(std::string_view)>>(r);
+}
+
+// The "{key}" placeholders of a text.
+std::multiset<std::string> placeholders(std::string_view text) {
+  std::multiset<std::string> keys;
+  for (std::size_t open = text.find('{'); open != std::string_view::npos;
+       open = text.find('{', open + 1)) {
+    const std::size_t close = text.find_first_of("{}", open + 1);
+    if (close == std::string_view::npos || text[close] != '}') continue;
+    keys.emplace(text.substr(open + 1, close - open - 1));
+  }
+  return keys;
+}
+
+template <class Record>
+void expect_complete(const char* record, const std::array<const Record*, 7>& table) {
+  const auto english = fields_of(*table[0]);
+  for (std::size_t lang = 0; lang < table.size(); ++lang) {
+    const auto fields = fields_of(*table[lang]);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      SCOPED_TRACE(std::string(record) + " field " + std::to_string(i) + " (\"" +
+                   std::string(english[i]) + "\") in " + std::string(texts::LANGUAGE_CODES[lang]));
+      EXPECT_FALSE(fields[i].empty());
+      EXPECT_EQ(placeholders(fields[i]), placeholders(english[i]));
+    }
+  }
+}
+
+TEST(Texts, EveryFieldIsFilledInEveryLanguageWithEnglishsPlaceholders) {
+  expect_complete("UiTexts", texts::UI_TEXTS);
+  expect_complete("ComponentTexts", texts::COMPONENT_TEXTS);
+  std::array<const photo_app::library::Texts*, texts::kLanguageCount> library{};
+  for (std::size_t lang = 0; lang < library.size(); ++lang)
+    library[lang] = &texts::TEXTS[lang]->library;
+  expect_complete("library::Texts", library);
+  EXPECT_EQ(library[0], &photo_app::library::english_texts());
+  // Each language's records lead to that language's records.
+  for (std::size_t lang = 0; lang < texts::kLanguageCount; ++lang) {
+    EXPECT_EQ(&texts::TEXTS[lang]->shell, texts::SHELL_TEXTS[lang]);
+    EXPECT_EQ(&texts::SHELL_TEXTS[lang]->ui, texts::UI_TEXTS[lang]);
+  }
+  // Spot checks that the languages are where the order puts them.
+  EXPECT_EQ(texts::UI_TEXTS[3]->ok, "Aceptar");
+  EXPECT_EQ(texts::COMPONENT_TEXTS[4]->step_counter, "Lépés: {current}/{total}");
+  EXPECT_EQ(texts::COMPONENT_TEXTS[5]->more, "Viac");
+  EXPECT_EQ(texts::COMPONENT_TEXTS[6]->close_guide, "Închide ghidul");
+  EXPECT_EQ(texts::TEXTS[5]->library.imported.few, "Importované {n} fotky.");
+  EXPECT_EQ(texts::TEXTS[6]->library.imported.other, "{n} de fotografii importate.");
+}
+
+TEST(Texts, TheCurrentLanguageChoosesRecordsAndPluralForms) {
+  texts::set_current_language(0);
+  EXPECT_EQ(texts::texts().shell.ui.cancel, "Cancel");
+  texts::set_current_language(5);
+  EXPECT_EQ(texts::texts().shell.ui.cancel, "Zrušiť");
+  EXPECT_EQ(texts::component_texts().next, "Ďalej");
+  const texts::Plural photos{"{n} fotka", "{n} fotky", "{n} fotiek"};
+  EXPECT_EQ(texts::plural(photos, 3), "3 fotky");
+  EXPECT_EQ(texts::plural(photos, 5), "5 fotiek");
+  // Above Romanian the language stops at 6.
+  texts::set_current_language(200);
+  EXPECT_EQ(texts::CURRENT_LANGUAGE, 6);
+  EXPECT_EQ(texts::plural(photos, 0), "0 fotky");
+  texts::set_current_language(0);
+}
+
+TEST(Texts, TheNextFrameAfterALanguageChangeIsInTheNewLanguage) {
+  ui_test::Kit kit;
+  auto tip = kit.cx.app().new_entity<ui::components::tooltip::Tip>(
+      [](gui::Context<ui::components::tooltip::Tip>&) {
+        return ui::components::tooltip::Tip{.title = "Crop", .alias = gui::SharedString("Crop")};
+      });
+  auto w = kit.open({400, 200}, [tip](gui::Window&, gui::App&) -> gui::AnyElement {
+    return gui::div().size_full().child(tip);
+  });
+  EXPECT_EQ(w.find("tip")->text, "CropAlso called: Crop");
+  texts::set_current_language(1);
+  // The shell refreshes every window after it sets the language.
+  kit.cx.app().refresh_windows();
+  kit.settle();
+  EXPECT_EQ(w.find("tip")->text, "CropAuch genannt: Crop");
+  texts::set_current_language(0);
+}
+
+TEST(Texts, TheSystemLanguageIsTheFirstNameOfTheSeven) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+    texts::Language want;
+  };
+  const Case cases[] = {
+      {"region after the language", {"de-AT", "en-US"}, 1},
+      {"unknown first, capitals", {"pt-BR", "FR-ca"}, 2},
+      {"underscore and encoding", {"zh_CN.UTF-8", "ro"}, 6},
+      {"three letters", {"eng"}, 0},
+      {"nothing", {}, 0},
+      {"modifier", {"hu@euro"}, 4},
+      {"empty and invalid names are skipped", {"", "\xff\xfe", "-es", "es"}, 3},
+      {"a malformed name that starts like a code", {"de-\xff", "sk"}, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(texts::language_from_names(c.names), c.want);
+  }
+  ASSERT_EQ(setenv("LANGUAGE", "sk:en", 1), 0);
+  EXPECT_EQ(texts::detect_system_language(), 5);
+  ASSERT_EQ(setenv("LANGUAGE", "pt:it", 1), 0);
+  ASSERT_EQ(setenv("LC_ALL", "C", 1), 0);
+  ASSERT_EQ(setenv("LC_MESSAGES", "C", 1), 0);
+  ASSERT_EQ(setenv("LANG", "C", 1), 0);
+  EXPECT_EQ(texts::detect_system_language(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The Spanish interface texts.
+#include "ui/texts/lang/languages.h"
+
+namespace ui::texts::lang {
+
+constexpr UiTexts ui_es{
+    .ok = "Aceptar",
+    .cancel = "Cancelar",
+    .close = "Cerrar",
+    .menu = "Menú",
+};
+
+constexpr ShellTexts shell_es{
+    .ui = ui_es,
+};
+
+constexpr photo_app::library::Texts library_es{
+    .all_photos = "Todas las fotos",
+    .last_import = "Última importación",
+    .picked = "Elegidas",
+    .edited = "Editadas",
+    .extra_versions = "Versiones adicionales",
+    .keywords = "Palabras clave",
+    .sort_newest = "Más recientes primero",
+    .sort_oldest = "Más antiguas primero",
+    .sort_name = "Nombre de archivo",
+    .sort_edited = "Última edición",
+    .sort_rating = "Estrellas",
+    .sort_label = "Etiqueta de color",
+    .filter_all = "Todas",
+    .filter_picked = "Elegidas",
+    .filter_three_stars = "3 estrellas o más",
+    .filter_edited = "Editadas",
+    .filter_rejected = "No usadas",
+    .label_chip_tip = "Mostrar solo las fotos con este color; haz clic de nuevo para verlas todas.",
+    .take_out_of_view = "Quitar de esta vista",
+    .zoom_both = "Ampliar ambas",
+    .zoom_both_tip =
+        "Haz doble clic en un punto para ampliar ambas fotos en él; desplázate para moverte; haz "
+        "doble clic de nuevo para verlas enteras.",
+    .prompt_new_library = "Crear una biblioteca nueva",
+    .prompt_open_library = "Abrir otra biblioteca",
+    .prompt_import = "Elige fotos o carpetas",
+    .library_newer =
+        "Esta biblioteca se creó con una versión más reciente de la aplicación. Actualiza la "
+        "aplicación para abrirla.",
+    .library_not_opened = "No se pudo abrir la biblioteca: {error}",
+    .library_restored =
+        "La biblioteca estaba dañada, así que se abrió su copia de seguridad más reciente. La "
+        "copia dañada se guardó junto a ella.",
+    .library_started_empty =
+        "La biblioteca estaba dañada y aún no tenía copia de seguridad, así que empieza vacía. La "
+        "copia dañada se guardó junto a ella.",
+    .photos_found = "Fotos encontradas: {n}",
+    .import_copy = "Copiar en una carpeta",
+    .import_in_place = "Dejarlas donde están",
+    .import_no_photos = "Ahí no hay fotos que la aplicación pueda abrir.",
+    .import_only_raw =
+        "Ahí solo hay archivos RAW de cámara. Los archivos RAW aún no se pueden abrir; usa las "
+        "copias JPEG o HEIC de la cámara.",
+    .import_all_known = "No hay fotos nuevas: ya están todas en la biblioteca.",
+    .imported = {"{n} foto importada.", "{n} fotos importadas.", "{n} fotos importadas."},
+    .already_there = {"{n} ya estaba en la biblioteca.", "{n} ya estaban en la biblioteca.",
+                      "{n} ya estaban en la biblioteca."},
+    .raw_skipped = {"{n} archivo RAW de cámara omitido.", "{n} archivos RAW de cámara omitidos.",
+                    "{n} archivos RAW de cámara omitidos."},
+    .not_read = {"{n} no se pudo leer.", "{n} no se pudieron leer.", "{n} no se pudieron leer."},
+    .importing = "Importando {done} de {total}",
+    .sample_album = "Verano en Quebec",
+    .undone = "Deshecho: {step}",
+    .redone = "Rehecho: {step}",
+    .back_to = "Volver a: {step}",
+    .sidecars_failed =
+        "Archivos XMP que no se pudieron escribir: {n}. Comprueba que se puede escribir en las "
+        "carpetas de las fotos.",
+    .history = "Historial",
+    .versions = "Versiones",
+    .stars = "Estrellas: {n}",
+    .flag_picked = "Elegida",
+    .flag_rejected = "Marcada como no usada",
+    .flag_cleared = "Marca quitada",
+    .colour_label = "Etiqueta de color",
+    .title = "Título",
+    .caption = "Pie de foto",
+    .keywords_label = "Palabras clave",
+    .turn_left = "Girar a la izquierda",
+    .turn_right = "Girar a la derecha",
+    .mirror = "Reflejar",
+    .back_to_original = "Volver al original",
+    .photo_removed = "Foto quitada de la biblioteca",
+    .photos_removed = "Fotos quitadas de la biblioteca: {n}",
+    .removed_detail = "{what}. Los archivos siguen en tu ordenador.",
+    .version_n = "Versión {n}",
+    .kept = "Guardada: {name}",
+    .keep_this_version = "Guardar esta versión",
+    .version_name = "Versión: {name}",
+    .clear_the_list = "Vaciar la lista",
+    .mask = "Máscara",
+    .mask_added = "Máscara añadida",
+    .mask_deleted = "Máscara eliminada",
+    .mask_duplicated = "Máscara duplicada",
+    .mask_brush = "Pincel",
+    .mask_gradient = "Degradado",
+    .mask_circle = "Círculo",
+    .mask_subject = "Sujeto",
+    .mask_people = "Personas",
+    .everything_else = "Todo lo demás",
+    .duplicate = "Duplicar",
+    .delete_ = "Eliminar",
+    .spot_changed = "Corrección de mancha cambiada",
+    .spot_deleted = "Corrección de mancha eliminada",
+    .delete_spot = "Eliminar esta mancha",
+    .spots_removed = "Todas las correcciones de manchas quitadas",
+    .remove_all = "Quitar todo",
+    .find_red_eyes = "Buscar ojos rojos",
+    .red_eyes_fixed = "Ojos rojos corregidos",
+    .red_eyes_fixed_n = "Ojos rojos corregidos: {n}",
+    .no_red_eyes = "No se encontraron ojos rojos. Haz clic en cada ojo que lo necesite.",
+    .looking = "Analizando la foto",
+    .found_automatically =
+        "Encontrado automáticamente. Mueve los controles para cambiar solo esa parte.",
+    .no_people = "No se encontraron personas. Pinta la zona con el pincel o usa un degradado.",
+    .no_subject = "Nada destacaba como sujeto. Pinta la zona con el pincel o usa un degradado.",
+    .model_damaged =
+        "Un modelo descargado estaba dañado en este ordenador y se eliminó. Descárgalo de nuevo "
+        "para usarlo.",
+    .look = "Estilo: {name}",
+    .look_saved = "Estilo guardado: {name}",
+    .looks = "Estilos",
+    .my_looks = "Mis estilos",
+    .my_looks_empty =
+        "Los estilos que guardes aparecen aquí. El recorte, las máscaras y las manchas quitadas "
+        "solo se conservan si los eliges.",
+    .save_as_look = "Guardar como estilo",
+    .look_name_hint = "Nombre del estilo",
+    .auto_tone = "Auto",
+    .light_source = "Fuente de luz",
+    .brighter = "Más claro",
+    .darker = "Más oscuro",
+    .warmer = "Más cálido",
+    .cooler = "Más frío",
+    .more_contrast = "Más contraste",
+    .brighten_shadows = "Aclarar las sombras",
+    .bring_out_sky = "Realzar el cielo",
+    .black_and_white = "Blanco y negro",
+    .colour = "Color",
+    .colour_or_bw = "Color o blanco y negro",
+    .remove_fringes = "Quitar los halos de color",
+    .as_it_was_taken = "Tal como se tomó",
+    .edits_copied = "Ediciones copiadas.",
+    .copy_edits = "Copiar ediciones…",
+    .matched_edits = "Ediciones igualadas",
+    .edits_given = "Ediciones aplicadas a otras fotos: {n}",
+    .select_two_first =
+        "Selecciona primero dos o más fotos; la que estás viendo pasa sus ediciones a las demás.",
+    .tone_curve = "Curva de tonos",
+    .colour_mixer = "Mezclador de color",
+    .colour_grading = "Gradación de color",
+    .grey_level = "Nivel de gris",
+    .reds = "Rojos",
+    .magentas = "Magentas",
+    .crop = "Recortar",
+    .crop_free = "Libre",
+    .crop_as_taken = "Como se tomó",
+    .straighten = "Enderezar",
+    .straightened = "Enderezada",
+    .level_it = "Nivelar",
+    .levelled = "Nivelada",
+    .no_horizon =
+        "No se encontró un horizonte claro ni líneas rectas. Gira la foto con el control "
+        "Enderezar.",
+    .add_selected = "Añadir las fotos seleccionadas",
+    .add_to_album = "Añadir al álbum…",
+    .added_to_album = "Añadidas a «{name}»: {n}",
+    .not_added_to_album = "No se pudieron añadir las fotos a «{name}»: {error}",
+    .create = "Crear",
+    .delete_album = "Eliminar el álbum",
+    .keyword_contains = "La palabra clave contiene",
+    .camera_contains = "La cámara contiene",
+    .exporting = "Exportando {done} de {total}",
+    .photos_exported = "Fotos exportadas: {n}",
+    .exported_some = "Se exportaron {n} de {total}. Las demás faltan o no se pudieron leer.",
+    .export_unfinished = "La exportación no terminó.",
+    .show_in_folder = "Mostrar en el gestor de archivos",
+    .preparing_print = "Preparando la impresión {done} de {total}",
+    .pdf_saved = "El PDF está guardado.",
+    .pdf_open = "Las páginas están abiertas en tu visor de PDF. Imprímelas desde allí.",
+    .print_failed = "No se pudo preparar la impresión.",
+    .print_unread = "Fotos que no se pudieron leer: {n}. Sus huecos quedan vacíos.",
+};
+
+constexpr Texts texts_es{
+    .shell = shell_es,
+    .library = library_es,
+};
+
+constexpr ComponentTexts components_es{
+    .step_counter = "Paso {current} de {total}",
+    .next = "Siguiente",
+    .back = "Atrás",
+    .done = "Listo",
+    .skip_tour = "Saltar el recorrido",
+    .also_called = "También llamado: {name}",
+    .undo = "Deshacer",
+    .dismiss = "Descartar",
+    .reset = "Restablecer",
+    .close_guide = "Cerrar la guía",
+    .typed_value_hint = "Escribe un número o una cuenta, como 12+4 o 50%.",
+    .more = "Más",
+};
+
+}  // namespace ui::texts::lang

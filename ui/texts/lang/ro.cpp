@@ -1,0 +1,215 @@
+// The Romanian interface texts.
+#include "ui/texts/lang/languages.h"
+
+namespace ui::texts::lang {
+
+constexpr UiTexts ui_ro{
+    .ok = "OK",
+    .cancel = "Anulare",
+    .close = "Închidere",
+    .menu = "Meniu",
+};
+
+constexpr ShellTexts shell_ro{
+    .ui = ui_ro,
+};
+
+constexpr photo_app::library::Texts library_ro{
+    .all_photos = "Toate fotografiile",
+    .last_import = "Ultimul import",
+    .picked = "Alese",
+    .edited = "Editate",
+    .extra_versions = "Versiuni suplimentare",
+    .keywords = "Cuvinte cheie",
+    .sort_newest = "Cele mai noi întâi",
+    .sort_oldest = "Cele mai vechi întâi",
+    .sort_name = "Nume fișier",
+    .sort_edited = "Editate recent",
+    .sort_rating = "Stele",
+    .sort_label = "Etichetă de culoare",
+    .filter_all = "Toate",
+    .filter_picked = "Alese",
+    .filter_three_stars = "3 stele și peste",
+    .filter_edited = "Editate",
+    .filter_rejected = "Nefolosite",
+    .label_chip_tip =
+        "Arată doar fotografiile cu această culoare; dă clic din nou pentru a le vedea pe toate.",
+    .take_out_of_view = "Scoate din această vizualizare",
+    .zoom_both = "Mărește ambele",
+    .zoom_both_tip =
+        "Dă dublu clic pe un loc pentru a mări ambele fotografii acolo; derulează pentru a te "
+        "deplasa; dă din nou dublu clic pentru a le vedea întregi.",
+    .prompt_new_library = "Creează o bibliotecă nouă",
+    .prompt_open_library = "Deschide altă bibliotecă",
+    .prompt_import = "Alege fotografii sau dosare",
+    .library_newer =
+        "Această bibliotecă a fost creată de o versiune mai nouă a aplicației. Actualizează "
+        "aplicația pentru a o deschide.",
+    .library_not_opened = "Biblioteca nu a putut fi deschisă: {error}",
+    .library_restored =
+        "Biblioteca era deteriorată, așa că s-a deschis cea mai nouă copie de rezervă. Copia "
+        "deteriorată a fost păstrată alături.",
+    .library_started_empty =
+        "Biblioteca era deteriorată și nu avea încă o copie de rezervă, așa că pornește goală. "
+        "Copia deteriorată a fost păstrată alături.",
+    .photos_found = "Fotografii găsite: {n}",
+    .import_copy = "Copiază într-un dosar",
+    .import_in_place = "Lasă-le unde sunt",
+    .import_no_photos = "Acolo nu sunt fotografii pe care aplicația le poate deschide.",
+    .import_only_raw =
+        "Acolo sunt doar fișiere RAW de cameră. Fișierele RAW nu pot fi deschise încă; folosește "
+        "copiile JPEG sau HEIC ale camerei.",
+    .import_all_known = "Nicio fotografie nouă: toate sunt deja în bibliotecă.",
+    .imported = {"{n} fotografie importată.", "{n} fotografii importate.",
+                 "{n} de fotografii importate."},
+    .already_there = {"{n} era deja în bibliotecă.", "{n} erau deja în bibliotecă.",
+                      "{n} erau deja în bibliotecă."},
+    .raw_skipped = {"{n} fișier RAW de cameră omis.", "{n} fișiere RAW de cameră omise.",
+                    "{n} de fișiere RAW de cameră omise."},
+    .not_read = {"{n} nu a putut fi citită.", "{n} nu au putut fi citite.",
+                 "{n} nu au putut fi citite."},
+    .importing = "Se importă {done} din {total}",
+    .sample_album = "Vară în Quebec",
+    .undone = "Anulat: {step}",
+    .redone = "Refăcut: {step}",
+    .back_to = "Înapoi la: {step}",
+    .sidecars_failed =
+        "Fișiere XMP care nu au putut fi scrise: {n}. Verifică dacă în dosarele fotografiilor se "
+        "poate scrie.",
+    .history = "Istoric",
+    .versions = "Versiuni",
+    .stars = "Stele: {n}",
+    .flag_picked = "Aleasă",
+    .flag_rejected = "Marcată ca nefolosită",
+    .flag_cleared = "Marcaj eliminat",
+    .colour_label = "Etichetă de culoare",
+    .title = "Titlu",
+    .caption = "Descriere",
+    .keywords_label = "Cuvinte cheie",
+    .turn_left = "Rotește la stânga",
+    .turn_right = "Rotește la dreapta",
+    .mirror = "Oglindire",
+    .back_to_original = "Înapoi la original",
+    .photo_removed = "Fotografie scoasă din bibliotecă",
+    .photos_removed = "Fotografii scoase din bibliotecă: {n}",
+    .removed_detail = "{what}. Fișierele sunt încă pe calculatorul tău.",
+    .version_n = "Versiunea {n}",
+    .kept = "Păstrată: {name}",
+    .keep_this_version = "Păstrează această versiune",
+    .version_name = "Versiune: {name}",
+    .clear_the_list = "Golește lista",
+    .mask = "Mască",
+    .mask_added = "Mască adăugată",
+    .mask_deleted = "Mască ștearsă",
+    .mask_duplicated = "Mască duplicată",
+    .mask_brush = "Pensulă",
+    .mask_gradient = "Gradient",
+    .mask_circle = "Cerc",
+    .mask_subject = "Subiect",
+    .mask_people = "Persoane",
+    .everything_else = "Tot restul",
+    .duplicate = "Duplică",
+    .delete_ = "Șterge",
+    .spot_changed = "Corecție de pată modificată",
+    .spot_deleted = "Corecție de pată ștearsă",
+    .delete_spot = "Șterge această pată",
+    .spots_removed = "Toate corecțiile de pete eliminate",
+    .remove_all = "Elimină tot",
+    .find_red_eyes = "Găsește ochii roșii",
+    .red_eyes_fixed = "Ochi roșii corectați",
+    .red_eyes_fixed_n = "Ochi roșii corectați: {n}",
+    .no_red_eyes = "Nu s-au găsit ochi roșii. Dă clic pe fiecare ochi care are nevoie.",
+    .looking = "Se analizează fotografia",
+    .found_automatically = "Găsit automat. Mută glisoarele pentru a schimba doar acea parte.",
+    .no_people = "Nu s-au găsit persoane. Pictează zona cu pensula sau folosește un gradient.",
+    .no_subject =
+        "Nimic nu s-a evidențiat ca subiect. Pictează zona cu pensula sau folosește un gradient.",
+    .model_damaged =
+        "Un model descărcat era deteriorat pe acest calculator și a fost eliminat. Descarcă-l din "
+        "nou pentru a-l folosi.",
+    .look = "Stil: {name}",
+    .look_saved = "Stil salvat: {name}",
+    .looks = "Stiluri",
+    .my_looks = "Stilurile mele",
+    .my_looks_empty =
+        "Stilurile pe care le salvezi apar aici. Decuparea, măștile și petele eliminate sunt "
+        "păstrate doar dacă le alegi.",
+    .save_as_look = "Salvează ca stil",
+    .look_name_hint = "Numele stilului",
+    .auto_tone = "Automat",
+    .light_source = "Sursă de lumină",
+    .brighter = "Mai luminos",
+    .darker = "Mai întunecat",
+    .warmer = "Mai cald",
+    .cooler = "Mai rece",
+    .more_contrast = "Mai mult contrast",
+    .brighten_shadows = "Luminează umbrele",
+    .bring_out_sky = "Scoate în evidență cerul",
+    .black_and_white = "Alb-negru",
+    .colour = "Culoare",
+    .colour_or_bw = "Color sau alb-negru",
+    .remove_fringes = "Elimină marginile colorate",
+    .as_it_was_taken = "Așa cum a fost făcută",
+    .edits_copied = "Editări copiate.",
+    .copy_edits = "Copiază editările…",
+    .matched_edits = "Editări potrivite",
+    .edits_given = "Editări aplicate altor fotografii: {n}",
+    .select_two_first =
+        "Selectează mai întâi două sau mai multe fotografii; cea pe care ești îi dă editările sale "
+        "celorlalte.",
+    .tone_curve = "Curbă de tonuri",
+    .colour_mixer = "Mixer de culori",
+    .colour_grading = "Gradare de culoare",
+    .grey_level = "Nivel de gri",
+    .reds = "Roșuri",
+    .magentas = "Magenta",
+    .crop = "Decupare",
+    .crop_free = "Liber",
+    .crop_as_taken = "Ca la fotografiere",
+    .straighten = "Îndreptare",
+    .straightened = "Îndreptată",
+    .level_it = "Adu la orizontală",
+    .levelled = "Adusă la orizontală",
+    .no_horizon =
+        "Nu s-a găsit un orizont clar sau linii drepte. Rotește fotografia cu glisorul Îndreptare.",
+    .add_selected = "Adaugă fotografiile selectate",
+    .add_to_album = "Adaugă în album…",
+    .added_to_album = "Adăugate în „{name}”: {n}",
+    .not_added_to_album = "Fotografiile nu au putut fi adăugate în „{name}”: {error}",
+    .create = "Creează",
+    .delete_album = "Șterge albumul",
+    .keyword_contains = "Cuvântul cheie conține",
+    .camera_contains = "Camera conține",
+    .exporting = "Se exportă {done} din {total}",
+    .photos_exported = "Fotografii exportate: {n}",
+    .exported_some = "Exportate {n} din {total}. Celelalte lipsesc sau nu au putut fi citite.",
+    .export_unfinished = "Exportul nu s-a terminat.",
+    .show_in_folder = "Arată în managerul de fișiere",
+    .preparing_print = "Se pregătește tipărirea {done} din {total}",
+    .pdf_saved = "PDF-ul este salvat.",
+    .pdf_open = "Paginile sunt deschise în cititorul tău de PDF. Tipărește-le de acolo.",
+    .print_failed = "Tipărirea nu a putut fi pregătită.",
+    .print_unread = "Fotografii care nu au putut fi citite: {n}. Locurile lor rămân goale.",
+};
+
+constexpr Texts texts_ro{
+    .shell = shell_ro,
+    .library = library_ro,
+};
+
+constexpr ComponentTexts components_ro{
+    .step_counter = "Pasul {current} din {total}",
+    .next = "Înainte",
+    .back = "Înapoi",
+    .done = "Gata",
+    .skip_tour = "Sari peste tur",
+    .also_called = "Numit și: {name}",
+    .undo = "Anulează",
+    .dismiss = "Închide",
+    .reset = "Resetează",
+    .close_guide = "Închide ghidul",
+    .typed_value_hint = "Scrie un număr sau un calcul, de exemplu 12+4 sau 50%.",
+    .more = "Mai multe",
+};
+
+}  // namespace ui::texts::lang

@@ -1,0 +1,98 @@
+#include "ui/widgets/icon_button.h"
+
+#include <utility>
+
+#include "gui/div.h"
+#include "gui/widgets/theme.h"
+#include "gui/widgets/tooltip.h"
+
+namespace ui::widgets {
+namespace {
+
+// Set by a left press, cleared when the pointer leaves: no tooltip in between.
+struct TooltipHidden {
+  bool on = false;
+};
+
+void set_hidden(const gui::Entity<TooltipHidden>& flag, bool on, gui::App& app) {
+  flag.update(app, [on](TooltipHidden& f, gui::Context<TooltipHidden>& cx) {
+    if (f.on == on) return;
+    f.on = on;
+    cx.notify();
+  });
+}
+
+}  // namespace
+
+gui::AnyElement IconButton::into_element() && {
+  return gui::component(std::move(*this));
+}
+
+gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
+  auto flag = window.use_keyed_state<TooltipHidden>(
+      id, app, [](gui::Window&, gui::App&) { return TooltipHidden{}; });
+  const bool hide_tooltip = flag.read(app).on;
+  const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
+  const gui::Hsla fg = theme.color("foreground");
+  const gui::Hsla muted = theme.color("muted.foreground");
+  const gui::Hsla icon_color = disabled ? muted.opacity(0.45f) : selected ? fg : muted;
+  // The foreground's hue, saturation and lightness at a share of its alpha.
+  auto tint = [&](float share) { return fg.opacity(share); };
+
+  auto root = gui::div()
+                  .id(id)
+                  .flex()
+                  .items_center()
+                  .justify_center()
+                  .w(gui::px(28))
+                  .h(gui::px(28))
+                  .flex_shrink_0()
+                  .rounded(gui::px(6))
+                  .text_color(icon_color);
+  if (selected) root = std::move(root).bg(tint(0.12f));
+  if (!disabled) {
+    root = std::move(root)
+               .cursor(gui::CursorStyle::PointingHand)
+               .hover([&](gui::StyleRefinement s) { return std::move(s).bg(tint(0.07f)); })
+               .active([&](gui::StyleRefinement s) { return std::move(s).bg(tint(0.12f)); });
+  }
+  root = std::move(root)
+             .on_mouse_down(gui::MouseButton::Left,
+                            [flag](const gui::MouseDownEvent&, gui::Window& w, gui::App& a) {
+                              // A focusable panel around keeps its focus.
+                              w.prevent_default();
+                              set_hidden(flag, true, a);
+                            })
+             .on_hover([flag](bool hovered, gui::Window&, gui::App& a) {
+               if (!hovered) set_hidden(flag, false, a);
+             })
+             .child(std::move(icon).w(gui::px(16)).h(gui::px(16)));
+
+  if (hide_tooltip && (tooltip || tip)) {
+    // Dropped while the flag is set. A builder that shows nothing stays attached: the framework
+    // clears its own after-press hiding only through a tooltip's listeners, when the pointer
+    // leaves, and would otherwise keep the tooltip hidden after the flag is cleared.
+    root = std::move(root).tooltip([](gui::Window&, gui::App&) { return gui::AnyView{}; });
+  } else if (tooltip) {
+    root =
+        std::move(root).tooltip(action ? gui::widgets::Tooltip::for_action(tooltip->str(), *action)
+                                       : gui::widgets::Tooltip::text(tooltip->str()));
+  } else if (tip) {
+    root = std::move(root).tooltip(components::tooltip::Tip::builder(std::move(*tip)));
+  }
+
+  if (!disabled) {
+    if (on_click) {
+      root = std::move(root).on_click([click = on_click](const gui::ClickEvent& e, gui::Window& w,
+                                                         gui::App& a) { (*click)(e, w, a); });
+    } else if (action) {
+      root = std::move(root).on_click(
+          [action = std::move(*action)](const gui::ClickEvent&, gui::Window& w, gui::App&) {
+            w.dispatch_action(action.clone());
+          });
+    }
+  }
+  return root;
+}
+
+}  // namespace ui::widgets
