@@ -344,6 +344,32 @@ TEST(RemoveFromLibrary, IsAllOrNothing) {
   EXPECT_EQ(f.host.logs(), std::vector<LogRecord>{refused});
 }
 
+TEST(RemoveFromLibrary, AnUndoThatCannotWriteKeepsThemAllRemoved) {
+  Three f;
+  f.library().selection = f.ids;
+  remove_from_library(f.editor, f.host);
+  ASSERT_TRUE(f.listed().empty());
+  f.exec(fmt::format(
+      "CREATE TRIGGER refuse_return BEFORE UPDATE OF removed ON photos WHEN NEW.id = {} "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+      f.ids[1]));
+  undo_redo(f.editor, f.host, true);
+  EXPECT_TRUE(f.listed().empty()) << "the first id's return was rolled back too";
+  EXPECT_FALSE(f.editor.status_message) << "nothing was undone";
+  EXPECT_TRUE(f.library().undo_stack.empty());
+  ASSERT_EQ(f.library().redo_stack.size(), 1u) << "the group moves all the same";
+  const LogRecord refused{LogLevel::Error, "photo_app::library",
+                          "could not undo a change: the library could not be read: refused"};
+  EXPECT_EQ(f.host.logs(), std::vector<LogRecord>{refused});
+
+  // Once the photos can be written again, redo and undo work on the same group.
+  f.exec("DROP TRIGGER refuse_return");
+  undo_redo(f.editor, f.host, false);
+  undo_redo(f.editor, f.host, true);
+  EXPECT_EQ(f.listed(), f.ids);
+  EXPECT_EQ(f.editor.status_message, "Undone: Photos taken out of the library: 3");
+}
+
 TEST(Commands, CallTheirOperationsWithTheTablesArguments) {
   Three f;
   f.library().selection = {f.ids[0]};

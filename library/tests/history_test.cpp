@@ -295,6 +295,38 @@ TEST(RefreshPhotos, UpdatesTheListedRowsAndTheRevisionOnce) {
   EXPECT_EQ(row.thumb, "abcdefabcdef");
 }
 
+TEST(RefreshPhotos, FindsRowsThatMovedOrAListMadeAnew) {
+  LibraryFixture f;
+  const auto ids = f.add_photos(4);
+  f.reload();
+  const auto rating_of = [&](std::int64_t id) {
+    return std::find_if(f.library().photos.begin(), f.library().photos.end(),
+                        [&](const catalog::PhotoRow& r) { return r.id == id; })
+        ->rating;
+  };
+  const auto rate = [&](std::int64_t id, int stars) {
+    f.exec(fmt::format("UPDATE photos SET rating = {} WHERE id = {}", stars, id));
+  };
+  rate(ids[0], 1);
+  refresh_photos(f.library(), std::vector<std::int64_t>{ids[0]});  // the index is made
+  EXPECT_EQ(rating_of(ids[0]), 1);
+
+  // Rows moved in place, with no new list revision.
+  std::reverse(f.library().photos.begin(), f.library().photos.end());
+  rate(ids[0], 2);
+  refresh_photos(f.library(), std::vector<std::int64_t>{ids[0]});
+  EXPECT_EQ(rating_of(ids[0]), 2);
+
+  // A list of the same length assigned anew, holding a photo the old one did not.
+  const auto extra = f.add_photos(1)[0];
+  std::vector<catalog::PhotoRow> rows(f.library().photos.begin() + 1, f.library().photos.end());
+  rows.push_back(catalog::PhotoRow{.id = extra});
+  f.library().photos = std::move(rows);
+  rate(extra, 3);
+  refresh_photos(f.library(), std::vector<std::int64_t>{extra});
+  EXPECT_EQ(rating_of(extra), 3);
+}
+
 TEST(TargetIds, SelectionElseCurrentElseNothing) {
   LibraryFixture f;
   EXPECT_TRUE(target_ids(f.library()).empty());
