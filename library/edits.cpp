@@ -36,15 +36,6 @@ std::vector<std::int64_t> edit_targets(const EditorState& editor, const EditTarg
   return target_ids(*editor.library);
 }
 
-// The loaded photo shows what the catalogue holds after a change among the targets.
-void reload_loaded_settings(EditorState& editor, std::span<const std::int64_t> targets) {
-  if (!editor.loaded_photo) return;
-  LoadedPhoto& loaded = *editor.loaded_photo;
-  if (std::find(targets.begin(), targets.end(), loaded.photo_id) == targets.end()) return;
-  loaded.settings = load_settings_or_default(*editor.library, loaded.photo_id);
-  loaded.rerender = true;
-}
-
 // The sources list's keywords after keywords changed; empty when the count fails.
 void refresh_keyword_list(EditorState& editor) {
   if (!editor.library) return;
@@ -89,22 +80,24 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
     host.log(LogLevel::Error, kLogTarget, "could not save a change: " + saved.error().message());
     return true;
   });
+  // The loaded photo's settings come from the rows' refresh: sidecars change no row.
+  const std::optional<std::int64_t> loaded = loaded_among(editor, targets);
   if (entries.empty()) {
-    refresh_photos(library, targets);
-    reload_loaded_settings(editor, targets);
+    auto kept = refresh_photos_keeping(library, targets, loaded);
+    if (loaded) reload_loaded_settings(editor, std::move(kept));
     host.notify();
     return false;
   }
 
   add_change_group(editor, host, std::move(entries), edit.label, edit.merge_key, mode,
                    host.monotonic_now());
-  refresh_photos(library, targets);
+  auto kept = refresh_photos_keeping(library, targets, loaded);
   editor.last_change = host.monotonic_now();
   if (sidecars) {
     const SidecarCounts counts = write_sidecars(editor, host, targets);
     report_sidecar_failures(host, counts.failed);
   }
-  reload_loaded_settings(editor, targets);
+  if (loaded) reload_loaded_settings(editor, std::move(kept));
   host.notify();
   return true;
 }

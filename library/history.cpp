@@ -135,17 +135,14 @@ void undo_redo(EditorState& editor, LibraryHost& host, bool undo) {
   const auto removal_on_top = [](const std::deque<ChangeGroup>& stack) {
     return !stack.empty() && stack.back().kind == ChangeKind::Removal;
   };
+  const std::optional<std::int64_t> loaded = loaded_among(editor, photos);
+  std::optional<settings::Settings> kept;
   if (removal_on_top(library.undo_stack) || removal_on_top(library.redo_stack)) {
     reload_sources(library, host);
   } else {
-    refresh_photos(library, photos);
+    kept = refresh_photos_keeping(library, photos, loaded);
   }
-  if (editor.loaded_photo &&
-      std::find(photos.begin(), photos.end(), editor.loaded_photo->photo_id) != photos.end()) {
-    editor.loaded_photo->settings =
-        load_settings_or_default(library, editor.loaded_photo->photo_id);
-    editor.loaded_photo->rerender = true;
-  }
+  if (loaded) reload_loaded_settings(editor, std::move(kept));
   if (written > 0) {
     editor.status_message = base::fill_placeholders(
         undo ? host.texts().undone : host.texts().redone, {{"step", label}});
@@ -154,18 +151,46 @@ void undo_redo(EditorState& editor, LibraryHost& host, bool undo) {
 }
 
 void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
+  (void)refresh_photos_keeping(library, ids, std::nullopt);
+}
+
+std::optional<settings::Settings> refresh_photos_keeping(Library& library,
+                                                         std::span<const std::int64_t> ids,
+                                                         std::optional<std::int64_t> keep) {
+  std::optional<settings::Settings> kept;
   for (const std::int64_t id : ids) {
     catalog::PhotoRow* row = library.find_row(id);
-    if (row == nullptr) continue;
+    const bool wanted = keep && id == *keep && !kept;
+    if (row == nullptr && !wanted) continue;
     auto record = catalog::read_photo(library.catalog, id);
     if (!record) continue;
-    row->rating = record->rating;
-    row->flag = record->flag;
-    row->label = record->label;
-    row->edited = settings::is_edited(record->settings);
-    row->thumb = record->thumb;  // empty after a settings change: the preview is made again
+    if (row != nullptr) {
+      row->rating = record->rating;
+      row->flag = record->flag;
+      row->label = record->label;
+      row->edited = settings::is_edited(record->settings);
+      row->thumb = record->thumb;  // empty after a settings change: the preview is made again
+    }
+    if (wanted) kept = std::move(record->settings);
   }
   ++library.view_revision;
+  return kept;
+}
+
+std::optional<std::int64_t> loaded_among(const EditorState& editor,
+                                         std::span<const std::int64_t> ids) {
+  if (!editor.loaded_photo) return std::nullopt;
+  const std::int64_t id = editor.loaded_photo->photo_id;
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) return std::nullopt;
+  return id;
+}
+
+void reload_loaded_settings(EditorState& editor, std::optional<settings::Settings> kept) {
+  if (!editor.loaded_photo || !editor.library) return;
+  LoadedPhoto& loaded = *editor.loaded_photo;
+  loaded.settings =
+      kept ? std::move(*kept) : load_settings_or_default(*editor.library, loaded.photo_id);
+  loaded.rerender = true;
 }
 
 settings::Settings load_settings_or_default(Library& library, std::int64_t id) {

@@ -70,6 +70,22 @@ base::Result<void, catalog::CatalogError> set_removed_together(catalog::Catalog&
 // view_revision once.
 void refresh_photos(Library& library, std::span<const std::int64_t> ids);
 
+// refresh_photos that also hands back the stored settings of `keep` (listed or not) from the
+// same read, so that the loaded photo catches up without its row being read and parsed again:
+// a drag on a slider sends a step every 30 ms, and a photo with many masks and spots holds
+// tens of kilobytes of settings. None when `keep` is none or its row could not be read.
+std::optional<settings::Settings> refresh_photos_keeping(Library& library,
+                                                         std::span<const std::int64_t> ids,
+                                                         std::optional<std::int64_t> keep);
+
+// The loaded photo's id when it is among `ids`.
+std::optional<std::int64_t> loaded_among(const EditorState& editor,
+                                         std::span<const std::int64_t> ids);
+
+// The loaded photo shows the stored settings (`kept`, else read now, else the defaults) and
+// renders again.
+void reload_loaded_settings(EditorState& editor, std::optional<settings::Settings> kept);
+
 // The photo's stored settings, or the defaults when it cannot be loaded.
 settings::Settings load_settings_or_default(Library& library, std::int64_t id);
 

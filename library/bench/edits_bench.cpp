@@ -124,8 +124,8 @@ void BM_SliderStepFloor(benchmark::State& state) {
     settings::sanitize_settings(after.settings);
     benchmark::DoNotOptimize(after.settings == before->settings);
     (void)catalog::save_photo(catalog, s->heavy, after);
-    benchmark::DoNotOptimize(catalog::read_photo(catalog, s->heavy));  // the row's refresh
-    benchmark::DoNotOptimize(catalog::load_photo(catalog, s->heavy));  // the loaded photo's
+    // The row's refresh, whose read also gives the loaded photo its settings.
+    benchmark::DoNotOptimize(catalog::read_photo(catalog, s->heavy));
     if (sidecars) {
       auto record = catalog::read_photo(catalog, s->heavy);
       (void)catalog::store_sidecar(record->path, sidecar_values(*record));
@@ -201,6 +201,22 @@ void BM_Share(benchmark::State& state) {
   }
 }
 
+// The sidecar's part of a slider step alone: the XMP text of the large settings (0), and the
+// whole store, its check of the file there and its flushed atomic write included (1).
+void BM_SidecarShare(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const auto record = catalog::read_photo(s->catalog(), s->heavy);
+  if (!record) return state.SkipWithError("the photo could not be read");
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      benchmark::DoNotOptimize(catalog::write_sidecar(sidecar_values(*record)));
+    } else if (!catalog::store_sidecar(record->path, sidecar_values(*record))) {
+      return state.SkipWithError("the sidecar could not be written");
+    }
+  }
+}
+
 // Floor and candidate alternate, so that the machine's load falls on both alike.
 #define ZV_TIMED ->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_SliderStepFloor)->Arg(0) ZV_TIMED;
@@ -210,6 +226,7 @@ BENCHMARK(BM_SliderStep)->Arg(1) ZV_TIMED;
 BENCHMARK(BM_RateSelectionFloor) ZV_TIMED;
 BENCHMARK(BM_RateSelection) ZV_TIMED;
 BENCHMARK(BM_Share)->ArgName("load_save_read")->DenseRange(0, 2) ZV_TIMED;
+BENCHMARK(BM_SidecarShare)->ArgName("text_store")->DenseRange(0, 1) ZV_TIMED;
 
 }  // namespace
 }  // namespace photo_app::library

@@ -204,6 +204,19 @@ TEST(EditTemplate, TheLoadedPhotoFollowsAndResetsRecordOnce) {
   EXPECT_FALSE(reset_loaded_photo(f.editor, f.host));
 }
 
+TEST(EditTemplate, TheLoadedPhotoFollowsAlsoWhenTheListNoLongerShowsIt) {
+  Three f;
+  f.open_in_editor(f.ids[1]);
+  f.library().filter.min_rating = 5;  // the list shows none of the three
+  reload_sources(f.library(), f.host);
+  ASSERT_TRUE(f.listed().empty());
+  f.library().selection = {f.ids[1]};
+  ASSERT_TRUE(rotate(f.editor, f.host, -1));
+  EXPECT_EQ(f.editor.loaded_photo->settings.orientation.turns, 3);
+  undo_redo(f.editor, f.host, true);
+  EXPECT_EQ(f.editor.loaded_photo->settings.orientation.turns, 0);
+}
+
 TEST(EditTemplate, TitleAndCaptionGoToTheInspectorsPhoto) {
   Three f;
   f.library().current = f.ids[0];
