@@ -1,6 +1,6 @@
 // The edit template at library size (100,000 photos filled as catalog/bench fills them): one
-// slider step on a loaded photo holding 32 masks and 256 spots (about 57 KB of settings), with
-// sidecars off and on, and a rating of 1,000 selected photos. Each runs beside its floor: the
+// slider step on a loaded photo holding 32 masks and 256 spots (about 46 KB of settings as stored),
+// with sidecars off and on, and a rating of 1,000 selected photos. Each runs beside its floor: the
 // same catalogue, settings and sidecar calls back to back, without the template around them.
 #include <benchmark/benchmark.h>
 
