@@ -44,7 +44,7 @@ struct Shared {
   catalog::Catalog& catalog() { return editor.library->catalog; }
 };
 
-Shared* make_shared_library() {
+std::unique_ptr<Shared> make_shared_library() {
   auto s = std::make_unique<Shared>();
   auto opened =
       catalog::open_or_create_catalog(s->folder.folder() / "Bench.tarnu", catalog_options(s->host));
@@ -72,12 +72,13 @@ Shared* make_shared_library() {
   std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
 
   for (std::size_t i = 1; i <= kRated; ++i) s->rated.push_back(s->library().photos[i].id);
-  return s.release();
+  return s;
 }
 
+// Destroyed at exit, which removes the library folder (about 240 MB).
 Shared* shared() {
-  static Shared* made = make_shared_library();
-  return made;
+  static const std::unique_ptr<Shared> made = make_shared_library();
+  return made.get();
 }
 
 // The loaded photo in the editor, as a drag on one of its sliders finds it.
