@@ -7,10 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,6 +56,41 @@ struct SourceCounts {
   friend bool operator==(const SourceCounts&, const SourceCounts&) = default;
 };
 
+// What a change group undoes: edits of photo records, or photos taken out of the library.
+enum class ChangeKind : std::uint8_t { Edit = 0, Removal = 1 };
+
+// One photo of an edit group: its editable record as loaded before the change and as saved.
+struct ChangeEntry {
+  catalog::PhotoEdits before;
+  std::int64_t photo = 0;
+  catalog::PhotoEdits after;  // settings already sanitized
+};
+
+// One undoable change (history.h has the rules for making, merging and moving them).
+struct ChangeGroup {
+  ChangeKind kind = ChangeKind::Edit;
+  std::vector<ChangeEntry> entries;  // Edit: in the order the photos were processed
+  std::vector<std::int64_t> photos;  // Removal
+  std::string label;                 // in the language of the moment, placeholders filled
+  std::optional<std::string> merge_key;
+  std::chrono::steady_clock::time_point stamp;  // made or last merged into
+  bool history_pending = false;                 // made in Edit; rows not yet written
+  // False once record_history has looked at the group: rows written (or never due) must keep
+  // describing the group's final values, so nothing merges into it afterwards.
+  bool mergeable = true;
+  // Unique within the Editor, never reused: ties a toast's Undo to the group it reports.
+  std::uint64_t serial = 0;
+};
+
+// Where each id stands in a photo list, built for one list revision.
+struct RowIndex {
+  std::uint64_t revision = 0;
+  std::size_t rows = 0;
+  const catalog::PhotoRow* data = nullptr;  // a list assigned anew lives elsewhere
+  bool built = false;
+  std::unordered_map<std::int64_t, std::size_t> at;  // the first row of each id
+};
+
 // The open library. An Editor without one has no library open (state 2); with one, `current`
 // tells state 1 (a current photo) from state 0 (none).
 struct Library {
@@ -69,14 +106,21 @@ struct Library {
   Source source;
   std::unordered_set<std::int64_t> missing;  // ids whose file the last scan did not find
   std::uint64_t view_revision = 1;           // browsing data changed
-  std::uint64_t list_revision = 0;           // `photos` rebuilt
+  std::uint64_t list_revision = 0;           // `photos` rebuilt: every change of it bumps this
   SourceCounts counts;
   SortOrder sort = SortOrder::TakenNewest;
+  std::deque<ChangeGroup> undo_stack;  // oldest first; the top is the back
+  std::deque<ChangeGroup> redo_stack;  // undone and not redone; the top is the back
+  RowIndex row_index;                  // find_row's cache
 
   // Moves the current photo by `step` rows, clamped to the list; that photo becomes the only
   // selected one and the anchor. False, with nothing changed, when there is no current photo
   // or it is not listed; true also when the clamp kept it where it was.
   bool step_current(int step);
+
+  // The first row of `id` in `photos`, or none. Looks up an index made once per list
+  // revision, so that refreshing a row of a long list does not walk the list.
+  catalog::PhotoRow* find_row(std::int64_t id);
 };
 
 // A library as just opened on `catalog`: no current photo, empty lists, the default filter,
@@ -183,6 +227,13 @@ struct EditorState {
   std::vector<RunningJob> running_jobs;
   std::chrono::steady_clock::time_point last_list_poll;
   CompareZoom compare_zoom;
+  std::chrono::steady_clock::time_point last_change;  // of the last change to a photo
+  std::optional<std::string> status_message;          // the library view's status bar
+  std::uint64_t next_group_serial = 1;                // the next ChangeGroup's serial
+  // The photo whose title and caption the inspector's fields were filled from.
+  std::optional<std::int64_t> inspector_photo;
+  // The left edit column's tab: 0 looks, 1 history, 2 versions.
+  std::uint8_t edit_left_tab = 0;
 };
 
 }  // namespace photo_app::library

@@ -1,14 +1,95 @@
-// Change groups reach the catalogue's history rows here. Modes, steps, sources, libraries,
-// exports and prints flush the open group first, so that history never waits behind them.
+// Change groups: every change a library operation makes to photos becomes one ChangeGroup on
+// the library's undo stack, with each photo's editable values before and after. Keyed changes
+// of one control on one photo less than 600 ms apart merge into one group; groups made in the
+// Edit mode leave one history row per photo whose settings changed, written lazily when the
+// group stops being the open one. Undo and redo move groups between the two stacks and write
+// the values back. UI thread only, inside Editor updates; catalogue calls are synchronous.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "catalog/photos.h"
 #include "library/editor_state.h"
 #include "library/host.h"
+#include "settings/settings.h"
 
 namespace photo_app::library {
 
-// Writes the open change group's history rows and closes it. Before any change has been made
-// there is no open group and nothing to write.
+// Groups kept by add_change_group; a push beyond this drops the oldest one.
+inline constexpr std::size_t kUndoLimit = 200;
+// Keyed changes closer than this merge; a group resting this long is flushed.
+inline constexpr std::chrono::nanoseconds kMergeWindow = std::chrono::milliseconds(600);
+// History row labels keep this many characters.
+inline constexpr std::size_t kHistoryLabelLimit = 200;
+
+// Equal as a change sees it: rating, flag and colour label, title and caption byte for byte,
+// the keyword lists element by element in order (case counts), the settings under Settings
+// equality (a NaN is never equal).
+bool edits_equal(const catalog::PhotoEdits& a, const catalog::PhotoEdits& b);
+
+// `later - earlier`, with a stamp later than now counting as no time.
+std::chrono::nanoseconds elapsed_since(std::chrono::steady_clock::time_point earlier,
+                                       std::chrono::steady_clock::time_point later);
+
+// Writes the history rows of the top undo group if they are pending, and closes that group to
+// merges. Failing statements are dropped (the catalogue waits 10 s for a busy file first).
 void record_history(EditorState& editor, LibraryHost& host);
+
+// Records a change whose entries (not empty, in processing order) are already saved: merges
+// into the top group when the key, the photo and the 600 ms window allow it, else flushes the
+// top group and pushes a new one (history pending when `mode_at_start` was Edit), dropping
+// the oldest above kUndoLimit. Empties the redo stack. `now` is a monotonic reading taken
+// after the saves. The assistant tools record their own steps through this.
+void add_change_group(EditorState& editor, LibraryHost& host, std::vector<ChangeEntry> entries,
+                      std::string_view label, std::optional<std::string_view> merge_key,
+                      Mode mode_at_start, std::chrono::steady_clock::time_point now);
+
+// The periodic update's rule: a pending top group that has rested kMergeWindow is flushed.
+void close_idle_group(EditorState& editor, LibraryHost& host);
+
+// Undoes (true) or redoes (false) one group: writes its values back, moves it to the other
+// stack, refreshes the rows (reloads the list around a removal), reloads the loaded photo's
+// settings and sets "Undone: {step}" / "Redone: {step}". A write that fails is logged and the
+// group moves all the same; when none of its writes succeeded the message is not set.
+void undo_redo(EditorState& editor, LibraryHost& host, bool undo);
+
+// Puts the removal group's photos back (false) or takes them out again (true) in one
+// transaction. Fails with the catalogue's error, nothing changed.
+base::Result<void, catalog::CatalogError> set_removed_together(catalog::Catalog& catalog,
+                                                               std::span<const std::int64_t> ids,
+                                                               bool removed);
+
+// Brings the listed rows of these photos up to date with the catalogue (rating, flag, label,
+// edited mark, thumb key); photos that cannot be read or are not listed are skipped. Bumps
+// view_revision once.
+void refresh_photos(Library& library, std::span<const std::int64_t> ids);
+
+// refresh_photos that also hands back the stored settings of `keep` (listed or not) from the
+// same read, so that the loaded photo catches up without its row being read and parsed again:
+// a drag on a slider sends a step every 30 ms, and a photo with many masks and spots holds
+// tens of kilobytes of settings. None when `keep` is none or its row could not be read.
+std::optional<settings::Settings> refresh_photos_keeping(Library& library,
+                                                         std::span<const std::int64_t> ids,
+                                                         std::optional<std::int64_t> keep);
+
+// The loaded photo's id when it is among `ids`.
+std::optional<std::int64_t> loaded_among(const EditorState& editor,
+                                         std::span<const std::int64_t> ids);
+
+// The loaded photo shows the stored settings (`kept`, else read now, else the defaults) and
+// renders again.
+void reload_loaded_settings(EditorState& editor, std::optional<settings::Settings> kept);
+
+// The photo's stored settings, or the defaults when it cannot be loaded.
+settings::Settings load_settings_or_default(Library& library, std::int64_t id);
+
+// The selection when there is one, else the current photo alone, else nothing.
+std::vector<std::int64_t> target_ids(const Library& library);
 
 }  // namespace photo_app::library

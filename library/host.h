@@ -34,7 +34,8 @@ using BackgroundWork = std::move_only_function<EditorUpdate()>;
 
 enum class LogLevel : std::uint8_t { Error, Warn, Info, Debug, Trace };
 
-// A toast: replaces the one shown; one that is not sticky hides itself after 8 s.
+// A toast: replaces the one shown; one that is not sticky hides itself after 8 s. Pressing its
+// action closes it.
 struct Toast {
   std::string message;
   std::optional<std::string> action_label;

@@ -83,6 +83,7 @@ constexpr Texts kEnglish{
     .photo_removed = "Photo taken out of the library",
     .photos_removed = "Photos taken out of the library: {n}",
     .removed_detail = "{what}. The files are still on your computer.",
+    .undo = "Undo",
 
     .version_n = "Version {n}",
     .kept = "Kept: {name}",

@@ -80,6 +80,7 @@ struct Texts {
   std::string_view photo_removed;     // "Photo taken out of the library"
   std::string_view photos_removed;    // "Photos taken out of the library: {n}"
   std::string_view removed_detail;    // "{what}. The files are still on your computer."
+  std::string_view undo;              // "Undo": the component kit's toast action label
 
   // Snapshots.
   std::string_view version_n;          // "Version {n}"

@@ -108,7 +108,8 @@ void FakeHost::advance(std::chrono::nanoseconds by) {
 }
 
 bool FakeHost::press_toast_action() {
-  if (toasts.empty() || !toasts.back().action) return false;
+  if (!toast_showing || !toasts.back().action) return false;
+  toast_showing = false;
   auto action = toasts.back().action;
   post_update([action](EditorState& editor, LibraryHost& host) { action(editor, host); });
   return true;
@@ -144,6 +145,7 @@ void FakeHost::focus() {
 
 void FakeHost::show_toast(Toast toast) {
   toasts.push_back(std::move(toast));
+  toast_showing = true;
 }
 
 void FakeHost::prompt_for_paths(PathPrompt prompt, PathAnswer answer) {

@@ -81,9 +81,10 @@ class FakeHost final : public LibraryHost {
   int notifications = 0;
   int focus_calls = 0;
   int menu_rebuilds = 0;
-  std::vector<Toast> toasts;  // in the order shown; the last is the one showing
-  // Presses the action of the toast shown (the last one) as an Editor update. False when it
-  // has none.
+  std::vector<Toast> toasts;   // in the order shown; the last is the one showing
+  bool toast_showing = false;  // the last toast is still up (pressing its action closes it)
+  // Presses the action of the toast shown (the last one): the toast closes and the action
+  // runs as an Editor update. False when no toast is up or it has no action.
   bool press_toast_action();
   std::vector<PathPrompt> path_prompts;  // every prompt shown
   // Answers for path prompts, used in order as prompts come; a prompt that finds none waits

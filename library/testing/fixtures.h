@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -17,10 +18,12 @@
 #include "base/tests/temp_folder.h"
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
+#include "catalog/lists.h"
 #include "catalog/photos.h"
 #include "imageio/export_encoder.h"
 #include "library/editor_state.h"
 #include "library/host.h"
+#include "library/navigation.h"
 #include "library/photo_list.h"
 #include "library/testing/fake_host.h"
 
@@ -130,6 +133,67 @@ class LibraryFixture {
     for (const auto& row : editor.library->photos) ids.push_back(row.id);
     return ids;
   }
+
+  // The photo becomes the only selected and the current one, opened in the editor (its file is
+  // left unread: the background read waits in the host).
+  void open_in_editor(std::int64_t id) {
+    library().selection = {id};
+    library().current = id;
+    library().anchor = id;
+    set_mode(editor, host, Mode::Edit);
+    ASSERT_TRUE(editor.loaded_photo);
+  }
+
+  // The photo's stored record; a failure fails the test.
+  catalog::PhotoEdits stored(std::int64_t id) {
+    auto edits = catalog::load_photo(catalog(), id);
+    EXPECT_TRUE(edits) << (edits ? "" : edits.error().message());
+    return edits ? std::move(*edits) : catalog::PhotoEdits{};
+  }
+
+  // The photo's history rows, oldest first.
+  std::vector<catalog::HistoryEntry> history_rows(std::int64_t photo) {
+    std::vector<catalog::HistoryEntry> rows;
+    auto query = catalog().connection().prepare(catalog::history_query);
+    EXPECT_TRUE(query);
+    if (!query) return rows;
+    query->bind(1, photo);
+    while (true) {
+      auto row = catalog::next_settings_entry_row<catalog::HistoryEntry>(*query);
+      EXPECT_TRUE(row);
+      if (!row || !*row) break;
+      rows.push_back(std::move(**row));
+    }
+    return rows;
+  }
+
+  // Runs test-made SQL (triggers that refuse a write, raw rows) on the library's connection.
+  void exec(const std::string& sql) {
+    char* error = nullptr;
+    const int rc =
+        sqlite3_exec(catalog().connection().handle(), sql.c_str(), nullptr, nullptr, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+  }
+};
+
+// Counts the rows that statements on a connection insert, update or delete (sqlite3's update
+// hook), for as long as it lives.
+class WriteCounter {
+ public:
+  explicit WriteCounter(catalog::Catalog& catalog) : db_(catalog.connection().handle()) {
+    sqlite3_update_hook(db_, &WriteCounter::on_write, this);
+  }
+  ~WriteCounter() { sqlite3_update_hook(db_, nullptr, nullptr); }
+  WriteCounter(const WriteCounter&) = delete;
+  WriteCounter& operator=(const WriteCounter&) = delete;
+  int writes = 0;
+
+ private:
+  static void on_write(void* self, int, const char*, const char*, sqlite3_int64) {
+    ++static_cast<WriteCounter*>(self)->writes;
+  }
+  sqlite3* db_;
 };
 
 }  // namespace photo_app::library::testing

@@ -92,6 +92,7 @@ constexpr photo_app::library::Texts library_de{
     .photo_removed = "Foto aus der Bibliothek genommen",
     .photos_removed = "Aus der Bibliothek genommene Fotos: {n}",
     .removed_detail = "{what}. Die Dateien sind weiterhin auf Ihrem Computer.",
+    .undo = "Rückgängig",
     .version_n = "Version {n}",
     .kept = "Behalten: {name}",
     .keep_this_version = "Diese Version behalten",

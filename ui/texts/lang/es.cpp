@@ -90,6 +90,7 @@ constexpr photo_app::library::Texts library_es{
     .photo_removed = "Foto quitada de la biblioteca",
     .photos_removed = "Fotos quitadas de la biblioteca: {n}",
     .removed_detail = "{what}. Los archivos siguen en tu ordenador.",
+    .undo = "Deshacer",
     .version_n = "Versión {n}",
     .kept = "Guardada: {name}",
     .keep_this_version = "Guardar esta versión",

@@ -94,6 +94,7 @@ constexpr photo_app::library::Texts library_fr{
     .photo_removed = "Photo retirée de la bibliothèque",
     .photos_removed = "Photos retirées de la bibliothèque : {n}",
     .removed_detail = "{what}. Les fichiers sont toujours sur votre ordinateur.",
+    .undo = "Annuler l'action",
     .version_n = "Version {n}",
     .kept = "Conservée : {name}",
     .keep_this_version = "Conserver cette version",

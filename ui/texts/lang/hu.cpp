@@ -89,6 +89,7 @@ constexpr photo_app::library::Texts library_hu{
     .photo_removed = "Fotó kivéve a könyvtárból",
     .photos_removed = "A könyvtárból kivett fotók: {n}",
     .removed_detail = "{what}. A fájlok továbbra is a számítógépén vannak.",
+    .undo = "Visszavonás",
     .version_n = "{n}. változat",
     .kept = "Megtartva: {name}",
     .keep_this_version = "Változat megtartása",

@@ -93,6 +93,7 @@ constexpr photo_app::library::Texts library_ro{
     .photo_removed = "Fotografie scoasă din bibliotecă",
     .photos_removed = "Fotografii scoase din bibliotecă: {n}",
     .removed_detail = "{what}. Fișierele sunt încă pe calculatorul tău.",
+    .undo = "Anulează",
     .version_n = "Versiunea {n}",
     .kept = "Păstrată: {name}",
     .keep_this_version = "Păstrează această versiune",

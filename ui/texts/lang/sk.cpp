@@ -92,6 +92,7 @@ constexpr photo_app::library::Texts library_sk{
     .photo_removed = "Fotka odobratá z knižnice",
     .photos_removed = "Fotky odobraté z knižnice: {n}",
     .removed_detail = "{what}. Súbory sú stále vo vašom počítači.",
+    .undo = "Vrátiť späť",
     .version_n = "Verzia {n}",
     .kept = "Ponechaná: {name}",
     .keep_this_version = "Ponechať túto verziu",

@@ -1,0 +1,235 @@
+// The edit template at library size (100,000 photos filled as catalog/bench fills them): one
+// slider step on a loaded photo holding 32 masks and 256 spots (about 46 KB of settings as stored),
+// with sidecars off and on, and a rating of 1,000 selected photos. Each runs beside its floor: the
+// same catalogue, settings and sidecar calls back to back, without the template around them.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "catalog/bench/catalog_fill.h"
+#include "catalog/catalog.h"
+#include "catalog/photos.h"
+#include "catalog/xmp_write.h"
+#include "library/editor_state.h"
+#include "library/edits.h"
+#include "library/history.h"
+#include "library/navigation.h"
+#include "library/photo_list.h"
+#include "library/sidecars.h"
+#include "library/testing/fake_host.h"
+#include "settings/sanitize.h"
+#include "settings/tests/sample_settings.h"
+#include "settings/write_json.h"
+
+namespace photo_app::library {
+namespace {
+
+constexpr int kPhotos = 100'000;
+constexpr std::size_t kRated = 1'000;
+
+struct Shared {
+  catalog::fill::TempLibrary folder;
+  EditorState editor;
+  testing::FakeHost host{editor};
+  std::int64_t heavy = 0;  // the photo with the large settings
+  std::vector<std::int64_t> rated;
+  std::size_t settings_bytes = 0;
+
+  Library& library() { return *editor.library; }
+  catalog::Catalog& catalog() { return editor.library->catalog; }
+};
+
+std::unique_ptr<Shared> make_shared_library() {
+  auto s = std::make_unique<Shared>();
+  auto opened =
+      catalog::open_or_create_catalog(s->folder.folder() / "Bench.tarnu", catalog_options(s->host));
+  if (!opened) return nullptr;
+  catalog::fill::FillSpec spec{.photos = kPhotos};
+  spec.root = (s->folder.folder() / "pictures").string();
+  if (auto filled = catalog::fill::fill_catalog(*opened, spec); !filled) {
+    fmt::print(stderr, "filling the library failed: {}\n", filled.error().message());
+    return nullptr;
+  }
+  s->editor.library.emplace(fresh_library(std::move(*opened), SortOrder::TakenNewest));
+  reload_sources(s->library(), s->host);
+
+  // The last row: refreshing it walks the whole list.
+  s->heavy = s->library().photos.back().id;
+  auto edits = catalog::load_photo(s->catalog(), s->heavy);
+  if (!edits) return nullptr;
+  settings::testing::SampleMaker make(5, settings::testing::SampleMaker::Numbers::Finite);
+  edits->settings = settings::sanitized_copy(make.settings(32, 256));
+  s->settings_bytes = settings::settings_to_json(edits->settings).size();
+  if (!catalog::save_photo(s->catalog(), s->heavy, *edits)) return nullptr;
+  auto record = catalog::read_photo(s->catalog(), s->heavy);
+  if (!record) return nullptr;
+  // The sidecar goes beside the photo, whose folder the fill only names.
+  std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
+
+  for (std::size_t i = 1; i <= kRated; ++i) s->rated.push_back(s->library().photos[i].id);
+  return s;
+}
+
+// Destroyed at exit, which removes the library folder (about 240 MB).
+Shared* shared() {
+  static const std::unique_ptr<Shared> made = make_shared_library();
+  return made.get();
+}
+
+// The loaded photo in the editor, as a drag on one of its sliders finds it.
+void open_heavy(Shared& s, bool sidecars) {
+  s.host.prefs.sidecars = sidecars;
+  s.editor.mode = Mode::Edit;
+  s.library().current = s.heavy;
+  s.library().selection = {s.heavy};
+  s.editor.loaded_photo = open_loaded_photo(*catalog::read_photo(s.catalog(), s.heavy), s.host);
+}
+
+float next_exposure(float exposure) {
+  return exposure == 1.0f ? 0.5f : 1.0f;
+}
+
+void BM_SliderStep(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  open_heavy(*s, state.range(0) != 0);
+  float exposure = s->editor.loaded_photo->settings.exposure;
+  const Edit edit{.label = "Exposure", .merge_key = "exposure", .targets = LoadedPhotoOnly{}};
+  for (auto _ : state) {
+    exposure = next_exposure(exposure);
+    // The fake clock stands still: every step merges into the drag's group.
+    const bool changed = edit_photos(s->editor, s->host, edit, [exposure](catalog::PhotoEdits& e) {
+      e.settings.exposure = exposure;
+    });
+    if (!changed) return state.SkipWithError("the step changed nothing");
+  }
+  state.counters["settings_bytes"] = static_cast<double>(s->settings_bytes);
+}
+
+void BM_SliderStepFloor(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const bool sidecars = state.range(0) != 0;
+  catalog::Catalog& catalog = s->catalog();
+  float exposure = catalog::load_photo(catalog, s->heavy)->settings.exposure;
+  for (auto _ : state) {
+    exposure = next_exposure(exposure);
+    auto before = catalog::load_photo(catalog, s->heavy);
+    catalog::PhotoEdits after = *before;
+    after.settings.exposure = exposure;
+    settings::sanitize_settings(after.settings);
+    benchmark::DoNotOptimize(after.settings == before->settings);
+    (void)catalog::save_photo(catalog, s->heavy, after);
+    // The row's refresh, whose read also gives the loaded photo its settings.
+    benchmark::DoNotOptimize(catalog::read_photo(catalog, s->heavy));
+    if (sidecars) {
+      auto record = catalog::read_photo(catalog, s->heavy);
+      (void)catalog::store_sidecar(record->path, sidecar_values(*record));
+    }
+  }
+}
+
+void BM_RateSelection(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  s->host.prefs.sidecars = false;
+  s->editor.mode = Mode::Library;
+  s->editor.loaded_photo.reset();
+  s->library().selection = s->rated;
+  std::uint8_t stars = catalog::load_photo(s->catalog(), s->rated[0])->rating;
+  for (auto _ : state) {
+    stars = stars == 1 ? 2 : 1;
+    if (!set_rating(s->editor, s->host, stars)) return state.SkipWithError("nothing changed");
+    // The stack's oldest groups would fall off in the steady state; dropping them here keeps
+    // the run's memory to one group.
+    state.PauseTiming();
+    s->library().undo_stack.clear();
+    state.ResumeTiming();
+  }
+}
+
+void BM_RateSelectionFloor(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  catalog::Catalog& catalog = s->catalog();
+  std::uint8_t stars = catalog::load_photo(catalog, s->rated[0])->rating;
+  for (auto _ : state) {
+    stars = stars == 1 ? 2 : 1;
+    std::vector<catalog::PhotoEdits> afters;
+    afters.reserve(s->rated.size());
+    for (const std::int64_t id : s->rated) {
+      auto before = catalog::load_photo(catalog, id);
+      catalog::PhotoEdits after = *before;
+      after.rating = stars;
+      settings::sanitize_settings(after.settings);
+      benchmark::DoNotOptimize(after.settings == before->settings);
+      afters.push_back(std::move(after));
+    }
+    for (std::size_t i = 0; i < afters.size(); ++i) {
+      (void)catalog::save_photo(catalog, s->rated[i], afters[i]);
+    }
+    for (const std::int64_t id : s->rated) {
+      benchmark::DoNotOptimize(catalog::read_photo(catalog, id));  // the rows' refresh
+    }
+  }
+}
+
+// Each catalogue call of the rating's floor alone, over the 1,000 photos.
+void BM_Share(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  catalog::Catalog& catalog = s->catalog();
+  std::vector<catalog::PhotoEdits> edits;
+  for (const std::int64_t id : s->rated) edits.push_back(*catalog::load_photo(catalog, id));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < s->rated.size(); ++i) {
+      switch (state.range(0)) {
+        case 0:
+          benchmark::DoNotOptimize(catalog::load_photo(catalog, s->rated[i]));
+          break;
+        case 1:
+          (void)catalog::save_photo(catalog, s->rated[i], edits[i]);
+          break;
+        default:
+          benchmark::DoNotOptimize(catalog::read_photo(catalog, s->rated[i]));
+      }
+    }
+  }
+}
+
+// The sidecar's part of a slider step alone: the XMP text of the large settings (0), and the
+// whole store, its check of the file there and its flushed atomic write included (1).
+void BM_SidecarShare(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const auto record = catalog::read_photo(s->catalog(), s->heavy);
+  if (!record) return state.SkipWithError("the photo could not be read");
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      benchmark::DoNotOptimize(catalog::write_sidecar(sidecar_values(*record)));
+    } else if (!catalog::store_sidecar(record->path, sidecar_values(*record))) {
+      return state.SkipWithError("the sidecar could not be written");
+    }
+  }
+}
+
+// Floor and candidate alternate, so that the machine's load falls on both alike.
+#define ZV_TIMED ->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_SliderStepFloor)->Arg(0) ZV_TIMED;
+BENCHMARK(BM_SliderStep)->Arg(0) ZV_TIMED;
+BENCHMARK(BM_SliderStepFloor)->Arg(1) ZV_TIMED;
+BENCHMARK(BM_SliderStep)->Arg(1) ZV_TIMED;
+BENCHMARK(BM_RateSelectionFloor) ZV_TIMED;
+BENCHMARK(BM_RateSelection) ZV_TIMED;
+BENCHMARK(BM_Share)->ArgName("load_save_read")->DenseRange(0, 2) ZV_TIMED;
+BENCHMARK(BM_SidecarShare)->ArgName("text_store")->DenseRange(0, 1) ZV_TIMED;
+
+}  // namespace
+}  // namespace photo_app::library
+
+BENCHMARK_MAIN();
