@@ -1,0 +1,43 @@
+// Built-in samples: choosing one copies it into the samples folder under a name still free
+// (with its companions, into a folder of its own), so the built-in sample never changes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/file_ops.h"
+#include "base/result.h"
+
+namespace shell {
+
+struct SampleCompanion {
+  std::string_view file;
+  std::span<const std::uint8_t> data;
+};
+
+enum class SampleKind : std::uint8_t { Photo, Document };
+
+struct SampleInfo {
+  std::string key;    // names the sample in the log
+  std::string title;  // what the start screen shows
+  std::string caption;
+  std::string size_text;
+  SampleKind kind = SampleKind::Photo;
+  std::string_view file;  // its last component is the copy's name
+  std::span<const std::uint8_t> data;
+  std::vector<SampleCompanion> companions;
+  std::span<const std::uint8_t> preview;  // a small picture for the start screen
+};
+
+// Copies the sample into `folder` (created with its ancestors) and returns the copy's path.
+// Fails with "a sample needs a file name", "a companion needs a file name", "no free name for
+// the sample" (the plain name and 2 … 999 all taken) or the system's error; what was written
+// before a failure stays.
+base::Result<std::filesystem::path, base::IoError> write_sample(
+    const SampleInfo& sample, const std::filesystem::path& folder);
+
+}  // namespace shell
