@@ -4,6 +4,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
 #include "base/utf8.h"
@@ -108,6 +111,31 @@ void append_folded(std::string& out, char32_t c) {
   }
 }
 
+// Folded forms of every character below U+0800 (one and two UTF-8 bytes), worked out once
+// through ICU: the start screen folds ~2 million characters per search, nearly all of them
+// in this range.
+struct FoldedChar {
+  char bytes[11];
+  std::uint8_t size;
+};
+constexpr char32_t kTableEnd = 0x800;
+
+const std::array<FoldedChar, kTableEnd>& fold_table() {
+  static const auto table = [] {
+    std::array<FoldedChar, kTableEnd> t{};
+    std::string folded;
+    for (char32_t c = 0; c < kTableEnd; ++c) {
+      folded.clear();
+      append_folded(folded, c);
+      // A full mapping holds at most three characters of at most three bytes each.
+      t[c].size = static_cast<std::uint8_t>(std::min(folded.size(), sizeof t[c].bytes));
+      std::memcpy(t[c].bytes, folded.data(), t[c].size);
+    }
+    return t;
+  }();
+  return table;
+}
+
 bool is_white_space(char32_t c) {
   if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
   return u_isUWhiteSpace(static_cast<UChar32>(c));
@@ -127,7 +155,9 @@ bool is_alphanumeric(char32_t c) {
 bool a_word_begins_with(std::string_view text, std::string_view word) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const base::Utf8Char d = base::decode_utf8_at(text, pos);
+    const auto byte = static_cast<unsigned char>(text[pos]);
+    const base::Utf8Char d =
+        byte < 0x80 ? base::Utf8Char{byte, 1} : base::decode_utf8_at(text, pos);
     if (!is_alphanumeric(d.c)) {
       pos += d.length;
       continue;
@@ -135,7 +165,8 @@ bool a_word_begins_with(std::string_view text, std::string_view word) {
     const std::size_t start = pos;
     pos += d.length;
     while (pos < text.size()) {
-      const base::Utf8Char next = base::decode_utf8_at(text, pos);
+      const auto b = static_cast<unsigned char>(text[pos]);
+      const base::Utf8Char next = b < 0x80 ? base::Utf8Char{b, 1} : base::decode_utf8_at(text, pos);
       if (!is_alphanumeric(next.c)) break;
       pos += next.length;
     }
@@ -147,18 +178,37 @@ bool a_word_begins_with(std::string_view text, std::string_view word) {
 }  // namespace
 
 std::string fold_for_search(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+  const auto& table = fold_table();
+  // Written through a pointer into room made up front: a fold is at most three times as long
+  // as its input per character, and a short tail of room is checked before each character.
+  std::string out(text.size() * 3 + 16, '\0');
+  std::size_t w = 0;
   std::size_t pos = 0;
+  std::string spill;
   while (pos < text.size()) {
     const auto byte = static_cast<unsigned char>(text[pos]);
     if (byte < 0x80) {
-      out.push_back(static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte));
+      out[w++] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
       ++pos;
       continue;
     }
-    append_folded(out, base::decode_utf8(text, pos));
+    const char32_t c = base::decode_utf8(text, pos);
+    const char* bytes;
+    std::size_t size;
+    if (c < kTableEnd) {
+      bytes = table[c].bytes;
+      size = table[c].size;
+    } else {
+      spill.clear();
+      append_folded(spill, c);
+      bytes = spill.data();
+      size = spill.size();
+    }
+    if (out.size() - w < size + 16) out.resize(out.size() * 2 + size + 16);
+    std::memcpy(out.data() + w, bytes, size);
+    w += size;
   }
+  out.resize(w);
   return out;
 }
 
@@ -186,14 +236,17 @@ std::optional<std::uint32_t> search_match_score(std::string_view query, std::str
   if (words.empty()) return std::nullopt;
 
   const std::string folded_primary = fold_for_search(primary);
-  const std::string folded_secondary = fold_for_search(secondary);
+  // The secondary text is folded only when a word is not in the primary one.
+  std::optional<std::string> folded_secondary;
   std::uint32_t score = 0;
   for (std::string_view word : words) {
     if (a_word_begins_with(folded_primary, word)) {
       score += 3;
     } else if (folded_primary.find(word) != std::string::npos) {
       score += 2;
-    } else if (folded_secondary.find(word) != std::string::npos) {
+    } else if ((folded_secondary ? *folded_secondary
+                                 : folded_secondary.emplace(fold_for_search(secondary)))
+                   .find(word) != std::string::npos) {
       score += 1;
     } else {
       return std::nullopt;
