@@ -62,8 +62,8 @@ class ShellHost {
 };
 
 // The neutral host used while none is installed: quit asks the platform to quit, everything
-// else answers no, nothing or an empty list.
-class DefaultHost final : public ShellHost {
+// else answers no, nothing or an empty list. Hosts that differ in a few answers derive from it.
+class DefaultHost : public ShellHost {
  public:
   void quit(gui::App& app) override;
   bool keeps_recent_documents(gui::App&) const override { return false; }

@@ -55,7 +55,7 @@ TEST(ShellActions, EqualityByTypeAndAppearance) {
 
 class Quitting : public testing::ShellApp {};
 
-struct RecordingHost final : ShellHost {
+struct RecordingHost final : DefaultHost {
   int* quits;
   explicit RecordingHost(int* q) : quits(q) {}
   void quit(gui::App& app) override {
@@ -63,14 +63,14 @@ struct RecordingHost final : ShellHost {
     app.quit();
   }
   bool keeps_recent_documents(gui::App&) const override { return true; }
-  bool has_recent_documents(gui::App&) const override { return false; }
-  void clear_recent_documents(gui::App&) override {}
-  std::vector<SettingsPageInfo> host_settings_pages() const override { return {}; }
-  std::shared_ptr<StartContent> start_content() const override { return nullptr; }
-  std::vector<gui::AnyElement> settings_rows(const SettingsPage&, gui::Window&,
-                                             gui::App&) override {
-    return {};
-  }
+};
+}
+std::shared_ptr<StartContent> start_content() const override {
+  return nullptr;
+}
+std::vector<gui::AnyElement> settings_rows(const SettingsPage&, gui::Window&, gui::App&) override {
+  return {};
+}
 };
 
 // A window whose root handles the shell's actions as the run function's handlers do.
