@@ -65,12 +65,6 @@ struct RecordingHost final : DefaultHost {
   bool keeps_recent_documents(gui::App&) const override { return true; }
 };
 }
-std::shared_ptr<StartContent> start_content() const override {
-  return nullptr;
-}
-std::vector<gui::AnyElement> settings_rows(const SettingsPage&, gui::Window&, gui::App&) override {
-  return {};
-}
 };
 
 // A window whose root handles the shell's actions as the run function's handlers do.
