@@ -64,8 +64,6 @@ struct RecordingHost final : DefaultHost {
   }
   bool keeps_recent_documents(gui::App&) const override { return true; }
 };
-}
-};
 
 // A window whose root handles the shell's actions as the run function's handlers do.
 ui_test::Window open_handling(ui_test::Kit& kit) {
