@@ -8,6 +8,7 @@
 #include "shell/ui/start_checks.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 #include "ui/texts/texts.h"
+#include "ui/theme/appearance.h"
 
 namespace shell::home {
 namespace {
@@ -105,6 +106,36 @@ TEST_F(StartScreen, SearchFieldPlaceholderIsCutWithAnEllipsisAndTheRowKeepsItsWi
   for (const auto& t : ui_test::drawn<gui::TextPrimitive>(window)) {
     EXPECT_FALSE(t.text.starts_with("Search")) << t.text;
   }
+}
+
+TEST_F(StartScreen, SearchFieldColoursFollowTheAppearanceOnTheNextFrame) {
+  gui::Entity<gui::widgets::InputState> input;
+  auto window = kit.open({240, 48}, [&](gui::Window& w, gui::App& a) {
+    if (!input) input = gui::widgets::InputState::create(w, a);
+    return gui::div()
+        .size_full()
+        .p(gui::px(8))
+        .child(search_field(input, "Search", true, std::nullopt, w, a));
+  });
+  const auto look = [&] {
+    kit.settle();
+    window.draw();
+    const auto text = ui_test::drawn_text(window, "Search");
+    EXPECT_TRUE(text);
+    const gui::RenderImage shot = window.screenshot();
+    // The pixel inside the row, left of the icon: the row's background.
+    const std::size_t at = (static_cast<std::size_t>(24 * shot.width / 240) * shot.width +
+                            static_cast<std::size_t>(11 * shot.width / 240)) *
+                           4;
+    return std::pair{text ? ui_test::hex(text->color) : "", shot.bgra.at(at + 1)};
+  };
+  ui::theme::apply_appearance(ui::theme::Appearance::Light, app());
+  const auto [light_text, light_green] = look();
+  ui::theme::apply_appearance(ui::theme::Appearance::Dark, app());
+  const auto [dark_text, dark_green] = look();
+  EXPECT_NE(light_text, dark_text);
+  EXPECT_GT(light_green, 128);
+  EXPECT_LT(dark_green, 128);
 }
 
 TEST(DateLabels, TodayYesterdayThisYearAndOthersInEachLanguagesOrder) {
