@@ -60,7 +60,7 @@ base::Result<void, base::IoError> write_file(const std::filesystem::path& path,
 base::Result<std::filesystem::path, base::IoError> write_sample(
     const SampleInfo& sample, const std::filesystem::path& folder) {
   if (auto made = base::create_folders(folder); !made) return std::unexpected(made.error());
-  auto parts = name_parts(sample.file);
+  auto parts = name_parts(sample.file.name);
   if (!parts) return std::unexpected(text_error("a sample needs a file name"));
 
   if (sample.companions.empty()) {
@@ -73,7 +73,7 @@ base::Result<std::filesystem::path, base::IoError> write_sample(
         if (errno == EEXIST) continue;
         return std::unexpected(base::IoError::last_system());
       }
-      if (auto written = write_new_file(fd, sample.data); !written) {
+      if (auto written = write_new_file(fd, sample.file.data); !written) {
         return std::unexpected(written.error());
       }
       return path;
@@ -89,7 +89,7 @@ base::Result<std::filesystem::path, base::IoError> write_sample(
   }
   if (!own) return std::unexpected(text_error("no free name for the sample"));
   for (const auto& companion : sample.companions) {
-    const std::filesystem::path name = std::filesystem::path(companion.file).filename();
+    const std::filesystem::path name = std::filesystem::path(companion.name).filename();
     if (name.empty() || name == "." || name == "..") {
       return std::unexpected(text_error("a companion needs a file name"));
     }
@@ -98,7 +98,7 @@ base::Result<std::filesystem::path, base::IoError> write_sample(
     }
   }
   const std::filesystem::path path = *own / parts->file;
-  if (auto written = write_file(path, sample.data); !written)
+  if (auto written = write_file(path, sample.file.data); !written)
     return std::unexpected(written.error());
   return path;
 }

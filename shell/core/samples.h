@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,8 +15,9 @@
 
 namespace shell {
 
-struct SampleCompanion {
-  std::string_view file;
+// A file name (its last component is used) and the file's content, both static.
+struct SampleFile {
+  std::string_view name;
   std::span<const std::uint8_t> data;
 };
 
@@ -27,10 +29,9 @@ struct SampleInfo {
   std::string caption;
   std::string size_text;
   SampleKind kind = SampleKind::Photo;
-  std::string_view file;  // its last component is the copy's name
-  std::span<const std::uint8_t> data;
-  std::vector<SampleCompanion> companions;
-  std::span<const std::uint8_t> preview;  // a small picture for the start screen
+  SampleFile file;                     // what is copied and opened
+  std::vector<SampleFile> companions;  // copied with it, into a folder of their own
+  std::optional<std::span<const std::uint8_t>> preview;  // a small picture for the card
 };
 
 // Copies the sample into `folder` (created with its ancestors) and returns the copy's path.

@@ -26,7 +26,7 @@ TEST_F(Samples, EachChoiceGetsTheNextFreeName) {
   };
   for (const Case& c : cases) {
     const fs::path folder = home() / "samples" / std::string(c.file).substr(0, 1);
-    const SampleInfo sample{.key = "x", .file = c.file, .data = kBytes};
+    const SampleInfo sample{.key = "x", .file = {c.file, kBytes}};
     for (const auto& name : c.names) {
       auto path = write_sample(sample, folder);
       ASSERT_TRUE(path) << path.error().message();
@@ -41,7 +41,7 @@ TEST_F(Samples, AfterTheLastNumberNoFreeName) {
   fs::create_directories(folder);
   std::ofstream(folder / "X.jpg");
   for (int i = 2; i <= 999; ++i) std::ofstream(folder / ("X " + std::to_string(i) + ".jpg"));
-  auto path = write_sample({.file = "X.jpg", .data = kBytes}, folder);
+  auto path = write_sample({.file = {"X.jpg", kBytes}}, folder);
   ASSERT_FALSE(path);
   EXPECT_EQ(path.error().message(), "no free name for the sample");
   EXPECT_FALSE(fs::exists(folder / "X 1000.jpg"));
@@ -49,8 +49,7 @@ TEST_F(Samples, AfterTheLastNumberNoFreeName) {
 
 TEST_F(Samples, CompanionsGoIntoAFolderOfTheirOwn) {
   const fs::path folder = home() / "samples";
-  const SampleInfo sample{.file = "Lake.jpg",
-                          .data = kBytes,
+  const SampleInfo sample{.file = {"Lake.jpg", kBytes},
                           .companions = {{"sub/Lake.xmp", kSide}, {"B.jpg", kBytes}}};
   for (const char* own : {"Lake", "Lake 2"}) {
     auto path = write_sample(sample, folder);
@@ -63,13 +62,14 @@ TEST_F(Samples, CompanionsGoIntoAFolderOfTheirOwn) {
 }
 
 TEST_F(Samples, ErrorTexts) {
-  EXPECT_EQ(write_sample({.file = ""}, home()).error().message(), "a sample needs a file name");
-  EXPECT_EQ(write_sample({.file = "dir/"}, home()).error().message(), "a sample needs a file name");
+  EXPECT_EQ(write_sample({.file = {""}}, home()).error().message(), "a sample needs a file name");
+  EXPECT_EQ(write_sample({.file = {"dir/"}}, home()).error().message(),
+            "a sample needs a file name");
   EXPECT_EQ(
-      write_sample({.file = "A.jpg", .companions = {{"..", kSide}}}, home()).error().message(),
+      write_sample({.file = {"A.jpg"}, .companions = {{"..", kSide}}}, home()).error().message(),
       "a companion needs a file name");
   std::ofstream(home() / "file") << "x";
-  auto blocked = write_sample({.file = "A.jpg"}, home() / "file" / "in");
+  auto blocked = write_sample({.file = {"A.jpg"}}, home() / "file" / "in");
   ASSERT_FALSE(blocked);
   EXPECT_EQ(blocked.error().kind, base::IoErrorKind::System);
 }
