@@ -1,5 +1,11 @@
 #include "shell/ui/actions.h"
 
+#include "gui/tests/tree_view.h"
+#include "gui/view.h"
+#include "gui/widgets/root.h"
+#include "shell/ui/about.h"
+#include "ui/texts/texts.h"
+
 #include "gui/app.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_platform.h"
@@ -110,6 +116,42 @@ TEST_F(Quitting, SetAppearanceChangesThePreference) {
   preferences_writer().wait_idle();
   EXPECT_EQ(preferences(app())->shell_part().appearance, kAppearanceDark);
   EXPECT_EQ(ui::theme::current_appearance(app()), ui::theme::Appearance::Dark);
+}
+
+class AboutBox : public testing::ShellApp {};
+
+TEST_F(AboutBox, TheBoxShowsTheLogoNameAndVersionLineInTheCurrentLanguage) {
+  ui::texts::set_current_language(1);
+  auto focus = std::make_shared<gui::FocusHandle>(app().focus_handle());
+  auto window =
+      kit.cx.open_window<gui::widgets::Root>({500, 400}, [focus](gui::Window& w, gui::App& a) {
+        auto content = a.new_entity<gui_test::TreeView>([&](gui::Context<gui_test::TreeView>&) {
+          return gui_test::TreeView{[focus](gui::Window&, gui::App&) -> gui::AnyElement {
+            return gui::div().size_full().track_focus(*focus).on_action<About>(
+                [](const About&, gui::Window& w, gui::App& a) { open_about_box(w, a); });
+          }};
+        });
+        return gui::widgets::Root::create(gui::AnyView::from(content), w, a);
+      });
+  kit.settle();
+  focus->focus(window.window());
+  kit.settle();
+  window.dispatch_action(gui::BoxedAction(About{}));
+  kit.settle();
+  window.draw();
+  std::vector<std::string> texts;
+  std::size_t images = 0;
+  for (const gui::Primitive& p : window.scene().primitives()) {
+    if (const auto* t = std::get_if<gui::TextPrimitive>(&p)) texts.push_back(t->text);
+    images += std::holds_alternative<gui::ImagePrimitive>(p) ? 1 : 0;
+  }
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Zorv Vantorra"), texts.end());
+  // German words the version line as "Version {version}" too; the box reads the current record.
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Version 1.2.1"), texts.end());
+  EXPECT_GE(images, 1u);  // the brand logo
+  const auto name = window.find("about/about-name");
+  ASSERT_TRUE(name);
+  ui::texts::set_current_language(0);
 }
 
 }  // namespace
