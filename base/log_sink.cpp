@@ -1,5 +1,7 @@
 #include "base/log_sink.h"
 
+#include "base/log.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -19,17 +21,19 @@ LogSink LogSinkSlot::set(LogSink sink) {
   return std::exchange(*sink_, std::move(sink));
 }
 
-void LogSinkSlot::write(std::string_view level, std::string_view target, std::string_view message) {
+bool LogSinkSlot::forward(std::string_view target, std::string_view message) {
   LogSink current;
   {
     std::lock_guard lock(mutex_);
     if (sink_ != nullptr) current = *sink_;
   }
-  if (current) {
-    current(target, message);
-  } else {
-    fmt::print(stderr, "{} {}: {}\n", level, target, message);
-  }
+  if (!current) return false;
+  current(target, message);
+  return true;
+}
+
+void LogSinkSlot::write(std::string_view level, std::string_view target, std::string_view message) {
+  if (!forward(target, message)) fmt::print(stderr, "{} {}: {}\n", level, target, message);
 }
 
 LogSink set_log_sink(LogSink sink) {
@@ -41,11 +45,11 @@ void log_info(std::string_view target, std::string_view message) {
 }
 
 void log_warning(std::string_view target, std::string_view message) {
-  process_log.write("WARN", target, message);
+  if (!process_log.forward(target, message)) log(LogLevel::Warn, target, message);
 }
 
 void log_error(std::string_view target, std::string_view message) {
-  process_log.write("ERROR", target, message);
+  if (!process_log.forward(target, message)) log(LogLevel::Error, target, message);
 }
 
 }  // namespace base

@@ -25,6 +25,8 @@ class LogSinkSlot {
   // Hands the record to the current sink, outside the lock; without one, standard error reads
   // "LEVEL target: message". `level` is the word it shows ("WARN", "ERROR").
   void write(std::string_view level, std::string_view target, std::string_view message);
+  // Hands the record to the current sink; false (and nothing written) without one.
+  bool forward(std::string_view target, std::string_view message);
 
  private:
   std::mutex mutex_;
@@ -49,7 +51,9 @@ class LogChannel {
   LogSinkSlot slot_;
 };
 
-// The process's log. Set it before the modules that write to it run on other threads.
+// The process's log: a record goes to the sink set here (a capture, in tests) and otherwise
+// into the logging facade (base/log.h) at that level, whose logger start-up installs; with no
+// logger it is dropped. Set the sink before the modules that write to it run on other threads.
 LogSink set_log_sink(LogSink sink);
 void log_info(std::string_view target, std::string_view message);
 void log_warning(std::string_view target, std::string_view message);

@@ -68,6 +68,16 @@ inline void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+// Whether the text holds no ill-formed sequence (a real U+FFFD is three bytes long).
+inline bool is_valid_utf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Utf8Char d = decode_utf8_at(text, pos);
+    if (d.c == kReplacementCharacter && d.length == 1) return false;
+    pos += d.length;
+  }
+  return true;
+}
+
 // The text with every ill-formed sequence replaced by U+FFFD.
 inline std::string to_valid_utf8(std::string_view text) {
   std::string out;

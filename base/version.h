@@ -6,6 +6,6 @@
 namespace base {
 
 inline constexpr std::string_view kAppName = "Zorv Vantorra";
-inline constexpr std::string_view kAppVersion = "0.1.0";
+inline constexpr std::string_view kAppVersion = "1.2.1";
 
 }  // namespace base

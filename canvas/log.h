@@ -1,5 +1,5 @@
 // Where the canvas reports what it survives (a tile pool that could not be built).
-// Forwards to the process's log sink; owns nothing.
+// Forwards to the process's log (base/log_sink.h), which hands it to the logging facade.
 #pragma once
 
 #include <string_view>

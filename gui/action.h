@@ -123,7 +123,7 @@ base::Result<BoxedAction, std::string> build_action_of(const base::json::Value& 
     if (data.is_null() || (data.is_object() && data.as_object().empty())) return BoxedAction(A{});
     return base::fail(name + " takes no data");
   } else {
-    return base::fail(name + " cannot be built from data");
+    return base::fail(name + " cannot be built from JSON");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "base/log_sink.h"
 
+#include "base/log.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,7 +18,7 @@ base::LogSink recorder(Records& out) {
   };
 }
 
-TEST(ProcessLog, EveryTargetReachesTheOneSinkAndStandardErrorWithoutIt) {
+TEST(ProcessLog, EveryTargetReachesTheOneSinkAndTheLoggingFacadeWithoutIt) {
   Records records;
   base::LogSink before = base::set_log_sink(recorder(records));
   base::log_warning("ui::logo", "brand logo: the logo is empty");
@@ -34,11 +36,30 @@ TEST(ProcessLog, EveryTargetReachesTheOneSinkAndStandardErrorWithoutIt) {
                               {"canvas::pool", "no render pool"},
                               {"x", "y"}}));
 
+  // Without a sink the records go into the logging facade: to its logger at their level, or
+  // nowhere while none is installed.
+  struct Facade final : base::Logger {
+    std::vector<std::string> lines;
+    bool enabled(base::LogLevel, std::string_view) const override { return true; }
+    void log(const base::LogRecord& r) override {
+      lines.push_back(std::string(base::log_level_name(r.level)) + " " + std::string(r.target) +
+                      ": " + std::string(r.message));
+    }
+    void flush() override {}
+  } facade;
   base::LogSink saved = base::set_log_sink({});
   testing::internal::CaptureStderr();
+  base::log_warning("photo_app::catalog", "dropped");
+  base::set_max_log_level(base::LogLevelFilter::Warn);
+  base::set_logger(&facade);
   base::log_warning("photo_app::catalog", "the daily backup failed");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "WARN photo_app::catalog: the daily backup failed\n");
+  base::log_error("canvas::pool", "no render pool");
+  base::set_logger(nullptr);
+  base::set_max_log_level(base::LogLevelFilter::Off);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(facade.lines,
+            (std::vector<std::string>{"WARN photo_app::catalog: the daily backup failed",
+                                      "ERROR canvas::pool: no render pool"}));
   base::set_log_sink(std::move(saved));
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -37,8 +39,17 @@ std::multiset<std::string> placeholders(std::string_view text) {
   return keys;
 }
 
-template <class Record>
-void expect_complete(const char* record, const std::array<const Record*, 7>& table) {
+// ShellTexts begins with its reference to the UiTexts; its texts follow it, in order.
+std::array<std::string_view, 70> shell_fields(const texts::ShellTexts& r) {
+  std::array<std::string_view, 70> out;
+  static_assert(sizeof(texts::ShellTexts) == sizeof(void*) + sizeof out);
+  std::memcpy(static_cast<void*>(out.data()), &r.about_app, sizeof out);
+  return out;
+}
+
+template <class Record, class Fields>
+void expect_complete(const char* record, const std::array<const Record*, 7>& table,
+                     Fields fields_of) {
   const auto english = fields_of(*table[0]);
   for (std::size_t lang = 0; lang < table.size(); ++lang) {
     const auto fields = fields_of(*table[lang]);
@@ -49,6 +60,29 @@ void expect_complete(const char* record, const std::array<const Record*, 7>& tab
       EXPECT_EQ(placeholders(fields[i]), placeholders(english[i]));
     }
   }
+}
+
+template <class Record>
+void expect_complete(const char* record, const std::array<const Record*, 7>& table) {
+  expect_complete(record, table, [](const Record& r) { return fields_of(r); });
+}
+
+TEST(Texts, ShellAndHomeTextsAreCompleteWithTwelveMonthsEverywhere) {
+  expect_complete("ShellTexts", texts::SHELL_TEXTS, shell_fields);
+  expect_complete("HomeTexts", texts::HOME_TEXTS);
+  for (std::size_t lang = 0; lang < texts::kLanguageCount; ++lang) {
+    const std::string_view months = texts::SHELL_TEXTS[lang]->month_names;
+    EXPECT_EQ(std::count(months.begin(), months.end(), ','), 11) << months;
+    EXPECT_EQ(months.find(",,"), std::string_view::npos) << months;
+    EXPECT_FALSE(months.starts_with(',') || months.ends_with(',')) << months;
+  }
+  EXPECT_EQ(texts::SHELL_TEXTS[0]->settings_menu, "Settings\u2026");
+  EXPECT_EQ(texts::SHELL_TEXTS[0]->recent_none, "Don\u2019t keep");
+  EXPECT_EQ(texts::SHELL_TEXTS[1]->appearance_title, "Erscheinungsbild");
+  EXPECT_EQ(texts::SHELL_TEXTS[1]->page_appearance, "Darstellung");
+  EXPECT_EQ(texts::SHELL_TEXTS[1]->file_menu_alt, "Ablage");
+  EXPECT_EQ(texts::SHELL_TEXTS[4]->date_long, "{year}. {month} {day}.");
+  EXPECT_EQ(texts::HOME_TEXTS[0]->cannot_open_kind, "This app cannot open that kind of file.");
 }
 
 TEST(Texts, EveryFieldIsFilledInEveryLanguageWithEnglishsPlaceholders) {

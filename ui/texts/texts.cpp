@@ -13,6 +13,9 @@ Language CURRENT_LANGUAGE = 0;
 const std::array<const Texts*, kLanguageCount> TEXTS{
     &lang::texts_en, &lang::texts_de, &lang::texts_fr, &lang::texts_es,
     &lang::texts_hu, &lang::texts_sk, &lang::texts_ro};
+const std::array<const HomeTexts*, kLanguageCount> HOME_TEXTS{
+    &lang::home_en, &lang::home_de, &lang::home_fr, &lang::home_es,
+    &lang::home_hu, &lang::home_sk, &lang::home_ro};
 const std::array<const ShellTexts*, kLanguageCount> SHELL_TEXTS{
     &lang::shell_en, &lang::shell_de, &lang::shell_fr, &lang::shell_es,
     &lang::shell_hu, &lang::shell_sk, &lang::shell_ro};

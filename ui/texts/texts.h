@@ -46,9 +46,97 @@ struct UiTexts {
   std::string_view menu;
 };
 
-// The shell's texts; each issue that shows one adds its field here, in all seven languages.
+// The shell's texts: menus, the settings window, the update prompts, the start screen's date
+// labels. Fields with the same English text are distinct, since their translations differ.
 struct ShellTexts {
   const UiTexts& ui;
+  std::string_view about_app;  // {app}
+  std::string_view hide_app;   // {app}
+  std::string_view hide_others;
+  std::string_view show_all;
+  std::string_view quit_app;  // {app}
+  std::string_view services_menu;
+  std::string_view version_line;  // {version}
+  std::string_view window_menu;
+  std::string_view minimize_item;
+  std::string_view zoom_item;
+  std::string_view appearance_title;
+  std::string_view appearance_system;
+  std::string_view appearance_light;
+  std::string_view appearance_dark;
+  std::string_view clear_button;
+  std::string_view help_menu;
+  std::string_view settings_menu;
+  std::string_view settings_title;
+  std::string_view page_general;
+  std::string_view page_appearance;
+  std::string_view page_about;
+  std::string_view language_title;
+  std::string_view language_note;
+  std::string_view language_system;  // {language}
+  std::string_view on_launch_title;
+  std::string_view on_launch_start_screen;
+  std::string_view on_launch_last_document;
+  std::string_view recent_documents;
+  std::string_view recent_documents_note;
+  std::string_view recent_none;
+  std::string_view colour_scheme;
+  std::string_view support_title;
+  std::string_view write_to_us;
+  std::string_view log_files_title;
+  std::string_view log_files_note;
+  std::string_view open_folder;
+  std::string_view tools_title;
+  std::string_view today_at;      // {time}
+  std::string_view yesterday_at;  // {time}
+  std::string_view month_names;
+  std::string_view date_short;  // {day}, {month}
+  std::string_view date_long;   // {day}, {month}, {year}
+  std::string_view check_for_updates_menu;
+  std::string_view contact_support_menu;
+  std::string_view update_available;           // {app}, {version}
+  std::string_view update_downloading;         // {app}, {version}
+  std::string_view update_ready;               // {app}, {version}
+  std::string_view update_install_note_image;  // {app}
+  std::string_view update_install_note;        // {app}
+  std::string_view download_failed;
+  std::string_view download_failed_note;
+  std::string_view download_rejected;
+  std::string_view download_rejected_note;
+  std::string_view later_button;
+  std::string_view download_button;
+  std::string_view install_now;
+  std::string_view try_again;
+  std::string_view up_to_date_title;  // {app}
+  std::string_view up_to_date_note;   // {version}
+  std::string_view check_failed_title;
+  std::string_view check_failed_note;
+  std::string_view updates_unavailable;
+  std::string_view auto_check;
+  std::string_view auto_check_note;
+  std::string_view check_now;
+  std::string_view checking;
+  std::string_view file_menu;
+  std::string_view file_menu_alt;
+  std::string_view close_item;
+  std::string_view view_menu;
+};
+
+// The start screen's texts (the welcome sheet and the settings window show some of them);
+// the start screen adds the rest.
+struct HomeTexts {
+  std::string_view sample_copy_failed;
+  std::string_view cannot_open_kind;
+  std::string_view start_in;
+  std::string_view switch_anytime;
+  std::string_view mode_simple;
+  std::string_view mode_advanced;
+  std::string_view show_guides;
+  std::string_view replay_welcome;
+  std::string_view replay_welcome_note;
+  std::string_view show_tour;
+  std::string_view reduce_motion;
+  std::string_view reduce_motion_note;
 };
 
 // The application's texts; each issue that shows one adds its field here, in all seven
@@ -81,6 +169,7 @@ extern const std::array<const Texts*, kLanguageCount> TEXTS;
 extern const std::array<const ShellTexts*, kLanguageCount> SHELL_TEXTS;
 extern const std::array<const UiTexts*, kLanguageCount> UI_TEXTS;
 extern const std::array<const ComponentTexts*, kLanguageCount> COMPONENT_TEXTS;
+extern const std::array<const HomeTexts*, kLanguageCount> HOME_TEXTS;
 
 // The current language's index into the tables.
 inline std::size_t current_index() {
@@ -89,6 +178,12 @@ inline std::size_t current_index() {
 // The current language's records.
 inline const Texts& texts() {
   return *TEXTS[current_index()];
+}
+inline const ShellTexts& shell_texts() {
+  return *SHELL_TEXTS[current_index()];
+}
+inline const HomeTexts& home_texts() {
+  return *HOME_TEXTS[current_index()];
 }
 inline const ComponentTexts& component_texts() {
   return *COMPONENT_TEXTS[current_index()];
