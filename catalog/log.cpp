@@ -1,36 +1,23 @@
 #include "catalog/log.h"
 
-#include <cstdio>
-#include <mutex>
 #include <utility>
 
-#include <fmt/format.h>
+#include "base/log_sink.h"
 
 namespace photo_app::catalog {
 
 namespace {
 
-std::mutex sink_mutex;
-LogSink sink;
+base::LogChannel channel(log_target, "WARN");
 
 }  // namespace
 
 LogSink set_log_sink(LogSink next) {
-  std::lock_guard lock(sink_mutex);
-  return std::exchange(sink, std::move(next));
+  return channel.set_sink(std::move(next));
 }
 
 void log_warning(std::string_view message) {
-  LogSink current;
-  {
-    std::lock_guard lock(sink_mutex);
-    current = sink;
-  }
-  if (current) {
-    current(log_target, message);
-  } else {
-    fmt::print(stderr, "WARN {}: {}\n", log_target, message);
-  }
+  channel.write(message);
 }
 
 }  // namespace photo_app::catalog

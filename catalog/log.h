@@ -2,15 +2,16 @@
 // Owns the process-wide sink; standard error until the application installs its log.
 #pragma once
 
-#include <functional>
 #include <string_view>
+
+#include "base/log_sink.h"
 
 namespace photo_app::catalog {
 
 // Records under the target "photo_app::catalog".
 inline constexpr std::string_view log_target = "photo_app::catalog";
 
-using LogSink = std::function<void(std::string_view target, std::string_view message)>;
+using base::LogSink;
 
 // Replaces the sink (an empty one restores standard error); returns the previous one. Set it
 // before catalogues are opened on other threads.

@@ -419,7 +419,8 @@ std::vector<std::string> parse_keyword_list(std::string_view text) {
   std::vector<std::string> keywords;
   std::unordered_set<std::string> seen;  // ASCII-lowered, so that any count stays linear
   std::size_t start = 0;
-  while (start <= text.size()) {
+  // The catalogue keeps no more per photo, and one list item may hold any number of them.
+  while (start <= text.size() && keywords.size() < keywords_per_photo) {
     std::size_t stop = text.find_first_of(",;", start);
     if (stop == std::string_view::npos) stop = text.size();
     if (std::optional<std::string> keyword = clean_keyword(text.substr(start, stop - start))) {

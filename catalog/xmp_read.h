@@ -81,7 +81,7 @@ base::Result<XmpValues, XmpError> parse_xmp(std::string_view bytes);
 
 // Keywords in text cut at every "," and ";": each piece cleaned as a stored keyword
 // (clean_keyword), empty ones dropped, and a keyword equal to an earlier one apart from ASCII
-// letter case dropped, so the first spelling wins.
+// letter case dropped, so the first spelling wins. Stops at keywords_per_photo keywords.
 std::vector<std::string> parse_keyword_list(std::string_view text);
 
 // A title or caption as kept: line feeds and every character from U+0020 up except U+007F to

@@ -59,16 +59,41 @@ function(zv_add_bench name)
   set_property(GLOBAL APPEND PROPERTY ZV_BENCHMARKS ${name})
 endfunction()
 
-# zv_add_fuzz(name SOURCES ... [DEPS ...]): a libFuzzer target, built only by `make fuzz`.
+# zv_add_fuzz(name SOURCES ... [DEPS ...] SEEDS writer): a libFuzzer target, built only by
+# `make fuzz`, which starts it from the seeds the writer (zv_add_fuzz_seeds) writes for it.
+# Every target names a writer: from an empty corpus a run reaches a fraction of the code. A
+# fuzz build refuses a target without one; in a test build its fuzz_seeds test fails.
 function(zv_add_fuzz name)
+  cmake_parse_arguments(A "" "SEEDS" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_SEEDS AND ZV_FUZZ)
+    message(FATAL_ERROR "fuzz target ${name} names no seed writer (SEEDS, see zv_add_fuzz_seeds)")
+  endif()
+  # Kept in every build: the tests run each target's writer too.
+  zv_folder_label(label)
+  set_property(GLOBAL APPEND PROPERTY ZV_FUZZ_SEED_WRITERS "${name}|${A_SEEDS}|${label}")
   if(NOT ZV_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY ZV_FUZZERS ${name})
+endfunction()
+
+# zv_add_fuzz_seeds(writer SOURCES ... [DEPS ...]): a seed writer (base/fuzz/seed_writer.h),
+# a program built from the tests' own fixtures that writes the first inputs of the fuzz targets
+# naming it: `writer TARGET FOLDER MAX_LEN`. Built by `make fuzz`, which runs it before the
+# targets start, and by the tests, which run it once per target (test fuzz_seeds.TARGET).
+function(zv_add_fuzz_seeds name)
+  if(NOT ZV_FUZZ AND NOT ZV_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZV_WARNINGS})
+  target_compile_definitions(${name} PRIVATE ZV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
 endfunction()

@@ -47,8 +47,9 @@ for arg in "$@"; do
       )
       ;;
     --bench) packages+=(libbenchmark-dev) ;;
-    # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12.
-    --fuzz) packages+=(libgtest-dev clang-16 libclang-rt-16-dev) ;;
+    # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12, and
+    # fontTools, with which the text targets' seed writer makes its fonts as the tests do.
+    --fuzz) packages+=(libgtest-dev clang-16 libclang-rt-16-dev python3 python3-fonttools) ;;
     *) echo "install-deps: unknown option $arg (known: --test, --bench, --fuzz)" >&2; exit 2 ;;
   esac
 done

@@ -189,41 +189,72 @@ Settings sanitized(Settings s) {
   return s;
 }
 
-}  // namespace
-
-Settings parse_settings(std::string_view text) {
-  const std::size_t start = text.find_first_not_of(" \t\n\r");
-  // Any document that is not an object loads as the defaults, whether it parses or not.
-  if (start == std::string_view::npos || text[start] != '{') return default_settings();
-  if (auto s = deserialize_settings(text); s && !s->unread.contains(set_aside_key)) {
-    return sanitized(std::move(*s));
-  }
-  auto value = base::json::parse(text);
-  if (!value) return default_settings();
-  return settings_from_value(std::move(*value));
-}
-
-Settings load_settings_object(Object document) {
-  if (auto s = deserialize_settings(document); s && !s->unread.contains(set_aside_key)) {
-    return sanitized(std::move(*s));
-  }
-  return settings_from_value(Value(std::move(document)));
-}
-
-Settings settings_from_value(Value document) {
-  Object* doc_ptr = document.if_object();
-  if (doc_ptr == nullptr) return default_settings();
-  Object& doc = *doc_ptr;
-  Object aside;
-
-  // Dissolve the old set-aside object; the document's last key moves into its place.
-  if (Value* old = doc.find(set_aside_key)) {
-    Value held = std::move(*old);
-    doc.swap_erase(set_aside_key);
-    if (Object* entries = held.if_object()) {
-      for (Member& e : *entries) dissolve_entry(doc, aside, std::move(e.key), std::move(e.value));
+// Keeps the members of the document that the typed reader keeps in `unread` (the unknown
+// ones, in order, then the set-aside object) within what it may hold, so that the final read
+// drops nothing the load chose to keep: the unknown members as a whole, the set-aside entries
+// one by one (list elements one by one), each dropped when it does not fit any more.
+void bound_unread(Object& doc, Object& aside) {
+  std::size_t budget = max_unread_bytes;
+  std::size_t dropped = 0;
+  const auto take = [&](std::size_t bytes) {
+    if (bytes > budget) return false;
+    budget -= bytes;
+    return true;
+  };
+  std::vector<std::string> unknown;
+  for (const Member& m : doc) {
+    if (!is_field_key(m.key) && !take(base::json::member_bytes(m.key, m.value))) {
+      unknown.push_back(m.key);
     }
   }
+  for (const std::string& key : unknown) doc.swap_erase(key);
+  dropped += unknown.size();
+  if (aside.empty()) {
+    if (dropped != 0) report_dropped_unread(dropped);
+    return;
+  }
+  // The set-aside object's own member of the document comes before its entries.
+  if (!take(base::json::member_bytes(set_aside_key, Value(Object{})))) {
+    report_dropped_unread(dropped + aside.size());
+    aside.clear();
+    return;
+  }
+  Object kept;
+  for (Member& m : aside) {
+    if (Array* list = m.value.if_array(); list && is_list_key(m.key)) {
+      const std::size_t entry = base::json::member_bytes(m.key, Value(Array{}));
+      if (!take(entry)) {
+        dropped += list->size();
+        continue;
+      }
+      Array fits;
+      for (Value& e : *list) {
+        if (take(base::json::tree_bytes(e))) {
+          fits.push_back(std::move(e));
+        } else {
+          ++dropped;
+        }
+      }
+      if (fits.empty()) {
+        budget += entry;
+        continue;
+      }
+      kept.insert(std::move(m.key), Value(std::move(fits)));
+    } else if (take(base::json::member_bytes(m.key, m.value))) {
+      kept.insert(std::move(m.key), std::move(m.value));
+    } else {
+      ++dropped;
+    }
+  }
+  aside = std::move(kept);
+  if (dropped != 0) report_dropped_unread(dropped);
+}
+
+// The lenient load of a document, with `old` the entries of its old set-aside object to try
+// again.
+Settings load_lenient(Object doc, Object old) {
+  Object aside;
+  for (Member& e : old) dissolve_entry(doc, aside, std::move(e.key), std::move(e.value));
 
   sort_out_list(doc, aside, "masks", max_masks);
   sort_out_list(doc, aside, "spots", max_spots);
@@ -240,11 +271,113 @@ Settings settings_from_value(Value document) {
     set_aside(aside, key, std::move(unreadable));
   }
 
+  bound_unread(doc, aside);
   if (!aside.empty()) doc.insert(std::string(set_aside_key), Value(std::move(aside)));
 
   auto s = deserialize_settings(doc);
   if (!s) return default_settings();
   return sanitized(std::move(*s));
+}
+
+// Takes the old set-aside object out of the document, by the removal rule; only an object's
+// entries are tried again.
+Object take_old_aside(Object& doc) {
+  Value* held = doc.find(set_aside_key);
+  if (held == nullptr) return {};
+  Value old = std::move(*held);
+  doc.swap_erase(set_aside_key);
+  if (Object* entries = old.if_object()) return std::move(*entries);
+  return {};
+}
+
+using base::json::Reader;
+using base::json::ReadError;
+using base::json::Token;
+
+// The members of the object whose "{" was just consumed, through its "}", as a tree. What
+// `unread` would hold (unknown members, and the entries of the old set-aside object when
+// `top`) is read within the limit of what it may hold; a member past it is dropped.
+base::Result<Object, ReadError> read_members(Reader& r, bool top, std::size_t& unread_budget,
+                                             std::size_t& dropped) {
+  Object out;
+  while (true) {
+    auto k = r.next();
+    if (!k) return base::fail(std::move(k.error()));
+    if (k->token == Token::EndObject) return out;
+    std::string key(k->text);
+    auto p = r.peek();
+    if (!p) return base::fail(std::move(p.error()));
+    if (top && key == set_aside_key && p->token == Token::BeginObject) {
+      (void)r.next();
+      auto entries = read_members(r, false, unread_budget, dropped);
+      if (!entries) return base::fail(std::move(entries.error()));
+      out.insert(std::move(key), Value(std::move(*entries)));
+      continue;
+    }
+    if (top && is_field_key(key)) {
+      auto v = base::json::read_value(r);
+      if (!v) return base::fail(std::move(v.error()));
+      out.insert(std::move(key), std::move(*v));
+      continue;
+    }
+    auto v = base::json::read_value_within(r, unread_budget);
+    if (!v) return base::fail(std::move(v.error()));
+    if (!*v) {
+      ++dropped;
+      continue;
+    }
+    out.insert(std::move(key), std::move(**v));
+  }
+}
+
+// Step 6 of parse_settings, for a text that begins with "{": the text read whole as a tree.
+// A number beyond the double range reads as null and a string that is not well-formed UTF-8
+// as its repaired text (base::json::ReaderOptions::tolerate_bad_scalars), so that each is
+// judged as a value of its member like any other: a null where a number belongs is set
+// aside; a repaired name is a name. Only broken structure, nesting too deep or text after
+// the object give the defaults.
+Settings parse_leniently(std::string_view text) {
+  base::json::ReaderOptions options;
+  options.tolerate_bad_scalars = true;
+  Reader r(text, options);
+  if (auto open = r.next(); !open || open->token != Token::BeginObject) return default_settings();
+  std::size_t unread_budget = max_unread_bytes;
+  std::size_t dropped = 0;
+  auto doc = read_members(r, true, unread_budget, dropped);
+  if (!doc) return default_settings();
+  if (auto end = r.next(); !end) return default_settings();
+  if (dropped != 0) report_dropped_unread(dropped);
+  Object old = take_old_aside(*doc);
+  return load_lenient(std::move(*doc), std::move(old));
+}
+
+}  // namespace
+
+Settings parse_settings(std::string_view text) {
+  // A byte-order mark that another program put in front is no part of the document.
+  constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
+  const std::size_t start = text.find_first_not_of(" \t\n\r");
+  // Any document that is not an object loads as the defaults, whether it parses or not.
+  if (start == std::string_view::npos || text[start] != '{') return default_settings();
+  if (auto s = deserialize_settings(text); s && !s->unread.contains(set_aside_key)) {
+    return sanitized(std::move(*s));
+  }
+  return parse_leniently(text);
+}
+
+Settings load_settings_object(Object document) {
+  if (auto s = deserialize_settings(document); s && !s->unread.contains(set_aside_key)) {
+    return sanitized(std::move(*s));
+  }
+  return settings_from_value(Value(std::move(document)));
+}
+
+Settings settings_from_value(Value document) {
+  Object* doc = document.if_object();
+  if (doc == nullptr) return default_settings();
+  Object old = take_old_aside(*doc);
+  return load_lenient(std::move(*doc), std::move(old));
 }
 
 }  // namespace settings

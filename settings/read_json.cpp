@@ -13,6 +13,7 @@
 
 #include "base/json/parse.h"
 #include "base/json/write.h"
+#include "settings/log.h"
 #include "settings/names.h"
 #include "settings/read_mask.h"
 #include "settings/read_support.h"
@@ -314,6 +315,13 @@ Read<void> read_member(Reader& r, std::size_t i, Settings& s) {
 
 }  // namespace
 
+void report_dropped_unread(std::size_t members) {
+  warnings.write(fmt::format(
+      "dropped {} unknown member{} of a settings document: past the {} MiB its unknown members "
+      "may hold",
+      members, members == 1 ? "" : "s", max_unread_bytes >> 20));
+}
+
 base::Result<Wheel, ReadError> read_wheel(Reader& r) {
   Wheel w;
   auto v = read_record(r, wheel_keys, "struct Wheel", [&](std::size_t i) {
@@ -341,6 +349,8 @@ base::Result<Settings, ReadError> deserialize_settings(Reader& r) {
   Settings s;
   std::bitset<settings_keys.size()> seen;
   std::vector<base::json::Member> pending;
+  std::size_t unread_budget = max_unread_bytes;
+  std::size_t dropped = 0;
   while (true) {
     // The closing brace stays for the caller.
     auto p = r.peek();
@@ -352,9 +362,16 @@ base::Result<Settings, ReadError> deserialize_settings(Reader& r) {
     if (i == settings_keys.size()) {
       // "unread" is one more unknown name here; lenient loading gives it its meaning.
       std::string key(k->text);
-      auto value = base::json::read_value(r);
+      const std::size_t key_bytes = sizeof(std::string) + key.size();
+      std::size_t budget = unread_budget > key_bytes ? unread_budget - key_bytes : 0;
+      auto value = base::json::read_value_within(r, budget);
       if (!value) return base::fail(std::move(value.error()));
-      pending.push_back({std::move(key), std::move(*value)});
+      if (!*value) {
+        ++dropped;
+        continue;
+      }
+      unread_budget = budget;
+      pending.push_back({std::move(key), std::move(**value)});
       continue;
     }
     if (seen[i]) {
@@ -366,6 +383,7 @@ base::Result<Settings, ReadError> deserialize_settings(Reader& r) {
   }
   // A repeated unknown name keeps the place of its first occurrence and its last value.
   for (base::json::Member& m : pending) s.unread.insert(std::move(m.key), std::move(m.value));
+  if (dropped != 0) report_dropped_unread(dropped);
   return s;
 }
 

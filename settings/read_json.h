@@ -4,6 +4,7 @@
 // members it does not know in `unread`.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "base/json/reader.h"
@@ -13,12 +14,21 @@
 
 namespace settings {
 
+// What the unknown top-level members of one document may hold together, the set-aside object
+// included, counted as their trees cost in memory (base::json::member_bytes). A member that
+// would pass it is read to its end and dropped, and the drop is reported (settings/log.h), so
+// that a small text cannot make a huge tree.
+inline constexpr std::size_t max_unread_bytes = std::size_t{8} << 20;
+
+// Reports that `members` unknown members (or set-aside values) were dropped for that limit.
+void report_dropped_unread(std::size_t members);
+
 // Reads one JSON object (strict JSON, nesting at most 127 levels, only whitespace after it).
 // Member names match exactly after unescaping; an absent member takes its default; a known
 // member given twice, null or a wrong kind of value fails. Every record below the top level
 // may also be an array of its fields in member order. Unknown members inside records are
 // skipped (at any depth) and lost; unknown top-level members go to `unread` in the order of
-// their first appearance, with their last value.
+// their first appearance, with their last value, as far as max_unread_bytes allows.
 base::Result<Settings, base::json::ReadError> deserialize_settings(std::string_view text);
 
 // The same read of a document held as a tree, by the same rules (a tree cannot repeat a key).

@@ -72,7 +72,8 @@ ReadError length_error(Position pos, std::string_view expected, std::size_t foun
 ReadError unknown_variant(Position pos, std::string_view name,
                           std::span<const std::string_view> names) {
   return read_error(ErrorKind::UnknownVariant, pos,
-                    fmt::format("\"{}\", expected one of {}", name, join_names(names)));
+                    fmt::format("\"{}\", expected one of {}", base::json::detail_excerpt(name),
+                                join_names(names)));
 }
 
 ReadError extra_element(Position pos, std::size_t allowed) {

@@ -43,6 +43,7 @@ std::string_view token_name(Token t) noexcept;
 inline ReadError read_error(ErrorKind kind, Position pos, std::string detail = {}) {
   return ReadError{kind, pos, std::move(detail)};
 }
+// Values from the document that a detail quotes are cut at 40 characters (detail_excerpt).
 // InvalidType: "expected <expected>, found <what the event begins>".
 ReadError type_error(std::string_view expected, const Event& found);
 // InvalidLength: "expected <expected>, found <found>".
@@ -73,13 +74,15 @@ Read<T> read_unsigned(Reader& r, std::string_view expected) {
   if (!e) return base::fail(std::move(e.error()));
   if (e->token != Token::Number) return base::fail(type_error(expected, *e));
   if (!e->number.integer_literal) {
-    return base::fail(read_error(ErrorKind::InvalidType, e->pos,
-                                 fmt::format("expected {}, found {}", expected, e->text)));
+    return base::fail(read_error(
+        ErrorKind::InvalidType, e->pos,
+        fmt::format("expected {}, found {}", expected, base::json::detail_excerpt(e->text))));
   }
   const std::optional<T> v = base::json::integer_as<T>(e->number);
   if (!v) {
-    return base::fail(read_error(ErrorKind::InvalidValue, e->pos,
-                                 fmt::format("expected {}, found {}", expected, e->text)));
+    return base::fail(read_error(
+        ErrorKind::InvalidValue, e->pos,
+        fmt::format("expected {}, found {}", expected, base::json::detail_excerpt(e->text))));
   }
   return *v;
 }

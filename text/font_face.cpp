@@ -151,6 +151,31 @@ FaceProbe probe_face(std::span<const std::uint8_t> data, std::uint32_t index) {
   return FaceProbe::Unreadable;
 }
 
+namespace {
+
+constexpr std::array<Tag, 3> outline_tables = {tag("glyf"), tag("CFF "), tag("CFF2")};
+
+}  // namespace
+
+bool font_has_outlines(std::span<const std::uint8_t> data, std::uint32_t index) {
+  const Bytes b(data);
+  const SfntStart sfnt = locate_sfnt(b, index);
+  if (!sfnt.offset) return probe_face(data, index) == FaceProbe::BareCff;
+  const TableDirectory dir = read_directory(b, *sfnt.offset);
+  for (const Tag t : outline_tables) {
+    if (find_table(dir, t)) return true;
+  }
+  return false;
+}
+
+bool has_outlines(const FontFace& face) {
+  if (face.kind() == FaceKind::BareCff) return true;
+  for (const Tag t : outline_tables) {
+    if (face.has_table(t)) return true;
+  }
+  return false;
+}
+
 FontFace::~FontFace() {
   if (hb_face_ != nullptr) hb_face_destroy(hb_face_);
 }

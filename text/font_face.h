@@ -125,6 +125,13 @@ using FontFaceRef = std::shared_ptr<const FontFace>;
 // has neither.
 bool has_color_or_bitmap_glyphs(const FontFace& face);
 
+// Whether the face has glyph outlines to draw: a `glyf`, `CFF ` or `CFF2` table, or a bare CFF
+// face. A bitmap-only colour font (`CBDT` or `sbix` glyphs and no outline table) has none.
+bool has_outlines(const FontFace& face);
+// The same for the font at `index` of the bytes, without loading a face; false when the bytes
+// hold no font there.
+bool font_has_outlines(std::span<const std::uint8_t> bytes, std::uint32_t index);
+
 // Loads the font at `index` of the bytes: an OpenType font or collection member, else (when the
 // bytes are no OpenType file at all and no PostScript font) a bare CFF font. None when the font
 // cannot be read; a missing face is not an error.

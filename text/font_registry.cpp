@@ -25,13 +25,19 @@ FontStyle query_style(std::uint8_t slant) {
 
 }  // namespace
 
-FontRegistry::FontRegistry(std::unique_ptr<FontCollection> collection)
-    : collection_(std::move(collection)) {}
+FontRegistry::FontRegistry(std::unique_ptr<FontCollection> collection, GlyphUse glyph_use)
+    : collection_(std::move(collection)), glyph_use_(glyph_use) {}
 
-FontRegistry load_system_fonts() {
+FontRegistry load_system_fonts(GlyphUse glyph_use) {
   auto collection = FontCollection::load();
   if (collection->empty()) log_error("no fonts found; text is not drawn");
-  return FontRegistry(std::move(collection));
+  return FontRegistry(std::move(collection), glyph_use);
+}
+
+bool can_draw(const FontRegistry& registry, const FontMatch& match) {
+  if (!match.bytes) return false;
+  return registry.glyph_use() == GlyphUse::AnyGlyphs ||
+         font_has_outlines(match.bytes->bytes(), match.index);
 }
 
 std::vector<VariationSetting> synthesis_settings(const FontSynthesis& s) {
@@ -143,7 +149,7 @@ std::optional<FontMatch> query_font_for_char(FontRegistry& registry,
   q.style = query_style(span.slant);
   std::optional<FontMatch> found;
   registry.collection().run_query(q, [&](const FontMatch& m) {
-    if (charmap_covers(c, m.charmap, *m.bytes)) {
+    if (charmap_covers(c, m.charmap, *m.bytes) && can_draw(registry, m)) {
       found = m;
       return false;
     }

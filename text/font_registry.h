@@ -54,9 +54,21 @@ struct CharFontKey {
   friend auto operator<=>(const CharFontKey&, const CharFontKey&) = default;
 };
 
+// What the glyphs of a registry's layouts are drawn as. Every drawing of this program fills
+// glyph outlines (text/outlines.h), so registries need them unless a caller paints bitmap and
+// colour glyphs itself.
+enum class GlyphUse : std::uint8_t {
+  // A face without outlines (a bitmap-only colour emoji font) is never a cluster's font:
+  // neither kept as the span's font nor taken from a fallback list, which goes on down.
+  Outlines,
+  // Bitmap and colour faces count like any other.
+  AnyGlyphs,
+};
+
 class FontRegistry {
  public:
-  explicit FontRegistry(std::unique_ptr<FontCollection> collection);
+  explicit FontRegistry(std::unique_ptr<FontCollection> collection,
+                        GlyphUse glyph_use = GlyphUse::Outlines);
   FontRegistry(FontRegistry&&) = default;
   FontRegistry& operator=(FontRegistry&&) = default;
 
@@ -64,6 +76,7 @@ class FontRegistry {
   const FontCollection& collection() const { return *collection_; }
   // The reusable query state: one operation at a time uses it.
   FontQuery& query() { return query_; }
+  GlyphUse glyph_use() const { return glyph_use_; }
 
   std::map<SelectionKey, FontInstanceRef>& selection_cache() { return selection_cache_; }
   std::map<InstanceKey, FontInstanceRef>& instance_cache() { return instance_cache_; }
@@ -71,6 +84,7 @@ class FontRegistry {
 
  private:
   std::unique_ptr<FontCollection> collection_;
+  GlyphUse glyph_use_ = GlyphUse::Outlines;
   FontQuery query_;
   std::map<SelectionKey, FontInstanceRef> selection_cache_;  // null: nothing matched
   std::map<InstanceKey, FontInstanceRef> instance_cache_;
@@ -80,7 +94,10 @@ class FontRegistry {
 // Builds the registry over the system font collection, caches empty. When fontconfig cannot
 // be initialised or offers no font, logs "no fonts found; text is not drawn" and returns an
 // empty registry, in which every selection is absent.
-FontRegistry load_system_fonts();
+FontRegistry load_system_fonts(GlyphUse glyph_use = GlyphUse::Outlines);
+
+// Whether the registry's layouts can draw the font of a match (GlyphUse).
+bool can_draw(const FontRegistry& registry, const FontMatch& match);
 
 // The primary font of a span: its family when installed, else the sans-serif generic family;
 // among installed copies of the chosen face, the one with the most glyphs. Cached per request.
@@ -97,7 +114,8 @@ FontMatch match_glyph_count(const FontMatch& match);
 void release_font_instance(FontInstanceRef&& instance);
 
 // The first font of the family list, in list order and best match to the span's weight, width
-// and slant, whose character map covers the character; none when there is none.
+// and slant, whose character map covers the character and that the registry can draw
+// (can_draw); none when there is none.
 std::optional<FontMatch> query_font_for_char(FontRegistry& registry,
                                              std::span<const FamilyRef> families,
                                              const TextSpan& span, char32_t c);

@@ -107,7 +107,7 @@ std::optional<FontMatch> script_fallback(FontRegistry& registry, const TextSpan&
   for (FamilyId id : collection.fallback_families(han, true)) q.families.emplace_back(id);
   std::optional<FontMatch> found;
   collection.run_query(q, [&](const FontMatch& m) {
-    if (m.bytes && charmap_covers(c, m.charmap, *m.bytes)) {
+    if (m.bytes && charmap_covers(c, m.charmap, *m.bytes) && can_draw(registry, m)) {
       found = m;
       return false;
     }
@@ -381,7 +381,8 @@ ShapedText itemize_text(const TextStyle& style, FontRegistry& registry) {
 
     const FontInstanceRef& span_font = span_fonts[span_index];
     bool keep = false;
-    if (span_font) {
+    if (span_font &&
+        (registry.glyph_use() == GlyphUse::AnyGlyphs || has_outlines(span_font->face->face()))) {
       if (emoji) {
         keep = has_color_or_bitmap_glyphs(span_font->face->face()) && face_maps_char(*span_font, c);
       } else {

@@ -1,9 +1,10 @@
 // Itemisation: a TextStyle's text into shaped runs in logical order. Bidi levels (UAX #9), grapheme
 // clusters (UAX #29), a font per cluster (the span's own, else a fallback remembered by the
-// registry for its whole life), items of one span, font, script, level and small-caps
-// treatment, each shaped by shape_run, and the advance prefix that makes the width of any
-// cluster range a subtraction. Never fails: what finds no font is left out of the runs.
-// Uses the registry exclusively; the Unicode segmenters are process-wide and cloned per use.
+// registry for its whole life; only faces the registry can draw, see GlyphUse), items of one span,
+// font, script, level and small-caps treatment, each shaped by shape_run, and the advance prefix
+// that makes the width of any cluster range a subtraction. Never fails: what finds no font is left
+// out of the runs. Uses the registry exclusively; the Unicode segmenters are process-wide and
+// cloned per use.
 #pragma once
 
 #include <cstdint>

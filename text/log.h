@@ -2,15 +2,16 @@
 // standard error until the application installs its log.
 #pragma once
 
-#include <functional>
 #include <string_view>
+
+#include "base/log_sink.h"
 
 namespace text {
 
 // Records under the target "text".
 inline constexpr std::string_view log_target = "text";
 
-using LogSink = std::function<void(std::string_view target, std::string_view message)>;
+using base::LogSink;
 
 // Replaces the sink (an empty one restores standard error); returns the previous one.
 LogSink set_log_sink(LogSink sink);

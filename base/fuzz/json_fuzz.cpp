@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the pull reader and the value parser. The first byte picks the
-// reader options; the rest is the text. Whatever the text, reading must stay in bounds and
-// keep its invariants, and every tree it accepts must survive writing and reading back.
+// reader options and a tree budget; the rest is the text. Whatever the text, reading must stay
+// in bounds and keep its invariants, every tree it accepts must survive writing and reading
+// back, and a read within a budget keeps the tree only when it fits.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -61,6 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.allow_bom = (data[0] & 1) != 0;
   options.reject_duplicate_members = (data[0] & 2) != 0;
   options.max_depth = (data[0] & 4) != 0 ? 8 : 127;
+  options.tolerate_bad_scalars = (data[0] & 8) != 0;
+  const std::size_t budget = static_cast<std::size_t>(data[0] >> 4) << 8;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
   const bool pulled = pull_all(text, options);
@@ -72,6 +75,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Reader r(text, options);
     const bool skipped = r.skip_value(SkipDepth::Unlimited).has_value() && r.next().has_value();
     if (tree) check(skipped);
+  }
+
+  // Within a budget: the same tree when it is kept, which it is only when it fits, and read
+  // to its end either way.
+  {
+    Reader r(text, options);
+    std::size_t left = budget;
+    auto within = read_value_within(r, left);
+    if (tree) {
+      check(within.has_value() && r.next().has_value());
+      if (*within) {
+        // A repeated key is charged for each of its values.
+        check(**within == *tree && left <= budget && budget - left >= tree_bytes(*tree));
+      }
+    }
   }
 
   if (!tree) return 0;

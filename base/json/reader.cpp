@@ -125,6 +125,17 @@ std::string_view message(ErrorKind kind) noexcept {
   return "invalid json";
 }
 
+std::string detail_excerpt(std::string_view value) {
+  constexpr std::size_t max_chars = 40;
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if ((static_cast<unsigned char>(value[i]) & 0xc0) == 0x80) continue;  // continuation byte
+    if (chars == max_chars) return std::string(value.substr(0, i)) + "\u2026";
+    ++chars;
+  }
+  return std::string(value);
+}
+
 std::string ReadError::message() const {
   const std::string_view what = json::message(kind);
   if (detail.empty()) return fmt::format("{} at line {} column {}", what, pos.line, pos.column);
@@ -155,13 +166,24 @@ Result<Event, ReadError> Reader::fail_with(ReadError e) {
   return fail(error_);
 }
 
-Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& out) {
+Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& out, bool& bad) {
   // i is just past the opening quote. Strings without escapes are handed out as views into
-  // the text; the first escape switches to copying into scratch.
+  // the text; the first escape (or, when tolerated, the first ill-formed character) switches
+  // to copying into scratch.
   const std::size_t start = i;
   bool copying = false;
   const auto err = [&](ErrorKind k, std::size_t at) {
     return fail(error_at(k, at, line_, line_start_));
+  };
+  const auto start_copying = [&] {
+    if (copying) return;
+    scratch_.assign(text_.data() + start, i - start);
+    copying = true;
+  };
+  // An ill-formed character that the options let through becomes U+FFFD.
+  const auto replace = [&] {
+    bad = true;
+    scratch_ += "\xef\xbf\xbd";
   };
   while (true) {
     if (i >= text_.size()) return err(ErrorKind::EndOfInput, i);
@@ -174,7 +196,13 @@ Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& ou
     if (c < 0x20) return err(ErrorKind::ControlCharacter, i);
     if (c >= 0x80) {
       const std::size_t n = utf8_length(text_, i);
-      if (n == 0) return err(ErrorKind::InvalidUtf8, i);
+      if (n == 0) {
+        if (!options_.tolerate_bad_scalars) return err(ErrorKind::InvalidUtf8, i);
+        start_copying();
+        replace();
+        ++i;
+        continue;
+      }
       if (copying) scratch_.append(text_.data() + i, n);
       i += n;
       continue;
@@ -184,10 +212,7 @@ Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& ou
       ++i;
       continue;
     }
-    if (!copying) {
-      scratch_.assign(text_.data() + start, i - start);
-      copying = true;
-    }
+    start_copying();
     const std::size_t esc = i;
     if (i + 1 >= text_.size()) return err(ErrorKind::EndOfInput, i + 1);
     const char e = text_[i + 1];
@@ -231,17 +256,30 @@ Result<void, ReadError> Reader::scan_string(std::size_t& i, std::string_view& ou
         std::uint32_t cp;
         if (auto r = read_hex4(i, cp); !r) return r;
         i += 4;
-        if (cp >= 0xdc00 && cp <= 0xdfff) return err(ErrorKind::LoneSurrogate, esc);
+        const auto lone = [&]() -> Result<void, ReadError> {
+          if (!options_.tolerate_bad_scalars) return err(ErrorKind::LoneSurrogate, esc);
+          replace();
+          return {};
+        };
+        if (cp >= 0xdc00 && cp <= 0xdfff) {
+          if (auto r = lone(); !r) return r;
+          break;
+        }
         if (cp >= 0xd800 && cp <= 0xdbff) {
           // A high surrogate must be followed at once by an escaped low one.
           if (i + 1 >= text_.size() || text_[i] != '\\' || text_[i + 1] != 'u') {
             if (i + 1 >= text_.size() && (i >= text_.size() || text_[i] == '\\'))
               return err(ErrorKind::EndOfInput, text_.size());
-            return err(ErrorKind::LoneSurrogate, esc);
+            if (auto r = lone(); !r) return r;
+            break;
           }
           std::uint32_t lo;
           if (auto r = read_hex4(i + 2, lo); !r) return r;
-          if (lo < 0xdc00 || lo > 0xdfff) return err(ErrorKind::LoneSurrogate, esc);
+          if (lo < 0xdc00 || lo > 0xdfff) {
+            // The escape after it is read on its own.
+            if (auto r = lone(); !r) return r;
+            break;
+          }
           i += 6;
           cp = 0x10000 + ((cp - 0xd800) << 10) + (lo - 0xdc00);
         }
@@ -329,7 +367,13 @@ Result<void, ReadError> Reader::scan_number(std::size_t& i, Event& e) {
     // std::from_chars reports underflow and overflow alike. A value below 1 can only have
     // underflowed, and reads as zero of its sign; anything else is beyond the double range.
     const long point = int_digits > 0 ? int_digits : -leading_fraction_zeros;
-    if (point + exponent > 0) return err(ErrorKind::NumberOutOfRange);
+    if (point + exponent > 0) {
+      if (!options_.tolerate_bad_scalars) return err(ErrorKind::NumberOutOfRange);
+      e.bad = true;
+      num.f = negative ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
+      return {};
+    }
     num.f = negative ? -0.0 : 0.0;
   } else if (res.ec != std::errc{} || res.ptr != e.text.data() + e.text.size()) {
     return err(ErrorKind::InvalidNumber);
@@ -369,7 +413,7 @@ Result<void, ReadError> Reader::scan_value(Scan& s, std::size_t& i) {
     case '"':
       e.token = Token::String;
       ++i;
-      return scan_string(i, e.text);
+      return scan_string(i, e.text, e.bad);
     case 't':
       e.token = Token::Bool;
       e.boolean = true;
@@ -470,7 +514,7 @@ Result<Reader::Scan, ReadError> Reader::scan() {
         const std::size_t key_at = i;
         ++i;
         s.event.token = Token::Key;
-        if (auto r = scan_string(i, s.event.text); !r) return finish(r);
+        if (auto r = scan_string(i, s.event.text, s.event.bad); !r) return finish(r);
         if (options_.reject_duplicate_members) {
           auto& seen = keys_[kinds_.size() - 1];
           if (!seen.emplace(s.event.text).second)

@@ -58,6 +58,11 @@ enum class ErrorKind : std::uint8_t {
 // The lower-case message of an error kind.
 std::string_view message(ErrorKind kind) noexcept;
 
+// A value from a document as an error's detail quotes it: whole up to 40 characters, else its
+// first 40 characters and "…", so that a huge value never makes a huge message. Characters are
+// counted by their lead bytes, so a UTF-8 sequence is never split.
+std::string detail_excerpt(std::string_view value);
+
 struct ReadError {
   ErrorKind kind = ErrorKind::ExpectedValue;
   Position pos;
@@ -76,6 +81,12 @@ struct ReaderOptions {
   bool allow_bom = false;
   // Fail with DuplicateMember at the second occurrence of a key within one object.
   bool reject_duplicate_members = false;
+  // Hand out a number beyond the double range and a string (or key) that is not well-formed
+  // UTF-8 as a token marked `bad` instead of failing: the number as an infinity of its sign,
+  // the string with U+FFFD for each byte that begins no well-formed sequence and for each
+  // escaped lone surrogate. Only readers that keep going past one bad value ask for this;
+  // the structure around it is checked as strictly as ever.
+  bool tolerate_bad_scalars = false;
 };
 
 enum class Token : std::uint8_t {
@@ -121,6 +132,9 @@ struct Event {
   std::string_view text;
   bool boolean = false;
   Number number;
+  // Only with ReaderOptions::tolerate_bad_scalars: a String, Key or Number that the strict
+  // reader would have refused.
+  bool bad = false;
 };
 
 enum class SkipDepth : std::uint8_t {
@@ -176,7 +190,7 @@ class Reader {
 
   Result<Scan, ReadError> scan();
   Result<void, ReadError> scan_value(Scan& s, std::size_t& i);
-  Result<void, ReadError> scan_string(std::size_t& i, std::string_view& out);
+  Result<void, ReadError> scan_string(std::size_t& i, std::string_view& out, bool& bad);
   Result<void, ReadError> scan_number(std::size_t& i, Event& e);
   Position position_at(std::size_t offset, std::size_t line, std::size_t line_start) const;
   ReadError error_at(ErrorKind kind, std::size_t offset, std::size_t line, std::size_t line_start,

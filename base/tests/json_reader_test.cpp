@@ -409,5 +409,114 @@ TEST(JsonParse, ReadValueInsideADocument) {
   EXPECT_EQ(read_value(r).error().kind, ErrorKind::ExpectedValue);
 }
 
+// With bad scalars tolerated, an out-of-range number and an ill-formed string come through
+// marked, repaired, and counted; everything else the strict reader refuses still fails.
+TEST(JsonReader, ToleratedBadScalars) {
+  ReaderOptions tolerant;
+  tolerant.tolerate_bad_scalars = true;
+  struct Case {
+    std::string text;
+    Token token;
+    std::string repaired;  // String and Key: the text; Number: the literal
+  };
+  const std::vector<Case> cases = {
+      {"1e400", Token::Number, "1e400"},
+      {"-1e400", Token::Number, "-1e400"},
+      {"\"caf\xe9\"", Token::String, "caf\xef\xbf\xbd"},
+      {"\"\xc0\xaf\"", Token::String, "\xef\xbf\xbd\xef\xbf\xbd"},  // overlong: each byte
+      {"\"a\xf0\x9f\x98\"", Token::String, "a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+      {R"("\u00e9\ud800x")", Token::String, "\xc3\xa9\xef\xbf\xbdx"},
+      {R"("\udc00")", Token::String, "\xef\xbf\xbd"},
+      {R"("\ud800\u0041")", Token::String,
+       "\xef\xbf\xbd"
+       "A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_TRUE(read_all(c.text).has_value());  // strict: refused
+    Reader r(c.text, tolerant);
+    auto e = r.next();
+    ASSERT_TRUE(e.has_value()) << e.error().message();
+    EXPECT_EQ(e->token, c.token);
+    EXPECT_TRUE(e->bad);
+    EXPECT_EQ(e->text, c.repaired);
+    if (c.token == Token::Number) {
+      EXPECT_TRUE(std::isinf(e->number.f));
+    }
+    EXPECT_EQ(r.next()->token, Token::End);
+  }
+
+  // Keys too; well-formed tokens are not marked.
+  Reader r("{\"k\xff\":[1,1e999,\"ok\"]}", tolerant);
+  ASSERT_EQ(r.next()->token, Token::BeginObject);
+  auto key = r.next();
+  EXPECT_TRUE(key->bad);
+  EXPECT_EQ(key->text, "k\xef\xbf\xbd");
+  (void)r.next();
+  EXPECT_FALSE(r.next()->bad);
+  EXPECT_TRUE(r.next()->bad);
+  EXPECT_FALSE(r.next()->bad);
+
+  // Structure, escapes and the rest of the number syntax stay strict.
+  for (const char* text : {"[1e400", "[1e400,]", "\"\\x\"", "01", "\"a\x01\"", "\"\\ud800"}) {
+    SCOPED_TRACE(text);
+    EXPECT_TRUE(read_all(text, tolerant).has_value());
+  }
+}
+
+TEST(JsonParse, ToleratedBadScalars) {
+  ReaderOptions tolerant;
+  tolerant.tolerate_bad_scalars = true;
+  const auto v = parse("[1e400,-2E+999,\"\xff\",1e-999]", tolerant);
+  ASSERT_TRUE(v.has_value()) << v.error().message();
+  EXPECT_EQ(write_compact(*v), "[null,null,\"\xef\xbf\xbd\",0.0]");
+}
+
+// A value is kept only while its tree fits the budget, which then shrinks by exactly what
+// the tree costs; one that does not fit is read to its end, so reading goes on after it.
+TEST(JsonParse, ReadValueWithinABudget) {
+  const std::string member = R"({"a":[1,"two",{"k":null}],"b":"x"})";
+  const Value whole = parse(member).value();
+  const std::size_t cost = tree_bytes(whole);
+  EXPECT_EQ(cost, sizeof(Value) + member_bytes("a", whole.as_object()[0].value) +
+                      member_bytes("b", Value("x")));
+
+  const std::string text = "[" + member + ",7]";
+  for (std::size_t budget : {cost + 5, cost, cost - 1, std::size_t{0}}) {
+    SCOPED_TRACE(budget);
+    Reader r(text);
+    ASSERT_EQ(r.next()->token, Token::BeginArray);
+    std::size_t left = budget;
+    auto v = read_value_within(r, left);
+    ASSERT_TRUE(v.has_value());
+    if (budget >= cost) {
+      ASSERT_TRUE(v->has_value());
+      EXPECT_EQ(**v, whole);
+      EXPECT_EQ(left, budget - cost);
+    } else {
+      EXPECT_FALSE(v->has_value());
+      EXPECT_EQ(left, budget);
+    }
+    EXPECT_EQ(r.depth(), 1u);
+    EXPECT_EQ(read_value(r).value(), Value(7u));
+  }
+
+  // An error inside a value that is not kept is still an error.
+  Reader broken(R"([[1,2,3,},4])");
+  (void)broken.next();
+  std::size_t tiny = sizeof(Value);
+  EXPECT_FALSE(read_value_within(broken, tiny).has_value());
+}
+
+TEST(JsonReader, DetailExcerptCutsAtFortyCharacters) {
+  EXPECT_EQ(detail_excerpt(""), "");
+  EXPECT_EQ(detail_excerpt(std::string(40, 'a')), std::string(40, 'a'));
+  EXPECT_EQ(detail_excerpt(std::string(41, 'a')), std::string(40, 'a') + "\u2026");
+  std::string accents;
+  for (int i = 0; i < 45; ++i) accents += "\xc3\xa9";
+  EXPECT_EQ(detail_excerpt(accents), accents.substr(0, 80) + "\u2026");
+  EXPECT_EQ(detail_excerpt(std::string(10'000'000, 'x')).size(), 40u + 3u);
+}
+
 }  // namespace
 }  // namespace base::json

@@ -200,6 +200,16 @@ TEST(XmpRead, ListsLookAtTheirFirstThousandItems) {
   };
   EXPECT_EQ(parsed(packet("", subject(999, "kept"))).keywords, std::vector<std::string>{"kept"});
   EXPECT_TRUE(parsed(packet("", subject(1000, "dropped"))).keywords.empty());
+
+  // One item of separated text yields at most as many keywords as a photo keeps, the first
+  // ones; duplicates do not count against the limit.
+  std::string many = "k0;K0";
+  for (int i = 1; i < 1500; ++i) many += ";k" + std::to_string(i);
+  const std::vector<std::string> keywords = parsed(packet("", subject(0, many.c_str()))).keywords;
+  ASSERT_EQ(keywords.size(), keywords_per_photo);
+  EXPECT_EQ(keywords.front(), "k0");
+  EXPECT_EQ(keywords.back(), "k999");
+  EXPECT_EQ(parse_keyword_list(many).size(), keywords_per_photo);
 }
 
 TEST(XmpRead, TextFieldsAreCleanedAndLimited) {

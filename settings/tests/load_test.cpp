@@ -7,6 +7,9 @@
 
 #include "base/json/parse.h"
 #include "base/json/write.h"
+#include "base/tests/allocation_peak.h"
+#include "settings/log.h"
+#include "settings/read_json.h"
 #include "settings/sanitize.h"
 #include "settings/tests/sample_settings.h"
 #include "settings/write_json.h"
@@ -78,7 +81,9 @@ TEST(ParseSettings, AnythingButAReadableObjectGivesDefaults) {
                                           "[]",
                                           "[{}]",
                                           "true",
-                                          "\xef\xbb\xbf{}",
+                                          "\xef\xbb\xbf",
+                                          "\xef\xbb\xbf[]",
+                                          "\xef\xbb\xbf\xef\xbb\xbf{}",
                                           "{} x",
                                           R"({"exposure":1.5} {"contrast":2})",
                                           R"({"exposure":1.5)",
@@ -336,6 +341,160 @@ TEST(LenientLoad, SetAsideObjectInsideTheSetAsideObject) {
   EXPECT_EQ(aside_text(s), R"({"unread":{"contrast":5},"exposure":"bad"})");
   const Settings again = parse_settings(settings_to_json(s));
   EXPECT_EQ(again, s);
+}
+
+// A document another program saved with a byte-order mark, or one holding a value no double
+// or no UTF-8 string can hold, keeps everything else. A number beyond the double range reads
+// as null, so it is set aside where a number belongs; an ill-formed string reads as its
+// repaired text. Either way the load is the same after a save.
+TEST(LenientLoad, OneUnrepresentableValueCostsOnlyItsMember) {
+  Settings edited = default_settings();
+  edited.contrast = 12;
+  Mask mask;
+  mask.id = 7;
+  mask.name = "sky";
+  mask.adjust.exposure = -0.5f;
+  edited.masks.push_back(mask);
+  Spot spot;
+  spot.x = 0.25f;
+  edited.spots.push_back(spot);
+  edited = sanitized_copy(edited);
+  const std::string saved = settings_to_json(edited);
+  ASSERT_TRUE(saved.ends_with("}"));
+  const std::string future = saved.substr(0, saved.size() - 1) + R"(,"future":1e400})";
+
+  for (const std::string& text : {future, "\xef\xbb\xbf" + future}) {
+    const Settings s = parse_settings(text);
+    EXPECT_EQ(s.masks, edited.masks);
+    EXPECT_EQ(s.spots, edited.spots);
+    EXPECT_EQ(s.contrast, 12.0f);
+    EXPECT_EQ(base::json::write_compact(Value(s.unread)), R"({"future":null})");
+    EXPECT_EQ(parse_settings(settings_to_json(s)), s);
+  }
+  EXPECT_EQ(parse_settings("\xef\xbb\xbf" + saved), edited);  // the typed read, after the mark
+
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string unread;  // the whole unread map, compact
+    std::vector<std::uint32_t> masks;
+  };
+  const std::vector<Case> cases = {
+      {"a number field",
+       R"({"contrast":20,"exposure":-1e400})",
+       R"({"unread":{"exposure":null}})",
+       {}},
+      {"inside a record",
+       R"({"contrast":20,"curve":{"lights":5,"darks":1e999}})",
+       R"({"unread":{"curve":{"lights":5,"darks":null}}})",
+       {}},
+      {"a mask's name",
+       R"({"contrast":20,"masks":[)" + mask_text(1) + R"(,{"id":2,"name":1e400},)" + mask_text(3) +
+           "]}",
+       R"({"unread":{"masks":[{"id":2,"name":null}]}})",
+       {1, 3}},
+      {"in the old set-aside object",
+       R"({"contrast":20,"unread":{"exposure":1e400,"tint":3}})",
+       R"({"unread":{"exposure":null}})",
+       {}},
+      {"an unknown string",
+       "{\"contrast\":20,\"note\":\"caf\xe9\"}",
+       "{\"note\":\"caf\xef\xbf\xbd\"}",
+       {}},
+      {"a key", "{\"contrast\":20,\"\xff\":1}", "{\"\xef\xbf\xbd\":1}", {}},
+      {"a lone surrogate in a name",
+       R"({"contrast":20,"masks":[)" + mask_text(1) + R"(,{"id":2,"name":"\ud800"},)" +
+           mask_text(3) + "]}",
+       "{}",
+       {1, 2, 3}},
+      {"an ill-formed name",
+       R"({"contrast":20,"masks":[)" + mask_text(1) + ",{\"id\":2,\"name\":\"x\xc0\"}]}",
+       "{}",
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Settings s = parse_settings(c.text);
+    EXPECT_EQ(s.contrast, 20.0f);
+    EXPECT_EQ(s.exposure, 0.0f);
+    EXPECT_EQ(base::json::write_compact(Value(s.unread)), c.unread);
+    EXPECT_EQ(mask_ids(s), c.masks);
+    EXPECT_EQ(parse_settings(settings_to_json(s)), s);
+  }
+  EXPECT_EQ(parse_settings(R"({"contrast":20,"unread":{"exposure":1e400,"tint":3}})").tint, 3.0f);
+  EXPECT_EQ(parse_settings("{\"masks\":[{\"name\":\"x\xc0\"}]}").masks.at(0).name, "x\xef\xbf\xbd");
+
+  // Broken structure still gives the defaults, bad values or not.
+  for (const std::string& text :
+       {std::string(R"({"exposure":1e400,)"), std::string(R"({"exposure":1e400} x)"),
+        std::string("{\"a\":\"\xff"), std::string(R"({"exposure":1e400,"a":[})")}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(parse_settings(text), default_settings());
+  }
+}
+
+// The unknown members of a document and its set-aside object hold at most max_unread_bytes of
+// tree between them; the members past it are dropped and reported, so that a small text of
+// many tiny values can no longer make a tree of many times its size. What a load keeps, the
+// next load keeps.
+TEST(LenientLoad, UnreadMembersAreBounded) {
+  const auto zeros = [](int n) {
+    std::string out = "[0";
+    for (int i = 1; i < n; ++i) out += ",0";
+    return out + "]";
+  };
+  // 400,000 values: an 800 KB text whose tree would take more than 22 MB (and whose reading
+  // held twice that at once).
+  const std::string many = zeros(400'000);
+  std::vector<std::string> reports;
+  base::LogSink previous = warnings.set_sink(
+      [&](std::string_view, std::string_view message) { reports.emplace_back(message); });
+  struct Case {
+    const char* name;
+    std::string text;
+    std::vector<std::string> unread;
+    std::string aside;
+  };
+  const std::vector<Case> cases = {
+      {"typed read", R"({"small":1,"future":)" + many + R"(,"later":2})", {"small", "later"}, ""},
+      {"lenient read",
+       R"({"tint":"x","small":1,"future":)" + many + R"(,"later":2})",
+       {"later", "small", "unread"},  // "tint" left by the removal rule
+       R"({"tint":"x"})"},
+      {"set aside",
+       R"({"small":1,"tint":)" + zeros(200'000) + R"(,"exposure":"x"})",
+       {"small", "unread"},
+       R"({"exposure":"x"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reports.clear();
+    Settings s;
+    const std::size_t peak = base::testing::peak_allocation([&] { s = parse_settings(c.text); });
+    EXPECT_EQ(unread_keys(s), c.unread);
+    EXPECT_EQ(aside_text(s), c.aside);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports.front().starts_with("dropped 1 unknown member")) << reports.front();
+    if (base::testing::counts_allocations && c.aside != R"({"exposure":"x"})") {
+      EXPECT_LT(peak, std::size_t{32} << 20);
+    }
+  }
+
+  // Near the limit: two large unknown members fit, a third does not; the set-aside value
+  // still fits; saving and loading again keeps exactly what the first load kept.
+  const std::string a(4u << 20, 'a');
+  const std::string b(3u << 20, 'b');
+  const std::string c(2u << 20, 'c');
+  reports.clear();
+  const Settings near = parse_settings(R"({"a":")" + a + R"(","b":")" + b + R"(","c":")" + c +
+                                       R"(","exposure":"x"})");
+  EXPECT_EQ(unread_keys(near), (std::vector<std::string>{"a", "b", "unread"}));
+  EXPECT_EQ(aside_text(near), R"({"exposure":"x"})");
+  EXPECT_EQ(reports.size(), 1u);
+  reports.clear();
+  EXPECT_EQ(parse_settings(settings_to_json(near)), near);
+  EXPECT_TRUE(reports.empty());
+  warnings.set_sink(std::move(previous));
 }
 
 }  // namespace

@@ -273,5 +273,35 @@ TEST(DeserializeSettings, ReadsBackWhatIsWritten) {
   }
 }
 
+// Values the document gives are quoted in details at most 40 characters long.
+TEST(DeserializeSettings, DetailsQuoteLongValuesCut) {
+  const std::string word(1'000'000, 'w');
+  const std::string cut = std::string(40, 'w') + "\u2026";
+  struct Case {
+    std::string text;
+    ErrorKind kind;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {R"({"white_balance":")" + word + R"("})", ErrorKind::UnknownVariant,
+       "\"" + cut +
+           "\", expected one of as_shot, auto, daylight, cloudy, shade, tungsten, fluorescent, "
+           "flash, custom"},
+      {R"({"masks":[{"area":{"kind":")" + word + R"("}}]})", ErrorKind::UnknownVariant,
+       "\"" + cut + "\", expected one of linear, radial, brush, detected"},
+      {R"({"orientation":{"turns":1)" + std::string(300, '0') + "}}", ErrorKind::InvalidValue,
+       "expected u8, found 1" + std::string(39, '0') + "\u2026"},
+      {R"({"orientation":{"turns":5.)" + std::string(1'000'000, '0') + "}}", ErrorKind::InvalidType,
+       "expected u8, found 5." + std::string(38, '0') + "\u2026"},
+      {R"({"orientation":{"turns":300}})", ErrorKind::InvalidValue, "expected u8, found 300"},
+  };
+  for (const Case& c : cases) {
+    const auto s = deserialize_settings(c.text);
+    ASSERT_FALSE(s.has_value());
+    EXPECT_EQ(s.error().kind, c.kind);
+    EXPECT_EQ(s.error().detail, c.detail);
+  }
+}
+
 }  // namespace
 }  // namespace settings

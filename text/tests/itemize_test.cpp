@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/itemize.h"
+#include "text/outlines.h"
 #include "text/span.h"
 #include "text/tests/layout_fixture.h"
 
@@ -290,6 +291,54 @@ TEST_F(Itemize, EmojiClustersNeedColourGlyphs) {
     EXPECT_EQ(family_of(s.runs[0]), c.want);
   }
   EXPECT_TRUE(registry().char_font_cache().count(CharFontKey{std::nullopt, 0x1F600, 400, true, 0}));
+}
+
+// The path a run's glyphs draw as (empty when its face has no outlines).
+std::size_t outline_size(const ShapedRun& run) {
+  geometry::Path path;
+  for (const ShapedGlyph& g : run.glyphs) {
+    OutlinePen pen(glyph_transform(run.size, run.font->units_per_em, 1.0f, std::nullopt, 0, 0),
+                   path);
+    draw_glyph(*run.face, g.glyph_id, pen);
+  }
+  return path.size();
+}
+
+// "Zv Bitmap Emoji" leads the emoji family but has bitmap glyphs only, as a colour emoji font
+// of most desktops does. Where layouts are drawn as outlines it is passed over, as the span's
+// font and in every fallback list, so that an emoji still draws; a registry for a painter of
+// bitmap glyphs takes it as before.
+TEST(ItemizeGlyphUse, FacesWithoutOutlinesArePassedOverWhereOutlinesAreDrawn) {
+  FontRegistry outlines = testing::layout_registry();
+  FontRegistry any = testing::layout_registry(GlyphUse::AnyGlyphs);
+  ASSERT_EQ(outlines.glyph_use(), GlyphUse::Outlines);
+  struct Case {
+    const char* name;
+    std::string family;
+    std::string text;
+    std::string with_outlines;  // the family, or the start of its name
+    std::string with_any;
+  };
+  const Case cases[] = {
+      {"emoji fallback", "DejaVu Sans", "\U0001F600", "Zv Emoji", "Zv Bitmap Emoji"},
+      {"emoji in the bitmap font itself", "Zv Bitmap Emoji", "\U0001F600", "Zv Emoji",
+       "Zv Bitmap Emoji"},
+      {"a letter in the bitmap font", "Zv Bitmap Emoji", "A", "DejaVu", "Zv Bitmap Emoji"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextStyle style = style_of(c.text, {span_of(c.family, c.text.size())});
+    const ShapedText drawn = itemize_text(style, outlines);
+    ASSERT_EQ(drawn.runs.size(), 1u);
+    EXPECT_TRUE(family_of(drawn.runs[0]).starts_with(c.with_outlines)) << family_of(drawn.runs[0]);
+    EXPECT_GT(outline_size(drawn.runs[0]), 0u);
+    const ShapedText painted = itemize_text(style, any);
+    ASSERT_EQ(painted.runs.size(), 1u);
+    EXPECT_EQ(family_of(painted.runs[0]), c.with_any);
+  }
+  // What the bitmap font would have drawn: nothing.
+  const TextStyle emoji = style_of("\U0001F600", {span_of("DejaVu Sans", 4)});
+  EXPECT_EQ(outline_size(itemize_text(emoji, any).runs.at(0)), 0u);
 }
 
 TEST_F(Itemize, ClusterAcrossASpanBoundaryBelongsToTheFirstSpan) {

@@ -32,7 +32,8 @@ std::filesystem::path make() {
           "</alias>\n"
        << "  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family>"
           "</prefer></alias>\n"
-       << "  <alias><family>emoji</family><prefer><family>Zv Emoji</family></prefer></alias>\n"
+       << "  <alias><family>emoji</family><prefer><family>Zv Bitmap Emoji</family>"
+          "<family>Zv Emoji</family></prefer></alias>\n"
        << "</fontconfig>\n";
   conf.close();
   ::setenv("FONTCONFIG_FILE", (root / "fonts.conf").c_str(), 1);
@@ -54,9 +55,9 @@ const std::filesystem::path& layout_font_root() {
   return holder.root;
 }
 
-FontRegistry layout_registry() {
+FontRegistry layout_registry(GlyphUse glyph_use) {
   layout_font_root();
-  return load_system_fonts();
+  return load_system_fonts(glyph_use);
 }
 
 }  // namespace text::testing

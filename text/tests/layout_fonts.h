@@ -1,6 +1,7 @@
 // Test support for itemisation and breaking: the shared made fonts, the fonts of
 // make_layout_fonts.py and DejaVu in a fontconfig configuration of this test process, with
-// "Zv Emoji" as the generic emoji family. Nothing else is seen.
+// "Zv Bitmap Emoji" (no outlines) and then "Zv Emoji" as the generic emoji family. Nothing else
+// is seen.
 #pragma once
 
 #include <filesystem>
@@ -14,6 +15,6 @@ namespace text::testing {
 const std::filesystem::path& layout_font_root();
 
 // A registry over that configuration, caches empty.
-FontRegistry layout_registry();
+FontRegistry layout_registry(GlyphUse glyph_use = GlyphUse::Outlines);
 
 }  // namespace text::testing

@@ -5,11 +5,16 @@ Usage: make_layout_fonts.py OUTDIR
 
 Each font exists to show one behaviour of font choice, named beside it.
 """
+import struct
 import sys
+import zlib
 from pathlib import Path
 
 from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.fontBuilder import FontBuilder
+from fontTools.ttLib import newTable
+from fontTools.ttLib.tables.sbixGlyph import Glyph as SbixGlyph
+from fontTools.ttLib.tables.sbixStrike import Strike as SbixStrike
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from make_fonts import box_glyph, empty_glyph  # noqa: E402
@@ -49,6 +54,46 @@ def build(path, family, cmap_chars, space=True, extra=(), colr=False, features=N
     fb.save(str(path))
 
 
+def one_pixel_png():
+    def chunk(kind, data):
+        crc = zlib.crc32(kind + data) & 0xFFFFFFFF
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", crc)
+    header = struct.pack(">IIBBBBB", 1, 1, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
+            + chunk(b"IDAT", zlib.compress(b"\x00\xff\x40\x40\xff")) + chunk(b"IEND", b""))
+
+
+def build_bitmap_only(path, family, cmap_chars):
+    """A colour emoji font as most desktops have one: bitmap glyphs (one sbix strike) and no
+    outline table at all."""
+    names = [".notdef", "space"] + ["u%04X" % c for c in cmap_chars]
+    fb = FontBuilder(1000, isTTF=True)
+    fb.setupGlyphOrder(names)
+    cmap = {c: "u%04X" % c for c in cmap_chars}
+    cmap[0x20] = "space"
+    fb.setupCharacterMap(cmap)
+    fb.setupGlyf({n: empty_glyph() for n in names})
+    fb.setupHorizontalMetrics({n: (600, 0) for n in names})
+    fb.setupHorizontalHeader(ascent=800, descent=-200)
+    fb.setupNameTable({"familyName": family, "styleName": "Regular"})
+    fb.setupOS2(usWeightClass=400, sTypoAscender=800, sTypoDescender=-200, usWinAscent=800,
+                usWinDescent=200, version=4)
+    fb.setupPost()
+    font = fb.font
+    strike = SbixStrike(ppem=20, resolution=72)
+    for n in names[2:]:
+        strike.glyphs[n] = SbixGlyph(glyphName=n, graphicType="png ", imageData=one_pixel_png())
+    sbix = newTable("sbix")
+    sbix.version = 1
+    sbix.flags = 1
+    sbix.strikes = {20: strike}
+    font["sbix"] = sbix
+    del font["glyf"]
+    del font["loca"]
+    font["maxp"].tableVersion = 0x00005000
+    font.save(str(path))
+
+
 def main():
     out = Path(sys.argv[1])
     out.mkdir(parents=True, exist_ok=True)
@@ -56,6 +101,8 @@ def main():
     emoji += list(range(0x30, 0x3A)) + list(range(0x1F1E6, 0x1F200))
     # The generic emoji family of the test configuration: colour glyphs (COLR).
     build(out / "zv-emoji.ttf", "Zv Emoji", emoji, colr=True)
+    # Preferred before it as the emoji family: bitmap glyphs only, which outlines cannot draw.
+    build_bitmap_only(out / "zv-bitmap-emoji.ttf", "Zv Bitmap Emoji", emoji + LATIN)
     # Maps an emoji without any colour or bitmap table: an emoji cluster does not keep it.
     build(out / "zv-mono-emoji.ttf", "Zv Mono Emoji", LATIN + [0x1F600])
     # Latin letters without a space glyph: a space keeps it anyway.
