@@ -1,5 +1,6 @@
 // UTF-8 stepping and encoding for text from outside: a malformed sequence reads as U+FFFD of
-// length 1, so walking never stalls and never leaves the text. Pure functions.
+// length 1, so walking never stalls and never leaves the text; and the White_Space test that
+// trimming and splitting of such text share. Pure functions.
 #pragma once
 
 #include <cstddef>
@@ -66,6 +67,15 @@ inline void append_utf8(std::string& out, char32_t c) {
     out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+// The characters with Unicode's White_Space property (tab to carriage return, space, next line,
+// the no-break spaces, the line and paragraph separators, the ideographic space). Zero-width
+// spaces and the byte-order mark are not among them.
+constexpr bool is_unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The text with every ill-formed sequence replaced by U+FFFD.
