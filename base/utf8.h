@@ -78,6 +78,24 @@ constexpr bool is_unicode_white_space(char32_t c) {
          c == 0x3000;
 }
 
+// `text` without White_Space at either end. A malformed sequence counts as U+FFFD, which is
+// not white space, so the cut never falls inside one.
+inline std::string_view trim_unicode_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const Utf8Char d = decode_utf8_at(text, begin);
+    if (!is_unicode_white_space(d.c)) break;
+    begin += d.length;
+  }
+  std::size_t end = begin;
+  for (std::size_t i = begin; i < text.size();) {
+    const Utf8Char d = decode_utf8_at(text, i);
+    i += d.length;
+    if (!is_unicode_white_space(d.c)) end = i;
+  }
+  return text.substr(begin, end - begin);
+}
+
 // The text with every ill-formed sequence replaced by U+FFFD.
 inline std::string to_valid_utf8(std::string_view text) {
   std::string out;

@@ -7,17 +7,7 @@ bool is_control_character(char32_t c) {
 }
 
 std::string trim_white_space(std::string_view text) {
-  std::u32string chars;
-  chars.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) chars.push_back(decode_utf8(text, pos));
-  std::size_t begin = 0;
-  std::size_t end = chars.size();
-  while (begin < end && is_unicode_white_space(chars[begin])) ++begin;
-  while (end > begin && is_unicode_white_space(chars[end - 1])) --end;
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = begin; i < end; ++i) append_utf8(out, chars[i]);
-  return out;
+  return to_valid_utf8(base::trim_unicode_white_space(text));
 }
 
 std::string truncate_chars(std::string_view text, std::size_t limit) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unicode/uchar.h>
 
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "base/utf8.h"
@@ -18,6 +20,22 @@ TEST(Utf8, WhiteSpaceIsUnicodesProperty) {
   EXPECT_TRUE(differ.empty()) << "first difference at U+" << std::hex
                               << static_cast<unsigned>(differ.empty() ? 0 : differ.front());
   static_assert(base::is_unicode_white_space(0x3000) && !base::is_unicode_white_space(0x200B));
+}
+
+TEST(Utf8, TrimmingStopsAtTheFirstAndLastCharacterThatIsNotWhiteSpace) {
+  struct Case {
+    std::string_view text, trimmed;
+  };
+  for (const Case& c : std::initializer_list<Case>{
+           {"", ""},
+           {" \t\n", ""},
+           {"\u00A0 1 000 \u3000", "1 000"},    // no-break and ideographic spaces
+           {"\u200Bx\u200B", "\u200Bx\u200B"},  // zero width spaces are kept
+           {"\u0085a\u2029", "a"},              // next line, paragraph separator
+           {" \xc2", "\xc2"},                   // a cut-off sequence is not white space
+       }) {
+    EXPECT_EQ(base::trim_unicode_white_space(c.text), c.trimmed) << c.text;
+  }
 }
 
 }  // namespace
