@@ -1,6 +1,8 @@
 // A panel holding one slider (and a focusable control beside it), built from a template whose
 // value the change callback stores, as an edit panel's handler would: it updates the panel's
 // own view. Every commit is logged; keys that pass the slider reach the panel's listener.
+// The slider is handed over as an element, or rendered right inside the panel's own render
+// (and so inside the update of the panel's view).
 #pragma once
 
 #include <memory>
@@ -26,31 +28,33 @@ struct SliderModel {
 };
 
 struct SliderPanel {
-  explicit SliderPanel(ui::components::slider::Slider s, gui::Size<> size = {400, 200})
+  enum class Render { AsElement, Inline };
+  explicit SliderPanel(ui::components::slider::Slider s, Render how = Render::AsElement)
       : model(std::make_shared<SliderModel>(SliderModel{.slider = std::move(s)})),
-        w(kit.open(size, [m = model](gui::Window&, gui::App&) -> gui::AnyElement {
-          ui::components::slider::Slider s = m->slider;
-          s.on_change =
-              ui::components::slider::change_handler([m](double v, gui::Window&, gui::App& a) {
-                m->commits.push_back(v);
-                if (!m->store) return;
-                m->slider.value = v;
-                m->view->update(a, [](gui_test::TreeView&, gui::Context<gui_test::TreeView>& cx) {
-                  cx.notify();
-                });
-              });
-          return gui::div()
-              .size_full()
-              .p(gui::px(20))
-              .flex()
-              .flex_col()
-              .gap(gui::px(10))
-              .on_key_down([m](const gui::KeyDownEvent& e, gui::Window&, gui::App&) {
-                m->outer_keys.push_back(e.keystroke.unparse());
-              })
-              .child(std::move(s).into_element())
-              .child(gui::div().id("other").h(gui::px(30)).track_focus(m->other_focus));
-        })) {
+        w(kit.open(
+            {400, 200}, [m = model, how](gui::Window& window, gui::App& app) -> gui::AnyElement {
+              ui::components::slider::Slider s = m->slider;
+              s.on_change =
+                  ui::components::slider::change_handler([m](double v, gui::Window&, gui::App& a) {
+                    m->commits.push_back(v);
+                    if (!m->store) return;
+                    m->slider.value = v;
+                    m->view->update(a, [](gui_test::TreeView&,
+                                          gui::Context<gui_test::TreeView>& cx) { cx.notify(); });
+                  });
+              return gui::div()
+                  .size_full()
+                  .p(gui::px(20))
+                  .flex()
+                  .flex_col()
+                  .gap(gui::px(10))
+                  .on_key_down([m](const gui::KeyDownEvent& e, gui::Window&, gui::App&) {
+                    m->outer_keys.push_back(e.keystroke.unparse());
+                  })
+                  .child(how == Render::Inline ? std::move(s).render(window, app)
+                                               : std::move(s).into_element())
+                  .child(gui::div().id("other").h(gui::px(30)).track_focus(m->other_focus));
+            })) {
     model->view = w.root();
   }
 
