@@ -1,7 +1,7 @@
 // ui_gallery: one window with every control of the component kit, themed with the brand's
 // overrides as the shell installs them, in the light or (`--dark`) the dark mode and in any of
 // the seven languages (`--lang de`). `--screenshot FILE` writes the second frame as PNG and
-// exits.
+// exits; `--bounds FILE` then also writes where each element with an id lies in it.
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -15,6 +15,7 @@
 #include "ui/components/empty.h"
 #include "ui/components/kbd.h"
 #include "ui/components/tooltip.h"
+#include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/overrides.h"
@@ -32,7 +33,7 @@ using ui::components::button::ButtonVariant;
 using ui::components::tooltip::Tip;
 namespace texts = ui::texts;
 
-constexpr float kWidth = 1000, kHeight = 700;
+constexpr float kWidth = 1320, kHeight = 700;
 
 gui::AnyElement heading(const char* text, const ui::theme::AccentPalette& p) {
   return div()
@@ -176,7 +177,7 @@ struct Gallery {
     return row(std::move(v));
   }
 
-  gui::AnyElement render(gui::Window&, gui::Context<Gallery>& cx) {
+  gui::AnyElement render(gui::Window& window, gui::Context<Gallery>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
     std::vector<gui::AnyElement> cards;
     for (const auto& tip : tips) cards.emplace_back(tip);
@@ -204,7 +205,8 @@ struct Gallery {
                        std::move(cards)))
                    .child(heading("Palette", p))
                    .child(swatches(p)))
-        .child(column().child(heading("Empty states", p)).children(empty_states(p)));
+        .child(column().child(heading("Empty states", p)).children(empty_states(p)))
+        .child(column().child(heading("Sliders", p)).child(ui_gallery::sliders(window, cx)));
   }
 };
 
@@ -218,18 +220,20 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  std::string screenshot;
+  std::string screenshot, bounds;
   bool dark = false;
   texts::Language language = 0;
   auto usage = [] {
     std::fprintf(stderr,
                  "usage: ui_gallery [--dark] [--lang en|de|fr|es|hu|sk|ro] "
-                 "[--screenshot FILE]\n");
+                 "[--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--bounds") == 0 && i + 1 < argc) {
+      bounds = argv[++i];
     } else if (std::strcmp(argv[i], "--dark") == 0) {
       dark = true;
     } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
@@ -252,7 +256,9 @@ int main(int argc, char** argv) {
         gui::WindowOptions options;
         options.bounds = gui::centered_bounds({kWidth, kHeight}, app);
         options.title = "ui gallery";
-        auto window = app.open_window<Gallery>(options, [](gui::Window&, gui::App& a) {
+        auto window = app.open_window<Gallery>(options, [](gui::Window& w, gui::App& a) {
+          // Element records: where the slider's value text lies, for opening its field.
+          w.set_recording(true);
           std::vector<gui::Entity<Tip>> tips;
           auto add = [&](Tip tip) {
             tips.push_back(a.new_entity<Tip>([&](gui::Context<Tip>&) { return std::move(tip); }));
@@ -273,13 +279,22 @@ int main(int argc, char** argv) {
           app.quit();
           return;
         }
-        if (screenshot.empty()) return;
         (void)gui::AnyWindowHandle(window->window_id())
             .update(app, [&](gui::Window& win, gui::App&) {
               win.on_next_frame([&](gui::Window& first, gui::App&) {
+                // One slider's typed-value field is shown open, as a click on its value opens it.
+                if (!ui_gallery::open_value_field(first)) {
+                  std::fprintf(stderr, "ui_gallery: no slider's value to open\n");
+                  status = 1;
+                }
+                if (screenshot.empty()) return;
                 first.on_next_frame([&](gui::Window& second, gui::App& a) {
                   if (!second.save_png(screenshot)) {
                     std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
+                    status = 1;
+                  }
+                  if (!bounds.empty() && !ui_gallery::write_element_bounds(second, bounds)) {
+                    std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
                     status = 1;
                   }
                   a.quit();
