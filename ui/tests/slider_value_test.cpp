@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/components/slider_value.h"
+#include "ui/tests/slider_value_cases.h"
 
 namespace {
 
@@ -55,25 +56,15 @@ TEST(SliderValue, FormatAgreesWithPrintfOnRandomValues) {
   std::mt19937_64 random(45);
   std::uniform_real_distribution<double> mantissa(-1, 1);
   std::uniform_int_distribution<int> exponent(-8, 12), decimals(0, 6);
-  int checked = 0;
   for (int i = 0; i < 2000; ++i) {
     double v = std::ldexp(mantissa(random), exponent(random) * 3);
     // Every fourth value on a half step of its precision, where the tie rule decides.
     const int d = decimals(random);
     if (i % 4 == 0) v = (std::round(v * std::pow(10, d)) + 0.5) / std::pow(10, d);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", d, v);
-    std::string expected = buf;
-    if (expected.find('.') != std::string::npos) {
-      while (expected.back() == '0') expected.pop_back();
-      if (expected.back() == '.') expected.pop_back();
-    }
-    if (expected == "-0") expected = "0";
-    ASSERT_EQ(format_slider_value(v, static_cast<std::uint16_t>(d)), expected)
+    ASSERT_EQ(format_slider_value(v, static_cast<std::uint16_t>(d)),
+              ui_test::printf_value_text(v, d))
         << std::hexfloat << v << " with " << d << " decimals";
-    ++checked;
   }
-  EXPECT_EQ(checked, 2000);
 }
 
 TEST(SliderValue, TheValueTextPutsOneSpaceBeforeTheUnit) {
@@ -84,94 +75,7 @@ TEST(SliderValue, TheValueTextPutsOneSpaceBeforeTheUnit) {
 
 // Current value 80 unless the case says otherwise; nothing means rejected.
 TEST(SliderValue, TypedTexts) {
-  const std::optional<double> no;
-  struct Case {
-    std::string text;
-    std::optional<double> value;
-    std::optional<std::string_view> unit = std::nullopt;
-    double current = 80;
-  };
-  const std::string sixty_three_zeros(63, '0');
-  const std::vector<Case> cases = {
-      // The worked results.
-      {"12+4", 16},
-      {"50%", 40},
-      {"-3", -3},
-      {"1,5", 1.5},
-      {"*2", 160},
-      {"/4", 20},
-      {"2x3", 6},
-      {"2 \u00D7 3", 6},
-      {"2X3", 6},
-      {"(1+2)*3", 9},
-      {"100-50%", 60},
-      {"5/0", no},
-      {"1.2.3", no},
-      {"1e3", no},
-      {"12+", no},
-      {"", no},
-      {" \t\u00A0", no},
-      {"50%", 40, "%"},  // the unit "%" is never cut: it stays the operator
-      // Precedence, associativity and signs.
-      {"10-2-3", 5},
-      {"8/2/2", 2},
-      {"1+2*3", 7},
-      {"--5", 5},
-      {"5--3", 8},
-      {"5*-3", -15},
-      {"+5", 5},
-      {"-50%", -40},
-      {"(10+20)%", 24},
-      {"50%%", no},
-      {"2(3)", no},
-      {"abc", no},
-      {".5", 0.5},
-      {"5.", 5},
-      {".", no},
-      // The length limit counts bytes after trimming, lower-casing and commas.
-      {sixty_three_zeros + "1", 1},
-      {sixty_three_zeros + "01", no},
-      {"  " + sixty_three_zeros + "1  ", 1},
-      {sixty_three_zeros + "1s", no, "s"},  // the limit comes before the unit is cut
-      // Units.
-      {"5s", 5, "s"},
-      {"5 s", 5, "s"},
-      {"5S", 5, "s"},
-      {"5 S", 5, "S"},
-      {"s", no, "s"},
-      {"5s2", no, "s"},
-      {"5%", 4, "%"},
-      {"5 px", no, "%"},
-      // Relative forms: the current value in its shortest exact form.
-      {"*0", 0},
-      {"/0", no},
-      {"*", no},
-      {"*2", 0.2, std::nullopt, 0.1},
-      {"/2", -1.5, std::nullopt, -3},
-      {"*1", 1e300, std::nullopt, 1e300},
-      {"* 2", 0.5, std::nullopt, 0.25},
-      // White space anywhere, commas as points.
-      {"1 000", 1000},
-      {"1\u00A0000", 1000},
-      {"12 + 4", 16},
-      {"1,000", 1},
-      {"1.000,5", no},
-      // Depth: fifteen parentheses or signs around a number are read, sixteen are not.
-      {std::string(15, '(') + "7" + std::string(15, ')'), 7},
-      {std::string(16, '(') + "7" + std::string(16, ')'), no},
-      {std::string(15, '-') + "7", -7},
-      {std::string(16, '-') + "7", no},
-      {"1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1+1", 20},  // factors in a row are not nested
-      // Unbalanced parentheses.
-      {"(1+2", no},
-      {"1+2)", no},
-      // Only finite results; a number past the doubles rounds to infinity.
-      {"999999999*999999999*999999999*999999999*999999999*999999999",
-       999999999e0 * 999999999 * 999999999 * 999999999 * 999999999 * 999999999},
-      {"*10", no, std::nullopt, 1.7e308},
-      {std::string(40, '9') + "%", no, std::nullopt, 1e300},
-  };
-  for (const Case& c : cases) {
+  for (const ui_test::TypedCase& c : ui_test::typed_cases()) {
     EXPECT_EQ(parse_typed_value(c.text, c.current, c.unit), c.value)
         << "\"" << c.text << "\" at " << c.current << " unit " << c.unit.value_or("(none)");
   }
