@@ -25,6 +25,8 @@ struct SliderModel {
   std::vector<std::string> outer_keys;
   std::optional<gui::Entity<gui_test::TreeView>> view;
   gui::FocusHandle other_focus = gui::FocusHandle::create();
+  // The panel takes the focus for a press on it that nothing inside keeps for itself.
+  gui::FocusHandle panel_focus = gui::FocusHandle::create();
 };
 
 struct SliderPanel {

@@ -235,25 +235,38 @@ TEST(SliderMouse, ADoubleClickResetsOnceAndStartsNoDrag) {
 
 TEST(SliderMouse, TheResetButtonShowsWhileThePointerIsOverTheSlider) {
   SliderPanel f(develop(40));
+  ASSERT_TRUE(f.w.keystrokes("tab"));
   const auto away = f.w.find("exposure/value")->bounds;
   EXPECT_FALSE(f.w.find("exposure/reset"));  // laid out but not drawn
-  f.w.mouse_move(f.w.find("exposure/label")->bounds.center());
-  f.kit.settle();
+  f.kit.rest_at(f.w, f.w.find("exposure/label")->bounds.center());
   const auto reset = f.w.find("exposure/reset");
   ASSERT_TRUE(reset);
   EXPECT_EQ(reset->bounds.size, (gui::Size<>{22, 22}));
   EXPECT_EQ(f.w.find("exposure/value")->bounds, away);  // it kept its place while hidden
   EXPECT_EQ(reset->text_color, f.palette().text_subtle);
+  EXPECT_EQ(reset->a11y.role, gui::Role::Button);
+  EXPECT_EQ(reset->a11y.label, "Reset");
+  f.kit.rest_at(f.w, reset->bounds.center());
+  EXPECT_EQ(f.w.find("tip")->text, "Reset");
   ASSERT_TRUE(f.w.click("exposure/reset"));
   EXPECT_EQ(f.take_commits(), (std::vector<double>{0}));
   EXPECT_FALSE(f.w.find("exposure/reset"));  // at the default there is none
-  EXPECT_FALSE(f.track().focused);           // and the press took no focus
+  EXPECT_TRUE(f.track().focused);            // the press left the focus on the track
   // Away from the slider it hides again.
   f.model->slider.value = 12;
   f.w.draw();
   f.w.mouse_move({390, 190});
   f.kit.settle();
   EXPECT_FALSE(f.w.find("exposure/reset"));
+}
+
+TEST(SliderLooks, TheLabelShowsTheTip) {
+  Slider s = develop(0);
+  s.tip = ui::components::tooltip::Tip{.title = "Exposure", .description = "Brightens the photo."};
+  SliderPanel f(s);
+  f.kit.rest_at(f.w, f.w.find("exposure/label")->bounds.center());
+  ASSERT_TRUE(f.w.find("tip"));
+  EXPECT_EQ(f.w.find("tip")->text, "ExposureBrightens the photo.");
 }
 
 TEST(SliderKeys, ArrowsHomeAndEndStepFromTheValueAsBuilt) {
