@@ -50,6 +50,7 @@ struct SliderPanel {
                   .flex()
                   .flex_col()
                   .gap(gui::px(10))
+                  .track_focus(m->panel_focus)
                   .on_key_down([m](const gui::KeyDownEvent& e, gui::Window&, gui::App&) {
                     m->outer_keys.push_back(e.keystroke.unparse());
                   })
