@@ -292,11 +292,13 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   const Layout& l = *parsed;
   if (auto ok = check_header(l.header, request.limits); !ok) return base::fail(ok.error());
   const bool rle = l.compression == kRle8 || l.compression == kRle4;
-  // Stored rows that are not there are not worth a buffer.
+  // Stored rows that are not there are not worth a buffer. Run-length codes may end the picture
+  // early or skip any number of pixels, so there only the budget bounds a claim.
   const std::uint64_t stride = (std::uint64_t{l.header.width} * l.bits + 31) / 32 * 4;
   if (!rle && (bytes.size() - l.data_offset) / stride < l.header.height)
     return base::fail(damaged("BMP pixels are damaged or cut short"));
-  auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request.limits);
+  if (auto ok = admit(l.header, request); !ok) return base::fail(ok.error());
+  auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request);
   if (!buffer) return base::fail(buffer.error());
   std::uint8_t* out = buffer->samples.u8().data();
   if (rle ? !decode_rle(bytes, l, out) : !decode_rows(bytes, l, out))

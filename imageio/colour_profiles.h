@@ -1,6 +1,6 @@
 // What picture loading needs of colour management: telling an embedded ICC profile's colour
 // space, and float transforms from a source profile to sRGB. The colour-management code
-// provides the implementation and installs it; until then no profile is read.
+// (render::colour::icc_colour_profiles()) implements it; every load is handed one.
 #pragma once
 
 #include <cstdint>
@@ -44,13 +44,5 @@ class ColourProfiles {
       SourceProfile source, std::span<const std::uint8_t> embedded,
       std::uint32_t channels) const = 0;
 };
-
-// The colour management in use: the one installed, or one that parses no profile and makes no
-// transform (RGB is then taken as sRGB, and CMYK and Lab pictures cannot be converted).
-const ColourProfiles& colour_profiles();
-
-// Installs the process-wide colour management, once at start-up before any picture is loaded.
-// `profiles` must outlive every load.
-void install_colour_profiles(const ColourProfiles& profiles);
 
 }  // namespace imageio

@@ -1,5 +1,6 @@
 // The dispatch from a format to its decoder, and the finishing every codec path shares:
 // metadata within its limit, the EXIF (or the format's own) orientation applied.
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -14,6 +15,11 @@ namespace imageio {
 namespace detail {
 
 namespace {
+
+// The data colour space of an ICC profile's header (bytes 16 to 19) is CMYK.
+bool declares_cmyk(const Bytes& icc) {
+  return icc.size() >= 128 && std::memcmp(icc.data() + 16, "CMYK", 4) == 0;
+}
 
 PictureResult run_decoder(ByteSpan bytes, ImageFormat format, const CodecRequest& request) {
   switch (format) {
@@ -62,10 +68,13 @@ std::uint16_t orientation_of(const ImageMetadata& metadata, std::uint16_t format
 
 base::Result<ReducedDecode, ImageError> decode_image_reduced(ByteSpan bytes, ImageFormat format,
                                                              const DecodeLimits& limits,
-                                                             std::optional<std::uint32_t> bound) {
+                                                             std::optional<std::uint32_t> bound,
+                                                             LoadReservation& reservation,
+                                                             bool floats_follow) {
+  const CodecRequest request{limits, bound, reservation, floats_follow};
   // The PSD reader's answer is passed on as it stands: no orientation, no finishing.
   if (format == ImageFormat::Psd) {
-    auto psd = read_psd(bytes, limits);
+    auto psd = read_psd_within(bytes, request);
     if (!psd) return base::fail(std::move(psd.error()));
     ReducedDecode result;
     result.full_width = psd->pixels.width;
@@ -73,7 +82,7 @@ base::Result<ReducedDecode, ImageError> decode_image_reduced(ByteSpan bytes, Ima
     result.image = std::move(*psd);
     return result;
   }
-  auto decoded = run_decoder(bytes, format, CodecRequest{limits, bound});
+  auto decoded = run_decoder(bytes, format, request);
   if (!decoded) return base::fail(std::move(decoded.error()));
   CodecPicture& picture = *decoded;
 
@@ -82,6 +91,10 @@ base::Result<ReducedDecode, ImageError> decode_image_reduced(ByteSpan bytes, Ima
     return base::fail(ok.error());
 
   ImageMetadata metadata = keep_metadata_within(std::move(picture.metadata), limits);
+  // A CMYK profile says nothing about pixels handed on in another model.
+  if (picture.pixels.colour != ColourModel::Cmyk && metadata.icc_profile &&
+      declares_cmyk(*metadata.icc_profile))
+    metadata.icc_profile.reset();
   bool from_exif = false;
   const std::uint16_t orientation = orientation_of(metadata, picture.orientation, from_exif);
 
@@ -91,7 +104,7 @@ base::Result<ReducedDecode, ImageError> decode_image_reduced(ByteSpan bytes, Ima
   result.shrink = picture.shrink;
   if (orientation != 1) {
     // Turning makes a second buffer of the same size.
-    if (auto ok = check_memory(picture.pixels.samples.bytes().size()); !ok)
+    if (auto ok = reservation.reserve(picture.pixels.samples.bytes().size()); !ok)
       return base::fail(ok.error());
     try {
       picture.pixels = apply_orientation(std::move(picture.pixels), orientation);
@@ -112,7 +125,8 @@ base::Result<ReducedDecode, ImageError> decode_image_reduced(ByteSpan bytes, Ima
 base::Result<DecodedImage, ImageError> decode_image(std::span<const std::uint8_t> bytes,
                                                     ImageFormat format,
                                                     const DecodeLimits& limits) {
-  auto decoded = detail::decode_image_reduced(bytes, format, limits, std::nullopt);
+  detail::LoadReservation reservation;
+  auto decoded = detail::decode_image_reduced(bytes, format, limits, std::nullopt, reservation);
   if (!decoded) return base::fail(std::move(decoded.error()));
   return std::move(decoded->image);
 }

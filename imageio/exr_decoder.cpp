@@ -193,8 +193,9 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   // full-resolution level over all levels.
   if (saturating_mul(l.tiles, 32) > limits.max_bytes)
     return base::fail(ImageError::too_large("decoder limits"));
-  if (auto ok = check_memory(saturating_mul(l.tiles, 32)); !ok) return base::fail(ok.error());
-  auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, limits);
+  if (auto ok = admit(l.header, request, 1, saturating_mul(l.tiles, 32)); !ok)
+    return base::fail(ok.error());
+  auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request);
   if (!buffer) return base::fail(buffer.error());
   try {
     if (auto ok = read_pixels(bytes, l, *buffer); !ok) return base::fail(ok.error());

@@ -1,5 +1,6 @@
-// GIF through giflib: the first picture, placed on the logical screen (RGBA, transparent where
-// the picture does not reach or its transparent index is used), interlaced or not.
+// GIF through giflib: the first picture, interlaced or not, on the part of the logical screen it
+// covers: a screen larger than the picture paints nothing there, so it is never allocated. RGB,
+// or RGBA when the picture's transparent index is used.
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -76,17 +77,30 @@ class Gif {
     }
   }
 
-  // The logical screen, or the picture's reach when the screen claims no size.
-  CodecHeader header() const {
-    std::uint32_t w = static_cast<std::uint32_t>(std::max(gif_->SWidth, 0));
-    std::uint32_t h = static_cast<std::uint32_t>(std::max(gif_->SHeight, 0));
-    if (w == 0 || h == 0) {
-      const GifImageDesc& d = gif_->Image;
-      w = static_cast<std::uint32_t>(std::max(d.Left, 0) + std::max(d.Width, 0));
-      h = static_cast<std::uint32_t>(std::max(d.Top, 0) + std::max(d.Height, 0));
-    }
-    return {w, h, ColourType::Rgba8};
+  // The picture's rectangle within the logical screen (the whole rectangle when the screen claims
+  // no size or the two do not meet); RGBA while the transparent index may be used.
+  CodecHeader header() {
+    const GifImageDesc& d = gif_->Image;
+    const std::int64_t left = std::max(d.Left, 0), top = std::max(d.Top, 0);
+    const std::int64_t right = left + std::max(d.Width, 0), bottom = top + std::max(d.Height, 0);
+    const std::int64_t screen_w = std::max(gif_->SWidth, 0), screen_h = std::max(gif_->SHeight, 0);
+    const bool meets = left < screen_w && top < screen_h;
+    origin_x_ = left;
+    origin_y_ = top;
+    const std::int64_t w = meets ? std::min(right, screen_w) - left : right - left;
+    const std::int64_t h = meets ? std::min(bottom, screen_h) - top : bottom - top;
+    return {static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+            transparent_ >= 0 ? ColourType::Rgba8 : ColourType::Rgb8};
   }
+
+  // The picture's own pixels: each LZW code (3 bits at the least) stands for at most 4,096.
+  std::uint64_t picture_pixels() const {
+    return std::uint64_t(std::max(gif_->Image.Width, 0)) *
+           std::uint64_t(std::max(gif_->Image.Height, 0));
+  }
+
+  // Whether a pixel was left transparent (by the transparent index).
+  bool saw_transparent() const { return saw_transparent_; }
 
   base::Result<void, ImageError> read_picture(PixelBuffer& canvas) {
     const GifImageDesc& d = gif_->Image;
@@ -101,21 +115,25 @@ class Gif {
       return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
     }
     std::uint8_t* out = canvas.samples.u8().data();
+    const std::uint32_t channels = canvas.channels();
     const auto put_row = [&](int row) {
-      const std::int64_t y = std::int64_t{d.Top} + row;
+      const std::int64_t y = std::int64_t{d.Top} + row - origin_y_;
       if (y < 0 || y >= canvas.height) return;
       for (int i = 0; i < d.Width; ++i) {
-        const std::int64_t x = std::int64_t{d.Left} + i;
+        const std::int64_t x = std::int64_t{d.Left} + i - origin_x_;
         if (x < 0 || x >= canvas.width) continue;
         const int index = line[static_cast<std::size_t>(i)];
-        std::uint8_t* p = out + (std::size_t(y) * canvas.width + std::size_t(x)) * 4;
-        if (index == transparent_) continue;  // stays transparent
+        std::uint8_t* p = out + (std::size_t(y) * canvas.width + std::size_t(x)) * channels;
+        if (index == transparent_) {
+          saw_transparent_ = true;
+          continue;  // stays transparent
+        }
         if (index < map->ColorCount) {
           p[0] = map->Colors[index].Red;
           p[1] = map->Colors[index].Green;
           p[2] = map->Colors[index].Blue;
         }
-        p[3] = 255;
+        if (channels == 4) p[3] = 255;
       }
     };
     const auto read_line = [&](int row) -> base::Result<void, ImageError> {
@@ -144,7 +162,24 @@ class Gif {
   Source source_;
   GifFileType* gif_ = nullptr;
   int transparent_ = -1;
+  std::int64_t origin_x_ = 0;  // the screen position of the canvas's first pixel
+  std::int64_t origin_y_ = 0;
+  bool saw_transparent_ = false;
 };
+
+// RGBA of a picture that left no pixel transparent becomes RGB, in place.
+void drop_alpha(PixelBuffer& canvas) {
+  auto samples = canvas.samples.u8();
+  const std::size_t pixels = std::size_t{canvas.width} * canvas.height;
+  for (std::size_t i = 0; i < pixels; ++i) {
+    samples[i * 3 + 0] = samples[i * 4 + 0];
+    samples[i * 3 + 1] = samples[i * 4 + 1];
+    samples[i * 3 + 2] = samples[i * 4 + 2];
+  }
+  std::vector<std::uint8_t> rgb(samples.begin(), samples.begin() + pixels * 3);
+  canvas.samples = Samples(std::move(rgb));
+  canvas.has_alpha = false;
+}
 
 }  // namespace
 
@@ -165,9 +200,23 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (auto ok = gif.find_picture(); !ok) return base::fail(ok.error());
   const CodecHeader header = gif.header();
   if (auto ok = check_header(header, request.limits); !ok) return base::fail(ok.error());
-  auto canvas = alloc_pixels(header.colour, header.width, header.height, request.limits);
+  const std::uint64_t codes = (gif.picture_pixels() + 4095) / 4096;
+  if (auto ok = check_claim(saturating_mul(std::uint64_t{header.width} * header.height,
+                                           bytes_per_pixel(header.colour)),
+                            (codes * 3 + 7) / 8, bytes.size());
+      !ok)
+    return base::fail(ok.error());
+  if (auto ok = admit(header, request); !ok) return base::fail(ok.error());
+  auto canvas = alloc_pixels(header.colour, header.width, header.height, request);
   if (!canvas) return base::fail(canvas.error());
   if (auto ok = gif.read_picture(*canvas); !ok) return base::fail(ok.error());
+  if (canvas->has_alpha && !gif.saw_transparent()) {
+    try {
+      drop_alpha(*canvas);
+    } catch (const std::bad_alloc&) {
+      return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
+    }
+  }
 
   CodecPicture picture;
   picture.pixels = std::move(*canvas);

@@ -159,8 +159,10 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   auto parsed = read_layout(bytes);
   if (!parsed) return base::fail(parsed.error());
   const CodecHeader& header = parsed->header;
-  if (auto ok = check_header(header, request.limits); !ok) return base::fail(ok.error());
-  auto buffer = alloc_pixels(header.colour, header.width, header.height, request.limits);
+  // The old run-length form repeats a pixel up to 2^32 times in 16 bytes: only the budget
+  // bounds what a header claims.
+  if (auto ok = admit(header, request); !ok) return base::fail(ok.error());
+  auto buffer = alloc_pixels(header.colour, header.width, header.height, request);
   if (!buffer) return base::fail(buffer.error());
 
   const std::uint32_t w = header.width;

@@ -28,13 +28,36 @@ using Context = std::unique_ptr<heif_context, ContextFree>;
 using Handle = std::unique_ptr<heif_image_handle, HandleRelease>;
 using Image = std::unique_ptr<heif_image, ImageRelease>;
 
-// Every failure of the library means this computer cannot read the file, except for the
-// library's own memory refusals, which are limits.
-ImageError failure_of(const heif_error& e) {
+}  // namespace
+
+// The library's memory refusals are limits; a file it cannot parse or whose coded picture its
+// decoder refuses is damaged; a file type, codec or feature it lacks means this computer cannot
+// read the picture.
+ImageError heif_failure(const heif_error& e) {
   if (e.code == heif_error_Memory_allocation_error ||
       e.subcode == heif_suberror_Security_limit_exceeded)
     return ImageError::too_large("decoder limits");
+  switch (e.code) {
+    case heif_error_Invalid_input:
+    case heif_error_Input_does_not_exist:
+    case heif_error_Decoder_plugin_error:
+      if (e.subcode == heif_suberror_Unsupported_codec ||
+          e.subcode == heif_suberror_Unsupported_image_type ||
+          e.subcode == heif_suberror_Plugin_loading_error)
+        break;
+      return image_error_from_codec(
+          {CodecFailure::Kind::Decoding,
+           e.message != nullptr && *e.message != 0 ? e.message : "HEIF data is unreadable"});
+    default:
+      break;
+  }
   return ImageError::no_codec("HEIF");
+}
+
+namespace {
+
+ImageError failure_of(const heif_error& e) {
+  return heif_failure(e);
 }
 
 struct Opened {
@@ -95,8 +118,10 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   // The library holds the coded planes and its own RGBA copy besides our buffer.
   const std::uint64_t pixels =
       std::uint64_t(std::max(stored_w, 1)) * std::uint64_t(std::max(stored_h, 1));
-  if (auto ok = check_memory(saturating_mul(
-          std::max<std::uint64_t>(pixels, std::uint64_t{header.width} * header.height), 8 + 8 + 6));
+  if (auto ok = admit(
+          header, request, 1,
+          saturating_mul(
+              std::max<std::uint64_t>(pixels, std::uint64_t{header.width} * header.height), 8 + 6));
       !ok)
     return base::fail(ok.error());
 
@@ -119,7 +144,7 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (std::uint64_t(stride) < std::uint64_t{w} * (wide ? 8 : 4))
     return base::fail(ImageError::no_codec("HEIF"));
 
-  auto buffer = alloc_pixels(ColourType::Rgba16, w, h, limits);
+  auto buffer = alloc_pixels(ColourType::Rgba16, w, h, request);
   if (!buffer) return base::fail(buffer.error());
   std::uint16_t* out = buffer->samples.u16().data();
   if (wide) {

@@ -1,6 +1,6 @@
 // Picture loading: the decode (with the reduction handed to decoders that can shrink cheaply),
 // then one parallel pass from source rows to the reduced linear result, so that no full-size
-// float copy of a large photo is ever made.
+// float copy of a large photo is ever made. The result is the float picture a render reads.
 #include "imageio/load_image.h"
 
 #include <tbb/blocked_range.h>
@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <new>
 
 #include "imageio/detail/codec.h"
@@ -75,21 +77,34 @@ inline std::size_t u8_index(float c) {
   return x - static_cast<float>(i) >= 0.5f ? i + 1 : i;
 }
 
-// Negative values (and NaN) count as 0.
-inline float linear_of(float c, SampleKind kind, const float* table) {
+inline float finite(float v) {
+  return v == std::numeric_limits<float>::infinity() ? kInfiniteSample : v;
+}
+
+// Negative values (and NaN) count as 0; linear samples are taken as they are.
+inline float linear_of(float c, SampleKind kind, const float* table, bool linear) {
   if (kind == SampleKind::U8) return table[u8_index(c)];
-  return srgb_to_linear(c > 0.0f ? c : 0.0f);
+  const float v = c > 0.0f ? c : 0.0f;
+  return finite(linear ? v : srgb_to_linear(v));
+}
+
+// A float sample as the conversion may use it: NaN and −inf count as 0, +inf as the largest
+// sample a picture holds, so that compositing and colour transforms never meet them.
+inline float tame(float v) {
+  if (v != v || v == -std::numeric_limits<float>::infinity()) return 0.0f;
+  return finite(v);
 }
 
 // Converts the rows of one picture. Each run owns its scratch; any number run at once.
 class RowConverter {
  public:
   RowConverter(const PixelBuffer& src, const ColourTransform* transform, std::uint32_t factor,
-               std::uint32_t out_width)
+               std::uint32_t out_width, bool linear)
       : src_(src),
         transform_(transform),
         factor_(factor),
         out_width_(out_width),
+        linear_(linear),
         kind_(src.samples.kind()),
         model_(src.colour),
         channels_(src.channels()),
@@ -97,9 +112,10 @@ class RowConverter {
         table_(u8_table().data()) {
     // Integer samples without a transform go by table from the stored value; a pixel whose
     // alpha is full scale composites to itself, so it goes the same way.
-    direct_ = transform_ == nullptr &&
+    direct_ = transform_ == nullptr && !linear_ &&
               (model_ == ColourModel::Gray || model_ == ColourModel::Rgb) &&
               (kind_ == SampleKind::U8 || kind_ == SampleKind::U16);
+    floats_ = kind_ == SampleKind::F16 || kind_ == SampleKind::F32;
     if (direct_ && kind_ == SampleKind::U16) wide_table_ = u16_table().data();
   }
 
@@ -164,7 +180,11 @@ class RowConverter {
       direct_row(src_.samples.u16().data() + first, 65535u, kU16Reciprocal, wide_table_, rgb);
       return;
     }
-    samples_to_f32(src_.samples, first, std::span<float>(samples, std::size_t{w} * channels_));
+    const std::size_t n = std::size_t{w} * channels_;
+    samples_to_f32(src_.samples, first, std::span<float>(samples, n));
+    if (floats_) {
+      for (std::size_t i = 0; i < n; ++i) samples[i] = tame(samples[i]);
+    }
     colour_to_rgb(samples, work, rgb);
     for (std::uint32_t x = 0; x < w; ++x) {
       float* p = rgb + std::size_t{x} * 3;
@@ -172,7 +192,7 @@ class RowConverter {
         const float a = std::clamp(samples[std::size_t{x} * channels_ + colours_], 0.0f, 1.0f);
         for (int k = 0; k < 3; ++k) p[k] = (1.0f - a) + a * p[k];
       }
-      for (int k = 0; k < 3; ++k) p[k] = linear_of(p[k], kind_, table_);
+      for (int k = 0; k < 3; ++k) p[k] = linear_of(p[k], kind_, table_, linear_);
     }
   }
 
@@ -195,7 +215,7 @@ class RowConverter {
       const float a = std::clamp(static_cast<float>(px[colours_]) * reciprocal, 0.0f, 1.0f);
       for (int k = 0; k < 3; ++k) {
         const float c = static_cast<float>(px[grey ? 0 : k]) * reciprocal;
-        p[k] = linear_of((1.0f - a) + a * c, kind_, table_);
+        p[k] = linear_of((1.0f - a) + a * c, kind_, table_, false);
       }
     }
   }
@@ -240,6 +260,8 @@ class RowConverter {
   const ColourTransform* transform_;
   std::uint32_t factor_;
   std::uint32_t out_width_;
+  bool linear_;  // the samples are linear light already (OpenEXR, Radiance)
+  bool floats_ = false;
   SampleKind kind_;
   ColourModel model_;
   std::uint32_t channels_;
@@ -282,9 +304,10 @@ constexpr std::uint64_t kSourcePixelsPerTask = 1 << 16;
 
 namespace detail {
 
-base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded,
-                                                    std::optional<std::uint32_t> bound,
-                                                    const ColourProfiles& profiles) {
+base::Result<FloatPicture, ImageLoadError> convert_to_linear(const ReducedDecode& decoded,
+                                                             std::optional<std::uint32_t> bound,
+                                                             const ColourProfiles& profiles,
+                                                             LoadReservation& reservation) {
   const std::uint32_t W = decoded.full_width;
   const std::uint32_t H = decoded.full_height;
   const std::uint32_t f = detail::reduction_factor(W, H, bound);
@@ -315,16 +338,23 @@ base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded,
     return base::fail(ImageLoadError::decode_failed(
         ImageError::too_large("decoded pixels exceed the memory limit")));
   };
-  auto pixels = alloc_zeroed<float>(floats);
-  if (!pixels) return too_large();
-  LoadedImage result;
-  result.pixels = std::move(*pixels);
+  if (floats > SIZE_MAX / sizeof(float) || !reservation.cover(floats * sizeof(float)))
+    return too_large();
+  // Every value is written below, so the samples start unset.
+  FloatSamples samples;
+  try {
+    samples.resize(static_cast<std::size_t>(floats));
+  } catch (const std::bad_alloc&) {
+    return too_large();
+  }
 
-  const RowConverter converter(src, transform.get(), factor, out_w);
+  const ImageFormat format = decoded.image.format;
+  const bool linear = format == ImageFormat::Exr || format == ImageFormat::Hdr;
+  const RowConverter converter(src, transform.get(), factor, out_w, linear);
   const std::uint64_t per_row = std::uint64_t{src.width} * factor;
   const std::uint32_t grain = static_cast<std::uint32_t>(
       std::max<std::uint64_t>(1, kSourcePixelsPerTask / std::max<std::uint64_t>(per_row, 1)));
-  float* out = result.pixels.data();
+  float* out = samples.data();
   try {
     if (grain >= out_h) {
       converter.run(0, out_h, out);
@@ -339,11 +369,20 @@ base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded,
     return too_large();
   }
 
+  return FloatPicture(PictureSize{out_w, out_h}, std::move(samples));
+}
+
+base::Result<LoadedImage, ImageLoadError> linearise(ReducedDecode decoded,
+                                                    std::optional<std::uint32_t> bound,
+                                                    const ColourProfiles& profiles,
+                                                    LoadReservation& reservation) {
+  auto pixels = convert_to_linear(decoded, bound, profiles, reservation);
+  if (!pixels) return base::fail(std::move(pixels.error()));
+  LoadedImage result;
+  result.pixels = std::move(*pixels);
   result.metadata = std::move(decoded.image.metadata);
-  result.width = out_w;
-  result.height = out_h;
-  result.source_width = W;
-  result.source_height = H;
+  result.source_width = decoded.full_width;
+  result.source_height = decoded.full_height;
   result.format = decoded.image.format;
   return result;
 }
@@ -355,12 +394,6 @@ std::optional<ImageFormat> format_for_extension(std::string_view lowercase) {
     if (e.extension == lowercase) return e.format;
   }
   return std::nullopt;
-}
-
-base::Result<LoadedImage, ImageLoadError> load_image(std::span<const std::uint8_t> bytes,
-                                                     std::string_view extension,
-                                                     std::optional<std::uint32_t> bound) {
-  return load_image(bytes, extension, bound, colour_profiles());
 }
 
 base::Result<LoadedImage, ImageLoadError> load_image(std::span<const std::uint8_t> bytes,
@@ -377,17 +410,18 @@ base::Result<LoadedImage, ImageLoadError> load_image(std::span<const std::uint8_
     if (!format) return base::fail(ImageLoadError::decode_failed(ImageError::unsupported()));
   }
 
-  auto decoded = detail::decode_image_reduced(bytes, *format, DecodeLimits{}, bound);
+  // One reservation for the whole load: the decode buffers and the result's floats are
+  // reserved at the header, before the first of them; all of it goes back on return.
+  detail::LoadReservation reservation;
+  auto decoded = detail::decode_image_reduced(bytes, *format, DecodeLimits{}, bound, reservation,
+                                              /*floats_follow=*/true);
   if (!decoded) return base::fail(ImageLoadError::decode_failed(std::move(decoded.error())));
-  return detail::linearise(std::move(*decoded), bound, profiles);
+  return detail::linearise(std::move(*decoded), bound, profiles, reservation);
 }
 
-SharedPixels into_shared_pixels(LoadedImage image) {
-  auto shared = std::make_shared<LinearImage>();
-  shared->pixels = std::move(image.pixels);
-  shared->width = image.width;
-  shared->height = image.height;
-  return {std::move(shared), image.source_width, image.source_height};
+SourcePixels into_shared_pixels(LoadedImage image) {
+  return {std::make_shared<const FloatPicture>(std::move(image.pixels)), image.source_width,
+          image.source_height};
 }
 
 }  // namespace imageio

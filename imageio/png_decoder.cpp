@@ -216,6 +216,17 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (!colour) return base::fail(ImageError::damaged("PNG colour type is unknown"));
   const CodecHeader header{width, height, *colour};
   if (auto ok = check_header(header, limits); !ok) return base::fail(ok.error());
+  // Deflate expands at most 1,032 to 1: rows the IDAT data cannot hold are not worth a buffer.
+  const std::uint64_t stored_row =
+      (std::uint64_t{width} * png_get_channels(r.png, r.info) * png_get_bit_depth(r.png, r.info) +
+       7) /
+          8 +
+      1;
+  if (auto ok = check_claim(saturating_mul(std::uint64_t{width} * height, bytes_per_pixel(*colour)),
+                            saturating_mul(stored_row, height) / 1032, bytes.size());
+      !ok)
+    return base::fail(ok.error());
+  if (auto ok = admit(header, request); !ok) return base::fail(ok.error());
 
   ImageMetadata metadata = read_metadata(r);
   int passes = 1;
@@ -228,7 +239,7 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
       png_get_channels(r.png, r.info) != layout.channels)
     return base::fail(ImageError::damaged("PNG rows do not match the picture's size"));
 
-  auto buffer = alloc_pixels(*colour, width, height, limits);
+  auto buffer = alloc_pixels(*colour, width, height, request);
   if (!buffer) return base::fail(buffer.error());
   std::vector<png_bytep> rows;
   try {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "imageio/detail/codec.h"
+#include "imageio/detail/reduced_decode.h"
 #include "imageio/psd_channels.h"
 #include "imageio/psd_structure.h"
 
@@ -96,7 +97,8 @@ base::Result<Samples, ImageError> alloc_merged_samples(SampleKind kind, std::uin
   }
 }
 
-base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& limits) {
+base::Result<DecodedImage, ImageError> read(ByteSpan data, const detail::CodecRequest& request) {
+  const DecodeLimits& limits = request.limits;
   Cursor c(data);
   auto header = read_header(c, limits);
   if (!header) return base::fail(header.error());
@@ -130,6 +132,15 @@ base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& l
   if (__builtin_mul_overflow(std::uint64_t{h.width} * h.height, out_channels, &count))
     return base::fail(ImageError::too_large("image dimensions overflow"));
   const SampleKind kind = kind_of_depth(h.depth);
+  // The whole cost of the load before the merged buffer: its samples and the floats to come.
+  const std::uint64_t sample_bytes = saturating_mul(count, bytes_per_sample(kind));
+  if (sample_bytes <= limits.max_bytes) {
+    const std::uint64_t floats =
+        request.floats_follow ? detail::result_float_bytes(h.width, h.height, request.bound) : 0;
+    const std::uint64_t cost =
+        sample_bytes > UINT64_MAX - floats ? UINT64_MAX : sample_bytes + floats;
+    if (auto ok = request.reservation.reserve(cost); !ok) return base::fail(ok.error());
+  }
   auto samples = alloc_merged_samples(kind, count, limits.max_bytes);
   if (!samples) return base::fail(samples.error());
 
@@ -149,17 +160,27 @@ base::Result<DecodedImage, ImageError> read(ByteSpan data, const DecodeLimits& l
 
 }  // namespace
 
-base::Result<DecodedImage, ImageError> read_psd(std::span<const std::uint8_t> data,
-                                                const DecodeLimits& limits) {
+namespace detail {
+
+base::Result<DecodedImage, ImageError> read_psd_within(std::span<const std::uint8_t> data,
+                                                       const CodecRequest& request) {
   // Record lists grow with the file; a machine out of memory refuses the file like any other
   // picture too large for it.
   try {
-    return read(data, limits);
+    return read(data, request);
   } catch (const std::bad_alloc&) {
     return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
   } catch (const std::length_error&) {
     return base::fail(ImageError::too_large("decoded pixels exceed the memory limit"));
   }
+}
+
+}  // namespace detail
+
+base::Result<DecodedImage, ImageError> read_psd(std::span<const std::uint8_t> data,
+                                                const DecodeLimits& limits) {
+  detail::LoadReservation reservation;
+  return detail::read_psd_within(data, detail::CodecRequest{limits, std::nullopt, reservation});
 }
 
 }  // namespace imageio

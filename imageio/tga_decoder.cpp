@@ -213,10 +213,20 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   const Layout& l = *parsed;
   if (auto ok = check_header(l.header, request.limits); !ok) return base::fail(ok.error());
   // Stored pixels that are not there are not worth a buffer.
-  if (!l.rle && (bytes.size() - l.data_offset) / l.pixel_bytes <
-                    std::uint64_t{l.header.width} * l.header.height)
+  const std::uint64_t pixels = std::uint64_t{l.header.width} * l.header.height;
+  if (!l.rle && (bytes.size() - l.data_offset) / l.pixel_bytes < pixels)
     return base::fail(damaged("TGA pixels are cut short"));
-  auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request.limits);
+  // A run-length packet (a count byte and at least one pixel) covers at most 128 pixels.
+  if (l.rle) {
+    const std::uint64_t packets = (pixels + 127) / 128;
+    if (auto ok =
+            check_claim(saturating_mul(pixels, bytes_per_pixel(l.header.colour)),
+                        l.data_offset + saturating_mul(packets, 1 + l.pixel_bytes), bytes.size());
+        !ok)
+      return base::fail(ok.error());
+  }
+  if (auto ok = admit(l.header, request); !ok) return base::fail(ok.error());
+  auto buffer = alloc_pixels(l.header.colour, l.header.width, l.header.height, request);
   if (!buffer) return base::fail(buffer.error());
 
   const std::uint32_t w = l.header.width;

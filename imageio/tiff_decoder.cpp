@@ -1,8 +1,9 @@
 // TIFF and BigTIFF through libtiff, first directory only. Grey and RGB pictures of 8 and 16
-// bits and of 16- and 32-bit floats are read sample for sample (strips or tiles, contiguous or
-// planar); every other kind (palettes, bilevel, YCbCr, CMYK, CIE Lab, ...) through libtiff's RGBA
-// reader as 8-bit RGBA. The ICC profile and XMP packet come from their tags; the Orientation tag
-// is handed on for the finishing step to apply.
+// bits and of 16- and 32-bit floats, and CMYK pictures of 8 and 16 bits, are read sample for
+// sample (strips or tiles, contiguous or planar; CMYK handed on as CMYK for the colour
+// management of the load); every other kind (palettes, bilevel, YCbCr, CIE Lab, ...) through
+// libtiff's RGBA reader as 8-bit RGBA. The ICC profile and XMP packet come from their tags; the
+// Orientation tag is handed on for the finishing step to apply.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -117,10 +118,13 @@ struct Plan {
   Route route = Route::Rgba;
   Stored stored = Stored::U8;
   std::uint32_t samples_per_pixel = 1;
+  std::uint32_t bits_per_sample = 1;
+  std::uint16_t compression = COMPRESSION_NONE;
   std::uint32_t colour_samples = 1;  // 1 grey, 3 RGB
   bool alpha = false;
   bool associated = false;  // the alpha is premultiplied
   bool min_is_white = false;
+  bool cmyk = false;  // stored as ink, handed on as its complement
   bool planar = false;
   bool tiled = false;
   std::uint16_t orientation = 1;
@@ -134,18 +138,22 @@ Plan plan_of(TIFF* tif) {
   p.header.width = width;
   p.header.height = height;
   std::uint16_t spp = 1, bps = 1, format = SAMPLEFORMAT_UINT, photometric = PHOTOMETRIC_MINISBLACK,
-                planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE, orientation = 1;
+                planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE, orientation = 1,
+                inkset = INKSET_CMYK;
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
   TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
   const bool has_photometric = TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) == 1;
   std::uint16_t extra_count = 0;
   std::uint16_t* extra = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra_count, &extra);
   p.samples_per_pixel = spp;
+  p.bits_per_sample = bps;
+  p.compression = compression;
   p.planar = planar == PLANARCONFIG_SEPARATE;
   p.tiled = TIFFIsTiled(tif) != 0;
   p.orientation = orientation;
@@ -153,7 +161,9 @@ Plan plan_of(TIFF* tif) {
   const bool grey = has_photometric && (photometric == PHOTOMETRIC_MINISBLACK ||
                                         photometric == PHOTOMETRIC_MINISWHITE);
   const bool rgb = has_photometric && photometric == PHOTOMETRIC_RGB;
-  p.colour_samples = rgb ? 3 : 1;
+  p.cmyk =
+      has_photometric && photometric == PHOTOMETRIC_SEPARATED && inkset == INKSET_CMYK && spp >= 4;
+  p.colour_samples = rgb ? 3 : p.cmyk ? 4 : 1;
   p.min_is_white = photometric == PHOTOMETRIC_MINISWHITE;
   const bool room_for_alpha = spp > p.colour_samples && extra_count > 0 && extra;
   // An extra sample of unspecified meaning may be anything (depth, a mask), so it is not alpha.
@@ -161,12 +171,15 @@ Plan plan_of(TIFF* tif) {
       room_for_alpha && (extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA);
   p.associated = room_for_alpha && extra[0] == EXTRASAMPLE_ASSOCALPHA;
 
-  bool by_samples = (grey || rgb) && spp >= p.colour_samples && TIFFIsCODECConfigured(compression);
+  bool by_samples =
+      (grey || rgb || p.cmyk) && spp >= p.colour_samples && TIFFIsCODECConfigured(compression);
   if (by_samples) {
     if ((format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID) && bps == 8)
       p.stored = Stored::U8;
     else if ((format == SAMPLEFORMAT_UINT || format == SAMPLEFORMAT_VOID) && bps == 16)
       p.stored = Stored::U16;
+    else if (p.cmyk)
+      by_samples = false;  // CMYK floats: no such picture is read
     else if (format == SAMPLEFORMAT_IEEEFP && bps == 16)
       p.stored = Stored::F16;
     else if (format == SAMPLEFORMAT_IEEEFP && bps == 32)
@@ -184,12 +197,14 @@ Plan plan_of(TIFF* tif) {
   const bool a = p.alpha;
   switch (p.stored) {
     case Stored::U8:
-      p.header.colour = grey ? (a ? ColourType::La8 : ColourType::L8)
-                             : (a ? ColourType::Rgba8 : ColourType::Rgb8);
+      p.header.colour = grey     ? (a ? ColourType::La8 : ColourType::L8)
+                        : p.cmyk ? (a ? ColourType::Cmyka8 : ColourType::Cmyk8)
+                                 : (a ? ColourType::Rgba8 : ColourType::Rgb8);
       break;
     case Stored::U16:
-      p.header.colour = grey ? (a ? ColourType::La16 : ColourType::L16)
-                             : (a ? ColourType::Rgba16 : ColourType::Rgb16);
+      p.header.colour = grey     ? (a ? ColourType::La16 : ColourType::L16)
+                        : p.cmyk ? (a ? ColourType::Cmyka16 : ColourType::Cmyk16)
+                                 : (a ? ColourType::Rgba16 : ColourType::Rgb16);
       break;
     case Stored::F16:
     case Stored::F32:
@@ -383,8 +398,9 @@ void unpremultiply(PixelBuffer& out) {
   }
 }
 
-// Grey stored with 0 as white becomes grey with 0 as black.
-void invert_grey(PixelBuffer& out) {
+// Each colour sample becomes its complement: grey stored with 0 as white becomes grey with 0 as
+// black, and CMYK ink becomes the complement a CMYK buffer holds.
+void invert_colours(PixelBuffer& out) {
   const std::uint32_t channels = out.channels();
   const std::uint32_t colour = colour_channels(out.colour);
   const std::size_t pixels = std::size_t{out.width} * out.height;
@@ -405,6 +421,28 @@ void invert_grey(PixelBuffer& out) {
           break;
       }
     }
+  }
+}
+
+// The most bytes one stored byte can expand to under a compression; none where a few bytes can
+// stand for any number (fax codes, run-length blocks of LZMA and zstd).
+std::optional<std::uint64_t> largest_expansion(std::uint16_t compression) {
+  switch (compression) {
+    case COMPRESSION_NONE:
+      return 1;
+    case COMPRESSION_PACKBITS:
+      return 64;  // two bytes repeat one byte 128 times
+    case COMPRESSION_LZW:
+      return 3641;  // a code of at least 9 bits stands for at most 4,096 bytes
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+      return 1032;
+    case COMPRESSION_JPEG:
+      // One bit at least for each block of 64 samples; with chroma subsampled, the blocks
+      // cover as few as a third of the samples the rows count.
+      return 1536;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -439,17 +477,30 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
   if (!tif) return base::fail(tif.error());
   const Plan plan = plan_of(tif->get());
   if (auto ok = check_header(plan.header, limits); !ok) return base::fail(ok.error());
+  // A strip or tile holds at most what its compression expands the file's bytes to.
+  if (const auto expansion = largest_expansion(plan.compression)) {
+    const std::uint64_t stored_row =
+        (std::uint64_t{plan.header.width} * plan.samples_per_pixel * plan.bits_per_sample + 7) / 8;
+    if (auto ok =
+            check_claim(saturating_mul(std::uint64_t{plan.header.width} * plan.header.height,
+                                       bytes_per_pixel(plan.header.colour)),
+                        saturating_mul(stored_row, plan.header.height) / *expansion, bytes.size());
+        !ok)
+      return base::fail(ok.error());
+  }
+  if (auto ok = admit(plan.header, request); !ok) return base::fail(ok.error());
 
   ImageMetadata metadata;
   metadata.icc_profile = tag_block(tif->get(), TIFFTAG_ICCPROFILE);
   metadata.xmp = tag_block(tif->get(), TIFFTAG_XMLPACKET);
 
-  auto buffer = alloc_pixels(plan.header.colour, plan.header.width, plan.header.height, limits);
+  auto buffer = alloc_pixels(plan.header.colour, plan.header.width, plan.header.height, request);
   if (!buffer) return base::fail(buffer.error());
   if (plan.route == Route::Samples) {
     if (auto ok = read_samples(tif->get(), s, plan, *buffer); !ok) return base::fail(ok.error());
-    if (plan.min_is_white) invert_grey(*buffer);
+    // Premultiplied values are the stored ones: undone before the colours are turned.
     if (plan.alpha && plan.associated) unpremultiply(*buffer);
+    if (plan.min_is_white || plan.cmyk) invert_colours(*buffer);
   } else {
     if (auto ok = read_rgba(tif->get(), s, plan, *buffer); !ok) return base::fail(ok.error());
     unpremultiply(*buffer);

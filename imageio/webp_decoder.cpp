@@ -110,9 +110,10 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
 
   if (features->has_animation) {
     // The animation decoder keeps two canvases of its own besides ours.
-    if (auto ok = check_memory(std::uint64_t{header.width} * header.height * 4 * 3); !ok)
+    if (auto ok = admit(header, request, 1, std::uint64_t{header.width} * header.height * 4 * 2);
+        !ok)
       return base::fail(ok.error());
-    auto buffer = alloc_pixels(header.colour, header.width, header.height, limits);
+    auto buffer = alloc_pixels(header.colour, header.width, header.height, request);
     if (!buffer) return base::fail(buffer.error());
     if (auto ok = decode_first_frame(bytes, *buffer); !ok) return base::fail(ok.error());
     picture.pixels = std::move(*buffer);
@@ -124,7 +125,19 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request) {
                                      : 1;
     const std::uint32_t out_width = ceil_div(header.width, factor);
     const std::uint32_t out_height = ceil_div(header.height, factor);
-    auto buffer = alloc_pixels(header.colour, out_width, out_height, limits);
+    // A lossy picture's first partition spends more than a bit on each 16 × 16 macroblock's
+    // modes; a lossless one may hold a flat picture of any size in a few bytes.
+    if (features->format == 1) {
+      const std::uint64_t macroblocks =
+          std::uint64_t{ceil_div(header.width, 16)} * ceil_div(header.height, 16);
+      if (auto ok =
+              check_claim(std::uint64_t{out_width} * out_height * layout_of(header.colour).channels,
+                          (macroblocks + 7) / 8, bytes.size());
+          !ok)
+        return base::fail(ok.error());
+    }
+    if (auto ok = admit(header, request, factor); !ok) return base::fail(ok.error());
+    auto buffer = alloc_pixels(header.colour, out_width, out_height, request);
     if (!buffer) return base::fail(buffer.error());
 
     WebPDecoderConfig config;

@@ -35,19 +35,10 @@ base::Result<render::SourcePixels, imageio::ImageLoadError> load_image_file(
   auto loaded = imageio::load_image(*bytes, imageio::lowercase_extension(path), bound,
                                     render::colour::icc_colour_profiles());
   if (!loaded) return base::fail(std::move(loaded.error()));
-  // imageio keeps its samples in a plain vector and the pipeline in its own buffers: one copy
-  // here, made while the file's bytes are already released.
+  // The file's bytes go before the picture is handed on; the picture itself moves, uncopied.
   bytes->clear();
   bytes->shrink_to_fit();
-  auto image = std::make_shared<render::RenderedImage>();
-  image->width = loaded->width;
-  image->height = loaded->height;
-  image->samples.assign(loaded->pixels.begin(), loaded->pixels.end());
-  render::SourcePixels source;
-  source.width = loaded->source_width;
-  source.height = loaded->source_height;
-  source.image = std::move(image);
-  return source;
+  return imageio::into_shared_pixels(std::move(*loaded));
 }
 
 }  // namespace photo_app::library

@@ -36,8 +36,8 @@ struct RenderContext {
   settings::Geometry geometry;
   RenderRequest request;
   RenderSize size;
-  // The working source: the caller's image, or a private reduction or retouch of it.
-  std::shared_ptr<const RenderedImage> source;
+  // The working source: the caller's picture, or a private reduction or retouch of it.
+  std::shared_ptr<const FloatPicture> source;
   double source_scale = 1;    // full-size coordinates × this = working-source coordinates
   float render_scale = 1;     // output pixels per full-size pixel
   float output_diagonal = 1;  // hypot(width, height)

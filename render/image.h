@@ -1,56 +1,21 @@
 // The float RGB image of the pipeline (`RenderedImage`: every float image of render/ has its
-// layout), borrowed views of it, and the photo handed to a render. Images own their samples;
+// layout), borrowed views of it, and the photo handed to a render (`SourcePixels`: imageio's
+// float picture, which loading makes and a render reads as it is). Images own their samples;
 // views borrow them and never outlive them.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <utility>
-#include <vector>
+
+#include "imageio/float_picture.h"
 
 namespace render {
 
-namespace detail {
-// Memory for sample buffers: large blocks are aligned to 2 MiB and marked for huge pages, since
-// taking a full-size render's buffers 4 KiB page by page costs more than filling them.
-void* allocate_samples(std::size_t bytes);
-void free_samples(void* p, std::size_t bytes) noexcept;
-}  // namespace detail
-
-// Leaves new floats uninitialised. Every image buffer of the pipeline is written in full by
-// the first pass that fills it, on the pool; a zero fill on the calling thread would add a
-// serial sweep (and take every page fault) in front of that pass.
-template <class T>
-struct UninitialisedAllocator : std::allocator<T> {
-  using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = UninitialisedAllocator<U>;
-  };
-  UninitialisedAllocator() = default;
-  template <class U>
-  UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
-
-  T* allocate(std::size_t n) {
-    if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-    return static_cast<T*>(detail::allocate_samples(n * sizeof(T)));
-  }
-  void deallocate(T* p, std::size_t n) noexcept { detail::free_samples(p, n * sizeof(T)); }
-
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
-// Float samples whose resize() leaves the new values unset; assign() and a fill value set them.
-using FloatSamples = std::vector<float, UninitialisedAllocator<float>>;
+// Sample memory is imageio's: a loaded picture and a render's buffers come from one allocator.
+using imageio::FloatSamples;
+using imageio::UninitialisedAllocator;
 
 struct Rgb {
   float r = 0;
@@ -111,6 +76,8 @@ struct ConstImageView {
       : samples(image.samples.data()), width(image.width), height(image.height) {}
   ConstImageView(ImageView v)  // NOLINT
       : samples(v.samples), width(v.width), height(v.height) {}
+  ConstImageView(const imageio::FloatPicture& picture)  // NOLINT: a picture is read as a view
+      : samples(picture.samples().data()), width(picture.width()), height(picture.height()) {}
 
   const float* row(std::uint32_t y) const { return samples + std::size_t{y} * width * 3; }
   const float* pixel(std::uint32_t x, std::uint32_t y) const {
@@ -118,13 +85,29 @@ struct ConstImageView {
   }
 };
 
-// The photo to render. `image` is the decoded picture in linear RGB and may be a reduced decode;
-// width and height are the photo's full size in its stored (unrotated) orientation. The image
-// is shared and never written by a render; several renders may read it at once.
-struct SourcePixels {
-  std::shared_ptr<const RenderedImage> image;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
+using imageio::FloatPicture;
+using imageio::PictureSize;
+
+// A picture with at least one pixel (its samples always match its size).
+inline bool well_formed(const FloatPicture& picture) {
+  return !picture.empty();
+}
+
+// The image as a picture, its samples moved, not copied.
+inline FloatPicture into_picture(RenderedImage image) {
+  return FloatPicture(PictureSize{image.width, image.height}, std::move(image.samples));
+}
+
+// The photo to render: `image` is the decoded picture in linear RGB and may be a reduced decode;
+// width and height are the photo's full size in the picture's orientation. The picture is shared
+// and never written by a render; several renders may read it at once.
+using SourcePixels = imageio::SourcePixels;
+
+// A source of one image at its full size (the image moved into the shared picture).
+inline SourcePixels source_of(RenderedImage image) {
+  const std::uint32_t width = image.width;
+  const std::uint32_t height = image.height;
+  return {std::make_shared<const FloatPicture>(into_picture(std::move(image))), width, height};
+}
 
 }  // namespace render

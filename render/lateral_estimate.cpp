@@ -80,7 +80,7 @@ std::array<float, 2> candidate_errors(ConstImageView image, const std::vector<Ed
 }
 
 // Every candidate's errors; the candidates run in parallel, each one's sums in point order.
-std::array<std::array<float, 2>, kCandidates> all_errors(const RenderedImage& small,
+std::array<std::array<float, 2>, kCandidates> all_errors(ConstImageView small,
                                                          const std::vector<EdgePoint>& points) {
   std::array<std::array<float, 2>, kCandidates> errors{};
   const ConstImageView image = small;
@@ -108,7 +108,7 @@ float best_candidate(const std::array<std::array<float, 2>, kCandidates>& errors
 
 }  // namespace
 
-std::vector<EdgePoint> green_edge_points(const RenderedImage& small) {
+std::vector<EdgePoint> green_edge_points(ConstImageView small) {
   std::vector<EdgePoint> points;
   const ConstImageView image = small;
   const std::uint32_t w = small.width;
@@ -124,19 +124,19 @@ std::vector<EdgePoint> green_edge_points(const RenderedImage& small) {
   return points;
 }
 
-float estimate_fringe_scale(const RenderedImage& small, const std::vector<EdgePoint>& points,
+float estimate_fringe_scale(ConstImageView small, const std::vector<EdgePoint>& points,
                             FringeChannel channel) {
   if (points.empty()) return 0;
   return best_candidate(all_errors(small, points), channel == FringeChannel::Red ? 0 : 1);
 }
 
-LateralColour estimate_lateral_colour(const RenderedImage& source) {
+LateralColour estimate_lateral_colour(ConstImageView source) {
   const std::uint32_t f =
       std::max<std::uint32_t>(1, std::max(source.width, source.height) / kSmallSide);
   // A factor of 1 would only copy the source: it is read as it is.
   RenderedImage reduced;
   if (f > 1) reduced = downsample(source, f);
-  const RenderedImage& small = f > 1 ? reduced : source;
+  const ConstImageView small = f > 1 ? ConstImageView(reduced) : source;
   if (small.width < kMinSide || small.height < kMinSide) return {};
   const std::vector<EdgePoint> points = green_edge_points(small);
   // A frame without edges (a flat grey, say) ties every candidate at an error of 0: there is

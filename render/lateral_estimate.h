@@ -27,18 +27,18 @@ struct EdgePoint {
   std::uint32_t y = 0;
   float strength = 0;  // |G(x + 1) − G(x − 1)| + |G(y + 1) − G(y − 1)|
 };
-std::vector<EdgePoint> green_edge_points(const RenderedImage& small);
+std::vector<EdgePoint> green_edge_points(ConstImageView small);
 
 // The candidate scale offset (−0.0048 … 0.0048 in steps of 0.0006) whose scaled samples of
 // `channel` give edge strengths closest to the green ones at `points`, in squared error; ties
 // keep the smaller offset. Without any point there is nothing to line up, and the result is 0
 // (every candidate would tie at an error of 0).
-float estimate_fringe_scale(const RenderedImage& small, const std::vector<EdgePoint>& points,
+float estimate_fringe_scale(ConstImageView small, const std::vector<EdgePoint>& points,
                             FringeChannel channel);
 
 // Both scale offsets for a source image, measured on downsample(source, max(1, long side / 512)).
 // A copy narrower or lower than 16 pixels, or one without green edges, gives (0, 0). The source
 // must be well formed.
-LateralColour estimate_lateral_colour(const RenderedImage& source);
+LateralColour estimate_lateral_colour(ConstImageView source);
 
 }  // namespace render

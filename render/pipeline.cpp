@@ -154,15 +154,16 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
 
   // A source much larger than the output is shrunk first, so that a preview of a large photo
   // samples a small image. A factor of 1 would only copy it: the caller's image serves as it is.
-  const std::uint32_t factor = source_reduction(source.image->width, source.width, c.size);
+  const std::uint32_t factor = source_reduction(source.image->width(), source.width, c.size);
   if (factor > 1) {
     const Clock::time_point start = Clock::now();
-    c.source = std::make_shared<const RenderedImage>(downsample(*source.image, factor));
+    c.source =
+        std::make_shared<const FloatPicture>(into_picture(downsample(*source.image, factor)));
     report(observer, "downsample", start);
   } else {
     c.source = source.image;
   }
-  c.source_scale = static_cast<double>(c.source->width) /
+  c.source_scale = static_cast<double>(c.source->width()) /
                    static_cast<double>(std::max<std::uint32_t>(source.width, 1));
   if (const Clock::time_point start = Clock::now(); passes::develop_spots(c)) {
     report(observer, "spots", start);  // retouched a private copy: the caller's image is unchanged

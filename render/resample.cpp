@@ -1,7 +1,6 @@
 #include "render/resample.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 #include "render/pass.h"
@@ -90,9 +89,12 @@ void run_downsample(const DownsampleParams& p, const RowTarget& t, RowRange rows
 
 }  // namespace
 
-RenderedImage downsample(const RenderedImage& image, std::uint32_t factor) {
-  assert(image.samples.size() == sample_count(image.width, image.height));
-  if (factor <= 1) return image;
+RenderedImage downsample(ConstImageView image, std::uint32_t factor) {
+  if (factor <= 1) {
+    RenderedImage copy = make_image(image.width, image.height);
+    parallel_copy(image, copy);
+    return copy;
+  }
   const auto out_w = static_cast<std::uint32_t>((std::uint64_t{image.width} + factor - 1) / factor);
   const auto out_h =
       static_cast<std::uint32_t>((std::uint64_t{image.height} + factor - 1) / factor);

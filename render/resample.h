@@ -13,7 +13,7 @@ namespace render {
 // The image shrunk by `factor` with a box average: ceil(width / f) × ceil(height / f) pixels,
 // each the plain mean of the f × f block it covers (the last column's and row's blocks average
 // the pixels that exist). A factor of 0 or 1 gives a copy. `image` must be well formed.
-RenderedImage downsample(const RenderedImage& image, std::uint32_t factor);
+RenderedImage downsample(ConstImageView image, std::uint32_t factor);
 
 namespace detail {
 

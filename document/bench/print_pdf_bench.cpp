@@ -18,17 +18,14 @@ using namespace document::print;
 
 render::SourcePixels photo_pixels() {
   static const render::SourcePixels pixels = [] {
-    auto image = std::make_shared<render::RenderedImage>();
-    image->width = 3000;
-    image->height = 2000;
-    image->samples.resize(render::sample_count(3000, 2000));
+    render::RenderedImage image = render::make_image(3000, 2000);
     for (std::uint32_t y = 0; y < 2000; ++y) {
       for (std::uint32_t x = 0; x < 3000; ++x) {
-        float* p = &image->samples[(std::size_t(y) * 3000 + x) * 3];
+        float* p = &image.samples[(std::size_t(y) * 3000 + x) * 3];
         p[0] = float(x) / 3000.0f, p[1] = float(y) / 2000.0f, p[2] = 0.3f;
       }
     }
-    return render::SourcePixels{image, 3000, 2000};
+    return render::source_of(std::move(image));
   }();
   return pixels;
 }

@@ -41,14 +41,11 @@ text::FontRegistry& fonts() {
 
 // A solid picture of linear-light colour (r, g, b).
 render::SourcePixels solid(std::uint32_t w, std::uint32_t h, float r, float g, float b) {
-  auto image = std::make_shared<render::RenderedImage>();
-  image->width = w;
-  image->height = h;
-  image->samples.resize(render::sample_count(w, h));
-  for (std::size_t i = 0; i < image->samples.size(); i += 3) {
-    image->samples[i] = r, image->samples[i + 1] = g, image->samples[i + 2] = b;
+  render::RenderedImage image = render::make_image(w, h);
+  for (std::size_t i = 0; i < image.samples.size(); i += 3) {
+    image.samples[i] = r, image.samples[i + 1] = g, image.samples[i + 2] = b;
   }
-  return {image, w, h};
+  return render::source_of(std::move(image));
 }
 
 // Pictures by path; a path not in the map is a file that is not there. Counts the calls.

@@ -73,13 +73,41 @@ void advise_huge_pages(void* data, std::size_t bytes) {
   if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+base::Result<void, ImageError> check_claim(std::uint64_t decoded_bytes, std::uint64_t needed,
+                                           std::uint64_t available) {
+  if (decoded_bytes <= kUnclaimedBytes || needed <= available) return {};
+  return base::fail(ImageError::damaged("the file is too short for the picture it describes"));
+}
+
+std::uint64_t result_float_bytes(std::uint32_t width, std::uint32_t height,
+                                 std::optional<std::uint32_t> bound) {
+  const std::uint32_t f = reduction_factor(width, height, bound);
+  return saturating_mul(std::uint64_t{ceil_div(width, f)} * ceil_div(height, f), 12);
+}
+
+base::Result<void, ImageError> admit(const CodecHeader& header, const CodecRequest& request,
+                                     std::uint32_t shrink, std::uint64_t codec_bytes) {
+  if (auto ok = check_header(header, request.limits); !ok) return ok;
+  const std::uint64_t pixels =
+      std::uint64_t{ceil_div(header.width, shrink)} * ceil_div(header.height, shrink);
+  std::uint64_t cost = saturating_mul(pixels, bytes_per_pixel(header.colour));
+  if (cost > request.limits.max_bytes) return base::fail(kMemoryRefusal);
+  const auto add = [&](std::uint64_t more) {
+    cost = more > UINT64_MAX - cost ? UINT64_MAX : cost + more;
+  };
+  add(codec_bytes);
+  if (request.floats_follow) add(result_float_bytes(header.width, header.height, request.bound));
+  return request.reservation.reserve(cost);
+}
+
 base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint32_t width,
                                                    std::uint32_t height,
-                                                   const DecodeLimits& limits) {
+                                                   const CodecRequest& request) {
   const ColourLayout layout = layout_of(colour);
   const std::uint64_t count = saturating_mul(std::uint64_t{width} * height, layout.channels);
-  if (saturating_mul(count, bytes_per_sample(layout.kind)) > limits.max_bytes)
-    return base::fail(kMemoryRefusal);
+  const std::uint64_t bytes = saturating_mul(count, bytes_per_sample(layout.kind));
+  if (bytes > request.limits.max_bytes) return base::fail(kMemoryRefusal);
+  if (auto ok = request.reservation.cover(bytes); !ok) return base::fail(ok.error());
   PixelBuffer buffer;
   const auto take = [&](auto vector) -> base::Result<void, ImageError> {
     if (!vector) return base::fail(vector.error());

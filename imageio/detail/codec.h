@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "imageio/detail/budget.h"
 #include "imageio/image_error.h"
 #include "imageio/limits.h"
 #include "imageio/metadata.h"
@@ -31,7 +32,11 @@ enum class ColourType : std::uint8_t {
   Rgb16,
   Rgba16,
   Rgb32F,
-  Rgba32F
+  Rgba32F,
+  Cmyk8,  // the complement of the ink, as ColourModel::Cmyk holds it
+  Cmyka8,
+  Cmyk16,
+  Cmyka16,
 };
 
 struct ColourLayout {
@@ -63,6 +68,14 @@ constexpr ColourLayout layout_of(ColourType type) {
       return {SampleKind::F32, ColourModel::Rgb, false, 3};
     case ColourType::Rgba32F:
       return {SampleKind::F32, ColourModel::Rgb, true, 4};
+    case ColourType::Cmyk8:
+      return {SampleKind::U8, ColourModel::Cmyk, false, 4};
+    case ColourType::Cmyka8:
+      return {SampleKind::U8, ColourModel::Cmyk, true, 5};
+    case ColourType::Cmyk16:
+      return {SampleKind::U16, ColourModel::Cmyk, false, 4};
+    case ColourType::Cmyka16:
+      return {SampleKind::U16, ColourModel::Cmyk, true, 5};
   }
   return {SampleKind::U8, ColourModel::Rgb, false, 3};
 }
@@ -82,10 +95,13 @@ struct CodecHeader {
 // How one decode is asked for. With a bound, the caller will shrink the picture afterwards by
 // reduction_factor of its size: a decoder that can shrink cheaply while decoding (JPEG's scaled
 // transform, WebP's scaler) may return the picture shrunk by any divisor of that factor, and
-// says which.
+// says which. Every decode buffer is drawn from `reservation`; with `floats_follow` the load
+// converts the picture to floats afterwards, and admit() reserves those too.
 struct CodecRequest {
   const DecodeLimits& limits;
   std::optional<std::uint32_t> bound;
+  LoadReservation& reservation;
+  bool floats_follow = false;
 };
 
 // ⌈max(width, height) ÷ bound⌉ and at least 1; 1 without a bound. A bound of 0 counts as 1.
@@ -111,12 +127,37 @@ struct CodecPicture {
 // check_picture_size with the colour type's bytes per pixel.
 base::Result<void, ImageError> check_header(const CodecHeader& header, const DecodeLimits& limits);
 
-// A zero-filled pixel buffer of width × height in the colour type's layout. Fails with TooLarge
-// "decoded pixels exceed the memory limit" when the samples exceed limits.max_bytes, exceed the
-// memory this machine can still give, or the allocation fails.
+// Pictures whose decoded samples stay below this are never refused for what their file holds:
+// the allocation is harmless, and the decode reports a cut file as damage.
+inline constexpr std::uint64_t kUnclaimedBytes = std::uint64_t{64} << 20;
+
+// A header's claim against the file's bytes: refuses (Damaged "the file is too short for the
+// picture it describes") a picture of `decoded_bytes` of samples, above kUnclaimedBytes, whose
+// format needs at least `needed` bytes to describe it when the file has fewer `available`.
+// `needed` is a proven least (the format's largest expansion), so no file that holds its
+// picture is refused.
+base::Result<void, ImageError> check_claim(std::uint64_t decoded_bytes, std::uint64_t needed,
+                                           std::uint64_t available);
+
+// The header's checks and the load's whole cost, before the first buffer: the limits
+// (check_header), then a reservation of the decode buffer of width × height of the colour
+// type (at `shrink`, as the decoder will deliver it), `codec_bytes` that the codec library
+// takes for itself, and the result's floats when they follow. Fails with the limit broken, or
+// TooLarge "decoded pixels exceed the memory limit" when the budget cannot give it all.
+base::Result<void, ImageError> admit(const CodecHeader& header, const CodecRequest& request,
+                                     std::uint32_t shrink = 1, std::uint64_t codec_bytes = 0);
+
+// The floats a load makes of a picture of this full size: the reduced result, 3 a pixel.
+std::uint64_t result_float_bytes(std::uint32_t width, std::uint32_t height,
+                                 std::optional<std::uint32_t> bound);
+
+// A zero-filled pixel buffer of width × height in the colour type's layout, drawn from the
+// request's reservation. Fails with TooLarge "decoded pixels exceed the memory limit" when the
+// samples exceed limits.max_bytes, exceed what the budget or the machine can still give, or the
+// allocation fails.
 base::Result<PixelBuffer, ImageError> alloc_pixels(ColourType colour, std::uint32_t width,
                                                    std::uint32_t height,
-                                                   const DecodeLimits& limits);
+                                                   const CodecRequest& request);
 
 // Refuses (TooLarge "decoded pixels exceed the memory limit") a scratch or result buffer of
 // `bytes` that the machine cannot give. Every buffer that grows with the picture passes here.

@@ -10,6 +10,8 @@
 #include "imageio/detail/codec.h"
 #include "imageio/image_error.h"
 
+struct heif_error;  // libheif's
+
 namespace imageio::detail {
 
 using ByteSpan = std::span<const std::uint8_t>;
@@ -71,6 +73,9 @@ PictureResult decode(ByteSpan bytes, const CodecRequest& request);
 }  // namespace hdr_decoder
 
 namespace heif_decoder {
+// How a libheif failure reads: TooLarge for its memory limits, Damaged for data it cannot parse
+// or decode, NoCodec "HEIF" for file types, codecs and features it does not have.
+ImageError heif_failure(const heif_error& error);
 bool sniff(ByteSpan bytes);
 HeaderResult read_header(ByteSpan bytes);
 PictureResult decode(ByteSpan bytes, const CodecRequest& request);

@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (data[1] & 0x80) {
     const std::uint32_t bound = 1 + (data[1] & 0x7F);
-    if (auto reduced = imageio::detail::decode_image_reduced(bytes, *format, limits, bound)) {
+    imageio::detail::LoadReservation reservation;
+    if (auto reduced =
+            imageio::detail::decode_image_reduced(bytes, *format, limits, bound, reservation)) {
       check(reduced->image.pixels, limits);
       const std::uint32_t f =
           imageio::detail::reduction_factor(reduced->full_width, reduced->full_height, bound);

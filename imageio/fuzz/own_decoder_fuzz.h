@@ -20,7 +20,8 @@ int run_own_decoder(const std::uint8_t* data, std::size_t size, Header read_head
   limits.max_pixels = 1 << 20;
   limits.max_bytes = 16u << 20;
   const auto header = read_header(bytes);
-  const auto picture = decode(bytes, detail::CodecRequest{limits, std::nullopt});
+  detail::LoadReservation reservation;
+  const auto picture = decode(bytes, detail::CodecRequest{limits, std::nullopt, reservation});
   if (!picture) return 0;
   if (!header) std::abort();
   const PixelBuffer& px = picture->pixels;

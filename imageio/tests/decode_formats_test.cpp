@@ -3,6 +3,8 @@
 // and colour model, and to the same pixels that ImageMagick reads from the same file.
 #include <OpenEXR/ImfRgbaFile.h>
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
+#include <tiffio.h>
 
 #include <cmath>
 #include <string>
@@ -11,6 +13,7 @@
 #include "base/tests/temp_folder.h"
 #include "imageio/decoder.h"
 #include "imageio/detail/codec.h"
+#include "imageio/detail/decoders.h"
 #include "imageio/tests/picture_fixtures.h"
 
 namespace imageio {
@@ -103,7 +106,7 @@ std::vector<Case> cases() {
       {"rgb.jpg", {}, false, F::Jpeg, K::U8, C::Rgb, false, kLossy},
       {"grey.jpg", {"-colorspace", "Gray"}, false, F::Jpeg, K::U8, C::Gray, false, kLossy},
       {"progressive.jpg", {"-interlace", "JPEG"}, false, F::Jpeg, K::U8, C::Rgb, false, kLossy},
-      {"cmyk.jpg", {"-colorspace", "CMYK"}, false, F::Jpeg, K::U8, C::Rgb, false, kLossy},
+      {"cmyk.jpg", {"-colorspace", "CMYK"}, false, F::Jpeg, K::U8, C::Cmyk, false, kLossy},
       {"rgb8.tif", {"-depth", "8"}, false, F::Tiff, K::U8, C::Rgb, false, k8},
       {"rgba8.tif", {"-depth", "8"}, true, F::Tiff, K::U8, C::Rgb, true, k8},
       {"grey8.tif",
@@ -165,11 +168,27 @@ std::vector<Case> cases() {
        false,
        kLossy},
       {"palette.tif", {"-type", "Palette"}, false, F::Tiff, K::U8, C::Rgb, true, k8},
-      {"cmyk.tif", {"-colorspace", "CMYK", "-depth", "8"}, false, F::Tiff, K::U8, C::Rgb, true, k8},
+      {"cmyk.tif",
+       {"-colorspace", "CMYK", "-depth", "8"},
+       false,
+       F::Tiff,
+       K::U8,
+       C::Cmyk,
+       false,
+       k8},
+      {"cmyk16.tif",
+       {"-colorspace", "CMYK", "-depth", "16"},
+       false,
+       F::Tiff,
+       K::U16,
+       C::Cmyk,
+       false,
+       1e-4f},
       {"big.tif", {"-depth", "8"}, false, F::Tiff, K::U8, C::Rgb, false, k8, "TIFF64:"},
       {"lossy.webp", {}, false, F::WebP, K::U8, C::Rgb, false, kLossy},
       {"lossless.webp", {"-define", "webp:lossless=true"}, true, F::WebP, K::U8, C::Rgb, true, k8},
-      {"opaque.gif", {}, false, F::Gif, K::U8, C::Rgb, true, k8},
+      {"opaque.gif", {}, false, F::Gif, K::U8, C::Rgb, false, k8},
+      {"translucent.gif", {}, true, F::Gif, K::U8, C::Rgb, true, k8},
       {"rgb24.bmp", {}, false, F::Bmp, K::U8, C::Rgb, false, k8, "BMP3:"},
       {"rgba32.bmp", {}, true, F::Bmp, K::U8, C::Rgb, true, k8, "BMP:"},
       {"palette.bmp", {"-type", "Palette"}, false, F::Bmp, K::U8, C::Rgb, false, k8, "BMP3:"},
@@ -340,7 +359,12 @@ TEST_F(DecodeFormats, ReadLikeImageMagick) {
     int mismatches = 0;
     for (std::size_t i = 0; i < std::size_t{kWidth} * kHeight && mismatches < 5; ++i) {
       for (std::uint32_t k = 0; k < 3; ++k) {
-        const float ours = sample_at(px.samples, i * ch + (colours == 1 ? 0 : k));
+        // ImageMagick reads CMYK without a profile as the plain ink product, (1 − c)(1 − k):
+        // the product of the complements a CMYK buffer holds.
+        const float ours =
+            px.colour == ColourModel::Cmyk
+                ? sample_at(px.samples, i * ch + k) * sample_at(px.samples, i * ch + 3)
+                : sample_at(px.samples, i * ch + (colours == 1 ? 0 : k));
         if (std::abs(ours - ref[i * 4 + k]) > c.tolerance) {
           ADD_FAILURE() << "pixel " << i << " channel " << k << ": " << ours << " against "
                         << ref[i * 4 + k];
@@ -417,16 +441,108 @@ TEST(DecodeExr, HalfFloatsBecomeFloats) {
   }
 }
 
-TEST(DecodeHeif, UnreadableFileMeansNoCodec) {
+// A damaged HEIF is damaged, as every other format says; only what the decoder lacks (a file
+// type, a codec) means this computer cannot read it.
+TEST(DecodeHeif, DamageIsDamagedAndWhatTheDecoderLacksIsNoCodec) {
   // A HEIF "ftyp" box followed by nothing a HEIF reader can use.
-  Bytes heif = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c',
-                0, 0, 0, 0,  'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
-  heif.insert(heif.end(), {0, 0, 0, 16, 'm', 'e', 't', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
-  ASSERT_EQ(sniff_image_format(heif), ImageFormat::Heif);
-  auto r = decode_image(heif, ImageFormat::Heif, DecodeLimits{});
+  Bytes broken = {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c',
+                  0, 0, 0, 0,  'm', 'i', 'f', '1', 'h', 'e', 'i', 'c'};
+  broken.insert(broken.end(), {0, 0, 0, 16, 'm', 'e', 't', 'a', 1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_EQ(sniff_image_format(broken), ImageFormat::Heif);
+  auto r = decode_image(broken, ImageFormat::Heif, DecodeLimits{});
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error(), ImageError::no_codec("HEIF"));
-  EXPECT_EQ(r.error().message(), "this computer cannot read or write HEIF images");
+  EXPECT_EQ(r.error().kind, ImageError::Kind::Damaged) << r.error().message();
+  EXPECT_TRUE(r.error().message().starts_with("the image is damaged: ")) << r.error().message();
+
+  ZV_REQUIRE_TOOLS(have_tool("convert") && have_tool("heif-enc"), "convert or heif-enc is missing");
+  base::testing::TempFolder dir;
+  ASSERT_TRUE(run({"convert", "-size", "16x16", "xc:red", (dir / "red.png").string()}));
+  ASSERT_TRUE(
+      run({"heif-enc", "-q", "50", (dir / "red.png").string(), "-o", (dir / "red.heic").string()}));
+  const Bytes good = read_file(dir / "red.heic");
+  ASSERT_TRUE(decode_image(good, ImageFormat::Heif, DecodeLimits{}));
+  // Cut short: the picture's data lies past the end of the file.
+  const Bytes cut(good.begin(), good.end() - 40);
+  auto cut_result = decode_image(cut, ImageFormat::Heif, DecodeLimits{});
+  ASSERT_FALSE(cut_result);
+  EXPECT_EQ(cut_result.error().kind, ImageError::Kind::Damaged) << cut_result.error().message();
+}
+
+// Every failure libheif reports, by its code: what this decoder lacks is NoCodec "HEIF" (the
+// file types, codecs and plugins of a machine without them), the rest damage or limits.
+TEST(DecodeHeif, FailureCodesMapToTheirKinds) {
+  struct Case {
+    heif_error_code code;
+    heif_suberror_code sub;
+    ImageError want;
+  };
+  const Case cases[] = {
+      {heif_error_Invalid_input, heif_suberror_No_meta_box, ImageError::damaged("text")},
+      {heif_error_Invalid_input, heif_suberror_End_of_data, ImageError::damaged("text")},
+      {heif_error_Decoder_plugin_error, heif_suberror_Unspecified, ImageError::damaged("text")},
+      {heif_error_Input_does_not_exist, heif_suberror_Unspecified, ImageError::damaged("text")},
+      {heif_error_Unsupported_filetype, heif_suberror_Unspecified, ImageError::no_codec("HEIF")},
+      {heif_error_Unsupported_feature, heif_suberror_Unsupported_codec,
+       ImageError::no_codec("HEIF")},
+      {heif_error_Unsupported_feature, heif_suberror_Unsupported_data_version,
+       ImageError::no_codec("HEIF")},
+      {heif_error_Decoder_plugin_error, heif_suberror_Unsupported_codec,
+       ImageError::no_codec("HEIF")},
+      {heif_error_Plugin_loading_error, heif_suberror_Plugin_loading_error,
+       ImageError::no_codec("HEIF")},
+      {heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+       ImageError::too_large("decoder limits")},
+      {heif_error_Invalid_input, heif_suberror_Security_limit_exceeded,
+       ImageError::too_large("decoder limits")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.code << "/" << c.sub);
+    EXPECT_EQ(detail::heif_decoder::heif_failure(heif_error{c.code, c.sub, "text"}), c.want);
+  }
+  // A failure without words of its own still says it is damage.
+  EXPECT_EQ(detail::heif_decoder::heif_failure(
+                heif_error{heif_error_Invalid_input, heif_suberror_Unspecified, ""}),
+            ImageError::damaged("HEIF data is unreadable"));
+}
+
+// Premultiplied (associated) alpha multiplies the stored values: it is undone before grey stored
+// with 0 as white, or CMYK ink, is turned into what a pixel buffer holds.
+TEST(DecodeTiff, PremultipliedValuesAreUndoneBeforeTheyAreTurned) {
+  base::testing::TempFolder dir;
+  struct Case {
+    std::uint16_t photometric;
+    std::uint16_t colours;
+    ColourModel model;
+  };
+  for (const Case& c : {Case{PHOTOMETRIC_MINISWHITE, 1, ColourModel::Gray},
+                        Case{PHOTOMETRIC_SEPARATED, 4, ColourModel::Cmyk}}) {
+    SCOPED_TRACE(c.photometric);
+    const auto path = dir / "premultiplied.tif";
+    {
+      TIFF* tif = TIFFOpen(path.c_str(), "w");
+      ASSERT_NE(tif, nullptr);
+      TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 1);
+      TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 1);
+      TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.colours + 1);
+      TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+      TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+      TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+      const std::uint16_t extra[] = {EXTRASAMPLE_ASSOCALPHA};
+      TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+      // Each stored colour 64 at alpha 128: 127.5 of 255 before premultiplication.
+      std::uint8_t px[5] = {64, 64, 64, 64, 64};
+      px[c.colours] = 128;
+      ASSERT_EQ(TIFFWriteScanline(tif, px, 0, 0), 1);
+      TIFFClose(tif);
+    }
+    auto decoded = decode_image(read_file(path), ImageFormat::Tiff, DecodeLimits{});
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    ASSERT_EQ(decoded->pixels.colour, c.model);
+    ASSERT_TRUE(decoded->pixels.has_alpha);
+    const auto s = decoded->pixels.samples.u8();
+    for (std::uint16_t k = 0; k < c.colours; ++k) EXPECT_EQ(s[k], 255 - 128) << k;
+    EXPECT_EQ(s[c.colours], 128);
+  }
 }
 
 }  // namespace

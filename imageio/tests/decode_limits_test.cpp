@@ -117,20 +117,6 @@ Bytes exr_claiming(std::int32_t max_x, std::int32_t max_y) {
   return b;
 }
 
-Bytes tiff_claiming(std::uint32_t w, std::uint32_t h) {
-  testing::TiffBuilder t(false);
-  t.long_(0, 256, w)
-      .long_(0, 257, h)
-      .short_(0, 258, 8)
-      .short_(0, 259, 1)
-      .short_(0, 262, 1)
-      .long_(0, 273, 8)
-      .short_(0, 277, 1)
-      .long_(0, 278, h)
-      .long_(0, 279, w);
-  return t.build().bytes;
-}
-
 Bytes gif_claiming(std::uint16_t w, std::uint16_t h) {
   Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
   le(b, w, 2);
@@ -188,9 +174,9 @@ TEST(DecodeLimits, HeadersBeyondTheLimitsFailBeforeAnyPixelBuffer) {
       {"exr 50,000 × 50,000", exr_claiming(49'999, 49'999), ImageFormat::Exr,
        "more pixels than allowed"},
       {"exr with no pixels", exr_claiming(-1, 5), ImageFormat::Exr, "no pixels"},
-      {"tiff 300,001 × 1", tiff_claiming(300'001, 1), ImageFormat::Tiff,
+      {"tiff 300,001 × 1", testing::claiming_tiff(300'001, 1), ImageFormat::Tiff,
        "one side is longer than allowed"},
-      {"tiff 50,000 × 50,000", tiff_claiming(50'000, 50'000), ImageFormat::Tiff,
+      {"tiff 50,000 × 50,000", testing::claiming_tiff(50'000, 50'000), ImageFormat::Tiff,
        "more pixels than allowed"},
       {"gif 65,535 × 65,535", gif_claiming(65'535, 65'535), ImageFormat::Gif,
        "more pixels than allowed"},
@@ -236,9 +222,10 @@ TEST(DecodeLimits, DecodedBufferIsCheckedAgainAtFourBytesAPixel) {
 }
 
 TEST(DecodeLimits, PictureBeyondTheMachinesMemoryIsTooLargeNotACrash) {
-  // 40,000 × 40,000 RGBA of 16 bits: 12.8 GB that every limit allows; the machine here has 1 GiB.
-  const Bytes png = png_claiming(40'000, 40'000, 16, 6);
-  detail::set_available_memory_for_testing(std::uint64_t{1} << 30);
+  // 4,000 × 2,000 RGBA of 16 bits: 64 MB that every limit allows (and few enough for the file's
+  // size not to matter); the machine here has 1 MiB.
+  const Bytes png = png_claiming(4'000, 2'000, 16, 6);
+  detail::set_available_memory_for_testing(std::uint64_t{1} << 20);
   std::optional<base::Result<DecodedImage, ImageError>> result;
   {
     Watch watch;

@@ -13,6 +13,7 @@
 #include "base/tests/temp_folder.h"
 #include "imageio/decoder.h"
 #include "imageio/exif.h"
+#include "imageio/tests/jpeg_builder.h"
 #include "imageio/tests/picture_fixtures.h"
 #include "imageio/tests/tiff_builder.h"
 
@@ -212,6 +213,42 @@ TEST(DecodeExif, UnreadableBlockIsKeptAndTurnsNothing) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->pixels.width, 2u);
   EXPECT_EQ(decoded->metadata.exif, junk);
+}
+
+// A CMYK profile describes CMYK samples: handed on with CMYK pixels, dropped from a picture
+// handed on as RGB or grey, where it would only mislead.
+TEST(DecodeIcc, CmykProfileStaysOnlyWithCmykPixels) {
+  // The header is all that tells a profile's data colour space (bytes 16 to 19).
+  Bytes cmyk_profile(200, 0);
+  std::copy_n("CMYK", 4, cmyk_profile.begin() + 16);
+  Bytes rgb_profile = cmyk_profile;
+  std::copy_n("RGB ", 4, rgb_profile.begin() + 16);
+  struct Case {
+    int components;
+    const Bytes* icc;
+    bool kept;
+  };
+  const Case cases[] = {
+      {4, &cmyk_profile, true},
+      {3, &cmyk_profile, false},
+      {1, &cmyk_profile, false},
+      {3, &rgb_profile, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.components << " components");
+    testing::JpegSpec spec;
+    spec.width = 16;
+    spec.height = 8;
+    spec.components = c.components;
+    spec.icc = c.icc;
+    auto decoded =
+        decode_image(testing::make_textured_jpeg(spec), ImageFormat::Jpeg, DecodeLimits{});
+    ASSERT_TRUE(decoded) << decoded.error().message();
+    EXPECT_EQ(decoded->pixels.colour, c.components == 4   ? ColourModel::Cmyk
+                                      : c.components == 3 ? ColourModel::Rgb
+                                                          : ColourModel::Gray);
+    EXPECT_EQ(decoded->metadata.icc_profile.has_value(), c.kept);
+  }
 }
 
 }  // namespace

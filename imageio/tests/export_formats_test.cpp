@@ -193,12 +193,12 @@ TEST(ExportGif, ManyColoursAreQuantisedWithinTheStatedError) {
   const DecodedImage back = decode(encode_ok(p, ImageFormat::Gif), ImageFormat::Gif);
   const auto in = p.samples.u8();
   const auto out = back.pixels.samples.u8();
+  ASSERT_FALSE(back.pixels.has_alpha);  // an opaque picture comes back opaque
   double total = 0;
   int worst = 0;
   for (std::size_t i = 0; i < std::size_t{p.width} * p.height; ++i) {
-    ASSERT_EQ(out[i * 4 + 3], 255);
     for (int k = 0; k < 3; ++k) {
-      const int d = std::abs(int(out[i * 4 + k]) - int(in[i * 3 + k]));
+      const int d = std::abs(int(out[i * 3 + k]) - int(in[i * 3 + k]));
       total += d;
       worst = std::max(worst, d);
     }

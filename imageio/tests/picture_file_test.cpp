@@ -75,7 +75,8 @@ TEST_F(ReadImageBytes, RawDataNamedJpgIsWhatItsBytesSay) {
   testing::write_file(dir_ / "photo.jpg", t.build().bytes);
   auto bytes = read_image_bytes(dir_ / "photo.jpg");
   ASSERT_TRUE(bytes);
-  auto loaded = load_image(*bytes, lowercase_extension(dir_ / "photo.jpg"), 1024);
+  auto loaded =
+      load_image(*bytes, lowercase_extension(dir_ / "photo.jpg"), 1024, testing::kNoProfiles);
   ASSERT_TRUE(loaded) << loaded.error().message();
   EXPECT_EQ(loaded->format, ImageFormat::Tiff);
 }

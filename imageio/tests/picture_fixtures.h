@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/tests/run_tool.h"
+#include "imageio/tests/no_profiles.h"
 
 namespace imageio::testing {
 

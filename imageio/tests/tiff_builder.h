@@ -147,6 +147,23 @@ class TiffBuilder {
 };
 
 // "Exif" 00 00 followed by the block, as a JPEG APP1 segment carries it.
+// A one-strip grey TIFF of 8 bits claiming width × height under a compression, whose strip
+// (offset 8, `width` bytes long by its count) holds next to nothing.
+inline std::vector<std::uint8_t> claiming_tiff(std::uint32_t width, std::uint32_t height,
+                                               std::uint16_t compression = 1) {
+  TiffBuilder t(false);
+  t.long_(0, 256, width)
+      .long_(0, 257, height)
+      .short_(0, 258, 8)
+      .short_(0, 259, compression)
+      .short_(0, 262, 1)
+      .long_(0, 273, 8)
+      .short_(0, 277, 1)
+      .long_(0, 278, height)
+      .long_(0, 279, width);
+  return t.build().bytes;
+}
+
 inline std::vector<std::uint8_t> with_exif_prefix(const std::vector<std::uint8_t>& tiff) {
   std::vector<std::uint8_t> out{'E', 'x', 'i', 'f', 0, 0};
   out.insert(out.end(), tiff.begin(), tiff.end());

@@ -160,14 +160,14 @@ TEST_F(LoadImageFile, DecodesAtFullSizeOrReducedToTheLongEdge) {
   const auto full = load_image_file(path, false, 100);
   ASSERT_TRUE(full) << full.error().message();
   ASSERT_TRUE(full->image);
-  EXPECT_EQ(full->image->width, 300u);
-  EXPECT_EQ(full->image->height, 200u);
-  EXPECT_EQ(full->image->samples.size(), 300u * 200u * 3u);
+  EXPECT_EQ(full->image->width(), 300u);
+  EXPECT_EQ(full->image->height(), 200u);
+  EXPECT_EQ(full->image->samples().size(), 300u * 200u * 3u);
 
   const auto reduced = load_image_file(path, true, 100);
   ASSERT_TRUE(reduced) << reduced.error().message();
-  EXPECT_EQ(reduced->image->width, 100u);
-  EXPECT_EQ(reduced->image->height, 67u);  // ceil(200 / 3)
+  EXPECT_EQ(reduced->image->width(), 100u);
+  EXPECT_EQ(reduced->image->height(), 67u);  // ceil(200 / 3)
   EXPECT_EQ(reduced->width, 300u);         // the photo's own size stays
   EXPECT_EQ(reduced->height, 200u);
   EXPECT_TRUE(render::well_formed(*reduced->image));

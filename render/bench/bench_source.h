@@ -30,7 +30,7 @@ inline SourcePixels make_photo_source(std::uint32_t w, std::uint32_t h) {
   SourcePixels s;
   s.width = w;
   s.height = h;
-  s.image = std::make_shared<const RenderedImage>(std::move(img));
+  s.image = std::make_shared<const FloatPicture>(into_picture(std::move(img)));
   return s;
 }
 

@@ -132,7 +132,7 @@ void BM_RenderWithDetail2048(benchmark::State& state) {
     render::SourcePixels s;
     s.width = 3072;
     s.height = 2048;
-    s.image = std::make_shared<const render::RenderedImage>(std::move(big));
+    s.image = std::make_shared<const render::FloatPicture>(render::into_picture(std::move(big)));
     return s;
   }();
   settings::Settings settings;

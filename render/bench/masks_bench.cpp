@@ -209,7 +209,7 @@ void BM_RenderCraftedMasks(benchmark::State& state) {
     render::SourcePixels s;
     s.width = 6000;
     s.height = 4000;
-    s.image = std::make_shared<const render::RenderedImage>(std::move(img));
+    s.image = std::make_shared<const render::FloatPicture>(render::into_picture(std::move(img)));
     return s;
   }();
   settings::Local all{0.5f, 20, -20, 30, 10, -10, 15, -5, 10, 25, 30, 20, 40};

@@ -404,11 +404,11 @@ BENCHMARK(BM_ParallelCopyFullSize)
 // (2048 × 1365), sigma 8.
 void BM_GaussianBlurPlane(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
-  const render::RenderedImage& img = *source().image;
+  const render::FloatPicture& img = *source().image;
   const bool full = state.range(1) == 6000;
   const std::uint32_t w = full ? kWidth : 2048;
   const std::uint32_t h = full ? kHeight : 1365;
-  const render::Plane plane(img.samples.begin(), img.samples.begin() + std::size_t{w} * h);
+  const render::Plane plane(img.samples().begin(), img.samples().begin() + std::size_t{w} * h);
   for (auto _ : state) {
     arena.execute([&] {
       render::Plane out = render::gaussian_blur(plane, w, h, 8.0f);
@@ -425,7 +425,7 @@ BENCHMARK(BM_GaussianBlurPlane)
 
 void BM_DownsampleByTwo(benchmark::State& state) {
   tbb::task_arena arena(static_cast<int>(state.range(0)));
-  const render::RenderedImage& img = *source().image;
+  const render::FloatPicture& img = *source().image;
   for (auto _ : state) {
     arena.execute([&] {
       render::RenderedImage out = render::downsample(img, 2);
@@ -458,7 +458,8 @@ BENCHMARK(BM_DisplayPixels2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OutputPixelsFullSize16(benchmark::State& state) {
   tbb::task_arena arena(8);
-  const render::RenderedImage& img = *source().image;
+  // The source's values as a rendered image, copied once.
+  static const render::RenderedImage img = render::downsample(*source().image, 1);
   for (auto _ : state) {
     arena.execute([&] {
       imageio::PixelBuffer b = render::encode_output_pixels(img, render::OutputSpace::DisplayP3,

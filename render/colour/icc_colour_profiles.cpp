@@ -126,8 +126,4 @@ const IccColourProfiles& icc_colour_profiles() {
   return instance;
 }
 
-void install_icc_colour_profiles() {
-  imageio::install_colour_profiles(icc_colour_profiles());
-}
-
 }  // namespace render::colour

@@ -25,10 +25,7 @@ class IccColourProfiles final : public imageio::ColourProfiles {
       std::uint32_t channels) const override;
 };
 
-// The process-wide instance.
+// The process-wide instance, which every caller of imageio::load_image passes.
 const IccColourProfiles& icc_colour_profiles();
-
-// Installs icc_colour_profiles() for picture loading; once at start-up, before any load.
-void install_icc_colour_profiles();
 
 }  // namespace render::colour

@@ -105,7 +105,7 @@ GeometryInputs geometry_inputs(const RenderContext& c) {
   in.width = c.size.width;
   in.height = c.size.height;
   in.geometry = c.geometry;
-  in.source = c.source.get();
+  in.source = *c.source;
   in.source_scale = c.source_scale;
   in.high_quality = c.request.high_quality;
   in.fringe_red = c.fringe_red;
@@ -116,10 +116,10 @@ GeometryInputs geometry_inputs(const RenderContext& c) {
 }
 
 base::Result<GeometryParams, RenderError> plan_geometry(const GeometryInputs& in) {
-  if (in.source == nullptr || !well_formed(*in.source)) {
+  if (in.source.samples == nullptr || in.source.width == 0 || in.source.height == 0) {
     return base::fail(RenderError::InvalidSource);
   }
-  const RenderedImage& src = *in.source;
+  const ConstImageView src = in.source;
   GeometryParams p;
   p.in = in;
   p.source = src;

@@ -22,10 +22,10 @@ struct GeometryInputs {
   std::uint32_t width = 1;  // output size
   std::uint32_t height = 1;
   settings::Geometry geometry;  // built for the full-size photo (source_width × source_height)
-  const RenderedImage* source = nullptr;  // the working source, full size or reduced
-  double source_scale = 1;                // full-size coordinates × this = source coordinates
-  bool high_quality = false;              // bicubic, else bilinear
-  float fringe_red = 0;                   // lateral colour scale offsets
+  ConstImageView source;        // the working source, full size or reduced
+  double source_scale = 1;      // full-size coordinates × this = source coordinates
+  bool high_quality = false;    // bicubic, else bilinear
+  float fringe_red = 0;         // lateral colour scale offsets
   float fringe_blue = 0;
   float vignette_amount = 0;  // stops at the far corners, −1.2..1.2
   float vignette_start = 0.5f;

@@ -327,12 +327,12 @@ bool spots_change_image(std::span<const settings::Spot> spots, std::uint32_t wid
 }
 
 bool develop_spots(RenderContext& c) {
-  const RenderedImage& source = *c.source;
-  if (!spots_change_image(c.settings.spots, source.width, source.height)) return false;
-  RenderedImage working = make_image(source.width, source.height);
+  const FloatPicture& source = *c.source;
+  if (!spots_change_image(c.settings.spots, source.width(), source.height())) return false;
+  RenderedImage working = make_image(source.width(), source.height());
   parallel_copy(source, working);
   apply_spots(working, c.settings.spots);
-  c.source = std::make_shared<const RenderedImage>(std::move(working));
+  c.source = std::make_shared<const FloatPicture>(into_picture(std::move(working)));
   return true;
 }
 

@@ -13,7 +13,6 @@
 #include "imageio/load_image.h"
 #include "render/colour/colour_transform.h"
 #include "render/colour/icc_colour_profiles.h"
-#include "render/colour/picture_conversion.h"
 #include "render/colour/profile_cache.h"
 #include "render/tests/colour_fixtures.h"
 
@@ -23,6 +22,12 @@ namespace {
 using imageio::ProfileSpace;
 using imageio::SourceProfile;
 using Bytes = std::vector<std::uint8_t>;
+
+// The 8-bit table of picture loading: the sRGB curve at i ÷ 255.
+float table_entry(std::size_t i) {
+  const float v = static_cast<float>(i) / 255.0f;
+  return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+}
 
 TEST(IccColourProfiles, TellsProfileSpaces) {
   const IccColourProfiles& profiles = icc_colour_profiles();
@@ -84,11 +89,6 @@ TEST(IccColourProfiles, FailingTransformWarnsOncePerPicture) {
                 "samples are not whole pixels; the picture's fallback colours are used"});
 }
 
-TEST(IccColourProfiles, InstallsForPictureLoading) {
-  install_icc_colour_profiles();
-  EXPECT_EQ(&imageio::colour_profiles(), &icc_colour_profiles());
-}
-
 TEST(IccColourProfiles, PictureLoadingConvertsEmbeddedAndCmykPictures) {
   const base::testing::TempFolder dir;
   fixture::write_bytes(dir / "p3.icc", *display_p3_profile()->icc_data());
@@ -106,11 +106,11 @@ TEST(IccColourProfiles, PictureLoadingConvertsEmbeddedAndCmykPictures) {
   ASSERT_TRUE(apply_colour_transform(t, std::vector<float>{200 / 255.0f, 100 / 255.0f, 50 / 255.0f},
                                      encoded));
   for (int c = 0; c < 3; ++c) {
-    const float want = linear_table()[static_cast<std::size_t>(
-        std::round(std::clamp(encoded[c], 0.0f, 1.0f) * 255))];
-    EXPECT_NEAR(loaded->pixels[c], want, 1e-6f) << c;
+    const float want =
+        table_entry(static_cast<std::size_t>(std::round(std::clamp(encoded[c], 0.0f, 1.0f) * 255)));
+    EXPECT_NEAR(loaded->pixels.samples()[c], want, 1e-6f) << c;
   }
-  EXPECT_GT(loaded->pixels[0], linear_table()[200]);  // wider red than sRGB's
+  EXPECT_GT(loaded->pixels.samples()[0], table_entry(200));  // wider red than sRGB's
   // A CMYK JPEG without a profile goes through the generic model: full black prints dark.
   const std::string cmyk_jpg = (dir / "k.jpg").string();
   ASSERT_EQ(
@@ -120,7 +120,7 @@ TEST(IccColourProfiles, PictureLoadingConvertsEmbeddedAndCmykPictures) {
   auto black = imageio::load_image(fixture::read_bytes(cmyk_jpg), "jpg", std::nullopt,
                                    icc_colour_profiles());
   ASSERT_TRUE(black.has_value());
-  for (float v : black->pixels) EXPECT_LT(v, 0.03f);
+  for (float v : black->pixels.samples()) EXPECT_LT(v, 0.03f);
 }
 
 }  // namespace

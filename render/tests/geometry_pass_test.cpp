@@ -22,7 +22,7 @@ GeometryInputs inputs_for(const RenderedImage& source, const settings::Settings&
   in.width = w;
   in.height = h;
   in.geometry = settings::transform_geometry(s, source.width, source.height);
-  in.source = &source;
+  in.source = source;
   in.source_scale = 1;
   in.vignette_amount = s.lens.vignette / 100.0f * 1.2f;
   in.vignette_start = s.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
@@ -44,8 +44,8 @@ RenderedImage reference(const GeometryInputs& in) {
           q.x <= U + 0.5 && q.y <= V + 0.5) {
         const double sx = q.x * in.source_scale;
         const double sy = q.y * in.source_scale;
-        c = in.high_quality ? sample_bicubic(*in.source, sx, sy)
-                            : sample_bilinear_rgb(*in.source, sx, sy);
+        c = in.high_quality ? sample_bicubic(in.source, sx, sy)
+                            : sample_bilinear_rgb(in.source, sx, sy);
       }
       float* p = out.samples.data() + (std::size_t{j} * in.width + i) * 3;
       p[0] = c.r;
@@ -215,13 +215,14 @@ TEST(GeometryPass, LateralColourMovesOnlyRedAndBlue) {
   }
 }
 
-TEST(GeometryPass, RefusesAMalformedSource) {
-  RenderedImage src = fixture::ramp_image(4, 4);
+TEST(GeometryPass, RefusesAMissingOrEmptySource) {
+  // A picture's samples always match its size; what can be wrong is no source or no pixels.
+  const RenderedImage src = fixture::ramp_image(4, 4);
   settings::Settings s;
   GeometryInputs in = inputs_for(src, s, 4, 4);
-  src.samples.pop_back();
+  in.source = {};
   EXPECT_EQ(resample_geometry(in).error(), RenderError::InvalidSource);
-  in.source = nullptr;
+  in.source = ConstImageView(src.samples.data(), 0, 4);
   EXPECT_EQ(plan_geometry(in).error(), RenderError::InvalidSource);
   EXPECT_EQ(message(RenderError::InvalidSource),
             "source image is empty or does not match its size");

@@ -304,11 +304,7 @@ TEST(RenderDevelop, RefusesAnInvalidSource) {
   SourcePixels none;
   EXPECT_EQ(render_develop(none, settings::Settings{}, RenderRequest{}).error(),
             RenderError::InvalidSource);
-  RenderedImage short_img = fixture::noise_image(8, 8);
-  short_img.samples.resize(100);
-  EXPECT_EQ(render_develop(source_of(std::move(short_img)), settings::Settings{}, RenderRequest{})
-                .error(),
-            RenderError::InvalidSource);
+  // A picture's samples always match its size: what is left to refuse is one without pixels.
   EXPECT_EQ(
       render_develop(source_of(make_image(0, 5)), settings::Settings{}, RenderRequest{}).error(),
       RenderError::InvalidSource);
@@ -340,7 +336,7 @@ TEST(RenderDevelop, AReducedSourceKeepsTheFullSizeGeometry) {
   SourcePixels source;
   source.width = 300;
   source.height = 200;
-  source.image = std::make_shared<const RenderedImage>(std::move(half));
+  source.image = std::make_shared<const FloatPicture>(into_picture(std::move(half)));
   settings::Settings s;
   s.crop = {0.25f, 0.25f, 0.75f, 0.75f, 0.0f};
   const auto out = render_develop(source, s, RenderRequest{});

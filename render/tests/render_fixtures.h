@@ -17,13 +17,7 @@
 
 namespace render::fixture {
 
-inline SourcePixels source_of(RenderedImage image) {
-  SourcePixels s;
-  s.width = image.width;
-  s.height = image.height;
-  s.image = std::make_shared<const RenderedImage>(std::move(image));
-  return s;
-}
+using render::source_of;
 
 // The names of the passes a render ran, in order, through the observer it hands out.
 struct PassNames {

@@ -78,6 +78,10 @@ inline bool same_bits(const RenderedImage& a, const RenderedImage& b) {
   return a.width == b.width && a.height == b.height && same_bits(a.samples, b.samples);
 }
 
+inline bool same_bits(const FloatPicture& a, const RenderedImage& b) {
+  return a.width() == b.width && a.height() == b.height && same_bits(a.samples(), b.samples);
+}
+
 inline const float* pixel(const RenderedImage& img, std::uint32_t x, std::uint32_t y) {
   return img.samples.data() + (std::size_t{y} * img.width + x) * 3;
 }

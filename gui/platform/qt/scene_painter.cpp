@@ -395,10 +395,17 @@ void ScenePainter::drop_image(ImageId id) {
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   QRectF rect = device_rect(i.bounds, scale_);
   if (rect.isEmpty() || !i.image) return;
-  const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);
   Corners<float> radii = fit_radii(scaled(i.corner_radii, scale_), rect.width(), rect.height());
-  if (radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
-      radii.bottom_left <= 0) {
+  const bool square = radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
+                      radii.bottom_left <= 0;
+  if (square && i.fit == ObjectFit::Fill) {
+    // Stretched over the whole box: drawn straight from the image, with no copy per size
+    // (a view that zooms would make a new one every frame).
+    p.drawImage(rect, image(*i.image));
+    return;
+  }
+  const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);
+  if (square) {
     p.drawImage(rect.topLeft(), img);
     return;
   }

@@ -136,9 +136,12 @@ std::optional<ElementSnapshot> TestAppContext::find(WindowId id, std::string_vie
 }  // namespace gui
 
 // LeakSanitizer asks for this at start-up. Qt, fontconfig and FreeType keep caches for the
-// life of the process (one QApplication per process, never destroyed).
+// life of the process (one QApplication per process, never destroyed). oneTBB frees a
+// scheduler observer's record only when a worker that last called it enters or leaves an arena
+// again, so a test that drops a worker pool leaves one behind until the process ends.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n"
+         "leak:tbb::detail::r1::observe\n"
          "leak:libfreetype.so\n"
          "leak:libQt6Core.so\n"
          "leak:libQt6Gui.so\n"

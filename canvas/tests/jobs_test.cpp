@@ -1,0 +1,360 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <numbers>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "canvas/tests/canvas_fixture.h"
+#include "catalog/log.h"
+
+namespace {
+
+using canvas::view::TileCanvas;
+using canvas::view::TileKey;
+using canvas::view::TileResult;
+using canvas_test::CanvasFixture;
+using canvas_test::RecordingSource;
+using namespace std::chrono_literals;
+
+using Ctx = gui::Context<TileCanvas>;
+
+std::shared_ptr<const gui::RenderImage> tile_image() {
+  return std::make_shared<const gui::RenderImage>(256, 256, std::vector<std::uint8_t>(262144, 7));
+}
+
+TileResult result(TileKey key, std::uint64_t job, std::uint64_t generation,
+                  std::uint64_t bytes = 262144) {
+  return {key, job, generation, bytes, tile_image()};
+}
+
+TEST(CanvasTiles, ImageToTileMapsTilePixelsToImagePoints) {
+  const auto m = canvas::view::image_to_tile(TileKey{0, canvas::view::rotation_bits(0), 1, 2});
+  EXPECT_EQ(m, (canvas::view::TileMatrix{1, 0, -0.0, 1, -256, -512}));
+  EXPECT_TRUE(std::signbit(m[2]));
+  // Pixel (0, 0) shows the image at the inverse applied to (0.5, 0.5).
+  const double det = m[0] * m[3] - m[1] * m[2];
+  auto inverse = [&](double u, double v) {
+    u -= m[4], v -= m[5];
+    return std::pair{(m[3] * u - m[2] * v) / det, (-m[1] * u + m[0] * v) / det};
+  };
+  EXPECT_EQ(inverse(0.5, 0.5), (std::pair{256.5, 512.5}));
+  // Level -1 turned a quarter: image (x, y) lands at (-y / 2 + 256 c, x / 2 + 256 r) shifted.
+  const auto q = canvas::view::image_to_tile(
+      TileKey{-1, canvas::view::rotation_bits(std::numbers::pi / 2), -1, 0});
+  const double x = 100, y = 40;
+  EXPECT_NEAR(q[0] * x + q[2] * y + q[4], -20 + 256, 1e-12);
+  EXPECT_NEAR(q[1] * x + q[3] * y + q[5], 50, 1e-12);
+}
+
+TEST(CanvasTiles, KeysOrderByLevelRotationColumnRow) {
+  const std::vector<TileKey> sorted = {{-1, 5, 9, 9},     {0, 0, 3, 1},       {0, 1, -5, 0},
+                                       {0, ~0ull, -5, 0}, {0, ~0ull, -4, -9}, {0, ~0ull, -4, 2}};
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end()));
+  EXPECT_EQ((TileKey{1, 2, 3, 4}), (TileKey{1, 2, 3, 4}));
+  EXPECT_NE((TileKey{1, 2, 3, 4}), (TileKey{1, 2, 3, 5}));
+}
+
+TEST(CanvasTiles, ImageFactoryMakesFreshImagesAndZeroesShortBuffers) {
+  auto factory = canvas::view::default_image_factory();
+  auto a = (*factory)(std::vector<std::uint8_t>(16, 9), 2, 2);
+  auto b = (*factory)(std::vector<std::uint8_t>(16, 9), 2, 2);
+  ASSERT_TRUE(a && b);
+  EXPECT_NE(a->id, b->id);
+  EXPECT_TRUE(a->is_valid());
+  EXPECT_EQ(a->bgra, std::vector<std::uint8_t>(16, 9));
+  auto shorter = (*factory)(std::vector<std::uint8_t>(15, 9), 2, 2);
+  EXPECT_EQ(shorter->bgra, std::vector<std::uint8_t>(16, 0));
+  auto empty = (*factory)({}, 0, 3);
+  EXPECT_EQ(empty->width, 1);
+  EXPECT_EQ(empty->height, 3);
+  EXPECT_EQ(empty->bgra, std::vector<std::uint8_t>(12, 0));
+  EXPECT_TRUE(empty->is_valid());
+}
+
+TEST(CanvasTiles, AJobSendsNoImageWhenCancelledFirstFailedOrOfTheWrongSize) {
+  struct Case {
+    const char* name;
+    bool cancelled_first;
+    RecordingSource::Answer answer;
+    std::size_t calls;
+    bool image;
+    std::uint64_t bytes;
+  };
+  for (const Case& c :
+       {Case{"tile", false, RecordingSource::Answer::Tile, 1, true, 262144},
+        Case{"cancelled first", true, RecordingSource::Answer::Tile, 0, false, 0},
+        Case{"nothing", false, RecordingSource::Answer::Nothing, 1, false, 0},
+        Case{"wrong size", false, RecordingSource::Answer::WrongSize, 1, false, 128 * 128 * 4}}) {
+    SCOPED_TRACE(c.name);
+    auto source = std::make_shared<RecordingSource>();
+    source->set_answer(c.answer);
+    auto [tx, rx] = gui::channel<TileResult>();
+    const TileKey key{0, 0, 1, 2};
+    canvas::view::TileJob job{std::make_shared<std::atomic<bool>>(c.cancelled_first),
+                              source,
+                              canvas::view::default_image_factory(),
+                              tx,
+                              {canvas::view::image_to_tile(key), key, 7, 256},
+                              42};
+    canvas::view::render_tile_job(std::move(job));
+    EXPECT_EQ(source->requests().size(), c.calls);
+    auto got = rx.try_recv();
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->key, key);
+    EXPECT_EQ(got->job_id, 42u);
+    EXPECT_EQ(got->generation, 7u);
+    EXPECT_EQ(got->byte_size, c.bytes);
+    EXPECT_EQ(got->image != nullptr, c.image);
+  }
+}
+
+// A canvas whose window does not run the pass, to work on its tile state by hand.
+class CacheTest : public ::testing::Test {
+ protected:
+  CacheTest() : f_(std::make_shared<RecordingSource>(), nullptr, {200, 200}, 1, false) {}
+  template <class F>
+  void on_canvas(F&& f) {
+    f_.with_canvas([&](TileCanvas& c, gui::Window&, Ctx&) { f(c); });
+  }
+  CanvasFixture f_;
+};
+
+TEST_F(CacheTest, OlderGenerationsAreDroppedAndEqualOnesReplace) {
+  on_canvas([](TileCanvas& c) {
+    const TileKey key{0, 0, 0, 0};
+    c.accept_tile(result(key, 1, 4));
+    auto four = c.cache.at(key).image;
+    c.accept_tile(result(key, 2, 3));
+    EXPECT_EQ(c.cache.at(key).image, four);
+    EXPECT_TRUE(c.released_images.empty());
+    c.accept_tile(result(key, 3, 4));
+    EXPECT_NE(c.cache.at(key).image, four);
+    EXPECT_EQ(c.released_images, std::vector{four});
+    EXPECT_EQ(c.cache_bytes, 262144u);
+    // No image: nothing enters the cache.
+    c.accept_tile({TileKey{0, 0, 1, 0}, 4, 9, 0, nullptr});
+    EXPECT_FALSE(c.cache.contains(TileKey{0, 0, 1, 0}));
+  });
+}
+
+TEST_F(CacheTest, AResultLeavesANewerPendingJobInPlace) {
+  on_canvas([](TileCanvas& c) {
+    const TileKey key{0, 0, 3, 3};
+    c.pending[key] = {std::make_shared<std::atomic<bool>>(false), 8, 1};
+    c.accept_tile(result(key, 7, 1));
+    ASSERT_TRUE(c.pending.contains(key));
+    EXPECT_EQ(c.pending.at(key).job_id, 8u);
+    // The older result still enters the cache.
+    EXPECT_TRUE(c.cache.contains(key));
+    c.accept_tile({key, 8, 1, 0, nullptr});
+    EXPECT_FALSE(c.pending.contains(key));
+  });
+}
+
+TEST_F(CacheTest, TheLeastRecentlyUsedLeaveFirstAndAnOversizedTileStillEnters) {
+  on_canvas([](TileCanvas& c) {
+    // The default budget holds exactly 2048 tiles of 256 x 256.
+    EXPECT_EQ(c.cache_budget / 262144, 2048u);
+    c.cache_budget = 3 * 262144;
+    for (int i = 0; i < 3; ++i) c.accept_tile(result({0, 0, i, 0}, i + 1, 1));
+    EXPECT_TRUE(c.lookup({0, 0, 0, 0}));  // now the most recently used
+    EXPECT_FALSE(c.lookup({0, 0, 9, 9}));
+    c.accept_tile(result({0, 0, 3, 0}, 4, 1));
+    EXPECT_FALSE(c.cache.contains({0, 0, 1, 0}));
+    EXPECT_TRUE(c.cache.contains({0, 0, 0, 0}));
+    c.accept_tile(result({0, 0, 4, 0}, 5, 1));
+    EXPECT_FALSE(c.cache.contains({0, 0, 2, 0}));
+    EXPECT_EQ(c.cache.size(), 3u);
+    EXPECT_EQ(c.cache_bytes, 3u * 262144);
+    std::set<std::uint64_t> stamps;
+    for (const auto& [key, entry] : c.cache) stamps.insert(entry.last_use);
+    EXPECT_EQ(stamps.size(), 3u);
+    // Larger than the whole budget: everything else goes, and it still enters.
+    c.accept_tile(result({0, 0, 5, 0}, 6, 1, 4 * 262144));
+    EXPECT_EQ(c.cache.size(), 1u);
+    EXPECT_EQ(c.cache_bytes, 4u * 262144);
+    EXPECT_EQ(c.released_images.size(), 5u);
+  });
+}
+
+TEST_F(CacheTest, TenResultsBetweenTwoFramesGiveOneRedraw) {
+  f_.source().set_answer(RecordingSource::Answer::Nothing);
+  f_.pass();  // the canvas now knows its window
+  f_.cx.run_until_parked();
+  int notified = 0;
+  auto subscription = f_.cx.app().observe(f_.host().canvas,
+                                          [&](gui::Entity<TileCanvas>, gui::App&) { ++notified; });
+  const std::uint64_t frames = f_.window().frame_count();
+  on_canvas([](TileCanvas& c) {
+    for (int i = 0; i < 10; ++i) c.results.sender.send(result({5, 0, i, 0}, 100 + i, 1));
+  });
+  f_.cx.run_until_parked();
+  EXPECT_EQ(notified, 1);
+  EXPECT_GT(f_.window().frame_count(), frames);
+  EXPECT_LE(f_.window().frame_count(), frames + 2);
+  on_canvas([](TileCanvas& c) {
+    EXPECT_EQ(c.cache.size(), 10u);
+    EXPECT_FALSE(c.redraw_pending);
+  });
+}
+
+TEST_F(CacheTest, ResultsAfterTheWindowClosedAreDropped) {
+  f_.source().set_answer(RecordingSource::Answer::Nothing);
+  f_.pass();
+  f_.cx.run_until_parked();
+  // Kept alive past its window, the canvas no longer takes tiles in.
+  gui::Entity<TileCanvas> canvas = f_.host().canvas;
+  f_.window().window().close();
+  f_.cx.run_until_parked();
+  for (int i = 0; i < 2; ++i) {
+    canvas.update(f_.cx.app(), [&](TileCanvas& c, Ctx&) {
+      c.results.sender.send(result({5, 0, i, 0}, 100 + i, 1));
+    });
+    f_.cx.run_until_parked();
+  }
+  EXPECT_TRUE(canvas.read(f_.cx.app()).cache.empty());
+  // The receive task took the first one, found no window and ended: the second still waits.
+  canvas.update(f_.cx.app(), [&](TileCanvas& c, Ctx&) {
+    auto left = c.results.receiver->try_recv();
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->job_id, 101u);
+  });
+}
+
+TEST(CanvasPool, SizeFromTheProcessorCount) {
+  for (auto [processors, threads] : std::vector<std::pair<long, std::uint32_t>>{
+           {-1, 2}, {0, 2}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {8, 6}, {64, 62}, {100000, 65535}}) {
+    SCOPED_TRACE(processors);
+    EXPECT_EQ(canvas::pool::pool_threads(processors), threads);
+  }
+}
+
+TEST(CanvasPool, AFailedBuildIsLoggedOnceAndNeverRetried) {
+  std::vector<std::pair<std::string, std::string>> logged;
+  auto previous =
+      photo_app::catalog::set_log_sink([&](std::string_view target, std::string_view message) {
+        logged.emplace_back(target, message);
+      });
+  canvas::pool::PoolSlot slot;
+  int builds = 0;
+  auto failing = [&]() -> base::Result<std::unique_ptr<canvas::pool::TilePool>, std::string> {
+    ++builds;
+    return base::fail(std::string("Resource temporarily unavailable"));
+  };
+  EXPECT_EQ(slot.get(failing), nullptr);
+  EXPECT_EQ(slot.get(failing), nullptr);
+  photo_app::catalog::set_log_sink(std::move(previous));
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(logged, (std::vector<std::pair<std::string, std::string>>{
+                        {"canvas::pool", "no render pool: Resource temporarily unavailable"}}));
+}
+
+TEST(CanvasPool, ThreadsAreNamedAfterTheirSlots) {
+  auto pool = canvas::pool::TilePool::create(2);
+  ASSERT_TRUE(pool);
+  std::mutex mutex;
+  std::set<std::string> names;
+  for (int i = 0; i < 16; ++i) {
+    (*pool)->spawn([&] {
+      char name[16] = {};
+      pthread_getname_np(pthread_self(), name, sizeof name);
+      std::this_thread::sleep_for(1ms);
+      std::lock_guard lock(mutex);
+      names.insert(name);
+    });
+  }
+  pool->reset();  // waits for its jobs
+  EXPECT_FALSE(names.empty());
+  for (const std::string& n : names) EXPECT_TRUE(n == "render-0" || n == "render-1") << n;
+}
+
+TEST(CanvasPool, EveryCanvasSharesTheProcessPool) {
+  gui::TestAppContext cx;
+  auto source = std::make_shared<RecordingSource>();
+  auto make = [&] {
+    return cx.app().new_entity<TileCanvas>([&](Ctx& c) { return TileCanvas(c, source); });
+  };
+  auto first = make(), second = make();
+  canvas::pool::TilePool* pool = canvas::pool::init_tile_pool();
+  ASSERT_NE(pool, nullptr);
+  EXPECT_EQ(pool->threads(), canvas::pool::pool_threads(sysconf(_SC_NPROCESSORS_ONLN)));
+  EXPECT_EQ(first.read(cx.app()).pool, pool);
+  EXPECT_EQ(second.read(cx.app()).pool, pool);
+  EXPECT_EQ(second.read(cx.app()).max_in_flight, 2u * pool->threads());
+}
+
+// A canvas rendering on a pool of two threads, its source holding jobs at a gate.
+class PoolJobsTest : public ::testing::Test {
+ protected:
+  PoolJobsTest()
+      : pool_(std::move(*canvas::pool::TilePool::create(2))),
+        source_(std::make_shared<RecordingSource>()),
+        f_(source_, pool_.get(), {200, 200}, 1, false,
+           gui::Bounds<gui::Pixels>{{0, 0}, {512, 512}}) {
+    f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.view.viewport = {512, 512}; });
+    source_->close_gate();
+  }
+  ~PoolJobsTest() override {
+    source_->open_gate();
+    pool_.reset();
+  }
+  std::size_t pending() {
+    return f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { return c.pending.size(); });
+  }
+
+  std::unique_ptr<canvas::pool::TilePool> pool_;
+  std::shared_ptr<RecordingSource> source_;
+  CanvasFixture f_;
+};
+
+TEST_F(PoolJobsTest, AFullPendingListStartsNothingUntilResultsArrive) {
+  f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { EXPECT_EQ(c.max_in_flight, 4u); });
+  f_.pass();
+  ASSERT_TRUE(source_->wait_for_requests(2));
+  EXPECT_EQ(pending(), 4u);
+  f_.pass();
+  std::this_thread::sleep_for(50ms);
+  // Two threads, both held: the other two jobs wait, and no fifth one was made.
+  EXPECT_EQ(source_->requests().size(), 2u);
+  EXPECT_EQ(f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { return c.next_job_id; }), 4u);
+  source_->open_gate();
+  ASSERT_TRUE(f_.cx.run_until([&] { return pending() == 0; }, 10s));
+  f_.pass();
+  EXPECT_GT(f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { return c.next_job_id; }), 4u);
+}
+
+TEST_F(PoolJobsTest, ACancelledJobThatHasNotStartedNeverCallsTheSource) {
+  f_.pass();
+  ASSERT_TRUE(source_->wait_for_requests(2));
+  // A new picture: all four are cancelled, two of them before they could start.
+  f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.generation = 2; });
+  f_.pass();
+  EXPECT_EQ(pending(), 4u);
+  source_->open_gate();
+  ASSERT_TRUE(f_.cx.run_until([&] { return pending() == 0; }, 10s));
+  pool_.reset();  // every job has finished
+  std::size_t old = 0, current = 0;
+  for (const auto& r : source_->requests()) ++(r.generation == 1 ? old : current);
+  EXPECT_EQ(old, 2u);
+  EXPECT_EQ(current, 4u);
+}
+
+TEST_F(PoolJobsTest, ACanvasReleasedWhileItsJobsRunDropsTheirResults) {
+  f_.pass();
+  ASSERT_TRUE(source_->wait_for_requests(2));
+  f_.release_canvas();
+  source_->open_gate();
+  pool_.reset();
+  f_.cx.run_until_parked();
+  EXPECT_EQ(source_->requests().size(), 4u);
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+#include "canvas/tile_canvas.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "gui/window.h"
+
+namespace canvas::view {
+
+namespace {
+
+// Doubles as integers in IEEE total order (NaN after +infinity), for a sort that never
+// meets an unordered pair.
+std::int64_t total_order(double d) {
+  auto i = std::bit_cast<std::int64_t>(d);
+  return i < 0 ? i ^ std::numeric_limits<std::int64_t>::max() : i;
+}
+
+std::int32_t saturating_add(std::int32_t v, std::int32_t d) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{v} + d, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
+}
+
+bool overlaps_viewport(const TileRect& r, const Viewport& v) {
+  return std::min(r.x1, v.width) - std::max(r.x0, 0.0) > 0 &&
+         std::min(r.y1, v.height) - std::max(r.y0, 0.0) > 0;
+}
+
+gui::Task<void> receive_tiles(gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app,
+                              std::shared_ptr<gui::Receiver<TileResult>> results) {
+  for (;;) {
+    std::optional<TileResult> result = co_await results->recv();
+    if (!result) co_return;
+    auto applied = app.update([&](gui::App& a) {
+      auto canvas = weak.upgrade();
+      if (!canvas) return false;
+      // The canvas is not a view of its own: it is updated in the window of its last pass.
+      std::optional<gui::AnyWindowHandle> window = canvas->read(a).window();
+      if (!window) return false;
+      return window
+          ->update(a,
+                   [&](gui::Window& w, gui::App& a2) {
+                     canvas->update(a2, [&](TileCanvas& c, gui::Context<TileCanvas>& cx) {
+                       c.receive_batch(std::move(*result), w, cx);
+                     });
+                   })
+          .has_value();
+    });
+    if (!applied || !*applied) co_return;
+  }
+}
+
+}  // namespace
+
+TileCanvas::TileCanvas(gui::Context<TileCanvas>& cx, std::shared_ptr<const TileSource> source)
+    : TileCanvas(cx, std::move(source), pool::init_tile_pool()) {}
+
+TileCanvas::TileCanvas(gui::Context<TileCanvas>& cx, std::shared_ptr<const TileSource> source_in,
+                       pool::TilePool* pool_in)
+    : source(std::move(source_in)),
+      results([] {
+        auto [tx, rx] = gui::channel<TileResult>();
+        return TileChannel{std::move(tx),
+                           std::make_shared<gui::Receiver<TileResult>>(std::move(rx))};
+      }()),
+      max_in_flight(pool_in ? 2 * std::uint64_t{pool_in->threads()} : inline_max_in_flight),
+      pool(pool_in) {
+  receive_task =
+      cx.spawn([rx = results.receiver](gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app) {
+        return receive_tiles(std::move(weak), std::move(app), rx);
+      });
+}
+
+std::optional<TileRange> visible_tile_range(const TileCanvas& canvas, std::int32_t level) {
+  return visible_tile_range(canvas.view, canvas.image_bounds, level, canvas.tile_size);
+}
+
+std::shared_ptr<const gui::RenderImage> TileCanvas::lookup(const TileKey& key) {
+  ++use_counter;
+  auto it = cache.find(key);
+  if (it == cache.end()) return nullptr;
+  it->second.last_use = use_counter;
+  return it->second.image;
+}
+
+void TileCanvas::start_tile_job(const TileKey& key) {
+  const std::uint64_t job_id = ++next_job_id;
+  auto token = std::make_shared<std::atomic<bool>>(false);
+  pending.insert_or_assign(key, PendingJob{token, job_id, generation});
+  TileJob job{std::move(token),
+              source,
+              image_factory,
+              results.sender,
+              TileRequest{image_to_tile(key, tile_size), key, generation, tile_size},
+              job_id};
+  if (pool) {
+    pool->spawn([job = std::move(job)]() mutable { render_tile_job(std::move(job)); });
+  } else {
+    render_tile_job(std::move(job));
+  }
+}
+
+void TileCanvas::accept_tile(TileResult result) {
+  if (auto p = pending.find(result.key); p != pending.end() && p->second.job_id == result.job_id) {
+    pending.erase(p);
+  }
+  if (!result.image) return;
+  auto it = cache.find(result.key);
+  if (it != cache.end() && it->second.generation > result.generation) return;
+  const std::uint64_t stamp = ++use_counter;
+  if (it != cache.end()) {
+    cache_bytes -= it->second.byte_size;
+    released_images.push_back(std::move(it->second.image));
+    cache.erase(it);
+  }
+  while (cache_bytes + result.byte_size > cache_budget && !cache.empty()) {
+    auto oldest = std::min_element(cache.begin(), cache.end(), [](const auto& a, const auto& b) {
+      return a.second.last_use < b.second.last_use;
+    });
+    cache_bytes -= oldest->second.byte_size;
+    released_images.push_back(std::move(oldest->second.image));
+    cache.erase(oldest);
+  }
+  cache.emplace(result.key,
+                CacheEntry{std::move(result.image), result.generation, result.byte_size, stamp});
+  cache_bytes += result.byte_size;
+}
+
+void TileCanvas::receive_batch(TileResult first, gui::Window& window,
+                               gui::Context<TileCanvas>& cx) {
+  accept_tile(std::move(first));
+  while (std::optional<TileResult> more = results.receiver->try_recv()) {
+    accept_tile(std::move(*more));
+  }
+  if (redraw_pending) return;
+  redraw_pending = true;
+  window.on_next_frame([weak = cx.weak_entity()](gui::Window&, gui::App& app) {
+    (void)weak.update(app, [](TileCanvas& c, gui::Context<TileCanvas>& ccx) {
+      c.redraw_pending = false;
+      ccx.notify();
+    });
+  });
+}
+
+void TileCanvas::collect_wanted(std::int32_t level, const std::optional<TileRange>& range) {
+  wanted_.clear();
+  nearest_.clear();
+  const std::uint64_t rot = rotation_bits(view.transform.rotation);
+  if (range) {
+    const double edge = std::ldexp(view.transform.zoom, -level) * tile_size;
+    const double cx = view.viewport.width / 2, cy = view.viewport.height / 2;
+    for (std::int32_t r = range->first_row; r <= range->last_row; ++r) {
+      for (std::int32_t c = range->first_column; c <= range->last_column; ++c) {
+        const double x = view.transform.offset_x + (c + 0.5) * edge;
+        const double y = view.transform.offset_y + (r + 0.5) * edge;
+        nearest_.push_back({total_order(std::hypot(x - cx, y - cy)), TileKey{level, rot, c, r}});
+      }
+    }
+    std::stable_sort(nearest_.begin(), nearest_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& n : nearest_) wanted_.push_back(n.second);
+
+    // One ring of tiles around the visible ones, kept to the image where it has bounds.
+    TileRange ring{level, saturating_add(range->first_column, -1),
+                   saturating_add(range->last_column, 1), saturating_add(range->first_row, -1),
+                   saturating_add(range->last_row, 1)};
+    if (image_bounds) {
+      const TileRange b =
+          bounds_tile_range(*image_bounds, view.transform.rotation, level, tile_size);
+      ring.first_column = std::max(ring.first_column, b.first_column);
+      ring.last_column = std::min(ring.last_column, b.last_column);
+      ring.first_row = std::max(ring.first_row, b.first_row);
+      ring.last_row = std::min(ring.last_row, b.last_row);
+    }
+    if (ring.columns() > 0 && ring.rows() > 0 && ring.count() <= max_range_tiles) {
+      for (std::int32_t r = ring.first_row; r <= ring.last_row; ++r) {
+        for (std::int32_t c = ring.first_column; c <= ring.last_column; ++c) {
+          if (!range->contains(c, r)) wanted_.push_back(TileKey{level, rot, c, r});
+        }
+      }
+    }
+  }
+  // The next coarser level is always asked for after the visible and ring tiles.
+  if (level > min_level) {
+    if (auto coarser = visible_tile_range(*this, level - 1)) {
+      for (std::int32_t r = coarser->first_row; r <= coarser->last_row; ++r) {
+        for (std::int32_t c = coarser->first_column; c <= coarser->last_column; ++c) {
+          wanted_.push_back(TileKey{level - 1, rot, c, r});
+        }
+      }
+    }
+  }
+}
+
+void TileCanvas::cancel_unwanted() {
+  if (pending.empty()) return;
+  wanted_sorted_.assign(wanted_.begin(), wanted_.end());
+  std::sort(wanted_sorted_.begin(), wanted_sorted_.end());
+  std::erase_if(pending, [&](const auto& entry) {
+    const auto& [key, job] = entry;
+    if (job.generation == generation &&
+        std::binary_search(wanted_sorted_.begin(), wanted_sorted_.end(), key)) {
+      return false;
+    }
+    job.token->store(true, std::memory_order_release);
+    return true;
+  });
+}
+
+void TileCanvas::submit_wanted() {
+  for (const TileKey& key : wanted_) {
+    if (auto it = cache.find(key); it != cache.end() && it->second.generation == generation) {
+      (void)lookup(key);
+      continue;
+    }
+    if (pending.contains(key)) continue;
+    if (pending.size() >= max_in_flight) return;
+    start_tile_job(key);
+  }
+}
+
+void TileCanvas::collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out) {
+  const std::uint64_t rot = rotation_bits(view.transform.rotation);
+  const std::size_t first = out.size();
+  // Key order is level first (coarser first), so each level's entries come out in order.
+  std::vector<std::pair<bool, TileEntry>> found;
+  for (std::int32_t l = level - 6; l <= level + 6; ++l) {
+    if (l == level) continue;
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    for (auto it = cache.lower_bound(TileKey{l, rot, lowest, lowest});
+         it != cache.end() && it->first.level == l && it->first.rotation == rot; ++it) {
+      const TileRect r = tile_rect(view.transform, view.scale_factor, l, it->first.column,
+                                   it->first.row, tile_size);
+      if (!overlaps_viewport(r, view.viewport)) continue;
+      found.push_back({it->second.generation == generation,
+                       TileEntry{r.x0, r.y0, r.x1, r.y1, it->second.image}});
+    }
+  }
+  // Outdated tiles first, so that current ones of any level lie on top of them.
+  std::stable_partition(found.begin(), found.end(), [](const auto& f) { return !f.first; });
+  out.reserve(first + found.size());
+  for (auto& f : found) out.push_back(std::move(f.second));
+}
+
+TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
+  window_ = window.handle();
+  std::optional<gui::Size<gui::Pixels>> laid_out;
+  if (element_bounds && *element_bounds) laid_out = (*element_bounds)->size;
+  update_viewport(view, laid_out, window.scale_factor());
+  if (step_animation(view, app.now())) window.request_animation_frame();
+
+  while (std::optional<TileResult> r = results.receiver->try_recv()) accept_tile(std::move(*r));
+
+  const std::int32_t level = tile_level(view.transform.zoom * view.scale_factor);
+  const std::optional<TileRange> range = visible_tile_range(*this, level);
+  collect_wanted(level, range);
+
+  bool complete = range.has_value();
+  for (std::size_t i = 0; complete && i < nearest_.size(); ++i) {
+    auto it = cache.find(nearest_[i].second);
+    complete = it != cache.end() && it->second.generation == generation;
+  }
+
+  cancel_unwanted();
+  submit_wanted();
+
+  TilePaint paint{{}, element_bounds, level, complete};
+  if (!complete) collect_fallbacks(level, paint.tiles);
+  for (const auto& [distance, key] : nearest_) {
+    if (auto image = lookup(key)) {
+      const TileRect r =
+          tile_rect(view.transform, view.scale_factor, level, key.column, key.row, tile_size);
+      paint.tiles.push_back(TileEntry{r.x0, r.y0, r.x1, r.y1, std::move(image)});
+    }
+  }
+
+  for (const auto& image : released_images) {
+    if (image) window.drop_image(image->id);
+  }
+  released_images.clear();
+  return paint;
+}
+
+}  // namespace canvas::view

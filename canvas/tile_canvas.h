@@ -1,0 +1,114 @@
+// The tile canvas: an entity that shows one image zoomed, panned and rotated, rendering it
+// in square tiles of a resolution pyramid on the tile pool and keeping them in a cache
+// bounded by bytes. Knows nothing of photos; everything but the jobs runs on the UI thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "canvas/pool.h"
+#include "canvas/pyramid.h"
+#include "canvas/tile_element.h"
+#include "canvas/tiles.h"
+#include "canvas/view.h"
+#include "gui/app.h"
+
+namespace canvas::view {
+
+inline constexpr std::uint64_t default_cache_budget = std::uint64_t{512} << 20;
+// Jobs in flight when there is no pool (they then run inline on the UI thread).
+inline constexpr std::uint64_t inline_max_in_flight = 64;
+
+struct CacheEntry {
+  std::shared_ptr<const gui::RenderImage> image;
+  std::uint64_t generation = 0;
+  std::uint64_t byte_size = 0;
+  std::uint64_t last_use = 0;  // unique stamp from use_counter
+};
+
+struct PendingJob {
+  CancelToken token;
+  std::uint64_t job_id = 0;
+  std::uint64_t generation = 0;
+};
+
+// Both ends of the channel that carries finished tiles to the UI thread.
+struct TileChannel {
+  gui::Sender<TileResult> sender;
+  std::shared_ptr<gui::Receiver<TileResult>> receiver;
+};
+
+// What one frame's pass hands the canvas element.
+struct TilePaint {
+  std::vector<TileEntry> tiles;  // in painting order, later ones on top
+  SharedBounds element_bounds;
+  std::int32_t level = 0;
+  bool complete = false;  // every visible tile of `level` is cached at the current generation
+};
+
+class TileCanvas {
+ public:
+  // A canvas over `source` rendering on the process's tile pool (built on first use).
+  TileCanvas(gui::Context<TileCanvas>& cx, std::shared_ptr<const TileSource> source);
+  // The same on `pool`; null renders every tile inline on the UI thread.
+  TileCanvas(gui::Context<TileCanvas>& cx, std::shared_ptr<const TileSource> source,
+             pool::TilePool* pool);
+
+  // Set by the application together, then the entity notified: a new generation makes
+  // every cached tile outdated (still drawn until replaced).
+  std::optional<ImageRect> image_bounds;
+  std::vector<std::shared_ptr<const gui::RenderImage>> released_images;
+  std::shared_ptr<const TileSource> source;
+
+  std::map<TileKey, CacheEntry> cache;
+  std::uint64_t cache_budget = default_cache_budget;
+  std::uint64_t cache_bytes = 0;
+  std::uint64_t use_counter = 0;
+  std::map<TileKey, PendingJob> pending;
+  ImageFactory image_factory = default_image_factory();
+  TileChannel results;
+  std::uint64_t generation = 1;
+  std::uint64_t next_job_id = 0;
+  std::uint64_t max_in_flight = inline_max_in_flight;
+  pool::TilePool* pool = nullptr;
+  std::uint32_t tile_size = default_tile_size;
+  ViewState view;
+  gui::Task<void> receive_task;
+  SharedBounds element_bounds = std::make_shared<BoundsCell>();
+  bool redraw_pending = false;
+
+  // The cached image of `key`, stamped as just used.
+  std::shared_ptr<const gui::RenderImage> lookup(const TileKey& key);
+  // Starts a job for `key` (on the pool, else at once on this thread) and records it pending.
+  void start_tile_job(const TileKey& key);
+  // Takes a finished tile: clears its pending entry and caches its image within the budget.
+  void accept_tile(TileResult result);
+  // The frame pass: view update, drain, level, wanted tiles, cancels, new jobs, the tiles
+  // to draw and the release of images that left the cache.
+  TilePaint prepaint_tiles(gui::Window& window, gui::App& app);
+  // The receive task's update: `first` and every further result already waiting, then one
+  // redraw at the window's next frame.
+  void receive_batch(TileResult first, gui::Window& window, gui::Context<TileCanvas>& cx);
+  // The window of the last frame pass, if any.
+  std::optional<gui::AnyWindowHandle> window() const { return window_; }
+
+ private:
+  void collect_wanted(std::int32_t level, const std::optional<TileRange>& range);
+  void cancel_unwanted();
+  void submit_wanted();
+  void collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out);
+
+  std::optional<gui::AnyWindowHandle> window_;
+  // Per-frame lists kept for their storage.
+  std::vector<TileKey> wanted_;
+  std::vector<TileKey> wanted_sorted_;
+  std::vector<std::pair<std::int64_t, TileKey>> nearest_;
+};
+
+// The visible tiles of `level` for the canvas's view and image bounds.
+std::optional<TileRange> visible_tile_range(const TileCanvas& canvas, std::int32_t level);
+
+}  // namespace canvas::view
