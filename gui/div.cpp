@@ -178,16 +178,17 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     const bool focus_visible = focused && extras_->focus_visible && window.is_focus_visible();
     const bool drag_over = extras_ && extras_->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
-    Style refined;
+    // Made only when a state style applies: most divs paint with their own style.
+    std::optional<Style> refined;
     if ((hovered && hover_) || (active && active_) || (group_hovered && group_hover_) ||
         focus_visible || drag_over) {
-      refined = style_;
-      if (group_hovered) group_hover_->second.apply_to(refined);
-      if (hovered && hover_) hover_->apply_to(refined);
-      if (drag_over) extras_->drag_over->apply_to(refined);
-      if (focus_visible) extras_->focus_visible->apply_to(refined);
-      if (active && active_) active_->apply_to(refined);
-      style = &refined;
+      refined.emplace(style_);
+      if (group_hovered) group_hover_->second.apply_to(*refined);
+      if (hovered && hover_) hover_->apply_to(*refined);
+      if (drag_over) extras_->drag_over->apply_to(*refined);
+      if (focus_visible) extras_->focus_visible->apply_to(*refined);
+      if (active && active_) active_->apply_to(*refined);
+      style = &*refined;
     }
     if (style->visibility == Visibility::Hidden) return;
 

@@ -100,7 +100,8 @@ class LayoutEngine {
     // The size of the content alone: the node's own size style is not applied.
     bool content_only = false;
   };
-  struct Item;
+  // One flex container in the making (layout_flex.cpp).
+  class Flex;
 
   std::uint32_t add_node(const Style& style, Pixels rem_size);
   Size<> compute(std::uint32_t id, const Inputs& in);

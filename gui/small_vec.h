@@ -51,6 +51,10 @@ class SmallVec {
     return *slot;
   }
   void push_back(T v) { emplace_back(std::move(v)); }
+  // Room for `n` elements without growing again.
+  void reserve(std::size_t n) {
+    if (n > capacity_) grow_to(n);
+  }
   void clear() {
     std::destroy_n(data(), size_);
     size_ = 0;
@@ -59,21 +63,37 @@ class SmallVec {
  private:
   T* inline_data() { return std::launder(reinterpret_cast<T*>(inline_)); }
   const T* inline_data() const { return std::launder(reinterpret_cast<const T*>(inline_)); }
-  void grow() {
-    std::size_t next = capacity_ * 2;
-    T* fresh = static_cast<T*>(::operator new(next * sizeof(T), std::align_val_t(alignof(T))));
+  // Plain allocations unless T asks for more than new's default alignment: the aligned
+  // forms take a slower path through malloc.
+  static T* allocate(std::size_t n) {
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+    } else {
+      return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+  }
+  static void deallocate(T* p) {
+    if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
+      ::operator delete(p, std::align_val_t(alignof(T)));
+    } else {
+      ::operator delete(p);
+    }
+  }
+  void grow() { grow_to(capacity_ * 2); }
+  void grow_to(std::size_t next) {
+    T* fresh = allocate(next);
     T* old = data();
     for (std::size_t i = 0; i < size_; ++i) {
       std::construct_at(fresh + i, std::move(old[i]));
       std::destroy_at(old + i);
     }
-    if (heap_) ::operator delete(heap_, std::align_val_t(alignof(T)));
+    if (heap_) deallocate(heap_);
     heap_ = fresh;
     capacity_ = next;
   }
   void destroy() {
     clear();
-    if (heap_) ::operator delete(heap_, std::align_val_t(alignof(T)));
+    if (heap_) deallocate(heap_);
     heap_ = nullptr;
     capacity_ = N;
   }

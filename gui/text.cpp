@@ -32,9 +32,9 @@ std::unique_ptr<Element> detail::make_text_element(SharedString text) {
   return std::make_unique<TextElement>(std::move(text));
 }
 
-const std::vector<LineBreak>& TextElement::paragraphs(TextSystem& ts) {
+const SmallVec<LineBreak, 1>& TextElement::paragraphs(TextSystem& ts) {
   if (paragraphs_) return *paragraphs_;
-  std::vector<LineBreak> out;
+  SmallVec<LineBreak, 1> out;
   std::string_view text = text_.view();
   Font font{style_.family, style_.weight};
   std::size_t start = 0;
@@ -74,7 +74,7 @@ Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<Availa
   TextSystem& ts = window.text_system();
   Font font{style_.family, style_.weight};
   const bool nowrap = style_.white_space == WhiteSpace::Nowrap;
-  const std::vector<LineBreak>& paras = paragraphs(ts);
+  const SmallVec<LineBreak, 1>& paras = paragraphs(ts);
   const Pixels max_width = max_width_;
   Pixels width;
   if (known.width) {
@@ -113,7 +113,7 @@ void TextElement::prepaint(Bounds<Pixels> bounds, Window& window, App&) {
       lines_.push_back(std::move(line));
     }
   } else if (paragraphs(ts).size() == 1 && max_width_ <= bounds.size.width + width_slack) {
-    const LineBreak& p = paragraphs(ts).front();
+    const LineBreak& p = paragraphs(ts)[0];
     lines_.push_back({p.start, p.end, p.width, {}, false});
   } else {
     for (const LineBreak& b :
@@ -131,9 +131,10 @@ void TextElement::paint(Bounds<Pixels> bounds, Window& window, App&) {
   Pixels y = bounds.top();
   std::string painted;
   bool any_cut = false;
-  for (const Line& line : lines_) {
+  // A frame paints each element once: the cut lines can go to the scene.
+  for (Line& line : lines_) {
     std::string text = line.was_cut
-                           ? line.cut
+                           ? std::move(line.cut)
                            : std::string(text_.view().substr(line.start, line.end - line.start));
     Pixels x = bounds.left();
     if (style_.align == TextAlign::Center) x += (bounds.size.width - line.width) / 2;

@@ -7,6 +7,7 @@
 
 #include "gui/element.h"
 #include "gui/shared_string.h"
+#include "gui/small_vec.h"
 #include "gui/style.h"
 #include "gui/text_system.h"
 
@@ -31,14 +32,15 @@ class TextElement final : public Element {
   Size<Pixels> measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
                        Window& window);
   // The "\n"-separated paragraphs, shaped once per frame.
-  const std::vector<LineBreak>& paragraphs(TextSystem& ts);
+  const SmallVec<LineBreak, 1>& paragraphs(TextSystem& ts);
   Pixels min_content_width(TextSystem& ts);
 
   SharedString text_;
   std::vector<TextHighlight> highlights_;
   TextStyle style_;
-  std::vector<Line> lines_;
-  std::optional<std::vector<LineBreak>> paragraphs_;
+  // Inline: most texts are one line, and text elements are made anew every frame.
+  SmallVec<Line, 1> lines_;
+  std::optional<SmallVec<LineBreak, 1>> paragraphs_;
   Pixels max_width_ = 0;
   std::optional<Pixels> min_content_;
 };

@@ -1,6 +1,12 @@
 // A window: renders its root view every dirty frame (render, layout, prepaint, paint into a
 // Scene), keeps per-element state, dispatches mouse input and routes keys along the focus
 // path to listeners, bindings and actions. Owned by the app; UI thread only.
+//
+// One class, defined by seam: its life and frame pipeline in window.cpp, pointer input in
+// window_mouse.cpp, keys and focus in window_keys.cpp, painting and overlays in
+// window_paint.cpp. The types it trades with elements are in hitbox.h, input_handler.h,
+// element_snapshot.h and view.h; templates that need the whole class follow it in
+// window_handle.h and detail/view_element.h.
 #pragma once
 
 #include <chrono>
@@ -19,105 +25,27 @@
 #include "gui/action.h"
 #include "gui/app.h"
 #include "gui/element.h"
+#include "gui/element_snapshot.h"
 #include "gui/events.h"
 #include "gui/focus.h"
 #include "gui/function.h"
+#include "gui/hitbox.h"
+#include "gui/input_handler.h"
 #include "gui/key_binding.h"
 #include "gui/layout.h"
 #include "gui/platform.h"
 #include "gui/scene.h"
 #include "gui/style.h"
 #include "gui/text_system.h"
+#include "gui/view.h"
 
 namespace gui {
-
-enum class HitboxBehavior : std::uint8_t {
-  Normal,
-  // Hides everything beneath it from the mouse.
-  BlockMouse,
-  // Hides what is beneath from the mouse, except scroll wheel events.
-  BlockMouseExceptScroll,
-};
-
-struct HitboxId {
-  std::uint64_t value = 0;
-  friend bool operator==(const HitboxId&, const HitboxId&) = default;
-};
-
-struct Hitbox {
-  HitboxId id;
-  Bounds<Pixels> bounds;  // already clipped to the content mask
-  HitboxBehavior behavior = HitboxBehavior::Normal;
-  bool is_hovered(const Window& window) const;
-};
-
-// A part of a frameless window that the windowing system acts on: pressing on Drag moves
-// the window (a double press maximises), a click on the others minimises, maximises or closes.
-enum class WindowControlArea : std::uint8_t { Drag, Minimize, Maximize, Close };
-
-// The text side of a focused text field: what typing and input methods change. A view
-// hands one to the window in paint (`Window::handle_input`) for the focus it tracks.
-class InputHandler {
- public:
-  virtual ~InputHandler() = default;
-  // Typed or committed text: replaces the selection, or the composition when there is one.
-  virtual void replace_text(std::string_view text, Window& window, App& app) = 0;
-  // The input method's uncommitted composition (empty: none), caret at byte `caret` in it.
-  virtual void replace_and_mark_text(std::string_view text, std::optional<std::size_t> caret,
-                                     Window& window, App& app) = 0;
-  // Window coordinates of the caret.
-  virtual std::optional<Bounds<Pixels>> caret_bounds(Window& window, App& app) = 0;
-};
-
-// Key and action listeners of one element, as it hands them to the window in prepaint.
-struct DispatchListeners {
-  using KeyDownFn = Function<void(const KeyDownEvent&, Window&, App&)>;
-  using KeyUpFn = Function<void(const KeyUpEvent&, Window&, App&)>;
-  using ActionFn = Function<void(const BoxedAction&, Window&, App&)>;
-  struct ActionListener {
-    std::type_index type;
-    DispatchPhase phase;
-    ActionFn fn;
-  };
-  std::vector<KeyDownFn> key_down_capture;
-  std::vector<KeyDownFn> key_down;
-  std::vector<KeyUpFn> key_up;
-  std::vector<ActionListener> actions;
-  bool empty() const {
-    return key_down_capture.empty() && key_down.empty() && key_up.empty() && actions.empty();
-  }
-};
 
 struct FrameTimings {
   Duration layout{};  // render, request layout, compute
   Duration prepaint{};
   Duration paint{};    // building the scene
   Duration present{};  // drawing the scene into the window's image
-};
-
-// An element with an id as the last frame drew it (recorded for tests).
-struct ElementSnapshot {
-  GlobalElementId id;
-  Bounds<Pixels> bounds;
-  std::optional<Background> background;
-  Hsla border_color;
-  Hsla text_color;
-  std::vector<BoxShadow> shadows;
-  float opacity = 1;
-  bool visible = true;
-  std::string text;  // the painted texts inside it, joined
-  bool hovered = false;
-  bool active = false;   // pressed (an element with an active style)
-  bool focused = false;  // it tracks the focused handle
-  Accessibility a11y;
-};
-
-// A view as a window holds it: an entity and how to render it.
-struct AnyView {
-  AnyEntity entity;
-  Function<AnyElement(Window&, App&)> render;
-  template <class V>
-  static AnyView from(Entity<V> view);
 };
 
 class Window final : public PlatformWindowHandler {
@@ -402,6 +330,7 @@ class Window final : public PlatformWindowHandler {
       return GlobalElementIdHash{}(k.id) ^ (k.type.hash_code() * 0x9e3779b97f4a7c15ull);
     }
   };
+  using StateMap = std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash>;
   struct DispatchNode {
     std::uint32_t parent = UINT32_MAX;
     std::optional<FocusId> focus;
@@ -413,7 +342,7 @@ class Window final : public PlatformWindowHandler {
     WeakFocusHandle handle;
   };
   struct Frame {
-    std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash> element_states;
+    StateMap element_states;
     std::vector<Hitbox> hitboxes;
     std::vector<MouseListener> mouse_listeners;
     std::vector<CursorRequest> cursors;
@@ -454,6 +383,7 @@ class Window final : public PlatformWindowHandler {
     std::size_t hover_count = 0;  // ids[0, hover_count) are hovered for the mouse
   };
 
+  // Pointer (window_mouse.cpp).
   HitTest hit_test(const std::vector<Hitbox>& hitboxes, std::optional<Point<>> position) const;
   void update_hover();
   void update_cursor();
@@ -461,14 +391,16 @@ class Window final : public PlatformWindowHandler {
   void handle_mouse_down(MouseDownEvent e, App& app);
   void handle_mouse_up(MouseUpEvent e, App& app);
   void handle_file_drop(const FileDropEvent& e, App& app);
-  void handle_ime(const ImeInputEvent& e, App& app);
-  void prepaint_overlays(App& app);
-  void paint_overlays(App& app);
-  void fire_focus_events(App& app);
   std::optional<ResizeEdge> resize_edge_at(Point<> p) const;
   std::optional<WindowControlArea> control_area_at(Point<> p) const;
 
+  // Overlays (window_paint.cpp).
+  void prepaint_overlays(App& app);
+  void paint_overlays(App& app);
+
   // Keys (window_keys.cpp).
+  void handle_ime(const ImeInputEvent& e, App& app);
+  void fire_focus_events(App& app);
   std::vector<std::uint32_t> dispatch_path() const;
   std::vector<FocusId> focus_path() const;
   void dispatch_key_down(const KeyDownEvent& e, App& app);
@@ -544,36 +476,28 @@ class Window final : public PlatformWindowHandler {
   Task<void> pending_keys_timeout_;
 };
 
-template <class V>
-class WindowHandle : public AnyWindowHandle {
- public:
-  WindowHandle() = default;
-  explicit WindowHandle(WindowId id) : AnyWindowHandle(id) {}
-  // Runs `f(V&, Window&, Context<V>&)` on the root view. Fails with WindowNotFound.
-  template <class F>
-  auto update(App& app, F&& f) const -> Result<std::invoke_result_t<F&, V&, Window&, Context<V>&>>;
-  Result<Entity<V>> root(App& app) const;
-};
-
-// Bounds of `size` centred on the primary display.
-Bounds<Pixels> centered_bounds(Size<Pixels> size, App& app);
-
-// ---- Templates --------------------------------------------------------------------------
-
 template <class S, class F>
 auto Window::with_element_state(const GlobalElementId& id, F&& f) {
   StateKey key{id, typeid(S)};
   std::optional<S> previous;
+  // The entry moves from frame to frame with its key and box, so that state kept across
+  // frames allocates nothing once it exists.
+  StateMap::node_type entry;
   auto take = [&](Frame& frame) {
     auto it = frame.element_states.find(key);
     if (it == frame.element_states.end()) return false;
-    previous.emplace(std::move(static_cast<detail::Box<S>&>(*it->second).value));
-    frame.element_states.erase(it);
+    entry = frame.element_states.extract(it);
+    previous.emplace(std::move(static_cast<detail::Box<S>&>(*entry.mapped()).value));
     return true;
   };
   if (!take(next_)) take(rendered_);
   auto [result, state] = f(std::move(previous), *this);
-  next_.element_states[std::move(key)] = std::make_unique<detail::Box<S>>(std::move(state));
+  if (entry) {
+    static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);
+    next_.element_states.insert(std::move(entry));
+  } else {
+    next_.element_states[std::move(key)] = std::make_unique<detail::Box<S>>(std::move(state));
+  }
   return result;
 }
 
@@ -590,169 +514,8 @@ Entity<T> Window::use_keyed_state(const ElementId& id, App& app, Init&& init) {
   });
 }
 
-template <class V>
-AnyView AnyView::from(Entity<V> view) {
-  AnyView v;
-  v.entity = view;
-  v.render = [view = std::move(view)](Window&, App&) -> AnyElement {
-    return AnyElement(detail::make_view_element(view));
-  };
-  return v;
-}
-
-namespace detail {
-
-template <class V>
-class ViewElement final : public Element {
- public:
-  explicit ViewElement(Entity<V> view) : view_(std::move(view)) {}
-  LayoutId request_layout(Window& window, App& app) override {
-    app.internal().view_windows[view_.id()] = window.id();
-    return window.with_id(ElementId::view(view_.id().value), [&] {
-      child_ = view_.update(
-          app, [&](V& v, Context<V>& cx) -> AnyElement { return v.render(window, cx); });
-      return child_.request_layout(window, app);
-    });
-  }
-  void prepaint(Bounds<Pixels>, Window& window, App& app) override {
-    window.with_id(ElementId::view(view_.id().value), [&] { child_.prepaint(window, app); });
-  }
-  void paint(Bounds<Pixels>, Window& window, App& app) override {
-    window.with_id(ElementId::view(view_.id().value), [&] { child_.paint(window, app); });
-  }
-
- private:
-  Entity<V> view_;
-  AnyElement child_;
-};
-
-template <class C>
-class ComponentElement final : public Element {
- public:
-  explicit ComponentElement(C c) : component_(std::move(c)) {}
-  LayoutId request_layout(Window& window, App& app) override {
-    child_ = AnyElement(std::move(*component_).render(window, app));
-    component_.reset();
-    return child_.request_layout(window, app);
-  }
-  void prepaint(Bounds<Pixels>, Window& window, App& app) override { child_.prepaint(window, app); }
-  void paint(Bounds<Pixels>, Window& window, App& app) override { child_.paint(window, app); }
-
- private:
-  std::optional<C> component_;
-  AnyElement child_;
-};
-
-template <class V>
-std::unique_ptr<Element> make_view_element(Entity<V> view) {
-  return std::make_unique<ViewElement<V>>(std::move(view));
-}
-
-template <class C>
-std::unique_ptr<Element> make_component_element(C component) {
-  return std::make_unique<ComponentElement<C>>(std::move(component));
-}
-
-}  // namespace detail
-
-template <class F>
-auto AnyWindowHandle::update(App& app, F&& f) const
-    -> Result<std::invoke_result_t<F&, Window&, App&>> {
-  Window* w = app.internal().window(id_);
-  if (!w) return base::fail(Error::WindowNotFound);
-  if constexpr (std::is_void_v<std::invoke_result_t<F&, Window&, App&>>) {
-    app.update([&](App& a) { f(*w, a); });
-    return {};
-  } else {
-    return app.update([&](App& a) { return f(*w, a); });
-  }
-}
-
-template <class V>
-template <class F>
-auto WindowHandle<V>::update(App& app, F&& f) const
-    -> Result<std::invoke_result_t<F&, V&, Window&, Context<V>&>> {
-  auto root_entity = root(app);
-  if (!root_entity) return base::fail(root_entity.error());
-  Window* w = app.internal().window(window_id());
-  if constexpr (std::is_void_v<std::invoke_result_t<F&, V&, Window&, Context<V>&>>) {
-    root_entity->update(app, [&](V& v, Context<V>& cx) { f(v, *w, cx); });
-    return {};
-  } else {
-    return root_entity->update(app, [&](V& v, Context<V>& cx) { return f(v, *w, cx); });
-  }
-}
-
-template <class V>
-Result<Entity<V>> WindowHandle<V>::root(App& app) const {
-  Window* w = app.internal().window(window_id());
-  if (!w || !w->root_view().entity) return base::fail(Error::WindowNotFound);
-  const AnyEntity& e = w->root_view().entity;
-  return Entity<V>(e.map_state(), e.id());
-}
-
-template <class V, class F>
-Result<WindowHandle<V>> App::open_window(const WindowOptions& options, F&& build) {
-  auto window = std::make_unique<Window>(*state_, WindowId{state_->next_window_id++}, options);
-  Window& w = *window;
-  auto platform_window = state_->platform.open_window(options, w, state_->assets.get());
-  if (!platform_window) return base::fail(Error::WindowNotFound);
-  w.attach(std::move(platform_window));
-  state_->windows.emplace(w.id().value, std::move(window));
-  if (!state_->active_window) state_->active_window = w.id();
-  Entity<V> root = update([&](App& app) { return build(w, app); });
-  w.set_root(AnyView::from(std::move(root)));
-  w.refresh();
-  return WindowHandle<V>(w.id());
-}
-
-template <class T>
-template <class F>
-auto WeakEntity<T>::update_in(const AsyncApp& async, F&& f) const
-    -> Result<std::invoke_result_t<F&, T&, Window&, Context<T>&>> {
-  using R = std::invoke_result_t<F&, T&, Window&, Context<T>&>;
-  auto state = async.state().lock();
-  if (!state || state->torn_down) return base::fail(Error::AppReleased);
-  auto strong = upgrade();
-  if (!strong) return base::fail(Error::EntityReleased);
-  auto it = state->view_windows.find(id_);
-  Window* w = it == state->view_windows.end() ? nullptr : state->window(it->second);
-  if (!w) return base::fail(Error::NoCurrentWindow);
-  App app(*state);
-  if constexpr (std::is_void_v<R>) {
-    strong->update(app, [&](T& v, Context<T>& cx) { f(v, *w, cx); });
-    return {};
-  } else {
-    return strong->update(app, [&](T& v, Context<T>& cx) { return f(v, *w, cx); });
-  }
-}
-
-template <class T>
-template <class E, class O, class F>
-Subscription Context<T>::subscribe_in(const Entity<O>& other, Window& window, F&& f) {
-  return state_->event_listeners->insert(
-      other.id(),
-      [self = weak_entity(), weak = other.downgrade(), handle = window.handle(),
-       f = std::forward<F>(f)](std::type_index type, const void* event, App& app) mutable {
-        auto emitter = weak.upgrade();
-        if (!emitter) return false;
-        Window* w = app.internal().window(handle.window_id());
-        if (!w) return false;
-        if (type != typeid(E)) return self.upgrade().has_value();
-        auto r = self.update(app, [&](T& value, Context<T>& cx) {
-          f(value, std::move(*emitter), *static_cast<const E*>(event), *w, cx);
-        });
-        return r.has_value();
-      });
-}
-
-template <class T>
-template <class F>
-auto Context<T>::spawn_in(Window& window, F&& f) const {
-  auto start = [f = std::forward<F>(f), weak = weak_entity(),
-                app = AsyncWindowContext(AsyncApp(state_->weak_from_this(), state_->executor),
-                                         window.handle())]() mutable { return f(weak, app); };
-  return detail::spawn_fiber(*state_->executor, std::move(start));
-}
-
 }  // namespace gui
+
+// After Window: these call into it.
+#include "gui/detail/view_element.h"
+#include "gui/window_handle.h"

@@ -1,5 +1,5 @@
-// The keyboard side of a window: focus, the dispatch tree, key listeners, key bindings and
-// action dispatch.
+// The keyboard side of a window: focus, the dispatch tree, key listeners, key bindings,
+// action dispatch, and text for the focused input handler (typing and input methods).
 #include <algorithm>
 #include <atomic>
 
@@ -376,6 +376,26 @@ std::vector<KeyBinding> Window::bindings_for_action(const BoxedAction& action) c
   std::vector<KeyBinding> out;
   for (const BindingMatch& m : found) out.push_back(*m.binding);
   return out;
+}
+
+void Window::handle_ime(const ImeInputEvent& e, App& app) {
+  InputHandler* h = focused_input_handler();
+  if (!h) return;
+  if (!e.commit.empty()) h->replace_text(e.commit, *this, app);
+  // A composition that ends without a commit is emptied too.
+  if (!e.preedit.empty() || e.commit.empty())
+    h->replace_and_mark_text(e.preedit, e.preedit_caret, *this, app);
+}
+
+bool Window::accepts_text_input() const {
+  return focused_input_handler() != nullptr;
+}
+
+std::optional<Bounds<Pixels>> Window::text_caret_bounds() {
+  InputHandler* h = focused_input_handler();
+  if (!h) return std::nullopt;
+  App app(app_);
+  return h->caret_bounds(*this, app);
 }
 
 }  // namespace gui

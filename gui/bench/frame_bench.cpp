@@ -2,12 +2,19 @@
 // each (a thumbnail, a truncated title, a date line and a badge), and a 10,000-row uniform
 // list scrolled a little every frame. Reports the time of each pipeline stage: layout
 // (render, request layout, compute), prepaint, paint (scene) and present (QPainter drawing
-// the scene into the window's image).
+// the scene into the window's image). The grid's floor draws the rectangles and texts of
+// the same frame with plain QPainter calls, as a hand-written widget would.
 #include <benchmark/benchmark.h>
 
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "gui/platform/qt/qt_text_system.h"
 #include "gui/platform/test/test_app_context.h"
 
 namespace {
@@ -100,6 +107,81 @@ void BM_GridFrame(benchmark::State& state) {
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_GridFrame)->Unit(benchmark::kMillisecond);
+
+// The grid frame's rectangles and texts, each drawn by one plain QPainter call: a rounded
+// rectangle with its brush and pen, a text at its baseline. Fonts, colours and strings are
+// made before the loop, so only the painting is timed.
+void BM_GridFloor(benchmark::State& state) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<Grid>({1920, 1080}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Grid>([](gui::Context<Grid>&) { return Grid{}; });
+  });
+  w.window().set_recording(false);
+  w.draw();
+  struct Rect {
+    QRectF rect;
+    qreal radius;
+    QBrush brush;
+    QPen pen;
+  };
+  struct Text {
+    QPointF baseline;
+    QFont font;
+    QColor color;
+    QString text;
+  };
+  auto color = [](const gui::Hsla& c) {
+    gui::Rgba r = c.to_rgba();
+    return QColor::fromRgbF(r.r, r.g, r.b, r.a);
+  };
+  std::vector<std::variant<Rect, Text>> ops;
+  for (const gui::Primitive& prim : w.scene().primitives()) {
+    if (const auto* q = std::get_if<gui::QuadPrimitive>(&prim)) {
+      const gui::PaintQuad& quad = q->quad;
+      QRectF rect(quad.bounds.left(), quad.bounds.top(), quad.bounds.size.width,
+                  quad.bounds.size.height);
+      QPen pen = Qt::NoPen;
+      if (quad.border_widths.top > 0) {
+        pen = QPen(color(quad.border_color), quad.border_widths.top);
+        const qreal half = quad.border_widths.top / 2;
+        rect.adjust(half, half, -half, -half);
+      }
+      ops.emplace_back(
+          Rect{rect, quad.corner_radii.top_left, QBrush(color(quad.background.color)), pen});
+    } else if (const auto* t = std::get_if<gui::TextPrimitive>(&prim)) {
+      QFont font = gui::qt::make_font(t->font, t->size);
+      QFontMetricsF m(font);
+      const qreal top = t->origin.y + (t->line_height - (m.ascent() + m.descent())) / 2;
+      ops.emplace_back(Text{QPointF(t->origin.x, top + m.ascent()), font, color(t->color),
+                            QString::fromStdString(t->text)});
+    }
+  }
+  QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    QPainter p(&target);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    for (const auto& op : ops) {
+      if (const auto* r = std::get_if<Rect>(&op)) {
+        p.setPen(r->pen);
+        p.setBrush(r->brush);
+        if (r->radius > 0) {
+          p.drawRoundedRect(r->rect, r->radius, r->radius);
+        } else {
+          p.drawRect(r->rect);
+        }
+      } else {
+        const auto& t = std::get<Text>(op);
+        p.setFont(t.font);
+        p.setPen(t.color);
+        p.drawText(t.baseline, t.text);
+      }
+    }
+    p.end();
+    benchmark::DoNotOptimize(target.constBits());
+  }
+  state.counters["primitives"] = static_cast<double>(ops.size());
+}
+BENCHMARK(BM_GridFloor)->Unit(benchmark::kMillisecond);
 
 constexpr std::size_t list_rows = 10'000;
 

@@ -168,7 +168,7 @@ TEST_F(LoadImageFile, DecodesAtFullSizeOrReducedToTheLongEdge) {
   ASSERT_TRUE(reduced) << reduced.error().message();
   EXPECT_EQ(reduced->image->width(), 100u);
   EXPECT_EQ(reduced->image->height(), 67u);  // ceil(200 / 3)
-  EXPECT_EQ(reduced->width, 300u);         // the photo's own size stays
+  EXPECT_EQ(reduced->width, 300u);           // the photo's own size stays
   EXPECT_EQ(reduced->height, 200u);
   EXPECT_TRUE(render::well_formed(*reduced->image));
 }

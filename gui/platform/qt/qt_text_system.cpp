@@ -2,6 +2,8 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextOption>
 
@@ -94,14 +96,15 @@ QList<QTextLayout::FormatRange> formats(const Utf16Text& t, std::span<const Text
 
 QtTextSystem::QtTextSystem() = default;
 
-std::string QtTextSystem::key(std::string_view text, const Font& font, Pixels size,
-                              std::span<const TextHighlight> hl, char kind, Pixels width) const {
-  // Raw bytes, not formatted numbers: keys are built for every measurement.
+const std::string& QtTextSystem::key(std::string_view text, const Font& font, Pixels size,
+                                     std::span<const TextHighlight> hl, char kind, Pixels width) {
+  // Raw bytes, not formatted numbers: keys are built for every measurement, into one buffer
+  // that keeps its room, so that a look-up that hits allocates nothing.
   auto raw = [](std::string& k, const auto& v) {
     k.append(reinterpret_cast<const char*>(&v), sizeof v);
   };
-  std::string k;
-  k.reserve(text.size() + font.family.size() + 16 + hl.size() * 20);
+  std::string& k = key_;
+  k.clear();
   k += kind;
   raw(k, font.weight);
   raw(k, size);
@@ -120,8 +123,8 @@ std::string QtTextSystem::key(std::string_view text, const Font& font, Pixels si
 
 std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
     std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl) {
-  std::string k = key(text, font, size, hl, 'L', 0);
-  if (auto hit = lines_.get(k)) return hit;
+  if (auto hit = lines_.get(key(text, font, size, hl, 'L', 0))) return hit;
+  std::string k = key_;
   auto shaped = std::make_shared<ShapedLine>();
   shaped->text = to_utf16(text);
   // A line break counts as a space on one line.
@@ -136,6 +139,8 @@ std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
   option.setUseDesignMetrics(true);
   layout.setTextOption(option);
   layout.setFormats(formats(shaped->text, hl, font));
+  // Kept after endLayout: painting the line would otherwise shape it again every frame.
+  layout.setCacheEnabled(true);
   layout.beginLayout();
   QTextLine l = layout.createLine();
   if (l.isValid()) {
@@ -150,6 +155,15 @@ std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
     QFontMetricsF fm(layout.font());
     shaped->metrics = {0, static_cast<Pixels>(fm.ascent()), static_cast<Pixels>(fm.descent())};
   }
+  // Glyph boxes, not the line's: a glyph may reach beyond its advance or the ascent.
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont font = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+      shaped->ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+  }
   lines_.put(std::move(k), shaped);
   return shaped;
 }
@@ -161,8 +175,8 @@ LineMetrics QtTextSystem::shape_line(std::string_view text, const Font& font, Pi
 
 std::vector<LineBreak> QtTextSystem::wrap(std::string_view text, const Font& font, Pixels size,
                                           Pixels width, std::span<const TextHighlight> hl) {
-  std::string k = key(text, font, size, hl, 'W', width);
-  if (auto hit = wraps_.get(k)) return hit->lines;
+  if (auto hit = wraps_.get(key(text, font, size, hl, 'W', width))) return hit->lines;
+  std::string k = key_;
   auto out = std::make_shared<Wrapped>();
   std::size_t start = 0;
   for (;;) {
@@ -216,10 +230,12 @@ Pixels QtTextSystem::min_content_width(std::string_view text, const Font& font, 
 std::string QtTextSystem::truncate(std::string_view text, const Font& font, Pixels size,
                                    Pixels width, std::string_view ellipsis) {
   if (shape_line(text, font, size, {}).width <= width) return std::string(text);
-  std::string k = key(text, font, size, {}, 'T', width);
-  k += '\x1f';
-  k += ellipsis;
-  if (auto hit = truncations_.get(k)) return *hit;
+  key(text, font, size, {}, 'T', width);
+  key_ += '\x1f';
+  key_ += ellipsis;
+  if (auto hit = truncations_.get(key_)) return *hit;
+  // Owned: measuring the candidates below builds keys of its own.
+  std::string k = key_;
   std::string cut = truncate_uncached(text, font, size, width, ellipsis);
   truncations_.put(std::move(k), std::make_shared<const std::string>(cut));
   return cut;

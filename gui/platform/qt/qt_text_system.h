@@ -44,6 +44,8 @@ class QtTextSystem final : public TextSystem {
     Utf16Text text;
     QTextLayout layout;
     LineMetrics metrics;
+    // The glyphs' bounding box, from the top left of the line.
+    QRectF ink;
   };
   std::shared_ptr<const ShapedLine> line(std::string_view text, const Font& font, Pixels size,
                                          std::span<const TextHighlight> highlights);
@@ -54,8 +56,9 @@ class QtTextSystem final : public TextSystem {
   };
   std::string truncate_uncached(std::string_view text, const Font& font, Pixels size, Pixels width,
                                 std::string_view ellipsis);
-  std::string key(std::string_view text, const Font& font, Pixels size,
-                  std::span<const TextHighlight> hl, char kind, Pixels width) const;
+  // The cache key of a text, in key_ until the next call.
+  const std::string& key(std::string_view text, const Font& font, Pixels size,
+                         std::span<const TextHighlight> hl, char kind, Pixels width);
 
   template <class V>
   class Lru {
@@ -82,6 +85,7 @@ class QtTextSystem final : public TextSystem {
     std::unordered_map<std::string, typename decltype(order_)::iterator> map_;
   };
 
+  std::string key_;
   Lru<ShapedLine> lines_{4096};
   Lru<Wrapped> wraps_{2048};
   Lru<std::string> truncations_{2048};

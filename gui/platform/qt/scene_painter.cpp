@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "gui/assets.h"
@@ -16,6 +18,14 @@ namespace gui::qt {
 namespace {
 
 constexpr std::size_t cache_limit = 256;
+// Drawn quads and text lines are kept up to this size each (a 128 x 128 device-pixel tile),
+// and this much in all: a grid of thumbnails repeats a few shapes hundreds of times.
+constexpr std::size_t sprite_max_bytes = 128 * 128 * 4;
+constexpr std::size_t sprite_cache_bytes = 8u << 20;
+constexpr std::size_t sprite_cache_entries = 2048;
+// New images a frame may draw; past it, primitives are drawn in place. A frame with more
+// distinct lines than the caches hold would otherwise draw every one twice, every frame.
+constexpr int sprites_per_frame = 512;
 
 QColor to_qcolor(const Hsla& c) {
   Rgba r = c.to_rgba();
@@ -84,6 +94,39 @@ QBrush background_brush(const Background& bg, const QRectF& rect) {
   g.setColorAt(1, to_qcolor(bg.to));
   g.setInterpolationMode(QGradient::ComponentInterpolation);
   return QBrush(g);
+}
+
+bool has_border(const PaintQuad& q) {
+  const Edges<Pixels>& b = q.border_widths;
+  return (b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) &&
+         !q.border_color.is_transparent();
+}
+
+// A quad with rounded corners as paths: the background, then the border ring over it.
+void fill_rounded_quad(QPainter& p, const QRectF& rect, const Corners<float>& radii,
+                       const PaintQuad& q, float scale) {
+  QPainterPath outer = rounded_path(rect, radii);
+  p.setPen(Qt::NoPen);
+  if (!q.background.is_transparent()) p.fillPath(outer, background_brush(q.background, rect));
+  if (!has_border(q)) return;
+  const Edges<Pixels>& b = q.border_widths;
+  double bt = std::round(b.top * scale), br = std::round(b.right * scale);
+  double bb = std::round(b.bottom * scale), bl = std::round(b.left * scale);
+  // Thin borders stay at least one device pixel.
+  auto at_least_one = [](double v, Pixels logical) { return logical > 0 ? std::max(1.0, v) : 0.0; };
+  bt = at_least_one(bt, b.top), br = at_least_one(br, b.right), bb = at_least_one(bb, b.bottom),
+  bl = at_least_one(bl, b.left);
+  QRectF inner = rect.adjusted(bl, bt, -br, -bb);
+  QPainterPath ring = outer;
+  if (inner.width() > 0 && inner.height() > 0) {
+    Corners<float> ir{static_cast<float>(std::max(0.0, radii.top_left - std::max(bl, bt))),
+                      static_cast<float>(std::max(0.0, radii.top_right - std::max(br, bt))),
+                      static_cast<float>(std::max(0.0, radii.bottom_right - std::max(br, bb))),
+                      static_cast<float>(std::max(0.0, radii.bottom_left - std::max(bl, bb)))};
+    ring.addPath(rounded_path(inner, ir));
+    ring.setFillRule(Qt::OddEvenFill);
+  }
+  p.fillPath(ring, to_qcolor(q.border_color));
 }
 
 void set_clip(QPainter& p, const Bounds<Pixels>& clip, float s, const QRect& target) {
@@ -157,25 +200,103 @@ void remember(Map& map, std::list<std::string>& order, const std::string& key) {
   }
 }
 
+// Whether the first primitive paints every pixel of the target opaquely, so that clearing the
+// target first would change nothing.
+bool covers_target(const Scene& scene, const QRect& target, float scale) {
+  if (scene.primitives().empty()) return false;
+  const auto* q = std::get_if<QuadPrimitive>(&scene.primitives().front());
+  if (!q || q->opacity < 1) return false;
+  const PaintQuad& quad = q->quad;
+  const Corners<Pixels>& r = quad.corner_radii;
+  const QRectF whole(target);
+  return quad.background.kind == Background::Kind::Solid && quad.background.color.a >= 1 &&
+         r.top_left <= 0 && r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 &&
+         device_rect(quad.bounds, scale).contains(whole) &&
+         device_rect(q->clip, scale).contains(whole);
+}
+
 }  // namespace
 
 void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
                          const AssetSource* assets) {
   scale_ = scale;
+  sprites_left_ = sprites_per_frame;
   assets_ = assets;
-  target.fill(Qt::transparent);
   target_rect_ = target.rect();
+  if (route_ == PaintRoute::Plain || !covers_target(scene, target_rect_, scale_)) {
+    target.fill(Qt::transparent);
+  }
   QPainter p(&target);
   p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                    QPainter::TextAntialiasing);
+  if (route_ == PaintRoute::Plain) {
+    for (const Primitive& prim : scene.primitives()) {
+      std::visit(
+          [&](const auto& x) {
+            p.save();
+            set_clip(p, x.clip, scale_, target_rect_);
+            p.setOpacity(std::clamp(x.opacity, 0.0f, 1.0f));
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {
+              draw(p, x, *text_.line(x.text, x.font, x.size, x.highlights));
+            } else {
+              draw(p, x);
+            }
+            p.restore();
+          },
+          prim);
+    }
+    return;
+  }
+  // Saving and restoring the painter around every primitive costs more than most of them
+  // take to draw: the clip and opacity change only when they differ, and a primitive that
+  // stays inside its clip is drawn unclipped.
+  std::optional<QRect> clip_now;
+  float opacity_now = 1;
+  const QRectF whole(target_rect_);
+  auto place = [&](const auto& x, QRectF area, auto&& draw_it) {
+    area = area.intersected(whole);
+    const QRectF clip = device_rect(x.clip, scale_).intersected(whole);
+    if (area.isEmpty() || !area.intersects(clip)) return;
+    std::optional<QRect> wanted;
+    if (!clip.contains(area)) wanted = clip.toAlignedRect();
+    if (wanted != clip_now) {
+      if (wanted) {
+        p.setClipRect(*wanted);
+      } else {
+        p.setClipping(false);
+      }
+      clip_now = wanted;
+    }
+    const float opacity = std::clamp(x.opacity, 0.0f, 1.0f);
+    if (opacity != opacity_now) {
+      p.setOpacity(opacity);
+      opacity_now = opacity;
+    }
+    draw_it();
+  };
   for (const Primitive& prim : scene.primitives()) {
     std::visit(
         [&](const auto& x) {
-          p.save();
-          set_clip(p, x.clip, scale_, target_rect_);
-          p.setOpacity(std::clamp(x.opacity, 0.0f, 1.0f));
-          draw(p, x);
-          p.restore();
+          if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {
+            auto shaped = text_.line(x.text, x.font, x.size, x.highlights);
+            const bool marked = std::any_of(x.highlights.begin(), x.highlights.end(),
+                                            [](const TextHighlight& h) { return h.background; });
+            if (!marked) {
+              if (TextSprite sprite = place_text_sprite(x, shaped); sprite.fits) {
+                place(x, QRectF(sprite.rect), [&] {
+                  if (const QImage* image = text_sprite(sprite, x)) {
+                    p.drawImage(sprite.rect.topLeft(), *image);
+                  } else {
+                    draw(p, x, *shaped);
+                  }
+                });
+                return;
+              }
+            }
+            place(x, extent(x, *shaped), [&] { draw(p, x, *shaped); });
+          } else {
+            place(x, extent(x), [&] { draw(p, x); });
+          }
         },
         prim);
   }
@@ -207,32 +328,74 @@ void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
     }
     return;
   }
-  QPainterPath outer = rounded_path(rect, radii);
-  p.setPen(Qt::NoPen);
-  if (!q.background.is_transparent()) p.fillPath(outer, background_brush(q.background, rect));
-  const Edges<Pixels>& b = q.border_widths;
-  if ((b.top > 0 || b.right > 0 || b.bottom > 0 || b.left > 0) &&
-      !q.border_color.is_transparent()) {
-    double bt = std::round(b.top * scale_), br = std::round(b.right * scale_);
-    double bb = std::round(b.bottom * scale_), bl = std::round(b.left * scale_);
-    // Thin borders stay at least one device pixel.
-    auto at_least_one = [](double v, Pixels logical) {
-      return logical > 0 ? std::max(1.0, v) : 0.0;
-    };
-    bt = at_least_one(bt, b.top), br = at_least_one(br, b.right), bb = at_least_one(bb, b.bottom),
-    bl = at_least_one(bl, b.left);
-    QRectF inner = rect.adjusted(bl, bt, -br, -bb);
-    QPainterPath ring = outer;
-    if (inner.width() > 0 && inner.height() > 0) {
-      Corners<float> ir{static_cast<float>(std::max(0.0, radii.top_left - std::max(bl, bt))),
-                        static_cast<float>(std::max(0.0, radii.top_right - std::max(br, bt))),
-                        static_cast<float>(std::max(0.0, radii.bottom_right - std::max(br, bb))),
-                        static_cast<float>(std::max(0.0, radii.bottom_left - std::max(bl, bb)))};
-      ring.addPath(rounded_path(inner, ir));
-      ring.setFillRule(Qt::OddEvenFill);
+  // Under an opacity the border is blended over the background beneath it, which a drawn
+  // copy of the two together would hide.
+  const bool group_safe = p.opacity() >= 1 || q.background.is_transparent() || !has_border(q);
+  if (route_ == PaintRoute::Cached && group_safe) {
+    if (const QImage* sprite = quad_sprite(q, rect.size().toSize(), radii)) {
+      p.drawImage(rect.topLeft(), *sprite);
+      return;
     }
-    p.fillPath(ring, to_qcolor(q.border_color));
   }
+  fill_rounded_quad(p, rect, radii, q, scale_);
+}
+
+namespace {
+
+// Folds the bits of each value into a hash.
+struct HashMix {
+  std::size_t h = 0;
+  template <class T>
+  HashMix& operator()(const T& v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, std::min(sizeof v, sizeof bits));
+    h ^= std::hash<std::uint64_t>{}(bits) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return *this;
+  }
+  HashMix& operator()(const Hsla& c) { return (*this)(c.h)(c.s)(c.l)(c.a); }
+};
+
+}  // namespace
+
+ScenePainter::ScenePainter(QtTextSystem& text, PaintRoute route)
+    : text_(text),
+      route_(route),
+      quad_sprites_(sprite_cache_bytes, sprite_cache_entries),
+      text_sprites_(sprite_cache_bytes, sprite_cache_entries) {}
+
+std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
+  HashMix m;
+  m(k.width)(k.height)(k.scale);
+  m(k.radii.top_left)(k.radii.top_right)(k.radii.bottom_right)(k.radii.bottom_left);
+  m(static_cast<int>(k.background.kind))(k.background.angle)(k.background.color)(k.background.to);
+  m(k.border_widths.top)(k.border_widths.right)(k.border_widths.bottom)(k.border_widths.left);
+  return m(k.border_color).h;
+}
+
+std::size_t ScenePainter::KeyHash::operator()(const TextKey& k) const noexcept {
+  HashMix m;
+  return m(k.line.get())(k.color)(k.fraction_x)(k.fraction_y)(k.scale).h;
+}
+
+const QImage* ScenePainter::quad_sprite(const PaintQuad& q, QSize size,
+                                        const Corners<float>& radii) {
+  if (static_cast<std::size_t>(size.width()) * size.height() * 4 > sprite_max_bytes) {
+    return nullptr;
+  }
+  QuadKey key{size.width(),    size.height(),  radii, q.background,
+              q.border_widths, q.border_color, scale_};
+  if (const QImage* hit = quad_sprites_.find(key)) return hit;
+  if (sprites_left_ <= 0) return nullptr;
+  --sprites_left_;
+  quad_sprites_.make_room(static_cast<std::size_t>(size.width()) * size.height() * 4);
+  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter sp(&img);
+    sp.setRenderHint(QPainter::Antialiasing);
+    fill_rounded_quad(sp, QRectF(QPointF(0, 0), QSizeF(size)), radii, q, scale_);
+  }
+  return &quad_sprites_.insert(key, std::move(img));
 }
 
 const QImage& ScenePainter::blurred(const Corners<float>& radii, float sigma, int width, int height,
@@ -265,17 +428,22 @@ const QImage& ScenePainter::blurred(const Corners<float>& radii, float sigma, in
   return shadows_[key] = std::move(img);
 }
 
+QRectF ScenePainter::extent(const ShadowPrimitive& s) const {
+  QRectF box = device_rect(s.bounds, scale_);
+  QRectF all = box;
+  for (const BoxShadow& sh : s.shadows) {
+    double grow = (sh.spread + 1.5 * sh.blur) * scale_ + 2;
+    all = all.united(box.translated(sh.offset.x * scale_, sh.offset.y * scale_)
+                         .adjusted(-grow, -grow, grow, grow));
+  }
+  return QRectF(all.toAlignedRect());
+}
+
 void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
   QRectF box = device_rect(s.bounds, scale_);
   Corners<float> box_radii = fit_radii(scaled(s.corner_radii, scale_), box.width(), box.height());
   // Everything the shadows may touch, in device pixels.
-  QRectF extent = box;
-  for (const BoxShadow& sh : s.shadows) {
-    double grow = (sh.spread + 1.5 * sh.blur) * scale_ + 2;
-    extent = extent.united(box.translated(sh.offset.x * scale_, sh.offset.y * scale_)
-                               .adjusted(-grow, -grow, grow, grow));
-  }
-  QRect area = extent.toAlignedRect().intersected(target_rect_);
+  QRect area = extent(s).toRect().intersected(target_rect_);
   if (area.isEmpty()) return;
   QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
@@ -339,21 +507,92 @@ void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
   p.drawImage(area.topLeft(), layer);
 }
 
-void ScenePainter::draw(QPainter& p, const TextPrimitive& t) {
-  auto shaped = text_.line(t.text, t.font, t.size, t.highlights);
-  const LineMetrics& m = shaped->metrics;
-  p.scale(scale_, scale_);
+QRectF ScenePainter::extent(const QuadPrimitive& q) const {
+  return device_rect(q.quad.bounds, scale_);
+}
+
+QRectF ScenePainter::extent(const TextPrimitive& t, const QtTextSystem::ShapedLine& shaped) const {
+  const LineMetrics& m = shaped.metrics;
   const double top = t.origin.y + (t.line_height - (m.ascent + m.descent)) / 2;
-  QTextLine line = shaped->layout.lineAt(0);
+  // The glyphs' ink and the highlights' line box; a pixel more for antialiasing.
+  QRectF r = shaped.ink.translated(t.origin.x, top);
+  r = r.united(QRectF(t.origin.x, t.origin.y, m.width, t.line_height));
+  return QRectF(r.x() * scale_ - 1, r.y() * scale_ - 1, r.width() * scale_ + 2,
+                r.height() * scale_ + 2);
+}
+
+ScenePainter::TextSprite ScenePainter::place_text_sprite(
+    const TextPrimitive& t, const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) const {
+  const LineMetrics& m = shaped->metrics;
+  TextSprite out;
+  out.top = t.origin.y + (t.line_height - (m.ascent + m.descent)) / 2;
+  const double x = static_cast<double>(t.origin.x) * scale_, y = out.top * scale_;
+  out.whole = QPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+  out.key = TextKey{shaped, t.color, x - out.whole.x(), y - out.whole.y(), scale_};
+  // The ink from `whole`, a pixel more on each side for antialiasing.
+  const QRectF& ink = shaped->ink;
+  out.image_rect =
+      QRectF(ink.left() * scale_ + out.key.fraction_x, ink.top() * scale_ + out.key.fraction_y,
+             ink.width() * scale_, ink.height() * scale_)
+          .toAlignedRect()
+          .adjusted(-1, -1, 1, 1);
+  out.rect = out.image_rect.translated(out.whole);
+  out.fits = static_cast<std::size_t>(out.rect.width()) * out.rect.height() * 4 <= sprite_max_bytes;
+  return out;
+}
+
+const QImage* ScenePainter::text_sprite(const TextSprite& sprite, const TextPrimitive& t) {
+  if (const QImage* hit = text_sprites_.find(sprite.key)) return hit;
+  if (sprites_left_ <= 0) return nullptr;
+  --sprites_left_;
+  text_sprites_.make_room(static_cast<std::size_t>(sprite.image_rect.width()) *
+                          sprite.image_rect.height() * 4);
+  QImage img(sprite.image_rect.size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter sp(&img);
+    sp.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // Drawn where it would be drawn in the window, moved by whole pixels only.
+    sp.setWorldTransform(QTransform(scale_, 0, 0, scale_, -sprite.rect.left(), -sprite.rect.top()));
+    sp.setPen(to_qcolor(t.color));
+    sprite.key.line->layout.draw(&sp, QPointF(t.origin.x, sprite.top));
+  }
+  return &text_sprites_.insert(sprite.key, std::move(img));
+}
+
+QRectF ScenePainter::extent(const ImagePrimitive& i) const {
+  return device_rect(i.bounds, scale_);
+}
+
+QRectF ScenePainter::extent(const SvgPrimitive& s) const {
+  return device_rect(s.bounds, scale_);
+}
+
+QRectF ScenePainter::extent(const PathPrimitive& prim) const {
+  // The control points hold the curves; a stroke reaches half its width beyond them.
+  Bounds<Pixels> b = prim.path.bounds();
+  const double grow =
+      (prim.path.mode() == Path::Mode::Stroke ? prim.path.stroke_width() / 2 : 0) * scale_ + 1;
+  return QRectF(b.left() * scale_, b.top() * scale_, b.size.width * scale_, b.size.height * scale_)
+      .adjusted(-grow, -grow, grow, grow);
+}
+
+void ScenePainter::draw(QPainter& p, const TextPrimitive& t,
+                        const QtTextSystem::ShapedLine& shaped) {
+  const LineMetrics& m = shaped.metrics;
+  if (scale_ != 1) p.setWorldTransform(QTransform::fromScale(scale_, scale_));
+  const double top = t.origin.y + (t.line_height - (m.ascent + m.descent)) / 2;
+  QTextLine line = shaped.layout.lineAt(0);
   for (const TextHighlight& h : t.highlights) {
     if (!h.background || h.start >= h.end || !line.isValid()) continue;
-    double x0 = line.cursorToX(shaped->text.utf16_of(h.start));
-    double x1 = line.cursorToX(shaped->text.utf16_of(h.end));
+    double x0 = line.cursorToX(shaped.text.utf16_of(h.start));
+    double x1 = line.cursorToX(shaped.text.utf16_of(h.end));
     p.fillRect(QRectF(t.origin.x + x0, t.origin.y, x1 - x0, t.line_height),
                to_qcolor(*h.background));
   }
   p.setPen(to_qcolor(t.color));
-  shaped->layout.draw(&p, QPointF(t.origin.x, top));
+  shaped.layout.draw(&p, QPointF(t.origin.x, top));
+  if (scale_ != 1) p.resetTransform();
 }
 
 const QImage& ScenePainter::image(const RenderImage& img) {

@@ -1,6 +1,7 @@
 // Draws a Scene with QPainter into a QImage: rounded quads with borders and gradients,
 // blurred outer shadows (9-slice, cached), text, images, tinted SVG masks and paths.
-// Keeps per-window caches (premultiplied images until dropped, icon masks, shadows).
+// Keeps per-window caches (premultiplied images until dropped, icon masks, shadows) and, on
+// the cached route, small rounded quads and text lines drawn once and copied after.
 #pragma once
 
 #include <QImage>
@@ -9,9 +10,11 @@
 
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "gui/platform/qt/qt_text_system.h"
 #include "gui/scene.h"
 
 namespace gui {
@@ -20,11 +23,63 @@ class AssetSource;
 
 namespace gui::qt {
 
-class QtTextSystem;
+// Images drawn once and copied after, by key; the least recently used go past a byte budget
+// or a number of entries (a key may hold more than its image, such as a shaped line).
+template <class Key, class Hash>
+class SpriteCache {
+ public:
+  SpriteCache(std::size_t budget, std::size_t max_entries)
+      : budget_(budget), max_entries_(max_entries) {}
+  const QImage* find(const Key& key) {
+    auto it = map_.find(key);
+    if (it == map_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, it->second.order);
+    return &it->second.image;
+  }
+  // Drops the least recently used images until `bytes` more fit. Called before drawing a new
+  // image, so that its memory is most likely what the dropped ones just gave back.
+  void make_room(std::size_t bytes) {
+    while (!order_.empty() && (bytes_ + bytes > budget_ || order_.size() >= max_entries_)) {
+      auto last = map_.find(order_.back());
+      bytes_ -= static_cast<std::size_t>(last->second.image.sizeInBytes());
+      map_.erase(last);
+      order_.pop_back();
+    }
+  }
+  const QImage& insert(const Key& key, QImage image) {
+    const auto bytes = static_cast<std::size_t>(image.sizeInBytes());
+    make_room(bytes);
+    order_.push_front(key);
+    bytes_ += bytes;
+    Entry& e = map_[key];
+    e.image = std::move(image);
+    e.order = order_.begin();
+    return e.image;
+  }
+
+ private:
+  struct Entry {
+    QImage image;
+    typename std::list<Key>::iterator order;
+  };
+  std::size_t budget_;
+  std::size_t max_entries_;
+  std::size_t bytes_ = 0;
+  std::unordered_map<Key, Entry, Hash> map_;
+  std::list<Key> order_;  // most recent first
+};
+
+enum class PaintRoute : std::uint8_t {
+  // Small rounded quads and text lines copied from images they were drawn into once; the
+  // clip set only for a primitive that reaches outside it.
+  Cached,
+  // Every primitive clipped and drawn from its shape: what the cached route must match.
+  Plain,
+};
 
 class ScenePainter {
  public:
-  explicit ScenePainter(QtTextSystem& text) : text_(text) {}
+  explicit ScenePainter(QtTextSystem& text, PaintRoute route = PaintRoute::Cached);
   // Clears `target` (device pixels) and draws `scene` at `scale` device pixels per logical one.
   void paint(const Scene& scene, QImage& target, float scale, const AssetSource* assets);
   void drop_image(ImageId id);
@@ -32,10 +87,20 @@ class ScenePainter {
  private:
   void draw(QPainter& p, const QuadPrimitive& q);
   void draw(QPainter& p, const ShadowPrimitive& s);
-  void draw(QPainter& p, const TextPrimitive& t);
+  void draw(QPainter& p, const TextPrimitive& t, const QtTextSystem::ShapedLine& shaped);
   void draw(QPainter& p, const ImagePrimitive& i);
   void draw(QPainter& p, const SvgPrimitive& s);
   void draw(QPainter& p, const PathPrimitive& s);
+  // Device pixels that drawing the primitive may touch.
+  QRectF extent(const QuadPrimitive& q) const;
+  QRectF extent(const ShadowPrimitive& s) const;
+  QRectF extent(const TextPrimitive& t, const QtTextSystem::ShapedLine& shaped) const;
+  QRectF extent(const ImagePrimitive& i) const;
+  QRectF extent(const SvgPrimitive& s) const;
+  QRectF extent(const PathPrimitive& s) const;
+  // A rounded quad drawn once into a small image, or null when it is too large to keep or
+  // this frame drew its share of new ones.
+  const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
   const QImage& image(const RenderImage& image);
   // The image drawn into a box of `size` device pixels under `fit`, cached.
   const QImage& fitted(const RenderImage& image, QSize size, ObjectFit fit);
@@ -43,8 +108,46 @@ class ScenePainter {
   const QImage& blurred(const Corners<float>& radii, float sigma, int width, int height,
                         bool* nine_slice);
 
+  struct QuadKey {
+    int width, height;
+    Corners<float> radii;
+    Background background;
+    Edges<Pixels> border_widths;
+    Hsla border_color;
+    float scale;
+    bool operator==(const QuadKey&) const = default;
+  };
+  struct TextKey {
+    // Held, so that the address is not reused for another line while the image lives.
+    std::shared_ptr<const QtTextSystem::ShapedLine> line;
+    Hsla color;
+    double fraction_x, fraction_y;  // of the line's origin, in device pixels
+    float scale;
+    bool operator==(const TextKey&) const = default;
+  };
+  // A text line drawn once into an image placed at whole device pixels: the line's
+  // fraction of a pixel is part of the key, so the copy matches drawing it in place.
+  struct TextSprite {
+    TextKey key;
+    double top = 0;     // of the glyphs, logical
+    QPoint whole;       // the line's origin, whole device pixels
+    QRect image_rect;   // the image, device pixels from `whole`
+    QRect rect;         // the image, device pixels
+    bool fits = false;  // small enough to keep
+  };
+  TextSprite place_text_sprite(const TextPrimitive& t,
+                               const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) const;
+  // The image, or null when this frame drew its share of new ones.
+  const QImage* text_sprite(const TextSprite& sprite, const TextPrimitive& t);
+  struct KeyHash {
+    std::size_t operator()(const QuadKey& k) const noexcept;
+    std::size_t operator()(const TextKey& k) const noexcept;
+  };
+
   QtTextSystem& text_;
+  PaintRoute route_;
   float scale_ = 1;
+  int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
   QRect target_rect_;
   std::unordered_map<std::uint64_t, QImage> images_;
@@ -54,6 +157,8 @@ class ScenePainter {
   std::list<std::string> svg_order_;
   std::unordered_map<std::string, QImage> shadows_;
   std::list<std::string> shadow_order_;
+  SpriteCache<QuadKey, KeyHash> quad_sprites_;
+  SpriteCache<TextKey, KeyHash> text_sprites_;
 };
 
 }  // namespace gui::qt

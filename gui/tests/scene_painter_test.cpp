@@ -1,0 +1,220 @@
+// The painter's cached route (drawn quads and text lines copied, clips only where needed)
+// against its plain route (every primitive clipped and drawn from its shape), and clipping
+// as a window shows it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "gui/platform/qt/qt_text_system.h"
+#include "gui/platform/qt/scene_painter.h"
+#include "gui/tests/tree_view.h"
+
+namespace {
+
+using gui::div;
+using gui::px;
+using gui_test::open_tree;
+
+gui::Div placed(float x, float y, float w, float h) {
+  return div().absolute().left(px(x)).top(px(y)).w(px(w)).h(px(h));
+}
+
+// Tiles as a photo grid has them, and the cases the cached route treats apart: opacity over a
+// border, gradients, shapes too large to keep, marked and bold text, text and boxes reaching
+// out of a clipping parent, and a box drawn after a clipped one in the area it clipped.
+gui::AnyElement mixed_tree() {
+  auto root = div()
+                  .relative()
+                  .size_full()
+                  .bg(gui::rgb(0xf4f4f5))
+                  .text_size(px(13))
+                  .line_height(px(18))
+                  .text_color(gui::rgb(0x18181b));
+  for (int i = 0; i < 6; ++i) {
+    const float x = 6.5f + 47.25f * static_cast<float>(i);
+    root = std::move(root).child(
+        placed(x, 6, 44, 30)
+            .rounded(px(6))
+            .bg(gui::rgb(0xffffff))
+            .border_1()
+            .border_color(gui::rgb(0xe4e4e7))
+            .p(px(3))
+            .child(div().child("2024-06-01"))
+            .child(placed(34, 3, 7, 7)
+                       .rounded(px(3.5f))
+                       .bg(gui::hsla(static_cast<float>(i) / 6, 0.5f, 0.5f, 1))));
+  }
+  return std::move(root)
+      .child(placed(10, 50, 60, 40)
+                 .rounded(px(8))
+                 .bg(gui::rgba(0x2050c080))
+                 .border(3)
+                 .border_color(gui::rgba(0xe0202080))
+                 .opacity(0.6f))
+      .child(placed(80, 50, 60, 40)
+                 .rounded_tl(px(18))
+                 .rounded_br(px(4))
+                 .bg(gui::linear_gradient(135, gui::rgb(0xff8800), gui::rgb(0x0088ff))))
+      .child(placed(150, 50, 150, 140)
+                 .rounded(px(20))
+                 .bg(gui::rgb(0x336633))
+                 .border_1()
+                 .border_color(gui::rgb(0x99cc99)))
+      .child(placed(10, 100, 90, 30)
+                 .overflow_hidden()
+                 .bg(gui::rgb(0xffffff))
+                 .child(div().whitespace_nowrap().child("Overflowing words cut at the edge"))
+                 .child(placed(70, 12, 40, 30).rounded(px(5)).bg(gui::rgb(0xcc2222))))
+      .child(placed(104, 110, 30, 20).bg(gui::rgb(0x2222cc)))
+      .child(
+          placed(10, 140, 130, 20)
+              .child(gui::styled_text("Marked and bold text",
+                                      {gui::TextHighlight{0, 6, std::nullopt, gui::rgb(0xffee00)},
+                                       gui::TextHighlight{11, 15, 700.0f, std::nullopt}})))
+      .child(placed(10, 165, 130, 20)
+                 .child(gui::styled_text("Only bold here",
+                                         {gui::TextHighlight{5, 9, 700.0f, std::nullopt}})));
+}
+
+struct Diff {
+  int max = 0;
+  long pixels = 0;
+};
+
+Diff compare(const QImage& a, const QImage& b) {
+  Diff d;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      int m = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                        std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      d.max = std::max(d.max, m);
+      d.pixels += m > 0;
+    }
+  }
+  return d;
+}
+
+// Both routes, over the text system of the window whose scene they paint.
+struct Routes {
+  explicit Routes(gui::Window& window)
+      : text(dynamic_cast<gui::qt::QtTextSystem&>(window.text_system())) {}
+  gui::qt::QtTextSystem& text;
+  gui::qt::ScenePainter plain{text, gui::qt::PaintRoute::Plain};
+  gui::qt::ScenePainter cached{text, gui::qt::PaintRoute::Cached};
+};
+
+QImage frame(QSize size) {
+  return QImage(size, QImage::Format_ARGB32_Premultiplied);
+}
+
+TEST(ScenePainter, CachedRouteMatchesPlainRoute) {
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    gui::TestAppContext cx;
+    auto w = open_tree(
+        cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); }, scale);
+    Routes routes(w.window());
+    const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+    QImage plain = frame(device), cached = frame(device), again = frame(device);
+    routes.plain.paint(w.scene(), plain, scale, nullptr);
+    routes.cached.paint(w.scene(), cached, scale, nullptr);
+    // The second frame copies what the first drew.
+    routes.cached.paint(w.scene(), again, scale, nullptr);
+
+    // Copies blend a drawn shape over the frame instead of its parts one by one: rounding may
+    // move an edge pixel by one level, never more.
+    Diff d = compare(plain, cached);
+    EXPECT_LE(d.max, 1);
+    EXPECT_LT(d.pixels, device.width() * device.height() / 50);
+    Diff repeat = compare(cached, again);
+    EXPECT_EQ(repeat.max, 0);
+  }
+}
+
+// A frame draws only so many new images; the lines past them are drawn in place, and get
+// their images in the frames after.
+TEST(ScenePainter, LinesPastAFramesShareOfNewImagesAreDrawnInPlace) {
+  gui::TestAppContext cx;
+  auto w = open_tree(cx, {640, 400}, [](gui::Window&, gui::App&) {
+    auto page = div().size_full().flex().flex_wrap().bg(gui::rgb(0xffffff)).text_size(px(9));
+    for (int i = 0; i < 800; ++i) {
+      page = std::move(page).child(div().w(px(25)).h(px(12)).child(std::to_string(i)));
+    }
+    return gui::AnyElement(std::move(page));
+  });
+  Routes routes(w.window());
+  QImage plain = frame({640, 400}), cached = frame({640, 400});
+  routes.plain.paint(w.scene(), plain, 1, nullptr);
+  for (int n = 0; n < 3; ++n) {
+    SCOPED_TRACE(n);
+    routes.cached.paint(w.scene(), cached, 1, nullptr);
+    EXPECT_LE(compare(plain, cached).max, 1);
+  }
+}
+
+// The cached route leaves the frame uncleared when the first box covers all of it opaquely;
+// a page that does less must not let the last frame show through.
+TEST(ScenePainter, AFrameKeepsNothingOfTheLastOne) {
+  struct Case {
+    const char* name;
+    gui::Div (*page)();
+  };
+  const Case cases[] = {
+      {"opaque", [] { return div().size_full().bg(gui::rgb(0xffffff)); }},
+      {"translucent", [] { return div().size_full().bg(gui::rgba(0xffffff80)); }},
+      {"rounded", [] { return div().size_full().bg(gui::rgb(0xffffff)).rounded(px(12)); }},
+      {"bare", [] { return div().size_full(); }},
+      {"smaller", [] { return div().w(px(300)).h(px(200)).bg(gui::rgb(0xffffff)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::TestAppContext cx;
+    auto last = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });
+    auto now = open_tree(cx, {320, 200}, [&c](gui::Window&, gui::App&) {
+      return gui::AnyElement(c.page().child(placed(20, 20, 40, 40).bg(gui::rgb(0x2050c0))));
+    });
+    Routes routes(now.window());
+    QImage fresh = frame({320, 200}), reused = frame({320, 200});
+    routes.plain.paint(now.scene(), fresh, 1, nullptr);
+    routes.cached.paint(last.scene(), reused, 1, nullptr);
+    routes.cached.paint(now.scene(), reused, 1, nullptr);
+    EXPECT_EQ(compare(fresh, reused).max, 0);
+  }
+}
+
+TEST(ScenePainter, OverflowIsClippedOnlyInsideTheClippingParent) {
+  gui::TestAppContext cx;
+  auto w = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });
+  gui::RenderImage shot = w.screenshot();
+  const gui::Rgba8 white{255, 255, 255, 255}, red{0xcc, 0x22, 0x22, 255},
+      blue{0x22, 0x22, 0xcc, 255}, page{0xf4, 0xf4, 0xf5, 255};
+  // The red box inside the clipping parent shows up to its edge at x 100 and no further;
+  // the words are cut there too.
+  EXPECT_EQ(shot.pixel(90, 120), red);
+  EXPECT_EQ(shot.pixel(101, 120), page);
+  EXPECT_EQ(shot.pixel(101, 127), page);
+  int dark_beyond = 0;
+  for (int y = 100; y < 118; ++y) {
+    for (int x = 100; x < 104; ++x) dark_beyond += shot.pixel(x, y) != page;
+  }
+  EXPECT_EQ(dark_beyond, 0);
+  int dark_inside = 0;
+  for (int y = 100; y < 118; ++y) {
+    for (int x = 10; x < 70; ++x) dark_inside += shot.pixel(x, y).r < 128;
+  }
+  EXPECT_GT(dark_inside, 20);
+  // The blue box after it, where the red one was clipped away, is drawn unclipped.
+  EXPECT_EQ(shot.pixel(105, 111), blue);
+  EXPECT_EQ(shot.pixel(120, 120), blue);
+  // A tile's middle and the page below the tiles.
+  EXPECT_EQ(shot.pixel(28, 33), white);
+  EXPECT_EQ(shot.pixel(28, 40), page);
+  ASSERT_TRUE(w.save_png((gui_test::temp_folder() / "mixed.png").string()));
+}
+
+}  // namespace
