@@ -212,6 +212,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .role(gui::Role::Slider)
           .aria_label(label.str())
           .aria_value(text)
+          .aria_numeric_value(value)
           .on_mouse_down(
               gui::MouseButton::Left,
               [focus, state, commit, track_bounds, reset_to = default_value](
@@ -284,35 +285,37 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .bg(p.thumb)
           .shadow({{p.thumb_border, {0, 0}, 0, 1}, {p.thumb_shadow, {0, 1}, 3, 0}}));
   // While a drag is on, this frame's pointer moves and the release anywhere in the window
-  // come here first, whatever lies under the pointer.
-  track = std::move(track).child(
-      gui::canvas(
-          [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
-          [dragging = st.dragging, state, commit, track_bounds](gui::Bounds<gui::Pixels>,
-                                                                gui::Window& w, gui::App&) {
-            if (!dragging) return;
-            w.on_mouse_event<gui::MouseMoveEvent>(
-                [commit, track_bounds](const gui::MouseMoveEvent& e, gui::DispatchPhase phase,
-                                       gui::Window& win, gui::App& a) {
-                  if (phase != gui::DispatchPhase::Capture ||
-                      e.pressed_button != gui::MouseButton::Left || !track_bounds->bounds)
-                    return;
-                  (*commit)(value_at(e.position.x, *track_bounds->bounds, commit->min, commit->max),
-                            win, a);
+  // come here first, whatever lies under the pointer. An idle slider has no catcher at all, so
+  // a column of them costs nothing per pointer movement and lays out one element less each.
+  if (st.dragging) {
+    track = std::move(track).child(
+        gui::canvas(
+            [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
+            [state, commit, track_bounds](gui::Bounds<gui::Pixels>, gui::Window& w, gui::App&) {
+              w.on_mouse_event<gui::MouseMoveEvent>(
+                  [commit, track_bounds](const gui::MouseMoveEvent& e, gui::DispatchPhase phase,
+                                         gui::Window& win, gui::App& a) {
+                    if (phase != gui::DispatchPhase::Capture ||
+                        e.pressed_button != gui::MouseButton::Left || !track_bounds->bounds)
+                      return;
+                    (*commit)(
+                        value_at(e.position.x, *track_bounds->bounds, commit->min, commit->max),
+                        win, a);
+                  });
+              w.on_mouse_event<gui::MouseUpEvent>([state](const gui::MouseUpEvent& e,
+                                                          gui::DispatchPhase phase, gui::Window&,
+                                                          gui::App& a) {
+                if (phase != gui::DispatchPhase::Capture || e.button != gui::MouseButton::Left)
+                  return;
+                state.update(a, [](State& s, gui::Context<State>& cx) {
+                  s.dragging = false;
+                  cx.notify();
                 });
-            w.on_mouse_event<gui::MouseUpEvent>([state](const gui::MouseUpEvent& e,
-                                                        gui::DispatchPhase phase, gui::Window&,
-                                                        gui::App& a) {
-              if (phase != gui::DispatchPhase::Capture || e.button != gui::MouseButton::Left)
-                return;
-              state.update(a, [](State& s, gui::Context<State>& cx) {
-                s.dragging = false;
-                cx.notify();
               });
-            });
-          })
-          .absolute()
-          .size_full());
+            })
+            .absolute()
+            .size_full());
+  }
 
   return gui::div()
       .id(id)

@@ -10,19 +10,7 @@
 
 namespace {
 
-using ui::components::slider::Slider;
 using ui_test::SliderPanel;
-
-Slider mark_size() {
-  return Slider{.id = "mark-size",
-                .label = "Size",
-                .unit = gui::SharedString("%"),
-                .value = 4,
-                .min = 1,
-                .max = 30,
-                .default_value = 4,
-                .step = 1};
-}
 
 // The open field's text input, found by the id the component library gives it ("input[7]").
 std::optional<gui::ElementSnapshot> field(const ui_test::Window& w) {
@@ -38,7 +26,7 @@ std::optional<gui::ElementSnapshot> field(const ui_test::Window& w) {
 }
 
 struct Edit : SliderPanel {
-  explicit Edit(Render how = Render::AsElement) : SliderPanel(mark_size(), how) {}
+  explicit Edit(Render how = Render::AsElement) : SliderPanel(ui_test::mark_size(), how) {}
   // Clicks the value text; the field then holds the focus.
   void open() {
     ASSERT_TRUE(w.click("mark-size/value"));

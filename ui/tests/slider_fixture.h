@@ -18,6 +18,18 @@
 
 namespace ui_test {
 
+// The watermark size: 1 to 30 in whole steps with the unit "%", at its default of 4.
+inline ui::components::slider::Slider mark_size() {
+  return ui::components::slider::Slider{.id = "mark-size",
+                                        .label = "Size",
+                                        .unit = gui::SharedString("%"),
+                                        .value = 4,
+                                        .min = 1,
+                                        .max = 30,
+                                        .default_value = 4,
+                                        .step = 1};
+}
+
 struct SliderModel {
   ui::components::slider::Slider slider;
   bool store = true;  // false: the caller keeps its value, as before the commit

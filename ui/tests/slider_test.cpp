@@ -154,15 +154,7 @@ TEST(SliderLooks, TheThumbIsWhiteWithItsTwoShadowsInBothModes) {
 }
 
 TEST(SliderLooks, TheValueTextCarriesTheUnitAndTheHintInItsName) {
-  Slider s{.id = "mark-size",
-           .label = "Size",
-           .unit = gui::SharedString("%"),
-           .value = 4,
-           .min = 1,
-           .max = 30,
-           .default_value = 4,
-           .step = 1};
-  SliderPanel f(s);
+  SliderPanel f(ui_test::mark_size());
   const auto value = f.w.find("mark-size/value");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->text, "4 %");
@@ -172,6 +164,7 @@ TEST(SliderLooks, TheValueTextCarriesTheUnitAndTheHintInItsName) {
   EXPECT_EQ(track->a11y.role, gui::Role::Slider);
   EXPECT_EQ(track->a11y.label, "Size");
   EXPECT_EQ(track->a11y.value, "4 %");
+  EXPECT_EQ(track->a11y.numeric_value, 4);
   EXPECT_EQ(f.w.find("mark-size/label")->text, "Size");
 }
 
