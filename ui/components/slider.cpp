@@ -97,10 +97,11 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
               suffixed(id_text, "-track"), app,
               [](gui::Window&, gui::App&) { return std::make_shared<BoundsCell>(); })
           .read(app);
-  const auto commit = std::make_shared<const Commit>(Commit{on_change, min, max, step, value});
+  const auto commit_value =
+      std::make_shared<const Commit>(Commit{on_change, min, max, step, value});
 
   const theme::AccentPalette& p = theme::accent_palette(app);
-  close_value_edit_on_focus_loss(state, commit, unit, window, app);
+  close_value_edit_on_focus_loss(state, commit_value, unit, window, app);
   const State& st = state.read(app);
   std::optional<std::string_view> unit_text;
   if (unit) unit_text = unit->view();
@@ -146,28 +147,30 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .aria_label(std::string(t.reset))
             .tooltip(tooltip::Tip::builder(tooltip::Tip{.title = t.reset}))
             .on_mouse_down(gui::MouseButton::Left, keep_focus)
-            .on_click(
-                [commit, reset_to = default_value](const gui::ClickEvent&, gui::Window& w,
-                                                   gui::App& a) { (*commit)(reset_to, w, a); })
+            .on_click([commit_value, reset_to = default_value](const gui::ClickEvent&,
+                                                               gui::Window& w, gui::App& a) {
+              (*commit_value)(reset_to, w, a);
+            })
             .child(gui::widgets::icon(gui::widgets::IconName::RotateCcw).size(px(14))));
   }
 
   if (st.editor) {
-    header = std::move(header).child(gui::div()
-                                         .w(px(64))
-                                         .h(px(24))
-                                         .px(px(6))
-                                         .flex()
-                                         .items_center()
-                                         .rounded(px(4))
-                                         .border_1()
-                                         .border_color(p.accent)
-                                         .bg(p.surface)
-                                         .text_size(px(12))
-                                         .line_height(px(16))
-                                         .font_weight(400)
-                                         .capture_key_down(on_edit_key(unit, state, commit, value))
-                                         .child(gui::widgets::text_input(*st.editor, window, app)));
+    header =
+        std::move(header).child(gui::div()
+                                    .w(px(64))
+                                    .h(px(24))
+                                    .px(px(6))
+                                    .flex()
+                                    .items_center()
+                                    .rounded(px(4))
+                                    .border_1()
+                                    .border_color(p.accent)
+                                    .bg(p.surface)
+                                    .text_size(px(12))
+                                    .line_height(px(16))
+                                    .font_weight(400)
+                                    .capture_key_down(on_edit_key(unit, state, commit_value, value))
+                                    .child(gui::widgets::text_input(*st.editor, window, app)));
   } else {
     header = std::move(header).child(
         gui::div()
@@ -213,42 +216,43 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .aria_label(label.str())
           .aria_value(text)
           .aria_numeric_value(value)
-          .on_mouse_down(
-              gui::MouseButton::Left,
-              [focus, state, commit, track_bounds, reset_to = default_value](
-                  const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
-                w.prevent_default();
-                w.focus(focus);
-                if (e.click_count >= 2) {
-                  (*commit)(reset_to, w, a);
-                  return;
-                }
-                if (track_bounds->bounds) {
-                  (*commit)(value_at(e.position.x, *track_bounds->bounds, commit->min, commit->max),
-                            w, a);
-                }
-                state.update(a, [](State& s, gui::Context<State>& cx) {
-                  s.dragging = true;
-                  cx.notify();
-                });
-              })
-          .on_key_down([commit](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+          .on_mouse_down(gui::MouseButton::Left,
+                         [focus, state, commit_value, track_bounds, reset_to = default_value](
+                             const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
+                           w.prevent_default();
+                           w.focus(focus);
+                           if (e.click_count >= 2) {
+                             (*commit_value)(reset_to, w, a);
+                             return;
+                           }
+                           if (track_bounds->bounds) {
+                             (*commit_value)(value_at(e.position.x, *track_bounds->bounds,
+                                                      commit_value->min, commit_value->max),
+                                             w, a);
+                           }
+                           state.update(a, [](State& s, gui::Context<State>& cx) {
+                             s.dragging = true;
+                             cx.notify();
+                           });
+                         })
+          .on_key_down([commit_value](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
             const std::string& key = e.keystroke.key;
-            const double s = e.keystroke.modifiers.shift ? 10 * commit->step : commit->step;
+            const double s =
+                e.keystroke.modifiers.shift ? 10 * commit_value->step : commit_value->step;
             double next;
             if (key == "right" || key == "up") {
-              next = commit->value + s;
+              next = commit_value->value + s;
             } else if (key == "left" || key == "down") {
-              next = commit->value - s;
+              next = commit_value->value - s;
             } else if (key == "home") {
-              next = commit->min;
+              next = commit_value->min;
             } else if (key == "end") {
-              next = commit->max;
+              next = commit_value->max;
             } else {
               return;
             }
             w.stop_propagation();
-            (*commit)(next, w, a);
+            (*commit_value)(next, w, a);
           })
           .child(bounds_probe(track_bounds).absolute().size_full())
           .child(
@@ -289,30 +293,32 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   // a column of them costs nothing per pointer movement and lays out one element less each.
   if (st.dragging) {
     track = std::move(track).child(
-        gui::canvas(
-            [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
-            [state, commit, track_bounds](gui::Bounds<gui::Pixels>, gui::Window& w, gui::App&) {
-              w.on_mouse_event<gui::MouseMoveEvent>(
-                  [commit, track_bounds](const gui::MouseMoveEvent& e, gui::DispatchPhase phase,
-                                         gui::Window& win, gui::App& a) {
-                    if (phase != gui::DispatchPhase::Capture ||
-                        e.pressed_button != gui::MouseButton::Left || !track_bounds->bounds)
-                      return;
-                    (*commit)(
-                        value_at(e.position.x, *track_bounds->bounds, commit->min, commit->max),
-                        win, a);
-                  });
-              w.on_mouse_event<gui::MouseUpEvent>([state](const gui::MouseUpEvent& e,
-                                                          gui::DispatchPhase phase, gui::Window&,
-                                                          gui::App& a) {
-                if (phase != gui::DispatchPhase::Capture || e.button != gui::MouseButton::Left)
-                  return;
-                state.update(a, [](State& s, gui::Context<State>& cx) {
-                  s.dragging = false;
-                  cx.notify();
-                });
-              });
-            })
+        gui::canvas([](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
+                    [state, commit_value, track_bounds](gui::Bounds<gui::Pixels>, gui::Window& w,
+                                                        gui::App&) {
+                      w.on_mouse_event<gui::MouseMoveEvent>(
+                          [commit_value, track_bounds](const gui::MouseMoveEvent& e,
+                                                       gui::DispatchPhase phase, gui::Window& win,
+                                                       gui::App& a) {
+                            if (phase != gui::DispatchPhase::Capture ||
+                                e.pressed_button != gui::MouseButton::Left || !track_bounds->bounds)
+                              return;
+                            (*commit_value)(value_at(e.position.x, *track_bounds->bounds,
+                                                     commit_value->min, commit_value->max),
+                                            win, a);
+                          });
+                      w.on_mouse_event<gui::MouseUpEvent>([state](const gui::MouseUpEvent& e,
+                                                                  gui::DispatchPhase phase,
+                                                                  gui::Window&, gui::App& a) {
+                        if (phase != gui::DispatchPhase::Capture ||
+                            e.button != gui::MouseButton::Left)
+                          return;
+                        state.update(a, [](State& s, gui::Context<State>& cx) {
+                          s.dragging = false;
+                          cx.notify();
+                        });
+                      });
+                    })
             .absolute()
             .size_full());
   }

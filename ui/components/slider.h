@@ -41,10 +41,10 @@ struct State {
   bool dragging = false;
 };
 
-// The commit operation of one render, with copies of what it needs as they were then. Every
-// change goes through it: the proposed value is snapped to the grid min + k * step (step > 0),
-// clamped to the range and handed to `on_change` only when it differs from `value` by more
-// than the double's epsilon.
+// The commit operation of one render (each render's `commit_value`), with copies of what it
+// needs as they were then. Every change goes through it: the proposed value is snapped to the
+// grid min + k * step (step > 0), clamped to the range and handed to `on_change` only when it
+// differs from `value` by more than the double's epsilon.
 struct Commit {
   ChangeHandler on_change;
   double min = 0, max = 0, step = 0, value = 0;

@@ -33,9 +33,9 @@ gui::Div::ClickFn begin_value_edit(std::string initial_text, gui::Entity<State> 
 }
 
 gui::Div::KeyDownFn on_edit_key(std::optional<gui::SharedString> unit, gui::Entity<State> state,
-                                SharedCommit commit, double value) {
-  return [unit = std::move(unit), state = std::move(state), commit = std::move(commit), value](
-             const gui::KeyDownEvent& e, gui::Window& window, gui::App& app) {
+                                SharedCommit commit_value, double value) {
+  return [unit = std::move(unit), state = std::move(state), commit_value = std::move(commit_value),
+          value](const gui::KeyDownEvent& e, gui::Window& window, gui::App& app) {
     const std::string& key = e.keystroke.key;
     if (key != "enter" && key != "escape") return;
     window.stop_propagation();
@@ -43,7 +43,7 @@ gui::Div::KeyDownFn on_edit_key(std::optional<gui::SharedString> unit, gui::Enti
       const State& s = state.read(app);
       if (s.editor) {
         if (auto typed = parse_typed_value(s.editor->read(app).value(), value, unit_view(unit))) {
-          (*commit)(*typed, window, app);
+          (*commit_value)(*typed, window, app);
         }
       }
     }
@@ -61,17 +61,19 @@ gui::Div::TooltipFn typed_value_hint_tooltip() {
   };
 }
 
-void close_value_edit_on_focus_loss(const gui::Entity<State>& state, const SharedCommit& commit,
+void close_value_edit_on_focus_loss(const gui::Entity<State>& state,
+                                    const SharedCommit& commit_value,
                                     const std::optional<gui::SharedString>& unit,
                                     gui::Window& window, gui::App& app) {
   const State& s = state.read(app);
   if (!s.editor) return;
   const gui::widgets::InputState& input = s.editor->read(app);
   if (input.focus_handle().is_focused(window)) return;
-  if (auto typed = parse_typed_value(input.value(), commit->value, unit_view(unit))) {
+  if (auto typed = parse_typed_value(input.value(), commit_value->value, unit_view(unit))) {
     // Not now: the caller's callback may update the view this render belongs to, and an
     // entity cannot be updated inside its own update.
-    window.defer(app, [commit, v = *typed](gui::Window& w, gui::App& a) { (*commit)(v, w, a); });
+    window.defer(
+        app, [commit_value, v = *typed](gui::Window& w, gui::App& a) { (*commit_value)(v, w, a); });
   }
   // No new frame: this render goes on and shows the value text.
   state.update(app, [](State& st, gui::Context<State>&) { st.editor.reset(); });

@@ -21,7 +21,7 @@ gui::Div::ClickFn begin_value_edit(std::string initial_text, gui::Entity<State> 
 // against `value` (the value of that render) and closes, "escape" only closes; both keys stop
 // there. Every other key goes on to the input.
 gui::Div::KeyDownFn on_edit_key(std::optional<gui::SharedString> unit, gui::Entity<State> state,
-                                SharedCommit commit, double value);
+                                SharedCommit commit_value, double value);
 
 // The value text's tooltip: the hint on what may be typed.
 gui::Div::TooltipFn typed_value_hint_tooltip();
@@ -29,7 +29,8 @@ gui::Div::TooltipFn typed_value_hint_tooltip();
 // Made at each render while the field is open: when its input no longer holds the focus, the
 // field closes in this render and its text, when it reads, is committed right after the
 // current update (the caller's callback may update the very view that is rendering).
-void close_value_edit_on_focus_loss(const gui::Entity<State>& state, const SharedCommit& commit,
+void close_value_edit_on_focus_loss(const gui::Entity<State>& state,
+                                    const SharedCommit& commit_value,
                                     const std::optional<gui::SharedString>& unit,
                                     gui::Window& window, gui::App& app);
 
