@@ -119,7 +119,7 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
     if (id_) {
       state_ = window.with_element_state<std::shared_ptr<InteractiveState>>(
-          window.global_id(), [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
+          [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
             return std::pair{state, state};
           });

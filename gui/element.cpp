@@ -37,9 +37,9 @@ std::string GlobalElementId::to_string() const {
   return out;
 }
 
-std::size_t GlobalElementIdHash::operator()(const GlobalElementId& id) const noexcept {
+std::size_t GlobalElementIdHash::of(std::span<const ElementId> path) noexcept {
   std::size_t h = 0;
-  for (const ElementId& e : id.path) h = h * 31 + e.hash();
+  for (const ElementId& e : path) h = h * 31 + e.hash();
   return h;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -65,7 +66,8 @@ struct GlobalElementId {
 };
 
 struct GlobalElementIdHash {
-  std::size_t operator()(const GlobalElementId& id) const noexcept;
+  static std::size_t of(std::span<const ElementId> path) noexcept;
+  std::size_t operator()(const GlobalElementId& id) const noexcept { return of(id.path); }
 };
 
 class Element {

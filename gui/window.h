@@ -9,6 +9,7 @@
 // window_handle.h and detail/view_element.h.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -154,6 +155,10 @@ class Window final : public PlatformWindowHandler {
   // since the last frame, and keeps the returned state for the next one.
   template <class S, class F>
   auto with_element_state(const GlobalElementId& id, F&& f);
+  // The same under the current id path (global_id()), without copying the path unless the
+  // state is new: most elements with an id look their state up in every frame.
+  template <class S, class F>
+  auto with_element_state(F&& f);
   // An entity kept under `id` inside the current id path, made by `init(Window&, App&)` on
   // first use; its notify redraws the window.
   template <class T, class Init>
@@ -325,12 +330,31 @@ class Window final : public PlatformWindowHandler {
     std::type_index type;
     friend bool operator==(const StateKey&, const StateKey&) = default;
   };
-  struct StateKeyHash {
-    std::size_t operator()(const StateKey& k) const noexcept {
-      return GlobalElementIdHash{}(k.id) ^ (k.type.hash_code() * 0x9e3779b97f4a7c15ull);
-    }
+  // A key to look up with: a path that is not copied.
+  struct StateKeyView {
+    std::span<const ElementId> path;
+    std::type_index type;
   };
-  using StateMap = std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash>;
+  struct StateKeyHash {
+    using is_transparent = void;
+    static std::size_t of(std::span<const ElementId> path, std::type_index type) noexcept {
+      return GlobalElementIdHash::of(path) ^ (type.hash_code() * 0x9e3779b97f4a7c15ull);
+    }
+    std::size_t operator()(const StateKey& k) const noexcept { return of(k.id.path, k.type); }
+    std::size_t operator()(const StateKeyView& k) const noexcept { return of(k.path, k.type); }
+  };
+  struct StateKeyEqual {
+    using is_transparent = void;
+    bool operator()(const StateKey& a, const StateKey& b) const { return a == b; }
+    bool operator()(const StateKeyView& a, const StateKey& b) const {
+      return a.type == b.type && std::ranges::equal(a.path, b.id.path);
+    }
+    bool operator()(const StateKey& a, const StateKeyView& b) const { return (*this)(b, a); }
+  };
+  using StateMap =
+      std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash, StateKeyEqual>;
+  template <class S, class F>
+  auto with_element_state_at(std::span<const ElementId> path, F&& f);
   struct DispatchNode {
     std::uint32_t parent = UINT32_MAX;
     std::optional<FocusId> focus;
@@ -478,7 +502,17 @@ class Window final : public PlatformWindowHandler {
 
 template <class S, class F>
 auto Window::with_element_state(const GlobalElementId& id, F&& f) {
-  StateKey key{id, typeid(S)};
+  return with_element_state_at<S>(id.path, std::forward<F>(f));
+}
+
+template <class S, class F>
+auto Window::with_element_state(F&& f) {
+  return with_element_state_at<S>(id_stack_, std::forward<F>(f));
+}
+
+template <class S, class F>
+auto Window::with_element_state_at(std::span<const ElementId> path, F&& f) {
+  const StateKeyView key{path, typeid(S)};
   std::optional<S> previous;
   // The entry moves from frame to frame with its key and box, so that state kept across
   // frames allocates nothing once it exists.
@@ -491,12 +525,17 @@ auto Window::with_element_state(const GlobalElementId& id, F&& f) {
     return true;
   };
   if (!take(next_)) take(rendered_);
+  // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
+  // push to and so move.
+  std::optional<StateKey> new_key;
+  if (!entry) new_key.emplace(GlobalElementId{{path.begin(), path.end()}}, key.type);
   auto [result, state] = f(std::move(previous), *this);
   if (entry) {
     static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);
     next_.element_states.insert(std::move(entry));
   } else {
-    next_.element_states[std::move(key)] = std::make_unique<detail::Box<S>>(std::move(state));
+    next_.element_states.insert_or_assign(std::move(*new_key),
+                                          std::make_unique<detail::Box<S>>(std::move(state)));
   }
   return result;
 }
@@ -504,8 +543,7 @@ auto Window::with_element_state(const GlobalElementId& id, F&& f) {
 template <class T, class Init>
 Entity<T> Window::use_keyed_state(const ElementId& id, App& app, Init&& init) {
   return with_id(id, [&] {
-    return with_element_state<Entity<T>>(global_id(), [&](std::optional<Entity<T>> existing,
-                                                          Window& window) {
+    return with_element_state<Entity<T>>([&](std::optional<Entity<T>> existing, Window& window) {
       Entity<T> e = existing ? std::move(*existing)
                              : app.new_entity<T>([&](Context<T>&) { return init(window, app); });
       window.record_entity_access(e.id());

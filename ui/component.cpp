@@ -6,6 +6,7 @@
 #include "gui/app.h"
 #include "gui/text_system.h"
 #include "gui/window.h"
+#include "ui/theme/palette.h"
 
 namespace ui {
 namespace {
@@ -16,6 +17,11 @@ struct ElementFocus {
 };
 
 }  // namespace
+
+gui::StyleRefinement FocusRing::operator()(gui::StyleRefinement s) const {
+  return std::move(s).shadow(
+      {{palette.background, {0, 0}, 0, 2}, {palette.focus_ring, {0, 0}, 0, 4}});
+}
 
 gui::FocusHandle element_focus_handle(const gui::ElementId& id, gui::Window& window,
                                       gui::App& app) {

@@ -16,6 +16,11 @@
 #include "gui/focus.h"
 #include "gui/function.h"
 #include "gui/geometry.h"
+#include "gui/style.h"
+
+namespace ui::theme {
+struct AccentPalette;
+}
 
 namespace ui {
 
@@ -33,6 +38,14 @@ ClickHandler click_handler(F f) {
   return std::make_shared<gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>>(
       std::move(f));
 }
+
+// The look of a control while it holds the focus reached from the keyboard, for
+// Div::focus_visible: two hard shadows, the page colour out to 2 px, then the accent ring out
+// to 4 px.
+struct FocusRing {
+  const theme::AccentPalette& palette;
+  gui::StyleRefinement operator()(gui::StyleRefinement s) const;
+};
 
 // The keyboard focus handle of the element `id` in the current view: made on first use as a
 // Tab stop, kept in per-element state, the same handle for as long as the element is rendered.

@@ -1,17 +1,13 @@
 // A 1920 x 1080 frame of the kit's controls (300 buttons, 300 icon buttons, 60 key chips)
 // against two floors: the same boxes, colours and texts as plain styled divs with nothing to
 // interact with, and the kit's whole tree (ids, state, listeners, tooltips) written by hand.
-// Reports the mean time of layout (render, request layout, compute), prepaint and paint (the
-// scene), as the window measures them; drawing the scene into the window's image is the painter's
-// and not counted.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
-#include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
-#include "gui/widgets/init.h"
+#include "ui/bench/frames.h"
 #include "ui/components/button.h"
 #include "ui/components/kbd.h"
 #include "ui/theme/overrides.h"
@@ -250,40 +246,14 @@ struct HandBuilt {
   }
 };
 
-template <class V>
-void run_frames(benchmark::State& state) {
-  gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
-  auto w = cx.open_window<V>({1920, 1080}, [](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    ui::theme::install_brand_themes(app);
-    return app.new_entity<V>([](gui::Context<V>&) { return V{}; });
-  });
-  w.window().set_recording(false);
-  double layout = 0, prepaint = 0, paint = 0;
-  auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  for (auto _ : state) {
-    w.draw();
-    const gui::FrameTimings& t = w.window().last_frame_timings();
-    layout += ms(t.layout);
-    prepaint += ms(t.prepaint);
-    paint += ms(t.paint);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["layout_ms"] = layout / n;
-  state.counters["prepaint_ms"] = prepaint / n;
-  state.counters["paint_scene_ms"] = paint / n;
-  state.counters["frame_ms"] = (layout + prepaint + paint) / n;
-  state.counters["primitives"] = static_cast<double>(w.scene().size());
-}
-
 void BM_KitFrame(benchmark::State& state) {
-  run_frames<Kit>(state);
+  ui_bench::run_frames<Kit>(state);
 }
 void BM_FloorFrame(benchmark::State& state) {
-  run_frames<Floor>(state);
+  ui_bench::run_frames<Floor>(state);
 }
 void BM_HandBuiltFrame(benchmark::State& state) {
-  run_frames<HandBuilt>(state);
+  ui_bench::run_frames<HandBuilt>(state);
 }
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandBuiltFrame)->Unit(benchmark::kMillisecond);

@@ -97,10 +97,7 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
                                      {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
     }
   }
-  root = std::move(root).focus_visible([&](gui::StyleRefinement s) {
-    return std::move(s).shadow(
-        {{palette.background, {0, 0}, 0, 2}, {palette.focus_ring, {0, 0}, 0, 4}});
-  });
+  root = std::move(root).focus_visible(FocusRing{palette});
   if (disabled) {
     root = std::move(root).opacity(0.4f);
   } else {

@@ -208,10 +208,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .rounded(px(4))
           .cursor(gui::CursorStyle::PointingHand)
           .track_focus(focus)
-          .focus_visible([&](gui::StyleRefinement s) {
-            return std::move(s).shadow(
-                {{p.background, {0, 0}, 0, 2}, {p.focus_ring, {0, 0}, 0, 4}});
-          })
+          .focus_visible(FocusRing{p})
           .role(gui::Role::Slider)
           .aria_label(label.str())
           .aria_value(text)

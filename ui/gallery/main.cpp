@@ -1,7 +1,11 @@
 // ui_gallery: one window with every control of the component kit, themed with the brand's
 // overrides as the shell installs them, in the light or (`--dark`) the dark mode and in any of
-// the seven languages (`--lang de`). `--screenshot FILE` writes the second frame as PNG and
-// exits; `--bounds FILE` then also writes where each element with an id lies in it.
+// the seven languages (`--lang de`). A menu and the overflow row's popover are opened by
+// presses on their buttons and a sticky toast is shown, unless `--closed`; one slider's
+// typed-value field is opened by a click on its value either way. `--screenshot FILE` writes a
+// frame as PNG once everything has settled, and exits; `--bounds FILE` then also writes where
+// each element with an id lies in it.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -11,10 +15,17 @@
 #include "gui/gui.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
+#include "gui/widgets/popover.h"
 #include "ui/components/button.h"
 #include "ui/components/empty.h"
 #include "ui/components/kbd.h"
+#include "ui/components/menu.h"
+#include "ui/components/overflow.h"
+#include "ui/components/section.h"
+#include "ui/components/segmented.h"
+#include "ui/components/toast.h"
 #include "ui/components/tooltip.h"
+#include "ui/fit/fit_label.h"
 #include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
@@ -30,10 +41,19 @@ using gui::widgets::IconName;
 using ui::components::button::Button;
 using ui::components::button::ButtonSize;
 using ui::components::button::ButtonVariant;
+using ui::components::menu::Menu;
+using ui::components::menu::MenuEntry;
+using ui::components::menu::MenuSeparator;
+using ui::components::segmented::Segment;
+using ui::components::segmented::SegmentedControl;
 using ui::components::tooltip::Tip;
 namespace texts = ui::texts;
 
-constexpr float kWidth = 1320, kHeight = 700;
+constexpr float kWidth = 1760, kHeight = 880;
+
+ui::WindowAction nothing() {
+  return ui::window_action([](gui::Window&, gui::App&) {});
+}
 
 gui::AnyElement heading(const char* text, const ui::theme::AccentPalette& p) {
   return div()
@@ -52,6 +72,8 @@ gui::AnyElement row(std::vector<gui::AnyElement> children) {
 struct Gallery {
   // Tooltip cards shown in place, as the framework would show them on hover.
   std::vector<gui::Entity<Tip>> tips;
+  // The segmented controls' selections, kept here as their callers keep them.
+  std::size_t view = 1, appearance = 0, crop = 0;
 
   std::vector<gui::AnyElement> buttons() const {
     const auto& c = texts::component_texts();
@@ -166,6 +188,157 @@ struct Gallery {
     return out;
   }
 
+  static std::vector<ui::components::menu::MenuItem> sort_menu() {
+    std::vector<ui::components::menu::MenuItem> items;
+    items.emplace_back(MenuEntry{.id = "sort-0",
+                                 .label = "Capture date",
+                                 .key = gui::SharedString("secondary-shift-d"),
+                                 .action = nothing(),
+                                 .icon = IconName::Clock});
+    items.emplace_back(MenuEntry{.id = "sort-1", .label = "File name", .action = nothing()});
+    items.emplace_back(
+        MenuEntry{.id = "sort-2", .label = "Rating", .action = nothing(), .icon = IconName::Star});
+    items.emplace_back(MenuSeparator{});
+    items.emplace_back(
+        MenuEntry{.id = "sort-3", .label = "Custom order", .action = nothing(), .disabled = true});
+    items.emplace_back(MenuEntry{.id = "sort-4",
+                                 .label = "Remove from album",
+                                 .action = nothing(),
+                                 .icon = IconName::Trash,
+                                 .danger = true});
+    return items;
+  }
+
+  static gui::AnyElement menu_and_overflow() {
+    auto trigger = [](bool open, gui::Window&, gui::App&) -> gui::AnyElement {
+      return ui::components::menu::Trigger{Button{.id = "gallery-sort-button",
+                                                  .label = "Sort",
+                                                  .icon = IconName::ArrowUpDown,
+                                                  .on_click = nothing()}
+                                               .into_element()}
+          .open(open)
+          .into_element();
+    };
+    ui::components::overflow::OverflowRow bar{.id = "gallery-bar", .gap = 4};
+    struct Tool {
+      const char* id;
+      IconName icon;
+      const char* label;
+    };
+    for (Tool t :
+         {Tool{"rotate-left", IconName::RotateCcw, "Rotate left"},
+          Tool{"rotate-right", IconName::RotateCw, "Rotate right"},
+          Tool{"crop", IconName::Crop, "Crop"}, Tool{"flag", IconName::Flag, "Flag"},
+          Tool{"tag", IconName::Tag, "Keywords"}, Tool{"copy", IconName::Copy, "Copy settings"},
+          Tool{"compare", IconName::Images, "Compare"}, Tool{"info", IconName::Info, "Information"},
+          Tool{"palette", IconName::Palette, "Looks"},
+          Tool{"export", IconName::Download, "Export"}}) {
+      bar.items.push_back(ui::components::overflow::OverflowItem{
+          ui::widgets::IconButton{
+              .icon = gui::widgets::icon(t.icon), .id = t.id, .tip = Tip{.title = t.label}}
+              .into_element(),
+          MenuEntry{.id = t.id, .label = t.label, .action = nothing(), .icon = t.icon}});
+    }
+    // The menu opens below the trigger on the left, the overflow row's below its more button
+    // at the right end: side by side.
+    return div()
+        .flex()
+        .flex_row()
+        .items_center()
+        .justify_between()
+        .child(gui::widgets::popover("gallery-sort")
+                   .trigger(trigger)
+                   .content([](gui::widgets::PopoverClose, gui::Window&, gui::App&) {
+                     return Menu{sort_menu()}.into_element();
+                   }))
+        .child(div().w(px(240)).h(px(36)).flex().child(std::move(bar).into_element()));
+  }
+
+  gui::AnyElement segmented(gui::Context<Gallery>& cx) const {
+    auto pick = [weak = cx.weak_entity()](std::size_t Gallery::*field) {
+      return ui::components::segmented::change_handler(
+          [weak, field](std::size_t i, gui::Window&, gui::App& a) {
+            (void)weak.update(a, [&](Gallery& g, gui::Context<Gallery>& c) {
+              g.*field = i;
+              c.notify();
+            });
+          });
+    };
+    auto label = [](const char* text) { return Segment{.label = gui::SharedString(text)}; };
+    return div()
+        .flex()
+        .flex_col()
+        .items_start()
+        .gap(px(10))
+        .child(SegmentedControl{
+            .id = "gallery-view",
+            .segments = {label("Grid"), label("Loupe"), label("Compare"), label("Survey")},
+            .selected = view,
+            .on_change = pick(&Gallery::view)}
+                   .into_element())
+        .child(SegmentedControl{
+            .id = "gallery-appearance",
+            .segments = {Segment{.tip = Tip{.title = "System"}, .icon = IconName::Monitor},
+                         Segment{.tip = Tip{.title = "Light"}, .icon = IconName::Sun},
+                         Segment{.tip = Tip{.title = "Dark"}, .icon = IconName::Moon}},
+            .selected = appearance,
+            .on_change = pick(&Gallery::appearance),
+            .compact = true}
+                   .into_element())
+        .child(div().w(px(300)).flex().flex_col().child(SegmentedControl{
+            .id = "gallery-crop",
+            .segments = {label("Original"), label("Square"), label("Widescreen cinema")},
+            .selected = crop,
+            .on_change = pick(&Gallery::crop),
+            .fill = true}
+                                                            .into_element()));
+  }
+
+  static gui::AnyElement sections(const ui::theme::AccentPalette& p) {
+    auto line = [&](const char* name, const char* value) {
+      return gui::AnyElement(div().flex().justify_between().child(name).child(
+          div().text_color(p.text_muted).child(value)));
+    };
+    ui::components::section::Section tone{.id = "gallery-tone", .title = "Tone"};
+    tone.children.push_back(line("Exposure", "+0.35"));
+    tone.children.push_back(line("Contrast", "12"));
+    tone.children.push_back(line("Highlights", "-40"));
+    tone.on_reset = nothing();
+    ui::components::section::Section detail{
+        .id = "gallery-detail",
+        .title = "Detail",
+        .description = gui::SharedString("Sharpening and noise reduction."),
+        .open = false};
+    detail.children.push_back(line("Sharpening", "40"));
+    ui::components::section::Section lens{.id = "gallery-lens",
+                                          .title = "Lens corrections and chromatic aberration"};
+    lens.children.push_back(line("Distortion", "0"));
+    return div()
+        .w(px(300))
+        .rounded(px(8))
+        .border_1()
+        .border_color(p.border)
+        .bg(p.panel)
+        .flex()
+        .flex_col()
+        .child(std::move(tone).into_element())
+        .child(std::move(detail).into_element())
+        .child(std::move(lens).into_element());
+  }
+
+  static gui::AnyElement fit_labels(const ui::theme::AccentPalette& p) {
+    constexpr std::string_view text = "Straighten and crop the photo";
+    std::vector<gui::AnyElement> v;
+    std::uint64_t n = 0;
+    for (float width : {300.0f, 140.0f, 80.0f}) {
+      v.emplace_back(div().w(px(width)).flex().border_1().border_color(p.border).px(px(6)).child(
+          ui::fit::FitLabel(gui::ElementId("fit", n++), gui::SharedString(text)).into_element()));
+    }
+    v.emplace_back(div().w(px(60)).h(px(20)).flex().border_1().border_color(p.border).child(
+        ui::fit::FitLabel("fit-hidden", gui::SharedString(text)).hide_below(80).into_element()));
+    return div().flex().flex_col().gap(px(6)).children(std::move(v));
+  }
+
   static gui::AnyElement swatches(const ui::theme::AccentPalette& p) {
     std::vector<gui::AnyElement> v;
     for (gui::Hsla c : {p.accent, p.accent_hover, p.accent_pressed, p.accent_text, p.accent_tint,
@@ -182,33 +355,70 @@ struct Gallery {
     std::vector<gui::AnyElement> cards;
     for (const auto& tip : tips) cards.emplace_back(tip);
     auto column = [] { return div().flex().flex_col().gap(px(12)); };
-    return div()
-        .id("gallery")
-        .size_full()
-        .flex()
-        .flex_row()
-        .gap(px(40))
-        .p(px(24))
-        .bg(p.background)
-        .text_color(p.text)
-        .text_size(px(13))
-        .child(column()
-                   .w(px(520))
-                   .child(heading("Buttons", p))
-                   .children(buttons())
-                   .child(heading("Icon buttons", p))
-                   .child(icon_buttons())
-                   .child(heading("Key chips", p))
-                   .child(key_chips())
-                   .child(heading("Tooltips", p))
-                   .child(div().flex().flex_row().flex_wrap().items_start().gap(px(16)).children(
-                       std::move(cards)))
-                   .child(heading("Palette", p))
-                   .child(swatches(p)))
-        .child(column().child(heading("Empty states", p)).children(empty_states(p)))
-        .child(column().child(heading("Sliders", p)).child(ui_gallery::sliders(window, cx)));
+    auto root =
+        div()
+            .id("gallery")
+            .relative()
+            .size_full()
+            .flex()
+            .flex_row()
+            .gap(px(40))
+            .p(px(24))
+            .bg(p.background)
+            .text_color(p.text)
+            .text_size(px(13))
+            .child(
+                column()
+                    .w(px(520))
+                    .child(heading("Buttons", p))
+                    .children(buttons())
+                    .child(heading("Icon buttons", p))
+                    .child(icon_buttons())
+                    .child(heading("Key chips", p))
+                    .child(key_chips())
+                    .child(heading("Tooltips", p))
+                    .child(div().flex().flex_row().flex_wrap().items_start().gap(px(16)).children(
+                        std::move(cards)))
+                    .child(heading("Palette", p))
+                    .child(swatches(p)))
+            .child(column().w(px(320)).child(heading("Empty states", p)).children(empty_states(p)))
+            .child(column()
+                       .w(px(460))
+                       .child(heading("Menu and overflow row", p))
+                       .child(menu_and_overflow())
+                       // Where the two popovers open.
+                       .child(div().h(px(232)))
+                       .child(heading("Segmented controls", p))
+                       .child(segmented(cx))
+                       .child(heading("Sections", p))
+                       .child(sections(p))
+                       .child(heading("Fit labels", p))
+                       .child(fit_labels(p)))
+            .child(column()
+                       .w(px(260))
+                       .child(heading("Sliders", p))
+                       .child(ui_gallery::sliders(window, cx)));
+    // The main window adds the toast last, above everything.
+    if (auto toast = ui::components::toast::toast_view(window, cx)) {
+      root = std::move(root).child(std::move(*toast));
+    }
+    return root;
   }
 };
+
+// A left press and release at the middle of the element named `name` in the last frame.
+void press(gui::Window& window, std::string_view name) {
+  for (const gui::ElementSnapshot& e : window.records()) {
+    const std::string path = e.id.to_string();
+    if (path != name && !path.ends_with("/" + std::string(name))) continue;
+    const gui::Point<> at = e.bounds.center();
+    window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
+    window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
+    window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
+    return;
+  }
+  std::fprintf(stderr, "ui_gallery: no element %s to press\n", std::string(name).c_str());
+}
 
 }  // namespace
 
@@ -221,11 +431,11 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   std::string screenshot, bounds;
-  bool dark = false;
+  bool dark = false, closed = false;
   texts::Language language = 0;
   auto usage = [] {
     std::fprintf(stderr,
-                 "usage: ui_gallery [--dark] [--lang en|de|fr|es|hu|sk|ro] "
+                 "usage: ui_gallery [--dark] [--closed] [--lang en|de|fr|es|hu|sk|ro] "
                  "[--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
@@ -236,6 +446,8 @@ int main(int argc, char** argv) {
       bounds = argv[++i];
     } else if (std::strcmp(argv[i], "--dark") == 0) {
       dark = true;
+    } else if (std::strcmp(argv[i], "--closed") == 0) {
+      closed = true;
     } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
       auto code = texts::language_from_code(argv[++i]);
       if (!code) return usage();
@@ -256,9 +468,7 @@ int main(int argc, char** argv) {
         gui::WindowOptions options;
         options.bounds = gui::centered_bounds({kWidth, kHeight}, app);
         options.title = "ui gallery";
-        auto window = app.open_window<Gallery>(options, [](gui::Window& w, gui::App& a) {
-          // Element records: where the slider's value text lies, for opening its field.
-          w.set_recording(true);
+        auto window = app.open_window<Gallery>(options, [](gui::Window&, gui::App& a) {
           std::vector<gui::Entity<Tip>> tips;
           auto add = [&](Tip tip) {
             tips.push_back(a.new_entity<Tip>([&](gui::Context<Tip>&) { return std::move(tip); }));
@@ -279,28 +489,52 @@ int main(int argc, char** argv) {
           app.quit();
           return;
         }
-        (void)gui::AnyWindowHandle(window->window_id())
-            .update(app, [&](gui::Window& win, gui::App&) {
-              win.on_next_frame([&](gui::Window& first, gui::App&) {
-                // One slider's typed-value field is shown open, as a click on its value opens it.
-                if (!ui_gallery::open_value_field(first)) {
-                  std::fprintf(stderr, "ui_gallery: no slider's value to open\n");
-                  status = 1;
-                }
-                if (screenshot.empty()) return;
-                first.on_next_frame([&](gui::Window& second, gui::App& a) {
-                  if (!second.save_png(screenshot)) {
-                    std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
-                    status = 1;
-                  }
-                  if (!bounds.empty() && !ui_gallery::write_element_bounds(second, bounds)) {
-                    std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
-                    status = 1;
-                  }
-                  a.quit();
-                });
-              });
-            });
+        const gui::AnyWindowHandle handle(window->window_id());
+        (void)handle.update(app, [](gui::Window& win, gui::App&) { win.set_recording(true); });
+        if (!closed) {
+          ui::components::toast::show_toast(
+              ui::components::toast::Toast{
+                  .message = "Export failed: the folder is read-only.",
+                  .action = ui::components::toast::ToastAction{.label = texts::texts().shell.ui.ok,
+                                                               .run = nothing()},
+                  .sticky = true},
+              app);
+        }
+        // Real time: the fit labels and the overflow row take a frame to measure, the toast
+        // 160 ms to appear.
+        app.spawn([handle, closed, &screenshot, &bounds,
+                   &status](gui::AsyncApp cx) -> gui::Task<void> {
+             co_await cx.background_executor().timer(std::chrono::milliseconds(400));
+             (void)cx.update([&](gui::App& a) {
+               (void)handle.update(a, [&](gui::Window& w, gui::App&) {
+                 // The presses all reach the frame drawn before any of them took effect, so
+                 // none is a press outside a popover another one opened.
+                 press(w, "crop-angle/value");
+                 if (closed) return;
+                 press(w, "gallery-sort-button");
+                 press(w, "gallery-bar-more-button");
+               });
+             });
+             if (screenshot.empty()) co_return;
+             co_await cx.background_executor().timer(std::chrono::milliseconds(400));
+             (void)cx.update([&](gui::App& a) {
+               (void)handle.update(a, [&](gui::Window& w, gui::App&) {
+                 w.refresh();
+                 w.on_next_frame([&](gui::Window& drawn, gui::App& app2) {
+                   if (!drawn.save_png(screenshot)) {
+                     std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
+                     status = 1;
+                   }
+                   if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
+                     std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
+                     status = 1;
+                   }
+                   app2.quit();
+                 });
+               });
+             });
+           })
+            .detach();
       });
   return status;
 }

@@ -25,8 +25,6 @@ struct Values {
   double crop_angle = 2.5;
 };
 
-constexpr const char* kTypedSlider = "crop-angle";
-
 }  // namespace
 
 gui::AnyElement sliders(gui::Window& window, gui::App& app) {
@@ -82,7 +80,7 @@ gui::AnyElement sliders(gui::Window& window, gui::App& app) {
              .default_value = 4,
              .step = 1,
              .on_change = store(&Values::mark_size)},
-      Slider{.id = kTypedSlider,
+      Slider{.id = "crop-angle",
              .label = "Angle",
              .value = v.crop_angle,
              .min = -45,
@@ -95,21 +93,6 @@ gui::AnyElement sliders(gui::Window& window, gui::App& app) {
   auto column = gui::div().flex().flex_col().gap(gui::px(14)).w(gui::px(260));
   for (Slider& s : list) column = std::move(column).child(std::move(s).into_element());
   return column;
-}
-
-bool open_value_field(gui::Window& window) {
-  const std::string wanted = std::string(kTypedSlider) + "/value";
-  for (const gui::ElementSnapshot& s : window.records()) {
-    if (!s.id.to_string().ends_with(wanted)) continue;
-    const gui::Point<> at = s.bounds.center();
-    window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
-    window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
-    window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
-    // The pointer leaves: nothing in the picture is hovered.
-    window.on_input(gui::MouseExitEvent{});
-    return true;
-  }
-  return false;
 }
 
 bool write_element_bounds(const gui::Window& window, const std::string& path) {

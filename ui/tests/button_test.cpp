@@ -33,7 +33,6 @@ struct Form {
       : w(kit.open(
             {600, 200},
             [log = log, make](gui::Window& window, gui::App& app) mutable -> gui::AnyElement {
-              if (!log->input) log->input = gui::widgets::InputState::create(window, app);
               Button b = make();
               b.id = "save";
               b.on_click = ui::window_action([log](gui::Window&, gui::App&) { ++log->saves; });
@@ -46,8 +45,7 @@ struct Form {
                   .on_key_down([log](const gui::KeyDownEvent& e, gui::Window&, gui::App&) {
                     log->outer_keys.push_back(e.keystroke.unparse());
                   })
-                  .child(gui::div().id("field").w(px(200)).child(
-                      gui::widgets::text_input(*log->input, window, app)))
+                  .child(ui_test::text_field(log->input, window, app))
                   .child(gui::div().flex().child(std::move(b).into_element()));
             })) {}
   ui_test::Kit kit;

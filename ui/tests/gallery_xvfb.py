@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Runs ui_gallery on an X server (Xvfb, the xcb platform) in the light mode, the dark mode and
-in German, and checks each screenshot: it shows something (not one flat colour), the page has
-the palette's background, the primary buttons have the brand's accent, and the shots differ
-where they should.
+in German, each with its menu, the overflow row's popover and a sticky toast open, and in both
+modes with them closed. It checks each screenshot: it shows something (not one flat colour),
+the page has the palette's background, the primary buttons have the brand's accent, and the
+shots differ where they should: the open popovers change the top of the right-hand column, and
+the sticky toast brings its red border and its dark card.
 
 usage: gallery_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
@@ -26,6 +28,35 @@ def near(a, b, tolerance=2):
 
 def rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (1, 3, 5))
+
+
+def count(img, colour, tolerance=2):
+    return sum(n for n, c in img.getcolors(maxcolors=img.size[0] * img.size[1])
+               if near(c, rgb(colour), tolerance))
+
+
+def changed(a, b, box, threshold=8):
+    diff = ImageChops.difference(a.crop(box), b.crop(box)).convert("L")
+    return sum(1 for v in diff.getdata() if v > threshold)
+
+
+def check_popups(mode, opened, closed, card, failures):
+    """The open shot against the closed one of the same mode."""
+    if opened.size != closed.size:
+        failures.append(f"{mode}: the open and closed shots differ in size")
+        return
+    w, h = opened.size
+    # The menu and the popover open at the top of the right-hand column.
+    popups = changed(opened, closed, (int(w * 0.6), 0, w, int(h * 0.35)))
+    if popups < 4000:
+        failures.append(f"{mode}: the open menu and popover change only {popups} pixels")
+    # The sticky toast: a 1 px border of #ff6b62 round a card of its own colour.
+    border = count(opened, "#ff6b62") - count(closed, "#ff6b62")
+    if border < 500:
+        failures.append(f"{mode}: only {border} more pixels of the toast's border #ff6b62")
+    filled = count(opened, card) - count(closed, card)
+    if filled < 8000:
+        failures.append(f"{mode}: only {filled} more pixels of the toast's card {card}")
 
 
 def check(name, img, page, primary, failures):
@@ -59,14 +90,21 @@ def main():
         light = shoot(gallery, [], os.path.join(folder, "light.png"))
         dark = shoot(gallery, ["--dark"], os.path.join(folder, "dark.png"))
         german = shoot(gallery, ["--lang", "de"], os.path.join(folder, "de.png"))
+        light_closed = shoot(gallery, ["--closed"], os.path.join(folder, "light-closed.png"))
+        dark_closed = shoot(gallery, ["--dark", "--closed"],
+                            os.path.join(folder, "dark-closed.png"))
         keep = os.environ.get("UI_GALLERY_SHOTS")
         if keep:
             os.makedirs(keep, exist_ok=True)
-            for n in ("light", "dark", "de"):
+            for n in ("light", "dark", "de", "light-closed", "dark-closed"):
                 shutil.copy(os.path.join(folder, n + ".png"), keep)
     check("light", light, "#fbfbfc", "#d70a0f", failures)
     check("dark", dark, "#1b1b1e", "#cf3236", failures)
     check("German", german, "#fbfbfc", "#d70a0f", failures)
+    check("light, closed", light_closed, "#fbfbfc", "#d70a0f", failures)
+    check("dark, closed", dark_closed, "#1b1b1e", "#cf3236", failures)
+    check_popups("light", light, light_closed, "#1f1f22", failures)
+    check_popups("dark", dark, dark_closed, "#2f2f33", failures)
     if light.size != dark.size or light.size != german.size:
         failures.append(f"the screenshots differ in size: {light.size}, {dark.size}, {german.size}")
     else:

@@ -15,6 +15,7 @@
 #include "gui/tests/tree_view.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
+#include "gui/widgets/input.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
 
@@ -44,6 +45,17 @@ struct Kit {
 
   gui::TestAppContext cx;
 };
+
+// The text field "field", 200 px wide, of the tests that check a control leaves the keyboard
+// focus where it was; its state is made on the first render and kept in `input`.
+inline gui::AnyElement text_field(std::optional<gui::Entity<gui::widgets::InputState>>& input,
+                                  gui::Window& window, gui::App& app) {
+  if (!input) input = gui::widgets::InputState::create(window, app);
+  return gui::div()
+      .id("field")
+      .w(gui::px(200))
+      .child(gui::widgets::text_input(*input, window, app));
+}
 
 // "#rrggbb", with the alpha byte when the colour is not opaque.
 inline std::string hex(const gui::Hsla& c) {

@@ -81,7 +81,8 @@ def main():
     gallery = sys.argv[1]
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        for name, flags, accent in (("light", [], "#d70a0f"), ("dark", ["--dark"], "#cf3236")):
+        for name, flags, accent in (("light", ["--closed"], "#d70a0f"),
+                                    ("dark", ["--dark", "--closed"], "#cf3236")):
             where = os.path.join(folder, name + ".json")
             img = shoot(gallery, [*flags, "--bounds", where], os.path.join(folder, name + ".png"))
             with open(where, encoding="utf-8") as f:

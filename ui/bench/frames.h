@@ -1,0 +1,48 @@
+// The frame loop the kit's benchmarks share: a 1920 x 1080 test window whose root view is V,
+// redrawn each iteration. Reports the mean time of layout (render, request layout, compute),
+// prepaint and paint (the scene) as the window measures them; drawing the scene into the
+// window's image is the painter's and not counted.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/icon.h"
+#include "gui/widgets/init.h"
+#include "ui/theme/overrides.h"
+
+namespace ui_bench {
+
+template <class V>
+void run_frames(benchmark::State& state) {
+  gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
+  auto w = cx.open_window<V>({1920, 1080}, [](gui::Window&, gui::App& app) {
+    gui::widgets::init(app);
+    ui::theme::install_brand_themes(app);
+    return app.new_entity<V>([](gui::Context<V>&) { return V{}; });
+  });
+  w.window().set_recording(false);
+  double layout = 0, prepaint = 0, paint = 0;
+  auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  const auto frames = w.frame_count();
+  for (auto _ : state) {
+    w.draw();
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    layout += ms(t.layout);
+    prepaint += ms(t.prepaint);
+    paint += ms(t.paint);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["layout_ms"] = layout / n;
+  state.counters["prepaint_ms"] = prepaint / n;
+  state.counters["paint_scene_ms"] = paint / n;
+  state.counters["frame_ms"] = (layout + prepaint + paint) / n;
+  state.counters["primitives"] = static_cast<double>(w.scene().size());
+  // A steady tree draws one frame per redraw: more would mean a measurement that never settles.
+  state.counters["frames_per_draw"] = static_cast<double>(w.frame_count() - frames) / n;
+}
+
+}  // namespace ui_bench
