@@ -1,5 +1,5 @@
-// Where the catalogue reports failures it survives (a daily backup that could not be made).
-// Owns the process-wide sink; standard error until the application installs its log.
+// Where the catalogue reports failures it survives (a daily backup that could not be made):
+// the process's log, under the target "photo_app::catalog".
 #pragma once
 
 #include <string_view>
@@ -8,16 +8,14 @@
 
 namespace photo_app::catalog {
 
-// Records under the target "photo_app::catalog".
 inline constexpr std::string_view log_target = "photo_app::catalog";
 
+// The process's log is the catalogue's: set it before catalogues are opened on other threads.
 using base::LogSink;
+using base::set_log_sink;
 
-// Replaces the sink (an empty one restores standard error); returns the previous one. Set it
-// before catalogues are opened on other threads.
-LogSink set_log_sink(LogSink sink);
-
-// Reports a warning through the current sink.
-void log_warning(std::string_view message);
+inline void log_warning(std::string_view message) {
+  base::log_warning(log_target, message);
+}
 
 }  // namespace photo_app::catalog

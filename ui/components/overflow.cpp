@@ -9,6 +9,7 @@
 #include "gui/canvas.h"
 #include "gui/div.h"
 #include "ui/texts/texts.h"
+#include "ui/theme/looks.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
 
@@ -66,14 +67,6 @@ class HiddenItem final : public gui::Element {
   SharedMeasure measure_;
   std::size_t index_;
 };
-
-std::vector<gui::BoxShadow> panel_shadows(const theme::AccentPalette& p) {
-  if (p.dark) {
-    return {{gui::black().opacity(0.5f), {0, 6}, 20, 0},
-            {gui::white().opacity(0.08f), {0, 0}, 0, 1}};
-  }
-  return {{gui::black().opacity(0.1f), {0, 4}, 16, 0}, {gui::black().opacity(0.06f), {0, 0}, 0, 1}};
-}
 
 }  // namespace
 
@@ -271,7 +264,7 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
             .border(0)
             .p(gui::px(4))
             .bg(palette.surface)
-            .shadow(panel_shadows(palette))));
+            .shadow(theme::elevation_shadows(palette))));
   }
 
   root = std::move(root).child(std::move(group));

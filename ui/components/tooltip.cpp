@@ -6,6 +6,7 @@
 #include "ui/component.h"
 #include "ui/components/kbd.h"
 #include "ui/texts/texts.h"
+#include "ui/theme/looks.h"
 #include "ui/theme/palette.h"
 
 namespace ui::components::tooltip {
@@ -44,14 +45,7 @@ gui::AnyElement Tip::render(gui::Window& window, gui::Context<Tip>& cx) {
   if (also_called) width = std::max(width, measure_text_width(*also_called, 12, 400, 0, window));
   width = std::min(width + kHorizontalPadding, kMaxWidth);
 
-  std::vector<gui::BoxShadow> shadows;
-  if (palette.dark) {
-    shadows = {{gui::black().opacity(0.5f), {0, 6}, 20, 0},
-               {gui::white().opacity(0.08f), {0, 0}, 0, 1}};
-  } else {
-    shadows = {{gui::black().opacity(0.1f), {0, 4}, 16, 0},
-               {gui::black().opacity(0.06f), {0, 0}, 0, 1}};
-  }
+  std::vector<gui::BoxShadow> shadows = theme::elevation_shadows(palette);
 
   auto title_row = gui::div()
                        .flex()

@@ -4,7 +4,9 @@
 // presses on their buttons and a sticky toast is shown, unless `--closed`; one slider's
 // typed-value field is opened by a click on its value either way. `--screenshot FILE` writes a
 // frame as PNG once everything has settled, and exits; `--bounds FILE` then also writes where
-// each element with an id lies in it.
+// each element with an id lies in it. `--page chrome` shows the window chrome instead in a
+// frameless window: the title bar with the document title, panel tabs and the checklist card,
+// with a tour pointing at the title bar unless `--closed`.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -16,15 +18,20 @@
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/popover.h"
+#include "ui/chrome/doc_title.h"
+#include "ui/chrome/title_bar.h"
 #include "ui/components/button.h"
+#include "ui/components/checklist.h"
 #include "ui/components/empty.h"
 #include "ui/components/kbd.h"
 #include "ui/components/menu.h"
 #include "ui/components/overflow.h"
 #include "ui/components/section.h"
 #include "ui/components/segmented.h"
+#include "ui/components/tabs.h"
 #include "ui/components/toast.h"
 #include "ui/components/tooltip.h"
+#include "ui/components/tour.h"
 #include "ui/fit/fit_label.h"
 #include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
@@ -406,6 +413,93 @@ struct Gallery {
   }
 };
 
+constexpr float kChromeWidth = 1100, kChromeHeight = 640;
+
+// The window chrome: a title bar over a side panel with tabs, and the guide's checklist card.
+// The title bar records where it was laid out, so the tour can point at it.
+struct ChromePage {
+  gui::Entity<ui::components::tour::Tour> tour;
+  std::size_t tab = 0;
+
+  gui::AnyElement render(gui::Window& window, gui::Context<ChromePage>& cx) {
+    using ui::components::checklist::ChecklistItem;
+    const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
+    std::vector<gui::AnyElement> leading;
+    leading.push_back(ui::chrome::DocTitle{.title = "Harbour at dawn.jpg",
+                                           .detail = gui::SharedString("4 of 128"),
+                                           .color = *gui::Hsla::from_hex("#2f7fc8"),
+                                           .icon = IconName::Image}
+                          .into_element());
+    std::vector<ui::components::overflow::OverflowItem> trailing;
+    for (const char* label : {"Share", "Export"}) {
+      trailing.push_back(
+          {Button{.id = label, .label = label, .variant = ButtonVariant::Ghost}.into_element(),
+           MenuEntry{.id = label, .label = label, .action = nothing()}});
+    }
+    auto bar = div()
+                   .id("gallery-title-bar")
+                   .w_full()
+                   .flex_shrink_0()
+                   .on_layout([](gui::Bounds<gui::Pixels> b, gui::Window& w, gui::App& a) {
+                     ui::components::tour::record_tour_target(a, w, "gallery-title-bar", b);
+                   })
+                   .child(ui::chrome::TitleBar{.leading = std::move(leading),
+                                               .trailing = std::move(trailing),
+                                               .menu = true,
+                                               .center_fixed = true}
+                              .into_element());
+    const gui::WeakEntity<ChromePage> self = cx.weak_entity();
+    auto tabs = ui::components::tabs::PanelTabs{
+        .tabs = {"Light", "Colour", "Detail", "Optics", "Geometry", "Effects"},
+        .tips = {std::nullopt, gui::SharedString("Hue, saturation and white balance.")},
+        .id = "gallery-tabs",
+        .selected = tab,
+        .on_select =
+            ui::components::tabs::select_fn([self](std::size_t i, gui::Window&, gui::App& a) {
+              (void)self.update(a, [i](ChromePage& page, gui::Context<ChromePage>& c) {
+                page.tab = i;
+                c.notify();
+              });
+            })};
+    auto panel = div()
+                     .w(px(300))
+                     .h_full()
+                     .flex()
+                     .flex_col()
+                     .bg(p.panel)
+                     .border_r(1)
+                     .border_color(p.border)
+                     .child(std::move(tabs).into_element())
+                     .child(div()
+                                .p(px(16))
+                                .text_color(p.text_muted)
+                                .child("Exposure, contrast, highlights and shadows."));
+    auto card = ui::components::checklist::Checklist{
+        .items = {ChecklistItem{"Import a photo", true}, ChecklistItem{"Straighten it", false},
+                  ChecklistItem{"Export a copy", false}},
+        .id = "gallery-guide",
+        .title = "Edit your first photo",
+        .hint = gui::SharedString("Drag the level across the horizon."),
+        .on_close = nothing()};
+    (void)window;
+    return div()
+        .size_full()
+        .flex()
+        .flex_col()
+        .bg(p.background)
+        .text_color(p.text)
+        .text_size(px(13))
+        .child(std::move(bar))
+        .child(div()
+                   .flex()
+                   .flex_row()
+                   .flex_grow(1)
+                   .child(std::move(panel))
+                   .child(div().flex_grow(1).p(px(32)).child(std::move(card).into_element())))
+        .child(tour);
+  }
+};
+
 // A left press and release at the middle of the element named `name` in the last frame.
 void press(gui::Window& window, std::string_view name) {
   for (const gui::ElementSnapshot& e : window.records()) {
@@ -420,6 +514,72 @@ void press(gui::Window& window, std::string_view name) {
   std::fprintf(stderr, "ui_gallery: no element %s to press\n", std::string(name).c_str());
 }
 
+// Draws `window` once more, writes that frame to `screenshot` (and where its elements lie to
+// `bounds`, unless empty) and quits.
+void save_next_frame(gui::Window& window, const std::string& screenshot, const std::string& bounds,
+                     int& status) {
+  window.refresh();
+  window.on_next_frame([&screenshot, &status, bounds](gui::Window& drawn, gui::App& app) {
+    if (!drawn.save_png(screenshot)) {
+      std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
+      status = 1;
+    }
+    if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
+      std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
+      status = 1;
+    }
+    app.quit();
+  });
+}
+
+// Opens the chrome page; unless `closed`, starts a tour at the title bar once it has been laid
+// out; writes `screenshot` when everything has settled.
+void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, int& status) {
+  gui::WindowOptions options;
+  options.bounds = gui::centered_bounds({kChromeWidth, kChromeHeight}, app);
+  options.title = "ui gallery: chrome";
+  options.titlebar.transparent = true;
+  auto window = app.open_window<ChromePage>(options, [](gui::Window&, gui::App& a) {
+    auto tour = a.new_entity<ui::components::tour::Tour>(
+        [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
+    return a.new_entity<ChromePage>([&](gui::Context<ChromePage>&) { return ChromePage{tour}; });
+  });
+  if (!window) {
+    std::fprintf(stderr, "ui_gallery: %s\n", std::string(gui::message(window.error())).c_str());
+    status = 1;
+    app.quit();
+    return;
+  }
+  const gui::WindowHandle<ChromePage> handle = *window;
+  if (screenshot.empty() && closed) return;
+  app.spawn([handle, closed, &screenshot, &status](gui::AsyncApp cx) -> gui::Task<void> {
+       co_await cx.background_executor().timer(std::chrono::milliseconds(400));
+       if (!closed) {
+         (void)cx.update([&](gui::App& a) {
+           (void)handle.update(
+               a, [](ChromePage& page, gui::Window& w, gui::Context<ChromePage>& c) {
+                 page.tour.update(c, [&](ui::components::tour::Tour& t,
+                                         gui::Context<ui::components::tour::Tour>& tc) {
+                   t.start({{"gallery-title-bar", "The title bar",
+                             "Your menus, the photo's name and the window's buttons."},
+                            {"gallery-tabs", "Panel tabs", "Switch between the edit panels."}},
+                           w, tc);
+                 });
+               });
+         });
+       }
+       if (screenshot.empty()) co_return;
+       // The bubble takes 160 ms to appear.
+       co_await cx.background_executor().timer(std::chrono::milliseconds(500));
+       (void)cx.update([&](gui::App& a) {
+         (void)handle.update(a, [&](ChromePage&, gui::Window& w, gui::Context<ChromePage>&) {
+           save_next_frame(w, screenshot, {}, status);
+         });
+       });
+     })
+      .detach();
+}
+
 }  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -431,12 +591,12 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   std::string screenshot, bounds;
-  bool dark = false, closed = false;
+  bool dark = false, closed = false, chrome = false;
   texts::Language language = 0;
   auto usage = [] {
     std::fprintf(stderr,
-                 "usage: ui_gallery [--dark] [--closed] [--lang en|de|fr|es|hu|sk|ro] "
-                 "[--screenshot FILE [--bounds FILE]]\n");
+                 "usage: ui_gallery [--page kit|chrome] [--dark] [--closed] "
+                 "[--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
   for (int i = 1; i < argc; ++i) {
@@ -444,6 +604,10 @@ int main(int argc, char** argv) {
       screenshot = argv[++i];
     } else if (std::strcmp(argv[i], "--bounds") == 0 && i + 1 < argc) {
       bounds = argv[++i];
+    } else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
+      const std::string page = argv[++i];
+      if (page != "kit" && page != "chrome") return usage();
+      chrome = page == "chrome";
     } else if (std::strcmp(argv[i], "--dark") == 0) {
       dark = true;
     } else if (std::strcmp(argv[i], "--closed") == 0) {
@@ -465,6 +629,10 @@ int main(int argc, char** argv) {
         ui::theme::install_brand_themes(app);
         ui::theme::apply_appearance(
             dark ? ui::theme::Appearance::Dark : ui::theme::Appearance::Light, app);
+        if (chrome) {
+          run_chrome_page(app, closed, screenshot, status);
+          return;
+        }
         gui::WindowOptions options;
         options.bounds = gui::centered_bounds({kWidth, kHeight}, app);
         options.title = "ui gallery";
@@ -519,18 +687,7 @@ int main(int argc, char** argv) {
              co_await cx.background_executor().timer(std::chrono::milliseconds(400));
              (void)cx.update([&](gui::App& a) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
-                 w.refresh();
-                 w.on_next_frame([&](gui::Window& drawn, gui::App& app2) {
-                   if (!drawn.save_png(screenshot)) {
-                     std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
-                     status = 1;
-                   }
-                   if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
-                     std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
-                     status = 1;
-                   }
-                   app2.quit();
-                 });
+                 save_next_frame(w, screenshot, bounds, status);
                });
              });
            })
