@@ -1,5 +1,6 @@
 // UTF-8 stepping and encoding for text from outside: a malformed sequence reads as U+FFFD of
-// length 1, so walking never stalls and never leaves the text. Pure functions.
+// length 1, so walking never stalls and never leaves the text; and the White_Space test that
+// trimming and splitting of such text share. Pure functions.
 #pragma once
 
 #include <cstddef>
@@ -76,6 +77,33 @@ inline bool is_valid_utf8(std::string_view text) {
     pos += d.length;
   }
   return true;
+}
+
+// The characters with Unicode's White_Space property (tab to carriage return, space, next line,
+// the no-break spaces, the line and paragraph separators, the ideographic space). Zero-width
+// spaces and the byte-order mark are not among them.
+constexpr bool is_unicode_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// `text` without White_Space at either end. A malformed sequence counts as U+FFFD, which is
+// not white space, so the cut never falls inside one.
+inline std::string_view trim_unicode_white_space(std::string_view text) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const Utf8Char d = decode_utf8_at(text, begin);
+    if (!is_unicode_white_space(d.c)) break;
+    begin += d.length;
+  }
+  std::size_t end = begin;
+  for (std::size_t i = begin; i < text.size();) {
+    const Utf8Char d = decode_utf8_at(text, i);
+    i += d.length;
+    if (!is_unicode_white_space(d.c)) end = i;
+  }
+  return text.substr(begin, end - begin);
 }
 
 // The text with every ill-formed sequence replaced by U+FFFD.

@@ -2,28 +2,12 @@
 
 namespace photo_app::catalog {
 
-bool is_unicode_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 bool is_control_character(char32_t c) {
   return c <= 0x1F || (c >= 0x7F && c <= 0x9F);
 }
 
 std::string trim_white_space(std::string_view text) {
-  std::u32string chars;
-  chars.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) chars.push_back(decode_utf8(text, pos));
-  std::size_t begin = 0;
-  std::size_t end = chars.size();
-  while (begin < end && is_unicode_white_space(chars[begin])) ++begin;
-  while (end > begin && is_unicode_white_space(chars[end - 1])) --end;
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = begin; i < end; ++i) append_utf8(out, chars[i]);
-  return out;
+  return to_valid_utf8(base::trim_unicode_white_space(text));
 }
 
 std::string truncate_chars(std::string_view text, std::size_t limit) {

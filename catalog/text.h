@@ -17,10 +17,8 @@ inline constexpr char32_t replacement_character = base::kReplacementCharacter;
 
 using base::append_utf8;
 using base::decode_utf8;
+using base::is_unicode_white_space;
 using base::to_valid_utf8;
-
-// The White_Space characters of Unicode.
-bool is_unicode_white_space(char32_t c);
 
 // U+0000 to U+001F and U+007F to U+009F.
 bool is_control_character(char32_t c);

@@ -29,9 +29,11 @@ struct Accessibility {
   std::optional<bool> checked;
   std::optional<bool> expanded;
   std::optional<std::string> value;
+  // A range control's number, beside the text it shows for it ("4 %" for 4).
+  std::optional<double> numeric_value;
   bool is_empty() const {
     return !role && label.empty() && description.empty() && !selected && !checked && !expanded &&
-           !value;
+           !value && !numeric_value;
   }
   friend bool operator==(const Accessibility&, const Accessibility&) = default;
 };

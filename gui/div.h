@@ -241,6 +241,10 @@ class Div final : public Element, public Styled<Div> {
     extras().a11y.value = std::move(value);
     return std::move(*this);
   }
+  Div&& aria_numeric_value(double value) && {
+    extras().a11y.numeric_value = value;
+    return std::move(*this);
+  }
 
   LayoutId request_layout(Window& window, App& app) override;
   void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override;

@@ -1,5 +1,7 @@
 #include "gui/key_binding.h"
 
+#include "base/utf8.h"
+
 namespace gui {
 
 namespace {
@@ -30,19 +32,13 @@ std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t i) {
   return {cp, n};
 }
 
-bool is_unicode_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200a) || c == 0x2028 || c == 0x2029 || c == 0x202f || c == 0x205f ||
-         c == 0x3000;
-}
-
 // The pieces of `text` between runs of white space.
 std::vector<std::string_view> split_spaces(std::string_view text) {
   std::vector<std::string_view> out;
   std::size_t start = 0, i = 0;
   while (i < text.size()) {
     auto [cp, n] = decode(text, i);
-    if (is_unicode_space(cp)) {
+    if (base::is_unicode_white_space(cp)) {
       if (i > start) out.push_back(text.substr(start, i - start));
       start = i + n;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/utf8.h"
+
 namespace imageio::tiff {
 
 std::uint32_t type_size(std::uint16_t type) {
@@ -187,13 +189,6 @@ std::vector<char32_t> decode_utf8_lossy(std::span<const std::uint8_t> s) {
   return out;
 }
 
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
 }  // namespace
 
 std::optional<std::string> read_exif_text(const Block& block, const Entry& entry) {
@@ -203,8 +198,8 @@ std::optional<std::string> read_exif_text(const Block& block, const Entry& entry
   const std::vector<char32_t> chars = decode_utf8_lossy(text);
   auto first = chars.begin();
   auto last = chars.end();
-  while (first != last && is_white_space(*first)) ++first;
-  while (last != first && is_white_space(*(last - 1))) --last;
+  while (first != last && base::is_unicode_white_space(*first)) ++first;
+  while (last != first && base::is_unicode_white_space(*(last - 1))) --last;
   if (first == last) return std::nullopt;
   std::string out;
   out.reserve(static_cast<std::size_t>(last - first));

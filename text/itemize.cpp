@@ -15,6 +15,7 @@
 #include <mutex>
 #include <optional>
 
+#include "base/utf8.h"
 #include "text/detail/utf8.h"
 #include "text/font_face.h"
 #include "text/span.h"
@@ -43,12 +44,6 @@ const icu::BreakIterator* character_segmenter() {
     if (U_FAILURE(status)) shared.reset();
   });
   return shared.get();
-}
-
-bool is_space_char(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
 }
 
 bool is_invisible_or_control(char32_t c) {
@@ -386,7 +381,8 @@ ShapedText itemize_text(const TextStyle& style, FontRegistry& registry) {
       if (emoji) {
         keep = has_color_or_bitmap_glyphs(span_font->face->face()) && face_maps_char(*span_font, c);
       } else {
-        keep = face_maps_char(*span_font, c) || is_space_char(c) || is_invisible_or_control(c);
+        keep = face_maps_char(*span_font, c) || base::is_unicode_white_space(c) ||
+               is_invisible_or_control(c);
       }
     }
     FontInstanceRef font = span_font;

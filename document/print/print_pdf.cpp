@@ -26,29 +26,6 @@ constexpr float kCaptionTop = 0.8f * kCaptionSize;  // the first baseline
 constexpr double kCaptionGap = 4.0;                 // below the cell's bottom edge
 constexpr std::size_t kCaptionMaxChars = 200;
 
-// Unicode White_Space.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
-
-std::string_view trim_white_space(std::string_view s) {
-  std::size_t begin = 0;
-  while (begin < s.size()) {
-    const base::Utf8Char d = base::decode_utf8_at(s, begin);
-    if (!is_white_space(d.c)) break;
-    begin += d.length;
-  }
-  std::size_t end = begin;
-  for (std::size_t i = begin; i < s.size();) {
-    const base::Utf8Char d = base::decode_utf8_at(s, i);
-    i += d.length;
-    if (!is_white_space(d.c)) end = i;
-  }
-  return s.substr(begin, end - begin);
-}
-
 // Characters that would start a new line or draw a control picture. The line and paragraph
 // separators go too: a caption has a single 16 pt strip and must stay on one line.
 bool dropped_from_caption(char32_t c) {
@@ -145,7 +122,7 @@ std::uint32_t print_render_edge(const PrintCell& cell) {
 }
 
 std::string caption_text(std::string_view title, std::string_view file_name) {
-  std::string_view source = trim_white_space(title);
+  std::string_view source = base::trim_unicode_white_space(title);
   if (source.empty()) source = file_name;
   std::string out;
   std::size_t kept = 0;

@@ -1,10 +1,12 @@
 // ui_gallery: one window with every control of the component kit, themed with the brand's
 // overrides as the shell installs them, in the light or (`--dark`) the dark mode and in any of
 // the seven languages (`--lang de`). A menu and the overflow row's popover are opened by
-// presses on their buttons and a sticky toast is shown, unless `--closed`. `--screenshot FILE`
-// writes a frame as PNG once everything has settled, and exits. `--page chrome` shows the
-// window chrome instead in a frameless window: the title bar with the document title, panel
-// tabs and the checklist card, with a tour pointing at the title bar unless `--closed`.
+// presses on their buttons and a sticky toast is shown, unless `--closed`; one slider's
+// typed-value field is opened by a click on its value either way. `--screenshot FILE` writes a
+// frame as PNG once everything has settled, and exits; `--bounds FILE` then also writes where
+// each element with an id lies in it. `--page chrome` shows the window chrome instead in a
+// frameless window: the title bar with the document title, panel tabs and the checklist card,
+// with a tour pointing at the title bar unless `--closed`.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,7 @@
 #include "ui/components/tooltip.h"
 #include "ui/components/tour.h"
 #include "ui/fit/fit_label.h"
+#include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
 #include "ui/theme/overrides.h"
@@ -53,7 +56,7 @@ using ui::components::segmented::SegmentedControl;
 using ui::components::tooltip::Tip;
 namespace texts = ui::texts;
 
-constexpr float kWidth = 1460, kHeight = 880;
+constexpr float kWidth = 1760, kHeight = 880;
 
 ui::WindowAction nothing() {
   return ui::window_action([](gui::Window&, gui::App&) {});
@@ -397,7 +400,11 @@ struct Gallery {
                        .child(heading("Sections", p))
                        .child(sections(p))
                        .child(heading("Fit labels", p))
-                       .child(fit_labels(p)));
+                       .child(fit_labels(p)))
+            .child(column()
+                       .w(px(260))
+                       .child(heading("Sliders", p))
+                       .child(ui_gallery::sliders(window, cx)));
     // The main window adds the toast last, above everything.
     if (auto toast = ui::components::toast::toast_view(window, cx)) {
       root = std::move(root).child(std::move(*toast));
@@ -507,12 +514,18 @@ void press(gui::Window& window, std::string_view name) {
   std::fprintf(stderr, "ui_gallery: no element %s to press\n", std::string(name).c_str());
 }
 
-// Draws `window` once more, writes that frame to `screenshot` and quits.
-void save_next_frame(gui::Window& window, const std::string& screenshot, int& status) {
+// Draws `window` once more, writes that frame to `screenshot` (and where its elements lie to
+// `bounds`, unless empty) and quits.
+void save_next_frame(gui::Window& window, const std::string& screenshot, const std::string& bounds,
+                     int& status) {
   window.refresh();
-  window.on_next_frame([&](gui::Window& drawn, gui::App& app) {
+  window.on_next_frame([&screenshot, &status, bounds](gui::Window& drawn, gui::App& app) {
     if (!drawn.save_png(screenshot)) {
       std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
+      status = 1;
+    }
+    if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
+      std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
       status = 1;
     }
     app.quit();
@@ -560,7 +573,7 @@ void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, 
        co_await cx.background_executor().timer(std::chrono::milliseconds(500));
        (void)cx.update([&](gui::App& a) {
          (void)handle.update(a, [&](ChromePage&, gui::Window& w, gui::Context<ChromePage>&) {
-           save_next_frame(w, screenshot, status);
+           save_next_frame(w, screenshot, {}, status);
          });
        });
      })
@@ -577,18 +590,20 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
-  std::string screenshot;
+  std::string screenshot, bounds;
   bool dark = false, closed = false, chrome = false;
   texts::Language language = 0;
   auto usage = [] {
     std::fprintf(stderr,
                  "usage: ui_gallery [--page kit|chrome] [--dark] [--closed] "
-                 "[--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE]\n");
+                 "[--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = argv[++i];
+    } else if (std::strcmp(argv[i], "--bounds") == 0 && i + 1 < argc) {
+      bounds = argv[++i];
     } else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
       const std::string page = argv[++i];
       if (page != "kit" && page != "chrome") return usage();
@@ -653,26 +668,27 @@ int main(int argc, char** argv) {
                   .sticky = true},
               app);
         }
-        if (screenshot.empty() && closed) return;
         // Real time: the fit labels and the overflow row take a frame to measure, the toast
         // 160 ms to appear.
-        app.spawn([handle, closed, &screenshot, &status](gui::AsyncApp cx) -> gui::Task<void> {
+        app.spawn([handle, closed, &screenshot, &bounds,
+                   &status](gui::AsyncApp cx) -> gui::Task<void> {
              co_await cx.background_executor().timer(std::chrono::milliseconds(400));
-             if (!closed) {
-               (void)cx.update([&](gui::App& a) {
-                 (void)handle.update(a, [](gui::Window& w, gui::App&) {
-                   // Both presses reach the frame drawn before either popover opened, so
-                   // neither closes the other as a press outside it.
-                   press(w, "gallery-sort-button");
-                   press(w, "gallery-bar-more-button");
-                 });
+             (void)cx.update([&](gui::App& a) {
+               (void)handle.update(a, [&](gui::Window& w, gui::App&) {
+                 // The presses all reach the frame drawn before any of them took effect, so
+                 // none is a press outside a popover another one opened.
+                 press(w, "crop-angle/value");
+                 if (closed) return;
+                 press(w, "gallery-sort-button");
+                 press(w, "gallery-bar-more-button");
                });
-             }
+             });
              if (screenshot.empty()) co_return;
              co_await cx.background_executor().timer(std::chrono::milliseconds(400));
              (void)cx.update([&](gui::App& a) {
-               (void)handle.update(
-                   a, [&](gui::Window& w, gui::App&) { save_next_frame(w, screenshot, status); });
+               (void)handle.update(a, [&](gui::Window& w, gui::App&) {
+                 save_next_frame(w, screenshot, bounds, status);
+               });
              });
            })
             .detach();

@@ -1,0 +1,334 @@
+#include "ui/components/slider.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "gui/canvas.h"
+#include "gui/div.h"
+#include "gui/widgets/icon.h"
+#include "ui/components/slider_edit.h"
+#include "ui/components/slider_value.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/palette.h"
+
+namespace ui::components::slider {
+namespace {
+
+using gui::px;
+using gui::relative;
+
+// Values closer than this to the shown one are no change.
+constexpr double kEpsilon = 2.220446049250313e-16;
+
+// Where the default and the value lie along the track, and the fill between a and b.
+struct Fractions {
+  float d = 0, f = 0, a = 0, b = 0;
+};
+
+Fractions fractions_of(double value, double min, double max, double default_value) {
+  Fractions r;
+  if (min < max) {
+    const double range = max - min;
+    r.d = static_cast<float>(std::clamp((default_value - min) / range, 0.0, 1.0));
+    r.f = static_cast<float>(std::clamp((value - min) / range, 0.0, 1.0));
+  }
+  if (min < default_value && default_value < max) {
+    r.a = std::min(r.d, r.f);
+    r.b = std::max(r.d, r.f);
+  } else {
+    r.b = r.f;
+  }
+  return r;
+}
+
+// The value under the pointer at window x, the track's whole width mapping to the range.
+double value_at(float x, const gui::Bounds<gui::Pixels>& track, double min, double max) {
+  const float t = std::clamp((x - track.origin.x) / std::max(track.size.width, 1.0f), 0.0f, 1.0f);
+  // min + (max - min) can miss max by a rounding step; past the right end it is max itself.
+  if (t >= 1) return max;
+  return min + (max - min) * static_cast<double>(t);
+}
+
+gui::Background rail_background(TrackStyle style, const theme::AccentPalette& p) {
+  switch (style) {
+    case TrackStyle::Temperature:
+      return gui::linear_gradient(90, gui::hsla(0.58f, 0.75f, 0.55f, 1),
+                                  gui::hsla(0.14f, 0.9f, 0.55f, 1));
+    case TrackStyle::Tint:
+      return gui::linear_gradient(90, gui::hsla(0.33f, 0.65f, 0.45f, 1),
+                                  gui::hsla(0.86f, 0.7f, 0.55f, 1));
+    case TrackStyle::Plain:
+      break;
+  }
+  return p.well;
+}
+
+gui::ElementId suffixed(const std::string& id, const char* suffix) {
+  return gui::ElementId(id + suffix);
+}
+
+}  // namespace
+
+void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
+  double v = proposed;
+  if (step > 0) v = std::round((v - min) / step) * step + min;
+  assert(min <= max && "a slider's range runs from min to max");
+  if (!(min <= max)) return;
+  if (!on_change) return;
+  v = std::clamp(v, min, max);
+  if (std::fabs(v - value) > kEpsilon) (*on_change)(v, window, app);
+}
+
+gui::AnyElement Slider::into_element() && {
+  return gui::component(std::move(*this));
+}
+
+gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
+  const std::string id_text = id.to_string();
+  const gui::FocusHandle focus = element_focus_handle(id, window, app);
+  const gui::Entity<State> state = window.use_keyed_state<State>(
+      suffixed(id_text, "-state"), app, [](gui::Window&, gui::App&) { return State{}; });
+  const SharedBoundsCell track_bounds =
+      window
+          .use_keyed_state<SharedBoundsCell>(
+              suffixed(id_text, "-track"), app,
+              [](gui::Window&, gui::App&) { return std::make_shared<BoundsCell>(); })
+          .read(app);
+  const auto commit_value =
+      std::make_shared<const Commit>(Commit{on_change, min, max, step, value});
+
+  const theme::AccentPalette& p = theme::accent_palette(app);
+  close_value_edit_on_focus_loss(state, commit_value, unit, window, app);
+  const State& st = state.read(app);
+  std::optional<std::string_view> unit_text;
+  if (unit) unit_text = unit->view();
+  const std::string text = slider_value_text(value, decimals, unit_text);
+  const gui::SharedString group = "slider-" + id_text;
+
+  auto header = gui::div().flex().flex_row().items_center().gap(px(6));
+  auto label_element = gui::div()
+                           .id("label")
+                           .flex_1()
+                           .min_w(px(0))
+                           .text_size(px(13))
+                           .line_height(px(18))
+                           .font_weight(400)
+                           .text_color(p.text)
+                           .child(label);
+  if (tip) label_element = std::move(label_element).tooltip(tooltip::Tip::builder(std::move(*tip)));
+  header = std::move(header).child(std::move(label_element));
+
+  // A press on the reset button or the value text leaves the focus where it is.
+  auto keep_focus = [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+    w.prevent_default();
+  };
+  if (std::fabs(value - default_value) > kEpsilon) {
+    const texts::ComponentTexts& t = texts::component_texts();
+    header = std::move(header).child(
+        gui::div()
+            .id("reset")
+            .w(px(22))
+            .h(px(22))
+            .flex()
+            .items_center()
+            .justify_center()
+            .rounded(px(4))
+            .text_color(p.text_subtle)
+            .invisible()
+            .group_hover(group, [](gui::StyleRefinement s) { return std::move(s).visible(); })
+            .cursor(gui::CursorStyle::PointingHand)
+            .hover([&](gui::StyleRefinement s) {
+              return std::move(s).text_color(p.text).bg(p.hover_overlay);
+            })
+            .role(gui::Role::Button)
+            .aria_label(std::string(t.reset))
+            .tooltip(tooltip::Tip::builder(tooltip::Tip{.title = t.reset}))
+            .on_mouse_down(gui::MouseButton::Left, keep_focus)
+            .on_click([commit_value, reset_to = default_value](const gui::ClickEvent&,
+                                                               gui::Window& w, gui::App& a) {
+              (*commit_value)(reset_to, w, a);
+            })
+            .child(gui::widgets::icon(gui::widgets::IconName::RotateCcw).size(px(14))));
+  }
+
+  if (st.editor) {
+    header =
+        std::move(header).child(gui::div()
+                                    .w(px(64))
+                                    .h(px(24))
+                                    .px(px(6))
+                                    .flex()
+                                    .items_center()
+                                    .rounded(px(4))
+                                    .border_1()
+                                    .border_color(p.accent)
+                                    .bg(p.surface)
+                                    .text_size(px(12))
+                                    .line_height(px(16))
+                                    .font_weight(400)
+                                    .capture_key_down(on_edit_key(unit, state, commit_value, value))
+                                    .child(gui::widgets::text_input(*st.editor, window, app)));
+  } else {
+    header = std::move(header).child(
+        gui::div()
+            .id("value")
+            .min_w(px(42))
+            .h(px(22))
+            .px(px(6))
+            .flex()
+            .items_center()
+            .justify_end()
+            .rounded(px(4))
+            .text_size(px(12))
+            .line_height(px(16))
+            .font_weight(400)
+            .font_family("Cascadia Mono")
+            .text_color(p.text_muted)
+            .cursor(gui::CursorStyle::PointingHand)
+            .hover(
+                [&](gui::StyleRefinement s) { return std::move(s).text_color(p.text).bg(p.well); })
+            .role(gui::Role::Button)
+            .aria_label(std::string(texts::component_texts().typed_value_hint) + ": " + text)
+            .tooltip(typed_value_hint_tooltip())
+            .on_mouse_down(gui::MouseButton::Left, keep_focus)
+            .on_click(begin_value_edit(format_slider_value(value, decimals), state))
+            .child(text));
+  }
+
+  const Fractions fr = fractions_of(value, min, max, default_value);
+  auto track =
+      gui::div()
+          .id("track")
+          .relative()
+          .h(px(18))
+          .w_full()
+          .rounded(px(4))
+          .cursor(gui::CursorStyle::PointingHand)
+          .track_focus(focus)
+          .focus_visible(FocusRing{p})
+          .role(gui::Role::Slider)
+          .aria_label(label.str())
+          .aria_value(text)
+          .aria_numeric_value(value)
+          .on_mouse_down(gui::MouseButton::Left,
+                         [focus, state, commit_value, track_bounds, reset_to = default_value](
+                             const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
+                           w.prevent_default();
+                           w.focus(focus);
+                           if (e.click_count >= 2) {
+                             (*commit_value)(reset_to, w, a);
+                             return;
+                           }
+                           if (track_bounds->bounds) {
+                             (*commit_value)(value_at(e.position.x, *track_bounds->bounds,
+                                                      commit_value->min, commit_value->max),
+                                             w, a);
+                           }
+                           state.update(a, [](State& s, gui::Context<State>& cx) {
+                             s.dragging = true;
+                             cx.notify();
+                           });
+                         })
+          .on_key_down([commit_value](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+            const std::string& key = e.keystroke.key;
+            const double s =
+                e.keystroke.modifiers.shift ? 10 * commit_value->step : commit_value->step;
+            double next;
+            if (key == "right" || key == "up") {
+              next = commit_value->value + s;
+            } else if (key == "left" || key == "down") {
+              next = commit_value->value - s;
+            } else if (key == "home") {
+              next = commit_value->min;
+            } else if (key == "end") {
+              next = commit_value->max;
+            } else {
+              return;
+            }
+            w.stop_propagation();
+            (*commit_value)(next, w, a);
+          })
+          .child(bounds_probe(track_bounds).absolute().size_full())
+          .child(
+              gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded(px(4)).bg(
+                  rail_background(track_style, p)));
+  if (min < default_value && default_value < max) {
+    track = std::move(track).child(gui::div()
+                                       .absolute()
+                                       .left(relative(fr.d))
+                                       .top(px(4))
+                                       .w(px(1))
+                                       .h(px(10))
+                                       .bg(p.border_strong));
+  }
+  if (track_style == TrackStyle::Plain) {
+    track = std::move(track).child(gui::div()
+                                       .absolute()
+                                       .left(relative(fr.a))
+                                       .w(relative(fr.b - fr.a))
+                                       .top(px(7))
+                                       .h(px(4))
+                                       .rounded(px(4))
+                                       .bg(p.text_muted));
+  }
+  track = std::move(track).child(
+      gui::div()
+          .absolute()
+          .left(relative(fr.f))
+          .ml(px(-8))
+          .top(px(1))
+          .w(px(16))
+          .h(px(16))
+          .rounded(px(9999))
+          .bg(p.thumb)
+          .shadow({{p.thumb_border, {0, 0}, 0, 1}, {p.thumb_shadow, {0, 1}, 3, 0}}));
+  // While a drag is on, this frame's pointer moves and the release anywhere in the window
+  // come here first, whatever lies under the pointer. An idle slider has no catcher at all, so
+  // a column of them costs nothing per pointer movement and lays out one element less each.
+  if (st.dragging) {
+    track = std::move(track).child(
+        gui::canvas([](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
+                    [state, commit_value, track_bounds](gui::Bounds<gui::Pixels>, gui::Window& w,
+                                                        gui::App&) {
+                      w.on_mouse_event<gui::MouseMoveEvent>(
+                          [commit_value, track_bounds](const gui::MouseMoveEvent& e,
+                                                       gui::DispatchPhase phase, gui::Window& win,
+                                                       gui::App& a) {
+                            if (phase != gui::DispatchPhase::Capture ||
+                                e.pressed_button != gui::MouseButton::Left || !track_bounds->bounds)
+                              return;
+                            (*commit_value)(value_at(e.position.x, *track_bounds->bounds,
+                                                     commit_value->min, commit_value->max),
+                                            win, a);
+                          });
+                      w.on_mouse_event<gui::MouseUpEvent>([state](const gui::MouseUpEvent& e,
+                                                                  gui::DispatchPhase phase,
+                                                                  gui::Window&, gui::App& a) {
+                        if (phase != gui::DispatchPhase::Capture ||
+                            e.button != gui::MouseButton::Left)
+                          return;
+                        state.update(a, [](State& s, gui::Context<State>& cx) {
+                          s.dragging = false;
+                          cx.notify();
+                        });
+                      });
+                    })
+            .absolute()
+            .size_full());
+  }
+
+  return gui::div()
+      .id(id)
+      .flex()
+      .flex_col()
+      .w_full()
+      .gap(px(2))
+      .group(group)
+      .child(std::move(header))
+      .child(std::move(track));
+}
+
+}  // namespace ui::components::slider
