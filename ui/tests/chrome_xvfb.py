@@ -9,15 +9,13 @@ usage: chrome_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
 """
 import os
-import shutil
 import sys
-import tempfile
 
 from PIL import ImageStat
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gui",
                                 "widgets", "tests"))
-from gallery_xvfb import shoot  # noqa: E402
+from gallery_xvfb import run_check, shoot  # noqa: E402
 
 
 def rgb(text):
@@ -64,31 +62,18 @@ def check(mode, tour, closed, bar, accent, surface, failures):
                         f"{page:.0f}")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    if shutil.which("xvfb-run") is None:
-        print("xvfb-run is not installed")
-        return 77
-    gallery = sys.argv[1]
-    failures = []
-    with tempfile.TemporaryDirectory() as folder:
-        shots = {}
-        for name, flags in (("light", []), ("light-closed", ["--closed"]), ("dark", ["--dark"]),
-                            ("dark-closed", ["--dark", "--closed"])):
-            shots[name] = shoot(gallery, ["--page", "chrome", *flags],
-                                os.path.join(folder, name + ".png"))
-        keep = os.environ.get("UI_GALLERY_SHOTS")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            for name in shots:
-                shutil.copy(os.path.join(folder, name + ".png"),
-                            os.path.join(keep, "chrome-" + name + ".png"))
+def shoot_and_check(gallery, folder, failures):
+    shots = {}
+    for name, flags in (("light", []), ("light-closed", ["--closed"]), ("dark", ["--dark"]),
+                        ("dark-closed", ["--dark", "--closed"])):
+        shots[name] = shoot(gallery, ["--page", "chrome", *flags],
+                            os.path.join(folder, name + ".png"))
     check("light", shots["light"], shots["light-closed"], "#f4f4f5", "#d70a0f", "#ffffff", failures)
     check("dark", shots["dark"], shots["dark-closed"], "#2a2a2d", "#cf3236", "#2a2a2e", failures)
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+
+
+def main():
+    return run_check(shoot_and_check, "chrome-")
 
 
 if __name__ == "__main__":

@@ -10,16 +10,14 @@ usage: gallery_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
 """
 import os
-import shutil
 import sys
-import tempfile
 
 from PIL import ImageChops, ImageStat
 
 # The component library's gallery check knows how to start a program under Xvfb.
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gui",
                                 "widgets", "tests"))
-from gallery_xvfb import shoot  # noqa: E402
+from gallery_xvfb import run_check, shoot  # noqa: E402
 
 
 def near(a, b, tolerance=2):
@@ -78,26 +76,13 @@ def check(name, img, page, primary, failures):
         failures.append(f"{name}: only {differing} pixels stand out from the page")
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    if shutil.which("xvfb-run") is None:
-        print("xvfb-run is not installed")
-        return 77
-    gallery = sys.argv[1]
-    failures = []
-    with tempfile.TemporaryDirectory() as folder:
-        light = shoot(gallery, [], os.path.join(folder, "light.png"))
-        dark = shoot(gallery, ["--dark"], os.path.join(folder, "dark.png"))
-        german = shoot(gallery, ["--lang", "de"], os.path.join(folder, "de.png"))
-        light_closed = shoot(gallery, ["--closed"], os.path.join(folder, "light-closed.png"))
-        dark_closed = shoot(gallery, ["--dark", "--closed"],
-                            os.path.join(folder, "dark-closed.png"))
-        keep = os.environ.get("UI_GALLERY_SHOTS")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            for n in ("light", "dark", "de", "light-closed", "dark-closed"):
-                shutil.copy(os.path.join(folder, n + ".png"), keep)
+def shoot_and_check(gallery, folder, failures):
+    light = shoot(gallery, [], os.path.join(folder, "light.png"))
+    dark = shoot(gallery, ["--dark"], os.path.join(folder, "dark.png"))
+    german = shoot(gallery, ["--lang", "de"], os.path.join(folder, "de.png"))
+    light_closed = shoot(gallery, ["--closed"], os.path.join(folder, "light-closed.png"))
+    dark_closed = shoot(gallery, ["--dark", "--closed"],
+                        os.path.join(folder, "dark-closed.png"))
     check("light", light, "#fbfbfc", "#d70a0f", failures)
     check("dark", dark, "#1b1b1e", "#cf3236", failures)
     check("German", german, "#fbfbfc", "#d70a0f", failures)
@@ -116,9 +101,10 @@ def main():
             lambda v: 255 if v > 24 else 0)
         if ImageStat.Stat(changed).sum[0] / 255 < 1500:
             failures.append("the German gallery looks like the English one")
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+
+
+def main():
+    return run_check(shoot_and_check, "")
 
 
 if __name__ == "__main__":

@@ -10,13 +10,11 @@ Exits 77 (skipped) when xvfb-run is not installed.
 import json
 import os
 import re
-import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "gui",
                                 "widgets", "tests"))
-from gallery_xvfb import shoot  # noqa: E402
+from gallery_xvfb import run_check, shoot  # noqa: E402
 
 SLIDERS = ("exposure", "temperature", "tint", "mark-size", "crop-angle")
 
@@ -72,30 +70,18 @@ def check(name, img, bounds, accent, failures):
                 failures.append(f"{name}: the field's border at ({x}, {y}) is {c}, not {accent}")
 
 
+def shoot_and_check(gallery, folder, failures):
+    for name, flags, accent in (("light", ["--closed"], "#d70a0f"),
+                                ("dark", ["--dark", "--closed"], "#cf3236")):
+        where = os.path.join(folder, name + ".json")
+        img = shoot(gallery, [*flags, "--bounds", where], os.path.join(folder, name + ".png"))
+        with open(where, encoding="utf-8") as f:
+            bounds = json.load(f)
+        check(name, img, bounds, accent, failures)
+
+
 def main():
-    if len(sys.argv) != 2:
-        sys.exit(__doc__)
-    if shutil.which("xvfb-run") is None:
-        print("xvfb-run is not installed")
-        return 77
-    gallery = sys.argv[1]
-    failures = []
-    with tempfile.TemporaryDirectory() as folder:
-        for name, flags, accent in (("light", ["--closed"], "#d70a0f"),
-                                    ("dark", ["--dark", "--closed"], "#cf3236")):
-            where = os.path.join(folder, name + ".json")
-            img = shoot(gallery, [*flags, "--bounds", where], os.path.join(folder, name + ".png"))
-            with open(where, encoding="utf-8") as f:
-                bounds = json.load(f)
-            check(name, img, bounds, accent, failures)
-        keep = os.environ.get("UI_GALLERY_SHOTS")
-        if keep:
-            os.makedirs(keep, exist_ok=True)
-            for n in ("light", "dark"):
-                shutil.copy(os.path.join(folder, n + ".png"), os.path.join(keep, "sliders-" + n + ".png"))
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+    return run_check(shoot_and_check, "sliders-")
 
 
 if __name__ == "__main__":

@@ -52,18 +52,34 @@ def check(name, img, page_is_light, failures):
         failures.append(f"{name}: only {differing} pixels stand out from the page")
 
 
-def main():
+def run_check(shoot_and_check, keep_prefix):
+    """The frame every gallery check shares: the usage line, 77 when xvfb-run is missing, a
+    temporary folder for the shots (copied to $UI_GALLERY_SHOTS, named keep_prefix + file, when
+    that is set, so a person can look at them), and the failures printed. shoot_and_check(gallery,
+    folder, failures) takes the shots into folder and appends what is wrong."""
     if len(sys.argv) != 2:
-        sys.exit(__doc__)
+        sys.exit(sys.modules["__main__"].__doc__)
     if shutil.which("xvfb-run") is None:
         print("xvfb-run is not installed")
         return 77
-    gallery = sys.argv[1]
     failures = []
     with tempfile.TemporaryDirectory() as folder:
-        light = shoot(gallery, [], os.path.join(folder, "light.png"))
-        dark = shoot(gallery, ["--dark"], os.path.join(folder, "dark.png"))
-        menu = shoot(gallery, ["--dark", "--menu"], os.path.join(folder, "menu.png"))
+        shoot_and_check(sys.argv[1], folder, failures)
+        keep = os.environ.get("UI_GALLERY_SHOTS")
+        if keep:
+            os.makedirs(keep, exist_ok=True)
+            for name in sorted(os.listdir(folder)):
+                if name.endswith(".png"):
+                    shutil.copy(os.path.join(folder, name), os.path.join(keep, keep_prefix + name))
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+def shoot_and_check(gallery, folder, failures):
+    light = shoot(gallery, [], os.path.join(folder, "light.png"))
+    dark = shoot(gallery, ["--dark"], os.path.join(folder, "dark.png"))
+    menu = shoot(gallery, ["--dark", "--menu"], os.path.join(folder, "menu.png"))
     check("light", light, True, failures)
     check("dark", dark, False, failures)
     check("dark with a menu", menu, False, failures)
@@ -77,9 +93,10 @@ def main():
         changed = ImageChops.difference(dark, menu).convert("L").point(lambda v: 255 if v > 24 else 0)
         if ImageStat.Stat(changed).sum[0] / 255 < 2000:
             failures.append("the open menu changes almost nothing in the screenshot")
-    for f in failures:
-        print(f)
-    return 1 if failures else 0
+
+
+def main():
+    return run_check(shoot_and_check, "widgets-")
 
 
 if __name__ == "__main__":
