@@ -69,17 +69,17 @@ std::string keyword_name(int k) {
   return k < n ? std::string(s) : fmt::format("{} {}", s, k / n);
 }
 
-std::string folder_path(const FillSpec& spec, int f) {
-  return fmt::format("{}/{}/roll-{:02}", spec.root, 2010 + f % 15, f);
+std::string folder_path(const FillRecipe& recipe, int f) {
+  return fmt::format("{}/{}/roll-{:02}", recipe.root, 2010 + f % 15, f);
 }
 
-NewPhoto photo_number(const FillSpec& spec, int i, std::mt19937& random) {
+NewPhoto photo_number(const FillRecipe& recipe, int i, std::mt19937& random) {
   std::uniform_int_distribution<int> percent(0, 99);
   std::uniform_int_distribution<std::int64_t> age(0, kFifteenYears);
-  std::uniform_int_distribution<int> word(0, spec.keywords > 0 ? spec.keywords - 1 : 0);
+  std::uniform_int_distribution<int> word(0, recipe.keywords > 0 ? recipe.keywords - 1 : 0);
   NewPhoto p;
-  const int folder = spec.folders > 0 ? i % spec.folders : 0;
-  p.path = fmt::format("{}/IMG_{:06}.jpg", folder_path(spec, folder), i);
+  const int folder = recipe.folders > 0 ? i % recipe.folders : 0;
+  p.path = fmt::format("{}/IMG_{:06}.jpg", folder_path(recipe, folder), i);
   p.size = 4'000'000 + i;
   p.modified = 1'600'000'000 + i;
   p.hash = "hash-" + std::to_string(i);
@@ -92,7 +92,7 @@ NewPhoto photo_number(const FillSpec& spec, int i, std::mt19937& random) {
   p.capture.lens = kLenses[static_cast<std::size_t>(i / 3) % kLenses.size()];
   p.capture.iso = 100u << (i % 6);
   p.capture.aperture = 2.8;
-  p.batch = 1 + i / (spec.batch_size > 0 ? spec.batch_size : 1);
+  p.batch = 1 + i / (recipe.batch_size > 0 ? recipe.batch_size : 1);
   p.rating = static_cast<std::uint8_t>(percent(random) % 6);
   p.flag = static_cast<Flag>(percent(random) % 3);
   p.label = static_cast<ColorLabel>(percent(random) % 6);
@@ -101,7 +101,7 @@ NewPhoto photo_number(const FillSpec& spec, int i, std::mt19937& random) {
     p.caption = fmt::format("A day with the {} near the {}", subject(random), subject(random));
   }
   if (percent(random) < 25) p.settings.exposure = 0.5f;
-  for (int k = 0; k < spec.keywords_per_photo && spec.keywords > 0; ++k) {
+  for (int k = 0; k < recipe.keywords_per_photo && recipe.keywords > 0; ++k) {
     p.keywords.push_back(keyword_name(word(random)));
   }
   return p;
@@ -126,11 +126,11 @@ CatalogOptions fixed_clock_options() {
   return options;
 }
 
-std::vector<NewPhoto> make_photos(const FillSpec& spec) {
-  std::mt19937 random(spec.seed);
+std::vector<NewPhoto> make_photos(const FillRecipe& recipe) {
+  std::mt19937 random(recipe.seed);
   std::vector<NewPhoto> photos;
-  photos.reserve(static_cast<std::size_t>(std::max(spec.photos, 0)));
-  for (int i = 0; i < spec.photos; ++i) photos.push_back(photo_number(spec, i, random));
+  photos.reserve(static_cast<std::size_t>(std::max(recipe.photos, 0)));
+  for (int i = 0; i < recipe.photos; ++i) photos.push_back(photo_number(recipe, i, random));
   return photos;
 }
 
@@ -148,14 +148,14 @@ base::Result<std::vector<std::int64_t>, CatalogError> insert_photos(
   return ids;
 }
 
-base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillSpec& spec) {
-  auto inserted = insert_photos(catalog, make_photos(spec), spec.batch_size);
+base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillRecipe& recipe) {
+  auto inserted = insert_photos(catalog, make_photos(recipe), recipe.batch_size);
   if (!inserted) return base::fail(std::move(inserted.error()));
   const std::vector<std::int64_t>& ids = *inserted;
 
   FilledCatalog filled;
-  const int plain = spec.albums - spec.smart_albums;
-  for (int a = 0; a < spec.albums; ++a) {
+  const int plain = recipe.albums - recipe.smart_albums;
+  for (int a = 0; a < recipe.albums; ++a) {
     const bool smart = a >= plain;
     std::vector<std::int64_t> members;
     if (!smart) {

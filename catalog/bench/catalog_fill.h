@@ -22,7 +22,7 @@ namespace photo_app::catalog::fill {
 // 2024-03-05 14:07:09 UTC: capture times lie in the fifteen years before it.
 inline constexpr std::int64_t kClockSeconds = 1'709'647'629;
 
-struct FillSpec {
+struct FillRecipe {
   int photos = 100'000;
   int folders = 50;             // photo i lies in folder i % folders
   int keywords = 500;           // the vocabulary; each photo draws keywords_per_photo of it
@@ -44,13 +44,13 @@ struct FilledCatalog {
 std::string keyword_name(int k);
 
 // The folder path of folder f: root / year / "roll-NN".
-std::string folder_path(const FillSpec& spec, int f);
+std::string folder_path(const FillRecipe& recipe, int f);
 
 // Photo i of the fill; `random` advances as the fill draws it.
-NewPhoto photo_number(const FillSpec& spec, int i, std::mt19937& random);
+NewPhoto photo_number(const FillRecipe& recipe, int i, std::mt19937& random);
 
-// Every photo of the fill, in order, drawn from one generator seeded with spec.seed.
-std::vector<NewPhoto> make_photos(const FillSpec& spec);
+// Every photo of the fill, in order, drawn from one generator seeded with recipe.seed.
+std::vector<NewPhoto> make_photos(const FillRecipe& recipe);
 
 // The import's write: the photos in batches of batch_size (at least 1), one batch write each.
 // Returns the new ids in order; fails with the first catalogue error, keeping earlier batches.
@@ -76,10 +76,10 @@ class TempLibrary {
 // Options whose clock stands at kClockSeconds, so that day rules match the same photos.
 CatalogOptions fixed_clock_options();
 
-// Inserts make_photos(spec) through insert_photos (ids 1 .. photos on an empty catalogue), then
+// Inserts make_photos(recipe) through insert_photos (ids 1 .. photos on an empty catalogue), then
 // the albums: plain
 // album a holds every photo i with i % 97 == a, smart album s has rules that vary with s.
 // Fails with the first catalogue error.
-base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillSpec& spec);
+base::Result<FilledCatalog, CatalogError> fill_catalog(Catalog& catalog, const FillRecipe& recipe);
 
 }  // namespace photo_app::catalog::fill

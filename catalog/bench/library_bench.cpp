@@ -43,7 +43,7 @@ using namespace testing;
 
 // The shared fill's 500 keywords and 50 folders, ten keywords a photo; no albums, so that the
 // insert is an import's write alone.
-fill::FillSpec spec_of(int count) {
+fill::FillRecipe recipe_of(int count) {
   return {.photos = count, .albums = 0, .smart_albums = 0};
 }
 
@@ -80,10 +80,10 @@ bool insert_all(Catalog& catalog, const std::vector<NewPhoto>& photos, int batch
 }
 
 #ifdef ZV_BENCH_BEFORE
-std::vector<NewPhoto> make_photos(const fill::FillSpec& spec) {
-  std::mt19937 random(spec.seed);
+std::vector<NewPhoto> make_photos(const fill::FillRecipe& recipe) {
+  std::mt19937 random(recipe.seed);
   std::vector<NewPhoto> photos;
-  for (int i = 0; i < spec.photos; ++i) photos.push_back(fill::photo_number(spec, i, random));
+  for (int i = 0; i < recipe.photos; ++i) photos.push_back(fill::photo_number(recipe, i, random));
   return photos;
 }
 #else
@@ -128,8 +128,8 @@ Library* library_of(int count) {
     }
     {
       auto opened = open_or_create_catalog(library->folder.folder(), fixed_clock());
-      const fill::FillSpec spec = spec_of(count);
-      if (!opened || !insert_all(*opened, make_photos(spec), spec.batch_size)) return nullptr;
+      const fill::FillRecipe recipe = recipe_of(count);
+      if (!opened || !insert_all(*opened, make_photos(recipe), recipe.batch_size)) return nullptr;
       auto album = create_collection(*opened, "Recent sun", true, {});
       if (!album || !set_collection_rules(*opened, *album, three_rules)) return nullptr;
       library->smart_album = *album;
@@ -302,8 +302,8 @@ void BM_OpenQuickCheckOnly(benchmark::State& state) {
 
 // The import's write of the whole library into a new catalogue.
 void BM_Insert(benchmark::State& state) {
-  const fill::FillSpec spec = spec_of(static_cast<int>(state.range(0)));
-  const std::vector<NewPhoto> photos = make_photos(spec);
+  const fill::FillRecipe recipe = recipe_of(static_cast<int>(state.range(0)));
+  const std::vector<NewPhoto> photos = make_photos(recipe);
   for (auto _ : state) {
     state.PauseTiming();
     fill::TempLibrary folder;
@@ -313,7 +313,7 @@ void BM_Insert(benchmark::State& state) {
       return;
     }
     state.ResumeTiming();
-    if (!insert_all(*catalog, photos, spec.batch_size)) {
+    if (!insert_all(*catalog, photos, recipe.batch_size)) {
       state.SkipWithError("the insert failed");
       return;
     }
@@ -426,8 +426,8 @@ std::string insert_script(const std::vector<NewPhoto>& photos, bool with_index) 
 // The same rows inserted by the sqlite3 tool from one prepared script, into a new catalogue of
 // the same schema less the search index's triggers (the script writes the index rows itself).
 void BM_InsertCli(benchmark::State& state) {
-  const fill::FillSpec spec = spec_of(static_cast<int>(state.range(0)));
-  const std::vector<NewPhoto> photos = make_photos(spec);
+  const fill::FillRecipe recipe = recipe_of(static_cast<int>(state.range(0)));
+  const std::vector<NewPhoto> photos = make_photos(recipe);
 #ifdef ZV_BENCH_BEFORE
   const bool with_index = false;
 #else

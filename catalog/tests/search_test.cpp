@@ -21,7 +21,7 @@ namespace {
 using namespace testing;
 
 // One photo as a test wants it; everything else takes insert_photo's defaults.
-struct Spec {
+struct Recipe {
   std::string name;
   std::string title;
   std::string caption;
@@ -37,7 +37,7 @@ struct Spec {
 
 class Search : public OpenCatalogTest {
  protected:
-  std::int64_t add(const Spec& s) {
+  std::int64_t add(const Recipe& s) {
     NewPhoto p;
     p.path = s.folder + "/" + s.name;
     p.title = s.title;

@@ -19,15 +19,15 @@ inline constexpr std::uint32_t kJpegWidth = 6000;
 inline constexpr std::uint32_t kJpegHeight = 4000;
 
 inline std::vector<std::uint8_t> make_photo_jpeg() {
-  testing::JpegSpec spec;
-  spec.width = kJpegWidth;
-  spec.height = kJpegHeight;
-  spec.quality = 90;
+  testing::JpegRecipe recipe;
+  recipe.width = kJpegWidth;
+  recipe.height = kJpegHeight;
+  recipe.quality = 90;
   std::uint32_t seed = 12345;
   int noise = 0;
   // Samples are asked for pixel by pixel, channel by channel: one noise value a pixel.
   std::vector<std::uint8_t> bytes =
-      testing::make_jpeg(spec, [&](std::uint32_t x, std::uint32_t y, int k) {
+      testing::make_jpeg(recipe, [&](std::uint32_t x, std::uint32_t y, int k) {
         if (k == 0) {
           seed = seed * 1664525u + 1013904223u;
           noise = int(seed >> 28) - 8;

@@ -105,19 +105,19 @@ std::vector<Row> cuts_of(const char* what, const Bytes& jpeg, int count) {
 }
 
 TEST(DamagedFiles, Jpeg) {
-  testing::JpegSpec small;
+  testing::JpegRecipe small;
   Bytes claim = testing::make_textured_jpeg(small);
   testing::set_jpeg_size(claim, 40'000, 40'000);
   claim.resize(4000, 0);
   std::vector<Row> rows = {
       {"4,000 bytes claiming 40,000 x 40,000", claim, "jpg", ImageError::Kind::Damaged},
   };
-  testing::JpegSpec spec;
-  spec.width = 320;
-  spec.height = 240;
+  testing::JpegRecipe recipe;
+  recipe.width = 320;
+  recipe.height = 240;
   for (const bool progressive : {false, true}) {
-    spec.progressive = progressive;
-    const Bytes jpeg = testing::make_textured_jpeg(spec);
+    recipe.progressive = progressive;
+    const Bytes jpeg = testing::make_textured_jpeg(recipe);
     for (Row& row : cuts_of(progressive ? "progressive" : "baseline", jpeg, 50))
       rows.push_back(std::move(row));
   }

@@ -236,13 +236,13 @@ TEST(DecodeIcc, CmykProfileStaysOnlyWithCmykPixels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.components << " components");
-    testing::JpegSpec spec;
-    spec.width = 16;
-    spec.height = 8;
-    spec.components = c.components;
-    spec.icc = c.icc;
+    testing::JpegRecipe recipe;
+    recipe.width = 16;
+    recipe.height = 8;
+    recipe.components = c.components;
+    recipe.icc = c.icc;
     auto decoded =
-        decode_image(testing::make_textured_jpeg(spec), ImageFormat::Jpeg, DecodeLimits{});
+        decode_image(testing::make_textured_jpeg(recipe), ImageFormat::Jpeg, DecodeLimits{});
     ASSERT_TRUE(decoded) << decoded.error().message();
     EXPECT_EQ(decoded->pixels.colour, c.components == 4   ? ColourModel::Cmyk
                                       : c.components == 3 ? ColourModel::Rgb

@@ -15,7 +15,7 @@
 
 namespace imageio::testing {
 
-struct JpegSpec {
+struct JpegRecipe {
   std::uint32_t width = 64;
   std::uint32_t height = 48;
   int components = 3;  // 1 grey, 3 RGB, 4 CMYK
@@ -27,7 +27,7 @@ struct JpegSpec {
 // `sample(x, y, c)` gives each stored sample (for CMYK what the file stores, which an Adobe
 // reader takes as the complement of the ink).
 inline std::vector<std::uint8_t> make_jpeg(
-    const JpegSpec& spec,
+    const JpegRecipe& recipe,
     const std::function<std::uint8_t(std::uint32_t, std::uint32_t, int)>& sample) {
   jpeg_compress_struct c{};
   jpeg_error_mgr err{};
@@ -36,25 +36,25 @@ inline std::vector<std::uint8_t> make_jpeg(
   unsigned char* out = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&c, &out, &size);
-  c.image_width = spec.width;
-  c.image_height = spec.height;
-  c.input_components = spec.components;
-  c.in_color_space = spec.components == 1   ? JCS_GRAYSCALE
-                     : spec.components == 4 ? JCS_CMYK
-                                            : JCS_RGB;
+  c.image_width = recipe.width;
+  c.image_height = recipe.height;
+  c.input_components = recipe.components;
+  c.in_color_space = recipe.components == 1   ? JCS_GRAYSCALE
+                     : recipe.components == 4 ? JCS_CMYK
+                                              : JCS_RGB;
   jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, spec.quality, TRUE);
-  if (spec.progressive) jpeg_simple_progression(&c);
+  jpeg_set_quality(&c, recipe.quality, TRUE);
+  if (recipe.progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
-  if (spec.icc) {
-    jpeg_write_icc_profile(&c, spec.icc->data(), static_cast<unsigned int>(spec.icc->size()));
+  if (recipe.icc) {
+    jpeg_write_icc_profile(&c, recipe.icc->data(), static_cast<unsigned int>(recipe.icc->size()));
   }
-  std::vector<std::uint8_t> row(std::size_t{spec.width} * spec.components);
-  while (c.next_scanline < spec.height) {
+  std::vector<std::uint8_t> row(std::size_t{recipe.width} * recipe.components);
+  while (c.next_scanline < recipe.height) {
     const std::uint32_t y = c.next_scanline;
-    for (std::uint32_t x = 0; x < spec.width; ++x)
-      for (int k = 0; k < spec.components; ++k)
-        row[std::size_t{x} * spec.components + k] = sample(x, y, k);
+    for (std::uint32_t x = 0; x < recipe.width; ++x)
+      for (int k = 0; k < recipe.components; ++k)
+        row[std::size_t{x} * recipe.components + k] = sample(x, y, k);
     JSAMPROW r = row.data();
     jpeg_write_scanlines(&c, &r, 1);
   }
@@ -66,8 +66,8 @@ inline std::vector<std::uint8_t> make_jpeg(
 }
 
 // Smooth shading with fine noise, so that every block holds coefficients.
-inline std::vector<std::uint8_t> make_textured_jpeg(const JpegSpec& spec) {
-  return make_jpeg(spec, [](std::uint32_t x, std::uint32_t y, int k) {
+inline std::vector<std::uint8_t> make_textured_jpeg(const JpegRecipe& recipe) {
+  return make_jpeg(recipe, [](std::uint32_t x, std::uint32_t y, int k) {
     const std::uint32_t noise =
         (x * 73856093u ^ y * 19349663u ^ std::uint32_t(k) * 83492791u) >> 27;
     return static_cast<std::uint8_t>((x * 3 + y * 5 + std::uint32_t(k) * 40 + noise) & 0xFF);

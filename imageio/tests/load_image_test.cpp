@@ -593,10 +593,10 @@ TEST(LoadBudget, ConcurrentLoadsShareOneBudget) {
 // The decoder shrinks by the largest of 8, 4 and 2 that divides the reduction factor, so that
 // the rest of the reduction still averages whole blocks and the result is ⌈W ÷ f⌉ × ⌈H ÷ f⌉.
 TEST(LoadImage, JpegShrinkDividesTheReductionFactor) {
-  testing::JpegSpec spec;
-  spec.width = 1280;
-  spec.height = 960;
-  const Bytes jpeg = testing::make_textured_jpeg(spec);
+  testing::JpegRecipe recipe;
+  recipe.width = 1280;
+  recipe.height = 960;
+  const Bytes jpeg = testing::make_textured_jpeg(recipe);
   const std::pair<std::uint32_t, std::uint32_t> cases[] = {
       {1280, 1}, {640, 2}, {427, 1}, {320, 4}, {256, 1}, {214, 2}, {160, 8}, {107, 4}, {80, 8}};
   for (const auto& [bound, shrink] : cases) {

@@ -49,9 +49,9 @@ std::unique_ptr<Shared> make_shared_library() {
   auto opened =
       catalog::open_or_create_catalog(s->folder.folder() / "Bench.tarnu", catalog_options(s->host));
   if (!opened) return nullptr;
-  catalog::fill::FillSpec spec{.photos = kPhotos};
-  spec.root = (s->folder.folder() / "pictures").string();
-  if (auto filled = catalog::fill::fill_catalog(*opened, spec); !filled) {
+  catalog::fill::FillRecipe recipe{.photos = kPhotos};
+  recipe.root = (s->folder.folder() / "pictures").string();
+  if (auto filled = catalog::fill::fill_catalog(*opened, recipe); !filled) {
     fmt::print(stderr, "filling the library failed: {}\n", filled.error().message());
     return nullptr;
   }

@@ -119,8 +119,8 @@ class LibraryFixture {
   }
 
   // A catalogue of any size, filled as the benchmarks fill theirs.
-  catalog::fill::FilledCatalog fill(const catalog::fill::FillSpec& spec) {
-    auto filled = catalog::fill::fill_catalog(catalog(), spec);
+  catalog::fill::FilledCatalog fill(const catalog::fill::FillRecipe& recipe) {
+    auto filled = catalog::fill::fill_catalog(catalog(), recipe);
     EXPECT_TRUE(filled) << (filled ? "" : filled.error().message());
     return filled ? std::move(*filled) : catalog::fill::FilledCatalog{};
   }

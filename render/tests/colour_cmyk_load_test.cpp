@@ -39,14 +39,14 @@ std::uint8_t ink_byte(std::uint32_t x, int k) {
 }
 
 Bytes cmyk_jpeg(const Bytes& icc) {
-  imageio::testing::JpegSpec spec;
-  spec.width = kWidth;
-  spec.height = kPatch;
-  spec.components = 4;
-  spec.quality = 100;
-  spec.icc = icc.empty() ? nullptr : &icc;
+  imageio::testing::JpegRecipe recipe;
+  recipe.width = kWidth;
+  recipe.height = kPatch;
+  recipe.components = 4;
+  recipe.quality = 100;
+  recipe.icc = icc.empty() ? nullptr : &icc;
   // libjpeg writes the Adobe marker for CMYK: the file then holds the complement of the ink.
-  return imageio::testing::make_jpeg(spec, [](std::uint32_t x, std::uint32_t, int k) {
+  return imageio::testing::make_jpeg(recipe, [](std::uint32_t x, std::uint32_t, int k) {
     return static_cast<std::uint8_t>(255 - ink_byte(x, k));
   });
 }
