@@ -102,6 +102,16 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
   return true;
 }
 
+bool edit_loaded_photo(EditorState& editor, LibraryHost& host, std::string label,
+                       std::string_view merge_key, const EditChange& change) {
+  if (!editor.library || !editor.loaded_photo) return false;
+  return edit_photos(editor, host,
+                     Edit{.label = std::move(label),
+                          .merge_key = std::string(merge_key),
+                          .targets = LoadedPhotoOnly{}},
+                     change);
+}
+
 bool set_flag(EditorState& editor, LibraryHost& host, std::string_view label, Flag flag) {
   return edit_photos(editor, host, Edit{.label = std::string(label)},
                      [flag](catalog::PhotoEdits& e) { e.flag = flag; });

@@ -30,23 +30,13 @@ settings::Mask* first_mask(settings::Settings& s, std::uint32_t id) {
   return found == s.masks.end() ? nullptr : &*found;
 }
 
-// A keyed change of the loaded photo's masks.
-void edit_masks(EditorState& editor, LibraryHost& host, std::string_view label,
-                std::string_view key, const EditChange& change) {
-  edit_photos(
-      editor, host,
-      Edit{
-          .label = std::string(label), .merge_key = std::string(key), .targets = LoadedPhotoOnly{}},
-      change);
-}
-
 // Changes the first mask with the id; a missing id leaves the record equal, so nothing is
 // recorded.
 template <class Change>
 void edit_first_mask(EditorState& editor, LibraryHost& host, std::uint32_t id,
                      std::string_view label, std::string_view key, Change change) {
   if (!photo_loaded(editor)) return;
-  edit_masks(editor, host, label, key, [id, &change](catalog::PhotoEdits& e) {
+  edit_loaded_photo(editor, host, std::string(label), key, [id, &change](catalog::PhotoEdits& e) {
     if (settings::Mask* mask = first_mask(e.settings, id)) change(*mask);
   });
 }
@@ -122,10 +112,10 @@ void add_mask(EditorState& editor, LibraryHost& host, NewMaskKind kind) {
   }
   const Texts& texts = host.texts();
   const std::uint32_t id = next_mask_id(editor.loaded_photo->settings);
-  edit_masks(editor, host, texts.mask_added, "mask-add",
-             [mask = drawn_mask(texts, kind, id)](catalog::PhotoEdits& e) {
-               e.settings.masks.push_back(mask);
-             });
+  edit_loaded_photo(editor, host, std::string(texts.mask_added), "mask-add",
+                    [mask = drawn_mask(texts, kind, id)](catalog::PhotoEdits& e) {
+                      e.settings.masks.push_back(mask);
+                    });
   if (editor.loaded_photo) editor.loaded_photo->selected_mask = id;
 }
 
@@ -142,25 +132,26 @@ void toggle_mask_invert(EditorState& editor, LibraryHost& host, std::uint32_t ma
 void duplicate_mask(EditorState& editor, LibraryHost& host, std::uint32_t mask) {
   if (!photo_loaded(editor)) return;
   const std::uint32_t id = next_mask_id(editor.loaded_photo->settings);
-  edit_masks(editor, host, host.texts().mask_duplicated, "mask-dup",
-             [mask, id](catalog::PhotoEdits& e) {
-               settings::Settings& s = e.settings;
-               const settings::Mask* source = first_mask(s, mask);
-               if (source == nullptr || at_mask_limit(s)) return;
-               // Mask is a plain value: strokes and coverage text are copied with it.
-               settings::Mask copy = *source;
-               copy.id = id;
-               s.masks.push_back(std::move(copy));
-             });
+  edit_loaded_photo(editor, host, std::string(host.texts().mask_duplicated), "mask-dup",
+                    [mask, id](catalog::PhotoEdits& e) {
+                      settings::Settings& s = e.settings;
+                      const settings::Mask* source = first_mask(s, mask);
+                      if (source == nullptr || at_mask_limit(s)) return;
+                      // Mask is a plain value: strokes and coverage text are copied with it.
+                      settings::Mask copy = *source;
+                      copy.id = id;
+                      s.masks.push_back(std::move(copy));
+                    });
   if (editor.loaded_photo) editor.loaded_photo->selected_mask = id;
 }
 
 void delete_mask(EditorState& editor, LibraryHost& host, std::uint32_t mask) {
   if (!photo_loaded(editor)) return;
-  edit_masks(
-      editor, host, host.texts().mask_deleted, "mask-delete", [mask](catalog::PhotoEdits& e) {
-        std::erase_if(e.settings.masks, [mask](const settings::Mask& m) { return m.id == mask; });
-      });
+  edit_loaded_photo(editor, host, std::string(host.texts().mask_deleted), "mask-delete",
+                    [mask](catalog::PhotoEdits& e) {
+                      std::erase_if(e.settings.masks,
+                                    [mask](const settings::Mask& m) { return m.id == mask; });
+                    });
   if (editor.loaded_photo) editor.loaded_photo->selected_mask.reset();
 }
 
@@ -203,8 +194,8 @@ void apply_detected_mask(EditorState& editor, LibraryHost& host, std::int64_t ph
   mask.invert = false;
   mask.visible = true;
   mask.amount = 100;
-  edit_masks(
-      editor, host, texts.mask_added, "mask-add",
+  edit_loaded_photo(
+      editor, host, std::string(texts.mask_added), "mask-add",
       [mask = std::move(mask)](catalog::PhotoEdits& e) { e.settings.masks.push_back(mask); });
   if (editor.loaded_photo) editor.loaded_photo->selected_mask = id;
   host.show_toast(Toast{.message = std::string(texts.found_automatically)});

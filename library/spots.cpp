@@ -21,23 +21,13 @@ bool photo_loaded(const EditorState& editor) {
   return editor.library && editor.loaded_photo;
 }
 
-void edit_spots(EditorState& editor, LibraryHost& host, std::string_view label,
-                std::string_view key, const EditChange& change) {
-  if (!photo_loaded(editor)) return;
-  edit_photos(
-      editor, host,
-      Edit{
-          .label = std::string(label), .merge_key = std::string(key), .targets = LoadedPhotoOnly{}},
-      change);
-}
-
 template <class Change>
 void edit_spot(EditorState& editor, LibraryHost& host, std::size_t index, std::string_view key,
                Change change) {
-  edit_spots(editor, host, host.texts().spot_changed, key,
-             [index, &change](catalog::PhotoEdits& e) {
-               if (index < e.settings.spots.size()) change(e.settings.spots[index]);
-             });
+  edit_loaded_photo(editor, host, std::string(host.texts().spot_changed), key,
+                    [index, &change](catalog::PhotoEdits& e) {
+                      if (index < e.settings.spots.size()) change(e.settings.spots[index]);
+                    });
 }
 
 // A double beyond the float range has no float value (the conversion is undefined), so it is
@@ -61,18 +51,18 @@ void set_spot_opacity(EditorState& editor, LibraryHost& host, std::size_t spot, 
 
 void delete_spot(EditorState& editor, LibraryHost& host, std::size_t spot) {
   if (!photo_loaded(editor)) return;
-  edit_spots(editor, host, host.texts().spot_deleted, "spot-delete",
-             [spot](catalog::PhotoEdits& e) {
-               auto& spots = e.settings.spots;
-               if (spot < spots.size())
-                 spots.erase(spots.begin() + static_cast<std::ptrdiff_t>(spot));
-             });
+  edit_loaded_photo(editor, host, std::string(host.texts().spot_deleted), "spot-delete",
+                    [spot](catalog::PhotoEdits& e) {
+                      auto& spots = e.settings.spots;
+                      if (spot < spots.size())
+                        spots.erase(spots.begin() + static_cast<std::ptrdiff_t>(spot));
+                    });
   if (editor.loaded_photo) editor.loaded_photo->selected_spot.reset();
 }
 
 void remove_all_spots(EditorState& editor, LibraryHost& host) {
-  edit_spots(editor, host, host.texts().spots_removed, "spots-clear",
-             [](catalog::PhotoEdits& e) { e.settings.spots.clear(); });
+  edit_loaded_photo(editor, host, std::string(host.texts().spots_removed), "spots-clear",
+                    [](catalog::PhotoEdits& e) { e.settings.spots.clear(); });
 }
 
 void find_red_eyes(EditorState& editor, LibraryHost& host) {
@@ -103,20 +93,21 @@ void apply_found_red_eyes(EditorState& editor, LibraryHost& host, std::int64_t p
     host.show_toast(Toast{.message = std::string(texts.no_red_eyes)});
     return;
   }
-  edit_spots(editor, host, texts.red_eyes_fixed, "red-eyes", [&findings](catalog::PhotoEdits& e) {
-    auto& spots = e.settings.spots;
-    for (const RedEyeFinding& f : findings) {
-      if (spots.size() >= settings::max_spots) break;
-      spots.push_back(settings::Spot{.x = f.x,
-                                     .y = f.y,
-                                     .radius = f.radius,
-                                     .source_x = f.x,
-                                     .source_y = f.y,
-                                     .mode = settings::SpotMode::RedEye,
-                                     .feather = 50,
-                                     .opacity = 100});
-    }
-  });
+  edit_loaded_photo(editor, host, std::string(texts.red_eyes_fixed), "red-eyes",
+                    [&findings](catalog::PhotoEdits& e) {
+                      auto& spots = e.settings.spots;
+                      for (const RedEyeFinding& f : findings) {
+                        if (spots.size() >= settings::max_spots) break;
+                        spots.push_back(settings::Spot{.x = f.x,
+                                                       .y = f.y,
+                                                       .radius = f.radius,
+                                                       .source_x = f.x,
+                                                       .source_y = f.y,
+                                                       .mode = settings::SpotMode::RedEye,
+                                                       .feather = 50,
+                                                       .opacity = 100});
+                      }
+                    });
   host.show_toast(Toast{.message = base::fill_placeholders(
                             texts.red_eyes_fixed_n, {{"n", fmt::format("{}", findings.size())}})});
 }
