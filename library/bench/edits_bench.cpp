@@ -6,6 +6,7 @@
 // the template around them.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -39,30 +40,38 @@ struct Shared {
   catalog::fill::TempLibrary folder;
   EditorState editor;
   testing::FakeHost host{editor};
-  std::int64_t heavy = 0;    // the photo with the large settings
-  std::int64_t brushed = 0;  // the photo with 32 brush masks of many strokes and 256 spots
+  std::int64_t heavy = 0;  // the photo with the large settings
+  // Photos with 32 brush masks and 256 spots: strokes of kBrushes[i] each.
+  std::array<std::int64_t, 2> brushed{};
   std::vector<std::int64_t> rated;
   std::size_t settings_bytes = 0;
-  std::size_t brushed_bytes = 0;
+  std::array<std::size_t, 2> brushed_bytes{};
 
   Library& library() { return *editor.library; }
   catalog::Catalog& catalog() { return editor.library->catalog; }
 };
 
-// 32 brush masks of 12 strokes of 24 points each, and 256 spots: a photo painted over a long
-// session, sanitised as stored.
-settings::Settings brushed_settings() {
+// Strokes a brush mask and points a stroke: a photo painted over a long session, and a lighter
+// one.
+struct Brushes {
+  int strokes;
+  int points;
+};
+constexpr std::array<Brushes, 2> kBrushes{{{12, 24}, {4, 16}}};
+
+// 32 brush masks of those strokes, and 256 spots, sanitised as stored.
+settings::Settings brushed_settings(Brushes brushes) {
   settings::Settings s;
   for (std::uint32_t m = 1; m <= 32; ++m) {
     settings::Mask mask;
     mask.id = m;
     mask.name = fmt::format("Brush {}", m);
     settings::Area::Brush brush;
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < brushes.strokes; ++k) {
       settings::Stroke stroke;
       stroke.size = 0.02f + 0.001f * static_cast<float>(k);
-      for (int p = 0; p < 24; ++p) {
-        const float t = static_cast<float>(p) / 23.0f;
+      for (int p = 0; p < brushes.points; ++p) {
+        const float t = static_cast<float>(p) / static_cast<float>(brushes.points - 1);
         stroke.points.push_back({0.1f + 0.8f * t, 0.05f * static_cast<float>(k) + 0.01f * t});
       }
       brush.strokes.push_back(std::move(stroke));
@@ -106,15 +115,18 @@ std::unique_ptr<Shared> make_shared_library() {
   // The sidecar goes beside the photo, whose folder the fill only names.
   std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
 
-  s->brushed = s->library().photos[s->library().photos.size() - 2].id;
-  auto brushed = catalog::load_photo(s->catalog(), s->brushed);
-  if (!brushed) return nullptr;
-  brushed->settings = brushed_settings();
-  s->brushed_bytes = settings::settings_to_json(brushed->settings).size();
-  if (!catalog::save_photo(s->catalog(), s->brushed, *brushed)) return nullptr;
-  auto brushed_record = catalog::read_photo(s->catalog(), s->brushed);
-  if (!brushed_record) return nullptr;
-  std::filesystem::create_directories(std::filesystem::path(brushed_record->path).parent_path());
+  for (std::size_t i = 0; i < kBrushes.size(); ++i) {
+    const std::int64_t id = s->library().photos[s->library().photos.size() - 2 - i].id;
+    s->brushed[i] = id;
+    auto brushed = catalog::load_photo(s->catalog(), id);
+    if (!brushed) return nullptr;
+    brushed->settings = brushed_settings(kBrushes[i]);
+    s->brushed_bytes[i] = settings::settings_to_json(brushed->settings).size();
+    if (!catalog::save_photo(s->catalog(), id, *brushed)) return nullptr;
+    auto record = catalog::read_photo(s->catalog(), id);
+    if (!record) return nullptr;
+    std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
+  }
 
   for (std::size_t i = 1; i <= kRated; ++i) s->rated.push_back(s->library().photos[i].id);
   return s;
@@ -186,16 +198,16 @@ void BM_SliderStepFloor(benchmark::State& state) {
   }
 }
 
-// One step of the first mask's "l-exposure" slider on the brushed photo, sidecars on.
+// One step of the first mask's "l-exposure" slider on a brushed photo, sidecars on.
 void BM_MaskSliderStep(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
   s->host.prefs.sidecars = true;
   s->editor.mode = Mode::Edit;
-  s->library().current = s->brushed;
-  s->library().selection = {s->brushed};
-  s->editor.loaded_photo =
-      open_loaded_photo(*catalog::read_photo(s->catalog(), s->brushed), s->host);
+  s->library().current = photo;
+  s->library().selection = {photo};
+  s->editor.loaded_photo = open_loaded_photo(*catalog::read_photo(s->catalog(), photo), s->host);
   const LocalSlider slider = *local_slider("l-exposure");
   float exposure = s->editor.loaded_photo->settings.masks.front().adjust.exposure;
   const std::size_t steps = s->library().undo_stack.size();
@@ -208,17 +220,19 @@ void BM_MaskSliderStep(benchmark::State& state) {
   if (s->editor.loaded_photo->settings.masks.front().adjust.exposure != exposure) {
     state.SkipWithError("the step changed nothing");
   }
-  state.counters["settings_bytes"] = static_cast<double>(s->brushed_bytes);
+  state.counters["settings_bytes"] =
+      static_cast<double>(s->brushed_bytes[static_cast<std::size_t>(state.range(0))]);
 }
 
 void BM_MaskSliderStepFloor(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
   catalog::Catalog& catalog = s->catalog();
-  float exposure = catalog::load_photo(catalog, s->brushed)->settings.masks.front().adjust.exposure;
+  float exposure = catalog::load_photo(catalog, photo)->settings.masks.front().adjust.exposure;
   for (auto _ : state) {
     exposure = next_exposure(exposure);
-    floor_step(catalog, s->brushed, true, [exposure](settings::Settings& settings) {
+    floor_step(catalog, photo, true, [exposure](settings::Settings& settings) {
       settings.masks.front().adjust.exposure = exposure;
     });
   }
@@ -294,18 +308,43 @@ void BM_Share(benchmark::State& state) {
 
 // The sidecar's part of a slider step alone: the XMP text of the large settings (0), and the
 // whole store, its check of the file there and its flushed atomic write included (1); of the
-// heavy photo (second argument 0) or the brushed one (1).
+// heavy photo (second argument 0) or the first brushed one (1).
 void BM_SidecarShare(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
   const auto record =
-      catalog::read_photo(s->catalog(), state.range(1) == 0 ? s->heavy : s->brushed);
+      catalog::read_photo(s->catalog(), state.range(1) == 0 ? s->heavy : s->brushed[0]);
   if (!record) return state.SkipWithError("the photo could not be read");
   for (auto _ : state) {
     if (state.range(0) == 0) {
       benchmark::DoNotOptimize(catalog::write_sidecar(sidecar_values(*record)));
     } else if (!catalog::store_sidecar(record->path, sidecar_values(*record))) {
       return state.SkipWithError("the sidecar could not be written");
+    }
+  }
+}
+
+// Each catalogue call of a mask slider's floor alone, on a brushed photo.
+void BM_BrushedShare(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
+  catalog::Catalog& catalog = s->catalog();
+  catalog::PhotoEdits edits = *catalog::load_photo(catalog, photo);
+  float exposure = edits.settings.masks.front().adjust.exposure;
+  for (auto _ : state) {
+    switch (state.range(1)) {
+      case 0:
+        benchmark::DoNotOptimize(catalog::load_photo(catalog, photo));
+        break;
+      case 1:
+        // A real change each time, so that the settings are written.
+        exposure = next_exposure(exposure);
+        edits.settings.masks.front().adjust.exposure = exposure;
+        (void)catalog::save_photo(catalog, photo, edits);
+        break;
+      default:
+        benchmark::DoNotOptimize(catalog::read_photo(catalog, photo));
     }
   }
 }
@@ -319,8 +358,11 @@ BENCHMARK(BM_SliderStep)->Arg(1) ZV_TIMED;
 BENCHMARK(BM_RateSelectionFloor) ZV_TIMED;
 BENCHMARK(BM_RateSelection) ZV_TIMED;
 BENCHMARK(BM_Share)->ArgName("load_save_read")->DenseRange(0, 2) ZV_TIMED;
-BENCHMARK(BM_MaskSliderStepFloor) ZV_TIMED;
-BENCHMARK(BM_MaskSliderStep) ZV_TIMED;
+BENCHMARK(BM_MaskSliderStepFloor)->ArgName("lighter")->DenseRange(0, 1) ZV_TIMED;
+BENCHMARK(BM_MaskSliderStep)->ArgName("lighter")->DenseRange(0, 1) ZV_TIMED;
+BENCHMARK(BM_BrushedShare)
+    ->ArgNames({"lighter", "load_save_read"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}}) ZV_TIMED;
 BENCHMARK(BM_SidecarShare)
     ->ArgNames({"text_store", "brushed"})
     ->ArgsProduct({{0, 1}, {0, 1}}) ZV_TIMED;
