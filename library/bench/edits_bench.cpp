@@ -177,12 +177,11 @@ void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, Ch
   settings::sanitize_settings(after.settings);
   benchmark::DoNotOptimize(after.settings == before->settings);
   (void)catalog::save_photo(catalog, photo, after);
-  // The row's refresh, whose read also gives the loaded photo its settings.
-  benchmark::DoNotOptimize(catalog::read_photo(catalog, photo));
-  if (sidecars) {
-    auto record = catalog::read_photo(catalog, photo);
-    (void)catalog::store_sidecar(record->path, sidecar_values(*record));
-  }
+  // The row's refresh, whose read also gives the sidecar its values and the loaded photo its
+  // settings.
+  auto record = catalog::read_photo(catalog, photo);
+  if (sidecars) (void)catalog::store_sidecar(record->path, sidecar_values(*record));
+  benchmark::DoNotOptimize(record);
 }
 
 void BM_SliderStepFloor(benchmark::State& state) {
