@@ -307,12 +307,13 @@ void BM_Share(benchmark::State& state) {
 
 // The sidecar's part of a slider step alone: the XMP text of the large settings (0), and the
 // whole store, its check of the file there and its flushed atomic write included (1); of the
-// heavy photo (second argument 0) or the first brushed one (1).
+// heavy photo (second argument 0) or a brushed one (1 the heavier, 2 the lighter).
 void BM_SidecarShare(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
-  const auto record =
-      catalog::read_photo(s->catalog(), state.range(1) == 0 ? s->heavy : s->brushed[0]);
+  const auto record = catalog::read_photo(
+      s->catalog(),
+      state.range(1) == 0 ? s->heavy : s->brushed[static_cast<std::size_t>(state.range(1) - 1)]);
   if (!record) return state.SkipWithError("the photo could not be read");
   for (auto _ : state) {
     if (state.range(0) == 0) {
@@ -364,7 +365,7 @@ BENCHMARK(BM_BrushedShare)
     ->ArgsProduct({{0, 1}, {0, 1, 2}}) ZV_TIMED;
 BENCHMARK(BM_SidecarShare)
     ->ArgNames({"text_store", "brushed"})
-    ->ArgsProduct({{0, 1}, {0, 1}}) ZV_TIMED;
+    ->ArgsProduct({{0, 1}, {0, 1, 2}}) ZV_TIMED;
 
 }  // namespace
 }  // namespace photo_app::library
