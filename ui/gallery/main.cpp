@@ -33,6 +33,7 @@
 #include "ui/components/tooltip.h"
 #include "ui/components/tour.h"
 #include "ui/fit/fit_label.h"
+#include "ui/gallery/bounds.h"
 #include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
