@@ -24,7 +24,7 @@
 #include "shell/ui/about.h"
 #include "shell/ui/actions.h"
 #include "shell/ui/search_field.h"
-#include "ui/gallery/bounds.h"
+#include "ui/gallery/shots.h"
 #include "ui/logo/logo.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
@@ -124,21 +124,6 @@ struct AboutPage {
   }
 };
 
-// A left press and release at the middle of the element named `name` in the last frame.
-bool press(gui::Window& window, std::string_view name) {
-  for (const gui::ElementSnapshot& e : window.records()) {
-    const std::string path = e.id.to_string();
-    if (path != name && !path.ends_with("/" + std::string(name))) continue;
-    const gui::Point<> at = e.bounds.center();
-    window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
-    window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
-    window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
-    return true;
-  }
-  std::fprintf(stderr, "shell_gallery: no element %s to press\n", std::string(name).c_str());
-  return false;
-}
-
 // Each character of `text` as a key press that types it.
 void type(gui::Window& window, std::string_view text) {
   for (std::size_t pos = 0; pos < text.size();) {
@@ -154,24 +139,6 @@ void type(gui::Window& window, std::string_view text) {
     window.on_input(gui::KeyUpEvent{k});
     pos += n;
   }
-}
-
-// Draws `window` once more, writes that frame to `screenshot` and where its elements lie to
-// `bounds`, and quits.
-void save_next_frame(gui::Window& window, const std::string& screenshot, const std::string& bounds,
-                     int& status) {
-  window.refresh();
-  window.on_next_frame([&screenshot, &bounds, &status](gui::Window& drawn, gui::App& app) {
-    if (!drawn.save_png(screenshot)) {
-      std::fprintf(stderr, "shell_gallery: cannot write %s\n", screenshot.c_str());
-      status = 1;
-    }
-    if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
-      std::fprintf(stderr, "shell_gallery: cannot write %s\n", bounds.c_str());
-      status = 1;
-    }
-    app.quit();
-  });
 }
 
 template <class Open, class Act>
@@ -200,8 +167,9 @@ void run_page(gui::App& app, gui::Size<gui::Pixels> size, Open open, Act act,
        if (screenshot.empty()) co_return;
        co_await cx.background_executor().timer(std::chrono::milliseconds(500));
        (void)cx.update([&](gui::App& a) {
-         (void)handle.update(
-             a, [&](gui::Window& w, gui::App&) { save_next_frame(w, screenshot, bounds, status); });
+         (void)handle.update(a, [&](gui::Window& w, gui::App&) {
+           ui_gallery::save_next_frame(w, screenshot, bounds, status, "shell_gallery");
+         });
        });
      })
       .detach();
@@ -290,7 +258,8 @@ int main(int argc, char** argv) {
                 });
               },
               [typed](gui::Window& w, gui::App&) {
-                if (!typed.empty() && press(w, "search")) type(w, typed);
+                if (!typed.empty() && ui_gallery::press(w, "search", "shell_gallery"))
+                  type(w, typed);
               },
               screenshot, bounds, status);
         }

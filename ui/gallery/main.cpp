@@ -33,7 +33,7 @@
 #include "ui/components/tooltip.h"
 #include "ui/components/tour.h"
 #include "ui/fit/fit_label.h"
-#include "ui/gallery/bounds.h"
+#include "ui/gallery/shots.h"
 #include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
@@ -501,38 +501,6 @@ struct ChromePage {
   }
 };
 
-// A left press and release at the middle of the element named `name` in the last frame.
-void press(gui::Window& window, std::string_view name) {
-  for (const gui::ElementSnapshot& e : window.records()) {
-    const std::string path = e.id.to_string();
-    if (path != name && !path.ends_with("/" + std::string(name))) continue;
-    const gui::Point<> at = e.bounds.center();
-    window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
-    window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
-    window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
-    return;
-  }
-  std::fprintf(stderr, "ui_gallery: no element %s to press\n", std::string(name).c_str());
-}
-
-// Draws `window` once more, writes that frame to `screenshot` (and where its elements lie to
-// `bounds`, unless empty) and quits.
-void save_next_frame(gui::Window& window, const std::string& screenshot, const std::string& bounds,
-                     int& status) {
-  window.refresh();
-  window.on_next_frame([&screenshot, &status, bounds](gui::Window& drawn, gui::App& app) {
-    if (!drawn.save_png(screenshot)) {
-      std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
-      status = 1;
-    }
-    if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
-      std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
-      status = 1;
-    }
-    app.quit();
-  });
-}
-
 // Opens the chrome page; unless `closed`, starts a tour at the title bar once it has been laid
 // out; writes `screenshot` when everything has settled.
 void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, int& status) {
@@ -574,7 +542,7 @@ void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, 
        co_await cx.background_executor().timer(std::chrono::milliseconds(500));
        (void)cx.update([&](gui::App& a) {
          (void)handle.update(a, [&](ChromePage&, gui::Window& w, gui::Context<ChromePage>&) {
-           save_next_frame(w, screenshot, {}, status);
+           ui_gallery::save_next_frame(w, screenshot, {}, status, "ui_gallery");
          });
        });
      })
@@ -678,17 +646,17 @@ int main(int argc, char** argv) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
                  // The presses all reach the frame drawn before any of them took effect, so
                  // none is a press outside a popover another one opened.
-                 press(w, "crop-angle/value");
+                 ui_gallery::press(w, "crop-angle/value", "ui_gallery");
                  if (closed) return;
-                 press(w, "gallery-sort-button");
-                 press(w, "gallery-bar-more-button");
+                 ui_gallery::press(w, "gallery-sort-button", "ui_gallery");
+                 ui_gallery::press(w, "gallery-bar-more-button", "ui_gallery");
                });
              });
              if (screenshot.empty()) co_return;
              co_await cx.background_executor().timer(std::chrono::milliseconds(400));
              (void)cx.update([&](gui::App& a) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
-                 save_next_frame(w, screenshot, bounds, status);
+                 ui_gallery::save_next_frame(w, screenshot, bounds, status, "ui_gallery");
                });
              });
            })
