@@ -178,11 +178,7 @@ void run_page(gui::App& app, gui::Size<gui::Pixels> size, Open open, Act act,
 }  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\n"
-         "leak:libQt6Widgets.so\nleak:libQt6XcbQpa.so\nleak:libQt6DBus.so\nleak:libxcb\nleak:"
-         "libX11.so\n"
-         "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgio-2.0.so\nleak:libgobject-2.0.so\n"
-         "leak:librsvg-2.so\nleak:libcairo.so\n";
+  return ui_gallery::kLeakSuppressions;
 }
 
 int main(int argc, char** argv) {
@@ -227,10 +223,7 @@ int main(int argc, char** argv) {
   gui::Application::create({"shell-gallery"})
       .with_assets(std::make_unique<gui::widgets::IconAssets>())
       .run([&](gui::App& app) {
-        gui::widgets::init(app);
-        ui::theme::install_brand_themes(app);
-        ui::theme::apply_appearance(
-            dark ? ui::theme::Appearance::Dark : ui::theme::Appearance::Light, app);
+        ui_gallery::start_app(app, dark);
         if (page == "about") {
           auto focus = std::make_shared<gui::FocusHandle>(app.focus_handle());
           run_page(

@@ -552,10 +552,7 @@ void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, 
 }  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\n"
-         "leak:libQt6Widgets.so\nleak:libQt6XcbQpa.so\nleak:libQt6DBus.so\nleak:libxcb\nleak:"
-         "libX11.so\n"
-         "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgio-2.0.so\nleak:libgobject-2.0.so\n";
+  return ui_gallery::kLeakSuppressions;
 }
 
 int main(int argc, char** argv) {
@@ -594,10 +591,7 @@ int main(int argc, char** argv) {
   gui::Application::create({"ui-gallery"})
       .with_assets(std::make_unique<gui::widgets::IconAssets>())
       .run([&](gui::App& app) {
-        gui::widgets::init(app);
-        ui::theme::install_brand_themes(app);
-        ui::theme::apply_appearance(
-            dark ? ui::theme::Appearance::Dark : ui::theme::Appearance::Light, app);
+        ui_gallery::start_app(app, dark);
         if (chrome) {
           run_chrome_page(app, closed, screenshot, status);
           return;

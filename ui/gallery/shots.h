@@ -1,6 +1,8 @@
-// What every gallery program does to take a screenshot for the checks under Xvfb (ui/tests,
-// shell/ui/tests): press an element as a person would, and write the next frame's pixels and
-// where each element with an id lay in it. Header only: each gallery program includes it.
+// What every gallery program shares: the start of its app (the component library, the brand
+// themes, the mode), the libraries whose leaks at exit the sanitizer is told to ignore, and, for
+// the screenshot checks under Xvfb (ui/tests, shell/ui/tests), pressing an element as a person
+// would and writing the next frame's pixels and where each element with an id lay in it.
+// Header only: each gallery program includes it.
 #pragma once
 
 #include <cstdio>
@@ -12,9 +14,28 @@
 #include "base/json/value.h"
 #include "base/json/write.h"
 #include "gui/app.h"
+#include "gui/widgets/init.h"
 #include "gui/window.h"
+#include "ui/theme/appearance.h"
+#include "ui/theme/overrides.h"
 
 namespace ui_gallery {
+
+// System libraries that keep caches until exit (fonts, Qt, X, GLib, the SVG renderer): each
+// program's __lsan_default_suppressions returns this.
+inline constexpr const char* kLeakSuppressions =
+    "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\n"
+    "leak:libQt6Widgets.so\nleak:libQt6XcbQpa.so\nleak:libQt6DBus.so\nleak:libxcb\n"
+    "leak:libX11.so\nleak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgio-2.0.so\n"
+    "leak:libgobject-2.0.so\nleak:librsvg-2.so\nleak:libcairo.so\n";
+
+// The component library and the brand themes installed, in the light or the dark mode.
+inline void start_app(gui::App& app, bool dark) {
+  gui::widgets::init(app);
+  ui::theme::install_brand_themes(app);
+  ui::theme::apply_appearance(dark ? ui::theme::Appearance::Dark : ui::theme::Appearance::Light,
+                              app);
+}
 
 // Writes a JSON array of {"id", "x", "y", "w", "h"} in logical pixels.
 inline bool write_element_bounds(const gui::Window& window, const std::string& path) {
