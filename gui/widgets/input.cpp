@@ -19,11 +19,8 @@ const Font& input_font() {
   static const Font font{"Noto Sans", 400};
   return font;
 }
-constexpr Pixels text_size = 14;
 constexpr Pixels caret_height = 16;
 constexpr Pixels caret_width = 1;
-// The text's box is the field's 28 px less its two border lines; the caret sits in its middle.
-constexpr Pixels caret_top = (26 - caret_height) / 2;
 
 bool is_continuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
@@ -51,9 +48,9 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
-Pixels text_width(std::string_view text, App& app) {
+Pixels text_width(std::string_view text, Pixels size, App& app) {
   if (text.empty()) return 0;
-  return app.text_system().shape_line(text, input_font(), text_size).width;
+  return app.text_system().shape_line(text, input_font(), size).width;
 }
 
 class Handler final : public InputHandler {
@@ -286,7 +283,8 @@ void InputState::press_enter(bool secondary, bool shift, Context<InputState>& cx
 }
 
 Pixels InputState::x_of(std::size_t offset, App& app) const {
-  return text_width(std::string_view(text_).substr(0, std::min(offset, text_.size())), app);
+  return text_width(std::string_view(text_).substr(0, std::min(offset, text_.size())),
+                    view_->text_size, app);
 }
 
 std::size_t InputState::offset_at(Pixels x, App& app) const {
@@ -339,26 +337,27 @@ void InputState::drag_to(Pixels x, Context<InputState>& cx) {
   cx.notify();
 }
 
-AnyElement text_input(const Entity<InputState>& state, Window& window, App& app) {
+AnyElement text_input(const Entity<InputState>& state, Window& window, App& app, InputLook look) {
   const Theme& theme = Theme::global(app);
   const InputState& s = state.read(app);
   const FocusHandle focus = s.focus_handle();
   const bool focused = focus.is_focused(window);
   const auto weak = state.downgrade();
   const std::shared_ptr<InputState::View> view = s.view();
+  view->text_size = look.text_size;
+  auto width = [&](const std::string& text) { return text_width(text, look.text_size, app); };
 
   // Scroll so that the caret (at the end of a composition) stays inside the text's box,
   // and no further than the text's end needs.
   const std::string& t = s.value();
   const std::size_t caret = s.caret();
   const std::string& marked = s.marked_text();
-  const Pixels caret_x = text_width(t.substr(0, caret) + marked, app);
+  const Pixels caret_x = width(t.substr(0, caret) + marked);
   const Pixels room = view->area.size.width - caret_width;
   Pixels scroll = view->scroll;
   if (room > 0) {
-    const Pixels total = marked.empty()
-                             ? text_width(t, app)
-                             : text_width(t.substr(0, caret) + marked + t.substr(caret), app);
+    const Pixels total =
+        marked.empty() ? width(t) : width(t.substr(0, caret) + marked + t.substr(caret));
     if (caret_x - scroll > room) scroll = caret_x - room;
     if (caret_x < scroll) scroll = caret_x;
     scroll = std::clamp(scroll, Pixels{0}, std::max(Pixels{0}, total - room));
@@ -409,8 +408,9 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
                   .h_full()
                   .overflow_hidden()
                   .on_layout([view](Bounds<Pixels> b, Window& w, App&) {
-                    // A new width can change the scroll: draw again with it.
-                    const bool resized = b.size.width != view->area.size.width;
+                    // A new width can change the scroll, a new height the caret's place:
+                    // draw again with them.
+                    const bool resized = b.size != view->area.size;
                     view->area = b;
                     if (resized) w.refresh();
                   })
@@ -420,7 +420,7 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
                               .id("caret")
                               .absolute()
                               .left(px(caret_x - scroll))
-                              .top(px(caret_top))
+                              .top(px((view->area.size.height - caret_height) / 2))
                               .w(px(caret_width))
                               .h(px(caret_height))
                               .bg(theme.color("caret")));
@@ -456,16 +456,9 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
           .flex()
           .flex_row()
           .items_center()
-          .h(px(28))
-          .px(px(8))
           .w_full()
-          .rounded(px(6))
-          .border_1()
-          .border_color(focused ? theme.color("ring") : theme.color("input.border"))
-          .bg(theme.color("background"))
-          .text_color(theme.color("foreground"))
           .font_family(input_font().family)
-          .text_size(px(text_size))
+          .text_size(px(look.text_size))
           .font_weight(input_font().weight)
           .cursor(CursorStyle::IBeam)
           .aria_value(s.value())
@@ -479,6 +472,18 @@ AnyElement text_input(const Entity<InputState>& state, Window& window, App& app)
                            });
                          })
           .child(std::move(area));
+  if (look.bare) {
+    std::move(field).h_full();
+  } else {
+    std::move(field)
+        .h(px(28))
+        .px(px(8))
+        .rounded(px(6))
+        .border_1()
+        .border_color(focused ? theme.color("ring") : theme.color("input.border"))
+        .bg(theme.color("background"))
+        .text_color(theme.color("foreground"));
+  }
   return with_editing_actions(std::move(field), weak);
 }
 

@@ -88,7 +88,8 @@ class InputState {
   struct View {
     Bounds<Pixels> area;  // the text's box, window coordinates
     Pixels scroll = 0;
-    Pixels caret_x = 0;  // from the start of the text, composition included
+    Pixels caret_x = 0;     // from the start of the text, composition included
+    Pixels text_size = 14;  // the size the field draws its text at, for offsets and pixels
   };
   const std::shared_ptr<View>& view() const { return view_; }
 
@@ -110,7 +111,17 @@ class InputState {
   std::vector<Subscription> subscriptions_;
 };
 
+// How text_input draws. By default a field of its own: 28 px high, a border (the focus ring
+// while focused), a background, padding and the theme's text colour. `bare`: the text, its
+// selection and the caret only, filling the host's box and in the host's text colour, for a
+// host that draws the field around it (its border, background and placeholder).
+struct InputLook {
+  bool bare = false;
+  Pixels text_size = 14;
+};
+
 // The element that shows `state` and edits it while focused.
-AnyElement text_input(const Entity<InputState>& state, Window& window, App& app);
+AnyElement text_input(const Entity<InputState>& state, Window& window, App& app,
+                      InputLook look = {});
 
 }  // namespace gui::widgets

@@ -1,9 +1,10 @@
 // shell_gallery: the shell's own views in a window of their own, in the light or (`--dark`)
 // the dark mode and any language. `--page about` opens the About box through the About action;
 // `--page search` shows the start screen's search field over a list of tasks and guides,
-// clicks into the field and types `--type TEXT` (default "crop wh"; "" leaves the placeholder),
-// the list keeping the entries the query finds, best first. `--screenshot FILE` writes a PNG
-// once everything has settled (and `--bounds FILE` where each element with an id lies) and quits.
+// clicks into the field and types `--type TEXT` (default "crop wh"; "" leaves the placeholder
+// beside the caret), the list keeping the entries the query finds, best first.
+// `--screenshot FILE` writes a PNG once everything has settled (and `--bounds FILE` where each
+// element with an id lies) and quits.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -251,8 +252,8 @@ int main(int argc, char** argv) {
                 });
               },
               [typed](gui::Window& w, gui::App&) {
-                if (!typed.empty() && ui_gallery::press(w, "search", "shell_gallery"))
-                  type(w, typed);
+                // Focused even when nothing is typed: the placeholder shows beside the caret.
+                if (ui_gallery::press(w, "search", "shell_gallery")) type(w, typed);
               },
               screenshot, bounds, status);
         }

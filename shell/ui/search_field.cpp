@@ -19,6 +19,7 @@ gui::AnyElement search_field(const gui::Entity<gui::widgets::InputState>& input,
                  .relative()
                  .flex_1()
                  .min_w(gui::px(0))
+                 .h_full()
                  .text_size(gui::px(13))
                  .line_height(gui::px(18))
                  .font_weight(400)
@@ -27,7 +28,10 @@ gui::AnyElement search_field(const gui::Entity<gui::widgets::InputState>& input,
     box = std::move(box).child(gui::div().absolute().inset_0().flex().items_center().child(
         gui::div().min_w(gui::px(0)).truncate().text_color(hint).child(std::move(placeholder))));
   }
-  box = std::move(box).child(gui::widgets::text_input(input, window, app));
+  // The row is the field: the input draws only its text, selection and caret over the
+  // placeholder layer, at the box's size and in its text colour.
+  box = std::move(box).child(
+      gui::widgets::text_input(input, window, app, {.bare = true, .text_size = 13}));
   auto row = gui::div()
                  .relative()
                  .h(gui::px(32))

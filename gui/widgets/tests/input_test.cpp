@@ -332,4 +332,76 @@ TEST(TextInput, EachInputHasItsOwnElementIdAndFocus) {
   EXPECT_FALSE(f.w.find(f.id())->focused);
 }
 
+// A host that draws the field itself (a 30 px row in its own text colour) around a bare input
+// at 13 px, as the start screen's search row does.
+struct BareHost {
+  gui::Entity<InputState> input;
+  gui::AnyElement render(gui::Window& w, gui::Context<BareHost>& cx) {
+    return gui::div()
+        .size_full()
+        .p(gui::px(10))
+        .child(gui::div()
+                   .id("host")
+                   .flex()
+                   .items_center()
+                   .w(gui::px(260))
+                   .h(gui::px(30))
+                   .text_color(gui::rgb(0x123456))
+                   .child(gui::widgets::text_input(input, w, cx, {.bare = true, .text_size = 13})));
+  }
+};
+
+TEST(TextInput, ABareInputDrawsOnlyTextAndCaretInItsHostsBoxColourAndSize) {
+  gui::TestAppContext cx;
+  std::optional<gui::Entity<InputState>> input;
+  auto w = cx.open_window<BareHost>({300, 60}, [&](gui::Window& win, gui::App& app) {
+    gui::widgets::init(app);
+    input = InputState::create(win, app);
+    return app.new_entity<BareHost>([&](gui::Context<BareHost>&) { return BareHost{*input}; });
+  });
+  const std::string id = input->read(cx.app()).element_id().to_string();
+  ASSERT_TRUE(w.click(id));
+  cx.run_until_parked();
+  const std::string text = "the quick brown fox";
+  w.type_text(text);
+  cx.run_until_parked();
+  w.draw();
+
+  const auto host = w.find("host")->bounds;
+  const auto field = w.find(id);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(field->bounds, host);
+  const auto caret = w.find(id + "/text/caret");
+  ASSERT_TRUE(caret);
+  // No background, border or focus ring of its own: the caret is the only quad it paints.
+  for (const gui::Primitive& p : w.scene().primitives()) {
+    const auto* q = std::get_if<gui::QuadPrimitive>(&p);
+    if (q && !q->quad.bounds.intersect(host).is_empty()) EXPECT_EQ(q->quad.bounds, caret->bounds);
+  }
+  bool drawn = false;
+  for (const gui::Primitive& p : w.scene().primitives()) {
+    const auto* t = std::get_if<gui::TextPrimitive>(&p);
+    if (!t || t->text != text) continue;
+    drawn = true;
+    EXPECT_EQ(t->size, 13);
+    EXPECT_EQ(t->color, gui::Hsla(gui::rgb(0x123456)));
+  }
+  EXPECT_TRUE(drawn);
+  // The caret sits in the middle of the host's height, after the text as drawn at 13 px; a
+  // press there lands at the end of "fox", not at a place measured at another size.
+  EXPECT_EQ(caret->bounds.center().y, host.center().y);
+  const gui::Font font{"Noto Sans", 400};
+  const gui::Pixels end = host.left() + cx.app().text_system().shape_line(text, font, 13).width;
+  EXPECT_NEAR(caret->bounds.left(), end, 0.5f);
+  const gui::Pixels brown =
+      host.left() + cx.app().text_system().shape_line("the quick brown", font, 13).width;
+  ASSERT_TRUE(w.keystrokes("home"));
+  const gui::Point<> at{brown, host.center().y};
+  w.mouse_move(at);
+  w.mouse_down(at, gui::MouseButton::Left);
+  w.mouse_up(at, gui::MouseButton::Left);
+  cx.run_until_parked();
+  EXPECT_EQ(input->read(cx.app()).caret(), std::string("the quick brown").size());
+}
+
 }  // namespace

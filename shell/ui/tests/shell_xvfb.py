@@ -4,9 +4,11 @@
 The About box, light and dark: a dialog surface in the middle of the window, the brand
 logo's blue-violet tile 64 px square at its top, and below it two centred lines of text (the
 name and the version line) in the dialog's text colours, the modes' surfaces differing.
-The search field, light and dark: with "crop wh" typed, the field holds dark (light mode) or
-light (dark mode) text and the list keeps the four entries the query finds; left empty, the
-field holds no typed text and the list shows all eight entries.
+The search field, light and dark, focused: one box only (the input draws no border, ring or
+fill inside the row). With "crop wh" typed, the field holds text in the full text colour and
+the list keeps the four entries the query finds; left empty, the placeholder shows from the
+input's left edge in the magnifier's hint colour and nothing stronger, and the list shows all
+eight entries.
 
 usage: shell_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
@@ -83,24 +85,63 @@ def check_about(name, img, bounds, dark, failures):
     return surface
 
 
+def ink(c, background):
+    """How far a grey pixel stands from the background; coloured pixels (the caret in the
+    accent colour) count as none, since both text colours are greys."""
+    if max(c[:3]) - min(c[:3]) > 40:
+        return 0
+    return abs(brightness(c) - brightness(background))
+
+
 def check_search(name, img, bounds, dark, typed, failures):
     field = element(bounds, "search")
-    if field is None:
-        failures.append(f"{name}: no search field")
+    field_input = next((e for e in bounds if e["id"].split("/")[-1].startswith("input[")), None)
+    if field is None or field_input is None:
+        failures.append(f"{name}: no search field with an input in it")
         return
     x0, y0, x1, y1 = box(field)
+    ix0, _, ix1, _ = box(field_input)
     if y1 - y0 != 32:
         failures.append(f"{name}: the field is {y1 - y0} px high")
     background = img.getpixel((x1 - 4, (y0 + y1) // 2))
-    # Right of the magnifier (10 padding, 16 icon, 6 gap): the typed text or the placeholder.
-    text = [img.getpixel((x, y)) for y in range(y0 + 4, y1 - 4) for x in range(x0 + 34, x0 + 200)]
-    far = sum(1 for c in text if abs(brightness(c) - brightness(background)) > 100)
-    if typed and far < 60:
-        failures.append(f"{name}: only {far} pixels of typed text in the field")
-    if not typed and far > 0:
-        failures.append(f"{name}: {far} pixels of text in the empty field")
     if dark and brightness(background) > 80 or not dark and brightness(background) < 200:
         failures.append(f"{name}: the field's background is {background}")
+    # The magnifier (after 10 of padding and the border) is drawn in the hint colour, which
+    # the placeholder shares: its strongest pixel is the measure for both.
+    hint = max(ink(img.getpixel((x, y)), background)
+               for y in range(y0 + 8, y1 - 8) for x in range(x0 + 11, x0 + 27))
+    if hint < 80:
+        failures.append(f"{name}: the magnifier stands only {hint} from the row")
+    # The input box: the typed text in the full text colour, or the placeholder in the hint
+    # colour, starting at the box's left edge.
+    pixels = [(x, ink(img.getpixel((x, y)), background))
+              for y in range(y0 + 4, y1 - 4) for x in range(ix0, ix1)]
+    strongest = max(v for _, v in pixels)
+    if typed:
+        full = sum(1 for _, v in pixels if v > hint + 25)
+        if full < 60:
+            failures.append(f"{name}: only {full} pixels of typed text beyond the hint colour")
+    else:
+        shown = [x for x, v in pixels if v > hint * 0.7]
+        if len(shown) < 60:
+            failures.append(f"{name}: only {len(shown)} pixels of placeholder in the empty field")
+        elif min(shown) - ix0 > 3:
+            failures.append(f"{name}: the placeholder starts {min(shown) - ix0} px into the input")
+        if strongest > hint + 15:
+            failures.append(f"{name}: the empty field holds ink ({strongest}) beyond the hint "
+                            f"colour ({hint})")
+    # One box only: the row's. Above and below the text, and right of it up to the row's
+    # padding, the input shows the row's own background: no border, focus ring or fill of
+    # its own.
+    band = [(x, y) for y in (*range(y0 + 2, y0 + 6), *range(y1 - 6, y1 - 2))
+            for x in range(ix0 - 2, ix1 + 2)]
+    band += [(x, y) for y in range(y0 + 2, y1 - 2) for x in range(ix1 - 3, ix1 + 2)]
+    inner = [(x, y) for x, y in band
+             if max(abs(a - b) for a, b in zip(img.getpixel((x, y)), background)) > 6]
+    if inner:
+        x, y = inner[0]
+        failures.append(f"{name}: {len(inner)} pixels of a box inside the row, the first at "
+                        f"({x}, {y}): {img.getpixel((x, y))}")
     rows = sum(1 for e in bounds if e["id"].split("/")[-1].startswith("result["))
     expected = 4 if typed else 8
     if rows != expected:
@@ -119,7 +160,8 @@ def shoot_and_check(gallery, folder, failures):
         failures.append("the About box looks the same in both modes")
     for name, flags, dark, typed in (("search-light", [], False, True),
                                      ("search-dark", ["--dark"], True, True),
-                                     ("search-empty", ["--type", ""], False, False)):
+                                     ("search-empty", ["--type", ""], False, False),
+                                     ("search-empty-dark", ["--type", "", "--dark"], True, False)):
         img, bounds = shoot_with_bounds(gallery, ["--page", "search", *flags], folder, name)
         check_search(name, img, bounds, dark, typed, failures)
 
