@@ -376,7 +376,9 @@ TEST(TextInput, ABareInputDrawsOnlyTextAndCaretInItsHostsBoxColourAndSize) {
   // No background, border or focus ring of its own: the caret is the only quad it paints.
   for (const gui::Primitive& p : w.scene().primitives()) {
     const auto* q = std::get_if<gui::QuadPrimitive>(&p);
-    if (q && !q->quad.bounds.intersect(host).is_empty()) EXPECT_EQ(q->quad.bounds, caret->bounds);
+    if (q && !q->quad.bounds.intersect(host).is_empty()) {
+      EXPECT_EQ(q->quad.bounds, caret->bounds);
+    }
   }
   bool drawn = false;
   for (const gui::Primitive& p : w.scene().primitives()) {
