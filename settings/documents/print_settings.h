@@ -2,6 +2,8 @@
 // page, margin, fill and names. A plain value; reading and writing it as JSON lives elsewhere.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace settings {
@@ -22,5 +24,14 @@ struct PrintSettings {
 
   friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
+
+// The settings as the print sheet and the print may use them; the reader keeps what the file
+// says, so whatever reads a stored record passes it through here: a margin that is not finite
+// becomes 10, others are held to 0..50; per_page 0 and 1 give 1, 2 and 3 give 2, more give 4.
+inline PrintSettings print_settings_in_range(PrintSettings s) {
+  s.margin_mm = std::isfinite(s.margin_mm) ? std::clamp(s.margin_mm, 0.0, 50.0) : 10.0;
+  s.per_page = s.per_page >= 4 ? 4 : s.per_page >= 2 ? 2 : 1;
+  return s;
+}
 
 }  // namespace settings
