@@ -77,8 +77,11 @@ std::optional<WindowState> read_window_state(std::string_view text) {
 }
 
 StartupDocuments load_startup_documents() {
+  return load_startup_documents(shell::data_dir());
+}
+
+StartupDocuments load_startup_documents(const std::optional<fs::path>& data) {
   StartupDocuments out;
-  const auto data = shell::data_dir();
   if (!data) return out;
 
   if (DocumentBytes doc = read_small_document(*data / "recent.json", kMaxSmallDocumentBytes);

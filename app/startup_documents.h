@@ -41,5 +41,6 @@ std::optional<WindowState> read_window_state(std::string_view text);
 
 // The three documents of the data folder (shell::data_dir); without one, the fallbacks.
 StartupDocuments load_startup_documents();
+StartupDocuments load_startup_documents(const std::optional<std::filesystem::path>& data_folder);
 
 }  // namespace photo_app
