@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/utf8.h"
 #include "settings/log.h"
@@ -37,6 +38,8 @@ struct LogState {
   std::mutex mutex;
   bool installed = false;
   std::optional<fs::path> file;
+  // Every logger installed, so that a replaced one is still reachable (and alive).
+  std::vector<shell::ShellLogger*> loggers;
 };
 
 LogState& state() {
@@ -83,7 +86,8 @@ void init_logging() {
     file = shell::ShellLogger::open_log_file(path);
     if (file) s.file = path;
   }
-  base::set_logger(new shell::ShellLogger(std::move(file)));
+  s.loggers.push_back(new shell::ShellLogger(std::move(file)));
+  base::set_logger(s.loggers.back());
   base::set_max_log_level(static_cast<base::LogLevelFilter>(level));
   s.installed = true;
   // The settings readers keep a sink of their own; theirs is the one not yet forwarding.
@@ -103,7 +107,8 @@ void rotate_log() {
   if (std::rename(s.file->c_str(), older.c_str()) != 0) return;
   std::optional<base::UniqueFd> file = shell::ShellLogger::open_log_file(*s.file);
   if (!file) s.file.reset();
-  base::set_logger(new shell::ShellLogger(std::move(file)));
+  s.loggers.push_back(new shell::ShellLogger(std::move(file)));
+  base::set_logger(s.loggers.back());
 }
 
 std::optional<fs::path> log_file_path() {
