@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/tests/run_tool.h"
+#include "app/tests/probe.h"
 #include "base/tests/temp_folder.h"
 #include "shell/core/tests/shell_fixture.h"
 
@@ -22,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using base::testing::list_names;
-using base::testing::run_command;
-using base::testing::shell_quote;
 using base::testing::TempFolder;
 using base::testing::write_text;
 using namespace std::chrono_literals;
@@ -32,11 +30,8 @@ class SingleInstance : public shell::testing::DataHome {
  protected:
   fs::path inbox() const { return data() / "inbox"; }
 
-  // The probe run as a second start from `cwd`, standard input closed.
   base::testing::CommandResult probe(const fs::path& cwd, const std::vector<std::string>& args) {
-    std::string line = "cd " + shell_quote(cwd.string()) + " && " + shell_quote(ZV_INSTANCE_PROBE);
-    for (const auto& a : args) line += " " + shell_quote(a);
-    return run_command(line + " </dev/null 2>/dev/null");
+    return testing::run_probe(cwd, args);
   }
 
   InstanceStart primary() {
