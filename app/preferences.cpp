@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "app/json_fields.h"
 #include "app/small_documents.h"
 #include "base/json/reader.h"
 #include "base/json/write.h"
@@ -58,13 +59,6 @@ rs::Read<void> read_colours(Reader& r, std::array<std::optional<shell::Rgb>, 6>&
   return {};
 }
 
-template <class T>
-rs::Read<void> assign(rs::Read<T> value, T& field) {
-  if (!value) return rs::propagate(std::move(value.error()));
-  field = std::move(*value);
-  return {};
-}
-
 rs::Read<void> read_field(Reader& r, std::size_t i, Preferences& p) {
   switch (i) {
     case 0: {
@@ -86,33 +80,33 @@ rs::Read<void> read_field(Reader& r, std::size_t i, Preferences& p) {
       return {};
     }
     case 3:
-      return assign(rs::read_unsigned<std::uint64_t>(r, "u64"), p.recent_limit);
+      return read_into(rs::read_unsigned<std::uint64_t>(r, "u64"), p.recent_limit);
     case 4:
-      return assign(rs::read_bool(r), p.check_updates);
+      return read_into(rs::read_bool(r), p.check_updates);
     case 5:
       return read_colours(r, p.recent_colors);
     case 6:
-      return assign(rs::read_bool(r), p.advanced);
+      return read_into(rs::read_bool(r), p.advanced);
     case 7:
-      return assign(rs::read_bool(r), p.welcomed);
+      return read_into(rs::read_bool(r), p.welcomed);
     case 8:
-      return assign(rs::read_bool(r), p.reduce_motion);
+      return read_into(rs::read_bool(r), p.reduce_motion);
     case 9:
-      return assign(rs::read_bool(r), p.show_guides);
+      return read_into(rs::read_bool(r), p.show_guides);
     case 10:
-      return assign(rs::read_unsigned<std::uint32_t>(r, "u32"), p.thumb_size);
+      return read_into(rs::read_unsigned<std::uint32_t>(r, "u32"), p.thumb_size);
     case 11:
-      return assign(settings::read_sort(r), p.sort);
+      return read_into(settings::read_sort(r), p.sort);
     case 12:
-      return assign(rs::read_bool(r), p.filmstrip);
+      return read_into(rs::read_bool(r), p.filmstrip);
     case 13:
-      return assign(rs::read_bool(r), p.pro_names);
+      return read_into(rs::read_bool(r), p.pro_names);
     case 14:
-      return assign(rs::read_bool(r), p.sidecars);
+      return read_into(rs::read_bool(r), p.sidecars);
     case 15:
-      return assign(rs::read_bool(r), p.import_copy);
+      return read_into(rs::read_bool(r), p.import_copy);
     default:
-      return assign(rs::read_bool(r), p.confirm_remove);
+      return read_into(rs::read_bool(r), p.confirm_remove);
   }
 }
 
@@ -223,8 +217,7 @@ std::optional<Preferences> read_preferences(std::string_view text) {
   auto read = rs::read_record(reader, kKeys, "struct Preferences",
                               [&](std::size_t i) { return read_field(reader, i, p); });
   if (!read) return std::nullopt;
-  auto end = reader.next();
-  if (!end || end->token != Token::End) return std::nullopt;
+  if (!only_white_space_left(reader)) return std::nullopt;
   p.recent_limit = std::min(p.recent_limit, kRecentLimitMax);
   return p;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/json_fields.h"
 #include "app/small_documents.h"
 #include "base/json/reader.h"
 #include "settings/read_support.h"
@@ -22,11 +23,6 @@ using base::json::Token;
 // Far above what 20 paths can fill; a larger file is not one of ours.
 constexpr std::size_t kMaxSmallDocumentBytes = std::size_t{4} << 20;
 
-bool at_end(Reader& r) {
-  auto end = r.next();
-  return end && end->token == Token::End;
-}
-
 }  // namespace
 
 std::optional<std::vector<fs::path>> read_recent_files(std::string_view text) {
@@ -42,7 +38,7 @@ std::optional<std::vector<fs::path>> read_recent_files(std::string_view text) {
         return {};
       },
       rs::Fields::Required);
-  if (!read || !at_end(reader)) return std::nullopt;
+  if (!read || !only_white_space_left(reader)) return std::nullopt;
   return std::vector<fs::path>(paths.begin(), paths.end());
 }
 
@@ -66,7 +62,7 @@ std::optional<WindowState> read_window_state(std::string_view text) {
         return {};
       },
       rs::Fields::Required);
-  if (!read || !at_end(reader)) return std::nullopt;
+  if (!read || !only_white_space_left(reader)) return std::nullopt;
   const bool finite =
       std::isfinite(w.x) && std::isfinite(w.y) && std::isfinite(w.width) && std::isfinite(w.height);
   if (!finite || w.width < kWindowMinWidth || w.width > kWindowMaxSide ||

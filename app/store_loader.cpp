@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "app/json_fields.h"
 #include "app/small_documents.h"
 #include "base/json/reader.h"
 #include "catalog/export_helpers.h"
@@ -40,29 +41,22 @@ rs::Read<void> read_optional_path(Reader& r, std::optional<fs::path>& out) {
   return {};
 }
 
-template <class T>
-rs::Read<void> assign(base::Result<T, base::json::ReadError> value, T& field) {
-  if (!value) return rs::propagate(std::move(value.error()));
-  field = std::move(*value);
-  return {};
-}
-
 rs::Read<void> read_field(Reader& r, std::size_t i, library::Store& s) {
   switch (i) {
     case 0:
       return read_optional_path(r, s.library);
     case 1:
-      return assign(settings::read_export_options(r), s.export_options);
+      return read_into(settings::read_export_options(r), s.export_options);
     case 2:
-      return assign(settings::read_presets(r), s.export_presets);
+      return read_into(settings::read_presets(r), s.export_presets);
     case 3:
-      return assign(settings::read_user_looks(r), s.looks);
+      return read_into(settings::read_user_looks(r), s.looks);
     case 4:
       return read_optional_path(r, s.import_folder);
     case 5:
-      return assign(settings::read_copied_settings(r), s.copied);
+      return read_into(settings::read_copied_settings(r), s.copied);
     default:
-      return assign(settings::read_print_settings(r), s.print);
+      return read_into(settings::read_print_settings(r), s.print);
   }
 }
 
@@ -76,8 +70,7 @@ std::optional<library::Store> read_store(std::string_view text) {
   auto read = rs::read_record(reader, kKeys, "struct Store",
                               [&](std::size_t i) { return read_field(reader, i, store); });
   if (!read) return std::nullopt;
-  auto end = reader.next();
-  if (!end || end->token != Token::End) return std::nullopt;
+  if (!only_white_space_left(reader)) return std::nullopt;
   return store;
 }
 

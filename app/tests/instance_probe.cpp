@@ -1,7 +1,8 @@
 // A window start without the window: logging, the crash hook and the single-instance step as
 // the program's entry runs them, for the two-process tests. Prints what the step decided
 // ("primary", "independent", "handed over") and exits 0. A primary probe watches its inbox and
-// prints each request as one JSON line until its standard input closes.
+// prints each request as one JSON line until its standard input closes. Its data folder is the
+// tests' (the shell fixture's descriptor).
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -11,28 +12,15 @@
 #include "app/logging.h"
 #include "app/single_instance.h"
 #include "shell/core/app.h"
-
-namespace {
-
-// The descriptor of the tests' data folder (shell/core/tests/shell_fixture.h uses the same id).
-constexpr shell::AppInfo kProbeApp{
-    .short_key = "photo",
-    .name = "Zorv Vantorra",
-    .app_id = "org.zorv.vantorra.test",
-    .website = "https://zorv.example",
-    .product = "zorv-photo",
-    .temp_prefix = "zorv-photo",
-    .logo = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
-};
-
-}  // namespace
+#include "shell/core/tests/shell_fixture.h"
 
 int main(int argc, char** argv) {
-  shell::set_app(kProbeApp);
+  shell::set_app(shell::testing::kTestApp);
   photo_app::init_logging();
   photo_app::install_crash_hook();
   std::vector<std::filesystem::path> start_paths(argv + 1, argv + argc);
-  photo_app::InstanceStart start = photo_app::single_instance_step(kProbeApp.app_id, start_paths);
+  photo_app::InstanceStart start =
+      photo_app::single_instance_step(shell::testing::kTestApp.app_id, start_paths);
   switch (start.outcome) {
     case photo_app::InstanceOutcome::HandedOver:
       std::puts("handed over");
