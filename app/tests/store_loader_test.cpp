@@ -151,6 +151,14 @@ TEST(StoreAtStart, TheArrayFormAndTheRecordsReadLikeTheirObjects) {
   EXPECT_EQ(load(data, R"({"export": {"naming": {"kind": "taken", "name": "x"}}})")
                 .export_options.naming.kind,
             settings::NamingKind::Taken);
+  // As read, before the cleaning (which drops a watermark without text).
+  const auto plain =
+      read_store(R"({"export": {"watermark": {}, "long_edge": null, "folder": null}})");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->export_options.watermark,
+            (settings::Watermark{"", settings::WatermarkCorner::BottomRight, 4.0f, 70.0f}));
+  EXPECT_FALSE(plain->export_options.long_edge);
+  EXPECT_FALSE(plain->export_options.folder);
 }
 
 TEST(StoreAtStart, SingleFloatTextsReadBackToTheSameBitsInPython) {
