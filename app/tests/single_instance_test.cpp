@@ -133,6 +133,8 @@ TEST_F(SingleInstance, AnUntakenFileIsWithdrawnAndTheStartRunsOnItsOwn) {
 }
 
 TEST_F(SingleInstance, AnInboxThatIsNotOursMakesEveryStartIndependent) {
+  // No data folder at all (an id that names none).
+  EXPECT_EQ(single_instance_step("", {}).outcome, InstanceOutcome::Independent);
   TempFolder elsewhere;
   fs::create_directories(data());
   fs::create_directory_symlink(elsewhere.path(), inbox());
