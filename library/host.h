@@ -129,7 +129,8 @@ class LibraryHost {
   virtual std::optional<std::filesystem::path> data_folder() = 0;
   virtual std::optional<std::filesystem::path> samples_folder() = 0;
   virtual std::optional<std::filesystem::path> pictures_folder() = 0;
-  // The system's recent documents, and the shell's "recent.json" (failures ignored).
+  // The system's recent documents (called on the background executor: the system's list may
+  // block on its own file), and the shell's "recent.json" (failures ignored).
   virtual void add_recent_document(const std::filesystem::path& path) = 0;
   virtual void save_recent_files(std::span<const std::filesystem::path> paths) = 0;
 

@@ -101,11 +101,7 @@ TEST(PrintSettingsJson, WrittenRecordReadsBackEqual) {
   p.per_page = 255;
   p.margin_mm = 0.30000000000000004;
   p.names = true;
-  std::string text;
-  base::json::Writer w(text, base::json::Layout::Pretty);
-  w.begin_object();
-  write_print_settings(p, w);
-  w.end_object();
+  const std::string text = written(p);
   base::json::Reader r(text);
   ASSERT_TRUE(r.next());  // {
   ASSERT_TRUE(r.next());  // "print"
