@@ -5,14 +5,15 @@
 //
 // Spots run one after another in list order: each spot's ring means and source samples see the
 // image as the earlier spots left it. Within a spot the rows of its bounding box are the work
-// items; heal and clone read a snapshot of what the spot samples, so rows never see each other's
-// writes, and red eye reads only the pixel it writes.
+// items, in bands of rows: a band's new values go to a buffer of the band's size and into the
+// image when the band is done, and the bands run in the order that leaves every row a later
+// band samples unwritten, so every sample is of the image from before the spot. Red eye reads
+// only the pixel it writes.
 //
 // The work of one spot is bounded by its footprint clipped to the image: only the box rows and
-// columns inside the circle are visited, and the snapshot holds only the source rows the spot
-// reads that it also writes (none when the source circle lies clear of the target's box). A list
-// of many large spots therefore costs at most a few image sweeps per spot, never a full-image
-// copy per spot.
+// columns inside the circle are visited, and the only memory it takes is one band (16 MiB at
+// most), however large the spot. A list of many large spots therefore costs a few image sweeps
+// per spot, never a copy of the image.
 #pragma once
 
 #include <cstdint>
