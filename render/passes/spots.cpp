@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include "render/pass.h"
 #include "render/resample.h"
@@ -17,11 +16,36 @@ namespace render::passes {
 
 namespace {
 
+// Where the rows of a heal or clone spot read from. Row j of the image is taken from `rows`
+// when it lies in [first_row, first_row + row_count), as columns from `first_column` on with
+// `stride` pixels per row, and from `image` otherwise.
+struct SpotSnapshot {
+  ConstImageView image;
+  const float* rows = nullptr;
+  std::uint32_t first_row = 0;
+  std::uint32_t row_count = 0;
+  std::uint32_t first_column = 0;
+  std::uint32_t stride = 0;
+};
+
 // v clamped to [0, limit] and converted; v is finite.
 std::uint32_t clamp_to(double v, std::uint32_t limit) {
   if (v <= 0) return 0;
   if (v >= static_cast<double>(limit)) return limit;
   return static_cast<std::uint32_t>(v);
+}
+
+// One row a sample reads: the pixel at image column x is base + (x − first_column) × 3.
+struct SourceRow {
+  const float* base;
+  std::uint32_t first_column;
+};
+
+inline SourceRow source_row(const SpotSnapshot& s, std::uint32_t j) {
+  if (j - s.first_row < s.row_count) {  // unsigned: also false for j below first_row
+    return {s.rows + std::size_t{j - s.first_row} * s.stride * 3, s.first_column};
+  }
+  return {s.image.row(j), 0};
 }
 
 // The edge weight at distance d (in radii, below 1): full strength inside the hard core, then a
@@ -185,29 +209,15 @@ std::optional<SpotParams> plan_spot(const settings::Spot& spot, ConstImageView i
 
 namespace {
 
-// The floats a band of a spot's box holds at most (16 MiB): a spot's new values are written
-// there first and copied into the image when the whole band is done, so a spot never needs a
-// copy of the image, whatever its size.
-constexpr std::size_t kBandFloats = std::size_t{1} << 22;
-
-// The columns of one box row that a spot wrote to its band row, half-open.
-struct RowSpan {
-  std::uint32_t begin = 0;
-  std::uint32_t end = 0;
-};
-
-// The per-row work of one spot: the new values of row y (within the spot's box) of `image`,
-// written to `out`, where column x is at out + (x − x0) × 3: a band row, or the image row itself
-// when no sample of the spot falls on a pixel it writes. Heal and clone sample `image`, which no
-// row of the band has been written to yet; red eye reads the row's own pixels. Pixels
-// whose centre lies on or outside the circle, or whose weight rounds to 0, keep their values;
-// a pixel at full weight takes the new value itself, so that a clone at whole-pixel offsets
-// copies exactly. Returns the columns written, every one of them with its value.
-RowSpan retouch_spot_row(const SpotParams& p, ConstImageView image, std::uint32_t y,
-                         float* out) noexcept {
+// The per-row work of one spot: row y (within the spot's box) of `image`, written in place.
+// Heal and clone sample `snapshot`; red eye reads the row's own pixels. Pixels whose centre lies
+// on or outside the circle, or whose weight rounds to 0, are left as they are; a pixel at full
+// weight takes the new value itself, so that a clone at whole-pixel offsets copies exactly.
+void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
+                       const SpotSnapshot& snapshot) noexcept {
   const double r = p.radius;
   const double dy = static_cast<double>(y) + 0.5 - p.target_y;
-  if (!(std::fabs(dy) < r)) return {};
+  if (!(std::fabs(dy) < r)) return;
   // Only the columns whose centres can lie inside the circle, with a column to spare on each
   // side against rounding; the distance test of the weights decides each pixel.
   const double half = std::sqrt(r * r - dy * dy);
@@ -215,22 +225,20 @@ RowSpan retouch_spot_row(const SpotParams& p, ConstImageView image, std::uint32_
       std::max(p.x0, clamp_to(std::floor(p.target_x - half - 0.5) - 1.0, image.width));
   const std::uint32_t end =
       std::min(p.x1, clamp_to(std::ceil(p.target_x + half - 0.5) + 2.0, image.width));
-  if (begin >= end) return {};
   const bool red_eye = p.mode == settings::SpotMode::RedEye;
-  const float* row = image.row(y);
-  out -= std::size_t{p.x0} * 3;
+  float* row = image.row(y);
   // Heal and clone: the sample rows are the same for the whole row; only the columns move.
   LinearTaps ty;
-  const float* top = nullptr;
-  const float* bottom = nullptr;
+  SourceRow top{nullptr, 0};
+  SourceRow bottom{nullptr, 0};
   if (!red_eye) {
-    ty = linear_taps(p.source_y + dy, image.height);
-    top = image.row(ty.first);
-    bottom = image.row(ty.second);
+    ty = linear_taps(p.source_y + dy, snapshot.image.height);
+    top = source_row(snapshot, ty.first);
+    bottom = source_row(snapshot, ty.second);
   }
   const __m128 voffset = _mm_setr_ps(p.heal_offset.r, p.heal_offset.g, p.heal_offset.b, 0.0f);
   const __m128 vfy = _mm_set1_ps(ty.fraction);
-  const std::uint32_t source_width = image.width;
+  const std::uint32_t source_width = snapshot.image.width;
 
   float weight[kBlock];
   std::uint32_t tap[kBlock];
@@ -241,21 +249,15 @@ RowSpan retouch_spot_row(const SpotParams& p, ConstImageView image, std::uint32_
     if (!red_eye) spot_taps(p, source_width, at, n, tap, fraction);
     for (std::uint32_t i = 0; i < n; ++i) {
       const float a = weight[i];
+      if (a == 0.0f) continue;  // outside the circle, or faded out entirely
       const std::uint32_t x = at + i;
-      const float* px = row + std::size_t{x} * 3;
-      float* to = out + std::size_t{x} * 3;
-      if (a == 0.0f) {  // outside the circle, or faded out entirely
-        if (to != px) std::memcpy(to, px, 3 * sizeof(float));
-        continue;
-      }
+      float* px = row + std::size_t{x} * 3;
       if (red_eye) {
         const float m = (px[1] + px[2]) * 0.5f;
         if (px[0] > m * 1.4f) {
-          to[0] = blend(px[0], m * 0.85f, a);
-          to[1] = blend(px[1], px[1] * 0.9f, a);
-          to[2] = blend(px[2], px[2] * 0.9f, a);
-        } else if (to != px) {
-          std::memcpy(to, px, 3 * sizeof(float));
+          px[0] = blend(px[0], m * 0.85f, a);
+          px[1] = blend(px[1], px[1] * 0.9f, a);
+          px[2] = blend(px[2], px[2] * 0.9f, a);
         }
         continue;
       }
@@ -265,93 +267,105 @@ RowSpan retouch_spot_row(const SpotParams& p, ConstImageView image, std::uint32_
       // sample_linear_taps over the two rows, operation for operation, the three channels in
       // the lanes of one register.
       const __m128 vfx = _mm_set1_ps(fx);
-      const __m128 s00 = load3(top + std::size_t{first} * 3);
-      const __m128 s10 = load3(top + std::size_t{second} * 3);
-      const __m128 s01 = load3(bottom + std::size_t{first} * 3);
-      const __m128 s11 = load3(bottom + std::size_t{second} * 3);
+      const __m128 s00 = load3(top.base + std::size_t{first - top.first_column} * 3);
+      const __m128 s10 = load3(top.base + std::size_t{second - top.first_column} * 3);
+      const __m128 s01 = load3(bottom.base + std::size_t{first - bottom.first_column} * 3);
+      const __m128 s11 = load3(bottom.base + std::size_t{second - bottom.first_column} * 3);
       const __m128 upper = _mm_add_ps(s00, _mm_mul_ps(_mm_sub_ps(s10, s00), vfx));
       const __m128 lower = _mm_add_ps(s01, _mm_mul_ps(_mm_sub_ps(s11, s01), vfx));
       __m128 v = _mm_add_ps(upper, _mm_mul_ps(_mm_sub_ps(lower, upper), vfy));
       v = _mm_add_ps(v, voffset);
       v = _mm_andnot_ps(_mm_cmplt_ps(v, _mm_setzero_ps()), v);  // negative to 0; −0 stays
       if (a == 1.0f) {
-        store3(to, v);
+        store3(px, v);
       } else {
         const __m128 old = load3(px);
-        store3(to, _mm_add_ps(old, _mm_mul_ps(_mm_set1_ps(a), _mm_sub_ps(v, old))));
+        store3(px, _mm_add_ps(old, _mm_mul_ps(_mm_set1_ps(a), _mm_sub_ps(v, old))));
       }
     }
   }
-  return {begin, end};
-}
-
-// Whether a heal or clone spot samples a pixel of its own box: the taps of the box's first and
-// last column and row, moved to the source, bound every other one (the taps grow with the
-// position). When it does not, it can write in place.
-bool samples_what_it_writes(const SpotParams& p, ConstImageView image) {
-  const auto taps = [](double s, double t, std::uint32_t lo, std::uint32_t hi, std::uint32_t size) {
-    const LinearTaps a = linear_taps(s + (static_cast<double>(lo) + 0.5 - t), size);
-    const LinearTaps b = linear_taps(s + (static_cast<double>(hi - 1) + 0.5 - t), size);
-    return std::pair{a.first, b.second + 1};
-  };
-  const auto [cx0, cx1] = taps(p.source_x, p.target_x, p.x0, p.x1, image.width);
-  const auto [ry0, ry1] = taps(p.source_y, p.target_y, p.y0, p.y1, image.height);
-  return cx0 < p.x1 && p.x0 < cx1 && std::max(ry0, p.y0) < std::min(ry1, p.y1);
 }
 
 }  // namespace
 
+// The floats a spot's snapshot holds at most (16 MiB): the rows of a band of its box that the
+// band reads, over the columns the spot reads. However large the spot, it never copies the
+// image.
+constexpr std::size_t kBandFloats = std::size_t{1} << 22;
+
 void apply_spots(ImageView image, std::span<const settings::Spot> spots) {
   if (image.width == 0 || image.height == 0) return;
-  FloatSamples band;             // reused by every spot and band
-  std::vector<RowSpan> written;  // per band row
+  FloatSamples copy;  // reused by every spot and band that needs a snapshot
   for (const settings::Spot& spot : spots) {
     const std::optional<SpotParams> planned = plan_spot(spot, image);
     if (!planned) continue;
     const SpotParams& p = *planned;
-    const std::size_t box_floats = std::size_t{p.x1 - p.x0} * 3;
-    if (p.mode == settings::SpotMode::RedEye || !samples_what_it_writes(p, image)) {
-      run_chunks(p.y1 - p.y0, box_floats, [&](std::size_t b, std::size_t e) {
+    SpotSnapshot snapshot;
+    snapshot.image = image;
+    const auto retouch = [&](std::uint32_t first, std::uint32_t last) {
+      run_chunks(last - first, std::size_t{p.x1 - p.x0} * 3, [&](std::size_t b, std::size_t e) {
         for (std::size_t j = b; j < e; ++j) {
-          const std::uint32_t y = p.y0 + static_cast<std::uint32_t>(j);
-          retouch_spot_row(p, image, y, image.row(y) + std::size_t{p.x0} * 3);
+          retouch_spot_rows(p, image, first + static_cast<std::uint32_t>(j), snapshot);
         }
       });
+    };
+    if (p.mode == settings::SpotMode::RedEye) {
+      retouch(p.y0, p.y1);
       continue;
     }
-    // At least two rows a band: see the order below.
-    const std::uint32_t band_rows = static_cast<std::uint32_t>(
-        std::min<std::size_t>(std::max<std::size_t>(kBandFloats / box_floats, 2), p.y1 - p.y0));
-    if (band.size() < band_rows * box_floats) band.resize(band_rows * box_floats);
-    written.resize(band_rows);
+    // The pixels the samples of rows or columns [lo, hi) can reach: the taps of the first and
+    // the last, moved to the source (the taps grow with the position, so these bound every
+    // other one).
+    const auto taps = [](double s, double t, std::uint32_t lo, std::uint32_t hi,
+                         std::uint32_t size) {
+      const LinearTaps a = linear_taps(s + (static_cast<double>(lo) + 0.5 - t), size);
+      const LinearTaps b = linear_taps(s + (static_cast<double>(hi - 1) + 0.5 - t), size);
+      return std::pair{a.first, b.second + 1};
+    };
+    const auto [cx0, cx1] = taps(p.source_x, p.target_x, p.x0, p.x1, image.width);
+    if (!(cx0 < p.x1 && p.x0 < cx1)) {  // reads no column it writes: in place, no snapshot
+      retouch(p.y0, p.y1);
+      continue;
+    }
+    // The box in bands of rows, each retouched in place once the box rows it reads are copied.
+    // Every sample must be of the image from before the spot. The rows a row samples never
+    // fall as the row grows: from a source at or below the target every row reads rows at or
+    // below itself, so the bands go from the top; from a source above it, rows at or above
+    // itself, so they go from the bottom. Either way no band reads a row an earlier band wrote,
+    // and the later bands' rows are not written yet. (Clamped at the top edge, row 0 also reads
+    // row 1, which lies in its own band: bands, counted from the box's first row, have two
+    // rows or more.)
+    const std::uint32_t stride = cx1 - cx0;
+    const std::size_t row_floats = std::size_t{stride} * 3;
+    const auto band_rows = static_cast<std::uint32_t>(
+        std::min<std::size_t>(std::max<std::size_t>(kBandFloats / row_floats, 2), p.y1 - p.y0));
     const std::uint32_t bands = (p.y1 - p.y0 + band_rows - 1) / band_rows;
-    // Every value a band reads must be the one from before the spot. A band reads the image and
-    // writes its band rows; the image gets them once the whole band is done. Row y samples rows
-    // linear_taps(source_y + y + 0.5 − target_y) gives, which never fall as y grows: from a
-    // source at or below the target every row reads rows at or below itself, so the bands go
-    // from the top; from a source above it, rows at or above itself, so they go from the
-    // bottom. Clamped at the top edge, row 0 also reads row 1, which lies in its own band as
-    // bands (counted from the box's first row) have two rows or more.
-    const bool from_bottom = p.source_y - p.target_y < 0.0;
+    const bool from_bottom = p.source_y < p.target_y;
     for (std::uint32_t k = 0; k < bands; ++k) {
-      const std::uint32_t first = p.y0 + (from_bottom ? bands - 1 - k : k) * band_rows;
-      const std::uint32_t rows = std::min(band_rows, p.y1 - first);
-      float* to = band.data();
-      run_chunks(rows, box_floats, [&](std::size_t b, std::size_t e) {
-        for (std::size_t j = b; j < e; ++j) {
-          written[j] = retouch_spot_row(p, image, first + static_cast<std::uint32_t>(j),
-                                        to + j * box_floats);
-        }
-      });
-      run_chunks(rows, box_floats, [&](std::size_t b, std::size_t e) {
-        for (std::size_t j = b; j < e; ++j) {
-          const RowSpan w = written[j];
-          if (w.begin >= w.end) continue;
-          std::memcpy(image.row(first + static_cast<std::uint32_t>(j)) + std::size_t{w.begin} * 3,
-                      to + j * box_floats + std::size_t{w.begin - p.x0} * 3,
-                      std::size_t{w.end - w.begin} * 3 * sizeof(float));
-        }
-      });
+      const std::uint32_t a = p.y0 + (from_bottom ? bands - 1 - k : k) * band_rows;
+      const std::uint32_t b = std::min(p.y1, a + band_rows);
+      const auto [ry0, ry1] = taps(p.source_y, p.target_y, a, b, image.height);
+      const std::uint32_t first = std::max(ry0, a);
+      const std::uint32_t last = std::min(ry1, b);
+      snapshot.row_count = 0;
+      if (first < last) {
+        const std::size_t floats = std::size_t{last - first} * row_floats;
+        if (copy.size() < floats) copy.resize(floats);
+        float* to = copy.data();
+        run_chunks(last - first, row_floats, [&](std::size_t i, std::size_t e) {
+          for (std::size_t j = i; j < e; ++j) {
+            std::memcpy(to + j * row_floats,
+                        image.row(first + static_cast<std::uint32_t>(j)) + std::size_t{cx0} * 3,
+                        row_floats * sizeof(float));
+          }
+        });
+        snapshot.rows = to;
+        snapshot.first_row = first;
+        snapshot.row_count = last - first;
+        snapshot.first_column = cx0;
+        snapshot.stride = stride;
+      }
+      retouch(a, b);
     }
   }
 }
