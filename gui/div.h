@@ -45,6 +45,11 @@ class Div final : public Element, public Styled<Div> {
   // that must keep everything it holds (a defaulted move would empty the listener lists).
   Div& operator=(Div&& other) noexcept;
 
+  // A frame makes and drops every div of the tree, and a div is large enough that each trip
+  // through malloc takes its slow path: freed divs are kept, per thread, for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   Style& style() { return style_; }
 
   // Names this element: keys its state and its children's, and lets tests find it.
