@@ -320,21 +320,23 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
 
 void Div::register_listeners(Window& window) {
   if (!hitbox_) return;
-  const Hitbox hitbox = *hitbox_;
-  if (style_.cursor) window.set_cursor_style(*style_.cursor, hitbox);
+  if (style_.cursor) window.set_cursor_style(*style_.cursor, *hitbox_);
+  // The listeners keep the hitbox's id alone, all that hover needs: it keeps most of them
+  // within the listener's inline room, with no allocation per listener per frame.
+  const HitboxId hitbox = hitbox_->id;
 
   for (auto& f : capture_mouse_down_) {
     window.on_mouse_event<MouseDownEvent>([hitbox, f = std::move(f)](const MouseDownEvent& e,
                                                                      DispatchPhase phase, Window& w,
                                                                      App& a) mutable {
-      if (phase == DispatchPhase::Capture && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Capture && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   for (auto& l : mouse_down_) {
     window.on_mouse_event<MouseDownEvent>(
         [hitbox, button = l.button, f = std::move(l.fn)](
             const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w))
+          if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
             f(e, w, a);
         });
   }
@@ -342,7 +344,7 @@ void Div::register_listeners(Window& window) {
     window.on_mouse_event<MouseUpEvent>(
         [hitbox, button = l.button, f = std::move(l.fn)](const MouseUpEvent& e, DispatchPhase phase,
                                                          Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w))
+          if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
             f(e, w, a);
         });
   }
@@ -350,21 +352,21 @@ void Div::register_listeners(Window& window) {
     window.on_mouse_event<MouseMoveEvent>([hitbox, f = std::move(f)](const MouseMoveEvent& e,
                                                                      DispatchPhase phase, Window& w,
                                                                      App& a) mutable {
-      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   for (auto& f : scroll_) {
     window.on_mouse_event<ScrollWheelEvent>([hitbox, f = std::move(f)](const ScrollWheelEvent& e,
                                                                        DispatchPhase phase,
                                                                        Window& w, App& a) mutable {
-      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   if (hover_fn_ && state_) {
     auto shared = std::make_shared<HoverFn>(std::move(*hover_fn_));
     auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
       if (phase != DispatchPhase::Capture) return;
-      bool now = hitbox.is_hovered(w);
+      bool now = w.is_hovered(hitbox);
       if (now != state->hovered) {
         state->hovered = now;
         (*shared)(now, w, a);
@@ -383,7 +385,7 @@ void Div::register_listeners(Window& window) {
     window.on_mouse_event<MouseDownEvent>([hitbox, state, tracks_active](const MouseDownEvent& e,
                                                                          DispatchPhase phase,
                                                                          Window& w, App&) {
-      if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w))
+      if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
         return;
       state->pending_down = e;
       if (tracks_active) {
@@ -398,7 +400,7 @@ void Div::register_listeners(Window& window) {
             state->active = false;
             w.refresh();
           }
-          if (state->pending_down && !hitbox.is_hovered(w)) state->pending_down.reset();
+          if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
         });
     if (!click_.empty()) {
       auto listeners = std::make_shared<std::vector<ClickFn>>(std::move(click_));
@@ -406,7 +408,7 @@ void Div::register_listeners(Window& window) {
                                                                      DispatchPhase phase, Window& w,
                                                                      App& a) {
         if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
-            !hitbox.is_hovered(w))
+            !w.is_hovered(hitbox))
           return;
         if (!state->pending_down) return;
         ClickEvent click{*state->pending_down, e};
@@ -418,14 +420,14 @@ void Div::register_listeners(Window& window) {
   register_extra_listeners(window, hitbox);
 }
 
-void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
+void Div::register_extra_listeners(Window& window, HitboxId hitbox) {
   if (active_scroll_) {
     const bool scroll_x = style_.overflow.x == Overflow::Scroll,
                scroll_y = style_.overflow.y == Overflow::Scroll;
     window.on_mouse_event<ScrollWheelEvent>(
         [hitbox, handle = *active_scroll_, scroll_x, scroll_y](
             const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App&) {
-          if (phase != DispatchPhase::Bubble || !hitbox.is_hovered(w)) return;
+          if (phase != DispatchPhase::Bubble || !w.is_hovered(hitbox)) return;
           Point<> d = e.delta.value;
           if (e.delta.kind == ScrollDelta::Kind::Lines)
             d = {d.x * scroll_line_height, d.y * scroll_line_height};
@@ -448,7 +450,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
     window.on_mouse_event<PinchEvent>([hitbox, f = std::move(f)](const PinchEvent& e,
                                                                  DispatchPhase phase, Window& w,
                                                                  App& a) mutable {
-      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   if (!extras_->drop.empty()) {
@@ -456,7 +458,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
     window.on_mouse_event<FileDropEvent>(
         [hitbox, listeners](const FileDropEvent& e, DispatchPhase phase, Window& w, App& a) {
           if (phase != DispatchPhase::Bubble || e.kind != FileDropEvent::Kind::Submit ||
-              !hitbox.is_hovered(w))
+              !w.is_hovered(hitbox))
             return;
           for (auto& f : *listeners) f(e.paths, w, a);
           // The innermost drop target takes the files.
@@ -474,7 +476,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
         [hitbox, builder, state = state_, leave](const MouseMoveEvent& e, DispatchPhase phase,
                                                  Window& w, App& a) {
           if (phase != DispatchPhase::Capture) return;
-          if (!hitbox.is_hovered(w)) {
+          if (!w.is_hovered(hitbox)) {
             leave(*state, w);
             return;
           }
@@ -496,7 +498,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
         [hitbox, state = state_](const MouseDownEvent&, DispatchPhase phase, Window& w, App&) {
           if (phase != DispatchPhase::Capture) return;
           state->tooltip_delay = {};
-          if (hitbox.is_hovered(w)) state->tooltip_suppressed = true;
+          if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
           w.hide_tooltip(state.get());
         });
     window.on_mouse_event<MouseExitEvent>(

@@ -301,7 +301,7 @@ class Div final : public Element, public Styled<Div> {
   bool has_mouse_listeners() const;
   bool is_scroll_container() const;
   void register_listeners(Window& window);
-  void register_extra_listeners(Window& window, const Hitbox& hitbox);
+  void register_extra_listeners(Window& window, HitboxId hitbox);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
   Style style_;

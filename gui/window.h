@@ -322,7 +322,9 @@ class Window final : public PlatformWindowHandler {
  private:
   struct MouseListener {
     std::type_index type;
-    Function<void(const void*, DispatchPhase, Window&, App&)> fn;
+    // Room for an element's listener with its hitbox id and the callback it wraps: an
+    // element registers its listeners anew in every frame.
+    Function<void(const void*, DispatchPhase, Window&, App&), 8 * sizeof(void*)> fn;
   };
   struct CursorRequest {
     HitboxId hitbox;
