@@ -119,11 +119,20 @@ class ImportRun {
     if (!loaded) return raw_or_failure(std::move(loaded.error()));
 
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (::stat(path.c_str(), &info) != 0) {
       return base::fail(io_failure(base::IoError::last_system()));
+    }
     const std::int64_t modified = info.st_mtime > 0 ? static_cast<std::int64_t>(info.st_mtime) : 0;
-    const auto modified_time =
-        std::chrono::system_clock::time_point(std::chrono::seconds(info.st_mtime));
+    // A time the clock cannot hold (far before or after 1970) gives no taken text.
+    std::optional<std::chrono::system_clock::time_point> modified_time;
+    constexpr auto kClockSeconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::duration::max())
+            .count();
+    if (info.st_mtime > -kClockSeconds && info.st_mtime < kClockSeconds) {
+      modified_time = std::chrono::system_clock::time_point(
+          std::chrono::duration_cast<std::chrono::system_clock::duration>(
+              std::chrono::seconds(info.st_mtime)));
+    }
 
     std::optional<std::span<const std::uint8_t>> exif;
     if (loaded->metadata.exif) exif = std::span<const std::uint8_t>(*loaded->metadata.exif);
