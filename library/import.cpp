@@ -82,6 +82,13 @@ void sample_follow_up(EditorState& editor, LibraryHost& host, PendingSampleImpor
 
 }  // namespace
 
+void show_nothing_to_import(LibraryHost& host, std::uint32_t raw_skipped) {
+  const Texts& texts = host.texts();
+  show_notice(host, std::string(raw_skipped > 0 ? texts.import_only_raw : texts.import_no_photos),
+              false);
+  host.notify();
+}
+
 std::pair<bool, std::uint64_t> start_import(EditorState& editor, LibraryHost& host,
                                             std::span<const fs::path> paths,
                                             std::optional<fs::path> destination) {
@@ -89,11 +96,7 @@ std::pair<bool, std::uint64_t> start_import(EditorState& editor, LibraryHost& ho
   const fs::path folder = editor.library->catalog.folder();
   FoundFiles found = collect_image_files(paths);
   if (found.files.empty()) {
-    const Texts& texts = host.texts();
-    show_notice(host,
-                std::string(found.raw_skipped > 0 ? texts.import_only_raw : texts.import_no_photos),
-                false);
-    host.notify();
+    show_nothing_to_import(host, found.raw_skipped);
     return {false, 0};
   }
   auto progress = std::make_shared<std::atomic<std::uint32_t>>(0);

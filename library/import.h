@@ -23,6 +23,9 @@ std::pair<bool, std::uint64_t> start_import(EditorState& editor, LibraryHost& ho
                                             std::span<const std::filesystem::path> paths,
                                             std::optional<std::filesystem::path> destination);
 
+// The notice for paths that hold nothing to import: only camera raw files, or nothing at all.
+void show_nothing_to_import(LibraryHost& host, std::uint32_t raw_skipped);
+
 // Imports a folder again, in place.
 void sync_folder(EditorState& editor, LibraryHost& host, const std::filesystem::path& folder);
 

@@ -173,30 +173,29 @@ base::Result<std::string, base::IoError> hash_file(const fs::path& path) {
   if (::fstat(fd->get(), &info) != 0) return base::fail(base::IoError::last_system());
   const auto size = static_cast<std::uint64_t>(info.st_size);
 
-  std::array<std::uint8_t, 8> size_bytes{};
-  for (std::size_t i = 0; i < size_bytes.size(); ++i) {
-    size_bytes[i] = static_cast<std::uint8_t>(size >> (8 * i));
-  }
-  base::Blake3 hasher;
-  hasher.update(size_bytes);
-
-  std::array<std::uint8_t, kHashPart> buffer;
+  // The whole stream (size, head, tail) in one buffer and one update: BLAKE3 hashes whole
+  // subtrees of chunks in parallel only while the input it is given stays chunk-aligned.
+  std::array<std::uint8_t, 8 + 2 * kHashPart> stream;
+  for (std::size_t i = 0; i < 8; ++i) stream[i] = static_cast<std::uint8_t>(size >> (8 * i));
+  std::size_t length = 8;
   const std::size_t head = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHashPart));
-  if (auto read = read_exact(fd->get(), buffer.data(), head); !read) {
+  if (auto read = read_exact(fd->get(), stream.data() + length, head); !read) {
     return base::fail(std::move(read.error()));
   }
-  hasher.update(std::span(buffer.data(), head));
+  length += head;
   if (size > kHashPart) {
     const auto tail =
         static_cast<std::size_t>(std::min<std::uint64_t>(size - kHashPart, kHashPart));
     if (::lseek(fd->get(), -static_cast<off_t>(tail), SEEK_END) < 0) {
       return base::fail(base::IoError::last_system());
     }
-    if (auto read = read_exact(fd->get(), buffer.data(), tail); !read) {
+    if (auto read = read_exact(fd->get(), stream.data() + length, tail); !read) {
       return base::fail(std::move(read.error()));
     }
-    hasher.update(std::span(buffer.data(), tail));
+    length += tail;
   }
+  base::Blake3 hasher;
+  hasher.update(std::span(stream.data(), length));
   const base::Digest digest = hasher.finish();
   return base::to_hex(std::span(digest.data(), 16));
 }
