@@ -206,18 +206,12 @@ fs::path dated_folder(const fs::path& destination, std::string_view taken) {
 
 ImportResult run_import(ImportInput input, doc::jobs::Job& job,
                         const doc::jobs::ChangeSender& changes) {
-  using doc::jobs::JobStatus;
-  if (doc::jobs::is_job_cancelled(job)) {
-    end_job(job, changes, JobStatus::cancelled());
-    return base::fail(JobFailure{});
-  }
-  const auto failed_with = [&](const catalog::CatalogError& error) {
-    end_job(job, changes, JobStatus::failed(error.message()));
-    return base::fail(JobFailure{error.message()});
-  };
-  auto opened = catalog::open_catalog(input.library_folder, input.options);
-  if (!opened) return failed_with(opened.error());
+  auto opened = begin_job(job, changes, input.library_folder, input.options);
+  if (!opened) return base::fail(std::move(opened.error()));
   catalog::Catalog& catalog = *opened;
+  const auto failed_with = [&](const catalog::CatalogError& error) {
+    return base::fail(fail_job(job, changes, error));
+  };
 
   const auto now = input.options.clock ? input.options.clock() : std::chrono::system_clock::now();
   const std::int64_t seconds = std::max<std::int64_t>(
@@ -239,7 +233,7 @@ ImportResult run_import(ImportInput input, doc::jobs::Job& job,
     doc::jobs::set_job_progress(job, changes, static_cast<float>(i + 1) / static_cast<float>(n));
   }
   run.flush();
-  end_job(job, changes, JobStatus::done());
+  end_job(job, changes, doc::jobs::JobStatus::done());
   return run.take();
 }
 

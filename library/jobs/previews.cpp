@@ -139,20 +139,33 @@ void end_job(doc::jobs::Job& job, const doc::jobs::ChangeSender& changes,
   doc::jobs::notify_job_changed(job, changes);
 }
 
-BackfillResult run_thumbnail_backfill(BackfillInput input, doc::jobs::Job& job,
-                                      const doc::jobs::ChangeSender& changes) {
-  using doc::jobs::JobStatus;
+base::Result<catalog::Catalog, JobFailure> begin_job(doc::jobs::Job& job,
+                                                     const doc::jobs::ChangeSender& changes,
+                                                     const std::filesystem::path& library_folder,
+                                                     const catalog::CatalogOptions& options) {
   if (doc::jobs::is_job_cancelled(job)) {
-    end_job(job, changes, JobStatus::cancelled());
+    end_job(job, changes, doc::jobs::JobStatus::cancelled());
     return base::fail(JobFailure{});
   }
-  const auto failed_with = [&](const catalog::CatalogError& error) {
-    end_job(job, changes, JobStatus::failed(error.message()));
-    return base::fail(JobFailure{error.message()});
-  };
-  auto opened = catalog::open_catalog(input.library_folder, input.options);
-  if (!opened) return failed_with(opened.error());
+  auto opened = catalog::open_catalog(library_folder, options);
+  if (!opened) return base::fail(fail_job(job, changes, opened.error()));
+  return std::move(*opened);
+}
+
+JobFailure fail_job(doc::jobs::Job& job, const doc::jobs::ChangeSender& changes,
+                    const catalog::CatalogError& error) {
+  end_job(job, changes, doc::jobs::JobStatus::failed(error.message()));
+  return JobFailure{error.message()};
+}
+
+BackfillResult run_thumbnail_backfill(BackfillInput input, doc::jobs::Job& job,
+                                      const doc::jobs::ChangeSender& changes) {
+  auto opened = begin_job(job, changes, input.library_folder, input.options);
+  if (!opened) return base::fail(std::move(opened.error()));
   catalog::Catalog& catalog = *opened;
+  const auto failed_with = [&](const catalog::CatalogError& error) {
+    return base::fail(fail_job(job, changes, error));
+  };
 
   BackfillOutcome outcome;
   auto kept = still_failing(catalog, input.failed);
@@ -178,7 +191,7 @@ BackfillResult run_thumbnail_backfill(BackfillInput input, doc::jobs::Job& job,
     }
     outcome.handled.push_back(row.id);
   }
-  end_job(job, changes, JobStatus::done());
+  end_job(job, changes, doc::jobs::JobStatus::done());
   return outcome;
 }
 

@@ -76,6 +76,17 @@ using BackfillResult = base::Result<BackfillOutcome, JobFailure>;
 BackfillResult run_thumbnail_backfill(BackfillInput input, doc::jobs::Job& job,
                                       const doc::jobs::ChangeSender& changes);
 
+// The start every job body shares: a job cancelled before it began ends cancelled and fails
+// without a text; otherwise the library's catalogue on a connection of the job's own, or the
+// job ends failed with the catalogue error's text.
+base::Result<catalog::Catalog, JobFailure> begin_job(doc::jobs::Job& job,
+                                                     const doc::jobs::ChangeSender& changes,
+                                                     const std::filesystem::path& library_folder,
+                                                     const catalog::CatalogOptions& options);
+// Ends the job failed with the catalogue error's text, and that failure.
+JobFailure fail_job(doc::jobs::Job& job, const doc::jobs::ChangeSender& changes,
+                    const catalog::CatalogError& error);
+
 // Marks the job with its end (status, progress 1 when finished) and tells the change channel.
 void end_job(doc::jobs::Job& job, const doc::jobs::ChangeSender& changes,
              doc::jobs::JobStatus status);

@@ -18,8 +18,10 @@
 #include "base/file_ops.h"
 #include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
+#include "catalog/tests/catalog_fixture.h"
 #include "imageio/picture_file.h"
 #include "imageio/tests/tiff_builder.h"
+#include "library/tests/import_fixtures.h"
 
 namespace photo_app::library {
 namespace {
@@ -27,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using base::testing::TempFolder;
 using base::testing::write_text;
+using testing::rated_packet;
 
 std::string bytes_of(std::size_t size, unsigned seed) {
   std::string text(size, '\0');
@@ -157,27 +160,6 @@ TEST(HashFile, AFileThatShrinksFailsToFillTheBuffer) {
   EXPECT_EQ(hash.error().message(), "failed to fill whole buffer");
 }
 
-// Sets TZ for its lifetime.
-class ScopedZone {
- public:
-  explicit ScopedZone(const char* zone) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ScopedZone() {
-    if (old_) {
-      ::setenv("TZ", old_->c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 struct ExifFacts {
   std::string make;
   std::string model;
@@ -197,7 +179,7 @@ std::vector<std::uint8_t> exif_block(const ExifFacts& facts) {
 }
 
 TEST(ReadPhotoMetadata, CaptureFactsFromExifAndTheFileTime) {
-  const ScopedZone zone("UTC-3");  // three hours east of UTC
+  const catalog::testing::LocalZone zone("UTC-3");  // three hours east of UTC
   // 2024-03-05 14:07:09 UTC, 17:07:09 in that zone.
   const auto modified = std::chrono::system_clock::time_point(std::chrono::seconds(1'709'647'629));
   const std::string file_time = "2024-03-05T17:07:09";
@@ -237,15 +219,6 @@ TEST(ReadPhotoMetadata, CaptureFactsFromExifAndTheFileTime) {
   EXPECT_EQ(rejected.taken, file_time);
   EXPECT_EQ(rejected.camera, "");
   EXPECT_FALSE(rejected.iso);
-}
-
-std::string rated_packet(int rating) {
-  return fmt::format(
-      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-      "rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
-      "xmp:Rating=\"{}\"/></rdf:RDF></x:xmpmeta>",
-      rating);
 }
 
 TEST(ImportSidecarValues, SidecarWinsThenTheEmbeddedPacket) {

@@ -19,6 +19,7 @@
 #include "imageio/tests/tiff_builder.h"
 #include "library/import.h"
 #include "library/testing/fixtures.h"
+#include "library/tests/import_fixtures.h"
 
 namespace photo_app::library {
 namespace {
@@ -26,46 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using base::testing::write_text;
 using testing::LibraryFixture;
-
-// A small JPEG whose pixels follow `seed` (so files of different seeds differ), with an EXIF
-// block dated `date` (none when empty) and an embedded XMP packet when given.
-void write_jpeg(const fs::path& path, unsigned seed, const std::string& date = "",
-                const std::string& xmp = "") {
-  std::vector<std::uint8_t> rgb(32 * 24 * 3);
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * seed + seed);
-  imageio::PixelBuffer pixels{imageio::Samples(std::move(rgb)), 32, 24, false,
-                              imageio::ColourModel::Rgb};
-  imageio::EncodeOptions options;
-  if (!date.empty()) {
-    imageio::testing::TiffBuilder b(false);
-    const int exif = b.add_ifd();
-    b.ascii(0, 0x010F, "Canon").ascii(0, 0x0110, "Canon EOS R6").pointer(0, 0x8769, exif);
-    b.ascii(exif, 0x9003, date).rationals(exif, 0x829A, {{1, 250}});
-    options.exif = b.build().bytes;
-  }
-  auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, options);
-  ASSERT_TRUE(bytes);
-  std::string file(bytes->begin(), bytes->end());
-  if (!xmp.empty()) {
-    const std::string body = std::string("http://ns.adobe.com/xap/1.0/") + '\0' + xmp;
-    const std::size_t length = body.size() + 2;
-    std::string segment = "\xFF\xE1";
-    segment.push_back(static_cast<char>(length >> 8));
-    segment.push_back(static_cast<char>(length & 0xFF));
-    file.insert(2, segment + body);
-  }
-  fs::create_directories(path.parent_path());
-  write_text(path, file);
-}
-
-std::string rated_packet(int rating) {
-  return fmt::format(
-      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
-      "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
-      "rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
-      "xmp:Rating=\"{}\"/></rdf:RDF></x:xmpmeta>",
-      rating);
-}
+using testing::rated_packet;
+using testing::write_jpeg;
 
 class Import : public ::testing::Test {
  protected:
