@@ -108,11 +108,13 @@ std::pair<bool, std::uint64_t> start_import(EditorState& editor, LibraryHost& ho
                     progress,
                     nullptr,
                     encode_preview};
-  auto started = start_job(host, editor.jobs, "import",
-                           [input = std::move(input)](const std::shared_ptr<doc::jobs::Job>& job,
-                                                      const doc::jobs::ChangeSender& changes) {
-                             return run_import(input, *job, changes);
-                           });
+  auto started =
+      start_job(host, editor.jobs, "import",
+                [input = std::move(input)](const std::shared_ptr<doc::jobs::Job>& job,
+                                           const doc::jobs::ChangeSender& changes) mutable {
+                  // The job runs once: its input moves to it.
+                  return run_import(std::move(input), *job, changes);
+                });
   const std::uint64_t job_id = started.job->id();
   editor.running_jobs.push_back(RunningJob{progress, job_id, total, JobKind::Import});
   auto result = started.result;

@@ -59,11 +59,13 @@ bool start_thumbnail_backfill(EditorState& editor, LibraryHost& host, PreviewEnc
   const fs::path folder = editor.library->catalog.folder();
   BackfillInput input{folder, job_catalog_options(host), editor.library->failed_previews,
                       std::move(encode)};
-  auto started = start_job(host, editor.jobs, "thumbnails",
-                           [input = std::move(input)](const std::shared_ptr<doc::jobs::Job>& job,
-                                                      const doc::jobs::ChangeSender& changes) {
-                             return run_thumbnail_backfill(input, *job, changes);
-                           });
+  auto started =
+      start_job(host, editor.jobs, "thumbnails",
+                [input = std::move(input)](const std::shared_ptr<doc::jobs::Job>& job,
+                                           const doc::jobs::ChangeSender& changes) mutable {
+                  // The job runs once: its input moves to it.
+                  return run_thumbnail_backfill(std::move(input), *job, changes);
+                });
   auto result = started.result;
   started.result.on_ready([&host, result, folder]() mutable {
     host.post_update([result, folder](EditorState& editor, LibraryHost& host) mutable {
