@@ -226,11 +226,26 @@ base::Result<std::optional<fs::path>, CatalogError> quarantine_catalog(
     return base::fail(CatalogError::from_io(moved.error()));
   }
   // The log and index files belong to the broken copy: left behind, SQLite would apply them to
-  // whatever catalogue is put in its place.
+  // whatever catalogue is put in its place. One that cannot be moved is deleted (the broken copy
+  // loses its last writes, the catalogue put in its place stays sound); one that can be neither
+  // moved nor deleted stops the repair, with everything moved so far put back.
+  std::vector<std::string_view> moved_sides;
   for (std::string_view side : {std::string_view("-wal"), std::string_view("-shm")}) {
     fs::path from = with_suffix(file, side);
-    if (entry_exists(from))
-      (void)base::file_ops().rename(from.c_str(), with_suffix(broken, side).c_str());
+    if (!entry_exists(from)) continue;
+    if (base::file_ops().rename(from.c_str(), with_suffix(broken, side).c_str())) {
+      moved_sides.push_back(side);
+      continue;
+    }
+    auto removed = base::file_ops().unlink(from.c_str());
+    if (!removed && entry_exists(from)) {
+      for (std::string_view back : moved_sides) {
+        (void)base::file_ops().rename(with_suffix(broken, back).c_str(),
+                                      with_suffix(file, back).c_str());
+      }
+      (void)base::file_ops().rename(broken.c_str(), file.c_str());
+      return base::fail(CatalogError::from_io(removed.error()));
+    }
   }
   (void)base::sync_folder(folder);
   return std::optional<fs::path>(broken);

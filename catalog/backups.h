@@ -40,9 +40,10 @@ base::Result<void, CatalogError> backup_if_due(Catalog& catalog);
 
 // Moves a damaged folder/catalog.sqlite aside to "catalog.broken-" stamp ".sqlite" (stamp
 // "-2", ... when taken, so an earlier broken copy is never replaced), with its "-wal" and
-// "-shm" files beside it under the same new name (their failures ignored). Returns the new
-// path, or nothing when catalog.sqlite is not a regular file. Fails with Io when the rename
-// of the catalogue itself fails.
+// "-shm" files beside it under the same new name; a side file that cannot be moved is deleted,
+// so that it never meets the catalogue put in its place. Returns the new path, or nothing when
+// catalog.sqlite is not a regular file. Fails with Io when the catalogue cannot be renamed, or
+// a side file neither renamed nor deleted (the files moved so far are then put back).
 base::Result<std::optional<std::filesystem::path>, CatalogError> quarantine_catalog(
     const std::filesystem::path& folder, std::chrono::system_clock::time_point now);
 

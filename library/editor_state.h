@@ -24,6 +24,7 @@
 #include "catalog/search.h"
 #include "doc/jobs.h"
 #include "imageio/decode_image_bytes.h"
+#include "library/store.h"
 #include "render/image.h"
 #include "render/output_pixels.h"
 #include "settings/documents/enums.h"
@@ -260,6 +261,14 @@ struct EditorState {
   std::optional<std::int64_t> inspector_photo;
   // The left edit column's tab: 0 looks, 1 history, 2 versions.
   std::uint8_t edit_left_tab = 0;
+  Store store;  // photo.json; written with save_store after each change of it
+  // The shell's recent libraries, newest first; written to recent.json after every change.
+  std::vector<std::filesystem::path> recent_libraries;
+  // The smart album whose rules the inspector shows (set while the source is a collection).
+  std::optional<std::int64_t> rules_album;
+  // The missing-file scan: the view revision last scanned and when the scan last started.
+  std::uint64_t scan_revision = 0;
+  std::chrono::steady_clock::time_point scan_started_at;
 };
 
 }  // namespace photo_app::library

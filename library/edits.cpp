@@ -1,6 +1,7 @@
 #include "library/edits.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
@@ -91,15 +92,38 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
 
   add_change_group(editor, host, std::move(entries), edit.label, edit.merge_key, mode,
                    host.monotonic_now());
-  auto kept = refresh_photos_keeping(library, targets, loaded);
+  // The sidecars are written from the refresh's own read of each row: a photo with many masks
+  // holds hundreds of kilobytes of settings, and a drag sends a step every 30 ms.
+  SidecarCounts counts;
+  std::unordered_set<std::int64_t> handled;
+  auto kept = refresh_photos_keeping(library, targets, loaded, [&](const catalog::Photo& photo) {
+    if (!sidecars) return;
+    write_sidecar_counted(host, photo, counts);
+    handled.insert(photo.id);
+  });
   editor.last_change = host.monotonic_now();
   if (sidecars) {
-    const SidecarCounts counts = write_sidecars(editor, host, targets);
-    report_sidecar_failures(host, counts.failed);
+    // Photos the refresh did not read (not listed, or their read failed) are read for it.
+    std::vector<std::int64_t> rest;
+    for (const std::int64_t id : targets) {
+      if (!handled.contains(id)) rest.push_back(id);
+    }
+    const SidecarCounts more = write_sidecars(editor, host, rest);
+    report_sidecar_failures(host, counts.failed + more.failed);
   }
   if (loaded) reload_loaded_settings(editor, std::move(kept));
   host.notify();
   return true;
+}
+
+bool edit_loaded_photo(EditorState& editor, LibraryHost& host, std::string label,
+                       std::string_view merge_key, const EditChange& change) {
+  if (!editor.library || !editor.loaded_photo) return false;
+  return edit_photos(editor, host,
+                     Edit{.label = std::move(label),
+                          .merge_key = std::string(merge_key),
+                          .targets = LoadedPhotoOnly{}},
+                     change);
 }
 
 bool set_flag(EditorState& editor, LibraryHost& host, std::string_view label, Flag flag) {

@@ -45,6 +45,11 @@ using EditChange = std::function<void(catalog::PhotoEdits&)>;
 bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
                  const EditChange& change);
 
+// The template on the loaded photo alone, with the control's key: the panels' edits. Nothing
+// without a library or a loaded photo.
+bool edit_loaded_photo(EditorState& editor, LibraryHost& host, std::string label,
+                       std::string_view merge_key, const EditChange& change);
+
 // The operations. Each returns the template's result.
 bool set_flag(EditorState& editor, LibraryHost& host, std::string_view label, Flag flag);
 bool flag_selection(EditorState& editor, LibraryHost& host, Flag flag);        // "pick" for picked

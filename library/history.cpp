@@ -154,9 +154,9 @@ void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
   (void)refresh_photos_keeping(library, ids, std::nullopt);
 }
 
-std::optional<settings::Settings> refresh_photos_keeping(Library& library,
-                                                         std::span<const std::int64_t> ids,
-                                                         std::optional<std::int64_t> keep) {
+std::optional<settings::Settings> refresh_photos_keeping(
+    Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
+    const std::function<void(const catalog::Photo&)>& on_read) {
   std::optional<settings::Settings> kept;
   for (const std::int64_t id : ids) {
     catalog::PhotoRow* row = library.find_row(id);
@@ -171,6 +171,7 @@ std::optional<settings::Settings> refresh_photos_keeping(Library& library,
       row->edited = settings::is_edited(record->settings);
       row->thumb = record->thumb;  // empty after a settings change: the preview is made again
     }
+    if (on_read) on_read(*record);
     if (wanted) kept = std::move(record->settings);
   }
   ++library.view_revision;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -74,9 +75,11 @@ void refresh_photos(Library& library, std::span<const std::int64_t> ids);
 // same read, so that the loaded photo catches up without its row being read and parsed again:
 // a drag on a slider sends a step every 30 ms, and a photo with many masks and spots holds
 // tens of kilobytes of settings. None when `keep` is none or its row could not be read.
-std::optional<settings::Settings> refresh_photos_keeping(Library& library,
-                                                         std::span<const std::int64_t> ids,
-                                                         std::optional<std::int64_t> keep);
+// `on_read` sees each record read, before its settings are handed back (the sidecars are
+// written from the same read).
+std::optional<settings::Settings> refresh_photos_keeping(
+    Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
+    const std::function<void(const catalog::Photo&)>& on_read = {});
 
 // The loaded photo's id when it is among `ids`.
 std::optional<std::int64_t> loaded_among(const EditorState& editor,

@@ -20,7 +20,9 @@
 #include "doc/jobs.h"
 #include "library/editor_state.h"
 #include "library/texts.h"
+#include "render/image.h"
 #include "settings/groups.h"
+#include "settings/settings.h"
 
 namespace photo_app::library {
 
@@ -87,6 +89,15 @@ struct Preferences {
   std::uint32_t recent_limit = 10;          // recent libraries kept
 };
 
+// One red eye found in a photo: centre in fractions of the picture's width and height, radius
+// in fractions of its longer side, the units of a spot.
+struct RedEyeFinding {
+  float x = 0;
+  float y = 0;
+  float radius = 0;
+  friend bool operator==(const RedEyeFinding&, const RedEyeFinding&) = default;
+};
+
 // A colour of the component library's theme in the active appearance: hue in turns,
 // saturation, lightness and alpha in 0..1.
 struct ThemeColour {
@@ -129,7 +140,8 @@ class LibraryHost {
   virtual std::optional<std::filesystem::path> data_folder() = 0;
   virtual std::optional<std::filesystem::path> samples_folder() = 0;
   virtual std::optional<std::filesystem::path> pictures_folder() = 0;
-  // The system's recent documents, and the shell's "recent.json" (failures ignored).
+  // The system's recent documents (called on the background executor: the system's list may
+  // block on its own file), and the shell's "recent.json" (failures ignored).
   virtual void add_recent_document(const std::filesystem::path& path) = 0;
   virtual void save_recent_files(std::span<const std::filesystem::path> paths) = 0;
 
@@ -152,6 +164,17 @@ class LibraryHost {
   virtual std::uint32_t preview_long_edge(const LoadedPhoto& photo) = 0;
   virtual std::pair<double, double> screen_to_image(double x, double y) = 0;
   virtual void pan_canvas(float dx, float dy) = 0;
+
+  // Local models and the red-eye search. `start_ai_mask` hands a "Subject" or "People" entry
+  // of the add-mask menu to the masks panel, which checks the model, marks the detection as
+  // running, runs it off the UI thread and delivers its result to `apply_detected_mask`
+  // (masks.h). `take_damaged_model_notice` tells whether the model of that name ("subject",
+  // "people") was just found damaged, in which case the host has shown its own notice.
+  // `find_red_eyes_task` is the search itself: any thread, touches no Editor state, cannot
+  // fail (a picture it cannot use gives an empty list).
+  virtual void start_ai_mask(EditorState& editor, settings::DetectedKind kind) = 0;
+  virtual bool take_damaged_model_notice(std::string_view model) = 0;
+  virtual std::vector<RedEyeFinding> find_red_eyes_task(const render::SourcePixels& picture) = 0;
 
   // The log; any thread. `target` is the module path ("photo_app::library").
   virtual void log(LogLevel level, std::string_view target, std::string_view message) = 0;

@@ -33,6 +33,18 @@ base::Result<void, SidecarError> write_photo_sidecar(const catalog::Photo& photo
   return base::fail(SidecarError::io_error(stored.error().io));
 }
 
+void write_sidecar_counted(LibraryHost& host, const catalog::Photo& photo, SidecarCounts& counts) {
+  auto written = write_photo_sidecar(photo);
+  if (written) {
+    ++counts.written;
+  } else if (written.error().kind != SidecarError::Kind::VirtualCopy) {
+    host.log(LogLevel::Warn, kSidecarLogTarget,
+             fmt::format("could not write the sidecar of {}: {}", photo.path,
+                         written.error().message()));
+    ++counts.failed;
+  }
+}
+
 SidecarCounts write_sidecars(EditorState& editor, LibraryHost& host,
                              std::span<const std::int64_t> ids) {
   SidecarCounts counts;
@@ -46,15 +58,7 @@ SidecarCounts write_sidecars(EditorState& editor, LibraryHost& host,
       ++counts.failed;
       continue;
     }
-    auto written = write_photo_sidecar(*photo);
-    if (written) {
-      ++counts.written;
-    } else if (written.error().kind != SidecarError::Kind::VirtualCopy) {
-      host.log(LogLevel::Warn, kSidecarLogTarget,
-               fmt::format("could not write the sidecar of {}: {}", photo->path,
-                           written.error().message()));
-      ++counts.failed;
-    }
+    write_sidecar_counted(host, *photo, counts);
   }
   return counts;
 }

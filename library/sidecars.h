@@ -32,6 +32,10 @@ catalog::XmpValues sidecar_values(const catalog::Photo& photo);
 // Writes one photo's sidecar beside its file. A virtual copy writes none.
 base::Result<void, SidecarError> write_photo_sidecar(const catalog::Photo& photo);
 
+// Writes the sidecar of a photo just read and counts it; a failure is logged at warn under
+// kSidecarLogTarget, a virtual copy counts neither way.
+void write_sidecar_counted(LibraryHost& host, const catalog::Photo& photo, SidecarCounts& counts);
+
 // Writes the sidecars of these photos in order; virtual copies count neither way. Each
 // failure is logged at warn under kSidecarLogTarget.
 SidecarCounts write_sidecars(EditorState& editor, LibraryHost& host,

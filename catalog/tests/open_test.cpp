@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/tests/fault_file_ops.h"
 #include "catalog/backups.h"
 #include "catalog/catalog.h"
 #include "catalog/tests/catalog_fixture.h"
@@ -288,6 +289,64 @@ TEST(CatalogOpen, TextFileIsDamagedAndQuarantined) {
   EXPECT_EQ((*second)->filename(), "catalog.broken-" + backup_stamp(now) + "-2.sqlite");
   EXPECT_EQ(read_text(dir / broken), text);
   EXPECT_EQ(read_text(**second), "second");
+}
+
+// A side file that cannot follow the broken copy must not stay for the catalogue that takes the
+// broken one's place: it is deleted, and when even that fails nothing is moved at all.
+TEST(CatalogOpen, QuarantineDeletesASideFileItCannotMoveAndStopsWhenItCannotDeleteIt) {
+  using base::testing::FaultFileOps;
+  using base::testing::FileCall;
+  const auto now = at_unix(fixed_unix_seconds);
+  const std::string broken = "catalog.broken-" + backup_stamp(now) + ".sqlite";
+  struct Case {
+    const char* name;
+    int rename_nth;  // 1 the catalogue, 2 its -wal, 3 its -shm
+    bool unlink_fails;
+  };
+  for (const Case& c : {Case{"log not moved", 2, false}, Case{"index not moved", 3, false},
+                        Case{"log stuck", 2, true}, Case{"index stuck", 3, true}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder dir;
+    write_text(dir / "catalog.sqlite", "broken");
+    write_text(dir / "catalog.sqlite-wal", "log");
+    write_text(dir / "catalog.sqlite-shm", "index");
+    const std::string side = c.rename_nth == 2 ? "-wal" : "-shm";
+    // Fails the chosen rename, then (when stuck) every unlink.
+    struct Faults : FaultFileOps {
+      int rename_nth = 0;
+      bool unlink_fails = false;
+      int renames = 0;
+      base::Result<void, base::IoError> rename(const char* from, const char* to) override {
+        if (++renames == rename_nth) return base::fail(base::IoError::system(EXDEV));
+        return FaultFileOps::rename(from, to);
+      }
+      base::Result<void, base::IoError> unlink(const char* path) override {
+        if (unlink_fails) return base::fail(base::IoError::system(EPERM));
+        return FaultFileOps::unlink(path);
+      }
+    } faults;
+    faults.rename_nth = c.rename_nth;
+    faults.unlink_fails = c.unlink_fails;
+    base::ScopedFileOps use(faults);
+
+    auto moved = quarantine_catalog(dir.path(), now);
+    if (!c.unlink_fails) {
+      ASSERT_TRUE(moved && *moved);
+      EXPECT_EQ(read_text(dir / broken), "broken");
+      EXPECT_FALSE(fs::exists(dir / ("catalog.sqlite" + side)));
+      EXPECT_FALSE(fs::exists(dir / (broken + side)));
+      EXPECT_EQ(list_names(dir.path()).size(), 2u);  // the broken copy and its other side file
+    } else {
+      ASSERT_FALSE(moved);
+      EXPECT_EQ(moved.error().kind, CatalogErrorKind::Io);
+      EXPECT_EQ(moved.error().io, base::IoError::system(EPERM));
+      // Everything is back where it was.
+      EXPECT_EQ(
+          list_names(dir.path()),
+          (std::set<std::string>{"catalog.sqlite", "catalog.sqlite-shm", "catalog.sqlite-wal"}));
+      EXPECT_EQ(read_text(dir / "catalog.sqlite-wal"), "log");
+    }
+  }
 }
 
 TEST(CatalogOpen, QuarantineNeedsARegularFile) {

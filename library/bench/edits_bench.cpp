@@ -1,9 +1,12 @@
 // The edit template at library size (100,000 photos filled as catalog/bench fills them): one
 // slider step on a loaded photo holding 32 masks and 256 spots (about 46 KB of settings as stored),
-// with sidecars off and on, and a rating of 1,000 selected photos. Each runs beside its floor: the
-// same catalogue, settings and sidecar calls back to back, without the template around them.
+// with sidecars off and on; one step of a mask's "l-exposure" slider on a photo holding 32 brush
+// masks of many strokes and 256 spots, sidecars on; and a rating of 1,000 selected photos. Each
+// runs beside its floor: the same catalogue, settings and sidecar calls back to back, without
+// the template around them.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "library/edits.h"
 #include "library/history.h"
 #include "library/navigation.h"
+#include "library/panel_edits.h"
 #include "library/photo_list.h"
 #include "library/sidecars.h"
 #include "library/testing/fake_host.h"
@@ -37,12 +41,52 @@ struct Shared {
   EditorState editor;
   testing::FakeHost host{editor};
   std::int64_t heavy = 0;  // the photo with the large settings
+  // Photos with 32 brush masks and 256 spots: strokes of kBrushes[i] each.
+  std::array<std::int64_t, 2> brushed{};
   std::vector<std::int64_t> rated;
   std::size_t settings_bytes = 0;
+  std::array<std::size_t, 2> brushed_bytes{};
 
   Library& library() { return *editor.library; }
   catalog::Catalog& catalog() { return editor.library->catalog; }
 };
+
+// Strokes a brush mask and points a stroke: a photo painted over a long session, and a lighter
+// one.
+struct Brushes {
+  int strokes;
+  int points;
+};
+constexpr std::array<Brushes, 2> kBrushes{{{12, 24}, {4, 16}}};
+
+// 32 brush masks of those strokes, and 256 spots, sanitised as stored.
+settings::Settings brushed_settings(Brushes brushes) {
+  settings::Settings s;
+  for (std::uint32_t m = 1; m <= 32; ++m) {
+    settings::Mask mask;
+    mask.id = m;
+    mask.name = fmt::format("Brush {}", m);
+    settings::Area::Brush brush;
+    for (int k = 0; k < brushes.strokes; ++k) {
+      settings::Stroke stroke;
+      stroke.size = 0.02f + 0.001f * static_cast<float>(k);
+      for (int p = 0; p < brushes.points; ++p) {
+        const float t = static_cast<float>(p) / static_cast<float>(brushes.points - 1);
+        stroke.points.push_back({0.1f + 0.8f * t, 0.05f * static_cast<float>(k) + 0.01f * t});
+      }
+      brush.strokes.push_back(std::move(stroke));
+    }
+    mask.area.shape = std::move(brush);
+    mask.adjust.exposure = 0.25f;
+    s.masks.push_back(std::move(mask));
+  }
+  for (int i = 0; i < 256; ++i) {
+    const float f = static_cast<float>(i) / 256.0f;
+    s.spots.push_back(settings::Spot{.x = f, .y = 1 - f, .source_x = 1 - f, .source_y = f});
+  }
+  settings::sanitize_settings(s);
+  return s;
+}
 
 std::unique_ptr<Shared> make_shared_library() {
   auto s = std::make_unique<Shared>();
@@ -70,6 +114,19 @@ std::unique_ptr<Shared> make_shared_library() {
   if (!record) return nullptr;
   // The sidecar goes beside the photo, whose folder the fill only names.
   std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
+
+  for (std::size_t i = 0; i < kBrushes.size(); ++i) {
+    const std::int64_t id = s->library().photos[s->library().photos.size() - 2 - i].id;
+    s->brushed[i] = id;
+    auto brushed = catalog::load_photo(s->catalog(), id);
+    if (!brushed) return nullptr;
+    brushed->settings = brushed_settings(kBrushes[i]);
+    s->brushed_bytes[i] = settings::settings_to_json(brushed->settings).size();
+    if (!catalog::save_photo(s->catalog(), id, *brushed)) return nullptr;
+    auto record = catalog::read_photo(s->catalog(), id);
+    if (!record) return nullptr;
+    std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
+  }
 
   for (std::size_t i = 1; i <= kRated; ++i) s->rated.push_back(s->library().photos[i].id);
   return s;
@@ -111,6 +168,22 @@ void BM_SliderStep(benchmark::State& state) {
   state.counters["settings_bytes"] = static_cast<double>(s->settings_bytes);
 }
 
+// The template's catalogue, settings and sidecar calls for one step of `photo`, alone.
+template <class Change>
+void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, Change change) {
+  auto before = catalog::load_photo(catalog, photo);
+  catalog::PhotoEdits after = *before;
+  change(after.settings);
+  settings::sanitize_settings(after.settings);
+  benchmark::DoNotOptimize(after.settings == before->settings);
+  (void)catalog::save_photo(catalog, photo, after);
+  // The row's refresh, whose read also gives the sidecar its values and the loaded photo its
+  // settings.
+  auto record = catalog::read_photo(catalog, photo);
+  if (sidecars) (void)catalog::store_sidecar(record->path, sidecar_values(*record));
+  benchmark::DoNotOptimize(record);
+}
+
 void BM_SliderStepFloor(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
@@ -119,18 +192,48 @@ void BM_SliderStepFloor(benchmark::State& state) {
   float exposure = catalog::load_photo(catalog, s->heavy)->settings.exposure;
   for (auto _ : state) {
     exposure = next_exposure(exposure);
-    auto before = catalog::load_photo(catalog, s->heavy);
-    catalog::PhotoEdits after = *before;
-    after.settings.exposure = exposure;
-    settings::sanitize_settings(after.settings);
-    benchmark::DoNotOptimize(after.settings == before->settings);
-    (void)catalog::save_photo(catalog, s->heavy, after);
-    // The row's refresh, whose read also gives the loaded photo its settings.
-    benchmark::DoNotOptimize(catalog::read_photo(catalog, s->heavy));
-    if (sidecars) {
-      auto record = catalog::read_photo(catalog, s->heavy);
-      (void)catalog::store_sidecar(record->path, sidecar_values(*record));
-    }
+    floor_step(catalog, s->heavy, sidecars,
+               [exposure](settings::Settings& settings) { settings.exposure = exposure; });
+  }
+}
+
+// One step of the first mask's "l-exposure" slider on a brushed photo, sidecars on.
+void BM_MaskSliderStep(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
+  s->host.prefs.sidecars = true;
+  s->editor.mode = Mode::Edit;
+  s->library().current = photo;
+  s->library().selection = {photo};
+  s->editor.loaded_photo = open_loaded_photo(*catalog::read_photo(s->catalog(), photo), s->host);
+  const LocalSlider slider = *local_slider("l-exposure");
+  float exposure = s->editor.loaded_photo->settings.masks.front().adjust.exposure;
+  const std::size_t steps = s->library().undo_stack.size();
+  for (auto _ : state) {
+    exposure = next_exposure(exposure);
+    set_mask_adjustment(s->editor, s->host, 1, slider, exposure);
+  }
+  // The fake clock stands still, so a real step merges into the drag's one group.
+  if (s->library().undo_stack.size() > steps + 1) state.SkipWithError("the steps did not merge");
+  if (s->editor.loaded_photo->settings.masks.front().adjust.exposure != exposure) {
+    state.SkipWithError("the step changed nothing");
+  }
+  state.counters["settings_bytes"] =
+      static_cast<double>(s->brushed_bytes[static_cast<std::size_t>(state.range(0))]);
+}
+
+void BM_MaskSliderStepFloor(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
+  catalog::Catalog& catalog = s->catalog();
+  float exposure = catalog::load_photo(catalog, photo)->settings.masks.front().adjust.exposure;
+  for (auto _ : state) {
+    exposure = next_exposure(exposure);
+    floor_step(catalog, photo, true, [exposure](settings::Settings& settings) {
+      settings.masks.front().adjust.exposure = exposure;
+    });
   }
 }
 
@@ -203,17 +306,45 @@ void BM_Share(benchmark::State& state) {
 }
 
 // The sidecar's part of a slider step alone: the XMP text of the large settings (0), and the
-// whole store, its check of the file there and its flushed atomic write included (1).
+// whole store, its check of the file there and its flushed atomic write included (1); of the
+// heavy photo (second argument 0) or a brushed one (1 the heavier, 2 the lighter).
 void BM_SidecarShare(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
-  const auto record = catalog::read_photo(s->catalog(), s->heavy);
+  const auto record = catalog::read_photo(
+      s->catalog(),
+      state.range(1) == 0 ? s->heavy : s->brushed[static_cast<std::size_t>(state.range(1) - 1)]);
   if (!record) return state.SkipWithError("the photo could not be read");
   for (auto _ : state) {
     if (state.range(0) == 0) {
       benchmark::DoNotOptimize(catalog::write_sidecar(sidecar_values(*record)));
     } else if (!catalog::store_sidecar(record->path, sidecar_values(*record))) {
       return state.SkipWithError("the sidecar could not be written");
+    }
+  }
+}
+
+// Each catalogue call of a mask slider's floor alone, on a brushed photo.
+void BM_BrushedShare(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
+  catalog::Catalog& catalog = s->catalog();
+  catalog::PhotoEdits edits = *catalog::load_photo(catalog, photo);
+  float exposure = edits.settings.masks.front().adjust.exposure;
+  for (auto _ : state) {
+    switch (state.range(1)) {
+      case 0:
+        benchmark::DoNotOptimize(catalog::load_photo(catalog, photo));
+        break;
+      case 1:
+        // A real change each time, so that the settings are written.
+        exposure = next_exposure(exposure);
+        edits.settings.masks.front().adjust.exposure = exposure;
+        (void)catalog::save_photo(catalog, photo, edits);
+        break;
+      default:
+        benchmark::DoNotOptimize(catalog::read_photo(catalog, photo));
     }
   }
 }
@@ -227,7 +358,14 @@ BENCHMARK(BM_SliderStep)->Arg(1) ZV_TIMED;
 BENCHMARK(BM_RateSelectionFloor) ZV_TIMED;
 BENCHMARK(BM_RateSelection) ZV_TIMED;
 BENCHMARK(BM_Share)->ArgName("load_save_read")->DenseRange(0, 2) ZV_TIMED;
-BENCHMARK(BM_SidecarShare)->ArgName("text_store")->DenseRange(0, 1) ZV_TIMED;
+BENCHMARK(BM_MaskSliderStepFloor)->ArgName("lighter")->DenseRange(0, 1) ZV_TIMED;
+BENCHMARK(BM_MaskSliderStep)->ArgName("lighter")->DenseRange(0, 1) ZV_TIMED;
+BENCHMARK(BM_BrushedShare)
+    ->ArgNames({"lighter", "load_save_read"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}}) ZV_TIMED;
+BENCHMARK(BM_SidecarShare)
+    ->ArgNames({"text_store", "brushed"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}}) ZV_TIMED;
 
 }  // namespace
 }  // namespace photo_app::library

@@ -15,6 +15,7 @@
 #include "catalog/catalog.h"
 #include "catalog/lists.h"
 #include "catalog/search.h"
+#include "library/bench/reload_floor.h"
 #include "library/editor_state.h"
 #include "library/photo_list.h"
 #include "library/testing/fake_host.h"
@@ -59,42 +60,16 @@ void BM_ReloadSources(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(s->editor.library->photos.size());
 }
 
-// Each catalogue call of the reload, alone.
-void query_list(Library& l) {
-  auto rows = catalog::query_photos(l.catalog, l.source, l.filter, photo_sort(l.sort));
-  benchmark::DoNotOptimize(rows);
-}
-void query_folders(Library& l) {
-  auto folders = catalog::folder_counts(l.catalog);
-  benchmark::DoNotOptimize(folders);
-}
-void query_albums(Library& l) {
-  auto albums = list_albums(l.catalog);
-  benchmark::DoNotOptimize(albums);
-}
-void query_keywords(Library& l) {
-  auto keywords = catalog::keyword_counts(l.catalog);
-  benchmark::DoNotOptimize(keywords);
-}
-void query_counts(Library& l) {
-  for (const Source& source : {Source(catalog::scope::All{}), Source(catalog::scope::LastImport{}),
-                               Source(catalog::scope::Picked{}), Source(catalog::scope::Edited{}),
-                               Source(catalog::scope::VirtualCopies{})}) {
-    auto count = catalog::count_photos(l.catalog, source);
-    benchmark::DoNotOptimize(count);
-  }
-}
+using bench::query_albums;
+using bench::query_counts;
+using bench::query_folders;
+using bench::query_keywords;
+using bench::query_list;
 
 void BM_ReloadFloor(benchmark::State& state) {
   Library* l = library_of(state);
   if (l == nullptr) return;
-  for (auto _ : state) {
-    query_list(*l);
-    query_folders(*l);
-    query_albums(*l);
-    query_keywords(*l);
-    query_counts(*l);
-  }
+  for (auto _ : state) bench::reload_floor(*l);
 }
 
 template <void (*Call)(Library&)>

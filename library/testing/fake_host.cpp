@@ -1,5 +1,6 @@
 #include "library/testing/fake_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
@@ -297,6 +298,24 @@ std::pair<double, double> FakeHost::screen_to_image(double x, double y) {
 
 void FakeHost::pan_canvas(float dx, float dy) {
   canvas_calls.push_back(fmt::format("pan {} {}", dx, dy));
+}
+
+void FakeHost::start_ai_mask(EditorState&, settings::DetectedKind kind) {
+  ai_mask_starts.push_back(kind);
+}
+
+bool FakeHost::take_damaged_model_notice(std::string_view model) {
+  const auto found = std::find(damaged_models.begin(), damaged_models.end(), model);
+  if (found == damaged_models.end()) return false;
+  damaged_models.erase(found);
+  // The models' own notice, as the application shows it.
+  show_toast(Toast{.message = std::string(texts().model_damaged), .sticky = true});
+  return true;
+}
+
+std::vector<RedEyeFinding> FakeHost::find_red_eyes_task(const render::SourcePixels&) {
+  ++red_eye_searches;
+  return red_eye_findings;
 }
 
 void FakeHost::log(LogLevel level, std::string_view target, std::string_view message) {

@@ -113,6 +113,13 @@ class FakeHost final : public LibraryHost {
   std::vector<std::string> canvas_calls;  // "refresh_preview", "show_on_canvas", "pan 3 -4"
   std::uint32_t long_edge = 512;
 
+  // --- Local models and the red-eye search ------------------------------------------------
+  std::vector<settings::DetectedKind> ai_mask_starts;  // each start_ai_mask, in order
+  // Models found damaged and not yet reported; taking one shows the sticky damage notice.
+  std::vector<std::string> damaged_models;
+  std::vector<RedEyeFinding> red_eye_findings;  // what every search finds
+  int red_eye_searches = 0;                     // searches run
+
   // --- Log (any thread) --------------------------------------------------------------------
   std::vector<LogRecord> logs() const;
 
@@ -149,6 +156,9 @@ class FakeHost final : public LibraryHost {
   std::uint32_t preview_long_edge(const LoadedPhoto& photo) override;
   std::pair<double, double> screen_to_image(double x, double y) override;
   void pan_canvas(float dx, float dy) override;
+  void start_ai_mask(EditorState& editor, settings::DetectedKind kind) override;
+  bool take_damaged_model_notice(std::string_view model) override;
+  std::vector<RedEyeFinding> find_red_eyes_task(const render::SourcePixels& picture) override;
   void log(LogLevel level, std::string_view target, std::string_view message) override;
 
  private:

@@ -62,6 +62,31 @@ TEST(Sidecars, AreWrittenForEveryTargetAndReadByOtherPrograms) {
   EXPECT_EQ(*out, "4\n");
 }
 
+// The listed photos' sidecars come from the rows' refresh; a target the list does not show is
+// read for its sidecar alone, and each target gets exactly one file with its stored values.
+TEST(Sidecars, ListedAndUnlistedTargetsGetTheirStoredValues) {
+  Sidecars f;
+  std::erase_if(f.library().photos,
+                [&](const catalog::PhotoRow& row) { return row.id == f.ids[2]; });
+  ++f.library().list_revision;
+  ASSERT_TRUE(
+      edit_photos(f.editor, f.host,
+                  Edit{.label = "Stars", .targets = std::vector<std::int64_t>{f.ids[2], f.ids[0]}},
+                  [](catalog::PhotoEdits& e) {
+                    e.rating = 2;
+                    e.settings.exposure = 1.5f;
+                  }));
+  for (const int i : {0, 2}) {
+    auto values = catalog::read_sidecar(f.photo_path(i));
+    ASSERT_TRUE(values) << i;
+    EXPECT_EQ(values->rating, 2);
+    ASSERT_TRUE(values->settings);
+    EXPECT_EQ(values->settings->exposure, 1.5f);
+  }
+  EXPECT_FALSE(fs::exists(f.xmp(1)));
+  EXPECT_TRUE(f.host.toasts.empty());
+}
+
 TEST(Sidecars, AFileOfAnotherProgramIsLeftAsItIsAndCounted) {
   struct Case {
     const char* name;

@@ -1,8 +1,12 @@
 // The print settings record kept under "print" in the application's store: paper, photos per
-// page, margin, fill and names. A plain value; reading and writing it as JSON lives elsewhere.
+// page, margin, fill and names, with its JSON reader and its indented writer.
 #pragma once
 
 #include <cstdint>
+
+#include "base/json/reader.h"
+#include "base/json/write.h"
+#include "base/result.h"
 
 namespace settings {
 
@@ -22,5 +26,16 @@ struct PrintSettings {
 
   friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
+
+// An object with the keys "paper", "per_page", "margin_mm", "fill" and "names" (each optional,
+// unknown keys skipped, one given twice fails) or an array of those fields in that order,
+// possibly cut short. paper is "a4" or "letter" (or {"letter": null}); per_page a whole number
+// 0..255; margin_mm any number (not null). Anything else is InvalidType "struct PrintSettings".
+// Nothing is clamped.
+base::Result<PrintSettings, base::json::ReadError> read_print_settings(base::json::Reader& r);
+
+// Writes the key "print" and the record as an object, keys in declaration order. A margin that
+// is not finite has no number form the reader takes back, so 10 is written in its place.
+void write_print_settings(const PrintSettings& print, base::json::Writer& w);
 
 }  // namespace settings

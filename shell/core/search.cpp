@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -151,111 +152,177 @@ bool is_alphanumeric(char32_t c) {
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-// Whether a run of letters and digits of `text` begins with `word` and holds all of it.
-bool a_word_begins_with(std::string_view text, std::string_view word) {
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    const base::Utf8Char d =
-        byte < 0x80 ? base::Utf8Char{byte, 1} : base::decode_utf8_at(text, pos);
-    if (!is_alphanumeric(d.c)) {
-      pos += d.length;
+// The character that ends just before byte `pos` (above 0) of well-formed UTF-8.
+char32_t char_before(std::string_view text, std::size_t pos) {
+  std::size_t start = pos - 1;
+  while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+    --start;
+  }
+  return base::decode_utf8_at(text, start).c;
+}
+
+bool all_alphanumeric(std::string_view word) {
+  for (std::size_t pos = 0; pos < word.size();) {
+    if (!is_alphanumeric(base::decode_utf8(word, pos))) return false;
+  }
+  return true;
+}
+
+// Eight ASCII bytes with A-Z lower-cased: a byte's high bit is set by adding 0x80 - 'A' when it
+// is 'A' or above and by adding 0x80 - '[' when it is above 'Z'; bytes below 0x80 never carry.
+std::uint64_t lower_ascii8(std::uint64_t v) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t upper =
+      ((v + kOnes * (0x80 - 'A')) ^ (v + kOnes * (0x80 - 'Z' - 1))) & (kOnes * 0x80);
+  return v | (upper >> 2);
+}
+
+// Folds `text` into the front of `room` (kept between calls, so no allocation once it is large
+// enough) and returns the folded text.
+std::string_view fold_into(std::string_view text, std::string& room) {
+  static_assert(std::endian::native == std::endian::little, "the ASCII run is read little-endian");
+  const auto& table = fold_table();
+  // A character folds to at most three times its bytes (one bad byte becomes U+FFFD); the
+  // slack lets every write copy a whole word or table entry.
+  const std::size_t need = text.size() * 3 + 16;
+  if (room.size() < need) room.resize(need);
+  char* out = room.data();
+  const char* in = text.data();
+  const std::size_t n = text.size();
+  std::size_t w = 0, pos = 0;
+  std::string spill;
+  while (pos < n) {
+    if (n - pos >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, in + pos, 8);
+      const std::uint64_t high = v & 0x8080808080808080ull;
+      // Bytes before the first non-ASCII one are right even when a later byte carried.
+      const std::size_t ascii =
+          high == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(high)) / 8;
+      v = lower_ascii8(v);
+      std::memcpy(out + w, &v, 8);
+      w += ascii;
+      pos += ascii;
+      if (ascii == 8) continue;
+    } else if (static_cast<unsigned char>(in[pos]) < 0x80) {
+      const auto byte = static_cast<unsigned char>(in[pos++]);
+      out[w++] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
       continue;
     }
-    const std::size_t start = pos;
-    pos += d.length;
-    while (pos < text.size()) {
-      const auto b = static_cast<unsigned char>(text[pos]);
-      const base::Utf8Char next = b < 0x80 ? base::Utf8Char{b, 1} : base::decode_utf8_at(text, pos);
-      if (!is_alphanumeric(next.c)) break;
-      pos += next.length;
+    const char32_t c = base::decode_utf8(text, pos);
+    if (c < kTableEnd) {
+      std::memcpy(out + w, table[c].bytes, sizeof table[c].bytes);
+      w += table[c].size;
+      continue;
     }
-    if (pos - start >= word.size() && text.compare(start, word.size(), word) == 0) return true;
+    spill.clear();
+    append_folded(spill, c);
+    if (room.size() - w < spill.size() + 16) {
+      room.resize(room.size() * 2 + spill.size() + 16);
+      out = room.data();
+    }
+    std::memcpy(out + w, spill.data(), spill.size());
+    w += spill.size();
   }
-  return false;
+  return {room.data(), w};
+}
+
+// A query cut into folded words, with what the scoring asks of each word once per query.
+struct Query {
+  std::string text;  // as given
+  std::string folded;
+  struct Word {
+    std::string_view text;
+    bool alphanumeric;  // only such a word can begin a run of letters and digits
+  };
+  std::vector<Word> words;
+  std::string_view trimmed;
+
+  void prepare(std::string_view query) {
+    text.assign(query);
+    folded = fold_for_search(query);
+    words.clear();
+    std::size_t trimmed_start = std::string::npos, trimmed_end = 0;
+    std::size_t word_start = std::string::npos;
+    const std::string_view q = folded;
+    auto add = [&](std::string_view word) { words.push_back({word, all_alphanumeric(word)}); };
+    for (std::size_t pos = 0; pos < q.size();) {
+      const base::Utf8Char d = base::decode_utf8_at(q, pos);
+      if (is_white_space(d.c)) {
+        if (word_start != std::string::npos) add(q.substr(word_start, pos - word_start));
+        word_start = std::string::npos;
+      } else {
+        if (word_start == std::string::npos) word_start = pos;
+        if (trimmed_start == std::string::npos) trimmed_start = pos;
+        trimmed_end = pos + d.length;
+      }
+      pos += d.length;
+    }
+    if (word_start != std::string::npos) add(q.substr(word_start));
+    trimmed =
+        words.empty() ? std::string_view() : q.substr(trimmed_start, trimmed_end - trimmed_start);
+  }
+};
+
+// Each thread keeps the last query it prepared and the room its folds write into: a list is
+// scored entry after entry against one query.
+struct Scratch {
+  Query query;
+  bool prepared = false;
+  std::string primary, secondary;
+};
+
+Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+// 3 when a run of letters and digits of `text` begins with `word` and holds all of it, 2 when
+// `word` is elsewhere in it, 0 when it is not there.
+std::uint32_t primary_score(std::string_view text, const Query::Word& word) {
+  std::size_t at = text.find(word.text);
+  if (at == std::string_view::npos) return 0;
+  if (word.alphanumeric) {
+    for (; at != std::string_view::npos; at = text.find(word.text, at + 1)) {
+      if (at == 0 || !is_alphanumeric(char_before(text, at))) return 3;
+    }
+  }
+  return 2;
 }
 
 }  // namespace
 
 std::string fold_for_search(std::string_view text) {
-  const auto& table = fold_table();
-  // Written through a pointer into room made up front: a fold is at most three times as long
-  // as its input per character, and a short tail of room is checked before each character.
-  std::string out(text.size() * 3 + 16, '\0');
-  std::size_t w = 0;
-  std::size_t pos = 0;
-  std::string spill;
-  while (pos < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[pos]);
-    if (byte < 0x80) {
-      out[w++] = static_cast<char>(byte >= 'A' && byte <= 'Z' ? byte + 32 : byte);
-      ++pos;
-      continue;
-    }
-    const char32_t c = base::decode_utf8(text, pos);
-    const char* bytes;
-    std::size_t size;
-    if (c < kTableEnd) {
-      bytes = table[c].bytes;
-      size = table[c].size;
-    } else {
-      spill.clear();
-      append_folded(spill, c);
-      bytes = spill.data();
-      size = spill.size();
-    }
-    if (out.size() - w < size + 16) out.resize(out.size() * 2 + size + 16);
-    std::memcpy(out.data() + w, bytes, size);
-    w += size;
-  }
-  out.resize(w);
-  return out;
+  std::string room;
+  const std::size_t size = fold_into(text, room).size();
+  room.resize(size);
+  return room;
 }
 
 std::optional<std::uint32_t> search_match_score(std::string_view query, std::string_view primary,
                                                 std::string_view secondary) {
-  const std::string folded_query = fold_for_search(query);
-  // The words, and the query trimmed of white space at both ends.
-  std::vector<std::string_view> words;
-  std::size_t trimmed_start = std::string::npos, trimmed_end = 0;
-  std::size_t word_start = std::string::npos;
-  const std::string_view q = folded_query;
-  for (std::size_t pos = 0; pos < q.size();) {
-    const base::Utf8Char d = base::decode_utf8_at(q, pos);
-    if (is_white_space(d.c)) {
-      if (word_start != std::string::npos) words.push_back(q.substr(word_start, pos - word_start));
-      word_start = std::string::npos;
-    } else {
-      if (word_start == std::string::npos) word_start = pos;
-      if (trimmed_start == std::string::npos) trimmed_start = pos;
-      trimmed_end = pos + d.length;
-    }
-    pos += d.length;
+  Scratch& s = scratch();
+  if (!s.prepared || s.query.text != query) {
+    s.query.prepare(query);
+    s.prepared = true;
   }
-  if (word_start != std::string::npos) words.push_back(q.substr(word_start));
-  if (words.empty()) return std::nullopt;
+  const Query& q = s.query;
+  if (q.words.empty()) return std::nullopt;
 
-  const std::string folded_primary = fold_for_search(primary);
+  const std::string_view folded_primary = fold_into(primary, s.primary);
   // The secondary text is folded only when a word is not in the primary one.
-  std::optional<std::string> folded_secondary;
+  std::optional<std::string_view> folded_secondary;
   std::uint32_t score = 0;
-  for (std::string_view word : words) {
-    if (a_word_begins_with(folded_primary, word)) {
-      score += 3;
-    } else if (folded_primary.find(word) != std::string::npos) {
-      score += 2;
-    } else if ((folded_secondary ? *folded_secondary
-                                 : folded_secondary.emplace(fold_for_search(secondary)))
-                   .find(word) != std::string::npos) {
-      score += 1;
-    } else {
-      return std::nullopt;
+  for (const Query::Word& word : q.words) {
+    if (const std::uint32_t in_primary = primary_score(folded_primary, word)) {
+      score += in_primary;
+      continue;
     }
+    if (!folded_secondary) folded_secondary = fold_into(secondary, s.secondary);
+    if (folded_secondary->find(word.text) == std::string_view::npos) return std::nullopt;
+    score += 1;
   }
-  if (std::string_view(folded_primary)
-          .starts_with(q.substr(trimmed_start, trimmed_end - trimmed_start))) {
-    score += 2;
-  }
+  if (folded_primary.starts_with(q.trimmed)) score += 2;
   return score;
 }
 

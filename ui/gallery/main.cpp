@@ -33,6 +33,7 @@
 #include "ui/components/tooltip.h"
 #include "ui/components/tour.h"
 #include "ui/fit/fit_label.h"
+#include "ui/gallery/shots.h"
 #include "ui/gallery/sliders.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/appearance.h"
@@ -500,38 +501,6 @@ struct ChromePage {
   }
 };
 
-// A left press and release at the middle of the element named `name` in the last frame.
-void press(gui::Window& window, std::string_view name) {
-  for (const gui::ElementSnapshot& e : window.records()) {
-    const std::string path = e.id.to_string();
-    if (path != name && !path.ends_with("/" + std::string(name))) continue;
-    const gui::Point<> at = e.bounds.center();
-    window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
-    window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
-    window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
-    return;
-  }
-  std::fprintf(stderr, "ui_gallery: no element %s to press\n", std::string(name).c_str());
-}
-
-// Draws `window` once more, writes that frame to `screenshot` (and where its elements lie to
-// `bounds`, unless empty) and quits.
-void save_next_frame(gui::Window& window, const std::string& screenshot, const std::string& bounds,
-                     int& status) {
-  window.refresh();
-  window.on_next_frame([&screenshot, &status, bounds](gui::Window& drawn, gui::App& app) {
-    if (!drawn.save_png(screenshot)) {
-      std::fprintf(stderr, "ui_gallery: cannot write %s\n", screenshot.c_str());
-      status = 1;
-    }
-    if (!bounds.empty() && !ui_gallery::write_element_bounds(drawn, bounds)) {
-      std::fprintf(stderr, "ui_gallery: cannot write %s\n", bounds.c_str());
-      status = 1;
-    }
-    app.quit();
-  });
-}
-
 // Opens the chrome page; unless `closed`, starts a tour at the title bar once it has been laid
 // out; writes `screenshot` when everything has settled.
 void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, int& status) {
@@ -573,7 +542,7 @@ void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, 
        co_await cx.background_executor().timer(std::chrono::milliseconds(500));
        (void)cx.update([&](gui::App& a) {
          (void)handle.update(a, [&](ChromePage&, gui::Window& w, gui::Context<ChromePage>&) {
-           save_next_frame(w, screenshot, {}, status);
+           ui_gallery::save_next_frame(w, screenshot, {}, status, "ui_gallery");
          });
        });
      })
@@ -583,10 +552,7 @@ void run_chrome_page(gui::App& app, bool closed, const std::string& screenshot, 
 }  // namespace
 
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libfreetype.so\nleak:libQt6Core.so\nleak:libQt6Gui.so\n"
-         "leak:libQt6Widgets.so\nleak:libQt6XcbQpa.so\nleak:libQt6DBus.so\nleak:libxcb\nleak:"
-         "libX11.so\n"
-         "leak:libdbus-1.so\nleak:libglib-2.0.so\nleak:libgio-2.0.so\nleak:libgobject-2.0.so\n";
+  return ui_gallery::kLeakSuppressions;
 }
 
 int main(int argc, char** argv) {
@@ -625,10 +591,7 @@ int main(int argc, char** argv) {
   gui::Application::create({"ui-gallery"})
       .with_assets(std::make_unique<gui::widgets::IconAssets>())
       .run([&](gui::App& app) {
-        gui::widgets::init(app);
-        ui::theme::install_brand_themes(app);
-        ui::theme::apply_appearance(
-            dark ? ui::theme::Appearance::Dark : ui::theme::Appearance::Light, app);
+        ui_gallery::start_app(app, dark);
         if (chrome) {
           run_chrome_page(app, closed, screenshot, status);
           return;
@@ -677,17 +640,17 @@ int main(int argc, char** argv) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
                  // The presses all reach the frame drawn before any of them took effect, so
                  // none is a press outside a popover another one opened.
-                 press(w, "crop-angle/value");
+                 ui_gallery::press(w, "crop-angle/value", "ui_gallery");
                  if (closed) return;
-                 press(w, "gallery-sort-button");
-                 press(w, "gallery-bar-more-button");
+                 ui_gallery::press(w, "gallery-sort-button", "ui_gallery");
+                 ui_gallery::press(w, "gallery-bar-more-button", "ui_gallery");
                });
              });
              if (screenshot.empty()) co_return;
              co_await cx.background_executor().timer(std::chrono::milliseconds(400));
              (void)cx.update([&](gui::App& a) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
-                 save_next_frame(w, screenshot, bounds, status);
+                 ui_gallery::save_next_frame(w, screenshot, bounds, status, "ui_gallery");
                });
              });
            })

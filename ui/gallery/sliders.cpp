@@ -2,9 +2,6 @@
 
 #include <utility>
 
-#include "base/atomic_file.h"
-#include "base/json/value.h"
-#include "base/json/write.h"
 #include "gui/div.h"
 #include "gui/window.h"
 #include "ui/components/slider.h"
@@ -93,19 +90,6 @@ gui::AnyElement sliders(gui::Window& window, gui::App& app) {
   auto column = gui::div().flex().flex_col().gap(gui::px(14)).w(gui::px(260));
   for (Slider& s : list) column = std::move(column).child(std::move(s).into_element());
   return column;
-}
-
-bool write_element_bounds(const gui::Window& window, const std::string& path) {
-  base::json::Array elements;
-  for (const gui::ElementSnapshot& s : window.records()) {
-    elements.emplace_back(base::json::Object{{"id", s.id.to_string()},
-                                             {"x", s.bounds.origin.x},
-                                             {"y", s.bounds.origin.y},
-                                             {"w", s.bounds.size.width},
-                                             {"h", s.bounds.size.height}});
-  }
-  return base::write_file_atomically(path, base::json::write_pretty(std::move(elements)))
-      .has_value();
 }
 
 }  // namespace ui_gallery

@@ -4,8 +4,6 @@
 // typing in the gallery works.
 #pragma once
 
-#include <string>
-
 #include "gui/element.h"
 
 namespace gui {
@@ -17,9 +15,5 @@ namespace ui_gallery {
 
 // The column of sliders, in the current language where the kit has texts for them.
 gui::AnyElement sliders(gui::Window& window, gui::App& app);
-
-// Writes where each element with an id lay in the last frame, as a JSON array of
-// {"id", "x", "y", "w", "h"} in logical pixels (a screenshot check reads it).
-bool write_element_bounds(const gui::Window& window, const std::string& path);
 
 }  // namespace ui_gallery

@@ -10,7 +10,9 @@
 #include <cairo.h>
 #include <fmt/format.h>
 #include <librsvg/rsvg.h>
+#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include "base/log_sink.h"
 #include "gui/app.h"
@@ -257,15 +259,10 @@ struct Rasterizer {
   }
 };
 
-base::Result<Pixmap, std::string> rasterize_svg_square(const SvgDocument& document,
-                                                       std::uint32_t n) {
-  if (n == 0) return std::unexpected(std::string("icon size must not be zero"));
-  if (n > max_icon_size) return std::unexpected(std::string("icon size is too large"));
-  const int side = static_cast<int>(n);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, side);
-  std::vector<std::uint8_t> data(std::size_t(stride) * n, 0);
-  cairo_surface_t* surface =
-      cairo_image_surface_create_for_data(data.data(), CAIRO_FORMAT_ARGB32, side, side, stride);
+namespace {
+
+// Draws `document` centred and scaled to fit into the n x n `surface` (ARGB32, cleared).
+void draw_square(const SvgDocument& document, std::uint32_t n, cairo_surface_t* surface) {
   cairo_t* cr = cairo_create(surface);
   const double w = document.width();
   const double h = std::isnan(document.height()) ? w : document.height();
@@ -276,6 +273,20 @@ base::Result<Pixmap, std::string> rasterize_svg_square(const SvgDocument& docume
   (void)Rasterizer::render(document, cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
+}
+
+}  // namespace
+
+base::Result<Pixmap, std::string> rasterize_svg_square(const SvgDocument& document,
+                                                       std::uint32_t n) {
+  if (n == 0) return std::unexpected(std::string("icon size must not be zero"));
+  if (n > max_icon_size) return std::unexpected(std::string("icon size is too large"));
+  const int side = static_cast<int>(n);
+  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, side);
+  std::vector<std::uint8_t> data(std::size_t(stride) * n, 0);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(data.data(), CAIRO_FORMAT_ARGB32, side, side, stride);
+  draw_square(document, n, surface);
   cairo_surface_destroy(surface);
   Pixmap pixmap{n, n, {}};
   if (stride == side * 4) {
@@ -291,29 +302,67 @@ base::Result<Pixmap, std::string> rasterize_svg_square(const SvgDocument& docume
 
 base::Result<LogoMaster, std::string> build_logo_master(const SvgDocument& document) {
   constexpr std::uint32_t E = LogoMaster::edge;
-  auto pixmap = rasterize_svg_square(document, E);
-  if (!pixmap) return std::unexpected(pixmap.error());
-  LogoMaster master;
-  master.rgba.assign(pixmap->rgba.begin(), pixmap->rgba.end());
-  // Each row from both ends inwards: an opaque tile stops the scan at its edges.
-  std::uint32_t x0 = E, y0 = E, x1 = 0, y1 = 0;
-  const std::uint8_t* px = pixmap->rgba.data();
-  auto solid = [&](std::uint32_t x, std::uint32_t y) {
-    return px[(std::size_t(y) * E + x) * 4 + 3] >= 128;
-  };
-  for (std::uint32_t y = 0; y < E; ++y) {
-    std::uint32_t left = 0;
-    while (left < E && !solid(left, y)) ++left;
-    if (left == E) continue;
-    std::uint32_t right = E;
-    while (!solid(right - 1, y)) --right;
-    x0 = std::min(x0, left);
-    x1 = std::max(x1, right);
-    y0 = std::min(y0, y);
-    y1 = y + 1;
+  // Cairo's own surface: its memory comes cleared from the system, where a buffer of ours
+  // would be cleared by hand first.
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, E, E);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return std::unexpected(std::string("no memory for the logo's master"));
   }
-  if (x1 == 0) return std::unexpected(std::string("the logo is empty"));
-  master.content = {{float(x0), float(y0)}, {float(x1 - x0), float(y1 - y0)}};
+  draw_square(document, E, surface);
+  const std::uint8_t* data = cairo_image_surface_get_data(surface);
+  const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+
+  // One pass on the pool from Cairo's premultiplied words to the master's floats, each row
+  // also giving its first and last pixel of alpha 128 or more (found from both ends inwards:
+  // an opaque tile stops the scan at its edges).
+  struct Extent {
+    std::uint32_t x0 = E, y0 = E, x1 = 0, y1 = 0;
+  };
+  LogoMaster master;
+  master.rgba.resize(std::size_t(E) * E * 4);
+  const Extent extent = tbb::parallel_reduce(
+      tbb::blocked_range<std::uint32_t>(0, E, 16), Extent{},
+      [&](const tbb::blocked_range<std::uint32_t>& rows, Extent e) {
+        for (std::uint32_t y = rows.begin(); y < rows.end(); ++y) {
+          const std::uint8_t* row = data + y * stride;
+          float* out = master.rgba.data() + std::size_t(y) * E * 4;
+          auto word = [row](std::uint32_t x) {
+            std::uint32_t p;
+            std::memcpy(&p, row + 4 * std::size_t(x), sizeof p);
+            return p;
+          };
+          for (std::uint32_t x = 0; x < E; ++x) {
+            const std::uint32_t p = word(x);
+            out[4 * x + 0] = float((p >> 16) & 0xFF);
+            out[4 * x + 1] = float((p >> 8) & 0xFF);
+            out[4 * x + 2] = float(p & 0xFF);
+            out[4 * x + 3] = float(p >> 24);
+          }
+          auto solid = [&](std::uint32_t x) { return (word(x) >> 24) >= 128; };
+          std::uint32_t left = 0;
+          while (left < E && !solid(left)) ++left;
+          if (left == E) continue;
+          std::uint32_t right = E;
+          while (!solid(right - 1)) --right;
+          e.x0 = std::min(e.x0, left);
+          e.x1 = std::max(e.x1, right);
+          e.y0 = std::min(e.y0, y);
+          e.y1 = std::max(e.y1, y + 1);
+        }
+        return e;
+      },
+      [](Extent a, const Extent& b) {
+        a.x0 = std::min(a.x0, b.x0);
+        a.x1 = std::max(a.x1, b.x1);
+        a.y0 = std::min(a.y0, b.y0);
+        a.y1 = std::max(a.y1, b.y1);
+        return a;
+      });
+  cairo_surface_destroy(surface);
+  if (extent.x1 == 0) return std::unexpected(std::string("the logo is empty"));
+  master.content = {{float(extent.x0), float(extent.y0)},
+                    {float(extent.x1 - extent.x0), float(extent.y1 - extent.y0)}};
   return master;
 }
 

@@ -22,6 +22,7 @@
 #include "gui/element.h"
 #include "gui/geometry.h"
 #include "gui/image.h"
+#include "imageio/float_picture.h"
 
 namespace gui {
 class App;
@@ -78,7 +79,9 @@ base::Result<Pixmap, std::string> rasterize_svg_square(const SvgDocument& docume
 // The 1024 x 1024 rendering every size up to 1024 is resampled from.
 struct LogoMaster {
   static constexpr std::uint32_t edge = 1024;
-  std::vector<float> rgba;  // premultiplied byte values 0..255, four floats a pixel
+  // Premultiplied byte values 0..255, four floats a pixel; filled on the pool, so not cleared
+  // first.
+  std::vector<float, imageio::UninitialisedAllocator<float>> rgba;
   // The smallest rectangle holding every pixel of alpha 128 or more.
   gui::Bounds<float> content;
 };
