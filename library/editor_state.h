@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@
 #include "catalog/photos.h"
 #include "catalog/search.h"
 #include "doc/jobs.h"
+#include "imageio/decode_image_bytes.h"
 #include "library/store.h"
 #include "render/image.h"
 #include "render/output_pixels.h"
@@ -92,6 +94,12 @@ struct RowIndex {
   std::unordered_map<std::int64_t, std::size_t> at;  // the first row of each id
 };
 
+// A photo's preview as last read for display, with the key it was read under.
+struct CachedThumbnail {
+  std::string key;
+  std::shared_ptr<const imageio::Rgba8Picture> image;
+};
+
 // The open library. An Editor without one has no library open (state 2); with one, `current`
 // tells state 1 (a current photo) from state 0 (none).
 struct Library {
@@ -113,6 +121,12 @@ struct Library {
   std::deque<ChangeGroup> undo_stack;  // oldest first; the top is the back
   std::deque<ChangeGroup> redo_stack;  // undone and not redone; the top is the back
   RowIndex row_index;                  // find_row's cache
+  // Previews for display, and the photos whose preview file is being read; emptied with the
+  // library, as is the record of photos whose preview render failed (id: the settings text it
+  // failed with), which the backfill leaves out while their settings stay.
+  std::unordered_map<std::int64_t, CachedThumbnail> thumbnails;
+  std::unordered_set<std::int64_t> thumbnails_reading;
+  std::unordered_map<std::int64_t, std::string> failed_previews;
 
   // Moves the current photo by `step` rows, clamped to the list; that photo becomes the only
   // selected one and the anchor. False, with nothing changed, when there is no current photo
@@ -206,6 +220,16 @@ struct RunningJob {
   JobKind kind = JobKind::Import;
 };
 
+class LibraryHost;
+struct EditorState;
+
+// A sample photo's import, whose end opens the photo in its album.
+struct PendingSampleImport {
+  std::filesystem::path path;  // the sample photo
+  std::uint64_t job_id = 0;
+  std::function<void(EditorState&, LibraryHost&)> then;  // may be empty
+};
+
 // The compare view's linked zoom: centre in fractions of a tile.
 struct CompareZoom {
   bool on = false;
@@ -226,6 +250,8 @@ struct EditorState {
   std::chrono::steady_clock::time_point slideshow_advanced_at;
   doc::jobs::Jobs jobs = doc::jobs::new_jobs();  // the Editor's job registry
   std::vector<RunningJob> running_jobs;
+  bool thumbnails_running = false;  // a backfill job is under way
+  std::optional<PendingSampleImport> pending_sample_import;
   std::chrono::steady_clock::time_point last_list_poll;
   CompareZoom compare_zoom;
   std::chrono::steady_clock::time_point last_change;  // of the last change to a photo
