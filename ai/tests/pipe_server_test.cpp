@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ai/tests/json_text.h"
+#include "base/json/write.h"
 #include "base/tests/temp_folder.h"
 
 namespace photo_app::ai {
@@ -230,6 +231,268 @@ TEST_F(PipeServerTest, StartRefusesFoldersThatAreNotPrivate) {
   ASSERT_FALSE(server.has_value());
   EXPECT_EQ(server.error(), "the AI Connect folder is not private");
   EXPECT_TRUE(std::filesystem::is_empty(dir / "elsewhere"));
+}
+
+TEST_F(PipeServerTest, GreetedBridgeCallsAToolAndTheSessionAnswers) {
+  start();
+  Peer peer(endpoint.pipe_name);
+  peer.send(Hello{1, secret(), "Claude\n Desktop"});
+  auto welcome = peer.read();
+  ASSERT_TRUE(welcome.has_value());
+  EXPECT_EQ(std::get<Welcome>(*welcome), (Welcome{"Zorv Test", "1.2.1"}));
+  auto connected = events.next();
+  ASSERT_TRUE(connected.has_value());
+  const auto& hello = std::get<BridgeEvent::Connected>(connected->value);
+  EXPECT_EQ(hello.client_name, "Claude Desktop");
+
+  std::thread session([&] {
+    auto event = events.next();
+    ASSERT_TRUE(event.has_value());
+    auto& call = std::get<BridgeEvent::Call>(event->value).request;
+    EXPECT_EQ(call.tool, "select_photos");
+    EXPECT_EQ(call.call_id, 7u);
+    EXPECT_EQ(call.connection_id, hello.connection_id);
+    EXPECT_EQ(call.client_name, "Claude Desktop");
+    send_call_result(std::move(call), ToolOutput{"done", {}, {}});
+  });
+  auto result = peer.call(7, "select_photos", testing::json(R"({"ids":[1]})"));
+  session.join();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->text, "done");
+
+  // A dropped request answers "cancelled".
+  std::thread dropper([&] { events.next(); });
+  auto dropped = peer.call(8, "select_photos");
+  dropper.join();
+  ASSERT_FALSE(dropped.has_value());
+  EXPECT_EQ(dropped.error(),
+            (ToolError{ToolErrorCode::Cancelled,
+                       "The app stopped this request, for example because AI Connect was turned "
+                       "off."}));
+  ::shutdown(peer.fd(), SHUT_RDWR);
+  auto gone = events.next();
+  ASSERT_TRUE(gone.has_value());
+  EXPECT_EQ(std::get<BridgeEvent::Disconnected>(gone->value).connection_id, hello.connection_id);
+}
+
+TEST_F(PipeServerTest, GreetingRefusals) {
+  start();
+  std::string right = secret();
+  std::string last_wrong = right;
+  last_wrong.back() = last_wrong.back() == '0' ? '1' : '0';
+  const std::string turned_off = "AI Connect was turned off or restarted. Try again.";
+  struct Case {
+    const char* what;
+    ClientMessage message;
+    std::string event;  // empty: none
+    std::string refused;
+  };
+  const std::vector<Case> cases = {
+      {"wrong secret", Hello{1, std::string(64, 'a'), "x"}, "wrong session secret or no greeting",
+       turned_off},
+      {"last character", Hello{1, last_wrong, "x"}, "wrong session secret or no greeting",
+       turned_off},
+      {"empty secret", Hello{1, "", "x"}, "wrong session secret or no greeting", turned_off},
+      {"call first", Call{1, "select_photos", {}}, "wrong session secret or no greeting",
+       turned_off},
+      {"version 2", Hello{2, right, "x"}, "",
+       "This copy of the app speaks another version; restart the assistant."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Peer peer(endpoint.pipe_name);
+    peer.send(c.message);
+    EXPECT_EQ(peer.refused(), c.refused);
+    if (!c.event.empty()) {
+      const std::string text = events.next_refusal();
+      EXPECT_EQ(text, c.event);
+      EXPECT_EQ(text.find(right), std::string::npos);
+    }
+  }
+  EXPECT_FALSE(events.next(100ms).has_value());  // the version refusal told the session nothing
+}
+
+TEST_F(PipeServerTest, SlowAndOversizedGreetingsAreCut) {
+  start();
+  {
+    // A Hello trickled out past the greeting's time.
+    Peer peer(endpoint.pipe_name);
+    const char head[] = {0, 0, 0, 40, '{'};
+    ASSERT_EQ(::write(peer.fd(), head, sizeof head), static_cast<ssize_t>(sizeof head));
+    EXPECT_EQ(peer.refused(), "AI Connect was turned off or restarted. Try again.");
+    EXPECT_EQ(events.next_refusal(), "Connection timed out (os error 110)");
+  }
+  {
+    Peer peer(endpoint.pipe_name);
+    const unsigned char head[] = {0, 4, 0, 1};  // 262,145 bytes announced
+    ASSERT_EQ(::write(peer.fd(), head, sizeof head), 4);
+    EXPECT_EQ(peer.refused(), "AI Connect was turned off or restarted. Try again.");
+    EXPECT_EQ(events.next_refusal(), "frame of 262145 bytes is over the limit");
+  }
+}
+
+TEST_F(PipeServerTest, AFifthRegisteredBridgeIsRefusedButGreetingsDoNotCount) {
+  start();
+  // Four bridges still in their greeting do not stop a fifth from being served.
+  std::vector<std::unique_ptr<Peer>> waiting;
+  for (int i = 0; i < 4; ++i) waiting.push_back(std::make_unique<Peer>(endpoint.pipe_name));
+  std::vector<std::unique_ptr<Peer>> greeted;
+  for (int i = 0; i < 4; ++i) {
+    greeted.push_back(std::make_unique<Peer>(endpoint.pipe_name));
+    EXPECT_TRUE(greeted.back()->greet(secret()));
+    ASSERT_TRUE(events.next().has_value());
+  }
+  // The fifth registered one is refused, and the refusal ends even though it never reads.
+  Peer never_reads(endpoint.pipe_name);
+  const auto started = std::chrono::steady_clock::now();
+  char byte = 0;
+  // Read only after the hold: the Refused frame is there, then the end of the stream.
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(never_reads.refused(), "Too many assistants are connected.");
+  EXPECT_EQ(::read(never_reads.fd(), &byte, 1), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+}
+
+TEST_F(PipeServerTest, CallLoopChecksInOrder) {
+  start();
+  Peer peer(endpoint.pipe_name);
+  ASSERT_TRUE(peer.greet(secret()));
+  ASSERT_TRUE(events.next().has_value());
+
+  // 21 calls at once: 20 pass the rate check, the 21st is refused; half a second later one more.
+  for (std::uint64_t id = 1; id <= 20; ++id) {
+    EXPECT_EQ(code_of(peer.call(id, "no_such_tool")), ToolErrorCode::UnknownTool);
+  }
+  auto limited = peer.call(21, "no_such_tool");
+  ASSERT_FALSE(limited.has_value());
+  EXPECT_EQ(limited.error().message,
+            "Too many requests in a short time. Wait a moment and try again.");
+  clock.ms += 500;
+  EXPECT_EQ(code_of(peer.call(22, "no_such_tool")), ToolErrorCode::UnknownTool);
+  EXPECT_EQ(code_of(peer.call(23, "no_such_tool")), ToolErrorCode::RateLimited);
+  clock.ms += 10'000;
+
+  const std::string tool = "select_photos";
+  EXPECT_EQ(code_of(peer.call(30, tool + std::string(65 - tool.size(), 'x'))),
+            ToolErrorCode::UnknownTool);
+  EXPECT_EQ(code_of(peer.call(31, "Select_Photos")), ToolErrorCode::UnknownTool);
+  for (const char* args : {"1", "\"text\"", "true", "[]"}) {
+    SCOPED_TRACE(args);
+    auto result = peer.call(32, tool, testing::json(args));
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(),
+              (ToolError{ToolErrorCode::InvalidArguments, "The arguments must be a JSON object."}));
+  }
+  // {"a":"…"} of 65,536 and 65,537 bytes of compact JSON; the text sent is indented wider.
+  auto args_of = [](std::size_t size) {
+    return base::json::Value(
+        base::json::Object{{"a", base::json::Value(std::string(size - 8, 'x'))}});
+  };
+  ASSERT_EQ(base::json::write_compact(args_of(65'536)).size(), 65'536u);
+  auto too_large = peer.call(33, tool, args_of(65'537));
+  ASSERT_FALSE(too_large.has_value());
+  EXPECT_EQ(too_large.error(),
+            (ToolError{ToolErrorCode::TooLarge, "The arguments are too large."}));
+
+  // Admitted: null and an object at the limit reach the session; an answer over 8 MiB does not
+  // reach the bridge, its error does.
+  std::thread session([&] {
+    for (int i = 0; i < 2; ++i) {
+      auto event = events.next();
+      ASSERT_TRUE(event.has_value());
+      send_call_result(std::move(std::get<BridgeEvent::Call>(event->value).request),
+                       ToolOutput{i == 0 ? "ok" : std::string(FROM_APP_FRAME_LIMIT, 'x'), {}, {}});
+    }
+  });
+  EXPECT_TRUE(peer.call(34, tool).has_value());
+  auto huge = peer.call(35, tool, args_of(65'536));
+  session.join();
+  ASSERT_FALSE(huge.has_value());
+  EXPECT_EQ(huge.error(), (ToolError{ToolErrorCode::TooLarge,
+                                     "The answer was too large. Ask for fewer pages at a time."}));
+}
+
+TEST_F(PipeServerTest, BridgeLeavingMidCallAndStopWhileWriting) {
+  PipeServer& server = start();
+  std::optional<CallRequest> held;
+  std::uint64_t first_id = 0;
+  {
+    Peer peer(endpoint.pipe_name);
+    ASSERT_TRUE(peer.greet(secret()));
+    first_id = std::get<BridgeEvent::Connected>(events.next()->value).connection_id;
+    peer.send(Call{1, "select_photos", {}});
+    held = std::move(std::get<BridgeEvent::Call>(events.next()->value).request);
+  }  // the bridge leaves while the session still thinks
+  // The late answer goes nowhere, without SIGPIPE, and the connection ends.
+  send_call_result(std::move(*held), ToolOutput{"late", {}, {}});
+  auto gone = events.next();
+  ASSERT_TRUE(gone.has_value());
+  EXPECT_EQ(std::get<BridgeEvent::Disconnected>(gone->value).connection_id, first_id);
+
+  // A slow reader of an 8 MiB answer blocks only its own thread; stop cuts it.
+  Peer slow(endpoint.pipe_name);
+  ASSERT_TRUE(slow.greet(secret()));
+  ASSERT_TRUE(events.next().has_value());
+  slow.send(Call{2, "select_photos", {}});
+  auto call = std::move(std::get<BridgeEvent::Call>(events.next()->value).request);
+  const auto before = std::chrono::steady_clock::now();
+  send_call_result(std::move(call),
+                   ToolOutput{std::string(FROM_APP_FRAME_LIMIT - 100, 'x'), {}, {}});
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
+  Peer other(endpoint.pipe_name);
+  EXPECT_TRUE(other.greet(secret()));
+  ASSERT_TRUE(events.next().has_value());
+  stop_pipe_server(server);
+  for (int i = 0; i < 300 && live_threads(server) > 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(live_threads(server), 0);
+}
+
+TEST(ClientName, Cleaning) {
+  for (const auto& [label, want] : {
+           std::pair<std::string, std::string>{std::string(100, 'a'), std::string(64, 'a')},
+           {"   \t ", "AI"},
+           {"\x01\x7f", "AI"},
+           {"", "AI"},
+           {"Line\nbreak", "Linebreak"},
+           {"  padded\u00a0", "padded"},
+           {"\xc2\x85Pro", "Pro"},  // U+0085 is a control character
+       }) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(sanitize_client_name(label), want);
+  }
+}
+
+TEST_F(PipeServerTest, AnotherUserIsStoppedByTheFolderThenByTheUidCheck) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a peer as another user";
+  start();
+  // What a child running as nobody gets from connecting: 0 connected and read the end, 1 could
+  // not connect, 2 read a frame.
+  auto try_as_nobody = [&] {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(9);
+      int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, endpoint.pipe_name.data(), endpoint.pipe_name.size());
+      if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::_exit(1);
+      }
+      char byte = 0;
+      ::_exit(::read(fd, &byte, 1) == 0 ? 0 : 2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(try_as_nobody(), 1);
+  for (std::filesystem::path p = std::filesystem::path(endpoint.pipe_name).parent_path();
+       p != dir.path().parent_path(); p = p.parent_path()) {
+    ::chmod(p.c_str(), 0755);
+  }
+  ::chmod(endpoint.pipe_name.c_str(), 0666);
+  EXPECT_EQ(try_as_nobody(), 0);
+  EXPECT_EQ(events.next_refusal(), "the connection comes from another user");
 }
 
 }  // namespace
