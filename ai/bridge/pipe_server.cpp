@@ -14,6 +14,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include "base/hash.h"
@@ -98,6 +99,7 @@ struct PipeServer {
   std::thread accept_thread;
   std::mutex connections_mutex;
   std::map<std::uint64_t, int> connections;  // id -> duplicate of the greeted connection
+  std::set<int> open;  // every connection still being checked, greeted or refused, for stop
   std::atomic<std::uint64_t> next_connection_id{1};
   std::atomic<bool> stopping{false};
   std::atomic<int> threads{0};
@@ -380,16 +382,30 @@ void serve_connection(const std::shared_ptr<PipeServer>& server, int fd) {
 
 // Runs `body` on a detached thread that holds the server; when no thread can be made the
 // connection is closed.
+// The thread's connection is cut by stop_pipe_server through a duplicate until it ends, so that
+// no thread is left waiting on a greeting or a refusal once the server has stopped.
 template <typename Body>
 void spawn(const std::shared_ptr<PipeServer>& server, const char* name, int fd, Body body) {
+  const int watch = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  {
+    std::lock_guard lock(server->connections_mutex);
+    if (watch >= 0) server->open.insert(watch);
+  }
+  auto unwatch = [server, watch] {
+    if (watch < 0) return;
+    std::lock_guard lock(server->connections_mutex);
+    if (server->open.erase(watch) > 0) ::close(watch);
+  };
   server->threads.fetch_add(1);
   try {
-    std::thread([server, name, fd, body] {
+    std::thread([server, name, fd, body, unwatch] {
       name_thread(name);
       body(server, fd);
+      unwatch();
       server->threads.fetch_sub(1);
     }).detach();
   } catch (const std::system_error&) {
+    unwatch();
     server->threads.fetch_sub(1);
     ::close(fd);
   }
@@ -544,6 +560,11 @@ void stop_pipe_server(PipeServer& server) {
       ::close(duplicate);
     }
     server.connections.clear();
+    for (int watch : server.open) {
+      cut_connection(watch);
+      ::close(watch);
+    }
+    server.open.clear();
   }
   const std::uint64_t one = 1;
   (void)!::write(server.wake_fd, &one, sizeof one);

@@ -134,8 +134,12 @@ class PipeServerTest : public ::testing::Test {
     ASSERT_TRUE(located.has_value());
     endpoint = *located;
   }
+  // The events' sink must outlive every thread that may still report.
   void TearDown() override {
-    for (auto& server : servers) stop_pipe_server(*server);
+    for (auto& server : servers) {
+      stop_pipe_server(*server);
+      for (int i = 0; i < 500 && live_threads(*server) > 0; ++i) std::this_thread::sleep_for(10ms);
+    }
   }
 
   ServerOptions options() {
