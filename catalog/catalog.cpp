@@ -7,6 +7,7 @@
 
 #include "base/file_ops.h"
 #include "catalog/backups.h"
+#include "catalog/collections.h"
 #include "catalog/derived_schema.h"
 #include "catalog/log.h"
 #include "catalog/previews.h"
@@ -64,9 +65,13 @@ base::Result<void, sql::SqliteFailure> configure_connection(sql::Connection& con
   // import works through (SQLite's default of 2 MiB holds a tenth of the keyword index alone,
   // so an import rereads its pages), and a checkpoint every 40 MB of log rather than every 4
   // MB, each of which waits for two syncs; the log is cut back to 64 MB after a checkpoint.
-  return connection.execute_batch(
-      "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 10000; PRAGMA journal_size_limit "
-      "= 67108864;");
+  if (auto sized = connection.execute_batch(
+          "PRAGMA cache_size = -65536; PRAGMA wal_autocheckpoint = 10000; PRAGMA "
+          "journal_size_limit = 67108864;");
+      !sized) {
+    return sized;
+  }
+  return add_keyword_rule_function(connection);
 }
 
 base::Result<void, CatalogError> migrate_schema(sql::Connection& connection) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <ctime>
 #include <limits>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -379,6 +380,72 @@ void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
     clauses.push_back("p.taken >= ?");
     params.emplace_back(local_timestamp(floor_seconds(now) - days * 86'400));
   }
+}
+
+namespace {
+
+// The keyword rule's list of photos, sorted; one per run of a statement.
+using KeywordRulePhotos = std::vector<std::int64_t>;
+
+void delete_keyword_rule_photos(void* photos) {
+  delete static_cast<KeywordRulePhotos*>(photos);
+}
+
+// Runs on the connection of the statement that calls it, so inside that statement's read
+// transaction: the list sees exactly the rows the statement sees.
+int read_keyword_rule_photos(sqlite3* db, sqlite3_value* pattern, KeywordRulePhotos& photos) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db,
+                              "SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM "
+                              "keywords WHERE name LIKE ?1 ESCAPE '\\')",
+                              -1, &statement, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_value(statement, 1, pattern);
+  while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    photos.push_back(sqlite3_column_int64(statement, 0));
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  if (rc != SQLITE_DONE) return rc;
+  std::sort(photos.begin(), photos.end());
+  photos.erase(std::unique(photos.begin(), photos.end()), photos.end());
+  return SQLITE_OK;
+}
+
+void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::int64_t photo = sqlite3_value_int64(argv[0]);
+  // The list is kept with the (bound, so constant) pattern for the rest of the statement's run;
+  // SQLite drops it when the statement is reset, so every run reads the keywords afresh.
+  if (const auto* kept = static_cast<const KeywordRulePhotos*>(sqlite3_get_auxdata(context, 1))) {
+    sqlite3_result_int(context, std::binary_search(kept->begin(), kept->end(), photo) ? 1 : 0);
+    return;
+  }
+  auto photos = std::make_unique<KeywordRulePhotos>();
+  sqlite3* db = sqlite3_context_db_handle(context);
+  if (const int rc = read_keyword_rule_photos(db, argv[1], *photos); rc != SQLITE_OK) {
+    sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+    sqlite3_result_error_code(context, rc);
+    return;
+  }
+  // The answer comes first: SQLite may drop the list as soon as it is handed over.
+  sqlite3_result_int(context, std::binary_search(photos->begin(), photos->end(), photo) ? 1 : 0);
+  sqlite3_set_auxdata(context, 1, photos.release(), delete_keyword_rule_photos);
+}
+
+}  // namespace
+
+base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection) {
+  // Direct calls only: no view, trigger or schema of a file may call it.
+  const int rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
+                                            SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                            photo_keyword_like, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    return base::fail(sql::SqliteFailure{rc, sqlite3_errmsg(connection.handle())});
+  }
+  return {};
 }
 
 std::string like_pattern(std::string_view text) {

@@ -87,13 +87,18 @@ base::Result<void, CatalogError> set_collection_rules(Catalog& catalog, std::int
 inline constexpr sql::Sql keyword_rule_clause =
     "p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
     "name LIKE ? ESCAPE '\\'))";
-// The same test, kept from leading the statement ("+" makes the id an expression, which no
-// lookup can be made by): SQLite takes any such list to be short and reads each of its photos'
-// rows, where for a keyword on many photos the other rules, tested on the ordered index first,
-// leave far fewer rows to read.
-inline constexpr sql::Sql keyword_rule_test_clause =
-    "+p.id IN (SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE "
-    "name LIKE ? ESCAPE '\\'))";
+// The same test for a keyword on many photos, made so that it cannot lead the statement: SQLite
+// takes any IN list to be short and reads each listed photo's row, where the other rules, tested
+// on the ordered index first, leave far fewer rows to read. The list is the same statement's, made
+// once per run of the statement (on its first call) in the statement's own read transaction, and
+// each candidate looks itself up in it without a lookup in the keyword tables (which costs a
+// B-tree search a photo).
+inline constexpr sql::Sql keyword_rule_test_clause = "photo_keyword_like(p.id, ?)";
+
+// Adds photo_keyword_like(photo, pattern) to a connection: 1 when the photo has a keyword whose
+// name is LIKE the pattern (ESCAPE '\'), 0 when not, NULL for a NULL pattern; a failure of the
+// list's statement fails the statement it is called from with the same code.
+base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection);
 
 // Appends the conditions over photos `p` of the rules that are set, in field order, with one
 // parameter each. A days rule compares `taken` with the local time `days` before `now`.

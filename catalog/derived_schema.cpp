@@ -29,12 +29,15 @@ const std::array<DerivedIndex, 5> derived_indexes = {{
     {"photos_removed_folder", "DROP INDEX photos_removed_folder",
      "CREATE INDEX photos_removed_folder ON photos(removed, folder)"},
     // The photo list's default order (newest first) read straight off an index, with the small
-    // columns the smart-album rules test, so that the id list needs no sort and no row, and a
-    // smart album reads only the rows its rules keep. `id` is a column of its own: after it the
-    // order is settled, and the rule columns may follow without changing it.
+    // columns the smart-album rules test and the rest of what a list row shows, so that the id
+    // list needs no sort and no row, and a list in this order (a smart album's, a search's
+    // candidates) is read from the index alone: the rows themselves are about 2 KB each, most
+    // of it the settings text, two to a page, and each one read costs a page. `id` is a column
+    // of its own: after it the order is settled, and the other columns may follow without
+    // changing it.
     {"photos_order", "DROP INDEX photos_order",
      "CREATE INDEX photos_order ON photos(removed, taken DESC, file_name COLLATE NOCASE, id, "
-     "rating, flag, label, edited, camera)"},
+     "rating, flag, label, edited, camera, path, width, height, copy_name, thumb)"},
     // Whether any preview is marked unreadable, without reading the rows.
     {"photos_unreadable", "DROP INDEX photos_unreadable",
      "CREATE INDEX photos_unreadable ON photos(thumb) WHERE thumb = 'unreadable'"},

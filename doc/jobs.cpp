@@ -6,12 +6,13 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <exception>
 #include <system_error>
 #include <thread>
 
 #include <fmt/core.h>
+
+#include "base/log.h"
 
 namespace doc::jobs {
 
@@ -34,8 +35,8 @@ std::string thread_name_for(std::string_view job_name) {
 }
 
 void log_thread_failure(std::string_view reason) {
-  fmt::print(stderr, "ERROR doc::jobs: could not start a job thread: {}\n", reason);
-  std::fflush(stderr);
+  base::log(base::LogLevel::Error, "doc::jobs",
+            fmt::format("could not start a job thread: {}", reason));
 }
 
 }  // namespace

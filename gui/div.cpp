@@ -3,12 +3,56 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "gui/executor.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace gui {
 
 namespace {
+
+// Room for the divs of a large frame (a grid of 500 tiles has about 2,000); past it freed
+// divs go back to malloc.
+constexpr std::size_t kKeptDivs = 4096;
+
+// A kept block stays poisoned under AddressSanitizer, so that a use after free is still
+// reported.
+void poison(void* p, std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(p, size);
+#else
+  (void)p, (void)size;
+#endif
+}
+void unpoison(void* p, std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(p, size);
+#else
+  (void)p, (void)size;
+#endif
+}
+
+struct DivBlocks {
+  std::vector<void*> free;
+  ~DivBlocks();
+};
+// Trivially destructible, so still readable while a thread's other statics go: a div freed
+// after its thread's pool has gone goes straight back to malloc.
+thread_local bool div_blocks_gone = false;
+thread_local DivBlocks div_blocks;
+
+DivBlocks::~DivBlocks() {
+  div_blocks_gone = true;
+  for (void* p : free) {
+    unpoison(p, sizeof(Div));
+    ::operator delete(p, sizeof(Div));
+  }
+}
 
 constexpr auto tooltip_delay = std::chrono::milliseconds(500);
 
@@ -33,6 +77,35 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 }  // namespace
 
 Div::~Div() = default;
+
+void* Div::operator new(std::size_t size) {
+  if (size == sizeof(Div) && !div_blocks_gone && !div_blocks.free.empty()) {
+    void* p = div_blocks.free.back();
+    div_blocks.free.pop_back();
+    unpoison(p, size);
+    return p;
+  }
+  return ::operator new(size);
+}
+
+void Div::operator delete(void* p, std::size_t size) noexcept {
+  if (size == sizeof(Div) && !div_blocks_gone && div_blocks.free.size() < kKeptDivs) {
+    // The room for every kept block is reserved at once, so keeping one never allocates
+    // (which could throw here).
+    if (div_blocks.free.capacity() < kKeptDivs) {
+      try {
+        div_blocks.free.reserve(kKeptDivs);
+      } catch (const std::bad_alloc&) {
+        ::operator delete(p, size);
+        return;
+      }
+    }
+    poison(p, size);
+    div_blocks.free.push_back(p);
+    return;
+  }
+  ::operator delete(p, size);
+}
 
 Div& Div::operator=(Div&& other) noexcept {
   if (this != &other) {
@@ -247,21 +320,23 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
 
 void Div::register_listeners(Window& window) {
   if (!hitbox_) return;
-  const Hitbox hitbox = *hitbox_;
-  if (style_.cursor) window.set_cursor_style(*style_.cursor, hitbox);
+  if (style_.cursor) window.set_cursor_style(*style_.cursor, *hitbox_);
+  // The listeners keep the hitbox's id alone, all that hover needs: it keeps most of them
+  // within the listener's inline room, with no allocation per listener per frame.
+  const HitboxId hitbox = hitbox_->id;
 
   for (auto& f : capture_mouse_down_) {
     window.on_mouse_event<MouseDownEvent>([hitbox, f = std::move(f)](const MouseDownEvent& e,
                                                                      DispatchPhase phase, Window& w,
                                                                      App& a) mutable {
-      if (phase == DispatchPhase::Capture && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Capture && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   for (auto& l : mouse_down_) {
     window.on_mouse_event<MouseDownEvent>(
         [hitbox, button = l.button, f = std::move(l.fn)](
             const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w))
+          if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
             f(e, w, a);
         });
   }
@@ -269,7 +344,7 @@ void Div::register_listeners(Window& window) {
     window.on_mouse_event<MouseUpEvent>(
         [hitbox, button = l.button, f = std::move(l.fn)](const MouseUpEvent& e, DispatchPhase phase,
                                                          Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && e.button == button && hitbox.is_hovered(w))
+          if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
             f(e, w, a);
         });
   }
@@ -277,21 +352,21 @@ void Div::register_listeners(Window& window) {
     window.on_mouse_event<MouseMoveEvent>([hitbox, f = std::move(f)](const MouseMoveEvent& e,
                                                                      DispatchPhase phase, Window& w,
                                                                      App& a) mutable {
-      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   for (auto& f : scroll_) {
     window.on_mouse_event<ScrollWheelEvent>([hitbox, f = std::move(f)](const ScrollWheelEvent& e,
                                                                        DispatchPhase phase,
                                                                        Window& w, App& a) mutable {
-      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   if (hover_fn_ && state_) {
     auto shared = std::make_shared<HoverFn>(std::move(*hover_fn_));
     auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
       if (phase != DispatchPhase::Capture) return;
-      bool now = hitbox.is_hovered(w);
+      bool now = w.is_hovered(hitbox);
       if (now != state->hovered) {
         state->hovered = now;
         (*shared)(now, w, a);
@@ -310,7 +385,7 @@ void Div::register_listeners(Window& window) {
     window.on_mouse_event<MouseDownEvent>([hitbox, state, tracks_active](const MouseDownEvent& e,
                                                                          DispatchPhase phase,
                                                                          Window& w, App&) {
-      if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !hitbox.is_hovered(w))
+      if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
         return;
       state->pending_down = e;
       if (tracks_active) {
@@ -325,7 +400,7 @@ void Div::register_listeners(Window& window) {
             state->active = false;
             w.refresh();
           }
-          if (state->pending_down && !hitbox.is_hovered(w)) state->pending_down.reset();
+          if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
         });
     if (!click_.empty()) {
       auto listeners = std::make_shared<std::vector<ClickFn>>(std::move(click_));
@@ -333,7 +408,7 @@ void Div::register_listeners(Window& window) {
                                                                      DispatchPhase phase, Window& w,
                                                                      App& a) {
         if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
-            !hitbox.is_hovered(w))
+            !w.is_hovered(hitbox))
           return;
         if (!state->pending_down) return;
         ClickEvent click{*state->pending_down, e};
@@ -345,14 +420,14 @@ void Div::register_listeners(Window& window) {
   register_extra_listeners(window, hitbox);
 }
 
-void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
+void Div::register_extra_listeners(Window& window, HitboxId hitbox) {
   if (active_scroll_) {
     const bool scroll_x = style_.overflow.x == Overflow::Scroll,
                scroll_y = style_.overflow.y == Overflow::Scroll;
     window.on_mouse_event<ScrollWheelEvent>(
         [hitbox, handle = *active_scroll_, scroll_x, scroll_y](
             const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App&) {
-          if (phase != DispatchPhase::Bubble || !hitbox.is_hovered(w)) return;
+          if (phase != DispatchPhase::Bubble || !w.is_hovered(hitbox)) return;
           Point<> d = e.delta.value;
           if (e.delta.kind == ScrollDelta::Kind::Lines)
             d = {d.x * scroll_line_height, d.y * scroll_line_height};
@@ -375,7 +450,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
     window.on_mouse_event<PinchEvent>([hitbox, f = std::move(f)](const PinchEvent& e,
                                                                  DispatchPhase phase, Window& w,
                                                                  App& a) mutable {
-      if (phase == DispatchPhase::Bubble && hitbox.is_hovered(w)) f(e, w, a);
+      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
     });
   }
   if (!extras_->drop.empty()) {
@@ -383,7 +458,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
     window.on_mouse_event<FileDropEvent>(
         [hitbox, listeners](const FileDropEvent& e, DispatchPhase phase, Window& w, App& a) {
           if (phase != DispatchPhase::Bubble || e.kind != FileDropEvent::Kind::Submit ||
-              !hitbox.is_hovered(w))
+              !w.is_hovered(hitbox))
             return;
           for (auto& f : *listeners) f(e.paths, w, a);
           // The innermost drop target takes the files.
@@ -401,7 +476,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
         [hitbox, builder, state = state_, leave](const MouseMoveEvent& e, DispatchPhase phase,
                                                  Window& w, App& a) {
           if (phase != DispatchPhase::Capture) return;
-          if (!hitbox.is_hovered(w)) {
+          if (!w.is_hovered(hitbox)) {
             leave(*state, w);
             return;
           }
@@ -423,7 +498,7 @@ void Div::register_extra_listeners(Window& window, const Hitbox& hitbox) {
         [hitbox, state = state_](const MouseDownEvent&, DispatchPhase phase, Window& w, App&) {
           if (phase != DispatchPhase::Capture) return;
           state->tooltip_delay = {};
-          if (hitbox.is_hovered(w)) state->tooltip_suppressed = true;
+          if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
           w.hide_tooltip(state.get());
         });
     window.on_mouse_event<MouseExitEvent>(

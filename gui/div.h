@@ -45,6 +45,11 @@ class Div final : public Element, public Styled<Div> {
   // that must keep everything it holds (a defaulted move would empty the listener lists).
   Div& operator=(Div&& other) noexcept;
 
+  // A frame makes and drops every div of the tree, and a div is large enough that each trip
+  // through malloc takes its slow path: freed divs are kept, per thread, for the next ones.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
+
   Style& style() { return style_; }
 
   // Names this element: keys its state and its children's, and lets tests find it.
@@ -296,7 +301,7 @@ class Div final : public Element, public Styled<Div> {
   bool has_mouse_listeners() const;
   bool is_scroll_container() const;
   void register_listeners(Window& window);
-  void register_extra_listeners(Window& window, const Hitbox& hitbox);
+  void register_extra_listeners(Window& window, HitboxId hitbox);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
   Style style_;

@@ -21,7 +21,7 @@ std::string ElementId::to_string() const {
   return {};
 }
 
-std::size_t ElementId::hash() const {
+std::size_t ElementId::compute_hash() const {
   std::size_t h = std::hash<std::string_view>{}(name_.view());
   h ^= std::hash<std::uint64_t>{}(number_) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h ^ static_cast<std::size_t>(kind_);
@@ -39,7 +39,7 @@ std::string GlobalElementId::to_string() const {
 
 std::size_t GlobalElementIdHash::of(std::span<const ElementId> path) noexcept {
   std::size_t h = 0;
-  for (const ElementId& e : path) h = h * 31 + e.hash();
+  for (const ElementId& e : path) h = extend(h, e);
   return h;
 }
 

@@ -28,16 +28,19 @@ class ElementId {
  public:
   enum class Kind : std::uint8_t { Name, Integer, NamedIndex, View };
 
-  ElementId(SharedString name) : kind_(Kind::Name), name_(std::move(name)) {}  // NOLINT
-  ElementId(const char* name) : ElementId(SharedString(name)) {}               // NOLINT
-  ElementId(std::string name) : ElementId(SharedString(std::move(name))) {}    // NOLINT
+  ElementId(SharedString name)  // NOLINT
+      : kind_(Kind::Name), name_(std::move(name)), hash_(compute_hash()) {}
+  ElementId(const char* name) : ElementId(SharedString(name)) {}             // NOLINT
+  ElementId(std::string name) : ElementId(SharedString(std::move(name))) {}  // NOLINT
   template <std::integral I>
-  ElementId(I n) : kind_(Kind::Integer), number_(static_cast<std::uint64_t>(n)) {}  // NOLINT
+  ElementId(I n)  // NOLINT
+      : kind_(Kind::Integer), number_(static_cast<std::uint64_t>(n)), hash_(compute_hash()) {}
   ElementId(SharedString name, std::uint64_t index)
-      : kind_(Kind::NamedIndex), name_(std::move(name)), number_(index) {}
+      : kind_(Kind::NamedIndex), name_(std::move(name)), number_(index), hash_(compute_hash()) {}
   static ElementId view(std::uint64_t entity) {
     ElementId id(std::uint64_t{entity});
     id.kind_ = Kind::View;
+    id.hash_ = id.compute_hash();
     return id;
   }
 
@@ -46,15 +49,19 @@ class ElementId {
   std::uint64_t number() const { return number_; }
   // "name", "7" or "name[3]"; empty for views.
   std::string to_string() const;
-  std::size_t hash() const;
+  // Taken once when the id is made: an id is hashed each time an element pushes it.
+  std::size_t hash() const { return hash_; }
   friend bool operator==(const ElementId& a, const ElementId& b) {
-    return a.kind_ == b.kind_ && a.number_ == b.number_ && a.name_ == b.name_;
+    return a.hash_ == b.hash_ && a.kind_ == b.kind_ && a.number_ == b.number_ && a.name_ == b.name_;
   }
 
  private:
+  std::size_t compute_hash() const;
+
   Kind kind_;
   SharedString name_;
   std::uint64_t number_ = 0;
+  std::size_t hash_ = 0;
 };
 
 // The ids of an element and all enclosing elements, outermost first.
@@ -67,6 +74,10 @@ struct GlobalElementId {
 
 struct GlobalElementIdHash {
   static std::size_t of(std::span<const ElementId> path) noexcept;
+  // The hash of a path one id longer than the path hashed to `h`.
+  static std::size_t extend(std::size_t h, const ElementId& id) noexcept {
+    return h * 31 + id.hash();
+  }
   std::size_t operator()(const GlobalElementId& id) const noexcept { return of(id.path); }
 };
 

@@ -10,12 +10,13 @@
 
 namespace gui {
 
-template <class Sig>
+// `InlineSize`: the bytes of captures kept in place; a larger callable is allocated.
+template <class Sig, std::size_t InlineSize = 4 * sizeof(void*)>
 class Function;
 
-template <class R, class... Args>
-class Function<R(Args...)> {
-  static constexpr std::size_t inline_size = 4 * sizeof(void*);
+template <class R, class... Args, std::size_t InlineSize>
+class Function<R(Args...), InlineSize> {
+  static constexpr std::size_t inline_size = InlineSize;
 
   struct VTable {
     R (*call)(void*, Args&&...);

@@ -170,6 +170,7 @@ void Window::draw(App& app) {
   layout_.clear();
   next_hitbox_ = 1;
   id_stack_.clear();
+  id_hashes_.clear();
   TextStyle base;
   base.size = rem_size_;
   text_style_stack_.assign(1, base);

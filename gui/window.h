@@ -143,11 +143,14 @@ class Window final : public PlatformWindowHandler {
   // Element ids and per-element state.
   template <class F>
   decltype(auto) with_id(const ElementId& id, F&& f) {
-    id_stack_.push_back(id);
+    push_id(id);
     struct Pop {
-      std::vector<ElementId>& s;
-      ~Pop() { s.pop_back(); }
-    } pop{id_stack_};
+      Window& w;
+      ~Pop() {
+        w.id_stack_.pop_back();
+        w.id_hashes_.pop_back();
+      }
+    } pop{*this};
     return f();
   }
   GlobalElementId global_id() const { return GlobalElementId{id_stack_}; }
@@ -319,42 +322,57 @@ class Window final : public PlatformWindowHandler {
  private:
   struct MouseListener {
     std::type_index type;
-    Function<void(const void*, DispatchPhase, Window&, App&)> fn;
+    // Room for an element's listener with its hitbox id and the callback it wraps: an
+    // element registers its listeners anew in every frame.
+    Function<void(const void*, DispatchPhase, Window&, App&), 8 * sizeof(void*)> fn;
   };
   struct CursorRequest {
     HitboxId hitbox;
     CursorStyle style;
   };
+  // Keys carry their hash: the map hashes a key again whenever a node moves between frames,
+  // and a path's hash would otherwise be taken over every id in it.
   struct StateKey {
     GlobalElementId id;
     std::type_index type;
-    friend bool operator==(const StateKey&, const StateKey&) = default;
+    std::size_t hash;
+    friend bool operator==(const StateKey& a, const StateKey& b) {
+      return a.hash == b.hash && a.type == b.type && a.id == b.id;
+    }
   };
   // A key to look up with: a path that is not copied.
   struct StateKeyView {
     std::span<const ElementId> path;
     std::type_index type;
+    std::size_t hash;
   };
   struct StateKeyHash {
     using is_transparent = void;
-    static std::size_t of(std::span<const ElementId> path, std::type_index type) noexcept {
-      return GlobalElementIdHash::of(path) ^ (type.hash_code() * 0x9e3779b97f4a7c15ull);
+    static std::size_t of(std::size_t path_hash, std::size_t type_hash) noexcept {
+      return path_hash ^ (type_hash * 0x9e3779b97f4a7c15ull);
     }
-    std::size_t operator()(const StateKey& k) const noexcept { return of(k.id.path, k.type); }
-    std::size_t operator()(const StateKeyView& k) const noexcept { return of(k.path, k.type); }
+    std::size_t operator()(const StateKey& k) const noexcept { return k.hash; }
+    std::size_t operator()(const StateKeyView& k) const noexcept { return k.hash; }
   };
   struct StateKeyEqual {
     using is_transparent = void;
     bool operator()(const StateKey& a, const StateKey& b) const { return a == b; }
     bool operator()(const StateKeyView& a, const StateKey& b) const {
-      return a.type == b.type && std::ranges::equal(a.path, b.id.path);
+      return a.hash == b.hash && a.type == b.type && std::ranges::equal(a.path, b.id.path);
     }
     bool operator()(const StateKey& a, const StateKeyView& b) const { return (*this)(b, a); }
   };
   using StateMap =
       std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash, StateKeyEqual>;
   template <class S, class F>
-  auto with_element_state_at(std::span<const ElementId> path, F&& f);
+  auto with_element_state_at(std::span<const ElementId> path, std::size_t path_hash, F&& f);
+  void push_id(const ElementId& id) {
+    id_hashes_.push_back(
+        GlobalElementIdHash::extend(id_hashes_.empty() ? 0 : id_hashes_.back(), id));
+    id_stack_.push_back(id);
+  }
+  // Replaces the id path (a deferred element's), with its running hashes.
+  void set_id_stack(const std::vector<ElementId>& ids);
   struct DispatchNode {
     std::uint32_t parent = UINT32_MAX;
     std::optional<FocusId> focus;
@@ -455,6 +473,9 @@ class Window final : public PlatformWindowHandler {
 
   Pixels rem_size_ = 16;
   std::vector<ElementId> id_stack_;
+  // id_hashes_[i]: GlobalElementIdHash of id_stack_[0..i], so that state under the current
+  // path is found without hashing the whole path again.
+  std::vector<std::size_t> id_hashes_;
   std::vector<TextStyle> text_style_stack_;
   Point<> element_offset_;
   Bounds<Pixels> content_mask_;
@@ -502,17 +523,20 @@ class Window final : public PlatformWindowHandler {
 
 template <class S, class F>
 auto Window::with_element_state(const GlobalElementId& id, F&& f) {
-  return with_element_state_at<S>(id.path, std::forward<F>(f));
+  return with_element_state_at<S>(id.path, GlobalElementIdHash::of(id.path), std::forward<F>(f));
 }
 
 template <class S, class F>
 auto Window::with_element_state(F&& f) {
-  return with_element_state_at<S>(id_stack_, std::forward<F>(f));
+  return with_element_state_at<S>(id_stack_, id_hashes_.empty() ? 0 : id_hashes_.back(),
+                                  std::forward<F>(f));
 }
 
 template <class S, class F>
-auto Window::with_element_state_at(std::span<const ElementId> path, F&& f) {
-  const StateKeyView key{path, typeid(S)};
+auto Window::with_element_state_at(std::span<const ElementId> path, std::size_t path_hash, F&& f) {
+  // type_index::hash_code hashes the type's name on every call: once per type is enough.
+  static const std::size_t type_hash = std::type_index(typeid(S)).hash_code();
+  const StateKeyView key{path, typeid(S), StateKeyHash::of(path_hash, type_hash)};
   std::optional<S> previous;
   // The entry moves from frame to frame with its key and box, so that state kept across
   // frames allocates nothing once it exists.
@@ -528,7 +552,7 @@ auto Window::with_element_state_at(std::span<const ElementId> path, F&& f) {
   // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
   // push to and so move.
   std::optional<StateKey> new_key;
-  if (!entry) new_key.emplace(GlobalElementId{{path.begin(), path.end()}}, key.type);
+  if (!entry) new_key.emplace(GlobalElementId{{path.begin(), path.end()}}, key.type, key.hash);
   auto [result, state] = f(std::move(previous), *this);
   if (entry) {
     static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);

@@ -20,6 +20,12 @@ void Window::defer_draw(AnyElement element, int priority) {
       DeferredDraw{std::move(element), priority, id_stack_, element_offset_, text_style(), parent});
 }
 
+void Window::set_id_stack(const std::vector<ElementId>& ids) {
+  id_stack_.clear();
+  id_hashes_.clear();
+  for (const ElementId& id : ids) push_id(id);
+}
+
 void Window::show_tooltip(Function<AnyView(Window&, App&)>& build,
                           std::weak_ptr<const void> owner) {
   App app(app_);
@@ -53,7 +59,7 @@ void Window::prepaint_overlays(App& app) {
     for (std::size_t i = done; i < end; ++i) {
       // Moved out: prepainting may add overlays, which moves the vector.
       AnyElement element = std::move(deferred_[i].element);
-      id_stack_ = deferred_[i].id_stack;
+      set_id_stack(deferred_[i].id_stack);
       text_style_stack_.push_back(deferred_[i].text_style);
       dispatch_stack_.assign(1, deferred_[i].dispatch_parent);
       element_offset_ = deferred_[i].offset;
@@ -64,7 +70,7 @@ void Window::prepaint_overlays(App& app) {
     }
     done = end;
   }
-  id_stack_.clear();
+  set_id_stack({});
   dispatch_stack_.assign(1, 0);
   element_offset_ = {};
   content_mask_ = viewport;
@@ -85,13 +91,13 @@ void Window::prepaint_overlays(App& app) {
 void Window::paint_overlays(App& app) {
   const Bounds<Pixels> viewport{{0, 0}, viewport_size()};
   for (DeferredDraw& d : deferred_) {
-    id_stack_ = d.id_stack;
+    set_id_stack(d.id_stack);
     text_style_stack_.push_back(d.text_style);
     content_mask_ = viewport;
     d.element.paint(*this, app);
     text_style_stack_.pop_back();
   }
-  id_stack_.clear();
+  set_id_stack({});
   content_mask_ = viewport;
   for (AnyElement& el : overlay_elements_) el.paint(*this, app);
 }

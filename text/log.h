@@ -1,5 +1,5 @@
-// Where text layout reports what it survives (no fonts at all). Owns the process-wide sink;
-// standard error until the application installs its log.
+// Where text layout reports what it survives (no fonts at all): the process's logger, unless a
+// sink is set here (tests capture the records that way).
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,7 @@ inline constexpr std::string_view log_target = "text";
 
 using base::LogSink;
 
-// Replaces the sink (an empty one restores standard error); returns the previous one.
+// Replaces the sink (an empty one restores the process's logger); returns the previous one.
 LogSink set_log_sink(LogSink sink);
 
 // Reports an error through the current sink.

@@ -74,7 +74,9 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
             "photos_removed_folder|removed\nphotos_removed_folder|folder\n"
             "photos_order|removed\nphotos_order|taken\nphotos_order|file_name\nphotos_order|id\n"
             "photos_order|rating\nphotos_order|flag\nphotos_order|label\nphotos_order|edited\n"
-            "photos_order|camera\nphotos_unreadable|thumb\nphotos_copy_of|copy_of\n");
+            "photos_order|camera\nphotos_order|path\nphotos_order|width\nphotos_order|height\n"
+            "photos_order|copy_name\nphotos_order|thumb\nphotos_unreadable|thumb\nphotos_copy_of|"
+            "copy_of\n");
   EXPECT_EQ(sqlite_cli(db,
                        "SELECT type, name FROM sqlite_schema WHERE type IN ('view', 'trigger') "
                        "ORDER BY rowid"),

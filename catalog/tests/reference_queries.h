@@ -46,8 +46,9 @@ inline const std::array<PlainForm, 5> plain_forms = {{
 }};
 
 // The conditions and parameters with the search index's condition left out and every other
-// faster condition in its plain form. Fails when a condition names photo_keywords or the search
-// index but has no plain form: the comparison would otherwise set a faster form beside itself.
+// faster condition in its plain form. Fails when a condition names the keyword links (or their
+// rule function) or the search index but has no plain form: the comparison would otherwise set a
+// faster form beside itself.
 inline base::Result<void, CatalogError> make_plain(std::vector<sql::Sql>& clauses,
                                                    std::vector<SqlValue>& params) {
   std::vector<sql::Sql> plain_clauses;
@@ -64,7 +65,7 @@ inline base::Result<void, CatalogError> make_plain(std::vector<sql::Sql>& clause
                              [&](const PlainForm& f) { return f.faster == text; });
     if (form != plain_forms.end()) {
       plain_clauses.push_back(form->plain);
-    } else if (text.find("photo_keywords") != std::string_view::npos ||
+    } else if (text.find("photo_keyword") != std::string_view::npos ||
                text.find("photo_search") != std::string_view::npos) {
       return base::fail(CatalogError(sql::SqliteFailure{1, "no plain form for a condition"}));
     } else {

@@ -3,6 +3,7 @@
 #include "catalog/search.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <string>
@@ -375,6 +376,51 @@ TEST_F(Search, DaysRuleComparesCaptureTimeTexts) {
   // The clock is read when the filter is built.
   now_ += 4 * day;
   EXPECT_EQ(in_smart_album({.days = 5}), (Names{"now.jpg", "second-ago.jpg"}));
+}
+
+// The keyword rule's test for long lists reads its list inside the statement that calls it:
+// one statement run again after the links change sees the new links, a pattern LIKE refuses
+// fails the statement as LIKE would, and no stored view may call it.
+TEST_F(Search, KeywordRuleTestReadsItsListOnEveryRunOfAStatement) {
+  const std::int64_t sun = add({.name = "sun.jpg", .keywords = {"sunset"}});
+  const std::int64_t moon = add({.name = "moon.jpg", .keywords = {"moon"}});
+  auto statement = db().prepare("SELECT photo_keyword_like(?1, ?2)");
+  ASSERT_TRUE(statement) << statement.error().text;
+  const auto test = [&](std::int64_t photo, const std::string& pattern) -> std::string {
+    auto row = statement->bind(1, photo).bind(2, pattern).step();
+    if (!row) return "failed: " + row.error().text;
+    auto value = statement->column_optional_int(0);
+    sqlite3_reset(statement->handle());
+    if (!value) return "failed: " + value.error().text;
+    return *value ? std::to_string(**value) : "null";
+  };
+  struct Case {
+    std::int64_t photo;
+    std::string pattern;
+    std::string expected;
+  };
+  const Case before[] = {{sun, "%SUN%", "1"},
+                         {moon, "%sun%", "0"},
+                         {moon, "%o_n%", "1"},
+                         {sun, "%\\%%", "0"},
+                         {999, "%", "0"}};
+  for (const Case& c : before) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(test(c.photo, c.pattern), c.expected);
+  }
+  ASSERT_TRUE(db().execute_batch("UPDATE keywords SET name = 'sunrise' WHERE name = 'moon'"));
+  EXPECT_EQ(test(moon, "%sun%"), "1");
+  ASSERT_TRUE(db().execute_batch("DELETE FROM photo_keywords"));
+  EXPECT_EQ(test(sun, "%sun%"), "0");
+
+  auto null_pattern = db().prepare("SELECT photo_keyword_like(1, NULL) IS NULL");
+  ASSERT_TRUE(null_pattern && null_pattern->step());
+  EXPECT_EQ(null_pattern->column_int(0).value_or(-1), 1);
+  // Beyond SQLite's limit on LIKE patterns (50,000 bytes).
+  EXPECT_EQ(test(sun, "%" + std::string(60'000, 'a') + "%").substr(0, 8), "failed: ");
+  // A catalogue's own schema cannot call it (a TEMP view, the connection's own, could).
+  ASSERT_TRUE(db().execute_batch("CREATE VIEW calls AS SELECT photo_keyword_like(1, '%')"));
+  EXPECT_FALSE(db().execute_batch("SELECT * FROM calls"));
 }
 
 TEST_F(Search, RowsMapStoredValuesAndABadRowFailsTheList) {

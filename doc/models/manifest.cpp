@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <limits>
 
 #include <fmt/core.h>
+
 #include <toml++/toml.h>
+#include "base/log.h"
 
 #include "doc/models/builtin_manifest.h"  // generated from models/manifest.toml at build time
 
@@ -315,9 +316,9 @@ const ModelManifest& model_manifest() {
   static const ModelManifest manifest = [] {
     auto parsed = parse_model_manifest(unscramble_builtin_manifest());
     if (!parsed) {
-      fmt::print(stderr, "models/manifest.toml is checked by a test: {}\n",
-                 parsed.error().diagnostic());
-      std::fflush(stderr);
+      base::log(base::LogLevel::Error, "doc::models",
+                fmt::format("models/manifest.toml is checked by a test: {}",
+                            parsed.error().diagnostic()));
       std::abort();
     }
     return std::move(*parsed);

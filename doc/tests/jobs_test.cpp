@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <limits>
 #include <stdexcept>
 #include <thread>
+
+#include "base/log.h"
 
 namespace doc::jobs {
 namespace {
@@ -306,9 +309,26 @@ TEST(Jobs, ChannelClosesWhenTheLastSenderIsGone) {
   EXPECT_EQ(rx->receive(), std::nullopt);
 }
 
+// The process log of the death test's child: each record on standard error as
+// "LEVEL target: message", where the parent reads it.
+class StderrLogger final : public base::Logger {
+ public:
+  bool enabled(base::LogLevel, std::string_view) const override { return true; }
+  void log(const base::LogRecord& r) override {
+    const std::string_view level = base::log_level_name(r.level);
+    std::fprintf(stderr, "%.*s %.*s: %.*s\n", static_cast<int>(level.size()), level.data(),
+                 static_cast<int>(r.target.size()), r.target.data(),
+                 static_cast<int>(r.message.size()), r.message.data());
+  }
+  void flush() override {}
+};
+
 // With no thread to be had, the failure is logged, the waiting side hears "the job ended
 // without a result", and the job stays Running in its list. Runs in the death test's child.
 [[noreturn]] void start_job_without_threads() {
+  static StderrLogger logger;
+  base::set_logger(&logger);
+  base::set_max_log_level(base::LogLevelFilter::Trace);
   // No new process or thread for this user; root is exempt from the limit, so the child
   // becomes an ordinary user first.
   const rlimit none{0, 0};

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gui/canvas.h"
+#include "gui/overlay.h"
 #include "gui/tests/tree_view.h"
 
 namespace {
@@ -274,6 +278,37 @@ TEST(Frames, ElementStateLivesWhileItsElementIsRendered) {
   hide(true);
   // One frame without it dropped the state.
   EXPECT_EQ(w.find("panel")->text, "clicks 0");
+}
+
+// State kept under an id path is found again whichever way the path is named: the path
+// given whole (global_id()) or the current one, in the tree and in a deferred overlay,
+// whose path the window sets anew. The two forms take turns, so a path hashed differently
+// by each starts the count again at every frame.
+TEST(Frames, ElementStateIsFoundUnderTheSamePathNamedEitherWay) {
+  for (const bool overlay : {false, true}) {
+    SCOPED_TRACE(overlay ? "deferred" : "in the tree");
+    gui::TestAppContext cx;
+    int frame = 0, seen = -1;
+    auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
+      auto probe = gui::canvas(
+          [&](gui::Bounds<gui::Pixels>, gui::Window& window, gui::App&) {
+            auto count = [](std::optional<int> kept, gui::Window&) {
+              const int n = kept ? *kept + 1 : 0;
+              return std::pair{n, n};
+            };
+            seen = frame++ % 2 == 0 ? window.with_element_state<int>(window.global_id(), count)
+                                    : window.with_element_state<int>(count);
+          },
+          [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {});
+      auto holder = div().id("holder").w(px(10)).h(px(10)).child(std::move(probe).size_full());
+      auto root = div().id("root").size_full();
+      if (overlay) return gui::AnyElement(std::move(root).child(gui::deferred(std::move(holder))));
+      return gui::AnyElement(std::move(root).child(std::move(holder)));
+    });
+    for (int i = 0; i < 3; ++i) w.draw();
+    EXPECT_EQ(frame, 4);
+    EXPECT_EQ(seen, 3);
+  }
 }
 
 struct Accent {

@@ -1,24 +1,23 @@
 #include "render/colour/colour_log.h"
 
 #include <atomic>
-#include <cstdio>
+
+#include "base/log.h"
 
 namespace render::colour {
 
 namespace {
 
-void stderr_sink(std::string_view target, std::string_view message) {
-  // One fprintf per line, so that lines from several threads do not interleave.
-  std::fprintf(stderr, "WARN %.*s: %.*s\n", static_cast<int>(target.size()), target.data(),
-               static_cast<int>(message.size()), message.data());
+void process_log(std::string_view target, std::string_view message) {
+  base::log(base::LogLevel::Warn, target, message);
 }
 
-std::atomic<WarningSink> current_sink{&stderr_sink};
+std::atomic<WarningSink> current_sink{&process_log};
 
 }  // namespace
 
 void set_warning_sink(WarningSink sink) {
-  current_sink.store(sink ? sink : &stderr_sink, std::memory_order_release);
+  current_sink.store(sink ? sink : &process_log, std::memory_order_release);
 }
 
 void warn(std::string_view message) {

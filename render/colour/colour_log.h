@@ -1,6 +1,6 @@
 // Warnings of colour management, for the cases where a conversion falls back to a lesser
-// result instead of failing. A stand-in until the program has its logging: one replaceable
-// sink, stderr by default, every message under the target "render::colour".
+// result instead of failing: one replaceable sink, every message under the target
+// "render::colour"; by default the process's logger at WARN.
 #pragma once
 
 #include <string_view>
@@ -13,7 +13,7 @@ inline constexpr std::string_view kLogTarget = "render::colour";
 // must be thread-safe and must not block for long.
 using WarningSink = void (*)(std::string_view target, std::string_view message);
 
-// Replaces the sink; nullptr restores the stderr sink.
+// Replaces the sink; nullptr restores the process's logger.
 void set_warning_sink(WarningSink sink);
 
 // Hands one warning to the sink.

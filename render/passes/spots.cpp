@@ -288,40 +288,75 @@ void retouch_spot_rows(const SpotParams& p, ImageView image, std::uint32_t y,
 
 }  // namespace
 
+// The floats a spot's snapshot holds at most (16 MiB): the rows of a band of its box that the
+// band reads, over the columns the spot reads. However large the spot, it never copies the
+// image.
+constexpr std::size_t kBandFloats = std::size_t{1} << 22;
+
 void apply_spots(ImageView image, std::span<const settings::Spot> spots) {
   if (image.width == 0 || image.height == 0) return;
-  FloatSamples copy;  // reused by every spot that needs a snapshot
+  FloatSamples copy;  // reused by every spot and band that needs a snapshot
   for (const settings::Spot& spot : spots) {
     const std::optional<SpotParams> planned = plan_spot(spot, image);
     if (!planned) continue;
     const SpotParams& p = *planned;
     SpotSnapshot snapshot;
     snapshot.image = image;
-    if (p.mode != settings::SpotMode::RedEye) {
-      // The pixels the samples can reach: the taps of the box's first and last column and row,
-      // moved to the source (the taps grow with the position, so these bound every other one).
-      const auto taps = [](double s, double t, std::uint32_t lo, std::uint32_t hi,
-                           std::uint32_t size) {
-        const LinearTaps a = linear_taps(s + (static_cast<double>(lo) + 0.5 - t), size);
-        const LinearTaps b = linear_taps(s + (static_cast<double>(hi - 1) + 0.5 - t), size);
-        return std::pair{a.first, b.second + 1};
-      };
-      const auto [cx0, cx1] = taps(p.source_x, p.target_x, p.x0, p.x1, image.width);
-      const auto [ry0, ry1] = taps(p.source_y, p.target_y, p.y0, p.y1, image.height);
-      // Rows outside the box are never written by this spot and are read where they are; the
-      // box rows that are read are copied first, so that no row sees another row's new pixels.
-      const std::uint32_t first = std::max(ry0, p.y0);
-      const std::uint32_t last = std::min(ry1, p.y1);
-      if (cx0 < p.x1 && p.x0 < cx1 && first < last) {
-        const std::uint32_t stride = cx1 - cx0;
-        const std::size_t floats = std::size_t{last - first} * stride * 3;
+    const auto retouch = [&](std::uint32_t first, std::uint32_t last) {
+      run_chunks(last - first, std::size_t{p.x1 - p.x0} * 3, [&](std::size_t b, std::size_t e) {
+        for (std::size_t j = b; j < e; ++j) {
+          retouch_spot_rows(p, image, first + static_cast<std::uint32_t>(j), snapshot);
+        }
+      });
+    };
+    if (p.mode == settings::SpotMode::RedEye) {
+      retouch(p.y0, p.y1);
+      continue;
+    }
+    // The pixels the samples of rows or columns [lo, hi) can reach: the taps of the first and
+    // the last, moved to the source (the taps grow with the position, so these bound every
+    // other one).
+    const auto taps = [](double s, double t, std::uint32_t lo, std::uint32_t hi,
+                         std::uint32_t size) {
+      const LinearTaps a = linear_taps(s + (static_cast<double>(lo) + 0.5 - t), size);
+      const LinearTaps b = linear_taps(s + (static_cast<double>(hi - 1) + 0.5 - t), size);
+      return std::pair{a.first, b.second + 1};
+    };
+    const auto [cx0, cx1] = taps(p.source_x, p.target_x, p.x0, p.x1, image.width);
+    if (!(cx0 < p.x1 && p.x0 < cx1)) {  // reads no column it writes: in place, no snapshot
+      retouch(p.y0, p.y1);
+      continue;
+    }
+    // The box in bands of rows, each retouched in place once the box rows it reads are copied.
+    // Every sample must be of the image from before the spot. The rows a row samples never
+    // fall as the row grows: from a source at or below the target every row reads rows at or
+    // below itself, so the bands go from the top; from a source above it, rows at or above
+    // itself, so they go from the bottom. Either way no band reads a row an earlier band wrote,
+    // and the later bands' rows are not written yet. (Clamped at the top edge, row 0 also reads
+    // row 1, which lies in its own band: bands, counted from the box's first row, have two
+    // rows or more.)
+    const std::uint32_t stride = cx1 - cx0;
+    const std::size_t row_floats = std::size_t{stride} * 3;
+    const auto band_rows = static_cast<std::uint32_t>(
+        std::min<std::size_t>(std::max<std::size_t>(kBandFloats / row_floats, 2), p.y1 - p.y0));
+    const std::uint32_t bands = (p.y1 - p.y0 + band_rows - 1) / band_rows;
+    const bool from_bottom = p.source_y < p.target_y;
+    for (std::uint32_t k = 0; k < bands; ++k) {
+      const std::uint32_t a = p.y0 + (from_bottom ? bands - 1 - k : k) * band_rows;
+      const std::uint32_t b = std::min(p.y1, a + band_rows);
+      const auto [ry0, ry1] = taps(p.source_y, p.target_y, a, b, image.height);
+      const std::uint32_t first = std::max(ry0, a);
+      const std::uint32_t last = std::min(ry1, b);
+      snapshot.row_count = 0;
+      if (first < last) {
+        const std::size_t floats = std::size_t{last - first} * row_floats;
         if (copy.size() < floats) copy.resize(floats);
         float* to = copy.data();
-        run_chunks(last - first, std::size_t{stride} * 3, [&](std::size_t b, std::size_t e) {
-          for (std::size_t j = b; j < e; ++j) {
-            std::memcpy(to + j * stride * 3,
+        run_chunks(last - first, row_floats, [&](std::size_t i, std::size_t e) {
+          for (std::size_t j = i; j < e; ++j) {
+            std::memcpy(to + j * row_floats,
                         image.row(first + static_cast<std::uint32_t>(j)) + std::size_t{cx0} * 3,
-                        std::size_t{stride} * 3 * sizeof(float));
+                        row_floats * sizeof(float));
           }
         });
         snapshot.rows = to;
@@ -330,12 +365,8 @@ void apply_spots(ImageView image, std::span<const settings::Spot> spots) {
         snapshot.first_column = cx0;
         snapshot.stride = stride;
       }
+      retouch(a, b);
     }
-    run_chunks(p.y1 - p.y0, std::size_t{p.x1 - p.x0} * 3, [&](std::size_t b, std::size_t e) {
-      for (std::size_t j = b; j < e; ++j) {
-        retouch_spot_rows(p, image, p.y0 + static_cast<std::uint32_t>(j), snapshot);
-      }
-    });
   }
 }
 

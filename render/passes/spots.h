@@ -5,14 +5,15 @@
 //
 // Spots run one after another in list order: each spot's ring means and source samples see the
 // image as the earlier spots left it. Within a spot the rows of its bounding box are the work
-// items; heal and clone read a snapshot of what the spot samples, so rows never see each other's
-// writes, and red eye reads only the pixel it writes.
+// items, in place, in bands of rows: heal and clone read a snapshot of what a band samples of
+// its own rows, so rows never see each other's writes, and the bands run in the order that
+// leaves every row a later band samples unwritten; red eye reads only the pixel it writes.
 //
 // The work of one spot is bounded by its footprint clipped to the image: only the box rows and
-// columns inside the circle are visited, and the snapshot holds only the source rows the spot
-// reads that it also writes (none when the source circle lies clear of the target's box). A list
-// of many large spots therefore costs at most a few image sweeps per spot, never a full-image
-// copy per spot.
+// columns inside the circle are visited, and the snapshot holds only the rows of one band that
+// the band reads, over the columns the spot reads (16 MiB at most, none when the source circle
+// lies clear of the target's box). A list of many large spots therefore costs at most a few
+// image sweeps per spot, never a copy of the image.
 #pragma once
 
 #include <cstdint>

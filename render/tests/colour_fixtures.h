@@ -134,7 +134,8 @@ inline std::vector<std::uint8_t> model_cmyk_icc() {
   return save_and_close(profile);
 }
 
-// Collects the colour warnings while it lives, and restores the stderr sink after.
+// Collects the colour warnings while it lives, and restores the default sink (the process log)
+// after.
 class WarningCapture {
  public:
   WarningCapture() {

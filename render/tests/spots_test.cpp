@@ -281,6 +281,23 @@ TEST(Spots, MatchTheDirectFormBitForBitAtAnyThreadCount) {
   }
 }
 
+// A spot larger than the stage's band of rows (16 MiB) is retouched band by band; copying from
+// just above or just below its own circle, each band must still read only pixels from before
+// the spot.
+TEST(Spots, SpotsSpanningSeveralBandsMatchTheDirectForm) {
+  const RenderedImage img = fixture::noise_image(1400, 1300, 5);
+  const auto spot = [](SpotMode mode, float dx, float dy) {
+    Spot s = spot_at(mode, 700, 650, 670, 1400, 1300);
+    s.source_x = s.x + dx / 1400.0f;
+    s.source_y = s.y + dy / 1300.0f;
+    s.feather = 30;
+    return s;
+  };
+  const std::vector<Spot> spots = {spot(SpotMode::Clone, 0, 3), spot(SpotMode::Clone, 1.5f, -2.5f),
+                                   spot(SpotMode::Heal, 0, -40), spot(SpotMode::Clone, 5, 0)};
+  EXPECT_TRUE(fixture::same_bits(retouched(img, spots), reference(img, spots)));
+}
+
 using fixture::source_of;
 
 // The spots apply to the stored frame before the geometry: a red pixel fixed by a red-eye spot

@@ -2,6 +2,8 @@
 // page, margin, fill and names, with its JSON reader and its indented writer.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "base/json/reader.h"
@@ -26,6 +28,15 @@ struct PrintSettings {
 
   friend bool operator==(const PrintSettings&, const PrintSettings&) = default;
 };
+
+// The settings as the print sheet and the print may use them; the reader keeps what the file
+// says, so whatever reads a stored record passes it through here: a margin that is not finite
+// becomes 10, others are held to 0..50; per_page 0 and 1 give 1, 2 and 3 give 2, more give 4.
+inline PrintSettings print_settings_in_range(PrintSettings s) {
+  s.margin_mm = std::isfinite(s.margin_mm) ? std::clamp(s.margin_mm, 0.0, 50.0) : 10.0;
+  s.per_page = s.per_page >= 4 ? 4 : s.per_page >= 2 ? 2 : 1;
+  return s;
+}
 
 // An object with the keys "paper", "per_page", "margin_mm", "fill" and "names" (each optional,
 // unknown keys skipped, one given twice fails) or an array of those fields in that order,

@@ -16,15 +16,24 @@
 
 namespace ui_bench {
 
+// A 1920 x 1080 test window with the kit's widgets and themes, whose root view is the V that
+// `make()` returns. Element records are off: a bench measures the frame, not the test's
+// snapshots.
+template <class V, class Make>
+gui::TestWindow<V> open_bench_window(gui::TestAppContext& cx, Make make) {
+  auto w = cx.open_window<V>({1920, 1080}, [&make](gui::Window&, gui::App& app) {
+    gui::widgets::init(app);
+    ui::theme::install_brand_themes(app);
+    return app.new_entity<V>([&make](gui::Context<V>&) { return make(); });
+  });
+  w.window().set_recording(false);
+  return w;
+}
+
 template <class V>
 void run_frames(benchmark::State& state) {
   gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
-  auto w = cx.open_window<V>({1920, 1080}, [](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    ui::theme::install_brand_themes(app);
-    return app.new_entity<V>([](gui::Context<V>&) { return V{}; });
-  });
-  w.window().set_recording(false);
+  auto w = open_bench_window<V>(cx, [] { return V{}; });
   double layout = 0, prepaint = 0, paint = 0;
   auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   const auto frames = w.frame_count();

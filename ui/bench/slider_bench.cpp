@@ -16,10 +16,9 @@
 #include "gui/canvas.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
-#include "gui/widgets/init.h"
+#include "ui/bench/frames.h"
 #include "ui/components/slider.h"
 #include "ui/components/slider_value.h"
-#include "ui/theme/overrides.h"
 #include "ui/theme/palette.h"
 
 namespace {
@@ -190,16 +189,11 @@ struct Floor {
 template <class V>
 void run_drag(benchmark::State& state) {
   gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
-  auto w = cx.open_window<V>({1920, 1080}, [](gui::Window&, gui::App& app) {
-    gui::widgets::init(app);
-    ui::theme::install_brand_themes(app);
-    return app.new_entity<V>([](gui::Context<V>&) {
-      V v;
-      for (int i = 0; i < kSliders; ++i) v.values.push_back(start_value(i));
-      return v;
-    });
+  auto w = ui_bench::open_bench_window<V>(cx, [] {
+    V v;
+    for (int i = 0; i < kSliders; ++i) v.values.push_back(start_value(i));
+    return v;
   });
-  w.window().set_recording(false);
   // The dragged slider's track: its header row and rows above it are all of one height.
   const float row = 22 + 2 + 18;
   const float y = kPad + kDragged * (row + kGap) + 22 + 2 + 9;
