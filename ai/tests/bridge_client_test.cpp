@@ -12,6 +12,7 @@
 #include <deque>
 #include <future>
 
+#include "ai/tests/endpoint_folders.h"
 #include "base/tests/temp_folder.h"
 
 namespace photo_app::ai {
@@ -77,9 +78,7 @@ std::string text_of(const ToolResult& result) {
 class BridgeClient : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    std::filesystem::create_directory(dir / "run");
+    testing::use_endpoint_folders(dir);
     endpoint = *locate_endpoint("org.zorv.photo");
     handler.identity = {"zorv-photo", "Zorv Test", "org.zorv.photo", "1.2.1"};
     handler.endpoint = endpoint;

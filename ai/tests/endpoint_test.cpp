@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "ai/tests/endpoint_folders.h"
 #include "base/tests/temp_folder.h"
 
 namespace photo_app::ai {
@@ -57,14 +58,9 @@ TEST(Endpoint, SocketPathMustFitSunPath) {
   EXPECT_EQ(endpoint_in("org.zorv.photo", "0", "/d", fits + "r"), std::nullopt);
 }
 
-// Each test runs in its own process, so the environment is theirs to change.
 class LocateEndpoint : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    std::filesystem::create_directory(dir / "run");
-  }
+  void SetUp() override { testing::use_endpoint_folders(dir); }
   TempFolder dir;
 };
 

@@ -12,6 +12,7 @@
 #include <deque>
 #include <thread>
 
+#include "ai/tests/endpoint_folders.h"
 #include "ai/tests/json_text.h"
 #include "base/json/write.h"
 #include "base/tests/temp_folder.h"
@@ -127,9 +128,7 @@ ToolErrorCode code_of(const ToolResult& result) {
 class PipeServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
-    std::filesystem::create_directory(dir / "run");
+    testing::use_endpoint_folders(dir);
     auto located = locate_endpoint("org.zorv.photo");
     ASSERT_TRUE(located.has_value());
     endpoint = *located;
