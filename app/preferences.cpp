@@ -169,20 +169,7 @@ std::string Preferences::json_text() const {
   out.unsigned_integer(recent_limit);
   out.key("check_updates");
   out.boolean(check_updates);
-  out.key("recent_colors");
-  out.begin_array();
-  for (const auto& slot : recent_colors) {
-    if (!slot) {
-      out.null();
-      continue;
-    }
-    out.begin_array();
-    out.unsigned_integer(slot->r);
-    out.unsigned_integer(slot->g);
-    out.unsigned_integer(slot->b);
-    out.end_array();
-  }
-  out.end_array();
+  shell::write_recent_colours(out, recent_colors);
   const std::array<std::pair<std::string_view, bool>, 4> shell_flags{
       {{"advanced", advanced},
        {"welcomed", welcomed},

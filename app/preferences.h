@@ -30,7 +30,7 @@ class Preferences final : public shell::SharedPreferences {
   std::uint8_t on_launch = shell::kOnLaunchLastDocument;
   std::uint64_t recent_limit = 10;
   bool check_updates = true;
-  std::array<std::optional<shell::Rgb>, 6> recent_colors{};
+  shell::RecentColours recent_colors{};
   bool advanced = false;
   bool welcomed = false;
   bool reduce_motion = false;

@@ -33,8 +33,7 @@ std::uint32_t cells_per_page(std::uint8_t per_page) {
 }
 
 std::vector<PrintCell> print_page_layout(const settings::PrintSettings& s) {
-  const double m = std::isfinite(s.margin_mm) ? std::clamp(s.margin_mm, 0.0, 50.0) * kPointsPerMm
-                                              : 10.0 * kPointsPerMm;
+  const double m = settings::print_settings_in_range(s).margin_mm * kPointsPerMm;
   const Grid g = grid_for(s.per_page);
   const PaperSize paper = paper_size(s.paper);
   // The printable area is at least 1 pt wide and high, however large the margin.

@@ -24,6 +24,23 @@ constexpr std::array<std::string_view, 7> kLanguageCodes{"en", "de", "fr", "es",
 
 }  // namespace
 
+void write_recent_colours(base::json::Writer& out, const RecentColours& colours) {
+  out.key("recent_colors");
+  out.begin_array();
+  for (const auto& slot : colours) {
+    if (!slot) {
+      out.null();
+      continue;
+    }
+    out.begin_array();
+    out.unsigned_integer(slot->r);
+    out.unsigned_integer(slot->g);
+    out.unsigned_integer(slot->b);
+    out.end_array();
+  }
+  out.end_array();
+}
+
 void write_shell_keys(base::json::Writer& out, const ShellPreferences& prefs,
                       AdvancedKey advanced) {
   out.key("appearance");
@@ -40,20 +57,7 @@ void write_shell_keys(base::json::Writer& out, const ShellPreferences& prefs,
   out.unsigned_integer(prefs.recent_limit);
   out.key("check_updates");
   out.boolean(prefs.check_updates);
-  out.key("recent_colors");
-  out.begin_array();
-  for (const auto& slot : prefs.recent_colors) {
-    if (!slot) {
-      out.null();
-      continue;
-    }
-    out.begin_array();
-    out.unsigned_integer(slot->r);
-    out.unsigned_integer(slot->g);
-    out.unsigned_integer(slot->b);
-    out.end_array();
-  }
-  out.end_array();
+  write_recent_colours(out, prefs.recent_colors);
   if (prefs.advanced) {
     if (advanced == AdvancedKey::Mode) {
       out.key("mode");

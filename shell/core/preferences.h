@@ -30,6 +30,8 @@ struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
   bool operator==(const Rgb&) const = default;
 };
+// The colour picker's last six colours, newest first; a slot is empty until a colour fills it.
+using RecentColours = std::array<std::optional<Rgb>, 6>;
 
 struct ShellPreferences {
   std::uint8_t appearance = kAppearanceSystem;
@@ -37,7 +39,7 @@ struct ShellPreferences {
   std::uint8_t on_launch = kOnLaunchStartScreen;
   std::uint64_t recent_limit = 10;
   bool check_updates = true;
-  std::array<std::optional<Rgb>, 6> recent_colors{};  // newest first
+  RecentColours recent_colors{};  // newest first
   bool advanced = false;
   bool welcomed = false;
   bool reduce_motion = false;
@@ -49,6 +51,8 @@ struct ShellPreferences {
 // application's file, which adds keys of its own, says "advanced": true.
 enum class AdvancedKey : std::uint8_t { Mode, Boolean };
 
+// The key "recent_colors" and its array: [r, g, b] per filled slot, null per empty one.
+void write_recent_colours(base::json::Writer& out, const RecentColours& colours);
 // The shell's keys into an open object, in their fixed order; optional keys only when set.
 void write_shell_keys(base::json::Writer& out, const ShellPreferences& prefs,
                       AdvancedKey advanced = AdvancedKey::Mode);
