@@ -196,18 +196,26 @@ std::optional<std::vector<std::string>> header_path(std::string_view line) {
   }
 }
 
-// Lines (0-based) inside a value that spans lines, after its first: never a statement.
+// Lines (0-based) inside a value that spans lines, after its first: never a statement. Tables
+// made by headers are no values (their source runs over their whole block), but their
+// members are looked into.
 void mark_continuations(const toml::node& node, std::vector<bool>& inside) {
-  const auto& src = node.source();
-  if (src.end.line > src.begin.line) {
+  const toml::table* table = node.as_table();
+  const toml::array* array = node.as_array();
+  const bool by_headers = (table != nullptr && !table->is_inline()) ||
+                          (array != nullptr && !array->empty() && array->get(0)->is_table() &&
+                           !array->get(0)->as_table()->is_inline());
+  if (!by_headers) {
+    const auto& src = node.source();
     for (auto line = src.begin.line + 1; line <= src.end.line && line <= inside.size(); ++line) {
       inside[line - 1] = true;
     }
+    return;
   }
-  if (const toml::table* t = node.as_table()) {
-    for (auto&& [key, value] : *t) mark_continuations(value, inside);
-  } else if (const toml::array* a = node.as_array()) {
-    for (const toml::node& element : *a) mark_continuations(element, inside);
+  if (table != nullptr) {
+    for (auto&& [key, value] : *table) mark_continuations(value, inside);
+  } else {
+    for (const toml::node& element : *array) mark_continuations(element, inside);
   }
 }
 
@@ -479,6 +487,10 @@ EditResult codex_config_set_entry(const ConfigText& text, std::string_view name,
     }
   }
   auto check = parse_toml(out);
+  // A table that only held the removed entry goes with it when nothing else defined it.
+  if (check && !check->contains("mcp_servers") && expected_servers.empty()) {
+    expected.erase("mcp_servers");
+  }
   if (!check || *check != expected) {
     return base::fail(
         std::string("the settings could not be edited without changing other values"));

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   if (argc == 1 && std::getenv("ZV_BRIDGE_TEST_CHILD") != nullptr) return 0;
   if (argc > 1 && std::string_view(argv[1]) == "--mcp") {
     return photo_app::ai::run_mcp_server(
-        {"zorv-photo", "Zorv Vantorra", "org.zorv.photo", "1.2.1"});
+        {"zorv-photo", "Zorv Vantorra", "org.zorv.vantorra", "1.2.1"});
   }
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

@@ -201,8 +201,9 @@ TEST_F(McpSdk, CallsReachAScriptedAppAndOnlyThisProgramIsLetIn) {
                    "node or the MCP SDK (scripts/install-deps.sh --test) is missing");
   ScriptedApp app;
   ServerOptions o;
-  o.endpoint = *locate_endpoint("org.zorv.photo");
-  o.identity = {"zorv-photo", "Zorv Vantorra", "org.zorv.photo", "1.2.1"};
+  // The product's own identifier, so that the product's bridge finds this server too.
+  o.endpoint = *locate_endpoint("org.zorv.vantorra");
+  o.identity = {"zorv-photo", "Zorv Vantorra", "org.zorv.vantorra", "1.2.1"};
   o.peer_rule = *own_peer_rule();
   for (const Tool& tool : tool_list()) o.tools.emplace_back(tool.name);
   o.events = app.sink();
@@ -237,6 +238,16 @@ TEST_F(McpSdk, CallsReachAScriptedAppAndOnlyThisProgramIsLetIn) {
   }
   stop_pipe_server(**server);
   for (int i = 0; i < 500 && live_threads(**server) > 0; ++i) std::this_thread::sleep_for(10ms);
+}
+
+TEST_F(McpSdk, RawLinesFromPython) {
+  ZV_REQUIRE_TOOLS(std::filesystem::exists("/usr/bin/python3"), "/usr/bin/python3 is missing");
+  ::setenv("ZV_BRIDGE_TEST_CHILD", "1", 1);
+  const auto r = base::testing::run_command(
+      "/usr/bin/python3 " +
+      base::testing::shell_quote(std::string(ZV_TEST_DIR) + "/tests/mcp_raw_lines.py") + " " +
+      base::testing::shell_quote(self_program()) + " 2>&1");
+  EXPECT_EQ(r.status, 0) << r.output;
 }
 
 }  // namespace
