@@ -1,4 +1,4 @@
-"""Raw JSON-RPC lines against a bridge process: usage mcp_raw_lines.py PROGRAM.
+"""Raw JSON-RPC lines against a bridge process: usage mcp_raw_lines.py PROGRAM SCHEMAS.
 
 Each case writes its lines to `PROGRAM --mcp` at once, closes the input and checks the exit
 code and every line that came back; standard error must stay empty. Prints one line per
@@ -8,6 +8,8 @@ import sys
 import subprocess
 
 program = sys.argv[1]
+with open(sys.argv[2], encoding="utf-8") as f:
+    golden_schemas = json.load(f)
 failures = []
 
 
@@ -93,6 +95,17 @@ check("batch answer ids", [a["id"] for a in answers[1]] if isinstance(answers[1]
 code, answers = run([initialize("2025-11-25"), INITIALIZED, batch])
 check("batch under 2025-11-25", answers[1]["error"]["code"], -32600)
 check("batch under 2025-11-25: id", answers[1]["id"], None)
+
+# The tool list on the wire: ten tools, each schema with its members in the golden order.
+code, answers = run([initialize("2025-11-25"), INITIALIZED, request(1, "tools/list", {"cursor": "c"})])
+tools = answers[1]["result"]["tools"]
+check("tool names", [t["name"] for t in tools], list(golden_schemas))
+for tool in tools:
+    check("schema of " + tool["name"], json.dumps(tool["inputSchema"]),
+          json.dumps(golden_schemas[tool["name"]]))
+    check("keys of " + tool["name"], list(tool), ["name", "title", "description", "inputSchema",
+                                                  "annotations"])
+check("tool list keys", list(answers[1]["result"]), ["tools"])
 
 # A 2 MiB line is skipped to its end and answered with a parse error; the next line is served.
 long_line = json.dumps({"jsonrpc": "2.0", "id": 9, "method": "ping", "params": {"x": "y" * (2 << 20)}})

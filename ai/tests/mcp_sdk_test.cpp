@@ -2,6 +2,7 @@
 // listening, and this test program's bridge in front of a scripted application.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -90,6 +91,24 @@ std::string compact(const json::Value* v) {
   return out;
 }
 
+// The client library hands objects back with their keys in its own order, so schemas are
+// compared with sorted keys here; the order on the wire is checked by the raw-line test.
+json::Value sorted(const json::Value& v) {
+  if (v.is_array()) {
+    json::Array out;
+    for (const json::Value& e : v.as_array()) out.push_back(sorted(e));
+    return out;
+  }
+  if (!v.is_object()) return v;
+  std::vector<const json::Member*> members;
+  for (const json::Member& m : v.as_object()) members.push_back(&m);
+  std::sort(members.begin(), members.end(),
+            [](const json::Member* a, const json::Member* b) { return a->key < b->key; });
+  json::Object out;
+  for (const json::Member* m : members) out.insert(m->key, sorted(m->value));
+  return out;
+}
+
 std::string first_text(const json::Object& result, std::string_view call) {
   const json::Value* answer = result.find(call);
   if (answer == nullptr || !answer->is_object()) return "(no answer)";
@@ -127,7 +146,9 @@ TEST_F(McpSdk, ProductExecutableServesTheToolsWithNothingListening) {
     SCOPED_TRACE(tool.name);
     EXPECT_EQ(listed.find("name")->as_string(), tool.name);
     EXPECT_EQ(listed.find("title")->as_string(), tool.title);
-    EXPECT_EQ(compact(listed.find("inputSchema")), compact(golden.as_object().find(tool.name)));
+    const json::Value schema = sorted(*listed.find("inputSchema"));
+    const json::Value expected = sorted(*golden.as_object().find(tool.name));
+    EXPECT_EQ(compact(&schema), compact(&expected));
     const bool reads = tool.name == "app_status" || tool.name == "search_photos" ||
                        tool.name == "get_photo" || tool.name == "select_photos";
     EXPECT_EQ(compact(listed.find("annotations")),
@@ -246,7 +267,9 @@ TEST_F(McpSdk, RawLinesFromPython) {
   const auto r = base::testing::run_command(
       "/usr/bin/python3 " +
       base::testing::shell_quote(std::string(ZV_TEST_DIR) + "/tests/mcp_raw_lines.py") + " " +
-      base::testing::shell_quote(self_program()) + " 2>&1");
+      base::testing::shell_quote(self_program()) + " " +
+      base::testing::shell_quote(std::string(ZV_TEST_DIR) + "/tests/data/tool_schemas.json") +
+      " 2>&1");
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
