@@ -160,19 +160,25 @@ constexpr std::string_view kPong7 = R"({"jsonrpc":"2.0","id":7,"result":{}})";
 TEST_F(McpLoop, DeadlineCountsFromTheJobsStartAndAReadyResultWins) {
   handshake();
   send(call(1, "app_status"));
+  calls.wait_for(1);
+  move_clock(1ms);
   send(call(2, "get_photo"));
   const auto seen = calls.wait_for(2);
   ASSERT_EQ(seen.size(), 2u);
-  // The first call is ready exactly at its deadline: its result is used.
-  move_clock(900s);
+  // The first call is ready exactly at its deadline: its result is used. The second, started
+  // a millisecond later, still waits.
+  move_clock(900s - 1ms);
   calls.release_next();
   EXPECT_EQ(
       answer(),
       R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"done app_status"}],"isError":false}})");
+  send(kPing7);
+  EXPECT_EQ(answer(), kPong7);
   EXPECT_FALSE(seen[0].job->cancelled);
-  // One millisecond later the second has expired: its pipe I/O is cancelled, and its late
-  // result is dropped.
-  move_clock(1ms);
+  EXPECT_FALSE(seen[1].job->cancelled);
+  // 900 s and 1 ms after its start the second has expired: its pipe I/O is cancelled, and its
+  // late result is dropped.
+  move_clock(2ms);
   send(kPing7);
   EXPECT_EQ(
       answer(),
