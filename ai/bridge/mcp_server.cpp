@@ -150,40 +150,13 @@ int serve_mcp_stdio(const std::shared_ptr<BridgeHandler>& handler, const McpIo& 
         finished.push(call.key, std::move(result));
       });
     };
-    auto flush = [&] {
-      if (output_open && !out.empty()) output_open = write_all(io.out, out);
-      out.clear();
-    };
-    for (;;) {
-      // A job that finished is looked at before the clock, so a result that is ready when its
-      // deadline passes is still used.
-      for (auto& [key, result] : finished.take()) {
-        --running;
-        session.job_done(key, std::move(result), out);
-      }
-      session.on_clock(io.now(), out, expired);
-      for (const auto& job : expired) cancel_pipe_io(*handler, *job);
-      expired.clear();
-      flush();
-      if (session.failed()) break;
-      const bool serving = input_open && output_open;
-      if (!serving && running == 0) break;
-
-      pollfd fds[2] = {{event_fd, POLLIN, 0}, {io.in, POLLIN, 0}};
-      const int count = serving ? 2 : 1;
-      const int timeout = poll_timeout(session.next_deadline(), io.now());
-      if (::poll(fds, count, timeout) < 0) {
-        if (errno == EINTR) continue;
-        input_open = false;
-        continue;
-      }
-      if (!serving || fds[1].revents == 0) continue;
+    auto read_input = [&] {
       char buffer[65536];
       const ssize_t n = ::read(io.in, buffer, sizeof buffer);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
       if (n <= 0) {
         input_open = false;
-        continue;
+        return;
       }
       reader.feed(std::string_view(buffer, static_cast<std::size_t>(n)), lines);
       for (const LineReader::Line& line : lines) {
@@ -193,6 +166,33 @@ int serve_mcp_stdio(const std::shared_ptr<BridgeHandler>& handler, const McpIo& 
         if (session.failed()) break;
       }
       lines.clear();
+    };
+    auto flush = [&] {
+      if (output_open && !out.empty()) output_open = write_all(io.out, out);
+      out.clear();
+    };
+    for (;;) {
+      if (session.failed()) break;
+      const bool serving = input_open && output_open;
+      if (!serving && running == 0) break;
+
+      pollfd fds[2] = {{event_fd, POLLIN, 0}, {io.in, POLLIN, 0}};
+      const int count = serving ? 2 : 1;
+      if (::poll(fds, count, poll_timeout(session.next_deadline(), io.now())) < 0) {
+        if (errno != EINTR) input_open = false;
+        continue;
+      }
+      // At each wake-up: finished jobs first, so that a result that is ready when its
+      // deadline passes is still used; then the deadlines; then the input.
+      for (auto& [key, result] : finished.take()) {
+        --running;
+        session.job_done(key, std::move(result), out);
+      }
+      session.on_clock(io.now(), out, expired);
+      for (const auto& job : expired) cancel_pipe_io(*handler, *job);
+      expired.clear();
+      if (serving && fds[1].revents != 0) read_input();
+      flush();
     }
   }
   ::close(event_fd);

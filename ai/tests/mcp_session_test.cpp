@@ -242,12 +242,17 @@ TEST_F(McpLoop, CallParametersLabelsAndIds) {
     send(c.line);
     EXPECT_EQ(answer(), c.expected);
   }
-  // Ids come back as they were sent; arguments absent or null travel as {}.
-  send(R"({"jsonrpc":"2.0","id":"a\"b","method":"tools/call","params":{"name":"get_photo"}})");
-  send(
-      R"({"jsonrpc":"2.0","id":18446744073709551615,"method":"tools/call","params":{"name":"get_photo","arguments":null}})");
-  send(
-      R"({"jsonrpc":"2.0","id":-3,"method":"tools/call","params":{"name":"get_photo","arguments":{"id":1}}})");
+  // Ids come back as they were sent; arguments absent or null travel as {}. Each call is
+  // waited for before the next, since the workers take them in any order.
+  const char* lines[] = {
+      R"({"jsonrpc":"2.0","id":"a\"b","method":"tools/call","params":{"name":"get_photo"}})",
+      R"({"jsonrpc":"2.0","id":18446744073709551615,"method":"tools/call","params":{"name":"get_photo","arguments":null}})",
+      R"({"jsonrpc":"2.0","id":-3,"method":"tools/call","params":{"name":"get_photo","arguments":{"id":1}}})",
+  };
+  for (std::size_t i = 0; i < 3; ++i) {
+    send(lines[i]);
+    calls.wait_for(i + 1);
+  }
   const auto seen = calls.wait_for(3);
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[0].label, "The Title");
