@@ -315,6 +315,24 @@ TEST_F(PipeServerTest, GreetingRefusals) {
   EXPECT_FALSE(events.next(100ms).has_value());  // the version refusal told the session nothing
 }
 
+TEST_F(PipeServerTest, AnEmptyServerSecretRefusesEveryHello) {
+  ServerOptions o = options();
+  o.limits.fixed_secret = [] { return std::string(); };
+  auto server = start_pipe_server(std::move(o));
+  ASSERT_TRUE(server.has_value()) << server.error();
+  servers.push_back(*server);
+  ASSERT_EQ(secret(), "");
+  // An empty Hello secret has the same length as the server's: only the emptiness check
+  // stops it.
+  for (const std::string& given : {std::string(), std::string(64, 'a')}) {
+    SCOPED_TRACE(given);
+    Peer peer(endpoint.pipe_name);
+    peer.send(Hello{1, given, "x"});
+    EXPECT_EQ(peer.refused(), "AI Connect was turned off or restarted. Try again.");
+    EXPECT_EQ(events.next_refusal(), "wrong session secret or no greeting");
+  }
+}
+
 TEST_F(PipeServerTest, SlowAndOversizedGreetingsAreCut) {
   start();
   {
