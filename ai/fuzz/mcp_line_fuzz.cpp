@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (was_failed) check(out.empty() && calls.empty());
       // Half the calls answer, the other half expire.
       for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (i % 2 == 0) session.job_done(calls[i].key, ToolOutput{"ok", std::nullopt, std::nullopt}, out);
+        if (i % 2 == 0)
+          session.job_done(calls[i].key, ToolOutput{"ok", std::nullopt, std::nullopt}, out);
       }
       calls.clear();
       now += kCallDeadline;

@@ -77,14 +77,15 @@ void mcp_line_seeds(base::fuzz::Seeds& seeds) {
       "\n"
       R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
       "\n";
-  for (const char* rest : {
-           R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})",
-           R"({"jsonrpc":"2.0","id":"a","method":"tools/call","params":{"name":"get_photo","arguments":{"id":1}}})",
-           R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"app_status"}}])",
-           R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"a"}})",
-           R"({"jsonrpc":"2.0","id":3,"method":"ping","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28"}}})",
-           R"({"jsonrpc":"2.0","id":4,"method":"server/discover"})",
-       }) {
+  for (
+      const char* rest : {
+          R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})",
+          R"({"jsonrpc":"2.0","id":"a","method":"tools/call","params":{"name":"get_photo","arguments":{"id":1}}})",
+          R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"app_status"}}])",
+          R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"a"}})",
+          R"({"jsonrpc":"2.0","id":3,"method":"ping","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28"}}})",
+          R"({"jsonrpc":"2.0","id":4,"method":"server/discover"})",
+      }) {
     seeds.add(start + rest + "\n", {0});
     seeds.add(start + rest + "\n", {7});
   }
@@ -93,7 +94,8 @@ void mcp_line_seeds(base::fuzz::Seeds& seeds) {
 void json_members_seeds(base::fuzz::Seeds& seeds) {
   for (const char* text : {
            "{}",
-           "{\n  \"theme\": \"dark\",\n  \"mcpServers\": {\n    \"other\": {\"command\":\"/b\"}\n  }\n}\n",
+           "{\n  \"theme\": \"dark\",\n  \"mcpServers\": {\n    \"other\": {\"command\":\"/b\"}\n  "
+           "}\n}\n",
            R"({"mcpServers":{"zorv-photo":{"command":"x","args":[]}},"n":[1,2.5e3,null,true]})",
            R"({"a":{"b":{"c":[{"d":"\u00fc\n"}]}}})",
        }) {
@@ -107,7 +109,8 @@ void toml_edit_seeds(base::fuzz::Seeds& seeds) {
            "[mcp_servers.zorv-photo]\ncommand = \"/old\"\n[mcp_servers.zorv-photo.env]\nK = 1\n",
            "mcp_servers.zorv-photo.command = \"x\"\nmcp_servers.k.command = \"y\"\n",
            "mcp_servers = { k = { command = \"y\" }, zorv-photo = { command = \"x\" } }\n",
-           "notes = \"\"\"\n[mcp_servers.zorv-photo]\n\"\"\"\n[[mcp_servers.zorv-photo.a]]\nx = 1\n",
+           "notes = \"\"\"\n[mcp_servers.zorv-photo]\n\"\"\"\n[[mcp_servers.zorv-photo.a]]\nx = "
+           "1\n",
        }) {
     seeds.add(text);
   }

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(set->has_value());
     try {
       toml::table t = toml::parse(**set);
-      check(t["mcp_servers"]["zorv-photo"]["command"].value<std::string>() == entry.program.string());
+      check(t["mcp_servers"]["zorv-photo"]["command"].value<std::string>() ==
+            entry.program.string());
       check(t["mcp_servers"]["zorv-photo"]["tool_timeout_sec"].value<std::int64_t>() == 900);
     } catch (const toml::parse_error&) {
       check(false);
