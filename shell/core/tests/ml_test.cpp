@@ -99,6 +99,27 @@ TEST(ModelNames, NamesQuestionsAndTheRuntimeForAnyOtherId) {
             "The file arrived damaged and was thrown away. Try again.");
 }
 
+TEST(ModelNames, EveryLanguageKeepsThePlaceholdersAndFillsTheTemplates) {
+  for (Language language = 0; language < 7; ++language) {
+    const ModelTexts& texts = model_texts(language);
+    EXPECT_NE(texts.ready_toast.find("{name}"), std::string_view::npos) << +language;
+    EXPECT_NE(texts.failed_toast.find("{reason}"), std::string_view::npos) << +language;
+    EXPECT_NE(texts.question_detail.find("{size}"), std::string_view::npos) << +language;
+    for (std::string_view text : {texts.damaged_file_toast, texts.damaged_model_notice}) {
+      EXPECT_FALSE(text.empty() || text.find('{') != std::string_view::npos) << +language;
+    }
+    for (const char* id : {"people", "subject", "assistant", "speech-base", "speech-small",
+                           "speech-best", "translate-de-fr", "onnxruntime"}) {
+      const ModelDisplayName shown = model_display_name(id, language);
+      const std::string_view question = download_question(id, language);
+      for (std::string_view text : {shown.name, shown.description, question}) {
+        EXPECT_FALSE(text.empty() || text.find('{') != std::string_view::npos)
+            << id << " in " << +language << ": " << text;
+      }
+    }
+  }
+}
+
 TEST(ModelsFolder, NamesOfTheFolderAndOfTheCatalogue) {
   EXPECT_EQ(models_folder_name("a.b.c"), "a.b.models");
   EXPECT_EQ(models_folder_name("abc"), "abc.models");

@@ -309,6 +309,20 @@ TEST_F(ModelDownloadsTest, TheQuestionSpeaksTheInterfacesLanguageAndADismissalDe
   EXPECT_TRUE(downloads().asking.empty());
 }
 
+TEST_F(ModelDownloadsTest, AnAcceptedQuestionWhoseDownloadCannotStartDeclines) {
+  const Answers answers = std::make_shared<std::vector<bool>>();
+  ask_model_download("subject", app(), record_into(answers));
+  kit_.settle();
+  // The model leaves the manifest while the question is open: "Download" starts nothing, and
+  // the waiters hear so at once instead of waiting for a download that never comes.
+  std::erase_if(models_.manifest.model,
+                [](const doc::models::Model& m) { return m.id == "subject"; });
+  answer_prompt(0);
+  EXPECT_EQ(*answers, std::vector<bool>{false});
+  EXPECT_FALSE(downloads().waiters.contains("subject"));
+  EXPECT_FALSE(downloads().jobs);
+}
+
 TEST_F(ModelDownloadsTest, ADamagedModelIsNoticedOnceAndAskedForAgain) {
   models_.install(folder(), "subject");
   note_model_failure(doc::models::ModelError::damaged("subject.onnx"), models_.model("subject"),
