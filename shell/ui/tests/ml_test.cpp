@@ -5,12 +5,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/log_sink.h"
 #include "doc/tests/loopback_server.h"
 #include "gui/div.h"
 #include "shell/core/ml/models.h"
@@ -243,10 +245,26 @@ TEST_F(ModelDownloadsTest, UnknownModelsStartNothingAndDeletingTouchesOneModel) 
   EXPECT_FALSE(downloads().jobs);
 
   for (const char* id : {"runtime", "people"}) models_.install(folder(), id);
+  const std::uint64_t frames = window_->frame_count();
   delete_model("people", app());
   delete_model("unknown", app());
+  kit_.settle();
   EXPECT_FALSE(fs::exists(folder() / "people-model"));
   EXPECT_TRUE(is_model_ready("runtime"));
+  EXPECT_GT(window_->frame_count(), frames);
+
+  // A removal that fails is logged and shown to nobody.
+  std::vector<std::string> logged;
+  base::set_log_sink([&](std::string_view target, std::string_view message) {
+    logged.push_back(std::string(target) + " " + std::string(message));
+  });
+  fs::remove_all(folder());
+  std::ofstream(folder()) << "not a folder";
+  delete_model("people", app());
+  base::set_log_sink({});
+  EXPECT_EQ(logged, std::vector<std::string>{
+                        "shell::ml a model could not be deleted: file: Not a directory"});
+  EXPECT_EQ(toast(), std::nullopt);
 }
 
 TEST_F(ModelDownloadsTest, TheQuestionAsksOnceAndItsAnswerReachesEveryWaiter) {
@@ -295,6 +313,7 @@ TEST_F(ModelDownloadsTest, TheQuestionAsksOnceAndItsAnswerReachesEveryWaiter) {
 TEST_F(ModelDownloadsTest, TheQuestionSpeaksTheInterfacesLanguageAndADismissalDeclines) {
   ui::texts::set_current_language(1);
   const Answers answers = std::make_shared<std::vector<bool>>();
+  window_->set_active(false);  // no active window: the first open one asks
   ask_model_download("people", app(), record_into(answers));
   kit_.settle();
   ASSERT_EQ(prompts().size(), 1u);
