@@ -23,7 +23,6 @@ namespace models = doc::models;
 namespace {
 
 constexpr std::string_view kLogTarget = "shell::ml";
-constexpr std::string_view kNoResult = "the job ended without a result";
 
 // Suspends the task until `arm(waker)` calls its waker, from whichever thread.
 template <class Arm>
@@ -137,9 +136,11 @@ void handle_result(std::string id, jobs::StartedJob<DownloadOutcome> started, gu
                 gui::AsyncApp cx) mutable -> gui::Task<void> {
        co_await woken_by([&](std::function<void()> waker) { result->on_ready(std::move(waker)); });
        auto received = jobs::job_result(*result);
+       // A thread that could not start (or whose body threw) closed the channel empty.
        DownloadOutcome outcome =
            received ? std::move(*received)
-                    : DownloadOutcome{DownloadOutcome::Kind::Broken, std::string(kNoResult)};
+                    : DownloadOutcome{DownloadOutcome::Kind::Broken,
+                                      std::string(jobs::message(received.error()))};
        job.reset();
        result.reset();
        (void)cx.update([&](gui::App& app) { finish_download(id, outcome, app); });
