@@ -20,14 +20,7 @@ struct DerivedIndex {
   sql::Sql create;  // also the text sqlite_schema keeps for it
 };
 
-// What a photo list is read by: the default order (newest first), then the small columns the
-// smart-album rules test and the rest of what a list row shows. `id` is a column of its own:
-// after it the order is settled, and the other columns may follow without changing it.
-#define ZV_PHOTO_LIST_COLUMNS                                                                    \
-  "taken DESC, file_name COLLATE NOCASE, id, rating, flag, label, edited, camera, path, width, " \
-  "height, copy_name, thumb)"
-
-const std::array<DerivedIndex, 10> derived_indexes = {{
+const std::array<DerivedIndex, 5> derived_indexes = {{
     // Keyword tests and counts go from keywords to photos; the primary key goes the other way.
     // Deleting a keyword also finds its links through it.
     {"photo_keywords_keyword", "DROP INDEX photo_keywords_keyword",
@@ -35,28 +28,16 @@ const std::array<DerivedIndex, 10> derived_indexes = {{
     // The folder counts in one pass over an index, never over the rows.
     {"photos_removed_folder", "DROP INDEX photos_removed_folder",
      "CREATE INDEX photos_removed_folder ON photos(removed, folder)"},
-    // The photo list's default order read straight off an index, so that the id list needs no
-    // sort and no row, and a list in this order (a smart album's, a search's candidates) is read
-    // from the index alone: the rows themselves are about 2 KB each, most of it the settings
-    // text, two to a page, and each one read costs a page.
+    // The photo list's default order (newest first) read straight off an index, with the small
+    // columns the smart-album rules test and the rest of what a list row shows, so that the id
+    // list needs no sort and no row, and a list in this order (a smart album's, a search's
+    // candidates) is read from the index alone: the rows themselves are about 2 KB each, most
+    // of it the settings text, two to a page, and each one read costs a page. `id` is a column
+    // of its own: after it the order is settled, and the other columns may follow without
+    // changing it.
     {"photos_order", "DROP INDEX photos_order",
-     "CREATE INDEX photos_order ON photos(removed, " ZV_PHOTO_LIST_COLUMNS},
-    // The same for the photos of each minimum rating (a smart album's or the browser's "at
-    // least so many stars"), so that such a list walks only the photos it keeps rather than
-    // testing every photo of its time range; without them a rating of three or more walks
-    // twice the entries it keeps in an evenly rated library, and far more in one where most
-    // photos are unrated. SQLite picks one when the statement's `rating >= ?` is bound to its
-    // number (it prepares the statement again for the bound value).
-    {"photos_rated_1", "DROP INDEX photos_rated_1",
-     "CREATE INDEX photos_rated_1 ON photos(removed, " ZV_PHOTO_LIST_COLUMNS " WHERE rating >= 1"},
-    {"photos_rated_2", "DROP INDEX photos_rated_2",
-     "CREATE INDEX photos_rated_2 ON photos(removed, " ZV_PHOTO_LIST_COLUMNS " WHERE rating >= 2"},
-    {"photos_rated_3", "DROP INDEX photos_rated_3",
-     "CREATE INDEX photos_rated_3 ON photos(removed, " ZV_PHOTO_LIST_COLUMNS " WHERE rating >= 3"},
-    {"photos_rated_4", "DROP INDEX photos_rated_4",
-     "CREATE INDEX photos_rated_4 ON photos(removed, " ZV_PHOTO_LIST_COLUMNS " WHERE rating >= 4"},
-    {"photos_rated_5", "DROP INDEX photos_rated_5",
-     "CREATE INDEX photos_rated_5 ON photos(removed, " ZV_PHOTO_LIST_COLUMNS " WHERE rating >= 5"},
+     "CREATE INDEX photos_order ON photos(removed, taken DESC, file_name COLLATE NOCASE, id, "
+     "rating, flag, label, edited, camera, path, width, height, copy_name, thumb)"},
     // Whether any preview is marked unreadable, without reading the rows.
     {"photos_unreadable", "DROP INDEX photos_unreadable",
      "CREATE INDEX photos_unreadable ON photos(thumb) WHERE thumb = 'unreadable'"},
@@ -65,8 +46,6 @@ const std::array<DerivedIndex, 10> derived_indexes = {{
     {"photos_copy_of", "DROP INDEX photos_copy_of",
      "CREATE INDEX photos_copy_of ON photos(copy_of) WHERE copy_of IS NOT NULL"},
 }};
-
-#undef ZV_PHOTO_LIST_COLUMNS
 
 base::Result<void, sql::SqliteFailure> prepare_indexes(Catalog& catalog) {
   sql::Connection& connection = catalog.connection();

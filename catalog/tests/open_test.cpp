@@ -67,8 +67,7 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
             "photo_search_docsize\nphoto_search_config\nphoto_search_hold\n");
   EXPECT_EQ(sqlite_cli(db,
                        "SELECT s.name, i.name FROM sqlite_schema s, pragma_index_info(s.name) i "
-                       "WHERE s.type = 'index' AND s.sql IS NOT NULL AND s.name NOT LIKE "
-                       "'photos\\_rated\\_%' ESCAPE '\\' ORDER BY s.rowid, i.seqno"),
+                       "WHERE s.type = 'index' AND s.sql IS NOT NULL ORDER BY s.rowid, i.seqno"),
             "photos_folder|folder\nphotos_taken|taken\nhistory_photo|photo\nphotos_hash|hash\n"
             "photos_removed|removed\n"
             "photo_keywords_keyword|keyword\nphoto_keywords_keyword|photo\n"
@@ -78,16 +77,6 @@ TEST(CatalogOpen, NewFolderGetsTheWholeSchema) {
             "photos_order|camera\nphotos_order|path\nphotos_order|width\nphotos_order|height\n"
             "photos_order|copy_name\nphotos_order|thumb\nphotos_unreadable|thumb\nphotos_copy_of|"
             "copy_of\n");
-  // One index per minimum rating, each over the list order's columns.
-  EXPECT_EQ(sqlite_cli(db,
-                       "SELECT s.name, (SELECT group_concat(name, ',') FROM (SELECT name FROM "
-                       "pragma_index_info(s.name) ORDER BY seqno)) = (SELECT group_concat(name, "
-                       "',') FROM (SELECT name FROM pragma_index_info('photos_order') ORDER BY "
-                       "seqno)), substr(s.sql, instr(s.sql, ' WHERE ') + 1) FROM sqlite_schema s "
-                       "WHERE s.name LIKE 'photos\\_rated\\_%' ESCAPE '\\' ORDER BY s.rowid"),
-            "photos_rated_1|1|WHERE rating >= 1\nphotos_rated_2|1|WHERE rating >= 2\n"
-            "photos_rated_3|1|WHERE rating >= 3\nphotos_rated_4|1|WHERE rating >= 4\n"
-            "photos_rated_5|1|WHERE rating >= 5\n");
   EXPECT_EQ(sqlite_cli(db,
                        "SELECT type, name FROM sqlite_schema WHERE type IN ('view', 'trigger') "
                        "ORDER BY rowid"),
@@ -153,8 +142,7 @@ TEST(CatalogOpen, VersionOneIsBackedUpThenMigrated) {
   // The schema's indexes on photos and those derived at every open.
   EXPECT_EQ(
       sqlite_cli(db, "SELECT name FROM sqlite_schema WHERE name LIKE 'photos_%' ORDER BY name"),
-      "photos_copy_of\nphotos_folder\nphotos_hash\nphotos_order\nphotos_rated_1\n"
-      "photos_rated_2\nphotos_rated_3\nphotos_rated_4\nphotos_rated_5\nphotos_removed\n"
+      "photos_copy_of\nphotos_folder\nphotos_hash\nphotos_order\nphotos_removed\n"
       "photos_removed_folder\nphotos_taken\nphotos_unreadable\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*) FROM photo_search"), "3\n");
   EXPECT_EQ(sqlite_cli(db, "SELECT COUNT(*), SUM(removed) FROM photos"), "3|0\n");

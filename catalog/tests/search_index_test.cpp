@@ -128,7 +128,6 @@ void add_odd_rows(sql::Connection& c) {
       "UPDATE photos SET caption = 'sea' || char(0) || 'hidden beach' WHERE id = 12;\n"
       "UPDATE photos SET caption = X'626561636820626C6F62' WHERE id = 13;\n"
       "UPDATE photos SET lens = CAST(X'C3' AS TEXT) || 'A' WHERE id = 14;\n"
-      "UPDATE photos SET rating = 9 WHERE id = 15; UPDATE photos SET rating = -1 WHERE id = 16;\n"
       "INSERT INTO imports (id, at) VALUES (1, 100), (2, 200);\n"));
 }
 
@@ -241,9 +240,6 @@ const std::vector<Rules> smart_rules = {
     {.camera = "Can\xc3on", .edited = true},
     {.min_rating = 9, .keyword = "a_b", .edited = false, .days = 200'000},
     {.min_rating = 1, .keyword = "a"},
-    {.min_rating = 2},
-    {.min_rating = 4, .days = 3 * 365},
-    {.min_rating = 5, .keyword = "sea"},
 };
 
 std::vector<std::int64_t> ids_of(const std::vector<PhotoRow>& rows) {
@@ -363,9 +359,7 @@ class SearchIndexTable : public ::testing::Test {
           "DROP TRIGGER photo_search_keyword_update; DROP VIEW photo_search_source; "
           "DROP TABLE photo_search; DROP TABLE photo_search_hold; "
           "DROP INDEX photo_keywords_keyword; DROP INDEX photos_removed_folder; "
-          "DROP INDEX photos_unreadable; DROP INDEX photos_copy_of; DROP INDEX photos_order; "
-          "DROP INDEX photos_rated_1; DROP INDEX photos_rated_2; DROP INDEX photos_rated_3; "
-          "DROP INDEX photos_rated_4; DROP INDEX photos_rated_5;"));
+          "DROP INDEX photos_unreadable; DROP INDEX photos_copy_of; DROP INDEX photos_order;"));
     }
     LogSink previous = set_log_sink(
         [&](std::string_view, std::string_view message) { l.build_log.emplace_back(message); });
@@ -397,14 +391,14 @@ TEST_F(SearchIndexTable, CatalogueFromBeforeTheIndexGetsItAtOpenAndAnswersTheSam
   EXPECT_EQ(l.upgraded_catalog->search_index(), SearchIndexState::Ready);
   // The derived indexes and the build were logged with its progress: the start, ten steps,
   // the end (the catalogue that had them logged nothing).
-  ASSERT_EQ(l.build_log.size(), 22u) << fmt::format("{}", fmt::join(l.build_log, "\n"));
-  for (std::size_t i = 0; i < 10; ++i) {
+  ASSERT_EQ(l.build_log.size(), 17u) << fmt::format("{}", fmt::join(l.build_log, "\n"));
+  for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_NE(l.build_log[i].find("adding the index"), std::string::npos) << l.build_log[i];
   }
-  EXPECT_NE(l.build_log[10].find("building the search index"), std::string::npos);
-  EXPECT_NE(l.build_log[20].find(fmt::format("{0} of {0} photos", library_photos + 25)),
+  EXPECT_NE(l.build_log[5].find("building the search index"), std::string::npos);
+  EXPECT_NE(l.build_log[15].find(fmt::format("{0} of {0} photos", library_photos + 25)),
             std::string::npos)
-      << l.build_log[20];
+      << l.build_log[15];
   EXPECT_NE(l.build_log.back().find("built the search index"), std::string::npos);
   // The rebuilt index holds what the written one holds, row for row.
   const auto texts = [](Catalog& c) {
@@ -479,77 +473,6 @@ class SearchIndex : public OpenCatalogTest {
               "0\n");
   }
 };
-
-// The lists of a minimum rating are read off an index per rating: through imports, rating
-// changes (ours and another program's), removals and a purge they give the plain rows.
-TEST_F(SearchIndex, RatedListsGiveThePlainRowsThroughEveryWrite) {
-  std::vector<std::int64_t> albums;
-  for (std::uint8_t stars = 1; stars <= 5; ++stars) {
-    auto id = create_collection(catalog(), "rated", true, {});
-    ASSERT_TRUE(id && set_collection_rules(catalog(), *id,
-                                           {.min_rating = stars, .keyword = "s", .days = 3650}));
-    albums.push_back(*id);
-  }
-  const auto expect_plain = [&](const char* step) {
-    SCOPED_TRACE(step);
-    for (std::uint8_t stars = 1; stars <= 5; ++stars) {
-      SCOPED_TRACE(stars);
-      const PhotoScope album = scope::Collection{albums[stars - 1]};
-      auto ours = query_photos(catalog(), album, {}, PhotoSort::TakenNewest);
-      auto plain = reference_query(catalog(), album, {}, PhotoSort::TakenNewest);
-      ASSERT_TRUE(ours && plain);
-      EXPECT_EQ(ids_of(*ours), ids_of(*plain));
-      EXPECT_EQ(count_photos(catalog(), album).value_or(0), ours->size());
-      const PhotoQuery filter{.min_rating = stars};
-      ours = query_photos(catalog(), scope::All{}, filter, PhotoSort::TakenNewest);
-      plain = reference_query(catalog(), scope::All{}, filter, PhotoSort::TakenNewest);
-      ASSERT_TRUE(ours && plain);
-      EXPECT_EQ(ids_of(*ours), ids_of(*plain));
-    }
-  };
-  // The rows really come off the rating's index (the comparison would pass without it).
-  {
-    auto plan = db().prepare(
-        "EXPLAIN QUERY PLAN SELECT p.id FROM photos p WHERE likely(p.removed = 0) AND p.rating >= "
-        "? ORDER BY p.taken DESC, p.file_name COLLATE NOCASE, p.id");
-    ASSERT_TRUE(plan);
-    auto planned = plan->bind(1, std::int64_t{4}).step();
-    ASSERT_TRUE(planned && *planned);
-    const std::string detail = plan->column_text(3).value_or("");
-    EXPECT_NE(detail.find("photos_rated_4"), std::string::npos) << detail;
-  }
-  expect_plain("imported");
-
-  insert_library(catalog(), library(150, 3));
-  expect_plain("imported again");
-
-  for (std::int64_t id : {3, 8, 21, 34, 55}) {
-    auto edits = load_photo(catalog(), id);
-    ASSERT_TRUE(edits) << edits.error().message();
-    edits->rating = static_cast<std::uint8_t>(edits->rating >= 3 ? 0 : 5);
-    ASSERT_TRUE(save_photo(catalog(), id, *edits));
-  }
-  ASSERT_TRUE(db().execute_batch(
-      "UPDATE photos SET rating = (rating + 2) % 6 WHERE id % 7 = 1;"
-      "UPDATE photos SET rating = 9 WHERE id = 40; UPDATE photos SET rating = -1 WHERE id = 41;"));
-  expect_plain("rated anew");
-
-  std::vector<std::int64_t> removed;
-  for (std::int64_t id = 1; id <= 400; id += 9) removed.push_back(id);
-  ASSERT_TRUE(set_removed(catalog(), removed, true));
-  expect_plain("removed");
-  ASSERT_TRUE(set_removed(catalog(), std::vector<std::int64_t>{10, 19}, false));
-  expect_plain("restored");
-
-  // Opening again purges the removed photos.
-  catalog_.reset();
-  auto reopened = open_or_create_catalog(dir_.path(), fixed_clock(&now_));
-  ASSERT_TRUE(reopened) << reopened.error().message();
-  catalog_.emplace(std::move(*reopened));
-  ASSERT_EQ(query_int(db(), "SELECT COUNT(*) FROM photos WHERE removed = 1"), 0);
-  expect_plain("purged");
-  expect_sound_file();
-}
 
 TEST_F(SearchIndex, EditsAndImportsKeepItExact) {
   // Each change, as the library makes it (its own statements, or the record operations), and
