@@ -156,13 +156,20 @@ void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
 
 std::optional<settings::Settings> refresh_photos_keeping(
     Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
-    const std::function<void(const catalog::Photo&)>& on_read) {
+    const std::function<void(const catalog::Photo&)>& on_read,
+    std::span<const SavedSettings> saved) {
   std::optional<settings::Settings> kept;
+  std::size_t next_saved = 0;
   for (const std::int64_t id : ids) {
+    catalog::KnownSettings known;
+    if (next_saved < saved.size() && saved[next_saved].photo == id) {
+      known = {.text = saved[next_saved].text, .value = saved[next_saved].value};
+      ++next_saved;
+    }
     catalog::PhotoRow* row = library.find_row(id);
     const bool wanted = keep && id == *keep && !kept;
     if (row == nullptr && !wanted) continue;
-    auto record = catalog::read_photo(library.catalog, id);
+    auto record = catalog::read_photo(library.catalog, id, known);
     if (!record) continue;
     if (row != nullptr) {
       row->rating = record->rating;

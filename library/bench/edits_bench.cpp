@@ -176,10 +176,10 @@ void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, Ch
   change(after.settings);
   settings::sanitize_settings(after.settings);
   benchmark::DoNotOptimize(after.settings == before->settings);
-  (void)catalog::save_photo(catalog, photo, after);
+  auto text = catalog::save_photo_text(catalog, photo, after);
   // The row's refresh, whose read also gives the sidecar its values and the loaded photo its
-  // settings.
-  auto record = catalog::read_photo(catalog, photo);
+  // settings, the ones just saved rather than the text parsed again.
+  auto record = catalog::read_photo(catalog, photo, {.text = *text, .value = &after.settings});
   if (sidecars) (void)catalog::store_sidecar(record->path, sidecar_values(*record));
   benchmark::DoNotOptimize(record);
 }
