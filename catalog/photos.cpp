@@ -278,7 +278,12 @@ base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id,
 }
 
 base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id) {
-  auto photo = read_photo(catalog, id);
+  return load_photo(catalog, id, KnownSettings{});
+}
+
+base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id,
+                                                  const KnownSettings& known) {
+  auto photo = read_photo(catalog, id, known);
   if (!photo) return base::fail(std::move(photo.error()));
   PhotoEdits edits;
   edits.title = std::move(photo->title);

@@ -170,6 +170,9 @@ base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id,
 
 // read_photo keeping only the editable fields.
 base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id);
+// The same with held settings, as read_photo takes them.
+base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id,
+                                                  const KnownSettings& known);
 
 // Writes the edits in one transaction. The settings are stored (sanitized) only when their
 // text differs from the stored one; then `edited`, `edited_at` change, `thumb` is cleared and,

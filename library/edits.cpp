@@ -62,8 +62,10 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
   Library& library = *editor.library;
   // Every target is loaded and compared before any is saved.
   std::vector<ChangeEntry> entries;
+  // A drag's step finds the row as its previous step saved it.
+  const catalog::KnownSettings last_saved = last_saved_settings();
   for (const std::int64_t id : targets) {
-    auto loaded = catalog::load_photo(library.catalog, id);
+    auto loaded = catalog::load_photo(library.catalog, id, last_saved);
     if (!loaded) continue;
     catalog::PhotoEdits after = *loaded;
     change(after);
@@ -126,6 +128,7 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
     const SidecarCounts more = write_sidecars(editor, host, rest);
     report_sidecar_failures(host, counts.failed + more.failed);
   }
+  if (saved.size() == 1) remember_saved_settings(std::move(saved.front()));
   if (loaded) reload_loaded_settings(editor, std::move(kept));
   host.notify();
   return true;

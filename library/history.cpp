@@ -150,6 +150,34 @@ void undo_redo(EditorState& editor, LibraryHost& host, bool undo) {
   host.notify();
 }
 
+namespace {
+
+struct SavedMemo {
+  std::string text;
+  std::optional<settings::Settings> value;
+};
+
+SavedMemo& saved_memo() {
+  thread_local SavedMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+catalog::KnownSettings last_saved_settings() {
+  const SavedMemo& memo = saved_memo();
+  if (!memo.value) return {};
+  return {.text = memo.text, .value = &*memo.value};
+}
+
+void remember_saved_settings(SavedSettings saved) {
+  SavedMemo& memo = saved_memo();
+  memo.value.reset();
+  if (saved.value == nullptr) return;
+  memo.text = std::move(saved.text);
+  memo.value = settings::clone_settings(*saved.value);
+}
+
 void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
   (void)refresh_photos_keeping(library, ids, std::nullopt);
 }

@@ -80,6 +80,13 @@ struct SavedSettings {
   const settings::Settings* value = nullptr;
 };
 
+// The settings a change last saved on this thread, with the text the row holds since: the next
+// step of a drag loads that row again, and a photo with many masks holds hundreds of kilobytes
+// of settings text. Held as a catalog::KnownSettings it stands for that text byte for byte
+// only, so any other text (another writer's, an undo's) is parsed as ever.
+catalog::KnownSettings last_saved_settings();
+void remember_saved_settings(SavedSettings saved);
+
 // refresh_photos that also hands back the stored settings of `keep` (listed or not) from the
 // same read, so that the loaded photo catches up without its row being read and parsed again:
 // a drag on a slider sends a step every 30 ms, and a photo with many masks and spots holds

@@ -320,6 +320,33 @@ TEST(EditTemplate, TheRefreshShowsWhatEachRowHoldsAfterItsSave) {
   EXPECT_EQ(f.editor.loaded_photo->settings.exposure, 1.5f);
 }
 
+// Each step starts from what the row holds, not from what the previous step saved: another
+// writer's change between two steps, and an undo, are kept by the next step.
+TEST(EditTemplate, AStepStartsFromTheRowNotFromThePreviousSave) {
+  Three f;
+  f.open_in_editor(f.ids[0]);
+  const auto step = [&](std::string_view key, auto change) {
+    return edit_photos(
+        f.editor, f.host,
+        Edit{.label = "Step", .merge_key = std::string(key), .targets = LoadedPhotoOnly{}}, change);
+  };
+  ASSERT_TRUE(step("exposure", [](catalog::PhotoEdits& e) { e.settings.exposure = 1.0f; }));
+  catalog::PhotoEdits other = f.stored(f.ids[0]);
+  other.settings.contrast = 30.0f;
+  ASSERT_TRUE(catalog::save_photo(f.catalog(), f.ids[0], other));
+  ASSERT_TRUE(step("exposure", [](catalog::PhotoEdits& e) { e.settings.exposure = 1.5f; }));
+  EXPECT_EQ(f.stored(f.ids[0]).settings.contrast, 30.0f) << "the other writer's change stays";
+  EXPECT_EQ(f.editor.loaded_photo->settings, f.stored(f.ids[0]).settings);
+
+  undo_redo(f.editor, f.host, true);
+  ASSERT_EQ(f.stored(f.ids[0]).settings.exposure, 0.0f);
+  ASSERT_TRUE(step("tint", [](catalog::PhotoEdits& e) { e.settings.tint = 5.0f; }));
+  const settings::Settings stored = f.stored(f.ids[0]).settings;
+  EXPECT_EQ(stored.exposure, 0.0f) << "the undone value does not come back";
+  EXPECT_EQ(stored.tint, 5.0f);
+  EXPECT_EQ(f.editor.loaded_photo->settings, stored);
+}
+
 TEST(RateTile, AStarOutsideTheSelectionRatesOnlyThatPhotoAndSelectsIt) {
   Three f;
   f.library().selection = {f.ids[0], f.ids[1]};
