@@ -24,34 +24,21 @@ std::optional<settings::Crop> dragged_box(const settings::Crop& start, int corne
                                           float dx, float dy) {
   settings::Crop box = start;
   const float m = kCropDragMinimum;
-  const auto left = [&] { return bounded(start.left + dx, 0, start.right - m); };
-  const auto top = [&] { return bounded(start.top + dy, 0, start.bottom - m); };
-  const auto right = [&] { return bounded(start.right + dx, start.left + m, 1); };
-  const auto bottom = [&] { return bounded(start.bottom + dy, start.top + m, 1); };
-  const bool moves_left = corner == 0 || corner == 3 || edge == 3;
-  const bool moves_top = corner == 0 || corner == 1 || edge == 0;
-  const bool moves_right = corner == 1 || corner == 2 || edge == 1;
-  const bool moves_bottom = corner == 2 || corner == 3 || edge == 2;
-  if (moves_left) {
-    auto v = left();
-    if (!v) return std::nullopt;
-    box.left = *v;
-  }
-  if (moves_top) {
-    auto v = top();
-    if (!v) return std::nullopt;
-    box.top = *v;
-  }
-  if (moves_right) {
-    auto v = right();
-    if (!v) return std::nullopt;
-    box.right = *v;
-  }
-  if (moves_bottom) {
-    auto v = bottom();
-    if (!v) return std::nullopt;
-    box.bottom = *v;
-  }
+  // A side the drag moves takes its bounded value; crossed bounds void the whole move.
+  const auto side = [](bool moves, float& out, std::optional<float> value) {
+    if (!moves) return true;
+    if (value) out = *value;
+    return value.has_value();
+  };
+  const bool done = side(corner == 0 || corner == 3 || edge == 3, box.left,
+                         bounded(start.left + dx, 0, start.right - m)) &&
+                    side(corner == 0 || corner == 1 || edge == 0, box.top,
+                         bounded(start.top + dy, 0, start.bottom - m)) &&
+                    side(corner == 1 || corner == 2 || edge == 1, box.right,
+                         bounded(start.right + dx, start.left + m, 1)) &&
+                    side(corner == 2 || corner == 3 || edge == 2, box.bottom,
+                         bounded(start.bottom + dy, start.top + m, 1));
+  if (!done) return std::nullopt;
   return box;
 }
 

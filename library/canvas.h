@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -71,8 +72,9 @@ struct Rgba8View {
 // 0. A NaN position counts as 0. Inline: the canvas's tile renderer calls it for every pixel
 // of a tile.
 inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y) noexcept {
+  // A product of two 32-bit sides cannot overflow; no division on this per-pixel path.
   if (image.width == 0 || image.height == 0 ||
-      image.bytes.size() / 4 / image.width < image.height) {
+      std::uint64_t{image.width} * image.height > image.bytes.size() / 4) {
     return 0;
   }
   const auto clamped = [](double v, std::uint32_t size) {
@@ -90,16 +92,26 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
   const auto fy = static_cast<float>(ys - y0);
   const std::uint8_t* row0 = image.bytes.data() + std::size_t{4} * image.width * y0;
   const std::uint8_t* row1 = image.bytes.data() + std::size_t{4} * image.width * y1;
-  std::uint32_t packed = 0xff000000u;
-  for (std::uint32_t c = 0; c < 3; ++c) {
-    const float p00 = row0[4 * x0 + c];
-    const float p10 = row0[4 * x1 + c];
-    const float p01 = row1[4 * x0 + c];
-    const float p11 = row1[4 * x1 + c];
-    float v = (p11 * fx + p01 * (1 - fx)) * fy + (p10 * fx + p00 * (1 - fx)) * (1 - fy) + 0.5f;
-    v = v < 0 ? 0 : (v > 255 ? 255 : v);
-    packed |= static_cast<std::uint32_t>(v) << (8 * c);
-  }
+  // The three colours (and the alpha, whose lane is dropped) side by side: each lane does the
+  // scalar arithmetic in the same order, so the result is that of a loop over the colours.
+  using Bytes = std::uint8_t __attribute__((vector_size(4)));
+  using Floats = float __attribute__((vector_size(16)));
+  using Words = std::int32_t __attribute__((vector_size(16)));
+  const auto load = [](const std::uint8_t* p) {
+    Bytes b;
+    std::memcpy(&b, p, sizeof b);
+    return __builtin_convertvector(b, Floats);
+  };
+  const Floats p00 = load(row0 + 4 * x0);
+  const Floats p10 = load(row0 + 4 * x1);
+  const Floats p01 = load(row1 + 4 * x0);
+  const Floats p11 = load(row1 + 4 * x1);
+  Floats v = (p11 * fx + p01 * (1 - fx)) * fy + (p10 * fx + p00 * (1 - fx)) * (1 - fy) + 0.5f;
+  v = v < 0 ? Floats{} : v;
+  v = v > 255 ? Floats{} + 255 : v;
+  // 0..255 after the clamp: the signed conversion cuts them as the unsigned one would.
+  const Words w = __builtin_convertvector(v, Words);
+  const auto packed = static_cast<std::uint32_t>(w[0] | w[1] << 8 | w[2] << 16) | 0xff000000u;
   return packed;
 }
 

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "library/edits.h"
 #include "render/blur.h"
 #include "render/pipeline.h"
@@ -74,15 +77,22 @@ void keep_box_inside(settings::Settings& s, double w, double h) {
   c.bottom = inward(py / h + low * ch / 2 / h, -1);
 }
 
-// The sRGB-encoded luminance of every pixel, Y limited to 1.
+// The sRGB-encoded luminance of every pixel, Y limited to 1; rows in parallel.
 std::vector<float> luminance_plane(const render::RenderedImage& image) {
-  const std::size_t n = std::size_t{image.width} * image.height;
-  std::vector<float> plane(n);
-  const float* p = image.samples.data();
-  for (std::size_t i = 0; i < n; ++i, p += 3) {
-    const float y = std::min(0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2], 1.0f);
-    plane[i] = y > 0.0031308f ? 1.055f * std::pow(y, 1.0f / 2.4f) - 0.055f : 12.92f * y;
-  }
+  const std::size_t width = image.width;
+  std::vector<float> plane(width * image.height);
+  tbb::parallel_for(
+      tbb::blocked_range<std::uint32_t>(0, image.height),
+      [&](const tbb::blocked_range<std::uint32_t>& rows) {
+        for (std::uint32_t row = rows.begin(); row != rows.end(); ++row) {
+          const float* p = image.samples.data() + row * width * 3;
+          float* out = plane.data() + row * width;
+          for (std::size_t i = 0; i < width; ++i, p += 3) {
+            const float y = std::min(0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2], 1.0f);
+            out[i] = y > 0.0031308f ? 1.055f * std::pow(y, 1.0f / 2.4f) - 0.055f : 12.92f * y;
+          }
+        }
+      });
   return plane;
 }
 
@@ -90,6 +100,13 @@ constexpr std::size_t kTiltBins = 161;
 constexpr float kEdgeThreshold = 0.05f;
 constexpr std::size_t kMinimumEdges = 50;
 constexpr float kPeakShare = 0.06f;
+constexpr std::uint32_t kTiltRows = 16;
+
+struct TiltSums {
+  std::array<float, kTiltBins> bins{};
+  float total = 0;
+  std::size_t edges = 0;
+};
 
 }  // namespace
 
@@ -180,31 +197,58 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
   std::vector<float> plane = luminance_plane(image);
   render::gaussian_blur_in_place(plane, width, height, 1.0f);
 
+  // Rows are measured in blocks of kTiltRows, each into its own sums; the blocks' sums are
+  // then added in row order, so that the result does not depend on how the blocks were spread
+  // over the threads.
+  const std::uint32_t inner = height - 2;
+  const std::size_t blocks = (inner + kTiltRows - 1) / kTiltRows;
+  std::vector<TiltSums> sums(blocks);
+  tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t block) {
+    const std::uint32_t first = 1 + static_cast<std::uint32_t>(block) * kTiltRows;
+    const std::uint32_t end = std::min(first + kTiltRows, height - 1);
+    TiltSums& own = sums[block];
+    for (std::uint32_t y = first; y < end; ++y) {
+      const float* up = plane.data() + std::size_t{y - 1} * width;
+      const float* mid = up + width;
+      const float* down = mid + width;
+      for (std::uint32_t x = 1; x + 1 < width; ++x) {
+        const float gx =
+            (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
+        const float gy =
+            (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+        // Far below the threshold: hypot would not take it above (it is exact to an ulp).
+        if (gx * gx + gy * gy < kEdgeThreshold * kEdgeThreshold * 0.999f) continue;
+        const float m = std::hypot(gx, gy);
+        if (!(m > kEdgeThreshold)) continue;
+        ++own.edges;
+        own.total += m;
+        // The direction's distance from the nearest multiple of 90 degrees, in -45..45. v lies
+        // in -45..315; taking 90, 180 or 270 off it is exact, as the remainder is.
+        float d = std::atan2(gy, gx) * 57.29578f + 90 + 45;
+        if (d >= 270) {
+          d -= 270;
+        } else if (d >= 180) {
+          d -= 180;
+        } else if (d >= 90) {
+          d -= 90;
+        } else if (d < 0) {
+          d += 90;
+        }
+        d -= 45;
+        if (std::fabs(d) <= 20) {
+          const float bin = std::round((d + 20) / 40 * 160);
+          own.bins[static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f))] += m;
+        }
+      }
+    }
+  });
   std::array<float, kTiltBins> bins{};
   float total = 0;
   std::size_t edges = 0;
-  for (std::uint32_t y = 1; y + 1 < height; ++y) {
-    const float* up = plane.data() + std::size_t{y - 1} * width;
-    const float* mid = up + width;
-    const float* down = mid + width;
-    for (std::uint32_t x = 1; x + 1 < width; ++x) {
-      const float gx =
-          (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
-      const float gy =
-          (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
-      const float m = std::hypot(gx, gy);
-      if (!(m > kEdgeThreshold)) continue;
-      ++edges;
-      // The direction's distance from the nearest multiple of 90 degrees, in -45..45.
-      float d = std::fmod(std::atan2(gy, gx) * 57.29578f + 90 + 45, 90.0f);
-      if (d < 0) d += 90;
-      d -= 45;
-      total += m;
-      if (std::fabs(d) <= 20) {
-        const float bin = std::round((d + 20) / 40 * 160);
-        bins[static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f))] += m;
-      }
-    }
+  for (const TiltSums& own : sums) {
+    for (std::size_t i = 0; i < kTiltBins; ++i) bins[i] += own.bins[i];
+    total += own.total;
+    edges += own.edges;
   }
   if (edges < kMinimumEdges) return std::nullopt;
 

@@ -71,7 +71,9 @@ void reload_photos(EditorState& editor, LibraryHost& host) {
   advance_slideshow(editor, host, now);
   if (!editor.library) return;
 
-  close_idle_group(editor, host);
+  // Looked at here first: most passes find no group waiting for its history.
+  const std::deque<ChangeGroup>& undo = editor.library->undo_stack;
+  if (!undo.empty() && undo.back().history_pending) close_idle_group(editor, host);
 
   if (import_running(editor) && elapsed_since(editor.last_list_poll, now) >= kListPollInterval) {
     refresh_photo_list(editor, host);
