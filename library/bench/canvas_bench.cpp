@@ -92,32 +92,28 @@ void BM_LevelPhoto(benchmark::State& state) {
   state.counters["angle"] = s->editor.loaded_photo->settings.crop.angle;
 }
 
-// The render levelling measures, alone.
+// The render levelling measures: the whole frame at the current angle, 320 pixels long.
+auto level_render(Shared& s) {
+  settings::Settings settings = s.editor.loaded_photo->settings;
+  settings.crop = {0, 0, 1, 1, settings.crop.angle};
+  render::RenderRequest request;
+  request.preview = true;
+  request.long_edge = kLevelLongEdge;
+  return render::render_develop(*s.editor.loaded_photo->source_image, settings, request);
+}
+
+// That render alone.
 void BM_LevelRender(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("no library");
-  settings::Settings settings = s->editor.loaded_photo->settings;
-  settings.crop = {0, 0, 1, 1, settings.crop.angle};
-  render::RenderRequest request;
-  request.preview = true;
-  request.long_edge = kLevelLongEdge;
-  for (auto _ : state) {
-    auto rendered =
-        render::render_develop(*s->editor.loaded_photo->source_image, settings, request);
-    benchmark::DoNotOptimize(rendered);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(level_render(*s));
 }
 
-// The measurement alone, on the render levelling makes.
+// The measurement alone, on that render.
 void BM_MeasureTilt(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("no library");
-  settings::Settings settings = s->editor.loaded_photo->settings;
-  settings.crop = {0, 0, 1, 1, settings.crop.angle};
-  render::RenderRequest request;
-  request.preview = true;
-  request.long_edge = kLevelLongEdge;
-  auto rendered = render::render_develop(*s->editor.loaded_photo->source_image, settings, request);
+  auto rendered = level_render(*s);
   if (!rendered) return state.SkipWithError("no render");
   for (auto _ : state) benchmark::DoNotOptimize(measure_tilt(*rendered));
 }
