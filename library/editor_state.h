@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <variant>
 #include <vector>
 
 #include "catalog/catalog.h"
@@ -165,6 +166,44 @@ struct ImageSize {
   friend bool operator==(const ImageSize&, const ImageSize&) = default;
 };
 
+// A drag under way on the photo canvas: set when a button goes down on it, cleared when it goes
+// up. Crop drags remember the box and the pointer (in preview pixels) at the start.
+struct CropDragStart {
+  settings::Crop box;
+  double x = 0;
+  double y = 0;
+};
+struct PanDrag {
+  float x = 0;  // the last pointer position, window pixels
+  float y = 0;
+};
+struct CropCornerDrag {
+  std::uint8_t corner = 0;  // top-left 0, top-right 1, bottom-right 2, bottom-left 3
+  CropDragStart start;
+};
+struct CropEdgeDrag {
+  std::uint8_t edge = 0;  // top 0, right 1, bottom 2, left 3
+  CropDragStart start;
+};
+struct CropMoveDrag {
+  CropDragStart start;
+};
+struct SpotDrag {
+  std::size_t index = 0;  // in "spots"
+  bool source = false;    // the spot's source, else the spot itself
+};
+struct MaskHandleDrag {
+  std::uint32_t mask = 0;
+  // 0: a linear area's start or a radial area's centre; 1: the linear end or the horizontal
+  // radius; 2 and above: the linear end or the vertical radius.
+  std::uint8_t handle = 0;
+};
+struct BrushDrag {
+  std::uint32_t mask = 0;
+};
+using CanvasDrag = std::variant<std::monostate, PanDrag, CropCornerDrag, CropEdgeDrag, CropMoveDrag,
+                                SpotDrag, MaskHandleDrag, BrushDrag>;
+
 // The photo open in the loupe or the editor, with its working settings.
 struct LoadedPhoto {
   std::optional<std::size_t> selected_spot;
@@ -199,6 +238,7 @@ struct LoadedPhoto {
   std::uint8_t grading_wheel = 0;
   std::optional<float> crop_aspect;
   std::uint64_t preview_revision = 1;
+  CanvasDrag canvas_drag;
 };
 
 // The built-in look last tried on a photo, with the settings from before the first of the
@@ -247,6 +287,7 @@ struct EditorState {
   EditTool tool = EditTool::None;
   std::optional<AppliedLook> applied_look;
   bool slideshow_playing = false;
+  float slideshow_seconds = 4.0f;  // per slide, from the slideshow controls
   std::chrono::steady_clock::time_point slideshow_advanced_at;
   doc::jobs::Jobs jobs = doc::jobs::new_jobs();  // the Editor's job registry
   std::vector<RunningJob> running_jobs;
@@ -266,9 +307,10 @@ struct EditorState {
   std::vector<std::filesystem::path> recent_libraries;
   // The smart album whose rules the inspector shows (set while the source is a collection).
   std::optional<std::int64_t> rules_album;
-  // The missing-file scan: the view revision last scanned and when the scan last started.
+  // The missing-file scan: the list revision last scanned and when the scan last started.
   std::uint64_t scan_revision = 0;
   std::chrono::steady_clock::time_point scan_started_at;
+  bool scanning_files = false;  // a scan is under way; only its result clears this
 };
 
 }  // namespace photo_app::library

@@ -18,12 +18,6 @@ bool edits_equal(const catalog::PhotoEdits& a, const catalog::PhotoEdits& b) {
          a.caption == b.caption && a.keywords == b.keywords && a.settings == b.settings;
 }
 
-std::chrono::nanoseconds elapsed_since(std::chrono::steady_clock::time_point earlier,
-                                       std::chrono::steady_clock::time_point later) {
-  if (later <= earlier) return std::chrono::nanoseconds::zero();
-  return later - earlier;
-}
-
 void record_history(EditorState& editor, LibraryHost& host) {
   if (!editor.library || editor.library->undo_stack.empty()) return;
   Library& library = *editor.library;

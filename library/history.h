@@ -35,9 +35,13 @@ inline constexpr std::size_t kHistoryLabelLimit = 200;
 // equality (a NaN is never equal).
 bool edits_equal(const catalog::PhotoEdits& a, const catalog::PhotoEdits& b);
 
-// `later - earlier`, with a stamp later than now counting as no time.
-std::chrono::nanoseconds elapsed_since(std::chrono::steady_clock::time_point earlier,
-                                       std::chrono::steady_clock::time_point later);
+// `later - earlier`, with a stamp later than now counting as no time. Inline: the periodic
+// update compares several stamps on every pass.
+inline std::chrono::nanoseconds elapsed_since(std::chrono::steady_clock::time_point earlier,
+                                              std::chrono::steady_clock::time_point later) {
+  if (later <= earlier) return std::chrono::nanoseconds::zero();
+  return later - earlier;
+}
 
 // Writes the history rows of the top undo group if they are pending, and closes that group to
 // merges. Failing statements are dropped (the catalogue waits 10 s for a busy file first).

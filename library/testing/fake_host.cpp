@@ -280,8 +280,17 @@ ThemeColour FakeHost::theme_colour(std::string_view key) {
   return at == theme.end() ? ThemeColour{} : at->second;
 }
 
-void FakeHost::refresh_preview(EditorState& /*editor*/) {
+void FakeHost::refresh_preview(EditorState& editor) {
   canvas_calls.emplace_back("refresh_preview");
+  if (!render_bookkeeping || !editor.loaded_photo) return;
+  LoadedPhoto& photo = *editor.loaded_photo;
+  if (photo.render_in_flight) {
+    photo.rerender = true;
+    return;
+  }
+  photo.render_in_flight = true;
+  photo.rerender = false;
+  ++renders_started;
 }
 
 void FakeHost::show_on_canvas(EditorState& /*editor*/) {

@@ -112,6 +112,11 @@ class FakeHost final : public LibraryHost {
   // --- Canvas ------------------------------------------------------------------------------
   std::vector<std::string> canvas_calls;  // "refresh_preview", "show_on_canvas", "pan 3 -4"
   std::uint32_t long_edge = 512;
+  // Off: refresh_preview only records its call. On: it also keeps the canvas's render
+  // bookkeeping, as the application's does: while a render is in flight it marks another one
+  // wanted; otherwise it starts one (in flight, no longer wanted), counted in renders_started.
+  bool render_bookkeeping = false;
+  int renders_started = 0;
 
   // --- Local models and the red-eye search ------------------------------------------------
   std::vector<settings::DetectedKind> ai_mask_starts;  // each start_ai_mask, in order
