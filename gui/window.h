@@ -403,7 +403,8 @@ class Window final : public PlatformWindowHandler {
     std::vector<WeakFocusHandle> tab_stops;
     std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
     std::unordered_map<std::uint64_t, WindowControlArea> control_areas;  // by hitbox id
-    std::unordered_set<std::uint64_t> interactive;                       // hitbox ids
+    // Hitbox ids, ascending: ids are handed out in order, so marking appends.
+    std::vector<std::uint64_t> interactive;
     void clear();
   };
   struct DeferredDraw {
