@@ -180,7 +180,7 @@ void AppState::record_entity_access(EntityId id) {
   if (drawing) drawing->record_entity_access(id);
 }
 
-void AppState::record_global_access(std::type_index type) {
+void AppState::record_global_access(const TypeKey& type) {
   if (drawing) drawing->record_global_access(type);
 }
 

@@ -420,15 +420,15 @@ Subscription App::subscribe(const Entity<O>& entity, F&& f) {
 template <class G>
 void App::set_global(G value) {
   state_->start_update();
-  state_->globals[typeid(G)] = std::make_unique<detail::Box<G>>(std::move(value));
+  state_->globals[detail::type_key<G>()] = std::make_unique<detail::Box<G>>(std::move(value));
   state_->global_changed(typeid(G));
   state_->finish_update();
 }
 
 template <class G>
 const G* App::try_global() const {
-  state_->record_global_access(typeid(G));
-  auto it = state_->globals.find(typeid(G));
+  state_->record_global_access(detail::type_key<G>());
+  auto it = state_->globals.find(detail::type_key<G>());
   if (it == state_->globals.end()) return nullptr;
   return &static_cast<const detail::Box<G>&>(*it->second).value;
 }
@@ -436,7 +436,7 @@ const G* App::try_global() const {
 template <class G>
 const G& App::global() const {
   if (const G* g = try_global<G>()) return *g;
-  if (state_->leased_globals.contains(typeid(G)))
+  if (state_->leased_globals.contains(detail::type_key<G>()))
     detail::fatal_type("global is being updated", typeid(G).name());
   detail::fatal_type("no global of this type", typeid(G).name());
 }
@@ -448,29 +448,29 @@ bool App::has_global() const {
 
 template <class G, class F>
 auto App::update_global(F&& f) -> std::invoke_result_t<F&, G&, App&> {
-  auto it = state_->globals.find(typeid(G));
+  auto it = state_->globals.find(detail::type_key<G>());
   if (it == state_->globals.end()) detail::fatal_type("no global of this type", typeid(G).name());
   state_->start_update();
   struct Lease {
     detail::AppState* s;
     std::unique_ptr<detail::AnyBox> value;
     ~Lease() {
-      s->leased_globals.erase(typeid(G));
-      s->globals[typeid(G)] = std::move(value);
+      s->leased_globals.erase(detail::type_key<G>());
+      s->globals[detail::type_key<G>()] = std::move(value);
       s->global_changed(typeid(G));
       s->finish_update();
     }
   } lease{state_, std::move(it->second)};
   state_->globals.erase(it);
-  state_->leased_globals.insert(typeid(G));
+  state_->leased_globals.insert(detail::type_key<G>());
   return f(static_cast<detail::Box<G>&>(*lease.value).value, *this);
 }
 
 template <class G>
 G& App::global_or_default_mut() {
-  auto it = state_->globals.find(typeid(G));
+  auto it = state_->globals.find(detail::type_key<G>());
   if (it == state_->globals.end()) {
-    it = state_->globals.emplace(typeid(G), std::make_unique<detail::Box<G>>()).first;
+    it = state_->globals.emplace(detail::type_key<G>(), std::make_unique<detail::Box<G>>()).first;
   }
   state_->global_changed(typeid(G));
   return static_cast<detail::Box<G>&>(*it->second).value;

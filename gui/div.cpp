@@ -123,8 +123,10 @@ Div&& Div::key_context(std::string_view context) && {
 }
 
 bool Div::has_mouse_listeners() const {
-  return !mouse_down_.empty() || !mouse_up_.empty() || !mouse_move_.empty() ||
-         !capture_mouse_down_.empty() || !click_.empty() || (extras_ && extras_->focus);
+  if (!mouse_down_.empty() || !click_.empty()) return true;
+  if (!extras_) return false;
+  const Extras& x = *extras_;
+  return !x.mouse_up.empty() || !x.mouse_move.empty() || !x.capture_mouse_down.empty() || x.focus;
 }
 
 bool Div::is_scroll_container() const {
@@ -132,17 +134,19 @@ bool Div::is_scroll_container() const {
 }
 
 bool Div::needs_hitbox() const {
-  if (has_mouse_listeners() || hover_fn_ || !scroll_.empty() || hover_ || active_ || group_ ||
-      style_.cursor || behavior_ != HitboxBehavior::Normal || is_scroll_container()) {
+  if (has_mouse_listeners() || style_.cursor || behavior_ != HitboxBehavior::Normal ||
+      is_scroll_container()) {
     return true;
   }
   if (!extras_) return false;
   const Extras& x = *extras_;
-  return x.tooltip || !x.drop.empty() || x.drag_over || !x.pinch.empty() || x.control_area;
+  return x.hover_fn || !x.scroll_wheel.empty() || x.hover || x.active || x.group || x.tooltip ||
+         !x.drop.empty() || x.drag_over || !x.pinch.empty() || x.control_area;
 }
 
 LayoutId Div::request_layout(Window& window, App& app) {
-  if (!id_ && (!click_.empty() || active_ || hover_fn_ || (extras_ && extras_->tooltip))) {
+  if (!id_ && (!click_.empty() ||
+               (extras_ && (extras_->active || extras_->hover_fn || extras_->tooltip)))) {
     detail::fatal("on_click, active, on_hover and tooltip need an element id");
   }
   if (!id_ && is_scroll_container() && !(extras_ && extras_->scroll)) {
@@ -204,7 +208,9 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
         window.set_window_control_area(*hitbox_, *extras_->control_area);
       if (extras_ && extras_->focus) window.track_focus(*extras_->focus, *hitbox_);
     }
-    for (auto& f : on_layout_) f(bounds, window, app);
+    if (extras_) {
+      for (auto& f : extras_->on_layout) f(bounds, window, app);
+    }
 
     std::optional<Bounds<Pixels>> mask = child_mask(style_, bounds);
     Point<> scroll;
@@ -225,8 +231,8 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
         });
       });
     };
-    if (group_ && hitbox_) {
-      window.with_group(*group_, hitbox_->id, children);
+    if (extras_ && extras_->group && hitbox_) {
+      window.with_group(*extras_->group, hitbox_->id, children);
     } else {
       children();
     }
@@ -243,9 +249,13 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
     const bool hovered = hitbox_ && hitbox_->is_hovered(window);
     const bool active = state_ && state_->active;
+    const Extras* x = extras_.get();
+    const auto* group_hover = x && x->group_hover ? &*x->group_hover : nullptr;
+    const StyleRefinement* hover = x && x->hover ? &*x->hover : nullptr;
+    const StyleRefinement* active_style = x && x->active ? &*x->active : nullptr;
     bool group_hovered = false;
-    if (group_hover_) {
-      if (auto g = window.group_hitbox(group_hover_->first)) group_hovered = window.is_hovered(*g);
+    if (group_hover) {
+      if (auto g = window.group_hitbox(group_hover->first)) group_hovered = window.is_hovered(*g);
     }
     const bool focused = extras_ && extras_->focus && extras_->focus->is_focused(window);
     const bool focus_visible = focused && extras_->focus_visible && window.is_focus_visible();
@@ -253,14 +263,14 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     const Style* style = &style_;
     // Made only when a state style applies: most divs paint with their own style.
     std::optional<Style> refined;
-    if ((hovered && hover_) || (active && active_) || (group_hovered && group_hover_) ||
-        focus_visible || drag_over) {
+    if ((hovered && hover) || (active && active_style) || group_hovered || focus_visible ||
+        drag_over) {
       refined.emplace(style_);
-      if (group_hovered) group_hover_->second.apply_to(*refined);
-      if (hovered && hover_) hover_->apply_to(*refined);
-      if (drag_over) extras_->drag_over->apply_to(*refined);
-      if (focus_visible) extras_->focus_visible->apply_to(*refined);
-      if (active && active_) active_->apply_to(*refined);
+      if (group_hovered) group_hover->second.apply_to(*refined);
+      if (hovered && hover) hover->apply_to(*refined);
+      if (drag_over) x->drag_over->apply_to(*refined);
+      if (focus_visible) x->focus_visible->apply_to(*refined);
+      if (active && active_style) active_style->apply_to(*refined);
       style = &*refined;
     }
     if (style->visibility == Visibility::Hidden) return;
@@ -303,8 +313,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
           });
         });
       };
-      if (group_ && hitbox_) {
-        window.with_group(*group_, hitbox_->id, children);
+      if (x && x->group && hitbox_) {
+        window.with_group(*x->group, hitbox_->id, children);
       } else {
         children();
       }
@@ -324,13 +334,17 @@ void Div::register_listeners(Window& window) {
   // The listeners keep the hitbox's id alone, all that hover needs: it keeps most of them
   // within the listener's inline room, with no allocation per listener per frame.
   const HitboxId hitbox = hitbox_->id;
-
-  for (auto& f : capture_mouse_down_) {
-    window.on_mouse_event<MouseDownEvent>([hitbox, f = std::move(f)](const MouseDownEvent& e,
-                                                                     DispatchPhase phase, Window& w,
-                                                                     App& a) mutable {
-      if (phase == DispatchPhase::Capture && w.is_hovered(hitbox)) f(e, w, a);
-    });
+  Extras* x = extras_.get();
+  // Capture listeners run in registration order: capture, press, release, move, wheel, hover
+  // and click, whether a listener is kept inline or among the extras.
+  if (x) {
+    for (auto& f : x->capture_mouse_down) {
+      window.on_mouse_event<MouseDownEvent>([hitbox, f = std::move(f)](const MouseDownEvent& e,
+                                                                       DispatchPhase phase,
+                                                                       Window& w, App& a) mutable {
+        if (phase == DispatchPhase::Capture && w.is_hovered(hitbox)) f(e, w, a);
+      });
+    }
   }
   for (auto& l : mouse_down_) {
     window.on_mouse_event<MouseDownEvent>(
@@ -340,48 +354,50 @@ void Div::register_listeners(Window& window) {
             f(e, w, a);
         });
   }
-  for (auto& l : mouse_up_) {
-    window.on_mouse_event<MouseUpEvent>(
-        [hitbox, button = l.button, f = std::move(l.fn)](const MouseUpEvent& e, DispatchPhase phase,
-                                                         Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
-            f(e, w, a);
-        });
-  }
-  for (auto& f : mouse_move_) {
-    window.on_mouse_event<MouseMoveEvent>([hitbox, f = std::move(f)](const MouseMoveEvent& e,
-                                                                     DispatchPhase phase, Window& w,
-                                                                     App& a) mutable {
-      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
-    });
-  }
-  for (auto& f : scroll_) {
-    window.on_mouse_event<ScrollWheelEvent>([hitbox, f = std::move(f)](const ScrollWheelEvent& e,
+  if (x) {
+    for (auto& l : x->mouse_up) {
+      window.on_mouse_event<MouseUpEvent>(
+          [hitbox, button = l.button, f = std::move(l.fn)](
+              const MouseUpEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
+            if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
+              f(e, w, a);
+          });
+    }
+    for (auto& f : x->mouse_move) {
+      window.on_mouse_event<MouseMoveEvent>([hitbox, f = std::move(f)](const MouseMoveEvent& e,
                                                                        DispatchPhase phase,
                                                                        Window& w, App& a) mutable {
-      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
-    });
+        if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
+      });
+    }
+    for (auto& f : x->scroll_wheel) {
+      window.on_mouse_event<ScrollWheelEvent>(
+          [hitbox, f = std::move(f)](const ScrollWheelEvent& e, DispatchPhase phase, Window& w,
+                                     App& a) mutable {
+            if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
+          });
+    }
+    if (x->hover_fn && state_) {
+      auto shared = std::make_shared<HoverFn>(std::move(*x->hover_fn));
+      auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
+        if (phase != DispatchPhase::Capture) return;
+        bool now = w.is_hovered(hitbox);
+        if (now != state->hovered) {
+          state->hovered = now;
+          (*shared)(now, w, a);
+        }
+      };
+      window.on_mouse_event<MouseMoveEvent>([check](const MouseMoveEvent&, DispatchPhase phase,
+                                                    Window& w,
+                                                    App& a) mutable { check(phase, w, a); });
+      window.on_mouse_event<MouseExitEvent>([check](const MouseExitEvent&, DispatchPhase phase,
+                                                    Window& w,
+                                                    App& a) mutable { check(phase, w, a); });
+    }
   }
-  if (hover_fn_ && state_) {
-    auto shared = std::make_shared<HoverFn>(std::move(*hover_fn_));
-    auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
-      if (phase != DispatchPhase::Capture) return;
-      bool now = w.is_hovered(hitbox);
-      if (now != state->hovered) {
-        state->hovered = now;
-        (*shared)(now, w, a);
-      }
-    };
-    window.on_mouse_event<MouseMoveEvent>([check](const MouseMoveEvent&, DispatchPhase phase,
-                                                  Window& w,
-                                                  App& a) mutable { check(phase, w, a); });
-    window.on_mouse_event<MouseExitEvent>([check](const MouseExitEvent&, DispatchPhase phase,
-                                                  Window& w,
-                                                  App& a) mutable { check(phase, w, a); });
-  }
-  if ((!click_.empty() || active_) && state_) {
+  const bool tracks_active = x && x->active;
+  if ((!click_.empty() || tracks_active) && state_) {
     auto state = state_;
-    const bool tracks_active = active_.has_value();
     window.on_mouse_event<MouseDownEvent>([hitbox, state, tracks_active](const MouseDownEvent& e,
                                                                          DispatchPhase phase,
                                                                          Window& w, App&) {

@@ -75,23 +75,23 @@ class Div final : public Element, public Styled<Div> {
   // State styles: `f(StyleRefinement) -> StyleRefinement`, paint properties only.
   template <class F>
   Div&& hover(F&& f) && {
-    hover_ = f(StyleRefinement{});
+    extras().hover = f(StyleRefinement{});
     return std::move(*this);
   }
   // While the left button is held after a press on this element (needs an id).
   template <class F>
   Div&& active(F&& f) && {
-    active_ = f(StyleRefinement{});
+    extras().active = f(StyleRefinement{});
     return std::move(*this);
   }
   // Names a hover group: descendants' group_hover(name, ..) apply while this is hovered.
   Div&& group(SharedString name) && {
-    group_ = std::move(name);
+    extras().group = std::move(name);
     return std::move(*this);
   }
   template <class F>
   Div&& group_hover(SharedString name, F&& f) && {
-    group_hover_.emplace(std::move(name), f(StyleRefinement{}));
+    extras().group_hover.emplace(std::move(name), f(StyleRefinement{}));
     return std::move(*this);
   }
 
@@ -101,16 +101,16 @@ class Div final : public Element, public Styled<Div> {
     return std::move(*this);
   }
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
-    mouse_up_.push_back({button, std::move(f)});
+    extras().mouse_up.push_back({button, std::move(f)});
     return std::move(*this);
   }
   Div&& on_mouse_move(MouseMoveFn f) && {
-    mouse_move_.push_back(std::move(f));
+    extras().mouse_move.push_back(std::move(f));
     return std::move(*this);
   }
   // Any button, in the capture phase (before descendants see it).
   Div&& capture_any_mouse_down(MouseDownFn f) && {
-    capture_mouse_down_.push_back(std::move(f));
+    extras().capture_mouse_down.push_back(std::move(f));
     return std::move(*this);
   }
   // A left press and release on this element (needs an id).
@@ -120,11 +120,11 @@ class Div final : public Element, public Styled<Div> {
   }
   // The pointer entered (true) or left (false) this element (needs an id).
   Div&& on_hover(HoverFn f) && {
-    hover_fn_ = std::move(f);
+    extras().hover_fn = std::move(f);
     return std::move(*this);
   }
   Div&& on_scroll_wheel(ScrollFn f) && {
-    scroll_.push_back(std::move(f));
+    extras().scroll_wheel.push_back(std::move(f));
     return std::move(*this);
   }
   // Hides what lies beneath this element from the mouse.
@@ -138,7 +138,7 @@ class Div final : public Element, public Styled<Div> {
   }
   // `f(Bounds, Window&, App&)` with the bounds of each layout.
   Div&& on_layout(LayoutFn f) && {
-    on_layout_.push_back(std::move(f));
+    extras().on_layout.push_back(std::move(f));
     return std::move(*this);
   }
   Div&& on_pinch(PinchFn f) && {
@@ -271,8 +271,19 @@ class Div final : public Element, public Styled<Div> {
     MouseButton button;
     Fn fn;
   };
-  // What few divs use, kept out of line so that the common div stays small to move.
+  // What few divs use, kept out of line so that the common div stays small: a frame makes,
+  // moves and drops every div of its tree, and most are plain boxes and texts.
   struct Extras {
+    std::optional<StyleRefinement> hover;
+    std::optional<StyleRefinement> active;
+    std::optional<SharedString> group;
+    std::optional<std::pair<SharedString, StyleRefinement>> group_hover;
+    std::vector<ButtonListener<MouseUpFn>> mouse_up;
+    std::vector<MouseMoveFn> mouse_move;
+    std::vector<MouseDownFn> capture_mouse_down;
+    std::optional<HoverFn> hover_fn;
+    std::vector<ScrollFn> scroll_wheel;
+    std::vector<LayoutFn> on_layout;
     std::optional<FocusHandle> focus;
     std::optional<KeyContext> context;
     DispatchListeners listeners;
@@ -307,18 +318,8 @@ class Div final : public Element, public Styled<Div> {
   Style style_;
   std::optional<ElementId> id_;
   SmallVec<AnyElement, 2> children_;
-  std::optional<StyleRefinement> hover_;
-  std::optional<StyleRefinement> active_;
-  std::optional<SharedString> group_;
-  std::optional<std::pair<SharedString, StyleRefinement>> group_hover_;
   std::vector<ButtonListener<MouseDownFn>> mouse_down_;
-  std::vector<ButtonListener<MouseUpFn>> mouse_up_;
-  std::vector<MouseMoveFn> mouse_move_;
-  std::vector<MouseDownFn> capture_mouse_down_;
   std::vector<ClickFn> click_;
-  std::optional<HoverFn> hover_fn_;
-  std::vector<ScrollFn> scroll_;
-  std::vector<LayoutFn> on_layout_;
   HitboxBehavior behavior_ = HitboxBehavior::Normal;
   std::unique_ptr<Extras> extras_;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <span>
 #include <utility>
 
@@ -109,7 +110,7 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   Node& n = nodes_[id];
   if (!in.perform) {
     for (std::uint8_t i = 0; i < n.cache_len; ++i) {
-      const CacheEntry& e = n.cache[i];
+      const CacheEntry& e = n.cache.entry[i];
       if (same(e.known.width, in.known.width) && same(e.known.height, in.known.height) &&
           same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height) &&
           e.available == in.available && e.content_only == in.content_only) {
@@ -164,10 +165,10 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   }
   Node& done = nodes_[id];
   if (!in.perform) {
-    CacheEntry& e = done.cache[done.cache_next];
-    e = {in.known, in.parent, in.available, in.content_only, result};
-    done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % 4);
-    done.cache_len = std::min<std::uint8_t>(4, done.cache_len + 1);
+    std::construct_at(&done.cache.entry[done.cache_next],
+                      CacheEntry{in.known, in.parent, in.available, in.content_only, result});
+    done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % cache_slots);
+    done.cache_len = std::min<std::uint8_t>(cache_slots, done.cache_len + 1);
   }
   return result;
 }

@@ -73,6 +73,7 @@ class LayoutEngine {
     std::optional<float> aspect_ratio;
     Point<Overflow> overflow;
   };
+  static constexpr std::uint8_t cache_slots = 8;
   struct CacheEntry {
     Size<OptPx> known;
     Size<OptPx> parent;
@@ -88,7 +89,13 @@ class LayoutEngine {
     std::int32_t measure = -1;
     Point<> location;
     Size<> size;
-    CacheEntry cache[4];
+    // The last measurements, up to cache_len of them. Nested rows ask one child for several
+    // sizes (max-content, min-content, then definite ones) before placing it, so four
+    // entries thrashed. Left unmade until written: a frame makes every node anew.
+    union CacheSlots {
+      CacheSlots() {}  // NOLINT: no entry is made until it is written
+      CacheEntry entry[cache_slots];
+    } cache;
     std::uint8_t cache_len = 0;
     std::uint8_t cache_next = 0;
   };

@@ -25,6 +25,7 @@
 #include "gui/accessibility.h"
 #include "gui/action.h"
 #include "gui/app.h"
+#include "gui/detail/type_key.h"
 #include "gui/element.h"
 #include "gui/element_snapshot.h"
 #include "gui/events.h"
@@ -315,9 +316,12 @@ class Window final : public PlatformWindowHandler {
   }
   PlatformWindow* platform_window() const { return platform_.get(); }
   void record_entity_access(EntityId id) { next_.accessed_entities.insert(id); }
-  void record_global_access(std::type_index type) { next_.accessed_globals.insert(type); }
+  void record_global_access(std::type_index type) { record_global_access(detail::TypeKey(type)); }
+  void record_global_access(const detail::TypeKey& type) { next_.accessed_globals.insert(type); }
   bool depends_on(EntityId id) const { return rendered_.accessed_entities.contains(id); }
-  bool depends_on(std::type_index type) const { return rendered_.accessed_globals.contains(type); }
+  bool depends_on(std::type_index type) const {
+    return rendered_.accessed_globals.contains(detail::TypeKey(type));
+  }
 
  private:
   struct MouseListener {
@@ -390,7 +394,7 @@ class Window final : public PlatformWindowHandler {
     std::vector<CursorRequest> cursors;
     Scene scene;
     std::unordered_set<EntityId> accessed_entities;
-    std::unordered_set<std::type_index> accessed_globals;
+    std::unordered_set<detail::TypeKey, detail::TypeKeyHash> accessed_globals;
     std::vector<ElementSnapshot> records;
     // Keys: the dispatch tree (node 0 is the window), focus targets and tab stops.
     std::vector<DispatchNode> dispatch_nodes;
@@ -399,7 +403,8 @@ class Window final : public PlatformWindowHandler {
     std::vector<WeakFocusHandle> tab_stops;
     std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
     std::unordered_map<std::uint64_t, WindowControlArea> control_areas;  // by hitbox id
-    std::unordered_set<std::uint64_t> interactive;                       // hitbox ids
+    // Hitbox ids, ascending: ids are handed out in order, so marking appends.
+    std::vector<std::uint64_t> interactive;
     void clear();
   };
   struct DeferredDraw {

@@ -109,7 +109,14 @@ std::optional<HitboxId> Window::group_hitbox(const SharedString& name) const {
 }
 
 void Window::mark_interactive(const Hitbox& hitbox) {
-  next_.interactive.insert(hitbox.id.value);
+  std::vector<std::uint64_t>& ids = next_.interactive;
+  const std::uint64_t id = hitbox.id.value;
+  if (ids.empty() || ids.back() < id) {
+    ids.push_back(id);
+    return;
+  }
+  auto it = std::lower_bound(ids.begin(), ids.end(), id);
+  if (it == ids.end() || *it != id) ids.insert(it, id);
 }
 
 void Window::set_window_control_area(const Hitbox& hitbox, WindowControlArea area) {
@@ -273,7 +280,8 @@ std::optional<WindowControlArea> Window::control_area_at(Point<> p) const {
     if (!h.bounds.contains(p)) continue;
     if (auto it = rendered_.control_areas.find(h.id.value); it != rendered_.control_areas.end())
       return it->second;
-    if (h.behavior != HitboxBehavior::Normal || rendered_.interactive.contains(h.id.value))
+    if (h.behavior != HitboxBehavior::Normal ||
+        std::binary_search(rendered_.interactive.begin(), rendered_.interactive.end(), h.id.value))
       return std::nullopt;
   }
   return std::nullopt;

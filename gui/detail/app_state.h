@@ -18,6 +18,7 @@
 #include "gui/detail/any_box.h"
 #include "gui/detail/entity_map.h"
 #include "gui/detail/subscriber_set.h"
+#include "gui/detail/type_key.h"
 #include "gui/executor.h"
 #include "gui/function.h"
 #include "gui/key_binding.h"
@@ -73,15 +74,15 @@ class AppState : public std::enable_shared_from_this<AppState> {
   bool run_foreground(std::size_t limit);
 
   void record_entity_access(EntityId id);
-  void record_global_access(std::type_index type);
+  void record_global_access(const TypeKey& type);
   Window* window(WindowId id) const;
 
   Platform& platform;
   std::shared_ptr<EntityMap> entities;
   std::shared_ptr<ExecutorCore> executor;
   std::unique_ptr<AssetSource> assets;
-  std::unordered_map<std::type_index, std::unique_ptr<AnyBox>> globals;
-  std::unordered_set<std::type_index> leased_globals;
+  std::unordered_map<TypeKey, std::unique_ptr<AnyBox>, TypeKeyHash> globals;
+  std::unordered_set<TypeKey, TypeKeyHash> leased_globals;
 
   std::shared_ptr<SubscriberSet<EntityId, App&>> observers;
   std::shared_ptr<SubscriberSet<EntityId, std::type_index, const void*, App&>> event_listeners;

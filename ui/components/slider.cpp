@@ -66,6 +66,14 @@ gui::Background rail_background(TrackStyle style, const theme::AccentPalette& p)
   return p.well;
 }
 
+// The ids of a slider's children, made once: an id made from a literal copies it into a new
+// shared string, four times per slider per frame.
+enum class Child { Label, Reset, Value, Track };
+const gui::ElementId& child_id(Child child) {
+  static const gui::ElementId ids[] = {"label", "reset", "value", "track"};
+  return ids[static_cast<int>(child)];
+}
+
 gui::ElementId suffixed(const std::string& id, const char* suffix) {
   return gui::ElementId(id + suffix);
 }
@@ -110,7 +118,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
 
   auto header = gui::div().flex().flex_row().items_center().gap(px(6));
   auto label_element = gui::div()
-                           .id("label")
+                           .id(child_id(Child::Label))
                            .flex_1()
                            .min_w(px(0))
                            .text_size(px(13))
@@ -129,7 +137,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
     const texts::ComponentTexts& t = texts::component_texts();
     header = std::move(header).child(
         gui::div()
-            .id("reset")
+            .id(child_id(Child::Reset))
             .w(px(22))
             .h(px(22))
             .flex()
@@ -174,7 +182,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   } else {
     header = std::move(header).child(
         gui::div()
-            .id("value")
+            .id(child_id(Child::Value))
             .min_w(px(42))
             .h(px(22))
             .px(px(6))
@@ -194,14 +202,14 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .aria_label(std::string(texts::component_texts().typed_value_hint) + ": " + text)
             .tooltip(typed_value_hint_tooltip())
             .on_mouse_down(gui::MouseButton::Left, keep_focus)
-            .on_click(begin_value_edit(format_slider_value(value, decimals), state))
+            .on_click(begin_value_edit(value, decimals, state))
             .child(text));
   }
 
   const Fractions fr = fractions_of(value, min, max, default_value);
   auto track =
       gui::div()
-          .id("track")
+          .id(child_id(Child::Track))
           .relative()
           .h(px(18))
           .w_full()

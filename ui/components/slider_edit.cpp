@@ -17,12 +17,12 @@ std::optional<std::string_view> unit_view(const std::optional<gui::SharedString>
 
 }  // namespace
 
-gui::Div::ClickFn begin_value_edit(std::string initial_text, gui::Entity<State> state) {
-  return [initial_text = std::move(initial_text), state = std::move(state)](
-             const gui::ClickEvent&, gui::Window& window, gui::App& app) {
+gui::Div::ClickFn begin_value_edit(double value, std::uint16_t decimals, gui::Entity<State> state) {
+  return [value, decimals, state = std::move(state)](const gui::ClickEvent&, gui::Window& window,
+                                                     gui::App& app) {
     gui::Entity<gui::widgets::InputState> input = gui::widgets::InputState::create(window, app);
     input.update(app, [&](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& cx) {
-      s.set_value(initial_text, cx);
+      s.set_value(format_slider_value(value, decimals), cx);
     });
     window.focus(input.read(app).focus_handle());
     state.update(app, [&](State& s, gui::Context<State>& cx) {

@@ -5,7 +5,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "base/utf8.h"
@@ -135,17 +137,25 @@ struct ExprReader {
 }  // namespace
 
 std::string format_slider_value(double value, std::uint16_t decimals) {
-  // A sign, up to 309 integer digits, the point and the decimals.
-  std::string out(312 + std::size_t{decimals}, '\0');
-  const auto r =
-      std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
-  out.resize(static_cast<std::size_t>(r.ptr - out.data()));
-  if (out.find('.') != std::string::npos) {
-    while (out.back() == '0') out.pop_back();
-    if (out.back() == '.') out.pop_back();
+  // A sign, up to 309 integer digits, the point and the decimals. Written on the stack for
+  // the usual few decimals (a slider formats its value every frame), so that the text, once
+  // trimmed, is the only string made.
+  const std::size_t room = 312 + std::size_t{decimals};
+  char small[400];
+  std::unique_ptr<char[]> large;
+  char* buf = small;
+  if (room > sizeof small) {
+    large = std::make_unique_for_overwrite<char[]>(room);
+    buf = large.get();
   }
-  if (out == "-0") out = "0";
-  return out;
+  const auto r = std::to_chars(buf, buf + room, value, std::chars_format::fixed, decimals);
+  std::string_view out(buf, static_cast<std::size_t>(r.ptr - buf));
+  if (out.find('.') != std::string_view::npos) {
+    while (out.back() == '0') out.remove_suffix(1);
+    if (out.back() == '.') out.remove_suffix(1);
+  }
+  if (out == "-0") return "0";
+  return std::string(out);
 }
 
 std::string slider_value_text(double value, std::uint16_t decimals,

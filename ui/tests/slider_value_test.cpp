@@ -47,6 +47,11 @@ TEST(SliderValue, FormatRoundsTheExactValueWithTiesToEvenAndTrims) {
   // The widest cases fit: the largest double with the most decimals (the zeros go), and the
   // smallest, whose exact value has 1074 places.
   EXPECT_EQ(format_slider_value(-std::numeric_limits<double>::max(), 65535).size(), 310u);
+  // Either side of the room kept on the stack (88 decimals fill it, 89 do not).
+  for (std::uint16_t d : {0, 88, 89}) {
+    EXPECT_EQ(format_slider_value(-std::numeric_limits<double>::max(), d).size(), 310u) << d;
+    EXPECT_EQ(format_slider_value(-0.5, d), d == 0 ? "0" : "-0.5") << d;
+  }
   EXPECT_EQ(format_slider_value(5e-324, 65535).size(), 1076u);
 }
 
