@@ -12,6 +12,10 @@
 #include <optional>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "library/editor_state.h"
 #include "library/host.h"
 #include "settings/histogram.h"
@@ -94,6 +98,35 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
   const std::uint8_t* row1 = image.bytes.data() + std::size_t{4} * image.width * y1;
   // The three colours (and the alpha, whose lane is dropped) side by side: each lane does the
   // scalar arithmetic in the same order, so the result is that of a loop over the colours.
+#if defined(__SSE2__)
+  // Bytes widen to lanes by unpacking against zero: without SSE4.1 the compiler turns a vector
+  // conversion of bytes into one scalar conversion per byte, which was most of the cost.
+  const __m128i zero = _mm_setzero_si128();
+  const auto load = [zero](const std::uint8_t* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m128i bytes = _mm_cvtsi32_si128(word);
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
+  };
+  const __m128 wx = _mm_set1_ps(fx);
+  const __m128 wy = _mm_set1_ps(fy);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 vx = _mm_sub_ps(one, wx);
+  const __m128 vy = _mm_sub_ps(one, wy);
+  const __m128 bottom =
+      _mm_add_ps(_mm_mul_ps(load(row1 + 4 * x1), wx), _mm_mul_ps(load(row1 + 4 * x0), vx));
+  const __m128 top =
+      _mm_add_ps(_mm_mul_ps(load(row0 + 4 * x1), wx), _mm_mul_ps(load(row0 + 4 * x0), vx));
+  __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(bottom, wy), _mm_mul_ps(top, vy)), _mm_set1_ps(0.5f));
+  // The clamps as compares, so a NaN lane (none can arise from bytes) would still give 0.
+  v = _mm_and_ps(v, _mm_cmpge_ps(v, _mm_setzero_ps()));
+  const __m128 high = _mm_cmpgt_ps(v, _mm_set1_ps(255.0f));
+  v = _mm_or_ps(_mm_andnot_ps(high, v), _mm_and_ps(high, _mm_set1_ps(255.0f)));
+  // 0..255 after the clamp: truncation, then the saturating packs keep each value as it is.
+  const __m128i words = _mm_cvttps_epi32(v);
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
+  return (static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed)) & 0x00ffffffu) | 0xff000000u;
+#else
   using Bytes = std::uint8_t __attribute__((vector_size(4)));
   using Floats = float __attribute__((vector_size(16)));
   using Words = std::int32_t __attribute__((vector_size(16)));
@@ -111,8 +144,8 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
   v = v > 255 ? Floats{} + 255 : v;
   // 0..255 after the clamp: the signed conversion cuts them as the unsigned one would.
   const Words w = __builtin_convertvector(v, Words);
-  const auto packed = static_cast<std::uint32_t>(w[0] | w[1] << 8 | w[2] << 16) | 0xff000000u;
-  return packed;
+  return static_cast<std::uint32_t>(w[0] | w[1] << 8 | w[2] << 16) | 0xff000000u;
+#endif
 }
 
 }  // namespace photo_app::library

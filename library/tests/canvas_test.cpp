@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -397,6 +398,39 @@ TEST(SampleBilinear, ReadsBetweenPixelCentres) {
   }
   // A picture with fewer bytes than its size says reads nothing.
   EXPECT_EQ(sample_bilinear(Rgba8View{bytes, 2, 3}, 0, 0), 0U);
+}
+
+// The vector code against the per-colour arithmetic written out, on noise and at positions
+// that fall on, between and outside the pixel centres.
+TEST(SampleBilinear, EqualsTheArithmeticPerColour) {
+  constexpr std::uint32_t kWidth = 37, kHeight = 23;
+  std::vector<std::uint8_t> bytes(std::size_t{kWidth} * kHeight * 4);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(next() >> 24);
+  const Rgba8View image{bytes, kWidth, kHeight};
+  const auto expected = [&](double x, double y) {
+    const double xs = std::clamp(x - 0.5, 0.0, double{kWidth - 1});
+    const double ys = std::clamp(y - 0.5, 0.0, double{kHeight - 1});
+    const auto x0 = static_cast<std::uint32_t>(xs), y0 = static_cast<std::uint32_t>(ys);
+    const std::uint32_t x1 = std::min(x0 + 1, kWidth - 1), y1 = std::min(y0 + 1, kHeight - 1);
+    const auto fx = static_cast<float>(xs - x0), fy = static_cast<float>(ys - y0);
+    const auto at = [&](std::uint32_t px, std::uint32_t py, int c) {
+      return static_cast<float>(bytes[4 * (std::size_t{py} * kWidth + px) + c]);
+    };
+    std::uint32_t out = 0xff000000u;
+    for (int c = 0; c < 3; ++c) {
+      const float v = (at(x1, y1, c) * fx + at(x0, y1, c) * (1 - fx)) * fy +
+                      (at(x1, y0, c) * fx + at(x0, y0, c) * (1 - fx)) * (1 - fy) + 0.5f;
+      out |= static_cast<std::uint32_t>(std::clamp(v, 0.0f, 255.0f)) << (8 * c);
+    }
+    return out;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const double x = static_cast<double>(next() % 44000) / 1000.0 - 3.0;
+    const double y = static_cast<double>(next() % 30000) / 1000.0 - 3.0;
+    ASSERT_EQ(sample_bilinear(image, x, y), expected(x, y)) << x << ", " << y;
+  }
 }
 
 }  // namespace
