@@ -1,6 +1,8 @@
 // Process entry of zorv-vantorra.
 #include <cstdio>
 
+// Linked here so that every photo action is registered before main runs.
+#include "app/actions.h"
 #include "base/version.h"
 
 int main(int, char**) {

@@ -10,6 +10,7 @@ namespace ui::texts::lang {
   extern const ShellTexts shell_##code; \
   extern const HomeTexts home_##code;   \
   extern const Texts texts_##code;      \
+  extern const AiConnectTexts ai_connect_##code; \
   extern const ComponentTexts components_##code
 
 UI_TEXTS_DECLARE_LANGUAGE(en);
