@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "base/tests/temp_folder.h"
+#include "gui/div.h"
+#include "gui/tests/tree_view.h"
+#include "gui/widgets/init.h"
 
 namespace photo_app {
 namespace {
@@ -68,6 +71,62 @@ TEST(AppAssets, EveryServedIconParsesHasTheSharedRootAndRendersWithInk) {
   ASSERT_TRUE(WIFEXITED(status));
   if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "rsvg-convert or PIL missing";
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace photo_app
+
+namespace photo_app {
+namespace {
+
+// The icons as the interface draws them: every served name in a window whose asset source is
+// the application's, each cell holding ink in the text colour.
+TEST(AppAssets, EveryServedIconDrawsInAWindow) {
+  gui::TestAppContext cx(app_asset_source());
+  gui::widgets::init(cx.app());
+  const auto names = served_icon_names();
+  auto w = gui_test::open_tree(cx, {440, 440}, [&](gui::Window&, gui::App&) -> gui::AnyElement {
+    gui::Div grid = gui::div()
+                        .id("icons")
+                        .size_full()
+                        .flex()
+                        .flex_wrap()
+                        .bg(gui::white())
+                        .text_color(gui::black());
+    for (std::string_view name : names) {
+      grid = std::move(grid).child(
+          gui::div()
+              .id(gui::ElementId("icon-" + std::string(name)))
+              .w(gui::px(40))
+              .h(gui::px(40))
+              .p(gui::px(8))
+              .child(gui::widgets::icon_path("icons/" + std::string(name) + ".svg")
+                         .size(gui::px(24))));
+    }
+    return grid;
+  });
+  cx.run_until_parked();
+  const gui::RenderImage shot = w.screenshot();
+  ASSERT_GT(shot.width, 0);
+  // ZV_ICON_SHOT=<file.png> keeps the picture for a look by eye.
+  if (const char* out = std::getenv("ZV_ICON_SHOT")) {
+    ASSERT_TRUE(w.save_png(out));
+  }
+  for (std::string_view name : names) {
+    const auto cell = w.find("icon-" + std::string(name));
+    ASSERT_TRUE(cell) << name;
+    int ink = 0;
+    for (int y = static_cast<int>(cell->bounds.origin.y);
+         y < static_cast<int>(cell->bounds.origin.y + cell->bounds.size.height); ++y) {
+      for (int x = static_cast<int>(cell->bounds.origin.x);
+           x < static_cast<int>(cell->bounds.origin.x + cell->bounds.size.width); ++x) {
+        if (x >= shot.width || y >= shot.height) continue;
+        const std::size_t i = (static_cast<std::size_t>(y) * shot.width + x) * 4;
+        ink += shot.bgra[i] < 100 && shot.bgra[i + 1] < 100 && shot.bgra[i + 2] < 100;
+      }
+    }
+    EXPECT_GT(ink, 12) << name;
+  }
 }
 
 }  // namespace
