@@ -517,12 +517,16 @@ base::Result<std::shared_ptr<PipeServer>, std::string> start_pipe_server(ServerO
     return std::unexpected(system_text(code));
   }
 
-  std::array<std::uint8_t, 32> random{};
-  if (auto filled = platform::fill_random(random); !filled) {
-    ::unlink(socket_path.c_str());
-    return std::unexpected(filled.error().message());
+  if (const auto& fixed = server->options.limits.fixed_secret) {
+    server->secret = fixed();
+  } else {
+    std::array<std::uint8_t, 32> random{};
+    if (auto filled = platform::fill_random(random); !filled) {
+      ::unlink(socket_path.c_str());
+      return std::unexpected(filled.error().message());
+    }
+    server->secret = base::to_hex(random);
   }
-  server->secret = base::to_hex(random);
   if (auto written = write_secret(endpoint.secret_file, server->secret); !written) {
     ::unlink(socket_path.c_str());
     return std::unexpected(written.error());

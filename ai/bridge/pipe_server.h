@@ -115,6 +115,9 @@ struct ServerLimits {
   std::chrono::milliseconds refusal_hold{2000};
   std::chrono::milliseconds accept_pause{50};
   std::function<std::chrono::steady_clock::time_point()> clock = std::chrono::steady_clock::now;
+  // Tests only: a fixed session secret in place of the 32 random bytes every real start draws,
+  // so that a test can serve with a secret no start makes (an empty one).
+  std::function<std::string()> fixed_secret;
 };
 
 struct ServerOptions {

@@ -112,6 +112,24 @@ class BridgeClient : public ::testing::Test {
     for (int i = 0; i < 500 && live_threads(*server) > 0; ++i) std::this_thread::sleep_for(10ms);
     server.reset();
   }
+  // The secret file an application would have written, for sockets served by the test itself.
+  void write_secret() {
+    std::filesystem::create_directories(endpoint.ai_folder);
+    ::chmod(endpoint.ai_folder.c_str(), 0700);
+    write_text(endpoint.secret_file, std::string(64, 'a'));
+  }
+  // A socket served by hand in this same program (so it passes the peer check), for answers
+  // and states the application would not give; the caller closes it.
+  int listen_by_hand(int backlog) {
+    write_secret();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, endpoint.pipe_name.data(), endpoint.pipe_name.size());
+    EXPECT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::listen(listener, backlog), 0);
+    return listener;
+  }
 
   TempFolder dir;
   Endpoint endpoint;
@@ -241,18 +259,8 @@ TEST_F(BridgeClient, CancelReachesOnlyItsOwnCallAndNothingIsResent) {
   EXPECT_FALSE(handler.connection.has_value());
 }
 
-// A server written by hand in this same program (so it passes the peer check), for replies
-// the application would not send.
 TEST_F(BridgeClient, ReplyOfAnotherIdIsSkipped) {
-  std::filesystem::create_directories(endpoint.ai_folder);
-  ::chmod(endpoint.ai_folder.c_str(), 0700);
-  write_text(endpoint.secret_file, std::string(64, 'a'));
-  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path, endpoint.pipe_name.data(), endpoint.pipe_name.size());
-  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 1), 0);
+  const int listener = listen_by_hand(1);
   std::thread app([&] {
     const int fd = ::accept(listener, nullptr, nullptr);
     SocketStream stream(fd);
@@ -275,9 +283,7 @@ TEST_F(BridgeClient, ReplyOfAnotherIdIsSkipped) {
 }
 
 TEST_F(BridgeClient, AnotherProgramServingTheSocketGetsNothing) {
-  std::filesystem::create_directories(endpoint.ai_folder);
-  ::chmod(endpoint.ai_folder.c_str(), 0700);
-  write_text(endpoint.secret_file, std::string(64, 'a'));
+  write_secret();
   const auto got = dir / "got";
   const pid_t python = ::fork();
   if (python == 0) {
@@ -324,6 +330,69 @@ TEST_F(BridgeClient, FoldersThatAreNotPrivateStopTheSecret) {
   EXPECT_EQ(call_app(endpoint, "x", handler.peer_rule).kind, ConnectOutcome::Kind::Message);
   EXPECT_EQ(session.calls(), 0);
   EXPECT_EQ(launches, 0);
+}
+
+TEST_F(BridgeClient, ABusySocketIsTriedThreeTimes) {
+  // A backlog of 0 holds one connection that is never accepted; the next connect finds it full.
+  const int listener = listen_by_hand(0);
+  const int queued = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, endpoint.pipe_name.data(), endpoint.pipe_name.size());
+  ASSERT_EQ(::connect(queued, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+  auto result = bridge_client_task(handler, "x", "select_photos", {});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(), (ToolError{ToolErrorCode::Failed,
+                                       "Could not reach Zorv Test: the app's endpoint is busy"}));
+  EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(3, 2000ms));
+  EXPECT_EQ(launches, 0);  // busy is not "not listening"
+  EXPECT_FALSE(handler.connection.has_value());
+  ::close(queued);
+  ::close(listener);
+}
+
+TEST_F(BridgeClient, TheAppsRefusalIsPassedOnAsSent) {
+  Session& session = new_session();
+  start_server(session);
+  write_text(endpoint.secret_file, std::string(64, 'b'));  // not the secret the app holds
+  auto result = bridge_client_task(handler, "x", "select_photos", {});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(result.error(),
+            (ToolError{ToolErrorCode::Off, "AI Connect was turned off or restarted. Try again."}));
+  EXPECT_EQ(session.calls(), 0);
+  EXPECT_EQ(launches, 0);
+  EXPECT_FALSE(handler.connection.has_value());
+}
+
+TEST_F(BridgeClient, AJobThatFailsInsideLeavesTheBridgeInABadState) {
+  const ToolError bad{ToolErrorCode::Failed,
+                      "The bridge is in a bad state; restart the assistant."};
+  // A fault of the program while the job holds the connection (here, in the launcher).
+  handler.launch = [this] {
+    ++launches;
+    throw std::runtime_error("launcher fault");
+  };
+  auto failed = bridge_client_task(handler, "x", "select_photos", {});
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_EQ(failed.error(), bad);
+
+  // The mark is never cleared: with the application now listening, later calls (also from
+  // another thread, so the lock was released) answer the same and send nothing.
+  Session& session = new_session();
+  start_server(session);
+  auto job = std::make_shared<BridgeJob>();
+  auto later = std::async(std::launch::async, [&] {
+    return bridge_client_task(handler, "x", "select_photos", {}, job);
+  });
+  ASSERT_EQ(later.wait_for(5s), std::future_status::ready);
+  auto again = later.get();
+  ASSERT_FALSE(again.has_value());
+  EXPECT_EQ(again.error(), bad);
+  cancel_pipe_io(handler, *job);  // harmless: no job holds the connection
+  EXPECT_EQ(session.calls(), 0);
+  EXPECT_EQ(launches, 1);
+  EXPECT_FALSE(handler.connection.has_value());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ai/bridge/pipe_server.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "ai/tests/endpoint_folders.h"
 #include "ai/tests/json_text.h"
+#include "ai/tests/scripted_stream.h"
 #include "base/json/write.h"
 #include "base/tests/temp_folder.h"
 
@@ -315,6 +317,24 @@ TEST_F(PipeServerTest, GreetingRefusals) {
   EXPECT_FALSE(events.next(100ms).has_value());  // the version refusal told the session nothing
 }
 
+TEST_F(PipeServerTest, AnEmptyServerSecretRefusesEveryHello) {
+  ServerOptions o = options();
+  o.limits.fixed_secret = [] { return std::string(); };
+  auto server = start_pipe_server(std::move(o));
+  ASSERT_TRUE(server.has_value()) << server.error();
+  servers.push_back(*server);
+  ASSERT_EQ(secret(), "");
+  // An empty Hello secret has the same length as the server's: only the emptiness check
+  // stops it.
+  for (const std::string& given : {std::string(), std::string(64, 'a')}) {
+    SCOPED_TRACE(given);
+    Peer peer(endpoint.pipe_name);
+    peer.send(Hello{1, given, "x"});
+    EXPECT_EQ(peer.refused(), "AI Connect was turned off or restarted. Try again.");
+    EXPECT_EQ(events.next_refusal(), "wrong session secret or no greeting");
+  }
+}
+
 TEST_F(PipeServerTest, SlowAndOversizedGreetingsAreCut) {
   start();
   {
@@ -322,6 +342,26 @@ TEST_F(PipeServerTest, SlowAndOversizedGreetingsAreCut) {
     Peer peer(endpoint.pipe_name);
     const char head[] = {0, 0, 0, 40, '{'};
     ASSERT_EQ(::write(peer.fd(), head, sizeof head), static_cast<ssize_t>(sizeof head));
+    EXPECT_EQ(peer.refused(), "AI Connect was turned off or restarted. Try again.");
+    EXPECT_EQ(events.next_refusal(), "Connection timed out (os error 110)");
+  }
+  {
+    // A right Hello trickled out a byte at a time, each byte well within the limit: the limit
+    // is the whole greeting's, not each read's, so the trickle is cut once the clock passes it.
+    testing::ScriptedStream encoded;
+    ASSERT_TRUE(write_client_message(encoded, Hello{1, secret(), "x"}).has_value());
+    Peer peer(endpoint.pipe_name);
+    bool answered = false;
+    for (const char byte : encoded.written) {
+      pollfd answer{peer.fd(), POLLIN, 0};
+      if (::poll(&answer, 1, 20) == 1) {
+        answered = true;
+        break;
+      }
+      ASSERT_EQ(::write(peer.fd(), &byte, 1), 1);
+      clock.ms += 50;
+    }
+    EXPECT_TRUE(answered);
     EXPECT_EQ(peer.refused(), "AI Connect was turned off or restarted. Try again.");
     EXPECT_EQ(events.next_refusal(), "Connection timed out (os error 110)");
   }
