@@ -85,6 +85,12 @@ class LoopbackServer {
     return requests_;
   }
 
+  // The request lines and headers received so far, in order of arrival.
+  std::vector<std::string> request_heads() const {
+    std::lock_guard lock(mutex_);
+    return heads_;
+  }
+
   // Waits until a stalling answer has sent its first part; false after `timeout`.
   bool wait_stalled(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
     std::unique_lock lock(mutex_);
@@ -141,6 +147,7 @@ class LoopbackServer {
     {
       std::lock_guard lock(mutex_);
       requests_.push_back(path);
+      heads_.push_back(request.substr(0, request.find("\r\n\r\n")));
       const auto found = routes_.find(path);
       if (found == routes_.end()) {
         r.status = 404;
@@ -180,6 +187,7 @@ class LoopbackServer {
   std::condition_variable changed_;
   std::map<std::string, Route> routes_;
   std::vector<std::string> requests_;
+  std::vector<std::string> heads_;
   bool stalled_ = false;
   bool released_ = false;
   bool stopping_ = false;
