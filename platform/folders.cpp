@@ -103,6 +103,13 @@ std::optional<std::filesystem::path> data_home() {
   return *home / ".local" / "share";
 }
 
+std::optional<std::filesystem::path> config_home() {
+  if (auto xdg = absolute_env("XDG_CONFIG_HOME")) return xdg;
+  auto home = home_folder();
+  if (!home) return std::nullopt;
+  return *home / ".config";
+}
+
 std::optional<std::filesystem::path> data_folder(std::string_view app_id) {
   if (app_id.empty() || app_id == "." || app_id == ".." ||
       app_id.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
@@ -116,7 +123,7 @@ std::optional<std::filesystem::path> data_folder(std::string_view app_id) {
 std::optional<std::filesystem::path> pictures_folder() {
   auto home = home_folder();
   if (!home) return std::nullopt;
-  std::filesystem::path config = absolute_env("XDG_CONFIG_HOME").value_or(*home / ".config");
+  const std::filesystem::path config = *config_home();
 
   std::optional<std::filesystem::path> found;
   if (auto text = read_small_file(config / "user-dirs.dirs")) {

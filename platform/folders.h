@@ -14,6 +14,9 @@ std::optional<std::filesystem::path> home_folder();
 // The base of per-user application data: $XDG_DATA_HOME when absolute, else ~/.local/share.
 std::optional<std::filesystem::path> data_home();
 
+// The base of per-user settings: $XDG_CONFIG_HOME when absolute, else ~/.config.
+std::optional<std::filesystem::path> config_home();
+
 // The program's data folder, data_home() joined with `app_id`. None without a home, or when
 // `app_id` is not a single plain file name (empty, ".", "..", or holding a "/").
 std::optional<std::filesystem::path> data_folder(std::string_view app_id);

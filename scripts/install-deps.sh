@@ -47,6 +47,8 @@ for arg in "$@"; do
         # renders the application's icons in their test
         librsvg2-bin
       )
+      # The bridge-mode tests drive the program with the official MCP client, a Node package.
+      command -v node >/dev/null || packages+=(nodejs npm)
       ;;
     --bench) packages+=(libbenchmark-dev) ;;
     # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12, and
@@ -92,5 +94,16 @@ if [[ ! -s $ort_lib ]] && command -v npm >/dev/null; then
     mv "$ort_lib.tmp" "$ort_lib"
   else
     echo "install-deps: warning: could not fetch onnxruntime-node@$ort_version; the runtime tests skip, or fail under CI" >&2
+  fi
+fi
+
+# The official MCP client for the bridge-mode tests, installed into the cache without running
+# any install script of its dependencies.
+sdk_version=1.32.2
+sdk_dir=$cache/mcp-sdk-$sdk_version
+if [[ ! -s $sdk_dir/node_modules/@modelcontextprotocol/sdk/package.json ]] && command -v npm >/dev/null; then
+  if ! npm install --prefix "$sdk_dir" --ignore-scripts --no-audit --no-fund --silent \
+      "@modelcontextprotocol/sdk@$sdk_version" >/dev/null 2>&1; then
+    echo "install-deps: warning: could not install @modelcontextprotocol/sdk@$sdk_version; the MCP client tests skip, or fail under CI" >&2
   fi
 fi

@@ -19,6 +19,7 @@
 
 #include "base/hash.h"
 #include "base/json/write.h"
+#include "base/version.h"
 #include "catalog/text.h"
 #include "platform/random.h"
 #include "shell/core/app.h"
@@ -115,7 +116,7 @@ struct PipeServer {
 AppIdentity app_info() {
   const shell::AppInfo& app = shell::app();
   return {"zorv-" + std::string(app.short_key), std::string(app.name), std::string(app.app_id),
-          "1.2.1"};
+          std::string(base::kAppVersion)};
 }
 
 // ---- reply channel and calls

@@ -70,11 +70,60 @@ void tool_args_seeds(base::fuzz::Seeds& seeds) {
   }
 }
 
+void mcp_line_seeds(base::fuzz::Seeds& seeds) {
+  const std::string start =
+      R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"protocolVersion":"2025-03-26",)"
+      R"("clientInfo":{"name":"n","title":"T"}}})"
+      "\n"
+      R"({"jsonrpc":"2.0","method":"notifications/initialized"})"
+      "\n";
+  for (
+      const char* rest : {
+          R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})",
+          R"({"jsonrpc":"2.0","id":"a","method":"tools/call","params":{"name":"get_photo","arguments":{"id":1}}})",
+          R"([{"jsonrpc":"2.0","id":1,"method":"ping"},{"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"app_status"}}])",
+          R"({"jsonrpc":"2.0","method":"notifications/cancelled","params":{"requestId":"a"}})",
+          R"({"jsonrpc":"2.0","id":3,"method":"ping","params":{"_meta":{"io.modelcontextprotocol/protocolVersion":"2026-07-28"}}})",
+          R"({"jsonrpc":"2.0","id":4,"method":"server/discover"})",
+      }) {
+    seeds.add(start + rest + "\n", {0});
+    seeds.add(start + rest + "\n", {7});
+  }
+}
+
+void json_members_seeds(base::fuzz::Seeds& seeds) {
+  for (const char* text : {
+           "{}",
+           "{\n  \"theme\": \"dark\",\n  \"mcpServers\": {\n    \"other\": {\"command\":\"/b\"}\n  "
+           "}\n}\n",
+           R"({"mcpServers":{"zorv-photo":{"command":"x","args":[]}},"n":[1,2.5e3,null,true]})",
+           R"({"a":{"b":{"c":[{"d":"\u00fc\n"}]}}})",
+       }) {
+    seeds.add(text);
+  }
+}
+
+void toml_edit_seeds(base::fuzz::Seeds& seeds) {
+  for (const char* text : {
+           "# settings\nmodel = \"o3\"\n\n[mcp_servers.other]\ncommand = \"/b\"  # c\n\n"
+           "[mcp_servers.zorv-photo]\ncommand = \"/old\"\n[mcp_servers.zorv-photo.env]\nK = 1\n",
+           "mcp_servers.zorv-photo.command = \"x\"\nmcp_servers.k.command = \"y\"\n",
+           "mcp_servers = { k = { command = \"y\" }, zorv-photo = { command = \"x\" } }\n",
+           "notes = \"\"\"\n[mcp_servers.zorv-photo]\n\"\"\"\n[[mcp_servers.zorv-photo.a]]\nx = "
+           "1\n",
+       }) {
+    seeds.add(text);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   return base::fuzz::seed_main(argc, argv,
                                {{"ai_client_message_fuzz", client_seeds},
                                 {"ai_server_message_fuzz", server_seeds},
-                                {"ai_tool_args_fuzz", tool_args_seeds}});
+                                {"ai_tool_args_fuzz", tool_args_seeds},
+                                {"ai_mcp_line_fuzz", mcp_line_seeds},
+                                {"ai_json_members_fuzz", json_members_seeds},
+                                {"ai_toml_edit_fuzz", toml_edit_seeds}});
 }

@@ -46,6 +46,17 @@ TEST_F(Folders, DataFolderDefaultsBelowHome) {
   }
 }
 
+TEST_F(Folders, ConfigHomeFollowsAnAbsoluteXdgConfigHomeOnly) {
+  EXPECT_EQ(config_home(), home / ".config");
+  for (const char* value : {"", "relative/config"}) {
+    SCOPED_TRACE(value);
+    ::setenv("XDG_CONFIG_HOME", value, 1);
+    EXPECT_EQ(config_home(), home / ".config");
+  }
+  ::setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+  EXPECT_EQ(config_home(), dir / "cfg");
+}
+
 TEST_F(Folders, DataFolderRefusesIdsThatAreNotOneName) {
   for (std::string_view id : {"", ".", "..", "a/b", "../up", "/abs"}) {
     SCOPED_TRACE(id);
