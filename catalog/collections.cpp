@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -384,11 +386,58 @@ void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
 
 namespace {
 
-// The keyword rule's list of photos, sorted; one per run of a statement.
-using KeywordRulePhotos = std::vector<std::int64_t>;
+// The keyword rule's photos, one set per run of a statement: a bit per photo id up to a bound
+// (a library's ids run from 1 without large gaps, so the bits stay a few kilobytes and a look-up
+// is one load, where a search in a sorted list of half the library mispredicts at every step),
+// and a sorted list of any id beyond it, which a file may hold but no import makes.
+class KeywordRulePhotos {
+ public:
+  void add(std::int64_t photo) {
+    if (photo < 0 || photo >= max_bits) {
+      others_.push_back(photo);
+      return;
+    }
+    const auto word = static_cast<std::size_t>(photo >> 6);
+    if (word >= bits_.size()) bits_.resize(std::max(word + 1, bits_.size() * 2));
+    bits_[word] |= std::uint64_t{1} << (photo & 63);
+  }
+  // After the last add.
+  void seal() {
+    std::sort(others_.begin(), others_.end());
+    others_.erase(std::unique(others_.begin(), others_.end()), others_.end());
+  }
+  bool contains(std::int64_t photo) const {
+    if (photo < 0 || photo >= max_bits) {
+      return std::binary_search(others_.begin(), others_.end(), photo);
+    }
+    const auto word = static_cast<std::size_t>(photo >> 6);
+    return word < bits_.size() && (bits_[word] >> (photo & 63) & 1) != 0;
+  }
+
+ private:
+  static constexpr std::int64_t max_bits = std::int64_t{1} << 26;  // 8 MiB of bits at most
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::int64_t> others_;
+};
+
+// The pointer type the list statement hands the set in; SQL text cannot make a value of it.
+constexpr const char* keyword_rule_photos_type = "photo_app.keyword_rule_photos";
 
 void delete_keyword_rule_photos(void* photos) {
   delete static_cast<KeywordRulePhotos*>(photos);
+}
+
+// photo_keyword_collect(set, photo): adds each photo of the list statement to the set. An
+// aggregate, so that SQLite hands over the rows inside one step rather than returning each to
+// the caller (a third of the list's cost at 50,000 links).
+void collect_keyword_rule_photo(sqlite3_context*, int, sqlite3_value** argv) {
+  auto* photos =
+      static_cast<KeywordRulePhotos*>(sqlite3_value_pointer(argv[0], keyword_rule_photos_type));
+  if (photos != nullptr) photos->add(sqlite3_value_int64(argv[1]));
+}
+
+void finish_keyword_rule_photos(sqlite3_context* context) {
+  sqlite3_result_null(context);
 }
 
 // Runs on the connection of the statement that calls it, so inside that statement's read
@@ -396,18 +445,17 @@ void delete_keyword_rule_photos(void* photos) {
 int read_keyword_rule_photos(sqlite3* db, sqlite3_value* pattern, KeywordRulePhotos& photos) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db,
-                              "SELECT photo FROM photo_keywords WHERE keyword IN (SELECT id FROM "
-                              "keywords WHERE name LIKE ?1 ESCAPE '\\')",
+                              "SELECT photo_keyword_collect(?2, photo) FROM photo_keywords WHERE "
+                              "keyword IN (SELECT id FROM keywords WHERE name LIKE ?1 ESCAPE '\\')",
                               -1, &statement, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_bind_value(statement, 1, pattern);
-  while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    photos.push_back(sqlite3_column_int64(statement, 0));
-    rc = SQLITE_OK;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_bind_pointer(statement, 2, &photos, keyword_rule_photos_type, nullptr);
   }
+  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) rc = sqlite3_step(statement);
   sqlite3_finalize(statement);
   if (rc != SQLITE_DONE) return rc;
-  std::sort(photos.begin(), photos.end());
-  photos.erase(std::unique(photos.begin(), photos.end()), photos.end());
+  photos.seal();
   return SQLITE_OK;
 }
 
@@ -417,10 +465,10 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
     return;
   }
   const std::int64_t photo = sqlite3_value_int64(argv[0]);
-  // The list is kept with the (bound, so constant) pattern for the rest of the statement's run;
+  // The set is kept with the (bound, so constant) pattern for the rest of the statement's run;
   // SQLite drops it when the statement is reset, so every run reads the keywords afresh.
   if (const auto* kept = static_cast<const KeywordRulePhotos*>(sqlite3_get_auxdata(context, 1))) {
-    sqlite3_result_int(context, std::binary_search(kept->begin(), kept->end(), photo) ? 1 : 0);
+    sqlite3_result_int(context, kept->contains(photo) ? 1 : 0);
     return;
   }
   auto photos = std::make_unique<KeywordRulePhotos>();
@@ -430,8 +478,8 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_error_code(context, rc);
     return;
   }
-  // The answer comes first: SQLite may drop the list as soon as it is handed over.
-  sqlite3_result_int(context, std::binary_search(photos->begin(), photos->end(), photo) ? 1 : 0);
+  // The answer comes first: SQLite may drop the set as soon as it is handed over.
+  sqlite3_result_int(context, photos->contains(photo) ? 1 : 0);
   sqlite3_set_auxdata(context, 1, photos.release(), delete_keyword_rule_photos);
 }
 
@@ -439,9 +487,14 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
 
 base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection) {
   // Direct calls only: no view, trigger or schema of a file may call it.
-  const int rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
-                                            SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
-                                            photo_keyword_like, nullptr, nullptr, nullptr);
+  int rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
+                                      SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, photo_keyword_like,
+                                      nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(
+        connection.handle(), "photo_keyword_collect", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+        nullptr, collect_keyword_rule_photo, finish_keyword_rule_photos, nullptr);
+  }
   if (rc != SQLITE_OK) {
     return base::fail(sql::SqliteFailure{rc, sqlite3_errmsg(connection.handle())});
   }

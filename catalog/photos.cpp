@@ -218,6 +218,11 @@ base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row) {
 }
 
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) {
+  return read_photo(catalog, id, KnownSettings{});
+}
+
+base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id,
+                                             const KnownSettings& known) {
   sql::Connection& connection = catalog.connection();
   Photo p;
   {
@@ -260,7 +265,11 @@ base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) 
         .text(p.caption)
         .text(settings_text);
     if (auto ok = columns.done(); !ok) return base::fail(std::move(ok.error()));
-    p.settings = read_stored_settings(settings_text);
+    // The held value stands for its text only byte for byte: any other text (another writer's,
+    // or a save that failed) is read as it stands.
+    p.settings = known.value != nullptr && settings_text == known.text
+                     ? settings::clone_settings(*known.value)
+                     : read_stored_settings(settings_text);
   }
   auto keywords = photo_keywords(connection, id);
   if (!keywords) return base::fail(std::move(keywords.error()));
@@ -269,7 +278,12 @@ base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) 
 }
 
 base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id) {
-  auto photo = read_photo(catalog, id);
+  return load_photo(catalog, id, KnownSettings{});
+}
+
+base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id,
+                                                  const KnownSettings& known) {
+  auto photo = read_photo(catalog, id, known);
   if (!photo) return base::fail(std::move(photo.error()));
   PhotoEdits edits;
   edits.title = std::move(photo->title);
@@ -284,6 +298,13 @@ base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t
 
 base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
                                             const PhotoEdits& edits) {
+  auto saved = save_photo_text(catalog, id, edits);
+  if (!saved) return base::fail(std::move(saved.error()));
+  return {};
+}
+
+base::Result<std::string, CatalogError> save_photo_text(Catalog& catalog, std::int64_t id,
+                                                        const PhotoEdits& edits) {
   sql::Connection& connection = catalog.connection();
   // Read before the transaction begins, so that its first statement is a write: a deferred
   // transaction that read first could not take the write lock once another connection has
@@ -303,7 +324,7 @@ base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
     if (auto key = query->column_text(1)) old_key = std::move(*key);
   }
 
-  const StoredSettings next = stored_settings(edits.settings);
+  StoredSettings next = stored_settings(edits.settings);
   const bool changed = next.text != stored_text;
   const bool nested = connection.in_transaction();
   auto index = search_index_state(catalog);
@@ -349,12 +370,12 @@ base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
     }
     return {};
   });
-  if (!saved) return saved;
+  if (!saved) return base::fail(std::move(saved.error()));
 
   // The old preview goes only once the cleared `thumb` is committed: a failed save keeps
   // both. remove_preview refuses '' and "unreadable", which name no file.
   if (changed && !nested) (void)remove_preview(catalog.folder(), id, old_key);
-  return {};
+  return std::move(next.text);
 }
 
 base::Result<std::int64_t, CatalogError> ensure_folder(Catalog& catalog,

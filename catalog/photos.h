@@ -154,8 +154,25 @@ base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row);
 // or a width, height or ISO outside 0..4294967295. Unreadable settings text gives defaults.
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id);
 
+// A settings value the caller holds beside the stored text it was saved as (save_photo_text's
+// answer). `value` must be what that text reads as; none when `value` is null.
+struct KnownSettings {
+  std::string_view text;
+  const settings::Settings* value = nullptr;
+};
+
+// read_photo that takes the settings from `known` instead of parsing the row's text again
+// when the row holds exactly `known.text`: an edit that has just saved a photo with many masks
+// reads it back at once, and its settings text runs to hundreds of kilobytes. Any other text
+// is read as read_photo reads it.
+base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id,
+                                             const KnownSettings& known);
+
 // read_photo keeping only the editable fields.
 base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id);
+// The same with held settings, as read_photo takes them.
+base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t id,
+                                                  const KnownSettings& known);
 
 // Writes the edits in one transaction. The settings are stored (sanitized) only when their
 // text differs from the stored one; then `edited`, `edited_at` change, `thumb` is cleared and,
@@ -165,6 +182,11 @@ base::Result<PhotoEdits, CatalogError> load_photo(Catalog& catalog, std::int64_t
 // Sqlite and then leaves no change.
 base::Result<void, CatalogError> save_photo(Catalog& catalog, std::int64_t id,
                                             const PhotoEdits& edits);
+
+// save_photo that also answers the settings text the row holds once the save is done
+// (written now, or already there).
+base::Result<std::string, CatalogError> save_photo_text(Catalog& catalog, std::int64_t id,
+                                                        const PhotoEdits& edits);
 
 // Stores a new photo with its folder and keywords; `thumb` is '' so that it waits for a
 // preview. Returns the new id. Fails with Sqlite, leaving at most the folders row behind.

@@ -62,8 +62,10 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
   Library& library = *editor.library;
   // Every target is loaded and compared before any is saved.
   std::vector<ChangeEntry> entries;
+  // A drag's step finds the row as its previous step saved it.
+  const catalog::KnownSettings last_saved = last_saved_settings();
   for (const std::int64_t id : targets) {
-    auto loaded = catalog::load_photo(library.catalog, id);
+    auto loaded = catalog::load_photo(library.catalog, id, last_saved);
     if (!loaded) continue;
     catalog::PhotoEdits after = *loaded;
     change(after);
@@ -75,10 +77,15 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
 
   // A save that failed changed nothing, so its entry leaves the group: undoing it would write
   // values the photo never had.
+  std::vector<SavedSettings> saved;
+  saved.reserve(entries.size());
   std::erase_if(entries, [&](const ChangeEntry& entry) {
-    auto saved = catalog::save_photo(library.catalog, entry.photo, entry.after);
-    if (saved) return false;
-    host.log(LogLevel::Error, kLogTarget, "could not save a change: " + saved.error().message());
+    auto text = catalog::save_photo_text(library.catalog, entry.photo, entry.after);
+    if (text) {
+      saved.push_back(SavedSettings{.photo = entry.photo, .text = std::move(*text)});
+      return false;
+    }
+    host.log(LogLevel::Error, kLogTarget, "could not save a change: " + text.error().message());
     return true;
   });
   // The loaded photo's settings come from the rows' refresh: sidecars change no row.
@@ -92,15 +99,25 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
 
   add_change_group(editor, host, std::move(entries), edit.label, edit.merge_key, mode,
                    host.monotonic_now());
+  // The values saved now live in the group on top, merged (one entry) or new (the entries in
+  // order); the refresh reads each row back and, where it still holds the text saved, takes
+  // them instead of parsing that text.
+  const std::vector<ChangeEntry>& grouped = library.undo_stack.back().entries;
+  for (std::size_t i = 0; i < saved.size() && i < grouped.size(); ++i) {
+    if (grouped[i].photo == saved[i].photo) saved[i].value = &grouped[i].after.settings;
+  }
   // The sidecars are written from the refresh's own read of each row: a photo with many masks
   // holds hundreds of kilobytes of settings, and a drag sends a step every 30 ms.
   SidecarCounts counts;
   std::unordered_set<std::int64_t> handled;
-  auto kept = refresh_photos_keeping(library, targets, loaded, [&](const catalog::Photo& photo) {
-    if (!sidecars) return;
-    write_sidecar_counted(host, photo, counts);
-    handled.insert(photo.id);
-  });
+  auto kept = refresh_photos_keeping(
+      library, targets, loaded,
+      [&](const catalog::Photo& photo) {
+        if (!sidecars) return;
+        write_sidecar_counted(host, photo, counts);
+        handled.insert(photo.id);
+      },
+      saved);
   editor.last_change = host.monotonic_now();
   if (sidecars) {
     // Photos the refresh did not read (not listed, or their read failed) are read for it.
@@ -111,6 +128,7 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
     const SidecarCounts more = write_sidecars(editor, host, rest);
     report_sidecar_failures(host, counts.failed + more.failed);
   }
+  if (saved.size() == 1) remember_saved_settings(std::move(saved.front()));
   if (loaded) reload_loaded_settings(editor, std::move(kept));
   host.notify();
   return true;

@@ -150,19 +150,54 @@ void undo_redo(EditorState& editor, LibraryHost& host, bool undo) {
   host.notify();
 }
 
+namespace {
+
+struct SavedMemo {
+  std::string text;
+  std::optional<settings::Settings> value;
+};
+
+SavedMemo& saved_memo() {
+  thread_local SavedMemo memo;
+  return memo;
+}
+
+}  // namespace
+
+catalog::KnownSettings last_saved_settings() {
+  const SavedMemo& memo = saved_memo();
+  if (!memo.value) return {};
+  return {.text = memo.text, .value = &*memo.value};
+}
+
+void remember_saved_settings(SavedSettings saved) {
+  SavedMemo& memo = saved_memo();
+  memo.value.reset();
+  if (saved.value == nullptr) return;
+  memo.text = std::move(saved.text);
+  memo.value = settings::clone_settings(*saved.value);
+}
+
 void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
   (void)refresh_photos_keeping(library, ids, std::nullopt);
 }
 
 std::optional<settings::Settings> refresh_photos_keeping(
     Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
-    const std::function<void(const catalog::Photo&)>& on_read) {
+    const std::function<void(const catalog::Photo&)>& on_read,
+    std::span<const SavedSettings> saved) {
   std::optional<settings::Settings> kept;
+  std::size_t next_saved = 0;
   for (const std::int64_t id : ids) {
+    catalog::KnownSettings known;
+    if (next_saved < saved.size() && saved[next_saved].photo == id) {
+      known = {.text = saved[next_saved].text, .value = saved[next_saved].value};
+      ++next_saved;
+    }
     catalog::PhotoRow* row = library.find_row(id);
     const bool wanted = keep && id == *keep && !kept;
     if (row == nullptr && !wanted) continue;
-    auto record = catalog::read_photo(library.catalog, id);
+    auto record = catalog::read_photo(library.catalog, id, known);
     if (!record) continue;
     if (row != nullptr) {
       row->rating = record->rating;

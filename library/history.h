@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -71,15 +72,32 @@ base::Result<void, catalog::CatalogError> set_removed_together(catalog::Catalog&
 // view_revision once.
 void refresh_photos(Library& library, std::span<const std::int64_t> ids);
 
+// A photo's settings as a change has just saved them, with the text the row holds since
+// (catalog::save_photo_text); `value` lives as long as the refresh that is handed it.
+struct SavedSettings {
+  std::int64_t photo = 0;
+  std::string text;
+  const settings::Settings* value = nullptr;
+};
+
+// The settings a change last saved on this thread, with the text the row holds since: the next
+// step of a drag loads that row again, and a photo with many masks holds hundreds of kilobytes
+// of settings text. Held as a catalog::KnownSettings it stands for that text byte for byte
+// only, so any other text (another writer's, an undo's) is parsed as ever.
+catalog::KnownSettings last_saved_settings();
+void remember_saved_settings(SavedSettings saved);
+
 // refresh_photos that also hands back the stored settings of `keep` (listed or not) from the
 // same read, so that the loaded photo catches up without its row being read and parsed again:
 // a drag on a slider sends a step every 30 ms, and a photo with many masks and spots holds
 // tens of kilobytes of settings. None when `keep` is none or its row could not be read.
-// `on_read` sees each record read, before its settings are handed back (the sidecars are
-// written from the same read).
+// A photo in `saved` (in the order of `ids`) whose row still holds the text saved takes the
+// value saved instead of its text parsed again. `on_read` sees each record read, before its
+// settings are handed back (the sidecars are written from the same read).
 std::optional<settings::Settings> refresh_photos_keeping(
     Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
-    const std::function<void(const catalog::Photo&)>& on_read = {});
+    const std::function<void(const catalog::Photo&)>& on_read = {},
+    std::span<const SavedSettings> saved = {});
 
 // The loaded photo's id when it is among `ids`.
 std::optional<std::int64_t> loaded_among(const EditorState& editor,

@@ -402,6 +402,39 @@ TEST_F(Photos, UnreadableStoredSettingsReadAsDefaultsAndAreRewritten) {
   EXPECT_EQ(partly->settings.contrast, 0.0f);
 }
 
+// A read handed the settings just saved takes them only while the row holds the text saved;
+// a text another writer stored since is read as it stands, never answered with the stale value.
+TEST_F(Photos, HeldSettingsStandOnlyForTheTextSaved) {
+  const std::int64_t id = insert("/pictures/k.jpg");
+  PhotoEdits edits = *load_photo(catalog(), id);
+  edits.settings.exposure = 1.5f;
+  auto text = save_photo_text(catalog(), id, edits);
+  ASSERT_TRUE(text) << text.error().message();
+  EXPECT_EQ(*text, text_of("SELECT settings FROM photos WHERE id = ?1", id));
+  // Nothing changed: the answer is the text already there.
+  EXPECT_EQ(save_photo_text(catalog(), id, edits).value_or(""), *text);
+
+  // A marker unlike the text shows which way the read went.
+  settings::Settings marker = settings::default_settings();
+  marker.contrast = 42.0f;
+  const KnownSettings known{.text = *text, .value = &marker};
+  auto held = read_photo(catalog(), id, known);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->settings, marker);
+
+  ASSERT_TRUE(
+      execute_with_id(db(), "UPDATE photos SET settings = '{\"exposure\":0.5}' WHERE id = ?1", id));
+  auto after_other = read_photo(catalog(), id, known);
+  ASSERT_TRUE(after_other);
+  EXPECT_EQ(after_other->settings.exposure, 0.5f);
+  EXPECT_EQ(after_other->settings.contrast, 0.0f);
+  EXPECT_EQ(read_photo(catalog(), id, KnownSettings{.text = *text})->settings.exposure, 0.5f)
+      << "no value held: the text is read";
+
+  EXPECT_EQ(save_photo_text(catalog(), id + 100, edits).error().kind,
+            CatalogErrorKind::NoSuchPhoto);
+}
+
 // Each trigger fails the save at another of its statements; nothing of it may remain.
 TEST_F(Photos, FailedSaveLeavesNoChange) {
   const sql::Sql triggers[] = {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "catalog/collections.h"
 #include "catalog/tests/catalog_fixture.h"
 
@@ -421,6 +423,39 @@ TEST_F(Search, KeywordRuleTestReadsItsListOnEveryRunOfAStatement) {
   // A catalogue's own schema cannot call it (a TEMP view, the connection's own, could).
   ASSERT_TRUE(db().execute_batch("CREATE VIEW calls AS SELECT photo_keyword_like(1, '%')"));
   EXPECT_FALSE(db().execute_batch("SELECT * FROM calls"));
+}
+
+// The rule keeps the ids of a library (small, dense) as bits and any other id a file may hold
+// in a list: each side of every boundary must answer for itself.
+TEST_F(Search, KeywordRuleTestAnswersForIdsOnEitherSideOfItsBitsBound) {
+  constexpr std::int64_t bound = std::int64_t{1} << 26;
+  const std::int64_t tagged[] = {-7, 0, 63, 64, bound - 1, bound, std::int64_t{1} << 62};
+  ASSERT_TRUE(db().execute_batch("PRAGMA foreign_keys = OFF"));
+  for (std::size_t i = 0; i < std::size(tagged); ++i) {
+    const std::int64_t id = add({.name = fmt::format("{}.jpg", i), .keywords = {"sunset"}});
+    set("UPDATE photos SET id = ?2 WHERE id = ?1", id, tagged[i]);
+    set("UPDATE photo_keywords SET photo = ?2 WHERE photo = ?1", id, tagged[i]);
+  }
+  ASSERT_TRUE(db().execute_batch("PRAGMA foreign_keys = ON"));
+  auto statement = db().prepare(
+      "SELECT value, photo_keyword_like(value, '%sun%') FROM json_each(?1) ORDER BY key");
+  ASSERT_TRUE(statement) << statement.error().text;
+  const std::string ids =
+      fmt::format("[{},{},{},{},{},{},{},{},{},{},{},{},{},{}]", -8, -7, -1, 0, 1, 62, 63, 64, 65,
+                  bound - 1, bound, bound + 1, std::int64_t{1} << 62, (std::int64_t{1} << 62) + 1);
+  statement->bind(1, ids);
+  std::string answers;
+  for (;;) {
+    auto row = statement->step();
+    ASSERT_TRUE(row) << row.error().text;
+    if (!*row) break;
+    answers += fmt::format("{}:{} ", statement->column_int(0).value_or(-99),
+                           statement->column_int(1).value_or(-99));
+  }
+  EXPECT_EQ(answers, fmt::format("-8:0 -7:1 -1:0 0:1 1:0 62:0 63:1 64:1 65:0 {}:1 {}:1 {}:0 {}:1 "
+                                 "{}:0 ",
+                                 bound - 1, bound, bound + 1, std::int64_t{1} << 62,
+                                 (std::int64_t{1} << 62) + 1));
 }
 
 TEST_F(Search, RowsMapStoredValuesAndABadRowFailsTheList) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -168,20 +170,33 @@ void BM_SliderStep(benchmark::State& state) {
   state.counters["settings_bytes"] = static_cast<double>(s->settings_bytes);
 }
 
+// The settings the previous step saved, with their text, as the template keeps them.
+struct LastSaved {
+  std::string text;
+  std::optional<settings::Settings> value;
+  catalog::KnownSettings known() const {
+    return value ? catalog::KnownSettings{.text = text, .value = &*value}
+                 : catalog::KnownSettings{};
+  }
+};
+
 // The template's catalogue, settings and sidecar calls for one step of `photo`, alone.
 template <class Change>
-void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, Change change) {
-  auto before = catalog::load_photo(catalog, photo);
+void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, LastSaved& last,
+                Change change) {
+  auto before = catalog::load_photo(catalog, photo, last.known());
   catalog::PhotoEdits after = *before;
   change(after.settings);
   settings::sanitize_settings(after.settings);
   benchmark::DoNotOptimize(after.settings == before->settings);
-  (void)catalog::save_photo(catalog, photo, after);
+  auto text = catalog::save_photo_text(catalog, photo, after);
   // The row's refresh, whose read also gives the sidecar its values and the loaded photo its
-  // settings.
-  auto record = catalog::read_photo(catalog, photo);
+  // settings, the ones just saved rather than the text parsed again.
+  auto record = catalog::read_photo(catalog, photo, {.text = *text, .value = &after.settings});
   if (sidecars) (void)catalog::store_sidecar(record->path, sidecar_values(*record));
   benchmark::DoNotOptimize(record);
+  last.text = std::move(*text);
+  last.value = settings::clone_settings(after.settings);
 }
 
 void BM_SliderStepFloor(benchmark::State& state) {
@@ -190,9 +205,10 @@ void BM_SliderStepFloor(benchmark::State& state) {
   const bool sidecars = state.range(0) != 0;
   catalog::Catalog& catalog = s->catalog();
   float exposure = catalog::load_photo(catalog, s->heavy)->settings.exposure;
+  LastSaved last;
   for (auto _ : state) {
     exposure = next_exposure(exposure);
-    floor_step(catalog, s->heavy, sidecars,
+    floor_step(catalog, s->heavy, sidecars, last,
                [exposure](settings::Settings& settings) { settings.exposure = exposure; });
   }
 }
@@ -229,9 +245,10 @@ void BM_MaskSliderStepFloor(benchmark::State& state) {
   const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
   catalog::Catalog& catalog = s->catalog();
   float exposure = catalog::load_photo(catalog, photo)->settings.masks.front().adjust.exposure;
+  LastSaved last;
   for (auto _ : state) {
     exposure = next_exposure(exposure);
-    floor_step(catalog, photo, true, [exposure](settings::Settings& settings) {
+    floor_step(catalog, photo, true, last, [exposure](settings::Settings& settings) {
       settings.masks.front().adjust.exposure = exposure;
     });
   }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "catalog/xmp_read.h"
 #include "library/commands.h"
 #include "library/history.h"
 #include "library/navigation.h"
@@ -278,6 +279,72 @@ TEST(EditTemplate, AFailedSaveIsNoChange) {
   undo_redo(f.editor, f.host, true);
   EXPECT_EQ(f.editor.status_message, "Undone: Stars: 4");
   EXPECT_EQ(f.host.logs().size(), 2u) << "the undo wrote only what had been saved";
+}
+
+// After a change each row, sidecar and the loaded photo show what that photo's row holds: its
+// own settings (each photo has others), the stored ones where its save failed, and another
+// writer's text where one rewrote the row within the save.
+TEST(EditTemplate, TheRefreshShowsWhatEachRowHoldsAfterItsSave) {
+  Three f;
+  f.host.prefs.sidecars = true;
+  for (int i = 0; i < 3; ++i) {
+    catalog::PhotoEdits edits = f.stored(f.ids[i]);
+    edits.settings.exposure = 0.5f * static_cast<float>(i + 1);
+    ASSERT_TRUE(catalog::save_photo(f.catalog(), f.ids[i], edits));
+  }
+  f.exec(
+      fmt::format("CREATE TRIGGER refuse_rating BEFORE UPDATE OF rating ON photos WHEN NEW.id = {} "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END",
+                  f.ids[1]));
+  f.exec(
+      fmt::format("CREATE TRIGGER other_writer AFTER UPDATE OF settings ON photos WHEN NEW.id = {} "
+                  "BEGIN UPDATE photos SET settings = '{{\"exposure\":3}}' WHERE id = NEW.id; END",
+                  f.ids[0]));
+  f.open_in_editor(f.ids[2]);
+  f.library().selection = f.ids;
+  ASSERT_TRUE(mirror(f.editor, f.host));
+
+  const std::vector<std::pair<float, bool>> expected{{3.0f, false}, {1.0f, false}, {1.5f, true}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const auto record = catalog::read_photo(f.catalog(), f.ids[i]);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->settings.exposure, expected[i].first) << i;
+    EXPECT_EQ(record->settings.orientation.flip, expected[i].second) << i;
+    const auto sidecar = catalog::read_sidecar(record->path);
+    ASSERT_TRUE(sidecar && sidecar->settings) << i;
+    EXPECT_EQ(sidecar->settings->exposure, expected[i].first) << i;
+    EXPECT_EQ(sidecar->settings->orientation.flip, expected[i].second) << i;
+    EXPECT_TRUE(f.row(f.ids[i]).edited) << i;
+  }
+  EXPECT_EQ(f.editor.loaded_photo->settings, f.stored(f.ids[2]).settings);
+  EXPECT_EQ(f.editor.loaded_photo->settings.exposure, 1.5f);
+}
+
+// Each step starts from what the row holds, not from what the previous step saved: another
+// writer's change between two steps, and an undo, are kept by the next step.
+TEST(EditTemplate, AStepStartsFromTheRowNotFromThePreviousSave) {
+  Three f;
+  f.open_in_editor(f.ids[0]);
+  const auto step = [&](std::string_view key, auto change) {
+    return edit_photos(
+        f.editor, f.host,
+        Edit{.label = "Step", .merge_key = std::string(key), .targets = LoadedPhotoOnly{}}, change);
+  };
+  ASSERT_TRUE(step("exposure", [](catalog::PhotoEdits& e) { e.settings.exposure = 1.0f; }));
+  catalog::PhotoEdits other = f.stored(f.ids[0]);
+  other.settings.contrast = 30.0f;
+  ASSERT_TRUE(catalog::save_photo(f.catalog(), f.ids[0], other));
+  ASSERT_TRUE(step("exposure", [](catalog::PhotoEdits& e) { e.settings.exposure = 1.5f; }));
+  EXPECT_EQ(f.stored(f.ids[0]).settings.contrast, 30.0f) << "the other writer's change stays";
+  EXPECT_EQ(f.editor.loaded_photo->settings, f.stored(f.ids[0]).settings);
+
+  undo_redo(f.editor, f.host, true);
+  ASSERT_EQ(f.stored(f.ids[0]).settings.exposure, 0.0f);
+  ASSERT_TRUE(step("tint", [](catalog::PhotoEdits& e) { e.settings.tint = 5.0f; }));
+  const settings::Settings stored = f.stored(f.ids[0]).settings;
+  EXPECT_EQ(stored.exposure, 0.0f) << "the undone value does not come back";
+  EXPECT_EQ(stored.tint, 5.0f);
+  EXPECT_EQ(f.editor.loaded_photo->settings, stored);
 }
 
 TEST(RateTile, AStarOutsideTheSelectionRatesOnlyThatPhotoAndSelectsIt) {
