@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <span>
 
+// Linked here so that every photo action is registered before main runs.
+#include "app/actions.h"
 #include "app/bridge_mode.h"
 #include "base/version.h"
 

@@ -44,6 +44,8 @@ for arg in "$@"; do
         libimage-exiftool-perl imagemagick libtiff-tools webp libjpeg-turbo-progs qpdf
         poppler-utils python3 python3-onnx python3-fonttools python3-numpy python3-pil openssl
         python3-jsonschema
+        # renders the application's icons in their test
+        librsvg2-bin
       )
       # The bridge-mode tests drive the program with the official MCP client, a Node package.
       command -v node >/dev/null || packages+=(nodejs npm)

@@ -107,6 +107,26 @@ TEST(Texts, EveryFieldIsFilledInEveryLanguageWithEnglishsPlaceholders) {
   EXPECT_EQ(texts::TEXTS[6]->library.imported.other, "{n} de fotografii importate.");
 }
 
+// The photo application's block of Texts: the texts from menu_edit to tab_editing, in order.
+std::array<std::string_view, 87> photo_fields(const texts::Texts& r) {
+  std::array<std::string_view, 87> out;
+  static_assert(sizeof out == sizeof(std::string_view) * 87);
+  // The block is contiguous: its last field sits 86 texts after its first.
+  const auto* first = reinterpret_cast<const char*>(&r.menu_edit);
+  EXPECT_EQ(reinterpret_cast<const char*>(&r.tab_editing) - first, 86 * sizeof(std::string_view));
+  std::memcpy(static_cast<void*>(out.data()), first, sizeof out);
+  return out;
+}
+
+TEST(Texts, ThePhotoMenusLooksAndAiConnectTextsAreComplete) {
+  expect_complete("Texts (photo application)", texts::TEXTS, photo_fields);
+  expect_complete("AiConnectTexts", texts::AI_CONNECT_TEXTS);
+  EXPECT_EQ(texts::TEXTS[1]->no_stars, "Keine Sterne");
+  EXPECT_EQ(texts::TEXTS[1]->n_stars, "{n} Sterne");
+  EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->turn_on, "Turn On for This Session");
+  EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->settings, "AI Connect Settings\u2026");
+}
+
 TEST(Texts, TheCurrentLanguageChoosesRecordsAndPluralForms) {
   texts::set_current_language(0);
   EXPECT_EQ(texts::texts().shell.ui.cancel, "Cancel");

@@ -16,6 +16,9 @@ const std::array<const Texts*, kLanguageCount> TEXTS{
 const std::array<const HomeTexts*, kLanguageCount> HOME_TEXTS{
     &lang::home_en, &lang::home_de, &lang::home_fr, &lang::home_es,
     &lang::home_hu, &lang::home_sk, &lang::home_ro};
+const std::array<const AiConnectTexts*, kLanguageCount> AI_CONNECT_TEXTS{
+    &lang::ai_connect_en, &lang::ai_connect_de, &lang::ai_connect_fr, &lang::ai_connect_es,
+    &lang::ai_connect_hu, &lang::ai_connect_sk, &lang::ai_connect_ro};
 const std::array<const ShellTexts*, kLanguageCount> SHELL_TEXTS{
     &lang::shell_en, &lang::shell_de, &lang::shell_fr, &lang::shell_es,
     &lang::shell_hu, &lang::shell_sk, &lang::shell_ro};

@@ -145,6 +145,96 @@ struct Texts {
   const ShellTexts& shell;
   // The texts of library operations; the library's host hands this part to the library.
   const photo_app::library::Texts& library;
+
+  // Photo application: menus, look names, colour labels and the preferences tabs.
+  std::string_view menu_edit;
+  std::string_view menu_photo;
+  std::string_view menu_library;
+  std::string_view import_photos;
+  std::string_view new_library;
+  std::string_view open_library;
+  std::string_view home;
+  std::string_view export_item;
+  std::string_view export_again;
+  std::string_view print;
+  std::string_view show_in_file_manager;
+  std::string_view sync_folder;
+  std::string_view write_sidecars;
+  std::string_view remove_from_library;
+  std::string_view undo;
+  std::string_view redo;
+  std::string_view select_all;
+  std::string_view select_only_current;
+  std::string_view edit_the_photo;
+  std::string_view auto_colour_balance;
+  std::string_view reset;
+  std::string_view paste_edits;
+  std::string_view use_previous_edits;
+  std::string_view match_selected;
+  std::string_view stars_menu;
+  std::string_view no_stars;
+  std::string_view n_stars;  // {n}
+  std::string_view colour_label_menu;
+  std::string_view no_colour;
+  std::string_view label_red;
+  std::string_view label_yellow;
+  std::string_view label_green;
+  std::string_view label_blue;
+  std::string_view label_purple;
+  std::string_view pick;
+  std::string_view not_used;
+  std::string_view clear_flag;
+  std::string_view make_another_version;
+  std::string_view new_album;
+  std::string_view new_smart_album;
+  std::string_view remove_from_album;
+  std::string_view view_library;
+  std::string_view view_edit;
+  std::string_view view_map;
+  std::string_view view_slideshow;
+  std::string_view play_slideshow;
+  std::string_view view_grid;
+  std::string_view view_loupe;
+  std::string_view view_compare;
+  std::string_view view_survey;
+  std::string_view before_after;
+  std::string_view split;
+  std::string_view side_by_side;
+  std::string_view show_lost_detail;
+  std::string_view actual_or_fit;
+  std::string_view fit_to_window;
+  std::string_view tool_crop;
+  std::string_view tool_spots;
+  std::string_view tool_masks;
+  std::string_view tool_red_eye;
+  std::string_view toggle_panels;
+  std::string_view filmstrip;
+  std::string_view keyboard_shortcuts;
+  std::string_view look_natural;
+  std::string_view look_vivid;
+  std::string_view look_soft;
+  std::string_view look_golden_hour;
+  std::string_view look_cool_morning;
+  std::string_view look_landscape;
+  std::string_view look_portrait;
+  std::string_view look_faded_film;
+  std::string_view look_film;
+  std::string_view look_vintage;
+  std::string_view look_cinematic;
+  std::string_view look_teal_orange;
+  std::string_view look_fresh;
+  std::string_view look_black_white;
+  std::string_view look_bw_strong;
+  std::string_view look_bw_soft;
+  std::string_view look_selenium;
+  std::string_view look_sepia;
+  std::string_view look_fix_backlight;
+  std::string_view look_bluer_sky;
+  std::string_view look_less_noise;
+  std::string_view look_other;
+  std::string_view tab_library;
+  std::string_view tab_editing;
+  // End of the photo application's menus, look names and tabs.
 };
 
 // The texts of the kit's own components (tour bubble, tooltip, toast, slider, section,
@@ -164,12 +254,21 @@ struct ComponentTexts {
   std::string_view more;
 };
 
+// The AI Connect texts the menus and the session's views show.
+struct AiConnectTexts {
+  std::string_view title;
+  std::string_view turn_on;
+  std::string_view turn_off;
+  std::string_view settings;
+};
+
 // One static record per language, in language order.
 extern const std::array<const Texts*, kLanguageCount> TEXTS;
 extern const std::array<const ShellTexts*, kLanguageCount> SHELL_TEXTS;
 extern const std::array<const UiTexts*, kLanguageCount> UI_TEXTS;
 extern const std::array<const ComponentTexts*, kLanguageCount> COMPONENT_TEXTS;
 extern const std::array<const HomeTexts*, kLanguageCount> HOME_TEXTS;
+extern const std::array<const AiConnectTexts*, kLanguageCount> AI_CONNECT_TEXTS;
 
 // The current language's index into the tables.
 inline std::size_t current_index() {
@@ -184,6 +283,9 @@ inline const ShellTexts& shell_texts() {
 }
 inline const HomeTexts& home_texts() {
   return *HOME_TEXTS[current_index()];
+}
+inline const AiConnectTexts& ai_connect_texts() {
+  return *AI_CONNECT_TEXTS[current_index()];
 }
 inline const ComponentTexts& component_texts() {
   return *COMPONENT_TEXTS[current_index()];

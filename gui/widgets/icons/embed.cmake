@@ -1,9 +1,20 @@
 # Writes OUT: a C++ table of every *.svg under DIR, each document kept
 # as a raw string literal so the library serves the icons without reading files.
+# NAMESPACE, FUNCTION and HEADER name where the table goes (the application embeds its own
+# icons the same way); by default gui::widgets::detail::embedded_icons of gui/widgets/icon.h.
+if(NOT NAMESPACE)
+  set(NAMESPACE "gui::widgets::detail")
+endif()
+if(NOT FUNCTION)
+  set(FUNCTION "embedded_icons")
+endif()
+if(NOT HEADER)
+  set(HEADER "gui/widgets/icon.h")
+endif()
 file(GLOB svgs "${DIR}/*.svg")
 list(SORT svgs)
-set(body "// Generated from gui/widgets/icons by embed.cmake; do not edit.\n#include \"gui/widgets/icon.h\"\n\n")
-string(APPEND body "namespace gui::widgets::detail {\n\nnamespace {\nconstexpr EmbeddedIcon kIcons[] = {\n")
+set(body "// Generated from the icons' folder by embed.cmake; do not edit.\n#include \"${HEADER}\"\n\n")
+string(APPEND body "namespace ${NAMESPACE} {\n\nnamespace {\nconstexpr ::gui::widgets::detail::EmbeddedIcon kIcons[] = {\n")
 foreach(svg IN LISTS svgs)
   get_filename_component(name "${svg}" NAME_WE)
   file(READ "${svg}" text)
@@ -13,7 +24,7 @@ foreach(svg IN LISTS svgs)
   endif()
   string(APPEND body "    {\"${name}\", R\"zvsvg(${text})zvsvg\"},\n")
 endforeach()
-string(APPEND body "};\n}  // namespace\n\nstd::span<const EmbeddedIcon> embedded_icons() { return kIcons; }\n\n}  // namespace gui::widgets::detail\n")
+string(APPEND body "};\n}  // namespace\n\nstd::span<const ::gui::widgets::detail::EmbeddedIcon> ${FUNCTION}() { return kIcons; }\n\n}  // namespace ${NAMESPACE}\n")
 # Rewritten only when it changes, so that touching an icon does not rebuild more than needed.
 if(EXISTS "${OUT}")
   file(READ "${OUT}" old)

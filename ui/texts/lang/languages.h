@@ -5,11 +5,12 @@
 
 namespace ui::texts::lang {
 
-#define UI_TEXTS_DECLARE_LANGUAGE(code) \
-  extern const UiTexts ui_##code;       \
-  extern const ShellTexts shell_##code; \
-  extern const HomeTexts home_##code;   \
-  extern const Texts texts_##code;      \
+#define UI_TEXTS_DECLARE_LANGUAGE(code)          \
+  extern const UiTexts ui_##code;                \
+  extern const ShellTexts shell_##code;          \
+  extern const HomeTexts home_##code;            \
+  extern const Texts texts_##code;               \
+  extern const AiConnectTexts ai_connect_##code; \
   extern const ComponentTexts components_##code
 
 UI_TEXTS_DECLARE_LANGUAGE(en);
