@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "gui/div.h"
 #include "gui/tests/tree_view.h"
@@ -69,7 +70,7 @@ TEST(AppAssets, EveryServedIconParsesHasTheSharedRootAndRendersWithInk) {
       "/usr/bin/python3 " ZV_TEST_DIR "/icons_check.py '" + folder.path().string() + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "rsvg-convert or PIL missing";
+  ZV_REQUIRE_TOOLS(WEXITSTATUS(status) != 77, "rsvg-convert or PIL missing");
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
