@@ -12,9 +12,8 @@
 #include <optional>
 #include <span>
 
-#if defined(__SSE2__)
+// SSE2 is part of every x86-64 processor, the one target we build for.
 #include <emmintrin.h>
-#endif
 
 #include "library/editor_state.h"
 #include "library/host.h"
@@ -98,7 +97,6 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
   const std::uint8_t* row1 = image.bytes.data() + std::size_t{4} * image.width * y1;
   // The three colours (and the alpha, whose lane is dropped) side by side: each lane does the
   // scalar arithmetic in the same order, so the result is that of a loop over the colours.
-#if defined(__SSE2__)
   // Bytes widen to lanes by unpacking against zero: without SSE4.1 the compiler turns a vector
   // conversion of bytes into one scalar conversion per byte, which was most of the cost.
   const __m128i zero = _mm_setzero_si128();
@@ -118,34 +116,13 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
   const __m128 top =
       _mm_add_ps(_mm_mul_ps(load(row0 + 4 * x1), wx), _mm_mul_ps(load(row0 + 4 * x0), vx));
   __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(bottom, wy), _mm_mul_ps(top, vy)), _mm_set1_ps(0.5f));
-  // The clamps as compares, so a NaN lane (none can arise from bytes) would still give 0.
-  v = _mm_and_ps(v, _mm_cmpge_ps(v, _mm_setzero_ps()));
-  const __m128 high = _mm_cmpgt_ps(v, _mm_set1_ps(255.0f));
-  v = _mm_or_ps(_mm_andnot_ps(high, v), _mm_and_ps(high, _mm_set1_ps(255.0f)));
+  // max takes its second operand when the first is NaN, so a NaN lane (none can arise from
+  // bytes) would still give 0.
+  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
   // 0..255 after the clamp: truncation, then the saturating packs keep each value as it is.
   const __m128i words = _mm_cvttps_epi32(v);
   const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
   return (static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed)) & 0x00ffffffu) | 0xff000000u;
-#else
-  using Bytes = std::uint8_t __attribute__((vector_size(4)));
-  using Floats = float __attribute__((vector_size(16)));
-  using Words = std::int32_t __attribute__((vector_size(16)));
-  const auto load = [](const std::uint8_t* p) {
-    Bytes b;
-    std::memcpy(&b, p, sizeof b);
-    return __builtin_convertvector(b, Floats);
-  };
-  const Floats p00 = load(row0 + 4 * x0);
-  const Floats p10 = load(row0 + 4 * x1);
-  const Floats p01 = load(row1 + 4 * x0);
-  const Floats p11 = load(row1 + 4 * x1);
-  Floats v = (p11 * fx + p01 * (1 - fx)) * fy + (p10 * fx + p00 * (1 - fx)) * (1 - fy) + 0.5f;
-  v = v < 0 ? Floats{} : v;
-  v = v > 255 ? Floats{} + 255 : v;
-  // 0..255 after the clamp: the signed conversion cuts them as the unsigned one would.
-  const Words w = __builtin_convertvector(v, Words);
-  return static_cast<std::uint32_t>(w[0] | w[1] << 8 | w[2] << 16) | 0xff000000u;
-#endif
 }
 
 }  // namespace photo_app::library
