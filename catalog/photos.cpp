@@ -267,9 +267,10 @@ base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id,
     if (auto ok = columns.done(); !ok) return base::fail(std::move(ok.error()));
     // The held value stands for its text only byte for byte: any other text (another writer's,
     // or a save that failed) is read as it stands.
-    p.settings = known.value != nullptr && settings_text == known.text
-                     ? settings::clone_settings(*known.value)
-                     : read_stored_settings(settings_text);
+    const bool held = known.value != nullptr && settings_text == known.text;
+    if (known.taken != nullptr) *known.taken = held;
+    p.settings =
+        held ? settings::clone_settings(*known.value) : read_stored_settings(settings_text);
   }
   auto keywords = photo_keywords(connection, id);
   if (!keywords) return base::fail(std::move(keywords.error()));
