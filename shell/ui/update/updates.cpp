@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-#include "base/log.h"
+#include "base/log_sink.h"
 #include "gui/window.h"
 #include "shell/core/app.h"
 #include "shell/core/update/stamp.h"
@@ -90,8 +90,7 @@ gui::Task<void> update_check_task(gui::WeakEntity<Updates> entity, gui::AsyncApp
       if (auto path = stamp_path()) (void)write_stamp(*path, *now);
     }
   } else {
-    base::log(base::LogLevel::Warn, kLogTarget,
-              "update check failed: " + outcome.error().message());
+    base::log_warning(kLogTarget, "update check failed: " + outcome.error().message());
   }
   (void)app_async.update([&](gui::App& a) {
     (void)entity.update(a, [&](Updates& updates, gui::Context<Updates>& cx) {
