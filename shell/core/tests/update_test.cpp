@@ -521,6 +521,7 @@ TEST_F(UpdateStampTest, WrittenWholeThroughTmp) {
   ASSERT_TRUE(write_stamp(stamp(), 1735689600));
   EXPECT_EQ(read_text(stamp()), "{\n  \"last_check\": 1735689600\n}");
   EXPECT_EQ(base::testing::list_names(data()), std::set<std::string>{"update-check.json"});
+  EXPECT_EQ(fs::status(data()).permissions() & fs::perms::all, fs::perms::owner_all);
   EXPECT_EQ(read_stamp(stamp()), 1735689600);
   if (base::testing::check_tool("jq")) {
     EXPECT_EQ(base::testing::run_tool({"jq", ".last_check", stamp().string()}), "1735689600\n");

@@ -80,6 +80,10 @@ std::int64_t read_stamp(const std::filesystem::path& path) {
 base::Result<void, base::IoError> write_stamp(const std::filesystem::path& path, std::int64_t now) {
   const std::string text =
       fmt::format("{{\n  \"last_check\": {}\n}}", std::max<std::int64_t>(now, 0));
+  // A data folder made here is private, as every other maker of it leaves it.
+  if (path.has_parent_path() && path.parent_path() != path.root_path()) {
+    (void)create_private_folder(path.parent_path());
+  }
   return base::write_document_atomically(path, text, base::ParentFolder::Create);
 }
 
