@@ -63,16 +63,19 @@ struct PkeyFree {
   void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
 };
 
-// An Ed25519 key pair made by `openssl genpkey`, its PEM file kept for `openssl pkeyutl`.
+// An Ed25519 key pair made by `openssl genpkey`; its PEM text is kept for `openssl pkeyutl`.
 class SigningKey {
  public:
   SigningKey() {
-    pem_ = folder_ / "key.pem";
+    // Made in a folder of its own that goes at once: the key outlives the test that made it.
+    base::testing::TempFolder folder;
+    const std::filesystem::path pem = folder / "key.pem";
     if (!base::testing::run_tool(
-            {"openssl", "genpkey", "-algorithm", "ed25519", "-out", pem_.string()})) {
+            {"openssl", "genpkey", "-algorithm", "ed25519", "-out", pem.string()})) {
       return;
     }
-    FILE* f = std::fopen(pem_.c_str(), "r");
+    pem_ = base::testing::read_text(pem);
+    FILE* f = std::fopen(pem.c_str(), "r");
     if (f == nullptr) return;
     key_.reset(PEM_read_PrivateKey(f, nullptr, nullptr, nullptr));
     std::fclose(f);
@@ -84,7 +87,7 @@ class SigningKey {
   bool ok() const { return key_ != nullptr; }
   const PublicKey& public_key() const { return public_; }
   std::string public_base64() const { return base::encode_base64(public_); }
-  const std::filesystem::path& pem() const { return pem_; }
+  const std::string& pem() const { return pem_; }
 
   // The 64-byte signature of `message`.
   Bytes sign(const Bytes& message) const {
@@ -99,8 +102,7 @@ class SigningKey {
   }
 
  private:
-  base::testing::TempFolder folder_;
-  std::filesystem::path pem_;
+  std::string pem_;
   std::unique_ptr<EVP_PKEY, PkeyFree> key_;
   PublicKey public_{};
 };
@@ -149,20 +151,31 @@ inline UpdateConfig test_config(std::string source = "https://updates.zorv.examp
 // A fresh data folder (XDG_DATA_HOME) per test, so that data_dir() points into it.
 class UpdateHome : public ::testing::Test {
  protected:
+  // The temporary folder is private too: arming the check sweeps it.
   UpdateHome() {
     build_settings() = {};
     ::setenv("XDG_DATA_HOME", home_.path().c_str(), 1);
+    if (const char* tmp = std::getenv("TMPDIR")) saved_tmpdir_ = tmp;
+    std::filesystem::create_directory(temp());
+    ::setenv("TMPDIR", temp().c_str(), 1);
   }
   ~UpdateHome() override {
     ::unsetenv("XDG_DATA_HOME");
+    if (saved_tmpdir_) {
+      ::setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
     build_settings() = {};
   }
   void SetUp() override { ASSERT_TRUE(test_key().ok()) << "openssl genpkey failed"; }
 
   std::filesystem::path data() const { return home_.path() / std::string(kUpdateTestApp.app_id); }
   std::filesystem::path stamp() const { return data() / "update-check.json"; }
+  std::filesystem::path temp() const { return home_.path() / "tmp"; }
 
   base::testing::TempFolder home_;
+  std::optional<std::string> saved_tmpdir_;
 };
 
 }  // namespace shell::update::testing

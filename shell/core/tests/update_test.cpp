@@ -332,8 +332,9 @@ TEST_F(UpdateDocumentTest, SignedByOpensslPkeyutl) {
   base::testing::TempFolder folder;
   const std::string manifest = manifest_json("1.4.0");
   write_text(folder / "message", std::string(kDefaultSigningContext) + manifest);
+  write_text(folder / "key.pem", test_key().pem());
   ASSERT_TRUE(base::testing::run_tool(
-      {"openssl", "pkeyutl", "-sign", "-rawin", "-inkey", test_key().pem().string(), "-in",
+      {"openssl", "pkeyutl", "-sign", "-rawin", "-inkey", (folder / "key.pem").string(), "-in",
        (folder / "message").string(), "-out", (folder / "sig").string()}));
   const std::string sig = read_text(folder / "sig");
   ASSERT_EQ(sig.size(), 64u);
@@ -556,31 +557,17 @@ TEST(UpdateDue, Table) {
 
 class UpdateLeftoversTest : public testing::UpdateHome {
  protected:
-  UpdateLeftoversTest() {
-    const char* old = std::getenv("TMPDIR");
-    if (old != nullptr) saved_ = old;
-    ::setenv("TMPDIR", tmp_.path().c_str(), 1);
-  }
-  ~UpdateLeftoversTest() override {
-    if (saved_) {
-      ::setenv("TMPDIR", saved_->c_str(), 1);
-    } else {
-      ::unsetenv("TMPDIR");
-    }
-  }
   // Sets the entry's modification time `age` seconds into the past, not following a link.
   void age(const fs::path& path, std::int64_t seconds) {
     const timespec when{std::time(nullptr) - seconds, 0};
     const timespec times[2] = {when, when};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
   }
-  std::optional<std::string> saved_;
-  base::testing::TempFolder tmp_;
   base::testing::TempFolder outside_;
 };
 
 TEST_F(UpdateLeftoversTest, OnlyOldOwnFoldersOfTheRightNameGo) {
-  const fs::path tmp = tmp_.path();
+  const fs::path tmp = temp();
   const std::string prefix = "zorv-photo-update-";
   const std::string hex16 = "0123456789abcDEF";
   // A stale folder with content, including a link out of it whose target must stay.

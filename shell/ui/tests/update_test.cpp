@@ -116,6 +116,13 @@ class UpdatesTest : public testing::UpdateHome {
   std::string stamp_of(std::int64_t t) {
     return "{\n  \"last_check\": " + std::to_string(t) + "\n}";
   }
+  // A stale download folder in the (private) temporary folder.
+  fs::path make_leftover() {
+    const fs::path folder = temp() / "zorv-photo-update-00000000deadbeef";
+    fs::create_directory(folder);
+    fs::last_write_time(folder, fs::file_time_type::clock::now() - 1h);
+    return folder;
+  }
   void set_check_updates(bool on) {
     ShellPreferences prefs;
     prefs.check_updates = on;
@@ -132,7 +139,9 @@ class UpdatesTest : public testing::UpdateHome {
 };
 
 TEST_F(UpdatesTest, FirstPassEightSecondsAfterStart) {
+  const fs::path leftover = make_leftover();
   arm();
+  EXPECT_FALSE(fs::exists(leftover)) << "arming sweeps the temporary folder";
   kit_.cx.advance_clock(7s);
   EXPECT_EQ(fetches(), 0u);
   EXPECT_EQ(stamp_text(), "(none)");
@@ -338,7 +347,9 @@ TEST_F(UpdatesTest, AutomaticOfferIsToldOncePerVersion) {
 }
 
 TEST_F(UpdatesTest, UnconfiguredBuildOnlySaysSo) {
+  const fs::path leftover = make_leftover();
   arm(false);
+  EXPECT_TRUE(fs::exists(leftover));
   kit_.cx.advance_clock(8s + 86400s);
   manual_check();
   EXPECT_EQ(prompts(),
