@@ -256,9 +256,9 @@ base::Result<std::vector<PhotoRow>, CatalogError> select_photo_rows(
     auto row = statement->step();
     if (!row) return base::fail(CatalogError(std::move(row.error())));
     if (!*row) break;
-    auto mapped = read_photo_row(*statement);
-    if (!mapped) return base::fail(std::move(mapped.error()));
-    rows.push_back(std::move(*mapped));
+    if (auto mapped = read_photo_row(*statement, rows.emplace_back()); !mapped) {
+      return base::fail(std::move(mapped.error()));
+    }
   }
   return rows;
 }

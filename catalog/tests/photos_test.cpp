@@ -114,6 +114,14 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
        ColorLabel::None},
       {"title as blob", "UPDATE photos SET title = X'41' WHERE id = ?1", true, false, 0, Flag::None,
        ColorLabel::None},
+      {"thumb as blob", "UPDATE photos SET thumb = X'41' WHERE id = ?1", true, true, 0, Flag::None,
+       ColorLabel::None},
+      {"rating as text", "UPDATE photos SET rating = 'high' WHERE id = ?1", true, true, 0,
+       Flag::None, ColorLabel::None},
+      {"aperture as integer, iso NULL", "UPDATE photos SET aperture = 4, iso = NULL WHERE id = ?1",
+       false, false, 0, Flag::None, ColorLabel::None},
+      {"latitude as text", "UPDATE photos SET lat = 'north' WHERE id = ?1", true, false, 0,
+       Flag::None, ColorLabel::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +138,7 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
     ASSERT_TRUE(row_query->bind(1, id).step().value_or(false));
     auto row = read_photo_row(*row_query);
     EXPECT_EQ(row.has_value(), !c.row_fails);
+    if (!row) EXPECT_EQ(row.error().sqlite.code, SQLITE_MISMATCH) << row.error().message();
     if (c.fails) {
       ASSERT_FALSE(photo);
       EXPECT_EQ(photo.error().kind, CatalogErrorKind::Sqlite);
@@ -141,6 +150,10 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
       EXPECT_EQ(photo->size, 0u);
     }
     ASSERT_TRUE(photo) << photo.error().message();
+    if (std::string_view(c.name) == "aperture as integer, iso NULL") {
+      EXPECT_EQ(photo->aperture, 4.0);
+      EXPECT_FALSE(photo->iso);
+    }
     EXPECT_EQ(photo->rating, c.rating);
     EXPECT_EQ(photo->flag, c.flag);
     EXPECT_EQ(photo->label, c.label);
