@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <fmt/format.h>
 
 #include "catalog/keyword_links.h"
@@ -231,13 +234,12 @@ ColorLabel label_from_stored(std::int64_t value) {
   return static_cast<ColorLabel>(value);
 }
 
-base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row) {
-  PhotoRow r;
-  if (auto read = read_photo_row(row, r); !read) return base::fail(std::move(read.error()));
-  return r;
-}
+namespace {
 
-base::Result<void, CatalogError> read_photo_row(const sql::Statement& row, PhotoRow& out) {
+// The short row's columns in order into `out`: a PhotoRow, or the values of one row of a list
+// (ListRow below).
+template <class Row>
+base::Result<void, CatalogError> read_short_row(const sql::Statement& row, Row& out) {
   Columns columns(row);
   columns.integer(out.id)
       .text(out.path)
@@ -252,6 +254,88 @@ base::Result<void, CatalogError> read_photo_row(const sql::Statement& row, Photo
       .text(out.copy_name)
       .text(out.thumb);
   return columns.done();
+}
+
+// A text of a list row, appended to the list's one buffer of texts; it runs from where the
+// text before it ended.
+struct ListText {
+  std::string* texts = nullptr;
+  std::size_t end = 0;
+  void assign(std::string_view text) {
+    texts->append(text);
+    end = texts->size();
+  }
+};
+
+struct ListRow {
+  explicit ListRow(std::string& texts)
+      : path{&texts}, file_name{&texts}, taken{&texts}, copy_name{&texts}, thumb{&texts} {}
+  std::int64_t id = 0;
+  ListText path;
+  ListText file_name;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint8_t rating = 0;
+  Flag flag = Flag::None;
+  ColorLabel label = ColorLabel::None;
+  bool edited = false;
+  ListText taken;
+  ListText copy_name;
+  ListText thumb;
+};
+
+// Rows made at a time by one task: enough to outweigh handing the task out.
+constexpr std::size_t photo_rows_grain = 256;
+
+}  // namespace
+
+base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row) {
+  PhotoRow r;
+  if (auto read = read_short_row(row, r); !read) return base::fail(std::move(read.error()));
+  return r;
+}
+
+base::Result<std::vector<PhotoRow>, CatalogError> read_photo_rows(sql::Statement& statement) {
+  // The statement runs on this thread, its rows read into plain values and one buffer of texts;
+  // the rows are then made in parallel: the paths (split into their parts) and strings cost as
+  // much as running a statement of thousands of rows, and a list is read on the UI thread.
+  std::string texts;
+  std::vector<ListRow> values;
+  for (;;) {
+    auto step = statement.step();
+    if (!step) return base::fail(CatalogError(std::move(step.error())));
+    if (!*step) break;
+    if (auto read = read_short_row(statement, values.emplace_back(texts)); !read) {
+      return base::fail(std::move(read.error()));
+    }
+  }
+  std::vector<PhotoRow> rows(values.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, values.size(), photo_rows_grain),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      std::size_t at = range.begin() == 0 ? 0 : values[range.begin() - 1].thumb.end;
+                      auto text = [&](const ListText& t) {
+                        const std::string_view view(texts.data() + at, t.end - at);
+                        at = t.end;
+                        return view;
+                      };
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        const ListRow& v = values[i];
+                        PhotoRow& r = rows[i];
+                        r.id = v.id;
+                        r.path = text(v.path);
+                        r.file_name = text(v.file_name);
+                        r.width = v.width;
+                        r.height = v.height;
+                        r.rating = v.rating;
+                        r.flag = v.flag;
+                        r.label = v.label;
+                        r.edited = v.edited;
+                        r.taken = text(v.taken);
+                        r.copy_name = text(v.copy_name);
+                        r.thumb = text(v.thumb);
+                      }
+                    });
+  return rows;
 }
 
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) {
