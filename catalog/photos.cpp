@@ -30,11 +30,10 @@ CatalogError out_of_range(const sql::Statement& row, int column, std::int64_t va
 }
 
 // Reads columns in order into the fields given, stopping at the first failure; keeps read_photo
-// and read_photo_row to one line per field. The values go straight from SQLite into the fields:
-// a photo list maps thousands of rows on the UI thread, and a checked read per column (a
-// std::string made, then moved through two wrappers into the field) cost a third as much again
-// as running the statement. A column out of range, of another storage class, or a text SQLite
-// could not hand over goes to the checked read, which gives the failure.
+// and read_photo_row to one line per field. The values go straight from SQLite into the fields,
+// since a photo list maps thousands of rows on the UI thread: no std::string is made per column
+// and moved through two wrappers into the field. A column out of range, of another storage
+// class, or a text SQLite could not hand over goes to the checked read, which gives the failure.
 class Columns {
  public:
   explicit Columns(const sql::Statement& row)
