@@ -283,8 +283,9 @@ struct ListRow {
   ListText thumb;
 };
 
-// Rows made at a time by one task: enough to outweigh handing the task out.
-constexpr std::size_t photo_rows_grain = 256;
+// Rows made at a time by one task: enough to outweigh handing the task out, so that a short
+// list is made on the calling thread alone.
+constexpr std::size_t photo_rows_grain = 1'024;
 
 }  // namespace
 

@@ -185,7 +185,7 @@ TEST_F(Photos, MissingPhotoIsNoSuchPhoto) {
 // must read as the same row read alone, texts of every length (empty, short, long) included;
 // one bad row fails the whole list.
 TEST_F(Photos, AListMapsEveryRowAsARowReadAlone) {
-  constexpr int count = 1'100;  // several tasks' worth
+  constexpr int count = 3'000;  // several tasks' worth
   std::vector<NewPhoto> photos(count);
   for (int i = 0; i < count; ++i) {
     photos[i].path = fmt::format("/pictures/{}/IMG_{:0{}}.jpg", i % 7, i, i % 3 == 0 ? 40 : 1);
