@@ -1,5 +1,6 @@
 #include "library/looks.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -68,7 +69,9 @@ void set_look_strength(EditorState& editor, LibraryHost& host, double value) {
   if (!applied) return;
   const std::optional<render::BuiltinLook> look = render::builtin_look(applied->look_id);
   if (!look) return;
-  const float t = static_cast<float>(value / 100);
+  // The record keeps the strength the blend used, which clamps to 0..1 (NaN: 0).
+  const float v = static_cast<float>(value / 100);
+  const float t = v >= 0 ? std::min(v, 1.0f) : 0.0f;
   settings::Settings next = render::blend_look(*look, applied->base, t);
   edit_loaded_photo(editor, host, look_history_label(host, host.look_label(look->id)),
                     "look-strength",

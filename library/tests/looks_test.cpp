@@ -148,6 +148,10 @@ TEST(TryLook, BlackAndWhiteSwitchesAtHalfStrengthAndMarksItsSteps) {
     set_look_strength(f.editor, f.host, value);
     EXPECT_EQ(f.settings().black_white, black_white) << value;
   }
+  // Past the slider's range: the full look, and the record says so.
+  set_look_strength(f.editor, f.host, 250);
+  EXPECT_EQ(f.settings(), render::blend_look(look("bw_soft"), {}, 1.0f));
+  EXPECT_EQ(open_photo_look(f.editor)->strength, 1.0f);
   f.host.steps.clear();
   f.advance_ms(700);
   try_look(f.editor, f.host, look("bw_soft"));
