@@ -151,14 +151,14 @@ void BM_AutoToneNow(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
   open(*s, s->plain);
-  const std::size_t steps = s->library().undo_stack.size();
   for (auto _ : state) {
     state.PauseTiming();
     unsettle(*s, false);
+    const std::uint64_t serial = s->editor.next_group_serial;
     state.ResumeTiming();
     auto_tone(s->editor, s->host);
+    if (s->editor.next_group_serial == serial) return state.SkipWithError("nothing was recorded");
   }
-  if (s->library().undo_stack.size() == steps) state.SkipWithError("nothing was recorded");
 }
 
 void BM_ComputeAutoTone(benchmark::State& state) {
@@ -178,6 +178,8 @@ void BM_LookStrengthStep(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
   open(*s, s->heavy);
+  // A run after the first finds the look of the one before: trying it again would take it off.
+  s->editor.applied_look.reset();
   try_look(s->editor, s->host, *render::builtin_look("vivid"));
   double value = 40;
   for (auto _ : state) {
