@@ -68,17 +68,7 @@ struct Shared {
 
 std::unique_ptr<Shared> make_shared_library() {
   auto s = std::make_unique<Shared>();
-  auto opened =
-      catalog::open_or_create_catalog(s->folder.folder() / "Bench.tarnu", catalog_options(s->host));
-  if (!opened) return nullptr;
-  catalog::fill::FillRecipe recipe{.photos = kPhotos};
-  recipe.root = (s->folder.folder() / "pictures").string();
-  if (auto filled = catalog::fill::fill_catalog(*opened, recipe); !filled) {
-    fmt::print(stderr, "filling the library failed: {}\n", filled.error().message());
-    return nullptr;
-  }
-  s->editor.library.emplace(fresh_library(std::move(*opened), SortOrder::TakenNewest));
-  reload_sources(s->library(), s->host);
+  if (!bench::open_filled_library(s->folder, s->editor, s->host, kPhotos)) return nullptr;
   s->plain = s->library().photos.front().id;
   s->heavy = s->library().photos.back().id;
   for (const std::int64_t id : {s->plain, s->heavy}) {

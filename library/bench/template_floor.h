@@ -1,5 +1,6 @@
-// The edit template's catalogue, settings and sidecar calls for one step of one photo, back to
-// back without the template around them: the floor the template's steps are measured against.
+// What the edit template's benchmarks share: a filled library open in an Editor, and the
+// template's catalogue, settings and sidecar calls for one step of one photo, back to back
+// without the template around them (the floor the template's steps are measured against).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -9,14 +10,38 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
+#include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
 #include "catalog/xmp_write.h"
+#include "library/editor_state.h"
+#include "library/host.h"
+#include "library/photo_list.h"
 #include "library/sidecars.h"
 #include "settings/sanitize.h"
 #include "settings/settings.h"
 
 namespace photo_app::library::bench {
+
+// A library of `photos` filled as catalog/bench fills them, in `folder`, open in `editor` with
+// its photo list loaded. False (with a message) when it cannot be made.
+inline bool open_filled_library(const catalog::fill::TempLibrary& folder, EditorState& editor,
+                                LibraryHost& host, int photos) {
+  auto opened =
+      catalog::open_or_create_catalog(folder.folder() / "Bench.tarnu", catalog_options(host));
+  if (!opened) return false;
+  catalog::fill::FillRecipe recipe{.photos = photos};
+  recipe.root = (folder.folder() / "pictures").string();
+  if (auto filled = catalog::fill::fill_catalog(*opened, recipe); !filled) {
+    fmt::print(stderr, "filling the library failed: {}\n", filled.error().message());
+    return false;
+  }
+  editor.library.emplace(fresh_library(std::move(*opened), SortOrder::TakenNewest));
+  reload_sources(*editor.library, host);
+  return true;
+}
 
 // The settings the previous step saved, with their text, as the template keeps them.
 struct LastSaved {
