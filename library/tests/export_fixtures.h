@@ -17,7 +17,8 @@
 
 namespace photo_app::library::testing {
 
-// Points FONTCONFIG_FILE at a configuration with the DejaVu folder alone; once per process.
+// Points FONTCONFIG_FILE at a configuration with the DejaVu folder alone, DejaVu Sans standing
+// for sans-serif as the system's configuration has it; once per process.
 inline void use_dejavu_only() {
   static base::testing::TempFolder* folder = [] {
     auto* made = new base::testing::TempFolder;
@@ -25,6 +26,8 @@ inline void use_dejavu_only() {
     base::testing::write_text(conf,
                               "<?xml version=\"1.0\"?>\n<fontconfig>\n"
                               "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
+                              "<alias><family>sans-serif</family>"
+                              "<prefer><family>DejaVu Sans</family></prefer></alias>\n"
                               "<cachedir>" +
                                   (*made / "cache").string() + "</cachedir>\n</fontconfig>\n");
     ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);

@@ -292,5 +292,29 @@ TEST_F(ExportPhoto, PngWithoutExifWritesNoneAndFailuresComeBack) {
   EXPECT_EQ(unwritable.error().kind, imageio::ImageLoadError::Kind::ReadFailed);
 }
 
+TEST_F(ExportPhoto, TheWatermarkLandsInItsCorner) {
+  catalog::Photo p = photo("d.png", imageio::ImageFormat::Png);
+  p.width = 48, p.height = 32;
+  testing::write_picture(p.path, 480, 320);
+  settings::Options options;
+  options.file_type = settings::ExportFileType::Png;
+  options.watermark =
+      settings::Watermark{"Zorv 2026", settings::WatermarkCorner::BottomRight, 12.0f, 100.0f};
+  const fs::path file = exported(p, options, "d.png");
+  auto picture = load_image_file(file, false, 0);
+  ASSERT_TRUE(picture);
+  const imageio::FloatPicture& image = *picture->image;
+  float top_left = 0, bottom_right = 0;
+  for (std::uint32_t y = 0; y < 320; ++y) {
+    for (std::uint32_t x = 0; x < 480; ++x) {
+      const float g = image.samples()[(y * 480 + x) * 3 + 2];  // blue is 128/255 everywhere
+      if (x < 240 && y < 160) top_left = std::max(top_left, g);
+      if (x >= 240 && y >= 160) bottom_right = std::max(bottom_right, g);
+    }
+  }
+  EXPECT_LT(top_left, 0.25f);
+  EXPECT_GT(bottom_right, 0.95f);
+}
+
 }  // namespace
 }  // namespace photo_app::library
