@@ -15,6 +15,7 @@
 #include "render/blur.h"
 #include "render/colour/profile_cache.h"
 #include "render/output_pixels.h"
+#include "render/pass.h"
 #include "render/pipeline.h"
 #include "text/layout_entry.h"
 #include "text/outlines.h"
@@ -97,16 +98,22 @@ void sharpen_image(render::RenderedImage& image, settings::Sharpening sharpen) {
       return;
   }
   if (!render::well_formed(image)) return;
+  // One plane, reused for each channel: the blur runs in place over the channel's copy, and the
+  // image keeps the unblurred values the formula reads.
   const std::size_t pixels = std::size_t{image.width} * image.height;
   render::Plane plane(pixels);
   float* samples = image.samples.data();
   for (int c = 0; c < 3; ++c) {
-    for (std::size_t i = 0; i < pixels; ++i) plane[i] = samples[i * 3 + c];
-    const render::Plane blurred = render::gaussian_blur(plane, image.width, image.height, sigma);
-    for (std::size_t i = 0; i < pixels; ++i) {
-      const float v = plane[i];
-      samples[i * 3 + c] = std::max(0.0f, v + (v - blurred[i]) * amount);
-    }
+    render::run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) plane[i] = samples[i * 3 + c];
+    });
+    render::gaussian_blur_in_place(plane, image.width, image.height, sigma);
+    render::run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const float v = samples[i * 3 + c];
+        samples[i * 3 + c] = std::max(0.0f, v + (v - plane[i]) * amount);
+      }
+    });
   }
 }
 
