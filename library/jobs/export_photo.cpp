@@ -50,7 +50,7 @@ struct ScanEdge {
 
 struct Crossing {
   double x = 0;
-  int winding = 0;
+  const ScanEdge* edge = nullptr;
 };
 
 }  // namespace
@@ -208,8 +208,9 @@ Coverage rasterise_coverage(std::span<const Edge> edges, const geometry::Rect& b
   // Per row: partial pixels add directly; runs of whole pixels go in as steps of a running sum.
   const std::uint32_t w = out.width;
   std::vector<float> direct(w + 1, 0.0f), steps(w + 1, 0.0f);
-  std::vector<const ScanEdge*> active;
-  std::vector<Crossing> crossings;
+  // The edges crossing the scan line, kept in x order: from one line to the next the order
+  // barely changes, so an insertion sort puts it right in about one pass.
+  std::vector<Crossing> active;
   std::size_t next = 0;
   constexpr float share = 1.0f / kScanLines;
   const double left = ix0;
@@ -217,20 +218,24 @@ Coverage rasterise_coverage(std::span<const Edge> edges, const geometry::Rect& b
   for (std::uint32_t row = 0; row < out.height; ++row) {
     for (int k = 0; k < kScanLines; ++k) {
       const double y = iy0 + row + (k + 0.5) / kScanLines;
-      while (next < scan.size() && scan[next].top <= y) active.push_back(&scan[next++]);
-      std::erase_if(active, [y](const ScanEdge* e) { return e->bottom <= y; });
-      crossings.clear();
-      for (const ScanEdge* e : active) {
-        if (e->top <= y) crossings.push_back({e->x_top + (y - e->top) * e->slope, e->winding});
+      std::erase_if(active, [y](const Crossing& c) { return c.edge->bottom <= y; });
+      for (Crossing& c : active) c.x = c.edge->x_top + (y - c.edge->top) * c.edge->slope;
+      while (next < scan.size() && scan[next].top <= y) {
+        const ScanEdge& e = scan[next++];
+        if (e.bottom > y) active.push_back({e.x_top + (y - e.top) * e.slope, &e});
       }
-      if (crossings.size() < 2) continue;
-      std::sort(crossings.begin(), crossings.end(),
-                [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+      for (std::size_t i = 1; i < active.size(); ++i) {
+        const Crossing c = active[i];
+        std::size_t j = i;
+        for (; j > 0 && active[j - 1].x > c.x; --j) active[j] = active[j - 1];
+        active[j] = c;
+      }
+      if (active.size() < 2) continue;
       int wind = 0;
       double span_start = 0;
-      for (const Crossing& c : crossings) {
+      for (const Crossing& c : active) {
         const int before = wind;
-        wind += c.winding;
+        wind += c.edge->winding;
         if (before == 0 && wind != 0) {
           span_start = c.x;
         } else if (before != 0 && wind == 0) {
