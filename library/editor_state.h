@@ -314,6 +314,9 @@ struct EditorState {
   std::uint64_t scan_revision = 0;
   std::chrono::steady_clock::time_point scan_started_at;
   bool scanning_files = false;  // a scan is under way; only its result clears this
+  // The folder of the last export started, and the PDF the last save as PDF wrote.
+  std::optional<std::filesystem::path> last_export_folder;
+  std::optional<std::filesystem::path> last_print_file;
 };
 
 }  // namespace photo_app::library

@@ -26,19 +26,36 @@ imageio::ImageLoadError catalog_error_text(catalog::CatalogError error) {
   return imageio::ImageLoadError::read_failed(base::IoError::other(error.message()));
 }
 
-base::Result<render::SourcePixels, imageio::ImageLoadError> load_image_file(
-    const std::filesystem::path& path, bool reduce, std::uint32_t max_long_edge) {
+namespace {
+
+base::Result<imageio::LoadedImage, imageio::ImageLoadError> load_file(
+    const std::filesystem::path& path, std::optional<std::uint32_t> bound) {
   auto bytes = imageio::read_image_bytes(path);
   if (!bytes) return base::fail(std::move(bytes.error()));
-  const std::optional<std::uint32_t> bound =
-      reduce ? std::optional<std::uint32_t>(max_long_edge) : std::nullopt;
   auto loaded = imageio::load_image(*bytes, imageio::lowercase_extension(path), bound,
                                     render::colour::icc_colour_profiles());
   if (!loaded) return base::fail(std::move(loaded.error()));
-  // The file's bytes go before the picture is handed on; the picture itself moves, uncopied.
-  bytes->clear();
-  bytes->shrink_to_fit();
+  return std::move(*loaded);
+}
+
+}  // namespace
+
+base::Result<render::SourcePixels, imageio::ImageLoadError> load_image_file(
+    const std::filesystem::path& path, bool reduce, std::uint32_t max_long_edge) {
+  const std::optional<std::uint32_t> bound =
+      reduce ? std::optional<std::uint32_t>(max_long_edge) : std::nullopt;
+  // The file's bytes are gone once load_file returns; the picture itself moves, uncopied.
+  auto loaded = load_file(path, bound);
+  if (!loaded) return base::fail(std::move(loaded.error()));
   return imageio::into_shared_pixels(std::move(*loaded));
+}
+
+base::Result<PictureWithExif, imageio::ImageLoadError> load_full_image_with_exif(
+    const std::filesystem::path& path) {
+  auto loaded = load_file(path, std::nullopt);
+  if (!loaded) return base::fail(std::move(loaded.error()));
+  std::optional<imageio::Bytes> exif = std::move(loaded->metadata.exif);
+  return PictureWithExif{imageio::into_shared_pixels(std::move(*loaded)), std::move(exif)};
 }
 
 }  // namespace photo_app::library

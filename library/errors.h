@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "base/file_ops.h"
 #include "base/result.h"
 #include "catalog/error.h"
 #include "imageio/image_load_error.h"
+#include "imageio/metadata.h"
 #include "render/image.h"
 
 namespace photo_app::library {
@@ -44,5 +46,13 @@ imageio::ImageLoadError catalog_error_text(catalog::CatalogError error);
 // touched), NotFound, FileTooLarge (above 1 GiB), ReadFailed, DecodeFailed or ColourFailed.
 base::Result<render::SourcePixels, imageio::ImageLoadError> load_image_file(
     const std::filesystem::path& path, bool reduce, std::uint32_t max_long_edge);
+
+// load_image_file at full size that also keeps the file's EXIF block (none when it had none).
+struct PictureWithExif {
+  render::SourcePixels pixels;
+  std::optional<imageio::Bytes> exif;
+};
+base::Result<PictureWithExif, imageio::ImageLoadError> load_full_image_with_exif(
+    const std::filesystem::path& path);
 
 }  // namespace photo_app::library

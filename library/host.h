@@ -16,6 +16,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "catalog/catalog.h"
 #include "doc/jobs.h"
 #include "library/editor_state.h"
@@ -144,6 +145,12 @@ class LibraryHost {
   // block on its own file), and the shell's "recent.json" (failures ignored).
   virtual void add_recent_document(const std::filesystem::path& path) = 0;
   virtual void save_recent_files(std::span<const std::filesystem::path> paths) = 0;
+
+  // The desktop, called on the background executor only (a launch or a D-Bus call may
+  // block): show a file or folder in the file manager, open a file with its default program.
+  // Each gives the failure's text.
+  virtual base::Result<void, std::string> reveal_path(const std::filesystem::path& path) = 0;
+  virtual base::Result<void, std::string> open_path(const std::filesystem::path& path) = 0;
 
   // Guides: the guide being followed, and a step of it done.
   virtual std::optional<std::string> active_guide() = 0;

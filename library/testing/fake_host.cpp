@@ -255,6 +255,18 @@ void FakeHost::save_recent_files(std::span<const std::filesystem::path> paths) {
   saved_recent.emplace_back(paths.begin(), paths.end());
 }
 
+base::Result<void, std::string> FakeHost::reveal_path(const std::filesystem::path& path) {
+  desktop_calls.push_back("reveal " + path.string());
+  if (desktop_fails) return base::fail(std::string("no file manager"));
+  return {};
+}
+
+base::Result<void, std::string> FakeHost::open_path(const std::filesystem::path& path) {
+  desktop_calls.push_back("open " + path.string());
+  if (desktop_fails) return base::fail(std::string("no program for it"));
+  return {};
+}
+
 std::optional<std::string> FakeHost::active_guide() {
   return guide;
 }

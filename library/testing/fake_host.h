@@ -104,6 +104,10 @@ class FakeHost final : public LibraryHost {
   std::optional<std::filesystem::path> pictures;
   std::vector<std::filesystem::path> recent_documents;
   std::vector<std::vector<std::filesystem::path>> saved_recent;
+  // Desktop calls: "reveal <path>" and "open <path>", in order; they fail while
+  // `desktop_fails` is set.
+  std::vector<std::string> desktop_calls;
+  bool desktop_fails = false;
   std::optional<std::string> guide;  // the guide being followed
   std::vector<std::string> steps;    // "guide/step" for each step reported
   std::uint8_t language_index = 0;
@@ -150,6 +154,8 @@ class FakeHost final : public LibraryHost {
   std::optional<std::filesystem::path> pictures_folder() override;
   void add_recent_document(const std::filesystem::path& path) override;
   void save_recent_files(std::span<const std::filesystem::path> paths) override;
+  base::Result<void, std::string> reveal_path(const std::filesystem::path& path) override;
+  base::Result<void, std::string> open_path(const std::filesystem::path& path) override;
   std::optional<std::string> active_guide() override;
   void step_done(std::string_view guide, std::string_view step) override;
   const Texts& texts() override;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,8 +32,11 @@ namespace photo_app::library::testing {
 
 namespace fs = std::filesystem;
 
-// A width × height PNG of a smooth ramp (so every pixel differs a little), written to `path`.
-inline void write_picture(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+// A width × height picture of a smooth ramp (so every pixel differs a little), written to
+// `path`: a PNG unless another format is asked for, with an EXIF block when one is given.
+inline void write_picture(const fs::path& path, std::uint32_t width, std::uint32_t height,
+                          imageio::ImageFormat format = imageio::ImageFormat::Png,
+                          std::optional<imageio::Bytes> exif = std::nullopt) {
   std::vector<std::uint8_t> rgb(std::size_t{width} * height * 3);
   for (std::uint32_t y = 0; y < height; ++y) {
     for (std::uint32_t x = 0; x < width; ++x) {
@@ -44,7 +48,9 @@ inline void write_picture(const fs::path& path, std::uint32_t width, std::uint32
   }
   imageio::PixelBuffer pixels{imageio::Samples(std::move(rgb)), width, height, false,
                               imageio::ColourModel::Rgb};
-  auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Png, {});
+  imageio::EncodeOptions options;
+  options.exif = std::move(exif);
+  auto bytes = imageio::encode_image(pixels, format, options);
   ASSERT_TRUE(bytes) << bytes.error().message();
   fs::create_directories(path.parent_path());
   base::testing::write_text(path, std::string(bytes->begin(), bytes->end()));
