@@ -1,5 +1,7 @@
 #include "app/editor/editor.h"
 
+#include "app/editor/handlers.h"
+
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
@@ -184,7 +186,8 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
         return periodic_task(std::move(weak), std::move(acx));
       }));
   auto [tx, rx] = gui::channel<library::EditorUpdate>();
-  e.updates = std::move(tx);
+  e.host = std::make_shared<EditorHost>(std::move(tx));
+  e.host->self = e.host;
   e.tasks.push_back(cx.spawn_in(
       window, [rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(std::move(rx))](
                   gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
@@ -223,28 +226,34 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
 }
 
 gui::AnyElement Editor::render(gui::Window& window, gui::Context<Editor>& cx) {
-  (void)window;
-  (void)cx;
-  return gui::div().size_full();
+  // The body only: the photo window's frame (title bar, toasts, listeners) wraps this.
+  auto root = gui::div().id("editor").size_full().flex().flex_col();
+  if (state.library) {
+    root = std::move(root).child(library_view(*this, window, cx));
+  } else {
+    root = std::move(root).child(start_screen);
+  }
+  return std::move(root).child(tour);
 }
 
 // --- EditorHost ---------------------------------------------------------------------------
 
 void EditorHost::notify() {
-  cx_.notify();
+  if (cx_) cx_->notify();
 }
 
 void EditorHost::focus() {
-  if (window_) window_->focus(editor_.photos_focus);
+  if (window_ && editor_) window_->focus(editor_->photos_focus);
 }
 
 void EditorHost::show_toast(library::Toast toast) {
+  if (!cx_) return;
   ui::components::toast::Toast shown;
   shown.message = toast.message;
   shown.sticky = toast.sticky;
   if (toast.action_label && toast.action) {
     auto action = toast.action;
-    gui::Sender<library::EditorUpdate> updates = editor_.updates;
+    gui::Sender<library::EditorUpdate> updates = updates_;
     shown.action = ui::components::toast::ToastAction{
         *toast.action_label,
         std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(
@@ -253,18 +262,19 @@ void EditorHost::show_toast(library::Toast toast) {
                   [action](library::EditorState& s, library::LibraryHost& h) { action(s, h); });
             })};
   }
-  ui::components::toast::show_toast(std::move(shown), cx_);
+  ui::components::toast::show_toast(std::move(shown), *cx_);
 }
 
 void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswer answer) {
+  if (!cx_) return;
   gui::PathPromptOptions options;
   options.files = prompt.files;
   options.directories = prompt.folders;
   options.multiple = prompt.multiple;
   options.prompt = prompt.prompt;
-  auto reply = cx_.prompt_for_paths(options);
-  gui::Sender<library::EditorUpdate> updates = editor_.updates;
-  static_cast<gui::App&>(cx_)
+  auto reply = cx_->prompt_for_paths(options);
+  gui::Sender<library::EditorUpdate> updates = updates_;
+  static_cast<gui::App&>(*cx_)
       .spawn([reply = std::move(reply), answer = std::move(answer),
               updates](gui::AsyncApp) mutable -> gui::Task<void> {
         std::optional<gui::PathPrompt> got = co_await reply;
@@ -278,19 +288,19 @@ void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswe
       .detach();
 }
 
-void EditorHost::open_sheet(library::Sheet sheet) {
-  (void)sheet;
+void EditorHost::open_sheet(library::Sheet) {
   log(library::LogLevel::Info, "photo_app::editor", "the sheets are not part of this window yet");
 }
 
 void EditorHost::rebuild_app_menus() {
-  app_menus(cx_);
+  if (cx_) app_menus(*cx_);
 }
 
 void EditorHost::run_in_background(library::BackgroundWork work) {
-  gui::Sender<library::EditorUpdate> updates = editor_.updates;
-  cx_.background_executor()
-      .spawn([work = std::move(work), updates]() mutable {
+  if (!cx_) return;
+  // The work may hold this host by reference: it stays alive until the work is done.
+  cx_->background_executor()
+      .spawn([work = std::move(work), keep = self.lock(), updates = updates_]() mutable {
         library::EditorUpdate back = work();
         if (back) updates.send(std::move(back));
       })
@@ -298,7 +308,7 @@ void EditorHost::run_in_background(library::BackgroundWork work) {
 }
 
 void EditorHost::post_update(library::EditorUpdate update) {
-  editor_.updates.send(std::move(update));
+  updates_.send(std::move(update));
 }
 
 void EditorHost::after_draw(library::EditorUpdate update) {
@@ -306,25 +316,26 @@ void EditorHost::after_draw(library::EditorUpdate update) {
     post_update(std::move(update));
     return;
   }
-  gui::Sender<library::EditorUpdate> updates = editor_.updates;
   auto shared = std::make_shared<library::EditorUpdate>(std::move(update));
-  window_->on_next_frame(
-      [updates, shared](gui::Window&, gui::App&) mutable { updates.send(std::move(*shared)); });
+  window_->on_next_frame([updates = updates_, shared](gui::Window&, gui::App&) mutable {
+    updates.send(std::move(*shared));
+  });
 }
 
 void EditorHost::run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) {
-  doc::jobs::detail::run_job_thread(job, std::move(work));
+  doc::jobs::detail::run_job_thread(
+      job, [work = std::move(work), keep = self.lock()]() mutable { work(); });
 }
 
 std::chrono::system_clock::time_point EditorHost::wall_now() {
-  return cx_.wall_now();
+  return cx_ ? cx_->wall_now() : std::chrono::system_clock::now();
 }
 std::chrono::steady_clock::time_point EditorHost::monotonic_now() {
-  return cx_.now();
+  return cx_ ? cx_->now() : std::chrono::steady_clock::now();
 }
 
 library::Preferences EditorHost::preferences() {
-  const Preferences p = current_preferences(cx_);
+  const Preferences p = cx_ ? current_preferences(*cx_) : Preferences{};
   library::Preferences out;
   out.sidecars = p.sidecars;
   out.sort = p.sort;
@@ -336,15 +347,16 @@ library::Preferences EditorHost::preferences() {
 }
 
 void EditorHost::set_preferences(library::Preferences preferences) {
-  const std::shared_ptr<const shell::SharedPreferences> previous = shell::preferences(cx_);
-  auto next = std::make_shared<Preferences>(current_preferences(cx_));
+  if (!cx_) return;
+  const std::shared_ptr<const shell::SharedPreferences> previous = shell::preferences(*cx_);
+  auto next = std::make_shared<Preferences>(current_preferences(*cx_));
   next->sidecars = preferences.sidecars;
   next->sort = preferences.sort;
   next->import_copy = preferences.import_copy;
   next->advanced = preferences.advanced;
   next->confirm_remove = preferences.confirm_remove;
   next->recent_limit = preferences.recent_limit;
-  shell::set_preferences(previous, std::move(next), cx_);
+  shell::set_preferences(previous, std::move(next), *cx_);
 }
 
 std::string_view EditorHost::app_name() {
@@ -364,7 +376,11 @@ std::optional<std::filesystem::path> EditorHost::pictures_folder() {
 }
 
 void EditorHost::add_recent_document(const std::filesystem::path& path) {
-  cx_.add_recent_document(path);
+  // Called off the UI thread; the platform's list is the UI thread's.
+  updates_.send([path](library::EditorState&, library::LibraryHost& h) {
+    auto& host = static_cast<EditorHost&>(h);
+    if (host.cx_) host.cx_->add_recent_document(path);
+  });
 }
 
 void EditorHost::save_recent_files(std::span<const std::filesystem::path> paths) {
@@ -375,10 +391,10 @@ void EditorHost::save_recent_files(std::span<const std::filesystem::path> paths)
 }
 
 std::optional<std::string> EditorHost::active_guide() {
-  return shell::learn::active_guide(cx_);
+  return cx_ ? shell::learn::active_guide(*cx_) : std::nullopt;
 }
 void EditorHost::step_done(std::string_view guide, std::string_view step) {
-  shell::learn::step_done(guide, step, cx_);
+  if (cx_) shell::learn::step_done(guide, step, *cx_);
 }
 
 const library::Texts& EditorHost::texts() {
@@ -392,7 +408,7 @@ std::string EditorHost::look_label(std::string_view look_id) {
 }
 
 library::ThemeColour EditorHost::theme_colour(std::string_view key) {
-  const gui::widgets::Theme* theme = cx_.try_global<gui::widgets::Theme>();
+  const gui::widgets::Theme* theme = cx_ ? cx_->try_global<gui::widgets::Theme>() : nullptr;
   if (!theme) return {};
   const gui::Hsla c = theme->color(key);
   return {c.h, c.s, c.l, c.a};
@@ -400,33 +416,37 @@ library::ThemeColour EditorHost::theme_colour(std::string_view key) {
 
 // The canvas hooks keep the requests; the canvas's photo rendering takes them over.
 void EditorHost::refresh_preview(library::EditorState&) {
-  ++editor_.canvas_requests.refresh_preview;
+  if (editor_) ++editor_->canvas_requests.refresh_preview;
 }
 void EditorHost::show_on_canvas(library::EditorState& editor) {
-  ++editor_.canvas_requests.show_on_canvas;
+  if (editor_) ++editor_->canvas_requests.show_on_canvas;
   if (editor.loaded_photo) editor.loaded_photo->fitted = true;
 }
 
 std::uint32_t EditorHost::preview_long_edge(const library::LoadedPhoto& photo) {
-  const canvas::view::ViewState& view = editor_.canvas.read(cx_).view;
-  const double edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
-  const std::uint32_t wanted =
-      static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
+  double edge = 1024;
+  if (editor_ && cx_) {
+    const canvas::view::ViewState& view = editor_->canvas.read(*cx_).view;
+    edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
+  }
+  const auto wanted = static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
   const std::uint32_t side = std::max(photo.image_size.width, photo.image_size.height);
   return side > 1 ? std::min(wanted, side) : wanted;
 }
 
 std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
+  if (!editor_ || !cx_) return {x, y};
   const canvas::view::ViewPoint p =
-      canvas::view::screen_to_image(editor_.canvas.read(cx_).view, x, y);
+      canvas::view::screen_to_image(editor_->canvas.read(*cx_).view, x, y);
   return {p.x, p.y};
 }
 
 void EditorHost::pan_canvas(float dx, float dy) {
-  editor_.canvas_requests.pans.emplace_back(dx, dy);
+  if (!editor_ || !cx_) return;
+  editor_->canvas_requests.pans.emplace_back(dx, dy);
   if (!std::isfinite(dx) || !std::isfinite(dy)) return;
-  editor_.canvas.update(
-      cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
+  editor_->canvas.update(
+      *cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
         c.view.animation.reset();
         c.view.transform.offset_x += dx;
         c.view.transform.offset_y += dy;
@@ -441,7 +461,7 @@ void EditorHost::start_ai_mask(library::EditorState&, settings::DetectedKind kin
 }
 
 bool EditorHost::take_damaged_model_notice(std::string_view model) {
-  return shell::ml::take_damaged_model_notice(model, cx_);
+  return cx_ && shell::ml::take_damaged_model_notice(model, *cx_);
 }
 
 std::vector<library::RedEyeFinding> EditorHost::find_red_eyes_task(const render::SourcePixels&) {
