@@ -18,6 +18,8 @@
 #include "gui/div.h"
 #include "gui/widgets/theme.h"
 #include "gui/window.h"
+#include "library/albums.h"
+#include "library/commands.h"
 #include "library/periodic.h"
 #include "platform/folders.h"
 #include "shell/core/app.h"
@@ -202,17 +204,47 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
   e.keyword_input = new_input(window, cx, {});
   e.rule_keyword_input = new_input(window, cx, texts.rule_keyword_placeholder);
   e.rule_camera_input = new_input(window, cx, texts.rule_camera_placeholder);
-  for (const auto* input : {&e.rule_keyword_input, &e.rule_camera_input, &e.sources_filter_input,
-                            &e.title_input, &e.caption_input, &e.keyword_input}) {
+  using Kind = gui::widgets::InputEvent::Kind;
+  // Each handler runs the field's library operation with the field's text on its event.
+  const auto on = [&](const gui::Entity<InputState>& input, Kind kind, auto operation) {
     e.input_subscriptions.push_back(cx.template subscribe_in<gui::widgets::InputEvent>(
-        *input, window,
-        [](Editor&, gui::Entity<InputState>, const gui::widgets::InputEvent& event, gui::Window&,
-           gui::Context<Editor>& c) {
-          // What each field changes is the inspector's and the sources list's; until they
-          // draw, a change only redraws the window.
-          if (event.kind == gui::widgets::InputEvent::Kind::Change) c.notify();
+        input, window,
+        [kind, operation](Editor& ed, gui::Entity<InputState> field,
+                          const gui::widgets::InputEvent& event, gui::Window& w,
+                          gui::Context<Editor>& c) {
+          if (event.kind != kind) return;
+          const std::string text = field.read(c).value();
+          ed.with_library(&w, c, [&](library::EditorState& s, library::LibraryHost& h) {
+            operation(s, h, text);
+          });
+          if (kind == Kind::PressEnter && field == ed.keyword_input) {
+            field.update(c, [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
+          }
         }));
-  }
+  };
+  on(e.rule_keyword_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::set_smart_album_text(s, h, true, text);
+     });
+  on(e.rule_camera_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::set_smart_album_text(s, h, false, text);
+     });
+  // The sources list that this text narrows draws later; until then a change redraws.
+  on(e.sources_filter_input, Kind::Change,
+     [](library::EditorState&, library::LibraryHost& h, const std::string&) { h.notify(); });
+  on(e.title_input, Kind::Change,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::title_input(s, h, text);
+     });
+  on(e.caption_input, Kind::Change,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::caption_input(s, h, text);
+     });
+  on(e.keyword_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::keyword_input(s, h, text);
+     });
 
   window.focus(e.start_screen.read(cx).focus_handle);
 

@@ -223,6 +223,49 @@ TEST_F(EditorTest, TheLibraryViewListsOneRowPerPhotoByFileName) {
   ASSERT_TRUE(column);
   EXPECT_EQ(column->bounds.size.width, 360.0f);
   EXPECT_EQ(column->bounds.size.height, 800.0f);
+  // The learn panel fills the column with its background.
+  const gui::RenderImage shot = w.screenshot();
+  const std::size_t at = (std::size_t{400} * shot.width + 1100) * 4;
+  const gui::Rgba panel = ui::theme::accent_palette(app()).panel.to_rgba();
+  EXPECT_NEAR(shot.bgra[at + 2], panel.r * 255, 2);
+  EXPECT_NEAR(shot.bgra[at + 1], panel.g * 255, 2);
+  EXPECT_NEAR(shot.bgra[at + 0], panel.b * 255, 2);
+}
+
+TEST_F(EditorTest, TheInspectorInputsWriteTheCurrentPhotosTitleAndKeywords) {
+  write_store_library(make_library("Holiday", 1));
+  EditorWindow w = open_editor();
+  std::int64_t id = 0;
+  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+    id = e.state.library->photos.front().id;
+    e.state.library->current = id;
+    e.state.library->selection = {id};
+  });
+  const auto edit = [&](const gui::Entity<gui::widgets::InputState>& input, std::string text,
+                        bool enter) {
+    input.update(app(),
+                 [&](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& c) {
+                   // All but the last character set, the last one typed: one change
+                   // event, as typing gives.
+                   const std::string last = text.substr(text.size() - 1);
+                   text.pop_back();
+                   s.set_value(std::move(text), c);
+                   s.replace_selection(last, c);
+                   if (enter) s.press_enter(false, false, c);
+                 });
+    kit.settle();
+  };
+  edit(editor(w).title_input, "Beach day", false);
+  edit(editor(w).keyword_input, "sea; sand", true);
+  auto& catalog = w.root().update(app(), [](Editor& e, gui::Context<Editor>&) -> catalog::Catalog& {
+    return e.state.library->catalog;
+  });
+  auto photo = catalog::read_photo(catalog, id);
+  ASSERT_TRUE(photo);
+  EXPECT_EQ(photo->title, "Beach day");
+  EXPECT_EQ(photo->keywords, (std::vector<std::string>{"sand", "sea"}));
+  EXPECT_EQ(editor(w).keyword_input.read(app()).value(), "");
 }
 
 TEST_F(EditorTest, TheStartTaskOpensHandedOverPathsAndEndsWithTheChannelOrTheWindow) {
@@ -467,7 +510,6 @@ TEST_F(EditorTest, StartScreenAndLearnPanelDrawTheirBackgrounds) {
   EXPECT_NEAR(shot.bgra[at + 2], bg.r * 255, 2);
   EXPECT_NEAR(shot.bgra[at + 1], bg.g * 255, 2);
   EXPECT_NEAR(shot.bgra[at + 0], bg.b * 255, 2);
-  w.save_png(testing::TempDir() + "editor-start.png");
 }
 
 }  // namespace
