@@ -24,6 +24,7 @@
 #include "library/store.h"
 #include "library/testing/fixtures.h"
 #include "shell/core/preferences.h"
+#include "shell/ui/host.h"
 #include "shell/ui/preferences.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 #include "ui/theme/palette.h"
@@ -46,7 +47,10 @@ class EditorTest : public shell::testing::ShellApp {
     ::setenv("XDG_CONFIG_HOME", (home() / "config").c_str(), 1);
   }
   ~EditorTest() override {
-    if (old_home_) ::setenv("HOME", old_home_->c_str(), 1);
+    if (old_home_)
+      ::setenv("HOME", old_home_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
     ::unsetenv("XDG_CONFIG_HOME");
   }
 
@@ -118,9 +122,34 @@ TEST_F(EditorTest, ConstructionStartsOnTheStartScreenWithNoLibraryAndItsInputsNa
   EXPECT_EQ(placeholder(e.rule_keyword_input, app()), "Such as beach; press Return");
   EXPECT_EQ(placeholder(e.rule_camera_input, app()), "Such as Canon; press Return");
   EXPECT_EQ(placeholder(e.keyword_input, app()), "");
-  // The default host has no document kind.
-  EXPECT_EQ(placeholder(e.start_screen.read(app()).search_input, app()),
-            "Search tasks, templates and files");
+}
+
+// A host whose document kind is there (the photo application's has no templates).
+class DocumentHost final : public shell::DefaultHost {
+ public:
+  struct Content final : shell::StartContent {
+    void open_paths(std::vector<fs::path>, gui::Window&, gui::App&) override {}
+    std::vector<shell::learn::Guide> guides() const override { return {}; }
+    bool can_open_path(const fs::path&) const override { return false; }
+    bool offers_guides() const override { return false; }
+  };
+  std::shared_ptr<shell::StartContent> start_content() const override {
+    return std::make_shared<Content>();
+  }
+};
+
+TEST_F(EditorTest, TheStartSearchNamesTemplatesOnlyWithoutADocumentKind) {
+  {
+    EditorWindow w = open_editor();
+    EXPECT_EQ(placeholder(editor(w).start_screen.read(app()).search_input, app()),
+              "Search tasks, templates and files");
+    w.window().close();
+    kit.settle();
+  }
+  shell::set_host(app(), std::make_shared<DocumentHost>());
+  EditorWindow w = open_editor();
+  EXPECT_EQ(placeholder(editor(w).start_screen.read(app()).search_input, app()),
+            "Search tasks and files");
 }
 
 TEST_F(EditorTest, ObservesTheSessionOnlyWhenTheApplicationHasOne) {
