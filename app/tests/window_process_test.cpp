@@ -2,6 +2,7 @@
 // selects, what each mode leaves in the data folder, the hand-over to a running window, and
 // the exit status after a start that failed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>

@@ -65,7 +65,7 @@ gui::AnyElement tour_target(std::string_view id, gui::AnyElement child) {
             ui::components::tour::record_tour_target(a, w, target, b);
           })
       .child(std::move(child))
-      .into_any();
+      ;
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ std::optional<gui::AnyElement> ai_connect_chip(gui::App& app) {
       .child(gui::widgets::icon_path("icons/bot.svg").size(px(12)))
       .child(div().max_w(px(200)).overflow_hidden().whitespace_nowrap().child(
           gui::SharedString(chip.label)))
-      .into_any();
+      ;
 }
 
 SegmentedControl workspace_switch(const Editor& editor, gui::WeakEntity<Editor> self) {
@@ -245,7 +245,7 @@ std::vector<gui::AnyElement> leading_controls(const library::Library& library,
       .color = kDocTitleColor,
       .icon = IconName::Aperture}
                         .into_element());
-  leading.push_back(div().w(px(1)).h(px(18)).mx(px(6)).bg(palette.border).into_any());
+  leading.push_back(div().w(px(1)).h(px(18)).mx(px(6)).bg(palette.border));
   const auto history_button = [](std::string_view id, std::string_view icon, std::string_view plain,
                                  std::string_view with_step,
                                  const std::deque<library::ChangeGroup>& stack,
@@ -280,13 +280,13 @@ void apply_focus_rule(Editor& editor, gui::Window& window) {
 gui::AnyElement body(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   auto body = div().flex_1().min_h(px(0));
   if (editor.library()) {
-    return std::move(body).child(editor::library_view(editor, window, cx)).into_any();
+    return std::move(body).child(editor::library_view(editor, window, cx));
   }
   auto row = div().size_full().flex().child(
       div().flex_1().min_w(px(0)).h_full().child(editor.start_screen));
   if (editor.learn_panel_shown)
     row = std::move(row).child(editor::editor_toolbar_group(editor, cx));
-  return std::move(body).child(std::move(row)).into_any();
+  return std::move(body).child(std::move(row));
 }
 
 }  // namespace
@@ -356,7 +356,7 @@ gui::AnyElement render_photo_window(Editor& editor, gui::Window& window, gui::Co
   if (auto toast = ui::components::toast::toast_view(window, cx)) {
     root = std::move(root).child(std::move(*toast));
   }
-  return std::move(root).into_any();
+  return root;
 }
 
 }  // namespace photo_app::window
