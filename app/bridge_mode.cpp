@@ -2,10 +2,16 @@
 
 #include "ai/bridge/mcp_server.h"
 #include "ai/bridge/pipe_server.h"
-#include "app/app_logo.h"
+#include "app/build_texts.h"
 #include "shell/core/update/build_settings.h"
 
 namespace photo_app {
+
+namespace {
+std::string configured_text() {
+  return std::string(kConfigText);
+}
+}  // namespace
 
 // The update functions return the build's configured values (empty unless a packager sets
 // them), so nothing of the update check is kept in the binary in any other form.
@@ -17,6 +23,7 @@ const shell::AppInfo kProductApp{
     .product = "zorv-photo",
     .temp_prefix = "zorv-photo",
     .logo = kAppLogoSvg,
+    .config_text = &configured_text,
     .update_source = &shell::update::build_update_source,
     .update_keys = &shell::update::build_update_keys,
     .update_context = &shell::update::build_update_context,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ai/session/session.h"
+#include "app/editor/callbacks.h"
 #include "app/editor/editor.h"
 #include "app/editor/startup.h"
 #include "app/keymap.h"
@@ -68,9 +69,10 @@ void open_main_window(MainWindowStart start, gui::App& app) {
       [](const shell::AiConnectSettings&, gui::App& a) {
         shell::settings::open_settings_page(shell::settings::kAiConnectPage, a);
       });
-  register_model_kinds(app);  // 5
-  tidy_models_folder(app);    // 6
-  start_heif_probe();         // 7
+  app.on_app_quit([](gui::App& a) { return editor::session_quit_closure(a); }).detach();  // 4
+  register_model_kinds(app);                                                              // 5
+  tidy_models_folder(app);                                                                // 6
+  start_heif_probe();                                                                     // 7
 
   std::optional<gui::WeakEntity<editor::Editor>> weak_editor;
   auto opened = app.open_window<gui::widgets::Root>(  // 8, 9
@@ -82,8 +84,8 @@ void open_main_window(MainWindowStart start, gui::App& app) {
         weak_editor = ed.downgrade();
         gui::Entity<gui::widgets::Root> root =
             gui::widgets::Root::create(gui::AnyView::from(ed), window, a);
-        window.defer(a, [](gui::Window& w, gui::App& later) {
-          editor::refresh_window_appearance(w, later);
+        a.defer([handle = window.handle()](gui::App& later) {
+          editor::refresh_window_appearance(handle, later);
         });
         return root;
       });

@@ -138,14 +138,15 @@ void BM_PlainDivFrame(benchmark::State& state) {
     w.resize(kScreen);
     cx.run_until_parked();
     w.draw();
-    for (const char* id : {"title-bar", "title-bar-logo", "home", "doc-title-chip", "undo",
-                           "redo", "workspace", "mode-switch", "help", "export", "library-view"}) {
+    for (const char* id : {"title-bar", "title-bar-logo", "home", "doc-title-chip", "undo", "redo",
+                           "workspace", "mode-switch", "help", "export", "library-view"}) {
       if (auto e = w.find(id)) boxes.push_back(e->bounds);
     }
   }
   gui::TestAppContext cx;
   auto w = cx.open_window<PlainWindow>(kScreen, [&](gui::Window&, gui::App& app) {
-    return app.new_entity<PlainWindow>([&](gui::Context<PlainWindow>&) { return PlainWindow{boxes}; });
+    return app.new_entity<PlainWindow>(
+        [&](gui::Context<PlainWindow>&) { return PlainWindow{boxes}; });
   });
   w.window().set_recording(false);
   double total = 0;

@@ -10,6 +10,7 @@
 #include "app/menus.h"
 #include "app/preferences.h"
 #include "app/store_loader.h"
+#include "app/window/photo_window.h"
 #include "base/log.h"
 #include "base/version.h"
 #include "doc/jobs.h"
@@ -223,9 +224,7 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
 }
 
 gui::AnyElement Editor::render(gui::Window& window, gui::Context<Editor>& cx) {
-  (void)window;
-  (void)cx;
-  return gui::div().size_full();
+  return window::render_photo_window(*this, window, cx);
 }
 
 // --- EditorHost ---------------------------------------------------------------------------

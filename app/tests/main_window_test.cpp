@@ -10,7 +10,10 @@
 #include "app/main_window.h"
 #include "app/tests/window_fixture.h"
 #include "base/tests/temp_folder.h"
+#include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/input.h"
+#include "gui/widgets/root.h"
 #include "library/edits.h"
 #include "shell/ui/ml/downloads.h"
 
@@ -154,6 +157,42 @@ TEST(MainWindow, ClosingTheWindowKeepsAFreshRating) {
   ::pclose(out);
   ASSERT_TRUE(read);
   EXPECT_GE(std::stoi(line), 1) << query;
+}
+
+// With a library open the photos area takes the keys whenever the root (or nothing) holds the
+// focus; an input in a dialog keeps it.
+TEST(MainWindow, FocusMovesFromTheRootToThePhotosButNotFromAnInput) {
+  TempHome home;
+  testing::make_holiday_library(home);
+  gui::TestAppContext cx(app_asset_source());
+  ASSERT_TRUE(testing::start_application(cx));
+  auto w = testing::main_window(cx);
+  auto editor = editor::main_editor(cx.app());
+  ASSERT_TRUE(editor);
+  const gui::FocusHandle root = editor->read(cx.app()).window_focus;
+  const gui::FocusHandle photos = editor->read(cx.app()).photos_focus;
+  EXPECT_TRUE(photos.is_focused(w.window()));
+
+  w.window().focus(root);
+  w.window().refresh();
+  cx.run_until_parked();
+  EXPECT_TRUE(photos.is_focused(w.window()));
+
+  const gui::Entity<gui::widgets::InputState> input = editor->read(cx.app()).title_input;
+  cx.app().update([&](gui::App& app) {
+    gui::widgets::open_dialog(
+        w.window(), app, [input](gui::widgets::Dialog d, gui::Window& win, gui::App& a) {
+          return std::move(d).title("Rename").child(
+              gui::div().w(gui::px(200)).child(gui::widgets::text_input(input, win, a)));
+        });
+  });
+  cx.run_until_parked();
+  const gui::FocusHandle typing = input.read(cx.app()).focus_handle();
+  w.window().focus(typing);
+  w.window().refresh();
+  cx.run_until_parked();
+  EXPECT_TRUE(typing.is_focused(w.window()));
+  EXPECT_FALSE(photos.is_focused(w.window()));
 }
 
 TEST(MainWindow, OpensAt1440By900CentredWithAMinimumOf1000By640) {

@@ -1,8 +1,8 @@
 // The program itself, started as a person or an assistant starts it: which mode a command line
 // selects, what each mode leaves in the data folder, the hand-over to a running window, and
 // the exit status after a start that failed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -39,6 +39,7 @@ class Process {
                                  "QT_QPA_PLATFORM=offscreen",
                                  "KORVANE_LOG=info"};
     fs::create_directories(home / "run");
+    fs::create_directories(home / "Pictures");
     fs::permissions(home / "run", fs::perms::owner_all);
     for (char** e = environ; *e != nullptr; ++e) {
       const std::string_view v(*e);
@@ -107,11 +108,14 @@ std::string log_text(const fs::path& home) {
   return fs::exists(log) ? base::testing::read_text(log) : std::string();
 }
 
-// The window is up once shell::run has opened it: app.log then names the library it opened
-// (the first start creates the default one).
+// The window is up once the main window's start-up request ran: the first start of a home
+// with a Pictures folder creates the default library there.
 bool window_is_up(const fs::path& home) {
   return testing::eventually(
-      [&] { return fs::exists(home / "Pictures" / "Zorv Vantorra.tarnu" / "catalog.sqlite"); },
+      [&] {
+        return fs::exists(home / "Pictures" / "Zorv Vantorra" / "Zorv Vantorra.tarnu" /
+                          "catalog.sqlite");
+      },
       60s);
 }
 
@@ -123,7 +127,7 @@ TEST(WindowProcess, TheSwitchAloneRunsTheBridgeAndTouchesNothingOfTheWindow) {
   ASSERT_TRUE(bridge.wait(30s));
   EXPECT_FALSE(fs::exists(data_folder(home.path()) / "logs"));
   EXPECT_FALSE(fs::exists(data_folder(home.path()) / "instance.lock"));
-  EXPECT_FALSE(fs::exists(home.path() / "Pictures"));
+  EXPECT_TRUE(fs::is_empty(home.path() / "Pictures"));
 }
 
 TEST(WindowProcess, TheSwitchAfterAFileOpensTheWindow) {
@@ -157,9 +161,10 @@ TEST(WindowProcess, ASecondStartHandsItsFileToTheRunningWindowAndEndsWithZero) {
 }
 
 // A loader that lets an exception escape: the crash note, "startup failed" in app.log, no
-// window, exit status 1. In a child process, since the run installs the crash hook and logger.
+// window, exit status 1. In a forked child (it shares the parent's temporary home), since the
+// run installs the crash hook and the logger for good.
 TEST(WindowProcessDeathTest, AFailingStartThreadEndsWithOne) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   base::testing::TempFolder home;
   const auto run = [&] {
     ::setenv("HOME", home.path().c_str(), 1);
@@ -177,7 +182,7 @@ TEST(WindowProcessDeathTest, AFailingStartThreadEndsWithOne) {
   ASSERT_TRUE(fs::exists(note));
   EXPECT_NE(base::testing::read_text(note).find("the documents could not be read"),
             std::string::npos);
-  EXPECT_FALSE(fs::exists(home.path() / "Pictures"));
+  EXPECT_FALSE(fs::exists(data_folder(home.path()) / "Zorv Vantorra")) << "a library was made";
 }
 
 TEST(StartPaths, KeepWhatStatCallsARegularFile) {

@@ -64,8 +64,7 @@ gui::AnyElement tour_target(std::string_view id, gui::AnyElement child) {
           [target = std::string(id)](gui::Bounds<gui::Pixels> b, gui::Window& w, gui::App& a) {
             ui::components::tour::record_tour_target(a, w, target, b);
           })
-      .child(std::move(child))
-      ;
+      .child(std::move(child));
 }
 
 }  // namespace
@@ -129,8 +128,7 @@ std::optional<gui::AnyElement> ai_connect_chip(gui::App& app) {
       .child(div().size(px(6)).rounded(px(9999)).bg(theme.color(chip.color_key)))
       .child(gui::widgets::icon_path("icons/bot.svg").size(px(12)))
       .child(div().max_w(px(200)).overflow_hidden().whitespace_nowrap().child(
-          gui::SharedString(chip.label)))
-      ;
+          gui::SharedString(chip.label)));
 }
 
 SegmentedControl workspace_switch(const Editor& editor, gui::WeakEntity<Editor> self) {
