@@ -1,5 +1,7 @@
 #include "app/editor/editor.h"
 
+#include "app/editor/handlers.h"
+
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,8 @@
 #include "gui/div.h"
 #include "gui/widgets/theme.h"
 #include "gui/window.h"
+#include "library/albums.h"
+#include "library/commands.h"
 #include "library/periodic.h"
 #include "platform/folders.h"
 #include "shell/core/app.h"
@@ -185,7 +189,8 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
         return periodic_task(std::move(weak), std::move(acx));
       }));
   auto [tx, rx] = gui::channel<library::EditorUpdate>();
-  e.updates = std::move(tx);
+  e.host = std::make_shared<EditorHost>(std::move(tx));
+  e.host->self = e.host;
   e.tasks.push_back(cx.spawn_in(
       window, [rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(std::move(rx))](
                   gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
@@ -200,17 +205,47 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
   e.keyword_input = new_input(window, cx, {});
   e.rule_keyword_input = new_input(window, cx, texts.rule_keyword_placeholder);
   e.rule_camera_input = new_input(window, cx, texts.rule_camera_placeholder);
-  for (const auto* input : {&e.rule_keyword_input, &e.rule_camera_input, &e.sources_filter_input,
-                            &e.title_input, &e.caption_input, &e.keyword_input}) {
+  using Kind = gui::widgets::InputEvent::Kind;
+  // Each handler runs the field's library operation with the field's text on its event.
+  const auto on = [&](const gui::Entity<InputState>& input, Kind kind, auto operation) {
     e.input_subscriptions.push_back(cx.template subscribe_in<gui::widgets::InputEvent>(
-        *input, window,
-        [](Editor&, gui::Entity<InputState>, const gui::widgets::InputEvent& event, gui::Window&,
-           gui::Context<Editor>& c) {
-          // What each field changes is the inspector's and the sources list's; until they
-          // draw, a change only redraws the window.
-          if (event.kind == gui::widgets::InputEvent::Kind::Change) c.notify();
+        input, window,
+        [kind, operation](Editor& ed, gui::Entity<InputState> field,
+                          const gui::widgets::InputEvent& event, gui::Window& w,
+                          gui::Context<Editor>& c) {
+          if (event.kind != kind) return;
+          const std::string text = field.read(c).value();
+          ed.with_library(&w, c, [&](library::EditorState& s, library::LibraryHost& h) {
+            operation(s, h, text);
+          });
+          if (kind == Kind::PressEnter && field == ed.keyword_input) {
+            field.update(c, [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
+          }
         }));
-  }
+  };
+  on(e.rule_keyword_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::set_smart_album_text(s, h, true, text);
+     });
+  on(e.rule_camera_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::set_smart_album_text(s, h, false, text);
+     });
+  // The sources list that this text narrows draws later; until then a change redraws.
+  on(e.sources_filter_input, Kind::Change,
+     [](library::EditorState&, library::LibraryHost& h, const std::string&) { h.notify(); });
+  on(e.title_input, Kind::Change,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::title_input(s, h, text);
+     });
+  on(e.caption_input, Kind::Change,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::caption_input(s, h, text);
+     });
+  on(e.keyword_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::keyword_input(s, h, text);
+     });
 
   window.focus(e.start_screen.read(cx).focus_handle);
 
@@ -230,20 +265,21 @@ gui::AnyElement Editor::render(gui::Window& window, gui::Context<Editor>& cx) {
 // --- EditorHost ---------------------------------------------------------------------------
 
 void EditorHost::notify() {
-  cx_.notify();
+  if (cx_) cx_->notify();
 }
 
 void EditorHost::focus() {
-  if (window_) window_->focus(editor_.photos_focus);
+  if (window_ && editor_) window_->focus(editor_->photos_focus);
 }
 
 void EditorHost::show_toast(library::Toast toast) {
+  if (!cx_) return;
   ui::components::toast::Toast shown;
   shown.message = toast.message;
   shown.sticky = toast.sticky;
   if (toast.action_label && toast.action) {
     auto action = toast.action;
-    gui::Sender<library::EditorUpdate> updates = editor_.updates;
+    gui::Sender<library::EditorUpdate> updates = updates_;
     shown.action = ui::components::toast::ToastAction{
         *toast.action_label,
         std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(
@@ -252,18 +288,19 @@ void EditorHost::show_toast(library::Toast toast) {
                   [action](library::EditorState& s, library::LibraryHost& h) { action(s, h); });
             })};
   }
-  ui::components::toast::show_toast(std::move(shown), cx_);
+  ui::components::toast::show_toast(std::move(shown), *cx_);
 }
 
 void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswer answer) {
+  if (!cx_) return;
   gui::PathPromptOptions options;
   options.files = prompt.files;
   options.directories = prompt.folders;
   options.multiple = prompt.multiple;
   options.prompt = prompt.prompt;
-  auto reply = cx_.prompt_for_paths(options);
-  gui::Sender<library::EditorUpdate> updates = editor_.updates;
-  static_cast<gui::App&>(cx_)
+  auto reply = cx_->prompt_for_paths(options);
+  gui::Sender<library::EditorUpdate> updates = updates_;
+  static_cast<gui::App&>(*cx_)
       .spawn([reply = std::move(reply), answer = std::move(answer),
               updates](gui::AsyncApp) mutable -> gui::Task<void> {
         std::optional<gui::PathPrompt> got = co_await reply;
@@ -277,19 +314,19 @@ void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswe
       .detach();
 }
 
-void EditorHost::open_sheet(library::Sheet sheet) {
-  (void)sheet;
+void EditorHost::open_sheet(library::Sheet) {
   log(library::LogLevel::Info, "photo_app::editor", "the sheets are not part of this window yet");
 }
 
 void EditorHost::rebuild_app_menus() {
-  app_menus(cx_);
+  if (cx_) app_menus(*cx_);
 }
 
 void EditorHost::run_in_background(library::BackgroundWork work) {
-  gui::Sender<library::EditorUpdate> updates = editor_.updates;
-  cx_.background_executor()
-      .spawn([work = std::move(work), updates]() mutable {
+  if (!cx_) return;
+  // The work may hold this host by reference: it stays alive until the work is done.
+  cx_->background_executor()
+      .spawn([work = std::move(work), keep = self.lock(), updates = updates_]() mutable {
         library::EditorUpdate back = work();
         if (back) updates.send(std::move(back));
       })
@@ -297,7 +334,7 @@ void EditorHost::run_in_background(library::BackgroundWork work) {
 }
 
 void EditorHost::post_update(library::EditorUpdate update) {
-  editor_.updates.send(std::move(update));
+  updates_.send(std::move(update));
 }
 
 void EditorHost::after_draw(library::EditorUpdate update) {
@@ -305,25 +342,26 @@ void EditorHost::after_draw(library::EditorUpdate update) {
     post_update(std::move(update));
     return;
   }
-  gui::Sender<library::EditorUpdate> updates = editor_.updates;
   auto shared = std::make_shared<library::EditorUpdate>(std::move(update));
-  window_->on_next_frame(
-      [updates, shared](gui::Window&, gui::App&) mutable { updates.send(std::move(*shared)); });
+  window_->on_next_frame([updates = updates_, shared](gui::Window&, gui::App&) mutable {
+    updates.send(std::move(*shared));
+  });
 }
 
 void EditorHost::run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) {
-  doc::jobs::detail::run_job_thread(job, std::move(work));
+  doc::jobs::detail::run_job_thread(
+      job, [work = std::move(work), keep = self.lock()]() mutable { work(); });
 }
 
 std::chrono::system_clock::time_point EditorHost::wall_now() {
-  return cx_.wall_now();
+  return cx_ ? cx_->wall_now() : std::chrono::system_clock::now();
 }
 std::chrono::steady_clock::time_point EditorHost::monotonic_now() {
-  return cx_.now();
+  return cx_ ? cx_->now() : std::chrono::steady_clock::now();
 }
 
 library::Preferences EditorHost::preferences() {
-  const Preferences p = current_preferences(cx_);
+  const Preferences p = cx_ ? current_preferences(*cx_) : Preferences{};
   library::Preferences out;
   out.sidecars = p.sidecars;
   out.sort = p.sort;
@@ -335,15 +373,16 @@ library::Preferences EditorHost::preferences() {
 }
 
 void EditorHost::set_preferences(library::Preferences preferences) {
-  const std::shared_ptr<const shell::SharedPreferences> previous = shell::preferences(cx_);
-  auto next = std::make_shared<Preferences>(current_preferences(cx_));
+  if (!cx_) return;
+  const std::shared_ptr<const shell::SharedPreferences> previous = shell::preferences(*cx_);
+  auto next = std::make_shared<Preferences>(current_preferences(*cx_));
   next->sidecars = preferences.sidecars;
   next->sort = preferences.sort;
   next->import_copy = preferences.import_copy;
   next->advanced = preferences.advanced;
   next->confirm_remove = preferences.confirm_remove;
   next->recent_limit = preferences.recent_limit;
-  shell::set_preferences(previous, std::move(next), cx_);
+  shell::set_preferences(previous, std::move(next), *cx_);
 }
 
 std::string_view EditorHost::app_name() {
@@ -363,7 +402,11 @@ std::optional<std::filesystem::path> EditorHost::pictures_folder() {
 }
 
 void EditorHost::add_recent_document(const std::filesystem::path& path) {
-  cx_.add_recent_document(path);
+  // Called off the UI thread; the platform's list is the UI thread's.
+  updates_.send([path](library::EditorState&, library::LibraryHost& h) {
+    auto& host = static_cast<EditorHost&>(h);
+    if (host.cx_) host.cx_->add_recent_document(path);
+  });
 }
 
 void EditorHost::save_recent_files(std::span<const std::filesystem::path> paths) {
@@ -374,10 +417,10 @@ void EditorHost::save_recent_files(std::span<const std::filesystem::path> paths)
 }
 
 std::optional<std::string> EditorHost::active_guide() {
-  return shell::learn::active_guide(cx_);
+  return cx_ ? shell::learn::active_guide(*cx_) : std::nullopt;
 }
 void EditorHost::step_done(std::string_view guide, std::string_view step) {
-  shell::learn::step_done(guide, step, cx_);
+  if (cx_) shell::learn::step_done(guide, step, *cx_);
 }
 
 const library::Texts& EditorHost::texts() {
@@ -391,7 +434,7 @@ std::string EditorHost::look_label(std::string_view look_id) {
 }
 
 library::ThemeColour EditorHost::theme_colour(std::string_view key) {
-  const gui::widgets::Theme* theme = cx_.try_global<gui::widgets::Theme>();
+  const gui::widgets::Theme* theme = cx_ ? cx_->try_global<gui::widgets::Theme>() : nullptr;
   if (!theme) return {};
   const gui::Hsla c = theme->color(key);
   return {c.h, c.s, c.l, c.a};
@@ -399,33 +442,37 @@ library::ThemeColour EditorHost::theme_colour(std::string_view key) {
 
 // The canvas hooks keep the requests; the canvas's photo rendering takes them over.
 void EditorHost::refresh_preview(library::EditorState&) {
-  ++editor_.canvas_requests.refresh_preview;
+  if (editor_) ++editor_->canvas_requests.refresh_preview;
 }
 void EditorHost::show_on_canvas(library::EditorState& editor) {
-  ++editor_.canvas_requests.show_on_canvas;
+  if (editor_) ++editor_->canvas_requests.show_on_canvas;
   if (editor.loaded_photo) editor.loaded_photo->fitted = true;
 }
 
 std::uint32_t EditorHost::preview_long_edge(const library::LoadedPhoto& photo) {
-  const canvas::view::ViewState& view = editor_.canvas.read(cx_).view;
-  const double edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
-  const std::uint32_t wanted =
-      static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
+  double edge = 1024;
+  if (editor_ && cx_) {
+    const canvas::view::ViewState& view = editor_->canvas.read(*cx_).view;
+    edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
+  }
+  const auto wanted = static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
   const std::uint32_t side = std::max(photo.image_size.width, photo.image_size.height);
   return side > 1 ? std::min(wanted, side) : wanted;
 }
 
 std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
+  if (!editor_ || !cx_) return {x, y};
   const canvas::view::ViewPoint p =
-      canvas::view::screen_to_image(editor_.canvas.read(cx_).view, x, y);
+      canvas::view::screen_to_image(editor_->canvas.read(*cx_).view, x, y);
   return {p.x, p.y};
 }
 
 void EditorHost::pan_canvas(float dx, float dy) {
-  editor_.canvas_requests.pans.emplace_back(dx, dy);
+  if (!editor_ || !cx_) return;
+  editor_->canvas_requests.pans.emplace_back(dx, dy);
   if (!std::isfinite(dx) || !std::isfinite(dy)) return;
-  editor_.canvas.update(
-      cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
+  editor_->canvas.update(
+      *cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
         c.view.animation.reset();
         c.view.transform.offset_x += dx;
         c.view.transform.offset_y += dy;
@@ -440,7 +487,7 @@ void EditorHost::start_ai_mask(library::EditorState&, settings::DetectedKind kin
 }
 
 bool EditorHost::take_damaged_model_notice(std::string_view model) {
-  return shell::ml::take_damaged_model_notice(model, cx_);
+  return cx_ && shell::ml::take_damaged_model_notice(model, *cx_);
 }
 
 std::vector<library::RedEyeFinding> EditorHost::find_red_eyes_task(const render::SourcePixels&) {

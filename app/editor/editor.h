@@ -39,6 +39,7 @@ class Window;
 namespace photo_app::editor {
 
 class Editor;
+class EditorHost;
 
 // What the photo canvas shows, shared by the Editor and the canvas: the picture with its
 // extent, the compare split and the colour behind the picture (0xAARRGGBB).
@@ -126,8 +127,9 @@ class Editor {
   std::optional<std::filesystem::path> last_print_path;
 
   CanvasRequests canvas_requests;
-  // Editor updates posted from any thread; the receiver task runs them in the Editor's window.
-  gui::Sender<library::EditorUpdate> updates{nullptr};
+  // The library's host. Library operations hand it to background work by reference, so it
+  // lives on its own, as long as the Editor or any of that work.
+  std::shared_ptr<EditorHost> host;
 
   // Runs `f(EditorState&, LibraryHost&)` with a host for this update (window may be null
   // outside a window; focus and window-bound hooks then do nothing).
@@ -140,12 +142,36 @@ class Editor {
   Editor() = default;
 };
 
-// The library's host for one Editor update: the window and context of that update, and the
-// Editor's thread-safe update channel.
+// The library's host. Hooks that need the window or the Editor act within the Editor update
+// that with_library runs (outside one they do nothing); post_update, run_in_background,
+// run_job_thread, the clocks, add_recent_document and log may be called from any thread.
 class EditorHost final : public library::LibraryHost {
  public:
-  EditorHost(Editor& editor, gui::Window* window, gui::Context<Editor>& cx)
-      : editor_(editor), window_(window), cx_(cx) {}
+  explicit EditorHost(gui::Sender<library::EditorUpdate> updates) : updates_(std::move(updates)) {}
+
+  // The Editor update a library operation runs in; nests, restoring the outer one at its end.
+  class Scope {
+   public:
+    Scope(EditorHost& host, Editor& editor, gui::Window* window, gui::Context<Editor>& cx)
+        : host_(host), editor_(host.editor_), window_(host.window_), cx_(host.cx_) {
+      host.editor_ = &editor;
+      host.window_ = window;
+      host.cx_ = &cx;
+    }
+    ~Scope() {
+      host_.editor_ = editor_;
+      host_.window_ = window_;
+      host_.cx_ = cx_;
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    EditorHost& host_;
+    Editor* editor_;
+    gui::Window* window_;
+    gui::Context<Editor>* cx_;
+  };
 
   void notify() override;
   void focus() override;
@@ -185,16 +211,19 @@ class EditorHost final : public library::LibraryHost {
       const render::SourcePixels& picture) override;
   void log(library::LogLevel level, std::string_view target, std::string_view message) override;
 
+  std::weak_ptr<EditorHost> self;  // set by its maker; background work keeps the host alive
+
  private:
-  Editor& editor_;
-  gui::Window* window_;
-  gui::Context<Editor>& cx_;
+  gui::Sender<library::EditorUpdate> updates_;
+  Editor* editor_ = nullptr;
+  gui::Window* window_ = nullptr;
+  gui::Context<Editor>* cx_ = nullptr;
 };
 
 template <class F>
 decltype(auto) Editor::with_library(gui::Window* window, gui::Context<Editor>& cx, F&& f) {
-  EditorHost host(*this, window, cx);
-  return std::forward<F>(f)(state, static_cast<library::LibraryHost&>(host));
+  EditorHost::Scope scope(*host, *this, window, cx);
+  return std::forward<F>(f)(state, static_cast<library::LibraryHost&>(*host));
 }
 
 }  // namespace photo_app::editor
