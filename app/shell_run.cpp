@@ -75,6 +75,9 @@ void register_action_handlers(gui::App& app) {
 }
 
 // After any window closes: quit when the main window is no longer open, or when no window is.
+// Closing the main window quits through the host, like shell::Quit, so that the Editor (still
+// alive while the closed-window listeners run) flushes its open change group and writes
+// photo.json first.
 void install_quit_rule(gui::App& app) {
   app.on_window_closed([](gui::AnyWindowHandle, gui::App& a) {
        const std::vector<gui::AnyWindowHandle> open = a.windows();
@@ -83,7 +86,11 @@ void install_quit_rule(gui::App& app) {
            main != nullptr &&
            std::find(open.begin(), open.end(), gui::AnyWindowHandle(main->handle.window_id())) ==
                open.end();
-       if (main_gone || open.empty()) a.quit();
+       if (main_gone) {
+         host(a)->quit(a);
+       } else if (open.empty()) {
+         a.quit();
+       }
      })
       .detach();
 }

@@ -15,6 +15,7 @@
 #include "gui/widgets/input.h"
 #include "gui/widgets/root.h"
 #include "library/edits.h"
+#include "library/navigation.h"
 #include "shell/ui/ml/downloads.h"
 
 namespace photo_app {
@@ -121,9 +122,11 @@ TEST(MainWindow, WithTheStartScreenOnLaunchTheWindowShowsTheStartScreen) {
   EXPECT_TRUE(w.find("start-screen"));
 }
 
-// Closing the main window with its caption button goes through the Editor's save: a rating a
-// tenth of a second old reaches the history rows and photo.json is written again.
-TEST(MainWindow, ClosingTheWindowKeepsAFreshRating) {
+// Closing the main window with its caption button goes through the Editor's save: an edit a
+// tenth of a second old reaches the history rows and photo.json is written again. (The history
+// keeps develop settings of groups begun in Edit: a rating alone changes no settings and
+// writes no row, so the photo is rated, opened in Edit and given an exposure.)
+TEST(MainWindow, ClosingTheWindowKeepsAFreshEdit) {
   TempHome home;
   const testing::HolidayLibrary lib = testing::make_holiday_library(home);
   gui::TestAppContext cx(app_asset_source());
@@ -135,13 +138,18 @@ TEST(MainWindow, ClosingTheWindowKeepsAFreshRating) {
     editor->update(cx.app(), [&](editor::Editor& e, gui::Context<editor::Editor>& ecx) {
       e.with_library(&window, ecx, [&](library::EditorState& state, library::LibraryHost& host) {
         EXPECT_TRUE(library::rate_tile(state, host, lib.ids[1], 4));
+        state.library->current = lib.ids[1];
+        library::set_mode(state, host, library::Mode::Edit);
+        EXPECT_TRUE(
+            library::edit_loaded_photo(state, host, "Exposure", "exposure",
+                                       [](catalog::PhotoEdits& p) { p.settings.exposure = 0.5f; }));
       });
     });
   });
   cx.advance_clock(std::chrono::milliseconds(100));
   const auto store_file = home.data() / "photo.json";
   std::filesystem::remove(store_file);
-  ASSERT_TRUE(w.click("title-bar-close"));
+  ASSERT_TRUE(w.click("caption-buttons/close"));
   cx.run_until_parked();
 
   EXPECT_TRUE(cx.platform().quit_requested());

@@ -131,11 +131,19 @@ inline bool start_application(gui::TestAppContext& cx, std::vector<fs::path> sta
   return started;
 }
 
+// The main window, recording what it draws from the next frame on (a window the program
+// opens itself does not record), and that frame drawn.
 inline gui::TestWindow<gui::widgets::Root> main_window(gui::TestAppContext& cx) {
   const auto* main = cx.app().try_global<MainWindow>();
   EXPECT_NE(main, nullptr);
-  return gui::TestWindow<gui::widgets::Root>(
+  gui::TestWindow<gui::widgets::Root> w(
       cx, main ? main->handle : gui::WindowHandle<gui::widgets::Root>());
+  if (main) {
+    w.window().set_recording(true);
+    w.draw();
+    cx.run_until_parked();
+  }
+  return w;
 }
 
 // Polls `done` for up to `limit` (files written by the background writer).
