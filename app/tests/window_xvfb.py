@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Starts the real zorv-vantorra on an X server (Xvfb, 1600 x 1000, the xcb platform) with a
-temporary HOME, grabs the whole screen with ImageMagick's `import -window root` once the window
+temporary HOME and two photos named on the command line (the first start makes the default
+library and imports them), grabs the whole screen with ImageMagick's `import -window root` once the window
 is up, ends the program by its process id and checks the shot: the window's title bar holds its
 #f4f4f5 and dark text pixels, and the body below it is not blank.
 
@@ -41,7 +42,13 @@ def inner(program, out, home):
     env = dict(os.environ, HOME=home, XDG_DATA_HOME=os.path.join(home, "data"),
                XDG_CONFIG_HOME=os.path.join(home, "config"), QT_QPA_PLATFORM="xcb")
     env.pop("XDG_RUNTIME_DIR", None)
-    proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
+    photos = []
+    for i, colour in enumerate(((200, 80, 40), (40, 120, 200))):
+        path = os.path.join(home, f"harbour-{i + 1}.jpg")
+        Image.new("RGB", (64, 48), colour).save(path, "JPEG")
+        photos.append(path)
+    os.makedirs(os.path.join(home, "Pictures"), exist_ok=True)
+    proc = subprocess.Popen([program, *photos], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     left, top, right, _ = window_box()
     shot = None
@@ -55,9 +62,10 @@ def inner(program, out, home):
             if subprocess.run(["import", "-window", "root", out]).returncode != 0:
                 continue
             shot = Image.open(out).convert("RGB")
-            # Up once the bar's colour runs across its middle and a frame more has settled.
+            # Up once the bar's colour runs across its middle and the imported rows show.
             if count(shot, (left + 400, top + 2, right - 400, top + 6),
-                     lambda c: near(c, (0xf4, 0xf4, 0xf5))) > 500:
+                     lambda c: near(c, (0xf4, 0xf4, 0xf5))) > 500 and \
+                    count(shot, (left, top + 48, right, top + 200), lambda c: sum(c) / 3 < 120) > 20:
                 time.sleep(2)
                 subprocess.run(["import", "-window", "root", out], check=True)
                 return 0
