@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <string>
 
+#include "ai/session/session.h"
 #include "app/editor/editor.h"
 #include "app/main_window.h"
 #include "app/tests/window_fixture.h"
+#include "app/window/photo_window.h"
 #include "base/tests/temp_folder.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
@@ -16,6 +18,7 @@
 #include "gui/widgets/root.h"
 #include "library/edits.h"
 #include "library/navigation.h"
+#include "shell/ui/actions.h"
 #include "shell/ui/ml/downloads.h"
 
 namespace photo_app {
@@ -201,6 +204,81 @@ TEST(MainWindow, FocusMovesFromTheRootToThePhotosButNotFromAnInput) {
   cx.run_until_parked();
   EXPECT_TRUE(typing.is_focused(w.window()));
   EXPECT_FALSE(photos.is_focused(w.window()));
+}
+
+// What the title bar shows follows the Editor and the AI Connect session: the undo button
+// names the newest change group, and the chip appears only while AI Connect is on, naming the
+// first assistant to arrive (once) and whether a call is being carried out.
+TEST(MainWindow, TheTitleBarFollowsTheHistoryAndTheSession) {
+  TempHome home;
+  const testing::HolidayLibrary lib = testing::make_holiday_library(home);
+  gui::TestAppContext cx(app_asset_source());
+  ASSERT_TRUE(testing::start_application(cx));
+  auto w = testing::main_window(cx);
+  auto editor = editor::main_editor(cx.app());
+  ASSERT_TRUE(editor);
+  (void)w.update([&](gui::widgets::Root&, gui::Window& window, gui::Context<gui::widgets::Root>&) {
+    editor->update(cx.app(), [&](editor::Editor& e, gui::Context<editor::Editor>& ecx) {
+      e.with_library(&window, ecx, [&](library::EditorState& state, library::LibraryHost& host) {
+        state.library->selection = {lib.ids[0]};
+        state.library->current = lib.ids[0];
+        library::set_mode(state, host, library::Mode::Edit);
+        EXPECT_TRUE(
+            library::edit_loaded_photo(state, host, "Exposure", "exposure",
+                                       [](catalog::PhotoEdits& p) { p.settings.exposure = 0.3f; }));
+      });
+    });
+  });
+  cx.run_until_parked();
+  EXPECT_EQ(w.find("undo")->text_color.a, w.find("home")->text_color.a);
+  EXPECT_TRUE(tooltip_of(cx, w, "undo").starts_with("Undo Exposure")) << tooltip_of(cx, w, "undo");
+  EXPECT_EQ(w.find("workspace/1")->a11y.selected, std::optional<bool>(true));
+
+  EXPECT_FALSE(w.find("ai-connect-chip"));
+  auto session = shell::ai::session(cx.app());
+  ASSERT_TRUE(session);
+  struct Case {
+    const char* name;
+    std::vector<shell::ai::ConnectedClient> clients;
+    bool working;
+    const char* label;
+    const char* dot;
+  };
+  const Case cases[] = {
+      {"nobody", {}, false, "AI Connect on", "muted.foreground"},
+      {"a call without an assistant", {}, true, "AI Connect on", "primary.background"},
+      {"two", {{1, "Ada"}, {2, "Bob"}}, false, "Ada connected", "success.background"},
+      {"the same name twice",
+       {{1, "Ada"}, {2, "Ada"}},
+       true,
+       "Ada is working",
+       "primary.background"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session->update(cx.app(), [&](shell::ai::Session& s, gui::Context<shell::ai::Session>& scx) {
+      s.endpoint = std::make_shared<const shell::ai::EndpointState>();
+      s.clients = c.clients;
+      s.activity = c.working ? std::optional<gui::SharedString>("Rate photos") : std::nullopt;
+      scx.notify();
+    });
+    cx.run_until_parked();
+    auto chip = w.find("ai-connect-chip");
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->text, c.label);
+    EXPECT_EQ(window::ai_chip_label(c.clients, c.working).color_key, c.dot);
+  }
+  session->update(cx.app(), [](shell::ai::Session& s, gui::Context<shell::ai::Session>& scx) {
+    s.endpoint.reset();
+    scx.notify();
+  });
+  cx.run_until_parked();
+  EXPECT_FALSE(w.find("ai-connect-chip"));
+
+  // The root's listeners: support by e-mail through the platform.
+  w.dispatch_action(gui::BoxedAction(shell::ContactSupport{}));
+  cx.run_until_parked();
+  EXPECT_EQ(cx.platform().opened_urls(), (std::vector<std::string>{"mailto:support@zorv.example"}));
 }
 
 TEST(MainWindow, OpensAt1440By900CentredWithAMinimumOf1000By640) {
