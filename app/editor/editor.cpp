@@ -12,6 +12,7 @@
 #include "app/menus.h"
 #include "app/preferences.h"
 #include "app/store_loader.h"
+#include "app/window/photo_window.h"
 #include "base/log.h"
 #include "base/version.h"
 #include "doc/jobs.h"
@@ -258,14 +259,7 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
 }
 
 gui::AnyElement Editor::render(gui::Window& window, gui::Context<Editor>& cx) {
-  // The body only: the photo window's frame (title bar, toasts, listeners) wraps this.
-  auto root = gui::div().id("editor").size_full().flex().flex_col();
-  if (state.library) {
-    root = std::move(root).child(library_view(*this, window, cx));
-  } else {
-    root = std::move(root).child(start_screen);
-  }
-  return std::move(root).child(tour);
+  return window::render_photo_window(*this, window, cx);
 }
 
 // --- EditorHost ---------------------------------------------------------------------------
