@@ -12,6 +12,8 @@ namespace photo_app {
 
 // This program's application descriptor, installed with shell::set_app by both modes.
 extern const shell::AppInfo kProductApp;
+// The support address the ContactSupport action opens a new e-mail to.
+extern const std::string_view kSupportAddress;
 
 // Whether the arguments after the program name ask for bridge mode: the first one is exactly
 // "--mcp" (letter case included); later ones are ignored.

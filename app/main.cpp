@@ -1,17 +1,14 @@
-// Process entry of zorv-vantorra.
-#include <cstdio>
+// Process entry of zorv-vantorra: bridge mode when the first argument is exactly "--mcp",
+// decided before anything else runs; window mode otherwise.
 #include <span>
 
 // Linked here so that every photo action is registered before main runs.
 #include "app/actions.h"
 #include "app/bridge_mode.h"
-#include "base/version.h"
+#include "app/window_mode.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1 && photo_app::wants_bridge_mode(std::span<const char* const>(argv + 1, argc - 1))) {
-    return photo_app::run_bridge_mode();
-  }
-  std::printf("%.*s %.*s\n", static_cast<int>(base::kAppName.size()), base::kAppName.data(),
-              static_cast<int>(base::kAppVersion.size()), base::kAppVersion.data());
-  return 0;
+  const std::span<const char* const> args(argv + 1, argc > 0 ? argc - 1 : 0);
+  if (photo_app::wants_bridge_mode(args)) return photo_app::run_bridge_mode();
+  return photo_app::run_window_mode(args, [] { return photo_app::load_startup_documents(); });
 }

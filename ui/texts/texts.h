@@ -137,6 +137,8 @@ struct HomeTexts {
   std::string_view show_tour;
   std::string_view reduce_motion;
   std::string_view reduce_motion_note;
+  std::string_view search_tasks_files;
+  std::string_view search_tasks_templates_files;
 };
 
 // The application's texts; each issue that shows one adds its field here, in all seven
@@ -234,6 +236,13 @@ struct Texts {
   std::string_view look_other;
   std::string_view tab_library;
   std::string_view tab_editing;
+  // The Editor's inputs and its part help.
+  std::string_view rule_keyword_placeholder;
+  std::string_view rule_camera_placeholder;
+  std::string_view help_develop_title;
+  std::string_view help_develop_body;
+  std::string_view help_workspaces_title;
+  std::string_view help_workspaces_body;
   // End of the photo application's menus, look names and tabs.
 };
 

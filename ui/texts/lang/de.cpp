@@ -102,6 +102,8 @@ constexpr HomeTexts home_de{
     .show_tour = "Rundgang zeigen",
     .reduce_motion = "Bewegung reduzieren",
     .reduce_motion_note = "Folgt Ihrer Systemeinstellung, außer Sie schalten es hier ein.",
+    .search_tasks_files = "Aufgaben und Dateien suchen",
+    .search_tasks_templates_files = "Aufgaben, Vorlagen und Dateien suchen",
 };
 
 constexpr photo_app::library::Texts library_de{
@@ -383,6 +385,15 @@ constexpr Texts texts_de{
     .look_other = "Look",
     .tab_library = "Bibliothek",
     .tab_editing = "Bearbeitung",
+    .rule_keyword_placeholder = "Zum Beispiel Strand; Eingabetaste drücken",
+    .rule_camera_placeholder = "Zum Beispiel Canon; Eingabetaste drücken",
+    .help_develop_title = "Bearbeiten",
+    .help_develop_body =
+        "Beginnen Sie mit Auto und verschieben Sie dann die Regler für Licht und Farbe. Das "
+        "Original bleibt unverändert.",
+    .help_workspaces_title = "Arbeitsbereiche",
+    .help_workspaces_body =
+        "Bibliothek zum Finden und Sortieren, Bearbeiten zum Ändern des gewählten Fotos.",
     // End of the photo application's menus, look names and tabs.
 };
 

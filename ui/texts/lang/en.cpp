@@ -99,6 +99,8 @@ constexpr HomeTexts home_en{
     .show_tour = "Show tour",
     .reduce_motion = "Reduce motion",
     .reduce_motion_note = "Follows your system setting unless you turn it on here.",
+    .search_tasks_files = "Search tasks and files",
+    .search_tasks_templates_files = "Search tasks, templates and files",
 };
 
 // The library's English record stays with the library, whose tests read it.
@@ -194,6 +196,13 @@ const Texts texts_en{
     .look_other = "Look",
     .tab_library = "Library",
     .tab_editing = "Editing",
+    .rule_keyword_placeholder = "Such as beach; press Return",
+    .rule_camera_placeholder = "Such as Canon; press Return",
+    .help_develop_title = "Edit",
+    .help_develop_body =
+        "Start with Auto, then move the Light and Colour sliders. The original is never changed.",
+    .help_workspaces_title = "Workspaces",
+    .help_workspaces_body = "Library to find and sort, Edit to change the selected photo.",
     // End of the photo application's menus, look names and tabs.
 };
 

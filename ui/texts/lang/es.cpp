@@ -100,6 +100,8 @@ constexpr HomeTexts home_es{
     .show_tour = "Mostrar recorrido",
     .reduce_motion = "Reducir movimiento",
     .reduce_motion_note = "Sigue el ajuste de tu sistema salvo que lo actives aquí.",
+    .search_tasks_files = "Buscar tareas y archivos",
+    .search_tasks_templates_files = "Buscar tareas, plantillas y archivos",
 };
 
 constexpr photo_app::library::Texts library_es{
@@ -371,6 +373,14 @@ constexpr Texts texts_es{
     .look_other = "Estilo",
     .tab_library = "Biblioteca",
     .tab_editing = "Edición",
+    .rule_keyword_placeholder = "Por ejemplo playa; pulsa Intro",
+    .rule_camera_placeholder = "Por ejemplo Canon; pulsa Intro",
+    .help_develop_title = "Editar",
+    .help_develop_body =
+        "Empieza con Auto y luego mueve los controles de Luz y Color. El original nunca cambia.",
+    .help_workspaces_title = "Espacios de trabajo",
+    .help_workspaces_body =
+        "Biblioteca para buscar y ordenar, Editar para cambiar la foto elegida.",
     // End of the photo application's menus, look names and tabs.
 };
 

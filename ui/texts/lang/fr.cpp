@@ -102,6 +102,8 @@ constexpr HomeTexts home_fr{
     .show_tour = "Lancer la visite",
     .reduce_motion = "Réduire les animations",
     .reduce_motion_note = "Suit le réglage de votre système, sauf si vous l’activez ici.",
+    .search_tasks_files = "Rechercher des tâches et des fichiers",
+    .search_tasks_templates_files = "Rechercher des tâches, des modèles et des fichiers",
 };
 
 constexpr photo_app::library::Texts library_fr{
@@ -380,6 +382,15 @@ constexpr Texts texts_fr{
     .look_other = "Style",
     .tab_library = "Bibliothèque",
     .tab_editing = "Retouche",
+    .rule_keyword_placeholder = "Par exemple plage ; appuyez sur Entrée",
+    .rule_camera_placeholder = "Par exemple Canon ; appuyez sur Entrée",
+    .help_develop_title = "Modifier",
+    .help_develop_body =
+        "Commencez par Auto, puis déplacez les curseurs Lumière et Couleur. L’original n’est "
+        "jamais modifié.",
+    .help_workspaces_title = "Espaces de travail",
+    .help_workspaces_body =
+        "Bibliothèque pour trouver et trier, Modifier pour changer la photo choisie.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -101,6 +101,8 @@ constexpr HomeTexts home_hu{
     .show_tour = "Bemutató indítása",
     .reduce_motion = "Kevesebb mozgás",
     .reduce_motion_note = "A rendszerbeállítást követi, hacsak itt be nem kapcsolja.",
+    .search_tasks_files = "Feladatok és fájlok keresése",
+    .search_tasks_templates_files = "Feladatok, sablonok és fájlok keresése",
 };
 
 constexpr photo_app::library::Texts library_hu{
@@ -376,6 +378,15 @@ constexpr Texts texts_hu{
     .look_other = "Stílus",
     .tab_library = "Könyvtár",
     .tab_editing = "Szerkesztés",
+    .rule_keyword_placeholder = "Például strand; nyomja meg az Entert",
+    .rule_camera_placeholder = "Például Canon; nyomja meg az Entert",
+    .help_develop_title = "Szerkesztés",
+    .help_develop_body =
+        "Kezdje az Automatikussal, majd mozgassa a Fény és a Szín csúszkát. Az eredeti sosem "
+        "változik.",
+    .help_workspaces_title = "Munkaterületek",
+    .help_workspaces_body =
+        "Könyvtár a kereséshez és rendezéshez, Szerkesztés a kiválasztott fotó módosításához.",
     // End of the photo application's menus, look names and tabs.
 };
 

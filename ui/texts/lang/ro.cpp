@@ -99,6 +99,8 @@ constexpr HomeTexts home_ro{
     .show_tour = "Arată turul",
     .reduce_motion = "Reduce mișcarea",
     .reduce_motion_note = "Urmează setarea sistemului, dacă nu o activezi aici.",
+    .search_tasks_files = "Caută sarcini și fișiere",
+    .search_tasks_templates_files = "Caută sarcini, șabloane și fișiere",
 };
 
 constexpr photo_app::library::Texts library_ro{
@@ -373,6 +375,15 @@ constexpr Texts texts_ro{
     .look_other = "Stil",
     .tab_library = "Bibliotecă",
     .tab_editing = "Editare",
+    .rule_keyword_placeholder = "De exemplu plajă; apăsați Enter",
+    .rule_camera_placeholder = "De exemplu Canon; apăsați Enter",
+    .help_develop_title = "Editare",
+    .help_develop_body =
+        "Începeți cu Auto, apoi mutați glisoarele Lumină și Culoare. Originalul nu se schimbă "
+        "niciodată.",
+    .help_workspaces_title = "Spații de lucru",
+    .help_workspaces_body =
+        "Bibliotecă pentru a găsi și sorta, Editare pentru a schimba fotografia aleasă.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -100,6 +100,8 @@ constexpr HomeTexts home_sk{
     .show_tour = "Zobraziť prehliadku",
     .reduce_motion = "Obmedziť pohyb",
     .reduce_motion_note = "Riadi sa nastavením systému, pokiaľ to nezapnete tu.",
+    .search_tasks_files = "Hľadať úlohy a súbory",
+    .search_tasks_templates_files = "Hľadať úlohy, šablóny a súbory",
 };
 
 constexpr photo_app::library::Texts library_sk{
@@ -371,6 +373,13 @@ constexpr Texts texts_sk{
     .look_other = "Štýl",
     .tab_library = "Knižnica",
     .tab_editing = "Úpravy",
+    .rule_keyword_placeholder = "Napríklad pláž; stlačte Enter",
+    .rule_camera_placeholder = "Napríklad Canon; stlačte Enter",
+    .help_develop_title = "Upraviť",
+    .help_develop_body =
+        "Začnite s Auto a potom posuňte posuvníky Svetlo a Farba. Originál sa nikdy nezmení.",
+    .help_workspaces_title = "Pracovné priestory",
+    .help_workspaces_body = "Knižnica na hľadanie a triedenie, Upraviť na zmenu vybranej fotky.",
     // End of the photo application's menus, look names and tabs.
 };
 

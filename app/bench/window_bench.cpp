@@ -1,0 +1,190 @@
+// The photo window with a 10,000-photo library open, at 1920 x 1080, started as the program
+// starts it (the documents on their own thread, the shell's run function, the main window).
+//
+// BM_PhotoWindowFrame: one frame (layout, prepaint, paint; not the copy to the screen).
+// BM_PlainDivFrame, its floor: the same frame with the title bar's controls and the body as
+//   plain styled divs of the sizes the photo window's frame gave them.
+// BM_StartToFirstFrame: from load_startup_documents to the main window's first drawn frame.
+// BM_OpenLibraryAlone, its floor: open_library of the same library into a bare EditorState.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/bridge_mode.h"
+#include "app/main_window.h"
+#include "app/shell_run.h"
+#include "app/startup_documents.h"
+#include "base/tests/temp_folder.h"
+#include "catalog/bench/catalog_fill.h"
+#include "catalog/catalog.h"
+#include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/root.h"
+#include "library/editor_state.h"
+#include "library/open.h"
+#include "library/store.h"
+#include "library/testing/fake_host.h"
+#include "shell/core/app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using gui::div;
+using gui::px;
+
+constexpr gui::Size<gui::Pixels> kScreen{1920, 1080};
+
+// A temporary home whose photo.json names a library of 10,000 photos.
+struct Home {
+  base::testing::TempFolder folder;
+  fs::path library;
+
+  Home() {
+    ::setenv("HOME", folder.path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder.path() / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    shell::set_app(photo_app::kProductApp);
+    library = folder.path() / "Bench.tarnu";
+    auto catalog = photo_app::catalog::open_or_create_catalog(library);
+    if (!catalog) std::abort();
+    photo_app::catalog::fill::FillRecipe recipe;
+    recipe.photos = 10'000;
+    if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
+    const fs::path data = *shell::data_dir();
+    fs::create_directories(data);
+    base::testing::write_text(
+        data / "photo.json",
+        photo_app::library::store_document(photo_app::library::Store{.library = library}));
+  }
+};
+
+Home& home() {
+  static Home h;
+  return h;
+}
+
+// The start as main runs it, up to the first frame of the main window.
+gui::TestWindow<gui::widgets::Root> start(gui::TestAppContext& cx) {
+  std::promise<photo_app::StartupDocuments> promise;
+  auto documents = promise.get_future();
+  std::thread loader(
+      [p = std::move(promise)]() mutable { p.set_value(photo_app::load_startup_documents()); });
+  auto [sender, receiver] = gui::channel<photo_app::OpenRequest>();
+  (void)sender;
+  if (!shell::run(cx.app(), shell::RunInputs{.start_thread = std::move(loader),
+                                             .startup = std::move(documents),
+                                             .open_requests = std::move(receiver)})) {
+    std::abort();
+  }
+  cx.run_until_parked();
+  return gui::TestWindow<gui::widgets::Root>(cx, cx.app().global<photo_app::MainWindow>().handle);
+}
+
+double frame_ms(const gui::FrameTimings& t) {
+  return std::chrono::duration<double, std::milli>(t.layout + t.prepaint + t.paint).count();
+}
+
+void BM_PhotoWindowFrame(benchmark::State& state) {
+  home();
+  gui::TestAppContext cx(photo_app::app_asset_source());
+  auto w = start(cx);
+  w.resize(kScreen);
+  cx.run_until_parked();
+  w.window().set_recording(false);
+  double total = 0;
+  for (auto _ : state) {
+    w.window().refresh();
+    w.draw();
+    total += frame_ms(w.window().last_frame_timings());
+  }
+  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["primitives"] = static_cast<double>(w.scene().size());
+}
+BENCHMARK(BM_PhotoWindowFrame)->Unit(benchmark::kMillisecond);
+
+// Plain boxes where the photo window drew its title bar's controls and its body.
+struct PlainWindow {
+  std::vector<gui::Bounds<gui::Pixels>> boxes;
+  gui::AnyElement render(gui::Window&, gui::Context<PlainWindow>&) {
+    auto root = div().size_full().relative().bg(gui::rgb(0xf4f4f5)).text_color(gui::rgb(0x18181b));
+    for (const auto& b : boxes) {
+      root = std::move(root).child(div()
+                                       .absolute()
+                                       .left(px(b.origin.x))
+                                       .top(px(b.origin.y))
+                                       .w(px(b.size.width))
+                                       .h(px(b.size.height))
+                                       .rounded(px(6))
+                                       .border_1()
+                                       .border_color(gui::rgb(0xd9d9dc))
+                                       .bg(gui::rgb(0xffffff)));
+    }
+    return root;
+  }
+};
+
+void BM_PlainDivFrame(benchmark::State& state) {
+  home();
+  std::vector<gui::Bounds<gui::Pixels>> boxes;
+  {
+    gui::TestAppContext cx(photo_app::app_asset_source());
+    auto w = start(cx);
+    w.resize(kScreen);
+    cx.run_until_parked();
+    w.draw();
+    for (const char* id : {"title-bar", "title-bar-logo", "home", "doc-title-chip", "undo", "redo",
+                           "workspace", "mode-switch", "help", "export", "library-view"}) {
+      if (auto e = w.find(id)) boxes.push_back(e->bounds);
+    }
+  }
+  gui::TestAppContext cx;
+  auto w = cx.open_window<PlainWindow>(kScreen, [&](gui::Window&, gui::App& app) {
+    return app.new_entity<PlainWindow>(
+        [&](gui::Context<PlainWindow>&) { return PlainWindow{boxes}; });
+  });
+  w.window().set_recording(false);
+  double total = 0;
+  for (auto _ : state) {
+    w.window().refresh();
+    w.draw();
+    total += frame_ms(w.window().last_frame_timings());
+  }
+  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
+  state.counters["boxes"] = static_cast<double>(boxes.size());
+}
+BENCHMARK(BM_PlainDivFrame)->Unit(benchmark::kMillisecond);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  home();
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      gui::TestAppContext cx(photo_app::app_asset_source());
+      state.ResumeTiming();
+      auto w = start(cx);
+      benchmark::DoNotOptimize(w.frame_count());
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenLibraryAlone(benchmark::State& state) {
+  const fs::path library = home().library;
+  for (auto _ : state) {
+    photo_app::library::EditorState editor;
+    photo_app::library::testing::FakeHost host(editor);
+    if (!photo_app::library::open_library(editor, host, library)) std::abort();
+    benchmark::DoNotOptimize(editor.library);
+  }
+}
+BENCHMARK(BM_OpenLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,501 @@
+#include "app/editor/editor.h"
+
+#include "app/editor/handlers.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "ai/session/session.h"
+#include "app/looks.h"
+#include "app/menus.h"
+#include "app/preferences.h"
+#include "app/store_loader.h"
+#include "app/window/photo_window.h"
+#include "base/log.h"
+#include "base/version.h"
+#include "doc/jobs.h"
+#include "gui/div.h"
+#include "gui/widgets/theme.h"
+#include "gui/window.h"
+#include "library/albums.h"
+#include "library/commands.h"
+#include "library/periodic.h"
+#include "platform/folders.h"
+#include "shell/core/app.h"
+#include "shell/core/recent.h"
+#include "shell/ui/host.h"
+#include "shell/ui/learn.h"
+#include "shell/ui/ml/models.h"
+#include "shell/ui/preferences.h"
+#include "ui/components/toast.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/appearance.h"
+#include "ui/theme/palette.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+constexpr std::chrono::milliseconds kPeriod{500};
+
+using gui::widgets::InputState;
+
+gui::Entity<InputState> new_input(gui::Window& window, gui::App& app,
+                                  std::string_view placeholder) {
+  gui::Entity<InputState> input = InputState::create(window, app);
+  if (!placeholder.empty()) {
+    input.update(app, [&](InputState& s, gui::Context<InputState>&) {
+      s.placeholder(std::string(placeholder));
+    });
+  }
+  return input;
+}
+
+// The start screen's search placeholder: the shorter text when the host's document kind offers
+// no templates. The shell's document side carries no templates, so a host with one offers none;
+// a host without one gets the text that names templates.
+std::string_view search_placeholder(const gui::App& app) {
+  const std::shared_ptr<shell::ShellHost> host = shell::host(app);
+  const bool has_kind = host && host->start_content() != nullptr;
+  const auto& home = ui::texts::home_texts();
+  return has_kind ? home.search_tasks_files : home.search_tasks_templates_files;
+}
+
+// A loaded photo takes the new backdrop and is rendered again.
+void refresh_backdrop(Editor& editor, const gui::App& app) {
+  if (!editor.state.loaded_photo) return;
+  editor.canvas_source->backdrop_color = backdrop_color(app);
+  editor.state.loaded_photo->rerender = true;
+}
+
+// Runs the library's update in the Editor's window, with a host for it.
+bool run_in_window(const gui::WeakEntity<Editor>& weak, const gui::AsyncWindowContext& cx,
+                   library::EditorUpdate& update) {
+  auto done = cx.update([&](gui::Window& window, gui::App& app) {
+    return weak.update(app, [&](Editor& editor, gui::Context<Editor>& ecx) {
+      editor.with_library(&window, ecx,
+                          [&](library::EditorState& s, library::LibraryHost& h) { update(s, h); });
+    });
+  });
+  return done && *done;
+}
+
+gui::Task<void> periodic_task(gui::WeakEntity<Editor> weak, gui::AsyncWindowContext cx) {
+  for (;;) {
+    co_await cx.background_executor().timer(kPeriod);
+    library::EditorUpdate pass = [](library::EditorState& s, library::LibraryHost& h) {
+      library::reload_photos(s, h);
+    };
+    // A released Editor or a closed window ends the loop without a word.
+    if (!run_in_window(weak, cx, pass)) co_return;
+  }
+}
+
+gui::Task<void> receive_updates(gui::WeakEntity<Editor> weak, gui::AsyncWindowContext cx,
+                                std::shared_ptr<gui::Receiver<library::EditorUpdate>> rx) {
+  for (;;) {
+    std::optional<library::EditorUpdate> update = co_await rx->recv();
+    if (!update) co_return;
+    // An update for an Editor that is gone (or has no window) is dropped unrun.
+    if (!run_in_window(weak, cx, *update)) co_return;
+  }
+}
+
+// The library's levels start at Error = 0, the facade's at Error = 1.
+base::LogLevel to_level(library::LogLevel level) {
+  return static_cast<base::LogLevel>(static_cast<std::uint8_t>(level) + 1);
+}
+
+}  // namespace
+
+std::optional<gui::Entity<Editor>> main_editor(const gui::App& app) {
+  const MainEditor* global = app.try_global<MainEditor>();
+  if (!global) return std::nullopt;
+  return global->editor.upgrade();
+}
+
+std::uint32_t backdrop_color(const gui::App& app) {
+  const gui::Hsla c = ui::theme::accent_palette(app).canvas;
+  const gui::Rgba rgb = gui::Hsla{c.h, c.s, c.l, 1.0f}.to_rgba();
+  const auto channel = [](float v) {
+    const float scaled = std::clamp(std::clamp(v, 0.0f, 1.0f) * 255.0f, 0.0f, 255.0f);
+    return static_cast<std::uint32_t>(scaled);
+  };
+  return 0xFF000000u | channel(rgb.r) << 16 | channel(rgb.g) << 8 | channel(rgb.b);
+}
+
+Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Window& window,
+                      gui::Context<Editor>& cx) {
+  Editor e;
+  const auto& texts = ui::texts::texts();
+
+  // The canvas has no tile source until the photo's tiles are rendered from canvas_source.
+  e.canvas_source = std::make_shared<CanvasSource>();
+  e.canvas = cx.new_entity<canvas::view::TileCanvas>([](gui::Context<canvas::view::TileCanvas>& c) {
+    return canvas::view::TileCanvas(c, nullptr);
+  });
+
+  // The start screen with its own search field, tour and learn panel.
+  gui::Entity<InputState> search = new_input(window, cx, search_placeholder(cx));
+  auto start_tour = cx.new_entity<ui::components::tour::Tour>(
+      [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
+  auto start_learn =
+      cx.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
+        return shell::learn::LearnPanel(window, c);
+      });
+  e.start_screen = cx.new_entity<shell::home::view::StartScreen>(
+      [&](gui::Context<shell::home::view::StartScreen>& c) {
+        return shell::home::view::StartScreen(search, start_tour, start_learn, window, c);
+      });
+
+  e.learn_panel =
+      cx.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
+        return shell::learn::LearnPanel(window, c);
+      });
+  e.tour = cx.new_entity<ui::components::tour::Tour>(
+      [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
+
+  // Observers, in this order: canvas, preferences, the window's appearance, the session.
+  e.subscriptions.push_back(cx.observe(e.canvas, [](Editor&, gui::Entity<canvas::view::TileCanvas>,
+                                                    gui::Context<Editor>& c) { c.notify(); }));
+  e.subscriptions.push_back(
+      cx.template observe_global<shell::PreferencesGlobal>([](Editor& ed, gui::Context<Editor>& c) {
+        app_menus(c);
+        refresh_backdrop(ed, c);
+        c.notify();
+      }));
+  e.subscriptions.push_back(
+      window.observe_appearance([weak = cx.weak_entity()](gui::Window& w, gui::App& app) {
+        ui::theme::reapply_appearance(w.appearance(), app);
+        (void)weak.update(app, [](Editor& ed, gui::Context<Editor>& c) {
+          if (!ed.state.loaded_photo) return;
+          refresh_backdrop(ed, c);
+          c.notify();
+        });
+      }));
+  if (std::optional<gui::Entity<shell::ai::Session>> session = shell::ai::session(cx)) {
+    e.subscriptions.push_back(
+        cx.observe(*session, [](Editor&, gui::Entity<shell::ai::Session>, gui::Context<Editor>& c) {
+          app_menus(c);
+          c.notify();
+        }));
+  }
+
+  // The periodic update, and the receiver of updates posted from any thread.
+  e.tasks.push_back(
+      cx.spawn_in(window, [](gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
+        return periodic_task(std::move(weak), std::move(acx));
+      }));
+  auto [tx, rx] = gui::channel<library::EditorUpdate>();
+  e.host = std::make_shared<EditorHost>(std::move(tx));
+  e.host->self = e.host;
+  e.tasks.push_back(cx.spawn_in(
+      window, [rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(std::move(rx))](
+                  gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
+        return receive_updates(std::move(weak), std::move(acx), rx);
+      }));
+
+  // The six inputs, then their subscriptions in the handlers' order.
+  const library::Texts& lib = texts.library;
+  e.sources_filter_input = new_input(window, cx, {});
+  e.title_input = new_input(window, cx, lib.title);
+  e.caption_input = new_input(window, cx, lib.caption);
+  e.keyword_input = new_input(window, cx, {});
+  e.rule_keyword_input = new_input(window, cx, texts.rule_keyword_placeholder);
+  e.rule_camera_input = new_input(window, cx, texts.rule_camera_placeholder);
+  using Kind = gui::widgets::InputEvent::Kind;
+  // Each handler runs the field's library operation with the field's text on its event.
+  const auto on = [&](const gui::Entity<InputState>& input, Kind kind, auto operation) {
+    e.input_subscriptions.push_back(cx.template subscribe_in<gui::widgets::InputEvent>(
+        input, window,
+        [kind, operation](Editor& ed, gui::Entity<InputState> field,
+                          const gui::widgets::InputEvent& event, gui::Window& w,
+                          gui::Context<Editor>& c) {
+          if (event.kind != kind) return;
+          const std::string text = field.read(c).value();
+          ed.with_library(&w, c, [&](library::EditorState& s, library::LibraryHost& h) {
+            operation(s, h, text);
+          });
+          if (kind == Kind::PressEnter && field == ed.keyword_input) {
+            field.update(c, [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
+          }
+        }));
+  };
+  on(e.rule_keyword_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::set_smart_album_text(s, h, true, text);
+     });
+  on(e.rule_camera_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::set_smart_album_text(s, h, false, text);
+     });
+  // The sources list that this text narrows draws later; until then a change redraws.
+  on(e.sources_filter_input, Kind::Change,
+     [](library::EditorState&, library::LibraryHost& h, const std::string&) { h.notify(); });
+  on(e.title_input, Kind::Change,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::title_input(s, h, text);
+     });
+  on(e.caption_input, Kind::Change,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::caption_input(s, h, text);
+     });
+  on(e.keyword_input, Kind::PressEnter,
+     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
+       library::commands::keyword_input(s, h, text);
+     });
+
+  window.focus(e.start_screen.read(cx).focus_handle);
+
+  const gui::Instant now = cx.now();
+  e.state.last_list_poll = now;
+  e.state.last_change = now;
+  e.state.store = load_store_at_start();
+  e.state.slideshow_advanced_at = now;
+  e.state.recent_libraries = std::move(recent_files);
+  return e;
+}
+
+gui::AnyElement Editor::render(gui::Window& window, gui::Context<Editor>& cx) {
+  return window::render_photo_window(*this, window, cx);
+}
+
+// --- EditorHost ---------------------------------------------------------------------------
+
+void EditorHost::notify() {
+  if (cx_) cx_->notify();
+}
+
+void EditorHost::focus() {
+  if (window_ && editor_) window_->focus(editor_->photos_focus);
+}
+
+void EditorHost::show_toast(library::Toast toast) {
+  if (!cx_) return;
+  ui::components::toast::Toast shown;
+  shown.message = toast.message;
+  shown.sticky = toast.sticky;
+  if (toast.action_label && toast.action) {
+    auto action = toast.action;
+    gui::Sender<library::EditorUpdate> updates = updates_;
+    shown.action = ui::components::toast::ToastAction{
+        *toast.action_label,
+        std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(
+            [action, updates](gui::Window&, gui::App&) mutable {
+              updates.send(
+                  [action](library::EditorState& s, library::LibraryHost& h) { action(s, h); });
+            })};
+  }
+  ui::components::toast::show_toast(std::move(shown), *cx_);
+}
+
+void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswer answer) {
+  if (!cx_) return;
+  gui::PathPromptOptions options;
+  options.files = prompt.files;
+  options.directories = prompt.folders;
+  options.multiple = prompt.multiple;
+  options.prompt = prompt.prompt;
+  auto reply = cx_->prompt_for_paths(options);
+  gui::Sender<library::EditorUpdate> updates = updates_;
+  static_cast<gui::App&>(*cx_)
+      .spawn([reply = std::move(reply), answer = std::move(answer),
+              updates](gui::AsyncApp) mutable -> gui::Task<void> {
+        std::optional<gui::PathPrompt> got = co_await reply;
+        std::optional<std::vector<std::filesystem::path>> paths;
+        if (got && got->kind == gui::PathPrompt::Kind::Chosen) paths = std::move(got->paths);
+        updates.send([answer = std::move(answer), paths = std::move(paths)](
+                         library::EditorState& s, library::LibraryHost& h) mutable {
+          answer(s, h, std::move(paths));
+        });
+      })
+      .detach();
+}
+
+void EditorHost::open_sheet(library::Sheet) {
+  log(library::LogLevel::Info, "photo_app::editor", "the sheets are not part of this window yet");
+}
+
+void EditorHost::rebuild_app_menus() {
+  if (cx_) app_menus(*cx_);
+}
+
+void EditorHost::run_in_background(library::BackgroundWork work) {
+  if (!cx_) return;
+  // The work may hold this host by reference: it stays alive until the work is done.
+  cx_->background_executor()
+      .spawn([work = std::move(work), keep = self.lock(), updates = updates_]() mutable {
+        library::EditorUpdate back = work();
+        if (back) updates.send(std::move(back));
+      })
+      .detach();
+}
+
+void EditorHost::post_update(library::EditorUpdate update) {
+  updates_.send(std::move(update));
+}
+
+void EditorHost::after_draw(library::EditorUpdate update) {
+  if (!window_) {
+    post_update(std::move(update));
+    return;
+  }
+  auto shared = std::make_shared<library::EditorUpdate>(std::move(update));
+  window_->on_next_frame([updates = updates_, shared](gui::Window&, gui::App&) mutable {
+    updates.send(std::move(*shared));
+  });
+}
+
+void EditorHost::run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) {
+  doc::jobs::detail::run_job_thread(
+      job, [work = std::move(work), keep = self.lock()]() mutable { work(); });
+}
+
+std::chrono::system_clock::time_point EditorHost::wall_now() {
+  return cx_ ? cx_->wall_now() : std::chrono::system_clock::now();
+}
+std::chrono::steady_clock::time_point EditorHost::monotonic_now() {
+  return cx_ ? cx_->now() : std::chrono::steady_clock::now();
+}
+
+library::Preferences EditorHost::preferences() {
+  const Preferences p = cx_ ? current_preferences(*cx_) : Preferences{};
+  library::Preferences out;
+  out.sidecars = p.sidecars;
+  out.sort = p.sort;
+  out.import_copy = p.import_copy;
+  out.advanced = p.advanced;
+  out.confirm_remove = p.confirm_remove;
+  out.recent_limit = static_cast<std::uint32_t>(p.recent_limit);
+  return out;
+}
+
+void EditorHost::set_preferences(library::Preferences preferences) {
+  if (!cx_) return;
+  const std::shared_ptr<const shell::SharedPreferences> previous = shell::preferences(*cx_);
+  auto next = std::make_shared<Preferences>(current_preferences(*cx_));
+  next->sidecars = preferences.sidecars;
+  next->sort = preferences.sort;
+  next->import_copy = preferences.import_copy;
+  next->advanced = preferences.advanced;
+  next->confirm_remove = preferences.confirm_remove;
+  next->recent_limit = preferences.recent_limit;
+  shell::set_preferences(previous, std::move(next), *cx_);
+}
+
+std::string_view EditorHost::app_name() {
+  return shell::app_installed() ? shell::app().name : base::kAppName;
+}
+std::string_view EditorHost::app_id() {
+  return shell::app_installed() ? shell::app().app_id : std::string_view("org.zorv.vantorra");
+}
+std::optional<std::filesystem::path> EditorHost::data_folder() {
+  return shell::data_dir();
+}
+std::optional<std::filesystem::path> EditorHost::samples_folder() {
+  return shell::samples_dir();
+}
+std::optional<std::filesystem::path> EditorHost::pictures_folder() {
+  return platform::pictures_folder();
+}
+
+void EditorHost::add_recent_document(const std::filesystem::path& path) {
+  // Called off the UI thread; the platform's list is the UI thread's.
+  updates_.send([path](library::EditorState&, library::LibraryHost& h) {
+    auto& host = static_cast<EditorHost&>(h);
+    if (host.cx_) host.cx_->add_recent_document(path);
+  });
+}
+
+void EditorHost::save_recent_files(std::span<const std::filesystem::path> paths) {
+  const std::optional<std::filesystem::path> folder = shell::data_dir();
+  if (!folder) return;
+  (void)shell::save_recent_files(std::vector<std::filesystem::path>(paths.begin(), paths.end()),
+                                 *folder);
+}
+
+std::optional<std::string> EditorHost::active_guide() {
+  return cx_ ? shell::learn::active_guide(*cx_) : std::nullopt;
+}
+void EditorHost::step_done(std::string_view guide, std::string_view step) {
+  if (cx_) shell::learn::step_done(guide, step, *cx_);
+}
+
+const library::Texts& EditorHost::texts() {
+  return ui::texts::texts().library;
+}
+std::uint8_t EditorHost::language() {
+  return static_cast<std::uint8_t>(ui::texts::current_index());
+}
+std::string EditorHost::look_label(std::string_view look_id) {
+  return std::string(photo_app::look_label(look_id));
+}
+
+library::ThemeColour EditorHost::theme_colour(std::string_view key) {
+  const gui::widgets::Theme* theme = cx_ ? cx_->try_global<gui::widgets::Theme>() : nullptr;
+  if (!theme) return {};
+  const gui::Hsla c = theme->color(key);
+  return {c.h, c.s, c.l, c.a};
+}
+
+// The canvas hooks keep the requests; the canvas's photo rendering takes them over.
+void EditorHost::refresh_preview(library::EditorState&) {
+  if (editor_) ++editor_->canvas_requests.refresh_preview;
+}
+void EditorHost::show_on_canvas(library::EditorState& editor) {
+  if (editor_) ++editor_->canvas_requests.show_on_canvas;
+  if (editor.loaded_photo) editor.loaded_photo->fitted = true;
+}
+
+std::uint32_t EditorHost::preview_long_edge(const library::LoadedPhoto& photo) {
+  double edge = 1024;
+  if (editor_ && cx_) {
+    const canvas::view::ViewState& view = editor_->canvas.read(*cx_).view;
+    edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
+  }
+  const auto wanted = static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
+  const std::uint32_t side = std::max(photo.image_size.width, photo.image_size.height);
+  return side > 1 ? std::min(wanted, side) : wanted;
+}
+
+std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
+  if (!editor_ || !cx_) return {x, y};
+  const canvas::view::ViewPoint p =
+      canvas::view::screen_to_image(editor_->canvas.read(*cx_).view, x, y);
+  return {p.x, p.y};
+}
+
+void EditorHost::pan_canvas(float dx, float dy) {
+  if (!editor_ || !cx_) return;
+  editor_->canvas_requests.pans.emplace_back(dx, dy);
+  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+  editor_->canvas.update(
+      *cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
+        c.view.animation.reset();
+        c.view.transform.offset_x += dx;
+        c.view.transform.offset_y += dy;
+        ccx.notify();
+      });
+}
+
+void EditorHost::start_ai_mask(library::EditorState&, settings::DetectedKind kind) {
+  log(library::LogLevel::Info, "photo_app::editor",
+      fmt::format("detected mask {} asked for; the masks panel runs detection",
+                  static_cast<int>(kind)));
+}
+
+bool EditorHost::take_damaged_model_notice(std::string_view model) {
+  return cx_ && shell::ml::take_damaged_model_notice(model, *cx_);
+}
+
+std::vector<library::RedEyeFinding> EditorHost::find_red_eyes_task(const render::SourcePixels&) {
+  return {};
+}
+
+void EditorHost::log(library::LogLevel level, std::string_view target, std::string_view message) {
+  base::log(to_level(level), target, message);
+}
+
+}  // namespace photo_app::editor

@@ -1,0 +1,148 @@
+#include "app/editor/handlers.h"
+
+#include <fmt/format.h>
+#include <chrono>
+#include <memory>
+#include <utility>
+
+#include "base/log.h"
+#include "gui/div.h"
+#include "gui/uniform_list.h"
+#include "gui/window.h"
+#include "library/navigation.h"
+#include "library/open_paths.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/palette.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+constexpr std::string_view kTarget = "photo_app::editor";
+// The part help waits this long so that the click that asked for it has settled.
+constexpr std::chrono::milliseconds kPartHelpDelay{350};
+
+}  // namespace
+
+void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index,
+                        gui::Window& window, gui::App& app) {
+  const auto mode = static_cast<library::Mode>(index >= 4 ? 0 : index);
+  auto done = editor.update(app, [&](Editor& e, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+      library::set_mode(s, h, mode);
+    });
+  });
+  if (!done)
+    base::log(base::LogLevel::Error, kTarget,
+              fmt::format("workspace switch: {}", gui::message(done.error())));
+}
+
+void toggle_learn_panel(const gui::WeakEntity<Editor>& editor, gui::App& app) {
+  auto done = editor.update(app, [](Editor& e, gui::Context<Editor>& cx) {
+    e.learn_panel_shown = !e.learn_panel_shown;
+    cx.notify();
+  });
+  if (!done)
+    base::log(base::LogLevel::Error, kTarget,
+              fmt::format("learn panel: {}", gui::message(done.error())));
+}
+
+void on_drop_paths(Editor& editor, std::vector<std::filesystem::path> paths, gui::Window& window,
+                   gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+    library::open_paths(s, h, paths);
+  });
+}
+
+void open_part_help(Editor& editor, std::string key, std::string title, std::string body,
+                    gui::Window& window, gui::Context<Editor>& cx) {
+  using ui::components::tour::Tour;
+  ui::components::tour::TourStep step{gui::SharedString(std::move(key)),
+                                      gui::SharedString(std::move(title)),
+                                      gui::SharedString(std::move(body))};
+  // Weak handles only: the help keeps neither the tour nor the window alive.
+  cx.spawn([tour = editor.tour.downgrade(), handle = window.handle(), step = std::move(step)](
+               gui::WeakEntity<Editor>, gui::AsyncApp acx) -> gui::Task<void> {
+      co_await acx.background_executor().timer(kPartHelpDelay);
+      (void)acx.update([&](gui::App& app) {
+        (void)handle.update(app, [&](gui::Window& w, gui::App& a) {
+          (void)tour.update(a, [&](Tour& t, gui::Context<Tour>& tcx) { t.start({step}, w, tcx); });
+        });
+      });
+    }).detach();
+}
+
+void open_develop_help(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  const auto& texts = ui::texts::texts();
+  open_part_help(editor, "develop", std::string(texts.help_develop_title),
+                 std::string(texts.help_develop_body), window, cx);
+}
+
+void show_library_grid(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+    library::set_mode(s, h, library::Mode::Library);
+    if (s.mode != library::Mode::Library) library::set_mode(s, h, library::Mode::Library);
+    s.view = library::LibraryView::Grid;
+    s.loaded_photo.reset();
+  });
+  window.focus(editor.photos_focus);
+  window.refresh();
+}
+
+gui::AnyElement editor_toolbar_group(Editor& editor, gui::Context<Editor>& cx) {
+  const auto& palette = ui::theme::accent_palette(cx);
+  return gui::div()
+      .id("learn-column")
+      .w(gui::px(360))
+      .h_full()
+      .flex_shrink_0()
+      .border_l(1)
+      .border_color(palette.border)
+      .child(editor.learn_panel);
+}
+
+gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  (void)window;
+  const std::size_t count = editor.state.library ? editor.state.library->photos.size() : 0;
+  const auto& palette = ui::theme::accent_palette(cx);
+  auto rows =
+      gui::uniform_list(
+          "grid-rows", count,
+          [weak = cx.weak_entity()](gui::Range range, gui::Window&, gui::App& app) {
+            std::vector<gui::AnyElement> out;
+            std::optional<gui::Entity<Editor>> strong = weak.upgrade();
+            if (!strong) return out;
+            const Editor& e = strong->read(app);
+            if (!e.state.library) return out;
+            const auto& photos = e.state.library->photos;
+            const auto& palette_ = ui::theme::accent_palette(app);
+            for (std::size_t i = range.start; i < range.end && i < photos.size(); ++i) {
+              out.push_back(gui::div()
+                                .id(gui::SharedString(fmt::format("photo-row-{}", photos[i].id)))
+                                .px(gui::px(12))
+                                .h(gui::px(28))
+                                .flex()
+                                .items_center()
+                                .text_color(palette_.text)
+                                .child(gui::SharedString(photos[i].file_name)));
+            }
+            return out;
+          })
+          .track_scroll(editor.grid_scroll)
+          .size_full();
+  auto photos_area = gui::div()
+                         .id("photos-area")
+                         .key_context("Photos")
+                         .track_focus(editor.photos_focus)
+                         .flex_1()
+                         .h_full()
+                         .min_w(gui::px(0))
+                         .bg(palette.background)
+                         .child(std::move(rows));
+  auto body =
+      gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
+  if (editor.learn_panel_shown) body = std::move(body).child(editor_toolbar_group(editor, cx));
+  return body;
+}
+
+}  // namespace photo_app::editor

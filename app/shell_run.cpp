@@ -1,0 +1,143 @@
+#include "app/shell_run.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/main_window.h"
+#include "app/photo_host.h"
+#include "app/recent_colours.h"
+#include "base/log.h"
+#include "gui/app.h"
+#include "gui/widgets/init.h"
+#include "gui/window.h"
+#include "shell/core/app.h"
+#include "shell/ui/actions.h"
+#include "shell/ui/host.h"
+#include "shell/ui/preferences.h"
+#include "shell/ui/settings/settings.h"
+#include "shell/ui/update/updates.h"
+#include "ui/logo/logo.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/appearance.h"
+#include "ui/theme/overrides.h"
+
+namespace shell {
+
+namespace {
+
+// The interface language of the preferences: a stored index, lowered to the last language, or
+// the system's when none is stored.
+void install_language(std::uint8_t stored) {
+  const unsigned language = stored == kLanguageUnset
+                                ? static_cast<unsigned>(ui::texts::detect_system_language())
+                                : stored;
+  ui::texts::set_current_language(static_cast<ui::texts::Language>(
+      std::min<unsigned>(language, ui::texts::kLanguageCount - 1)));
+}
+
+// Keeps the update check's entity (and with it the automatic loop) for the whole run.
+struct UpdatesEntity {
+  gui::Entity<update::Updates> entity;
+};
+
+// The manual check answers in the main window; without one it only says so in the log.
+void check_for_updates_in_main_window(gui::App& app) {
+  const auto* main = app.try_global<photo_app::MainWindow>();
+  const gui::Result<void> done =
+      main == nullptr ? gui::Result<void>(base::fail(gui::Error::WindowNotFound))
+                      : main->handle.update(app, [](gui::widgets::Root&, gui::Window& window,
+                                                    gui::Context<gui::widgets::Root>& cx) {
+                          update::check_for_updates_handler(window, cx);
+                        });
+  if (!done) {
+    base::log(
+        base::LogLevel::Error, "shell::update",
+        fmt::format("checking for updates found no main window: {}", gui::message(done.error())));
+  }
+}
+
+void register_action_handlers(gui::App& app) {
+  app.on_action<Quit>([](const Quit&, gui::App& a) { handle_quit(a); });
+  app.on_action<OpenSettings>(
+      [](const OpenSettings&, gui::App& a) { settings::open_settings_window(a); });
+  app.on_action<CheckForUpdates>([](const CheckForUpdates&, gui::App& a) {
+    a.defer([](gui::App& later) { check_for_updates_in_main_window(later); });
+  });
+  // The desktops this runs on offer no application-wide hide or show-all: the three actions
+  // are handled, so they never fall through to anything else, and do nothing.
+  app.on_action<Hide>([](const Hide&, gui::App&) {});
+  app.on_action<HideOthers>([](const HideOthers&, gui::App&) {});
+  app.on_action<ShowAll>([](const ShowAll&, gui::App&) {});
+}
+
+// After any window closes: quit when the main window is no longer open, or when no window is.
+// Closing the main window quits through the host, like shell::Quit, so that the Editor (still
+// alive while the closed-window listeners run) flushes its open change group and writes
+// photo.json first.
+void install_quit_rule(gui::App& app) {
+  app.on_window_closed([](gui::AnyWindowHandle, gui::App& a) {
+       const std::vector<gui::AnyWindowHandle> open = a.windows();
+       const auto* main = a.try_global<photo_app::MainWindow>();
+       const bool main_gone =
+           main != nullptr &&
+           std::find(open.begin(), open.end(), gui::AnyWindowHandle(main->handle.window_id())) ==
+               open.end();
+       if (main_gone) {
+         host(a)->quit(a);
+       } else if (open.empty()) {
+         a.quit();
+       }
+     })
+      .detach();
+}
+
+}  // namespace
+
+bool run(gui::App& app, RunInputs inputs) {
+  // 1. The start thread's documents; an exception it let escape has already left its crash note.
+  std::optional<photo_app::StartupDocuments> documents;
+  try {
+    documents = inputs.startup.get();
+  } catch (...) {
+  }
+  if (inputs.start_thread.joinable()) inputs.start_thread.join();
+  if (!documents) {
+    base::log(base::LogLevel::Error, run_log_target, "startup failed");
+    app.quit();
+    return false;
+  }
+  const photo_app::Preferences& prefs = documents->preferences;
+
+  set_host(app, std::make_shared<photo_app::PhotoHost>());  // 2
+  gui::widgets::init(app);                                  // 3
+  ui::logo::set_logo_svg(shell::app().logo);                // 4 (the first call counts)
+  install_language(prefs.language);                         // 5
+  ui::theme::set_advanced_mode(prefs.advanced, app);        // 6
+  install_preferences(app, std::make_shared<photo_app::Preferences>(prefs));  // 7
+  app.set_global(photo_app::kRecentColourStore);
+  ui::theme::install_brand_themes(app);  // 8
+  ui::theme::apply_appearance(
+      static_cast<ui::theme::Appearance>(std::min<std::uint8_t>(prefs.appearance, kAppearanceDark)),
+      app);                             // 9
+  apply_reduce_motion(app);             // 10: the photo application always takes part
+  app.bind_keys(shell_key_bindings());  // 11
+  // 12, 13: the sweep and the loop only when the build configures updates; the entity always.
+  app.set_global(UpdatesEntity{update::arm_update_check(app, &update::update_config)});
+  register_action_handlers(app);  // 14
+  install_quit_rule(app);         // 15
+  photo_app::open_main_window(    // 16
+      photo_app::MainWindowStart{
+          .recent_files = std::move(documents->recent),
+          .preferences = prefs,
+          .start_paths = std::move(inputs.start_paths),
+          .open_requests = std::move(inputs.open_requests),
+      },
+      app);
+  return true;
+}
+
+}  // namespace shell
