@@ -22,6 +22,7 @@
 #include "library/albums.h"
 #include "library/commands.h"
 #include "library/periodic.h"
+#include "platform/desktop.h"
 #include "platform/folders.h"
 #include "shell/core/app.h"
 #include "shell/core/recent.h"
@@ -399,6 +400,19 @@ std::optional<std::filesystem::path> EditorHost::samples_folder() {
 }
 std::optional<std::filesystem::path> EditorHost::pictures_folder() {
   return platform::pictures_folder();
+}
+
+// The library calls these two on the background executor only: the desktop calls may block.
+base::Result<void, std::string> EditorHost::reveal_path(const std::filesystem::path& path) {
+  if (auto shown = platform::reveal_path(path); !shown)
+    return std::unexpected(shown.error().message());
+  return {};
+}
+
+base::Result<void, std::string> EditorHost::open_path(const std::filesystem::path& path) {
+  if (auto opened = platform::open_path(path); !opened)
+    return std::unexpected(opened.error().message());
+  return {};
 }
 
 void EditorHost::add_recent_document(const std::filesystem::path& path) {

@@ -194,6 +194,8 @@ class EditorHost final : public library::LibraryHost {
   std::optional<std::filesystem::path> pictures_folder() override;
   void add_recent_document(const std::filesystem::path& path) override;
   void save_recent_files(std::span<const std::filesystem::path> paths) override;
+  base::Result<void, std::string> reveal_path(const std::filesystem::path& path) override;
+  base::Result<void, std::string> open_path(const std::filesystem::path& path) override;
   std::optional<std::string> active_guide() override;
   void step_done(std::string_view guide, std::string_view step) override;
   const library::Texts& texts() override;
