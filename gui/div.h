@@ -45,11 +45,6 @@ class Div final : public Element, public Styled<Div> {
   // that must keep everything it holds (a defaulted move would empty the listener lists).
   Div& operator=(Div&& other) noexcept;
 
-  // A frame makes and drops every div of the tree, and a div is large enough that each trip
-  // through malloc takes its slow path: freed divs are kept, per thread, for the next ones.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size) noexcept;
-
   Style& style() { return style_; }
 
   // Names this element: keys its state and its children's, and lets tests find it.
@@ -273,7 +268,7 @@ class Div final : public Element, public Styled<Div> {
   };
   // What few divs use, kept out of line so that the common div stays small: a frame makes,
   // moves and drops every div of its tree, and most are plain boxes and texts.
-  struct Extras {
+  struct Extras : detail::Pooled {
     std::optional<StyleRefinement> hover;
     std::optional<StyleRefinement> active;
     std::optional<SharedString> group;
