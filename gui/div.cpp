@@ -307,7 +307,8 @@ void Div::register_listeners(Window& window) {
           });
     }
     if (x->hover_fn && state_) {
-      auto shared = std::make_shared<HoverFn>(std::move(*x->hover_fn));
+      auto shared =
+          std::allocate_shared<HoverFn>(detail::PoolAllocator<HoverFn>(), std::move(*x->hover_fn));
       auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
         if (phase != DispatchPhase::Capture) return;
         bool now = w.is_hovered(hitbox);
@@ -348,18 +349,18 @@ void Div::register_listeners(Window& window) {
           if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
         });
     if (!click_.empty()) {
-      auto listeners = std::make_shared<std::vector<ClickFn>>(std::move(click_));
-      window.on_mouse_event<MouseUpEvent>([hitbox, state, listeners](const MouseUpEvent& e,
-                                                                     DispatchPhase phase, Window& w,
-                                                                     App& a) {
-        if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
-            !w.is_hovered(hitbox))
-          return;
-        if (!state->pending_down) return;
-        ClickEvent click{*state->pending_down, e};
-        state->pending_down.reset();
-        for (auto& f : *listeners) f(click, w, a);
-      });
+      // The list moves into the listener (within its inline room): no allocation.
+      window.on_mouse_event<MouseUpEvent>(
+          [hitbox, state, listeners = std::move(click_)](const MouseUpEvent& e, DispatchPhase phase,
+                                                         Window& w, App& a) mutable {
+            if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
+                !w.is_hovered(hitbox))
+              return;
+            if (!state->pending_down) return;
+            ClickEvent click{*state->pending_down, e};
+            state->pending_down.reset();
+            for (auto& f : listeners) f(click, w, a);
+          });
     }
   }
   register_extra_listeners(window, hitbox);

@@ -36,7 +36,7 @@ class Div final : public Element, public Styled<Div> {
   using KeyDownFn = Function<void(const KeyDownEvent&, Window&, App&)>;
   using KeyUpFn = Function<void(const KeyUpEvent&, Window&, App&)>;
   using DropFn = Function<void(const ExternalPaths&, Window&, App&)>;
-  using TooltipFn = Function<AnyView(Window&, App&)>;
+  using TooltipFn = TooltipBuilder;
 
   Div() = default;
   ~Div() override;
@@ -189,7 +189,8 @@ class Div final : public Element, public Styled<Div> {
   // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
   // here for half a second; gone when the pointer leaves or presses (needs an id).
   Div&& tooltip(TooltipFn build) && {
-    extras().tooltip = std::make_shared<TooltipFn>(std::move(build));
+    extras().tooltip =
+        std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
     return std::move(*this);
   }
   // Files dropped here from another program.

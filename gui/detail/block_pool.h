@@ -33,4 +33,21 @@ struct Pooled {
   }
 };
 
+// An allocator on the pool, for the shared blocks a frame makes by the thousand
+// (`std::allocate_shared`: the control block and the value in one pooled block).
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  using value_type = T;
+  PoolAllocator() = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}  // NOLINT: rebinding converts freely
+  T* allocate(std::size_t n) {
+    if (n > std::size_t(-1) / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(pooled_alloc(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept { pooled_free(p, n * sizeof(T)); }
+  friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
+};
+
 }  // namespace gui::detail
