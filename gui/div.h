@@ -314,8 +314,11 @@ class Div final : public Element, public Styled<Div> {
   Style style_;
   std::optional<ElementId> id_;
   SmallVec<AnyElement, 2> children_;
-  std::vector<ButtonListener<MouseDownFn>> mouse_down_;
-  std::vector<ClickFn> click_;
+  // Pooled: most interactive divs have a press or click listener, made every frame.
+  template <class T>
+  using ListenerList = std::vector<T, detail::PoolAllocator<T>>;
+  ListenerList<ButtonListener<MouseDownFn>> mouse_down_;
+  ListenerList<ClickFn> click_;
   HitboxBehavior behavior_ = HitboxBehavior::Normal;
   std::unique_ptr<Extras> extras_;
 
