@@ -154,7 +154,12 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   if (known.height) known.height = std::max(*known.height, pb_h);
 
   Size<> result;
-  if (n.measure >= 0) {
+  if (!in.perform && known.width && known.height) {
+    // Both sides are fixed, so the box's size does not depend on its content: a measure
+    // need not lay the subtree out (nested rows ask this of a child again and again; the
+    // children are placed when this node is).
+    result = {*known.width, *known.height};
+  } else if (n.measure >= 0) {
     result = compute_leaf(n, in, known, pb);
     Node& leaf = nodes_[id];
     if (in.perform) leaf.size = result;
