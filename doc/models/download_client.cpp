@@ -36,6 +36,9 @@ struct UrlDeleter {
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
 
 // One part of a parsed address, or none when the address lacks it.
 std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
@@ -148,6 +151,14 @@ base::Result<GetOutcome, std::string> download_get(const DownloadClient& client,
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, error.data());
   curl_easy_setopt(e, CURLOPT_USERAGENT, client.user_agent.c_str());
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  for (const std::string& line : client.headers) {
+    curl_slist* longer = curl_slist_append(headers.get(), line.c_str());
+    if (longer == nullptr) return base::fail(std::string(curl_easy_strerror(CURLE_OUT_OF_MEMORY)));
+    (void)headers.release();
+    headers.reset(longer);
+  }
+  if (headers) curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, local ? "http,https" : "https");
   curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);

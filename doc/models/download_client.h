@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -21,6 +22,9 @@ inline constexpr std::size_t kDownloadBlock = 65536;
 struct DownloadClient {
   std::string user_agent;
   bool allow_local_http = false;  // plain HTTP to 127.0.0.1 or localhost
+  // Extra request header lines ("Accept: application/json"), sent in this order; model
+  // downloads send none.
+  std::vector<std::string> headers;
 };
 
 // A client that sends `user_agent` and, with `allow_local_http`, also talks plain HTTP to the

@@ -27,6 +27,7 @@
 #include "doc/tests/loopback_server.h"
 #include "doc/tests/mask_models.h"
 #include "doc/tests/model_fixtures.h"
+#include "doc/tests/tls_server.h"
 
 namespace doc::models {
 namespace {
@@ -341,54 +342,10 @@ TEST(Download, RedirectToPlainHttpIsNotFollowed) {
   EXPECT_TRUE(partial_names(root.path()).empty());
 }
 
-// The HTTPS server of tls_server.py, stopped (by its own process id) when the test ends.
-class TlsServer {
- public:
-  TlsServer(const fs::path& cert, const fs::path& key) {
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return;
-    std::vector<std::string> args = {"/usr/bin/python3",
-                                     std::string(ZV_TEST_DIR) + "/tls_server.py", cert.string(),
-                                     key.string()};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string line;
-    char c = 0;
-    while (pid_ != 0 && ::read(out[0], &c, 1) == 1 && c != '\n') line += c;
-    ::close(out[0]);
-    port_ = line.empty() ? 0 : std::atoi(line.c_str());
-  }
-  ~TlsServer() {
-    if (pid_ == 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = 0;
-  int port_ = 0;
-};
-
 TEST(Download, CertificateIsVerified) {
   ZV_REQUIRE_TOOLS(fs::exists("/usr/bin/openssl"), "openssl is not installed");
   TempFolder root;
-  const fs::path cert = root / "cert.pem";
-  const fs::path key = root / "key.pem";
-  ASSERT_EQ(doc::testing::run_program(
-                {"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                 key.string(), "-out", cert.string(), "-days", "1", "-subj", "/CN=127.0.0.1",
-                 "-addext", "subjectAltName=IP:127.0.0.1"},
-                /*quiet=*/true),
-            0);
-  TlsServer server(cert, key);
+  doc::testing::TlsServer server(root.path());
   ASSERT_NE(server.port(), 0);
   const Model m = model_with("people", {file_for("a.onnx", "x")});
 

@@ -20,8 +20,15 @@ struct AppInfo {
   std::string_view product;      // the product the update document names; User-Agent prefix
   std::string_view temp_prefix;  // the update check's temporary folders begin with it
   std::string_view logo;         // the brand logo as an SVG document
-  std::string_view config_text;  // the build's update configuration text (empty: none)
-  std::string (*update_source)() = nullptr;  // the update source address, built at run time
+  // The bridge's configuration text (no function or empty: none).
+  std::string (*config_text)() = nullptr;
+  // The update check's build settings, each a function so that the text is made when it is
+  // needed. The source address (empty or no function: no update checks); the trusted signing
+  // keys, one "<key id>:<base64 key>" per line; the signing context put before each signed
+  // manifest (no function: shell::update::kDefaultSigningContext).
+  std::string (*update_source)() = nullptr;
+  std::string (*update_keys)() = nullptr;
+  std::string (*update_context)() = nullptr;
 };
 
 // Installs the descriptor; only the first call has an effect. `info` must live for the whole
