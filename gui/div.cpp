@@ -8,51 +8,9 @@
 
 #include "gui/executor.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 namespace gui {
 
 namespace {
-
-// Room for the divs of a large frame (a grid of 500 tiles has about 2,000); past it freed
-// divs go back to malloc.
-constexpr std::size_t kKeptDivs = 4096;
-
-// A kept block stays poisoned under AddressSanitizer, so that a use after free is still
-// reported.
-void poison(void* p, std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(p, size);
-#else
-  (void)p, (void)size;
-#endif
-}
-void unpoison(void* p, std::size_t size) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(p, size);
-#else
-  (void)p, (void)size;
-#endif
-}
-
-struct DivBlocks {
-  std::vector<void*> free;
-  ~DivBlocks();
-};
-// Trivially destructible, so still readable while a thread's other statics go: a div freed
-// after its thread's pool has gone goes straight back to malloc.
-thread_local bool div_blocks_gone = false;
-thread_local DivBlocks div_blocks;
-
-DivBlocks::~DivBlocks() {
-  div_blocks_gone = true;
-  for (void* p : free) {
-    unpoison(p, sizeof(Div));
-    ::operator delete(p, sizeof(Div));
-  }
-}
 
 constexpr auto tooltip_delay = std::chrono::milliseconds(500);
 
@@ -77,35 +35,6 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 }  // namespace
 
 Div::~Div() = default;
-
-void* Div::operator new(std::size_t size) {
-  if (size == sizeof(Div) && !div_blocks_gone && !div_blocks.free.empty()) {
-    void* p = div_blocks.free.back();
-    div_blocks.free.pop_back();
-    unpoison(p, size);
-    return p;
-  }
-  return ::operator new(size);
-}
-
-void Div::operator delete(void* p, std::size_t size) noexcept {
-  if (size == sizeof(Div) && !div_blocks_gone && div_blocks.free.size() < kKeptDivs) {
-    // The room for every kept block is reserved at once, so keeping one never allocates
-    // (which could throw here).
-    if (div_blocks.free.capacity() < kKeptDivs) {
-      try {
-        div_blocks.free.reserve(kKeptDivs);
-      } catch (const std::bad_alloc&) {
-        ::operator delete(p, size);
-        return;
-      }
-    }
-    poison(p, size);
-    div_blocks.free.push_back(p);
-    return;
-  }
-  ::operator delete(p, size);
-}
 
 Div& Div::operator=(Div&& other) noexcept {
   if (this != &other) {
@@ -378,7 +307,8 @@ void Div::register_listeners(Window& window) {
           });
     }
     if (x->hover_fn && state_) {
-      auto shared = std::make_shared<HoverFn>(std::move(*x->hover_fn));
+      auto shared =
+          std::allocate_shared<HoverFn>(detail::PoolAllocator<HoverFn>(), std::move(*x->hover_fn));
       auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
         if (phase != DispatchPhase::Capture) return;
         bool now = w.is_hovered(hitbox);
@@ -419,18 +349,18 @@ void Div::register_listeners(Window& window) {
           if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
         });
     if (!click_.empty()) {
-      auto listeners = std::make_shared<std::vector<ClickFn>>(std::move(click_));
-      window.on_mouse_event<MouseUpEvent>([hitbox, state, listeners](const MouseUpEvent& e,
-                                                                     DispatchPhase phase, Window& w,
-                                                                     App& a) {
-        if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
-            !w.is_hovered(hitbox))
-          return;
-        if (!state->pending_down) return;
-        ClickEvent click{*state->pending_down, e};
-        state->pending_down.reset();
-        for (auto& f : *listeners) f(click, w, a);
-      });
+      // The list moves into the listener (within its inline room): no allocation.
+      window.on_mouse_event<MouseUpEvent>(
+          [hitbox, state, listeners = std::move(click_)](const MouseUpEvent& e, DispatchPhase phase,
+                                                         Window& w, App& a) mutable {
+            if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
+                !w.is_hovered(hitbox))
+              return;
+            if (!state->pending_down) return;
+            ClickEvent click{*state->pending_down, e};
+            state->pending_down.reset();
+            for (auto& f : listeners) f(click, w, a);
+          });
     }
   }
   register_extra_listeners(window, hitbox);

@@ -36,7 +36,7 @@ class Div final : public Element, public Styled<Div> {
   using KeyDownFn = Function<void(const KeyDownEvent&, Window&, App&)>;
   using KeyUpFn = Function<void(const KeyUpEvent&, Window&, App&)>;
   using DropFn = Function<void(const ExternalPaths&, Window&, App&)>;
-  using TooltipFn = Function<AnyView(Window&, App&)>;
+  using TooltipFn = TooltipBuilder;
 
   Div() = default;
   ~Div() override;
@@ -44,11 +44,6 @@ class Div final : public Element, public Styled<Div> {
   // Builders return the div itself, so `d = std::move(d).child(...)` assigns a div to itself:
   // that must keep everything it holds (a defaulted move would empty the listener lists).
   Div& operator=(Div&& other) noexcept;
-
-  // A frame makes and drops every div of the tree, and a div is large enough that each trip
-  // through malloc takes its slow path: freed divs are kept, per thread, for the next ones.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size) noexcept;
 
   Style& style() { return style_; }
 
@@ -194,7 +189,8 @@ class Div final : public Element, public Styled<Div> {
   // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
   // here for half a second; gone when the pointer leaves or presses (needs an id).
   Div&& tooltip(TooltipFn build) && {
-    extras().tooltip = std::make_shared<TooltipFn>(std::move(build));
+    extras().tooltip =
+        std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
     return std::move(*this);
   }
   // Files dropped here from another program.
@@ -273,7 +269,7 @@ class Div final : public Element, public Styled<Div> {
   };
   // What few divs use, kept out of line so that the common div stays small: a frame makes,
   // moves and drops every div of its tree, and most are plain boxes and texts.
-  struct Extras {
+  struct Extras : detail::Pooled {
     std::optional<StyleRefinement> hover;
     std::optional<StyleRefinement> active;
     std::optional<SharedString> group;
@@ -318,8 +314,11 @@ class Div final : public Element, public Styled<Div> {
   Style style_;
   std::optional<ElementId> id_;
   SmallVec<AnyElement, 2> children_;
-  std::vector<ButtonListener<MouseDownFn>> mouse_down_;
-  std::vector<ClickFn> click_;
+  // Pooled: most interactive divs have a press or click listener, made every frame.
+  template <class T>
+  using ListenerList = std::vector<T, detail::PoolAllocator<T>>;
+  ListenerList<ButtonListener<MouseDownFn>> mouse_down_;
+  ListenerList<ClickFn> click_;
   HitboxBehavior behavior_ = HitboxBehavior::Normal;
   std::unique_ptr<Extras> extras_;
 

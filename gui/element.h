@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/detail/block_pool.h"
 #include "gui/geometry.h"
 #include "gui/layout.h"
 #include "gui/shared_string.h"
@@ -81,7 +82,9 @@ struct GlobalElementIdHash {
   std::size_t operator()(const GlobalElementId& id) const noexcept { return of(id.path); }
 };
 
-class Element {
+// Every element of a frame is made during its render and dropped with the tree: their
+// blocks come from the per-thread pool.
+class Element : public detail::Pooled {
  public:
   virtual ~Element() = default;
   // States the element's style (and its children's) to the layout engine.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/action.h"
+#include "gui/detail/block_pool.h"
 #include "gui/events.h"
 #include "gui/function.h"
 #include "gui/geometry.h"
@@ -42,10 +43,13 @@ struct DispatchListeners {
     DispatchPhase phase;
     ActionFn fn;
   };
-  std::vector<KeyDownFn> key_down_capture;
-  std::vector<KeyDownFn> key_down;
-  std::vector<KeyUpFn> key_up;
-  std::vector<ActionListener> actions;
+  // Made anew by every element with key listeners in every frame: pooled.
+  template <class T>
+  using List = std::vector<T, detail::PoolAllocator<T>>;
+  List<KeyDownFn> key_down_capture;
+  List<KeyDownFn> key_down;
+  List<KeyUpFn> key_up;
+  List<ActionListener> actions;
   bool empty() const {
     return key_down_capture.empty() && key_down.empty() && key_up.empty() && actions.empty();
   }

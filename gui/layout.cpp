@@ -52,6 +52,11 @@ std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
   ns.gap = size(s.gap);
   ns.aspect_ratio = s.aspect_ratio;
   ns.overflow = s.overflow;
+  auto fraction = [](Length l) { return l.kind == Length::Kind::Fraction; };
+  auto any_size = [&](Size<Length> v) { return fraction(v.width) || fraction(v.height); };
+  ns.uses_parent_size = any_size(ns.size) || any_size(ns.min_size) || any_size(ns.max_size) ||
+                        fraction(ns.padding.top) || fraction(ns.padding.right) ||
+                        fraction(ns.padding.bottom) || fraction(ns.padding.left);
   return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
@@ -109,10 +114,14 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id) const {
 Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   Node& n = nodes_[id];
   if (!in.perform) {
+    // Nested rows measure a child under each of their own measures, with other parent
+    // boxes: a node that resolves nothing against its parent's box reuses the measure.
+    const bool by_parent = n.style.uses_parent_size;
     for (std::uint8_t i = 0; i < n.cache_len; ++i) {
       const CacheEntry& e = n.cache.entry[i];
       if (same(e.known.width, in.known.width) && same(e.known.height, in.known.height) &&
-          same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height) &&
+          (!by_parent ||
+           (same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height))) &&
           e.available == in.available && e.content_only == in.content_only) {
         return e.result;
       }
@@ -154,7 +163,12 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   if (known.height) known.height = std::max(*known.height, pb_h);
 
   Size<> result;
-  if (n.measure >= 0) {
+  if (!in.perform && known.width && known.height) {
+    // Both sides are fixed, so the box's size does not depend on its content: a measure
+    // need not lay the subtree out (nested rows ask this of a child again and again; the
+    // children are placed when this node is).
+    result = {*known.width, *known.height};
+  } else if (n.measure >= 0) {
     result = compute_leaf(n, in, known, pb);
     Node& leaf = nodes_[id];
     if (in.perform) leaf.size = result;

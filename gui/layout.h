@@ -72,6 +72,9 @@ class LayoutEngine {
     Size<Length> gap;
     std::optional<float> aspect_ratio;
     Point<Overflow> overflow;
+    // A fraction in the node's own size, min, max or padding: the only lengths resolved
+    // against the parent's box. Without one, the node's layout does not depend on it.
+    bool uses_parent_size = false;
   };
   static constexpr std::uint8_t cache_slots = 8;
   struct CacheEntry {

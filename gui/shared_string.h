@@ -1,5 +1,6 @@
 // An immutable, cheaply copied string for texts and ids built anew every frame.
-// Owns its bytes through a shared buffer; never changes them after construction.
+// Owns its bytes through a shared buffer; never changes them after construction. Frames
+// make these by the thousand (ids, labels), so the shared block comes from the pool.
 #pragma once
 
 #include <compare>
@@ -8,13 +9,16 @@
 #include <string>
 #include <string_view>
 
+#include "gui/detail/block_pool.h"
+
 namespace gui {
 
 class SharedString {
  public:
   SharedString() = default;
   SharedString(std::string s)  // NOLINT: strings convert freely
-      : text_(std::make_shared<const std::string>(std::move(s))) {}
+      : text_(
+            std::allocate_shared<const std::string>(detail::PoolAllocator<char>(), std::move(s))) {}
   SharedString(std::string_view s) : SharedString(std::string(s)) {}  // NOLINT
   SharedString(const char* s) : SharedString(std::string(s)) {}       // NOLINT
 

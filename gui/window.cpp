@@ -39,6 +39,29 @@ void Window::Frame::clear() {
   interactive.clear();
 }
 
+void Window::Frame::finish() {
+  std::sort(accessed_entities.begin(), accessed_entities.end());
+  accessed_entities.erase(std::unique(accessed_entities.begin(), accessed_entities.end()),
+                          accessed_entities.end());
+  // Stable, so that of one focus's nodes the last pushed is last in its run; that one is
+  // kept, as the map's last assignment was.
+  std::stable_sort(focus_nodes.begin(), focus_nodes.end(),
+                   [](const auto& a, const auto& b) { return a.first.value < b.first.value; });
+  auto out = focus_nodes.begin();
+  for (auto it = focus_nodes.begin(); it != focus_nodes.end(); ++it) {
+    auto next = std::next(it);
+    if (next != focus_nodes.end() && next->first == it->first) continue;
+    *out++ = *it;
+  }
+  focus_nodes.erase(out, focus_nodes.end());
+}
+
+const std::uint32_t* Window::Frame::focus_node(FocusId id) const {
+  auto it = std::lower_bound(focus_nodes.begin(), focus_nodes.end(), id.value,
+                             [](const auto& e, std::uint64_t v) { return e.first.value < v; });
+  return it != focus_nodes.end() && it->first == id ? &it->second : nullptr;
+}
+
 Window::Window(detail::AppState& app, WindowId id, const WindowOptions& options)
     : app_(app),
       id_(id),
@@ -212,6 +235,7 @@ void Window::draw(App& app) {
   }
   deferred_.clear();
   overlay_elements_.clear();
+  next_.finish();
   std::swap(rendered_, next_);
   next_.clear();
   app_.drawing = previous;

@@ -43,6 +43,10 @@
 
 namespace gui {
 
+// A tooltip's builder. Room inline for a builder that keeps a title, a description, a key
+// binding and an alias: every element with a tooltip makes one each frame.
+using TooltipBuilder = Function<AnyView(Window&, App&), 12 * sizeof(void*)>;
+
 struct FrameTimings {
   Duration layout{};  // render, request layout, compute
   Duration prepaint{};
@@ -251,7 +255,7 @@ class Window final : public PlatformWindowHandler {
   void defer_draw(AnyElement element, int priority);
   // Shows the view `build(Window&, App&)` makes (once) as a tooltip at the pointer while
   // `owner` lives; replaces any tooltip shown.
-  void show_tooltip(Function<AnyView(Window&, App&)>& build, std::weak_ptr<const void> owner);
+  void show_tooltip(TooltipBuilder& build, std::weak_ptr<const void> owner);
   void hide_tooltip(const void* owner);
   bool tooltip_shown_by(const void* owner) const;
 
@@ -315,10 +319,18 @@ class Window final : public PlatformWindowHandler {
     platform_ = std::move(platform_window);
   }
   PlatformWindow* platform_window() const { return platform_.get(); }
-  void record_entity_access(EntityId id) { next_.accessed_entities.insert(id); }
+  void record_entity_access(EntityId id) {
+    // Reads of one entity come in runs (a view reading its model); the rest is sorted out
+    // when the frame is done.
+    std::vector<EntityId>& ids = next_.accessed_entities;
+    if (ids.empty() || ids.back() != id) ids.push_back(id);
+  }
   void record_global_access(std::type_index type) { record_global_access(detail::TypeKey(type)); }
   void record_global_access(const detail::TypeKey& type) { next_.accessed_globals.insert(type); }
-  bool depends_on(EntityId id) const { return rendered_.accessed_entities.contains(id); }
+  bool depends_on(EntityId id) const {
+    return std::binary_search(rendered_.accessed_entities.begin(),
+                              rendered_.accessed_entities.end(), id);
+  }
   bool depends_on(std::type_index type) const {
     return rendered_.accessed_globals.contains(detail::TypeKey(type));
   }
@@ -393,12 +405,16 @@ class Window final : public PlatformWindowHandler {
     std::vector<MouseListener> mouse_listeners;
     std::vector<CursorRequest> cursors;
     Scene scene;
-    std::unordered_set<EntityId> accessed_entities;
+    // Sorted and without repeats once the frame is drawn: a set's node per entity read
+    // was an allocation per component per frame.
+    std::vector<EntityId> accessed_entities;
     std::unordered_set<detail::TypeKey, detail::TypeKeyHash> accessed_globals;
     std::vector<ElementSnapshot> records;
     // Keys: the dispatch tree (node 0 is the window), focus targets and tab stops.
     std::vector<DispatchNode> dispatch_nodes;
-    std::unordered_map<FocusId, std::uint32_t> focus_nodes;
+    // (focus, dispatch node) by focus id once the frame is drawn, the last node of a focus
+    // kept: a map's node per focusable element was an allocation per element per frame.
+    std::vector<std::pair<FocusId, std::uint32_t>> focus_nodes;
     std::vector<FocusTarget> focus_targets;
     std::vector<WeakFocusHandle> tab_stops;
     std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
@@ -406,6 +422,9 @@ class Window final : public PlatformWindowHandler {
     // Hitbox ids, ascending: ids are handed out in order, so marking appends.
     std::vector<std::uint64_t> interactive;
     void clear();
+    // Sorts what was recorded in drawing order for the lookups below.
+    void finish();
+    const std::uint32_t* focus_node(FocusId id) const;
   };
   struct DeferredDraw {
     AnyElement element;

@@ -62,7 +62,7 @@ void Window::blur() {
 
 bool Window::focused_is_rendered() const {
   auto f = focused();
-  return f && rendered_.focus_nodes.contains(f->id());
+  return f && rendered_.focus_node(f->id());
 }
 
 Subscription Window::on_focus_in(const FocusHandle& handle, Function<void(Window&, App&)> f) {
@@ -85,8 +85,7 @@ std::vector<std::uint32_t> Window::dispatch_path() const {
   if (nodes.empty()) return path;
   std::uint32_t n = 0;
   if (auto f = focused()) {
-    if (auto it = rendered_.focus_nodes.find(f->id()); it != rendered_.focus_nodes.end())
-      n = it->second;
+    if (const std::uint32_t* node = rendered_.focus_node(f->id())) n = *node;
   }
   for (; n != UINT32_MAX; n = nodes[n].parent) path.push_back(n);
   std::reverse(path.begin(), path.end());
@@ -97,7 +96,7 @@ std::vector<FocusId> Window::focus_path() const {
   std::vector<FocusId> out;
   auto f = focused();
   if (!f) return out;
-  if (!rendered_.focus_nodes.contains(f->id())) {
+  if (!rendered_.focus_node(f->id())) {
     out.push_back(f->id());
     return out;
   }
@@ -136,7 +135,7 @@ void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* cont
   node.listeners = std::move(listeners);
   next_.dispatch_nodes.push_back(std::move(node));
   auto index = static_cast<std::uint32_t>(next_.dispatch_nodes.size() - 1);
-  if (focus) next_.focus_nodes[focus->id()] = index;
+  if (focus) next_.focus_nodes.emplace_back(focus->id(), index);
   dispatch_stack_.push_back(index);
 }
 

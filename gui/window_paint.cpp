@@ -26,8 +26,7 @@ void Window::set_id_stack(const std::vector<ElementId>& ids) {
   for (const ElementId& id : ids) push_id(id);
 }
 
-void Window::show_tooltip(Function<AnyView(Window&, App&)>& build,
-                          std::weak_ptr<const void> owner) {
+void Window::show_tooltip(TooltipBuilder& build, std::weak_ptr<const void> owner) {
   App app(app_);
   tooltip_ = Tooltip{build(*this, app), mouse_position_.value_or(Point<>{}), std::move(owner)};
   refresh();

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "gui/canvas.h"
+#include "gui/detail/block_pool.h"
 #include "gui/element.h"
 #include "gui/events.h"
 #include "gui/focus.h"
@@ -31,12 +32,14 @@ using ClickHandler =
 
 template <class F>
 WindowAction window_action(F f) {
-  return std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(std::move(f));
+  // Callers make these in every render: the shared block comes from gui's pool.
+  using Fn = gui::Function<void(gui::Window&, gui::App&)>;
+  return std::allocate_shared<Fn>(gui::detail::PoolAllocator<Fn>(), std::move(f));
 }
 template <class F>
 ClickHandler click_handler(F f) {
-  return std::make_shared<gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>>(
-      std::move(f));
+  using Fn = gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>;
+  return std::allocate_shared<Fn>(gui::detail::PoolAllocator<Fn>(), std::move(f));
 }
 
 // The look of a control while it holds the focus reached from the keyboard, for

@@ -609,3 +609,74 @@ TEST(ActionDispatch, BindingsForAnActionAreThoseThatApplyStrongestLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Focus handles made in one order and tracked in the reverse one, one of them by two
+// elements, with an entity read by each box in the same mixed order: keys and redraws must
+// find each by its own id whatever the order the frame met them in.
+TEST(Focus, KeysAndRedrawsFindEveryElementWhateverTheOrderItWasMetIn) {
+  struct Flag {
+    int n = 0;
+  };
+  gui::TestAppContext cx;
+  std::vector<gui::FocusHandle> handles;
+  std::vector<gui::Entity<Flag>> flags;
+  for (int i = 0; i < 5; ++i) {
+    handles.push_back(cx.app().focus_handle());
+    flags.push_back(cx.app().new_entity<Flag>([](gui::Context<Flag>&) { return Flag{}; }));
+  }
+  auto unread = cx.app().new_entity<Flag>([](gui::Context<Flag>&) { return Flag{}; });
+  std::vector<std::string> log;
+  auto w = gui_test::open_tree(cx, {400, 100}, [&](gui::Window&, gui::App& app) {
+    auto root = div().flex().flex_row().on_key_down(
+        [&](const gui::KeyDownEvent&, gui::Window&, gui::App&) { log.push_back("root"); });
+    for (int i = 4; i >= 0; --i) {
+      // Reads in runs and out of order: 4, 4, 2, 0 ...
+      (void)flags[i].read(app), (void)flags[i].read(app), (void)flags[(i + 3) % 5].read(app);
+      const std::string name = "box" + std::to_string(i);
+      root = std::move(root).child(
+          div()
+              .id(gui::ElementId(name))
+              .w(px(40))
+              .h(px(40))
+              .track_focus(handles[i])
+              .child(std::to_string(flags[i].read(app).n))
+              .on_key_down([&log, name](const gui::KeyDownEvent&, gui::Window&, gui::App&) {
+                log.push_back(name);
+              }));
+    }
+    // The last element to track a handle is the one its keys reach.
+    root = std::move(root).child(div()
+                                     .id("again")
+                                     .w(px(40))
+                                     .h(px(40))
+                                     .track_focus(handles[2])
+                                     .on_key_down([&](const gui::KeyDownEvent&, gui::Window&,
+                                                      gui::App&) { log.push_back("again"); }));
+    return root;
+  });
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    log.clear();
+    ASSERT_TRUE(w.click("box" + std::to_string(i)));
+    ASSERT_TRUE(w.keystrokes("x"));
+    const std::string expected = i == 2 ? "again" : "box" + std::to_string(i);
+    EXPECT_EQ(log, (std::vector<std::string>{expected, "root"}));
+
+    const auto frames = w.frame_count();
+    flags[i].update(cx.app(), [](Flag& f, gui::Context<Flag>& c) {
+      ++f.n;
+      c.notify();
+    });
+    cx.run_until_parked();
+    EXPECT_EQ(w.frame_count(), frames + 1);
+    EXPECT_EQ(w.find("box" + std::to_string(i))->text, "1");
+  }
+  const auto frames = w.frame_count();
+  unread.update(cx.app(), [](Flag&, gui::Context<Flag>& c) { c.notify(); });
+  cx.run_until_parked();
+  EXPECT_EQ(w.frame_count(), frames);
+}
+
+}  // namespace

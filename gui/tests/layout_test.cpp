@@ -109,6 +109,19 @@ TEST(Layout, HandWorkedFlexCases) {
              .child(div().id("b").w(px(80)));
        },
        {{"a", {{0, 0}, {70, 10}}}, {"b", {{70, 0}, {30, 10}}}}},
+      {"nested rows: a fraction of padding is of the box of each pass, not of an earlier one",
+       // The middle row measures "p" under its own measure (no width yet, so 0 % padding)
+       // and again once it is 400 wide (40 px): the two must not share a measure.
+       [] {
+         return div().id("c").flex().w(px(400)).h(px(50)).child(
+             div()
+                 .id("m")
+                 .flex()
+                 .flex_grow(1)
+                 .child(div().id("p").flex().pl(relative(0.1)).child(div().w(px(20)).h(px(10))))
+                 .child(div().id("q").w(px(10)).h(px(10))));
+       },
+       {{"m", {{0, 0}, {400, 50}}}, {"p", {{0, 0}, {60, 50}}}, {"q", {{60, 0}, {10, 10}}}}},
       {"row: a max width freezes and the rest grows further",
        [] {
          return div()

@@ -115,10 +115,22 @@ std::string_view icon_file_name(IconName name) {
 }
 
 SharedString icon_asset_path(IconName name) {
-  std::string path(kPrefix);
-  path += icon_file_name(name);
-  path += kSuffix;
-  return SharedString(std::move(path));
+  // Made once: every icon of every frame asks for its path, and a shared copy costs no
+  // allocation. A name outside the list keeps the empty file name.
+  static const std::vector<SharedString> paths = [] {
+    std::vector<SharedString> v;
+    v.reserve(std::size(kNames) + 1);
+    for (std::string_view file : kNames) {
+      std::string path(kPrefix);
+      path += file;
+      path += kSuffix;
+      v.emplace_back(std::move(path));
+    }
+    v.emplace_back(std::string(kPrefix) + std::string(kSuffix));
+    return v;
+  }();
+  const auto i = static_cast<std::size_t>(name);
+  return paths[std::min(i, std::size(kNames))];
 }
 
 std::optional<IconName> icon_name_from_path(std::string_view path) {

@@ -105,8 +105,8 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
               suffixed(id_text, "-track"), app,
               [](gui::Window&, gui::App&) { return std::make_shared<BoundsCell>(); })
           .read(app);
-  const auto commit_value =
-      std::make_shared<const Commit>(Commit{on_change, min, max, step, value});
+  const std::shared_ptr<const Commit> commit_value = std::allocate_shared<const Commit>(
+      gui::detail::PoolAllocator<Commit>(), Commit{on_change, min, max, step, value});
 
   const theme::AccentPalette& p = theme::accent_palette(app);
   close_value_edit_on_focus_loss(state, commit_value, unit, window, app);
