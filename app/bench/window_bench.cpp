@@ -86,8 +86,18 @@ gui::TestWindow<gui::widgets::Root> start(gui::TestAppContext& cx) {
   return gui::TestWindow<gui::widgets::Root>(cx, cx.app().global<photo_app::MainWindow>().handle);
 }
 
-double frame_ms(const gui::FrameTimings& t) {
-  return std::chrono::duration<double, std::milli>(t.layout + t.prepaint + t.paint).count();
+// Draws a frame per iteration and reports the mean of layout, prepaint and paint.
+template <class V>
+void measure_frames(benchmark::State& state, gui::TestWindow<V>& w) {
+  w.window().set_recording(false);
+  double total = 0;
+  for (auto _ : state) {
+    w.window().refresh();
+    w.draw();
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    total += std::chrono::duration<double, std::milli>(t.layout + t.prepaint + t.paint).count();
+  }
+  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
 }
 
 void BM_PhotoWindowFrame(benchmark::State& state) {
@@ -96,14 +106,7 @@ void BM_PhotoWindowFrame(benchmark::State& state) {
   auto w = start(cx);
   w.resize(kScreen);
   cx.run_until_parked();
-  w.window().set_recording(false);
-  double total = 0;
-  for (auto _ : state) {
-    w.window().refresh();
-    w.draw();
-    total += frame_ms(w.window().last_frame_timings());
-  }
-  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
+  measure_frames(state, w);
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_PhotoWindowFrame)->Unit(benchmark::kMillisecond);
@@ -137,6 +140,7 @@ void BM_PlainDivFrame(benchmark::State& state) {
     auto w = start(cx);
     w.resize(kScreen);
     cx.run_until_parked();
+    w.window().set_recording(true);
     w.draw();
     for (const char* id : {"title-bar", "title-bar-logo", "home", "doc-title-chip", "undo", "redo",
                            "workspace", "mode-switch", "help", "export", "library-view"}) {
@@ -148,14 +152,7 @@ void BM_PlainDivFrame(benchmark::State& state) {
     return app.new_entity<PlainWindow>(
         [&](gui::Context<PlainWindow>&) { return PlainWindow{boxes}; });
   });
-  w.window().set_recording(false);
-  double total = 0;
-  for (auto _ : state) {
-    w.window().refresh();
-    w.draw();
-    total += frame_ms(w.window().last_frame_timings());
-  }
-  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
+  measure_frames(state, w);
   state.counters["boxes"] = static_cast<double>(boxes.size());
 }
 BENCHMARK(BM_PlainDivFrame)->Unit(benchmark::kMillisecond);
