@@ -142,7 +142,7 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
   auto body =
       gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
   if (editor.learn_panel_shown) body = std::move(body).child(editor_toolbar_group(editor, cx));
-  return std::move(body);
+  return body;
 }
 
 }  // namespace photo_app::editor

@@ -24,6 +24,7 @@
 #include "library/store.h"
 #include "library/testing/fixtures.h"
 #include "shell/core/preferences.h"
+#include "shell/ui/host.h"
 #include "shell/ui/preferences.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 #include "ui/theme/palette.h"
@@ -46,7 +47,10 @@ class EditorTest : public shell::testing::ShellApp {
     ::setenv("XDG_CONFIG_HOME", (home() / "config").c_str(), 1);
   }
   ~EditorTest() override {
-    if (old_home_) ::setenv("HOME", old_home_->c_str(), 1);
+    if (old_home_)
+      ::setenv("HOME", old_home_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
     ::unsetenv("XDG_CONFIG_HOME");
   }
 
@@ -87,6 +91,29 @@ class EditorTest : public shell::testing::ShellApp {
     kit.settle();
   }
 
+  // Opens the library photo.json names and its first photo in Edit mode.
+  void open_first_in_edit(EditorWindow& w) {
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+      e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+        s.library->current = s.library->photos.front().id;
+        s.library->selection = {s.library->photos.front().id};
+        library::set_mode(s, h, library::Mode::Edit);
+      });
+    });
+    ASSERT_EQ(editor(w).state.mode, library::Mode::Edit);
+  }
+
+  // One change of the loaded photo's settings, as a slider gives.
+  void edit_luminance(EditorWindow& w, float value) {
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+        library::set_grading_luminance(s, h, value);
+      });
+    });
+    ASSERT_EQ(editor(w).state.library->undo_stack.size(), 1u);
+  }
+
   const Editor& editor(EditorWindow& w) { return w.root().read(app()); }
 
   std::optional<std::string> old_home_;
@@ -118,9 +145,34 @@ TEST_F(EditorTest, ConstructionStartsOnTheStartScreenWithNoLibraryAndItsInputsNa
   EXPECT_EQ(placeholder(e.rule_keyword_input, app()), "Such as beach; press Return");
   EXPECT_EQ(placeholder(e.rule_camera_input, app()), "Such as Canon; press Return");
   EXPECT_EQ(placeholder(e.keyword_input, app()), "");
-  // The default host has no document kind.
-  EXPECT_EQ(placeholder(e.start_screen.read(app()).search_input, app()),
-            "Search tasks, templates and files");
+}
+
+// A host whose document kind is there (the photo application's has no templates).
+class DocumentHost final : public shell::DefaultHost {
+ public:
+  struct Content final : shell::StartContent {
+    void open_paths(std::vector<fs::path>, gui::Window&, gui::App&) override {}
+    std::vector<shell::learn::Guide> guides() const override { return {}; }
+    bool can_open_path(const fs::path&) const override { return false; }
+    bool offers_guides() const override { return false; }
+  };
+  std::shared_ptr<shell::StartContent> start_content() const override {
+    return std::make_shared<Content>();
+  }
+};
+
+TEST_F(EditorTest, TheStartSearchNamesTemplatesOnlyWithoutADocumentKind) {
+  {
+    EditorWindow w = open_editor();
+    EXPECT_EQ(placeholder(editor(w).start_screen.read(app()).search_input, app()),
+              "Search tasks, templates and files");
+    w.window().close();
+    kit.settle();
+  }
+  shell::set_host(app(), std::make_shared<DocumentHost>());
+  EditorWindow w = open_editor();
+  EXPECT_EQ(placeholder(editor(w).start_screen.read(app()).search_input, app()),
+            "Search tasks and files");
 }
 
 TEST_F(EditorTest, ObservesTheSessionOnlyWhenTheApplicationHasOne) {
@@ -222,7 +274,11 @@ TEST_F(EditorTest, TheLibraryViewListsOneRowPerPhotoByFileName) {
   auto column = w.find("learn-column");
   ASSERT_TRUE(column);
   EXPECT_EQ(column->bounds.size.width, 360.0f);
-  EXPECT_EQ(column->bounds.size.height, 800.0f);
+  // Full height of the body, at the window's right edge.
+  auto body = w.find("library-view");
+  ASSERT_TRUE(body);
+  EXPECT_EQ(column->bounds.size.height, body->bounds.size.height);
+  EXPECT_EQ(column->bounds.origin.x + column->bounds.size.width, 1200.0f);
   // The learn panel fills the column with its background.
   const gui::RenderImage shot = w.screenshot();
   const std::size_t at = (std::size_t{400} * shot.width + 1100) * 4;
@@ -319,18 +375,9 @@ TEST_F(EditorTest, SaveBeforeQuitWritesAFreshEditsHistoryAndPhotoJson) {
   const fs::path holiday = make_library("Holiday", 1);
   write_store_library(holiday);
   EditorWindow w = open_editor();
-  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
-    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
-      s.library->current = s.library->photos.front().id;
-      s.library->selection = {s.library->photos.front().id};
-      library::set_mode(s, h, library::Mode::Edit);
-      ASSERT_EQ(s.mode, library::Mode::Edit);
-      // Only changed settings reach the history rows; a rating alone writes none.
-      library::set_grading_luminance(s, h, 0.3f);
-      ASSERT_EQ(s.library->undo_stack.size(), 1u);
-    });
-  });
+  open_first_in_edit(w);
+  // Only changed settings reach the history rows; a rating alone writes none.
+  edit_luminance(w, 0.3f);
   fs::remove(data() / "photo.json");
   kit.cx.advance_clock(100ms);
   ASSERT_EQ(count_history_rows(holiday), 0);
@@ -345,16 +392,8 @@ TEST_F(EditorTest, ThePeriodicTaskFlushesARestedChangeAndStopsWithTheWindow) {
   const fs::path holiday = make_library("Holiday", 1);
   write_store_library(holiday);
   EditorWindow w = open_editor();
-  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
-    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
-      s.library->current = s.library->photos.front().id;
-      s.library->selection = {s.library->photos.front().id};
-      library::set_mode(s, h, library::Mode::Edit);
-      library::set_grading_luminance(s, h, -0.2f);
-      ASSERT_EQ(s.library->undo_stack.size(), 1u);
-    });
-  });
+  open_first_in_edit(w);
+  edit_luminance(w, -0.2f);
   kit.cx.advance_clock(500ms);
   kit.settle();
   EXPECT_EQ(count_history_rows(holiday), 0);  // rested 0.5 s, under 0.6 s
@@ -373,15 +412,7 @@ TEST_F(EditorTest, ThePeriodicTaskFlushesARestedChangeAndStopsWithTheWindow) {
 TEST_F(EditorTest, ShowLibraryGridLeavesEditModeForTheGridWithFocusOnThePhotos) {
   write_store_library(make_library("Holiday", 2));
   EditorWindow w = open_editor();
-  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
-    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
-      s.library->current = s.library->photos.front().id;
-      s.library->selection = {s.library->photos.front().id};
-      library::set_mode(s, h, library::Mode::Edit);
-    });
-  });
-  ASSERT_EQ(editor(w).state.mode, library::Mode::Edit);
+  open_first_in_edit(w);
   ASSERT_TRUE(editor(w).state.loaded_photo);
 
   in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
