@@ -267,9 +267,10 @@ base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id,
     if (auto ok = columns.done(); !ok) return base::fail(std::move(ok.error()));
     // The held value stands for its text only byte for byte: any other text (another writer's,
     // or a save that failed) is read as it stands.
-    p.settings = known.value != nullptr && settings_text == known.text
-                     ? settings::clone_settings(*known.value)
-                     : read_stored_settings(settings_text);
+    const bool held = known.value != nullptr && settings_text == known.text;
+    if (known.taken != nullptr) *known.taken = held;
+    p.settings =
+        held ? settings::clone_settings(*known.value) : read_stored_settings(settings_text);
   }
   auto keywords = photo_keywords(connection, id);
   if (!keywords) return base::fail(std::move(keywords.error()));
@@ -333,12 +334,31 @@ base::Result<std::string, CatalogError> save_photo_text(Catalog& catalog, std::i
   // instead of by the triggers for each link removed and added.
   const bool indexed = search_index_present(*index);
 
+  // A ready index row stays as it is when nothing it is made of changes (a develop step, a
+  // rating): rewriting it is most of a small save. A damaged one is rewritten on every save.
+  const bool ready = *index == SearchIndexState::Ready;
+  const std::string title = truncate_chars(edits.title, text_field_limit);
+  const std::string caption = truncate_chars(edits.caption, text_field_limit);
+  const std::vector<std::string> keywords = stored_keywords(edits.keywords);
+
   auto saved = sql::with_transaction(connection, [&]() -> base::Result<void, CatalogError> {
     std::int64_t hold = 0;
+    bool texts_kept = false;
     if (indexed) {
       auto held = hold_search_index(connection);
       if (!held) return base::fail(CatalogError(std::move(held.error())));
       hold = *held;
+      // Read after the hold, a write, and so within this transaction's lock: no other writer
+      // can change them before the update below.
+      auto query = connection.prepare("SELECT title, caption FROM photos WHERE id = ?1");
+      if (!query) return base::fail(CatalogError(std::move(query.error())));
+      auto row = query->bind(1, id).step();
+      if (!row) return base::fail(CatalogError(std::move(row.error())));
+      if (*row) {
+        auto old_title = query->column_text(0);
+        auto old_caption = query->column_text(1);
+        texts_kept = old_title && old_caption && *old_title == title && *old_caption == caption;
+      }
     }
     auto update = connection.prepare(
         "UPDATE photos SET rating = ?2, flag = ?3, label = ?4, title = ?5, caption = ?6 "
@@ -348,8 +368,8 @@ base::Result<std::string, CatalogError> save_photo_text(Catalog& catalog, std::i
                        .bind(2, stored_rating(edits.rating))
                        .bind(3, stored_flag(edits.flag))
                        .bind(4, static_cast<std::int64_t>(edits.label))
-                       .bind(5, truncate_chars(edits.title, text_field_limit))
-                       .bind(6, truncate_chars(edits.caption, text_field_limit))
+                       .bind(5, title)
+                       .bind(6, caption)
                        .execute();
     if (!updated) return base::fail(CatalogError(std::move(updated.error())));
     // Deleted by another connection since the read above.
@@ -359,10 +379,19 @@ base::Result<std::string, CatalogError> save_photo_text(Catalog& catalog, std::i
           update_photo_settings(catalog, id, next.text, next.edited, unix_seconds(catalog.now()));
       if (!written) return written;
     }
-    if (auto keywords = write_keywords(catalog, id, edits.keywords); !keywords) return keywords;
+    // The links are rewritten only when the names differ from the linked ones: the same names
+    // link the same keyword rows again.
+    auto linked = photo_keywords(connection, id);
+    if (!linked) return base::fail(std::move(linked.error()));
+    const bool keywords_kept = *linked == keywords;
+    if (!keywords_kept) {
+      if (auto done = replace_keyword_links(connection, id, keywords); !done) return done;
+    }
     if (indexed) {
-      if (auto row = refresh_search_row(connection, id); !row) {
-        return base::fail(CatalogError(std::move(row.error())));
+      if (!(ready && texts_kept && keywords_kept)) {
+        if (auto row = refresh_search_row(connection, id); !row) {
+          return base::fail(CatalogError(std::move(row.error())));
+        }
       }
       if (auto released = release_search_index(connection, hold); !released) {
         return base::fail(CatalogError(std::move(released.error())));

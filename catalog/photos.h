@@ -155,10 +155,12 @@ base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row);
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id);
 
 // A settings value the caller holds beside the stored text it was saved as (save_photo_text's
-// answer). `value` must be what that text reads as; none when `value` is null.
+// answer). `value` must be what that text reads as; none when `value` is null. `taken`, when
+// given, learns whether a read took `value` (the row held `text`).
 struct KnownSettings {
   std::string_view text;
   const settings::Settings* value = nullptr;
+  bool* taken = nullptr;
 };
 
 // read_photo that takes the settings from `known` instead of parsing the row's text again

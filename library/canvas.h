@@ -115,11 +115,11 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
       _mm_add_ps(_mm_mul_ps(load(row1 + 4 * x1), wx), _mm_mul_ps(load(row1 + 4 * x0), vx));
   const __m128 top =
       _mm_add_ps(_mm_mul_ps(load(row0 + 4 * x1), wx), _mm_mul_ps(load(row0 + 4 * x0), vx));
-  __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(bottom, wy), _mm_mul_ps(top, vy)), _mm_set1_ps(0.5f));
-  // max takes its second operand when the first is NaN, so a NaN lane (none can arise from
-  // bytes) would still give 0.
-  v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
-  // 0..255 after the clamp: truncation, then the saturating packs keep each value as it is.
+  const __m128 v =
+      _mm_add_ps(_mm_add_ps(_mm_mul_ps(bottom, wy), _mm_mul_ps(top, vy)), _mm_set1_ps(0.5f));
+  // No clamp to 0..255 before the truncation: bytes and weights in 0..1 keep every lane between
+  // 0.5 and a rounding step above 255.5, and the saturating packs below cut that to 255 just as
+  // the clamp would. Two operations fewer on the tile renderer's per-pixel path.
   const __m128i words = _mm_cvttps_epi32(v);
   const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
   return (static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed)) & 0x00ffffffu) | 0xff000000u;

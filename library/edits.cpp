@@ -112,9 +112,9 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
   std::unordered_set<std::int64_t> handled;
   auto kept = refresh_photos_keeping(
       library, targets, loaded,
-      [&](const catalog::Photo& photo) {
+      [&](const catalog::Photo& photo, std::optional<std::string_view> stored_text) {
         if (!sidecars) return;
-        write_sidecar_counted(host, photo, counts);
+        write_sidecar_counted(host, photo, counts, stored_text);
         handled.insert(photo.id);
       },
       saved);

@@ -178,14 +178,15 @@ void refresh_photos(Library& library, std::span<const std::int64_t> ids) {
 
 std::optional<settings::Settings> refresh_photos_keeping(
     Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
-    const std::function<void(const catalog::Photo&)>& on_read,
+    const std::function<void(const catalog::Photo&, std::optional<std::string_view>)>& on_read,
     std::span<const SavedSettings> saved) {
   std::optional<settings::Settings> kept;
   std::size_t next_saved = 0;
   for (const std::int64_t id : ids) {
     catalog::KnownSettings known;
+    bool taken = false;
     if (next_saved < saved.size() && saved[next_saved].photo == id) {
-      known = {.text = saved[next_saved].text, .value = saved[next_saved].value};
+      known = {.text = saved[next_saved].text, .value = saved[next_saved].value, .taken = &taken};
       ++next_saved;
     }
     catalog::PhotoRow* row = library.find_row(id);
@@ -200,7 +201,7 @@ std::optional<settings::Settings> refresh_photos_keeping(
       row->edited = settings::is_edited(record->settings);
       row->thumb = record->thumb;  // empty after a settings change: the preview is made again
     }
-    if (on_read) on_read(*record);
+    if (on_read) on_read(*record, taken ? std::optional(known.text) : std::nullopt);
     if (wanted) kept = std::move(record->settings);
   }
   ++library.view_revision;

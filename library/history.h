@@ -97,10 +97,11 @@ void remember_saved_settings(SavedSettings saved);
 // tens of kilobytes of settings. None when `keep` is none or its row could not be read.
 // A photo in `saved` (in the order of `ids`) whose row still holds the text saved takes the
 // value saved instead of its text parsed again. `on_read` sees each record read, before its
-// settings are handed back (the sidecars are written from the same read).
+// settings are handed back (the sidecars are written from the same read), with the settings
+// text its row holds when the record took the value saved for that text (none otherwise).
 std::optional<settings::Settings> refresh_photos_keeping(
     Library& library, std::span<const std::int64_t> ids, std::optional<std::int64_t> keep,
-    const std::function<void(const catalog::Photo&)>& on_read = {},
+    const std::function<void(const catalog::Photo&, std::optional<std::string_view>)>& on_read = {},
     std::span<const SavedSettings> saved = {});
 
 // The loaded photo's id when it is among `ids`.

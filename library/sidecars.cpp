@@ -9,12 +9,12 @@
 
 namespace photo_app::library {
 
-catalog::XmpValues sidecar_values(const catalog::Photo& photo) {
+catalog::XmpValues sidecar_values(const catalog::Photo& photo, bool with_settings) {
   catalog::XmpValues values;
   values.title = photo.title;
   values.caption = photo.caption;
   values.keywords = photo.keywords;
-  values.settings = settings::clone_settings(photo.settings);
+  if (with_settings) values.settings = settings::clone_settings(photo.settings);
   values.rating = photo.rating;
   values.rejected = photo.flag == Flag::Rejected;
   values.flag = photo.flag;
@@ -22,10 +22,14 @@ catalog::XmpValues sidecar_values(const catalog::Photo& photo) {
   return values;
 }
 
-base::Result<void, SidecarError> write_photo_sidecar(const catalog::Photo& photo) {
+base::Result<void, SidecarError> write_photo_sidecar(const catalog::Photo& photo,
+                                                     std::optional<std::string_view> stored_text) {
   if (photo.copy_of) return base::fail(SidecarError::virtual_copy());
   // store_sidecar writes only a new file or one carrying our namespace, atomically.
-  auto stored = catalog::store_sidecar(photo.path, sidecar_values(photo));
+  const catalog::StoredDevelop develop{.value = &photo.settings,
+                                       .text = stored_text.value_or(std::string_view{})};
+  auto stored = catalog::store_sidecar(photo.path, sidecar_values(photo, !stored_text),
+                                       stored_text ? &develop : nullptr);
   if (stored) return {};
   if (stored.error().kind == catalog::SidecarWriteErrorKind::NotOurs) {
     return base::fail(SidecarError::foreign(catalog::sidecar_path(photo.path)));
@@ -33,8 +37,9 @@ base::Result<void, SidecarError> write_photo_sidecar(const catalog::Photo& photo
   return base::fail(SidecarError::io_error(stored.error().io));
 }
 
-void write_sidecar_counted(LibraryHost& host, const catalog::Photo& photo, SidecarCounts& counts) {
-  auto written = write_photo_sidecar(photo);
+void write_sidecar_counted(LibraryHost& host, const catalog::Photo& photo, SidecarCounts& counts,
+                           std::optional<std::string_view> stored_text) {
+  auto written = write_photo_sidecar(photo, stored_text);
   if (written) {
     ++counts.written;
   } else if (written.error().kind != SidecarError::Kind::VirtualCopy) {

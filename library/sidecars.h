@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "base/result.h"
 #include "catalog/photos.h"
@@ -26,15 +28,19 @@ struct SidecarCounts {
   friend bool operator==(const SidecarCounts&, const SidecarCounts&) = default;
 };
 
-// The values a photo's sidecar carries.
-catalog::XmpValues sidecar_values(const catalog::Photo& photo);
+// The values a photo's sidecar carries; without the settings when `with_settings` is false.
+catalog::XmpValues sidecar_values(const catalog::Photo& photo, bool with_settings = true);
 
-// Writes one photo's sidecar beside its file. A virtual copy writes none.
-base::Result<void, SidecarError> write_photo_sidecar(const catalog::Photo& photo);
+// Writes one photo's sidecar beside its file. A virtual copy writes none. `stored_text`, when
+// given, is the settings text the photo's row holds for `photo.settings` (a save's answer), which
+// then goes into the packet without the settings being copied and written out again.
+base::Result<void, SidecarError> write_photo_sidecar(
+    const catalog::Photo& photo, std::optional<std::string_view> stored_text = std::nullopt);
 
 // Writes the sidecar of a photo just read and counts it; a failure is logged at warn under
 // kSidecarLogTarget, a virtual copy counts neither way.
-void write_sidecar_counted(LibraryHost& host, const catalog::Photo& photo, SidecarCounts& counts);
+void write_sidecar_counted(LibraryHost& host, const catalog::Photo& photo, SidecarCounts& counts,
+                           std::optional<std::string_view> stored_text = std::nullopt);
 
 // Writes the sidecars of these photos in order; virtual copies count neither way. Each
 // failure is logged at warn under kSidecarLogTarget.

@@ -506,6 +506,38 @@ TEST_F(SearchIndex, EditsAndImportsKeepItExact) {
          ASSERT_TRUE(save_photo(catalog(), photo, *edits));
        },
        {"xylophone", "recital"}},
+      {"caption edited, title and keywords kept",
+       [&] {
+         auto edits = load_photo(catalog(), photo);
+         ASSERT_TRUE(edits);
+         edits->caption = "Marimba";
+         edits->rating = 4;
+         ASSERT_TRUE(save_photo(catalog(), photo, *edits));
+       },
+       {"marimba", "xylophone"}},
+      {"only the rating and settings: the index row stays",
+       [&] {
+         auto edits = load_photo(catalog(), photo);
+         ASSERT_TRUE(edits);
+         edits->rating = 2;
+         edits->settings.exposure = 1.0f;
+         ASSERT_TRUE(save_photo(catalog(), photo, *edits));
+       },
+       {"marimba", "xylophone"}},
+      {"keywords added, then reordered and one in another letter case",
+       [&] {
+         auto edits = load_photo(catalog(), photo);
+         ASSERT_TRUE(edits);
+         edits->keywords.push_back("okapi");
+         edits->keywords.push_back("dugong");
+         ASSERT_TRUE(save_photo(catalog(), photo, *edits));
+         edits = load_photo(catalog(), photo);
+         ASSERT_TRUE(edits);
+         std::reverse(edits->keywords.begin(), edits->keywords.end());
+         edits->keywords.front() = "DUGONG";
+         ASSERT_TRUE(save_photo(catalog(), photo, *edits));
+       },
+       {"okapi", "dugong", "marimba"}},
       {"keyword removed",
        [&] {
          auto edits = load_photo(catalog(), photo);
@@ -560,6 +592,8 @@ TEST_F(SearchIndex, EditsAndImportsKeepItExact) {
   }
   EXPECT_GT(found("zebra"), 0);
   EXPECT_EQ(found("xylophone"), 1);
+  EXPECT_EQ(found("marimba"), 1);
+  EXPECT_EQ(found("okapi"), 0);  // the keyword went with "keyword removed"
   EXPECT_EQ(found("lighthouse"), 0);
   EXPECT_EQ(found("wombat"), 30);
   EXPECT_EQ(found("quokka"), 1);  // the copy, which the purge made an ordinary photo

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <string>
 
+#include "settings/sanitize.h"
+#include "settings/tests/sample_settings.h"
 #include "settings/write_json.h"
 
 namespace photo_app::catalog {
@@ -202,6 +204,11 @@ TEST(XmpWrite, CameraRawNumberForms) {
 TEST(XmpWrite, EscapingAndElements) {
   EXPECT_EQ(escape_xml("a\nb\tc<d>e&f\"g'h\r\x7F\xC2\x85i\xC3\xA9"),
             "a&#10;bc&lt;d&gt;e&amp;f&quot;g&apos;hi\xC3\xA9");
+  // Ill-formed bytes between plain runs each read as U+FFFD, a cut-off sequence at the end too.
+  EXPECT_EQ(escape_xml("\xFF"
+                       "ab\x80<\xE2\x82\xAC\xC3"),
+            "\xEF\xBF\xBD"
+            "ab\xEF\xBF\xBD&lt;\xE2\x82\xAC\xEF\xBF\xBD");
 
   XmpValues values;
   values.title = "a\nb\tc<d";
@@ -240,6 +247,23 @@ Bytes concat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
   return out;
+}
+
+// Settings handed over as the catalogue stored them (sanitized, with their text) give the very
+// packet their own value gives, whatever numbers and names the value holds.
+TEST(XmpWrite, StoredSettingsGiveTheSamePacket) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    settings::testing::SampleMaker make(seed);
+    XmpValues values = default_photo();
+    values.title = make.name();
+    values.settings = make.settings(seed % 5, seed % 7);
+    const settings::Settings stored = settings::sanitized_copy(*values.settings);
+    const std::string text = settings::settings_to_json(stored);
+    XmpValues marks = values;
+    marks.settings.reset();
+    const StoredDevelop develop{.value = &stored, .text = text};
+    ASSERT_EQ(write_sidecar(marks, &develop), write_sidecar(values)) << seed;
+  }
 }
 
 TEST(XmpWrite, EmbedsAfterTheLeadingApplicationSegments) {

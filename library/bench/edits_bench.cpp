@@ -193,7 +193,10 @@ void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, La
   // The row's refresh, whose read also gives the sidecar its values and the loaded photo its
   // settings, the ones just saved rather than the text parsed again.
   auto record = catalog::read_photo(catalog, photo, {.text = *text, .value = &after.settings});
-  if (sidecars) (void)catalog::store_sidecar(record->path, sidecar_values(*record));
+  // The sidecar takes the text saved, as the template hands it over.
+  const catalog::StoredDevelop develop{.value = &record->settings, .text = *text};
+  if (sidecars)
+    (void)catalog::store_sidecar(record->path, sidecar_values(*record, false), &develop);
   benchmark::DoNotOptimize(record);
   last.text = std::move(*text);
   last.value = settings::clone_settings(after.settings);
@@ -332,10 +335,13 @@ void BM_SidecarShare(benchmark::State& state) {
       s->catalog(),
       state.range(1) == 0 ? s->heavy : s->brushed[static_cast<std::size_t>(state.range(1) - 1)]);
   if (!record) return state.SkipWithError("the photo could not be read");
+  // The row's text, which a step hands over with the settings it saved.
+  const std::string text = settings::settings_to_json(settings::sanitized_copy(record->settings));
+  const catalog::StoredDevelop develop{.value = &record->settings, .text = text};
   for (auto _ : state) {
     if (state.range(0) == 0) {
-      benchmark::DoNotOptimize(catalog::write_sidecar(sidecar_values(*record)));
-    } else if (!catalog::store_sidecar(record->path, sidecar_values(*record))) {
+      benchmark::DoNotOptimize(catalog::write_sidecar(sidecar_values(*record, false), &develop));
+    } else if (!catalog::store_sidecar(record->path, sidecar_values(*record, false), &develop)) {
       return state.SkipWithError("the sidecar could not be written");
     }
   }
