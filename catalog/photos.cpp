@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <limits>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <fmt/format.h>
 
 #include "catalog/keyword_links.h"
@@ -26,54 +29,71 @@ CatalogError out_of_range(const sql::Statement& row, int column, std::int64_t va
                                    name != nullptr ? name : "?", value)});
 }
 
-base::Result<std::uint32_t, CatalogError> column_u32(const sql::Statement& row, int column) {
-  auto value = row.column_int(column);
-  if (!value) return base::fail(CatalogError(std::move(value.error())));
-  if (*value < 0 || *value > std::numeric_limits<std::uint32_t>::max()) {
-    return base::fail(out_of_range(row, column, *value));
-  }
-  return static_cast<std::uint32_t>(*value);
-}
-
-base::Result<std::optional<std::uint32_t>, CatalogError> column_optional_u32(
-    const sql::Statement& row, int column) {
-  auto value = row.column_optional_int(column);
-  if (!value) return base::fail(CatalogError(std::move(value.error())));
-  if (!*value) return std::optional<std::uint32_t>();
-  if (**value < 0 || **value > std::numeric_limits<std::uint32_t>::max()) {
-    return base::fail(out_of_range(row, column, **value));
-  }
-  return std::optional<std::uint32_t>(static_cast<std::uint32_t>(**value));
-}
-
-// Reads columns in order into the fields given, stopping at the first failure. Keeps
-// read_photo and read_photo_row to one line per field.
+// Reads columns in order into the fields given, stopping at the first failure; keeps read_photo
+// and read_photo_row to one line per field. The values go straight from SQLite into the fields,
+// since a photo list maps thousands of rows on the UI thread: no std::string is made per column
+// and moved through two wrappers into the field. A column out of range, of another storage
+// class, or a text SQLite could not hand over goes to the checked read, which gives the failure.
 class Columns {
  public:
-  explicit Columns(const sql::Statement& row) : row_(row) {}
+  explicit Columns(const sql::Statement& row)
+      : row_(row), statement_(row.handle()), count_(row.column_count()) {}
 
-  Columns& text(std::string& out) {
-    if (auto v = take(row_.column_text(column_))) out = std::move(*v);
+  // Out is a std::string or a std::filesystem::path.
+  template <class Out>
+  Columns& text(Out& out) {
+    const int column = next();
+    if (failure_) return *this;
+    if (is(column, SQLITE_TEXT)) {
+      if (const unsigned char* text = sqlite3_column_text(statement_, column)) {
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+        out.assign(std::string_view(reinterpret_cast<const char*>(text), size));
+        return *this;
+      }
+    }
+    // After running out of memory the checked read may yet get the text.
+    if (auto v = checked(row_.column_text(column))) out.assign(*v);
     return *this;
   }
   Columns& integer(std::int64_t& out) {
-    if (auto v = take(row_.column_int(column_))) out = *v;
+    const int column = next();
+    if (failure_) return *this;
+    if (is(column, SQLITE_INTEGER)) {
+      out = sqlite3_column_int64(statement_, column);
+    } else if (auto v = checked(row_.column_int(column))) {
+      out = *v;
+    }
     return *this;
   }
   Columns& optional_integer(std::optional<std::int64_t>& out) {
-    if (auto v = take(row_.column_optional_int(column_))) out = *v;
+    if (null_ahead()) return skip_null(out);
+    std::int64_t v = 0;
+    integer(v);
+    out = v;
     return *this;
   }
   Columns& optional_real(std::optional<double>& out) {
-    if (auto v = take(row_.column_optional_real(column_))) out = *v;
+    if (null_ahead()) return skip_null(out);
+    const int column = next();
+    if (failure_) return *this;
+    if (is(column, SQLITE_FLOAT) || is(column, SQLITE_INTEGER)) {
+      out = sqlite3_column_double(statement_, column);
+    } else if (auto v = checked(row_.column_real(column))) {
+      out = *v;
+    }
     return *this;
   }
   Columns& u32(std::uint32_t& out) {
-    if (auto v = take(column_u32(row_, column_))) out = *v;
+    std::int64_t v = 0;
+    integer(v);
+    out = in_u32(v);
     return *this;
   }
   Columns& optional_u32(std::optional<std::uint32_t>& out) {
-    if (auto v = take(column_optional_u32(row_, column_))) out = *v;
+    if (null_ahead()) return skip_null(out);
+    std::int64_t v = 0;
+    integer(v);
+    out = in_u32(v);
     return *this;
   }
   Columns& size(std::uint64_t& out) {
@@ -113,19 +133,36 @@ class Columns {
   }
 
  private:
-  // The value of the current column (nothing once a column failed), then on to the next.
-  template <class T, class E>
-  std::optional<T> take(base::Result<T, E> value) {
+  int next() { return column_++; }
+  bool is(int column, int type) const {
+    return column < count_ && sqlite3_column_type(statement_, column) == type;
+  }
+  bool null_ahead() const { return !failure_ && is(column_, SQLITE_NULL); }
+  template <class T>
+  Columns& skip_null(std::optional<T>& out) {
     ++column_;
-    if (failure_) return std::nullopt;
-    if (!value) {
-      failure_.emplace(CatalogError(std::move(value.error())));
-      return std::nullopt;
+    out.reset();
+    return *this;
+  }
+  // The value of the column just read, which must fit 32 bits.
+  std::uint32_t in_u32(std::int64_t value) {
+    if (failure_) return 0;
+    if (value < 0 || value > std::numeric_limits<std::uint32_t>::max()) {
+      failure_.emplace(out_of_range(row_, column_ - 1, value));
+      return 0;
     }
-    return std::move(*value);
+    return static_cast<std::uint32_t>(value);
+  }
+  template <class T>
+  std::optional<T> checked(base::Result<T, sql::SqliteFailure> value) {
+    if (value) return std::move(*value);
+    failure_.emplace(CatalogError(std::move(value.error())));
+    return std::nullopt;
   }
 
   const sql::Statement& row_;
+  sqlite3_stmt* statement_;
+  int count_;
   int column_ = 0;
   std::optional<CatalogError> failure_;
 };
@@ -196,25 +233,109 @@ ColorLabel label_from_stored(std::int64_t value) {
   return static_cast<ColorLabel>(value);
 }
 
+namespace {
+
+// The short row's columns in order into `out`: a PhotoRow, or the values of one row of a list
+// (ListRow below).
+template <class Row>
+base::Result<void, CatalogError> read_short_row(const sql::Statement& row, Row& out) {
+  Columns columns(row);
+  columns.integer(out.id)
+      .text(out.path)
+      .text(out.file_name)
+      .u32(out.width)
+      .u32(out.height)
+      .rating(out.rating)
+      .flag(out.flag)
+      .label(out.label)
+      .truth(out.edited)
+      .text(out.taken)
+      .text(out.copy_name)
+      .text(out.thumb);
+  return columns.done();
+}
+
+// A text of a list row, appended to the list's one buffer of texts; it runs from where the
+// text before it ended.
+struct ListText {
+  std::string* texts = nullptr;
+  std::size_t end = 0;
+  void assign(std::string_view text) {
+    texts->append(text);
+    end = texts->size();
+  }
+};
+
+struct ListRow {
+  explicit ListRow(std::string& texts)
+      : path{&texts}, file_name{&texts}, taken{&texts}, copy_name{&texts}, thumb{&texts} {}
+  std::int64_t id = 0;
+  ListText path;
+  ListText file_name;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint8_t rating = 0;
+  Flag flag = Flag::None;
+  ColorLabel label = ColorLabel::None;
+  bool edited = false;
+  ListText taken;
+  ListText copy_name;
+  ListText thumb;
+};
+
+// Rows made at a time by one task: enough to outweigh handing the task out, so that a short
+// list is made on the calling thread alone.
+constexpr std::size_t photo_rows_grain = 1'024;
+
+}  // namespace
+
 base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row) {
   PhotoRow r;
-  std::string path;
-  Columns columns(row);
-  columns.integer(r.id)
-      .text(path)
-      .text(r.file_name)
-      .u32(r.width)
-      .u32(r.height)
-      .rating(r.rating)
-      .flag(r.flag)
-      .label(r.label)
-      .truth(r.edited)
-      .text(r.taken)
-      .text(r.copy_name)
-      .text(r.thumb);
-  if (auto ok = columns.done(); !ok) return base::fail(std::move(ok.error()));
-  r.path = std::move(path);
+  if (auto read = read_short_row(row, r); !read) return base::fail(std::move(read.error()));
   return r;
+}
+
+base::Result<std::vector<PhotoRow>, CatalogError> read_photo_rows(sql::Statement& statement) {
+  // The statement runs on this thread, its rows read into plain values and one buffer of texts;
+  // the rows are then made in parallel: the paths (split into their parts) and strings cost as
+  // much as running a statement of thousands of rows, and a list is read on the UI thread.
+  std::string texts;
+  std::vector<ListRow> values;
+  for (;;) {
+    auto step = statement.step();
+    if (!step) return base::fail(CatalogError(std::move(step.error())));
+    if (!*step) break;
+    if (auto read = read_short_row(statement, values.emplace_back(texts)); !read) {
+      return base::fail(std::move(read.error()));
+    }
+  }
+  std::vector<PhotoRow> rows(values.size());
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, values.size(), photo_rows_grain),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      std::size_t at = range.begin() == 0 ? 0 : values[range.begin() - 1].thumb.end;
+                      auto text = [&](const ListText& t) {
+                        const std::string_view view(texts.data() + at, t.end - at);
+                        at = t.end;
+                        return view;
+                      };
+                      for (std::size_t i = range.begin(); i != range.end(); ++i) {
+                        const ListRow& v = values[i];
+                        PhotoRow& r = rows[i];
+                        r.id = v.id;
+                        r.path = text(v.path);
+                        r.file_name = text(v.file_name);
+                        r.width = v.width;
+                        r.height = v.height;
+                        r.rating = v.rating;
+                        r.flag = v.flag;
+                        r.label = v.label;
+                        r.edited = v.edited;
+                        r.taken = text(v.taken);
+                        r.copy_name = text(v.copy_name);
+                        r.thumb = text(v.thumb);
+                      }
+                    });
+  return rows;
 }
 
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) {

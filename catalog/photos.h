@@ -149,6 +149,9 @@ struct PhotoRow {
 // p.file_name, p.width, p.height, p.rating, p.flag, p.label, p.edited, p.taken, p.copy_name,
 // p.thumb. Fails with Sqlite for a wrongly typed column or a width or height outside 32 bits.
 base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row);
+// Steps `statement` (columns as read_photo_row maps them) to its end and maps every row, in
+// order. Fails with the first failure of a step or a row; no partial list is returned.
+base::Result<std::vector<PhotoRow>, CatalogError> read_photo_rows(sql::Statement& statement);
 
 // The full record. Fails with NoSuchPhoto, or Sqlite for a column of the wrong storage class
 // or a width, height or ISO outside 0..4294967295. Unreadable settings text gives defaults.

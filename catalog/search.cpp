@@ -251,16 +251,7 @@ base::Result<std::vector<PhotoRow>, CatalogError> select_photo_rows(
   if (auto bound = bind_dynamic_params(*statement, params); !bound) {
     return base::fail(CatalogError(std::move(bound.error())));
   }
-  std::vector<PhotoRow> rows;
-  for (;;) {
-    auto row = statement->step();
-    if (!row) return base::fail(CatalogError(std::move(row.error())));
-    if (!*row) break;
-    auto mapped = read_photo_row(*statement);
-    if (!mapped) return base::fail(std::move(mapped.error()));
-    rows.push_back(std::move(*mapped));
-  }
-  return rows;
+  return read_photo_rows(*statement);
 }
 
 base::Result<std::vector<PhotoRow>, CatalogError> query_photos(Catalog& catalog,

@@ -242,12 +242,15 @@ struct LoadedPhoto {
 };
 
 // The built-in look last tried on a photo, with the settings from before the first of the
-// looks tried one after another.
+// looks tried one after another. `result` is what the look's last change left stored: once the
+// photo holds anything else (a turn, an undo, another photo's edits pasted) the record no
+// longer describes it, and looks.h's `open_photo_look` treats it as absent.
 struct AppliedLook {
   std::string look_id;
   settings::Settings base;
   std::int64_t photo = 0;
   float strength = 1.0f;
+  std::optional<settings::Settings> result;
 };
 
 enum class JobKind : std::uint8_t { Import = 0, Export = 1, Print = 2 };

@@ -48,6 +48,13 @@ void refresh_keyword_list(EditorState& editor) {
 
 bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
                  const EditChange& change) {
+  return edit_photos_each(editor, host, edit,
+                          [&change](std::int64_t, catalog::PhotoEdits& e) { change(e); });
+}
+
+bool edit_photos_each(EditorState& editor, LibraryHost& host, const Edit& edit,
+                      const EditChangeOf& change) {
+  if (edit.failed_saves) *edit.failed_saves = 0;
   if (!editor.library) return false;
   if (std::holds_alternative<LoadedPhotoOnly>(edit.targets) && !editor.loaded_photo) return false;
   // Before anything is loaded, also when nothing will change.
@@ -68,7 +75,7 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
     auto loaded = catalog::load_photo(library.catalog, id, last_saved);
     if (!loaded) continue;
     catalog::PhotoEdits after = *loaded;
-    change(after);
+    change(id, after);
     settings::sanitize_settings(after.settings);
     if (edits_equal(after, *loaded)) continue;
     entries.push_back(ChangeEntry{std::move(*loaded), id, std::move(after)});
@@ -86,6 +93,7 @@ bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
       return false;
     }
     host.log(LogLevel::Error, kLogTarget, "could not save a change: " + text.error().message());
+    if (edit.failed_saves) ++*edit.failed_saves;
     return true;
   });
   // The loaded photo's settings come from the rows' refresh: sidecars change no row.

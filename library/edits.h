@@ -7,6 +7,7 @@
 // sequence. UI thread only, inside Editor updates.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,16 +35,23 @@ struct Edit {
   // Ends the applied look even without a key (the resets do); a key that does not begin
   // with "look" always ends it.
   bool ends_look = false;
+  // When set, receives how many changed photos could not be saved (Match reports only the
+  // photos that took the edits).
+  std::size_t* failed_saves = nullptr;
 };
 
 // Changes one record copy in place.
 using EditChange = std::function<void(catalog::PhotoEdits&)>;
+// The same, told which photo the record belongs to (results measured per photo).
+using EditChangeOf = std::function<void(std::int64_t photo, catalog::PhotoEdits&)>;
 
 // The edit template. True when a group was added or merged; false when nothing changed (or
 // no library or target was there, or every save failed: the failures are logged, the rows
 // and the loaded photo then show what is stored).
 bool edit_photos(EditorState& editor, LibraryHost& host, const Edit& edit,
                  const EditChange& change);
+bool edit_photos_each(EditorState& editor, LibraryHost& host, const Edit& edit,
+                      const EditChangeOf& change);
 
 // The template on the loaded photo alone, with the control's key: the panels' edits. Nothing
 // without a library or a loaded photo.

@@ -130,6 +130,7 @@ constexpr Texts kEnglish{
         "when you choose them.",
     .save_as_look = "Save as a look",
     .look_name_hint = "Name of the look",
+    .looks_full = "You have 200 saved looks. Delete one to save another.",
     .auto_tone = "Auto",
     .light_source = "Light source",
     .brighter = "Brighter",

@@ -125,6 +125,7 @@ struct Texts {
   std::string_view my_looks_empty;    // "Looks you save appear here. ..."
   std::string_view save_as_look;      // "Save as a look"
   std::string_view look_name_hint;    // "Name of the look"
+  std::string_view looks_full;        // "You have 200 saved looks. Delete one to save another."
   std::string_view auto_tone;         // "Auto"
   std::string_view light_source;      // "Light source"
   std::string_view brighter;          // "Brighter"

@@ -134,8 +134,9 @@ std::vector<BuiltinLook> builtin_looks() {
 }
 
 std::optional<BuiltinLook> builtin_look(std::string_view id) {
-  for (BuiltinLook& look : builtin_looks()) {
-    if (look.id == id) return std::move(look);
+  // Only the look asked for is built: the strength slider looks its look up on every step.
+  for (const LookText& row : look_texts) {
+    if (row.id == id) return build_look(row);
   }
   return std::nullopt;
 }

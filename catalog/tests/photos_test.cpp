@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 #include <vector>
 
+#include "catalog/dynamic_sql.h"
 #include "catalog/previews.h"
 #include "catalog/tests/catalog_fixture.h"
 #include "catalog/tests/fault_vfs.h"
@@ -114,6 +117,14 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
        ColorLabel::None},
       {"title as blob", "UPDATE photos SET title = X'41' WHERE id = ?1", true, false, 0, Flag::None,
        ColorLabel::None},
+      {"thumb as blob", "UPDATE photos SET thumb = X'41' WHERE id = ?1", true, true, 0, Flag::None,
+       ColorLabel::None},
+      {"rating as text", "UPDATE photos SET rating = 'high' WHERE id = ?1", true, true, 0,
+       Flag::None, ColorLabel::None},
+      {"aperture as integer, iso NULL", "UPDATE photos SET aperture = 4, iso = NULL WHERE id = ?1",
+       false, false, 0, Flag::None, ColorLabel::None},
+      {"latitude as text", "UPDATE photos SET lat = 'north' WHERE id = ?1", true, false, 0,
+       Flag::None, ColorLabel::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +141,9 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
     ASSERT_TRUE(row_query->bind(1, id).step().value_or(false));
     auto row = read_photo_row(*row_query);
     EXPECT_EQ(row.has_value(), !c.row_fails);
+    if (!row) {
+      EXPECT_EQ(row.error().sqlite.code, SQLITE_MISMATCH) << row.error().message();
+    }
     if (c.fails) {
       ASSERT_FALSE(photo);
       EXPECT_EQ(photo.error().kind, CatalogErrorKind::Sqlite);
@@ -141,6 +155,10 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
       EXPECT_EQ(photo->size, 0u);
     }
     ASSERT_TRUE(photo) << photo.error().message();
+    if (std::string_view(c.name) == "aperture as integer, iso NULL") {
+      EXPECT_EQ(photo->aperture, 4.0);
+      EXPECT_FALSE(photo->iso);
+    }
     EXPECT_EQ(photo->rating, c.rating);
     EXPECT_EQ(photo->flag, c.flag);
     EXPECT_EQ(photo->label, c.label);
@@ -161,6 +179,72 @@ TEST_F(Photos, MissingPhotoIsNoSuchPhoto) {
   EXPECT_EQ(load_photo(catalog(), 42).error().kind, CatalogErrorKind::NoSuchPhoto);
   EXPECT_EQ(save_photo(catalog(), 42, PhotoEdits{}).error().kind, CatalogErrorKind::NoSuchPhoto);
   EXPECT_EQ(save_photo(catalog(), 42, PhotoEdits{}).error().message(), "no such photo");
+}
+
+// A list is mapped in parallel from one buffer of texts: every row, across the tasks' borders,
+// must read as the same row read alone, texts of every length (empty, short, long) included;
+// one bad row fails the whole list.
+TEST_F(Photos, AListMapsEveryRowAsARowReadAlone) {
+  constexpr int count = 3'000;  // several tasks' worth
+  std::vector<NewPhoto> photos(count);
+  for (int i = 0; i < count; ++i) {
+    photos[i].path = fmt::format("/pictures/{}/IMG_{:0{}}.jpg", i % 7, i, i % 3 == 0 ? 40 : 1);
+    photos[i].width = static_cast<std::uint32_t>(i * 3);
+    photos[i].height = 4'294'967'295u - static_cast<std::uint32_t>(i);
+    photos[i].rating = static_cast<std::uint8_t>(i % 6);
+    photos[i].flag = static_cast<Flag>(i % 3);
+    photos[i].label = static_cast<ColorLabel>(i % 6);
+    if (i % 4 != 0) photos[i].capture.taken = fmt::format("2024-03-05T14:{:02}:09", i % 60);
+  }
+  ASSERT_TRUE(insert_photo_batch(catalog(), photos));
+  ASSERT_TRUE(
+      db().execute_batch("UPDATE photos SET copy_name = printf('Copy %d', id) WHERE id % 5 = 0;"
+                         "UPDATE photos SET thumb = printf('%.*c', id % 90, 'k') WHERE id % 2 = 0;"
+                         "UPDATE photos SET edited = 1 WHERE id % 9 = 0;"));
+  constexpr sql::Sql list =
+      "SELECT p.id, p.path, p.file_name, p.width, p.height, p.rating, p.flag, p.label, p.edited, "
+      "p.taken, p.copy_name, p.thumb FROM photos p WHERE p.id > ?1 ORDER BY p.id DESC";
+  auto all = db().prepare_uncached(sql::SqlBuilder(list));
+  ASSERT_TRUE(all);
+  auto rows = read_photo_rows(all->bind(1, 0));
+  ASSERT_TRUE(rows) << rows.error().message();
+  auto alone = db().prepare_uncached(sql::SqlBuilder(list));
+  alone->bind(1, 0);
+  std::size_t n = 0;
+  while (alone->step().value_or(false)) {
+    auto row = read_photo_row(*alone);
+    ASSERT_TRUE(row) << row.error().message();
+    ASSERT_LT(n, rows->size());
+    const PhotoRow& r = (*rows)[n++];
+    SCOPED_TRACE(row->id);
+    EXPECT_EQ(r.id, row->id);
+    EXPECT_EQ(r.path, row->path);
+    EXPECT_EQ(r.file_name, row->file_name);
+    EXPECT_EQ(r.width, row->width);
+    EXPECT_EQ(r.height, row->height);
+    EXPECT_EQ(r.rating, row->rating);
+    EXPECT_EQ(r.flag, row->flag);
+    EXPECT_EQ(r.label, row->label);
+    EXPECT_EQ(r.edited, row->edited);
+    EXPECT_EQ(r.taken, row->taken);
+    EXPECT_EQ(r.copy_name, row->copy_name);
+    EXPECT_EQ(r.thumb, row->thumb);
+  }
+  EXPECT_EQ(n, static_cast<std::size_t>(count));
+  EXPECT_EQ(rows->back().path, fs::path(photos[0].path));
+  EXPECT_EQ((*rows)[count - 10].copy_name, "Copy 10");
+  EXPECT_EQ((*rows)[count - 80].thumb, std::string(80, 'k'));
+
+  auto none = db().prepare_uncached(sql::SqlBuilder(list));
+  auto empty = read_photo_rows(none->bind(1, count));
+  ASSERT_TRUE(empty) << empty.error().message();
+  EXPECT_TRUE(empty->empty());
+
+  ASSERT_TRUE(db().execute_batch("UPDATE photos SET thumb = X'41' WHERE id = 700"));
+  auto again = db().prepare_uncached(sql::SqlBuilder(list));
+  auto failed = read_photo_rows(again->bind(1, 0));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().sqlite.code, SQLITE_MISMATCH) << failed.error().message();
 }
 
 TEST_F(Photos, InsertStoresEveryFieldAndReadsItBack) {

@@ -20,6 +20,7 @@
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
 #include "catalog/xmp_write.h"
+#include "library/bench/template_floor.h"
 #include "library/editor_state.h"
 #include "library/edits.h"
 #include "library/history.h"
@@ -92,17 +93,7 @@ settings::Settings brushed_settings(Brushes brushes) {
 
 std::unique_ptr<Shared> make_shared_library() {
   auto s = std::make_unique<Shared>();
-  auto opened =
-      catalog::open_or_create_catalog(s->folder.folder() / "Bench.tarnu", catalog_options(s->host));
-  if (!opened) return nullptr;
-  catalog::fill::FillRecipe recipe{.photos = kPhotos};
-  recipe.root = (s->folder.folder() / "pictures").string();
-  if (auto filled = catalog::fill::fill_catalog(*opened, recipe); !filled) {
-    fmt::print(stderr, "filling the library failed: {}\n", filled.error().message());
-    return nullptr;
-  }
-  s->editor.library.emplace(fresh_library(std::move(*opened), SortOrder::TakenNewest));
-  reload_sources(s->library(), s->host);
+  if (!bench::open_filled_library(s->folder, s->editor, s->host, kPhotos)) return nullptr;
 
   // The last row: refreshing it walks the whole list.
   s->heavy = s->library().photos.back().id;
@@ -170,49 +161,17 @@ void BM_SliderStep(benchmark::State& state) {
   state.counters["settings_bytes"] = static_cast<double>(s->settings_bytes);
 }
 
-// The settings the previous step saved, with their text, as the template keeps them.
-struct LastSaved {
-  std::string text;
-  std::optional<settings::Settings> value;
-  catalog::KnownSettings known() const {
-    return value ? catalog::KnownSettings{.text = text, .value = &*value}
-                 : catalog::KnownSettings{};
-  }
-};
-
-// The template's catalogue, settings and sidecar calls for one step of `photo`, alone.
-template <class Change>
-void floor_step(catalog::Catalog& catalog, std::int64_t photo, bool sidecars, LastSaved& last,
-                Change change) {
-  auto before = catalog::load_photo(catalog, photo, last.known());
-  catalog::PhotoEdits after = *before;
-  change(after.settings);
-  settings::sanitize_settings(after.settings);
-  benchmark::DoNotOptimize(after.settings == before->settings);
-  auto text = catalog::save_photo_text(catalog, photo, after);
-  // The row's refresh, whose read also gives the sidecar its values and the loaded photo its
-  // settings, the ones just saved rather than the text parsed again.
-  auto record = catalog::read_photo(catalog, photo, {.text = *text, .value = &after.settings});
-  // The sidecar takes the text saved, as the template hands it over.
-  const catalog::StoredDevelop develop{.value = &record->settings, .text = *text};
-  if (sidecars)
-    (void)catalog::store_sidecar(record->path, sidecar_values(*record, false), &develop);
-  benchmark::DoNotOptimize(record);
-  last.text = std::move(*text);
-  last.value = settings::clone_settings(after.settings);
-}
-
 void BM_SliderStepFloor(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
   const bool sidecars = state.range(0) != 0;
   catalog::Catalog& catalog = s->catalog();
   float exposure = catalog::load_photo(catalog, s->heavy)->settings.exposure;
-  LastSaved last;
+  bench::LastSaved last;
   for (auto _ : state) {
     exposure = next_exposure(exposure);
-    floor_step(catalog, s->heavy, sidecars, last,
-               [exposure](settings::Settings& settings) { settings.exposure = exposure; });
+    bench::floor_step(catalog, s->heavy, sidecars, last,
+                      [exposure](settings::Settings& settings) { settings.exposure = exposure; });
   }
 }
 
@@ -248,10 +207,10 @@ void BM_MaskSliderStepFloor(benchmark::State& state) {
   const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
   catalog::Catalog& catalog = s->catalog();
   float exposure = catalog::load_photo(catalog, photo)->settings.masks.front().adjust.exposure;
-  LastSaved last;
+  bench::LastSaved last;
   for (auto _ : state) {
     exposure = next_exposure(exposure);
-    floor_step(catalog, photo, true, last, [exposure](settings::Settings& settings) {
+    bench::floor_step(catalog, photo, true, last, [exposure](settings::Settings& settings) {
       settings.masks.front().adjust.exposure = exposure;
     });
   }

@@ -233,6 +233,8 @@ constexpr photo_app::library::Texts library_de{
         "nur behalten, wenn Sie sie auswählen.",
     .save_as_look = "Als Stil speichern",
     .look_name_hint = "Name des Stils",
+    .looks_full =
+        "Sie haben 200 gespeicherte Stile. Löschen Sie einen, um einen weiteren zu speichern.",
     .auto_tone = "Auto",
     .light_source = "Lichtquelle",
     .brighter = "Heller",

@@ -224,6 +224,7 @@ constexpr photo_app::library::Texts library_es{
         "solo se conservan si los eliges.",
     .save_as_look = "Guardar como estilo",
     .look_name_hint = "Nombre del estilo",
+    .looks_full = "Tiene 200 estilos guardados. Elimine uno para guardar otro.",
     .auto_tone = "Auto",
     .light_source = "Fuente de luz",
     .brighter = "Más claro",

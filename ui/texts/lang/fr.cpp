@@ -232,6 +232,7 @@ constexpr photo_app::library::Texts library_fr{
         "retirées ne sont conservés que si vous les choisissez.",
     .save_as_look = "Enregistrer comme style",
     .look_name_hint = "Nom du style",
+    .looks_full = "Vous avez 200 styles enregistrés. Supprimez-en un pour en enregistrer un autre.",
     .auto_tone = "Auto",
     .light_source = "Source de lumière",
     .brighter = "Plus clair",

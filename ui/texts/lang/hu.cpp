@@ -228,6 +228,7 @@ constexpr photo_app::library::Texts library_hu{
         "akkor maradnak meg, ha kiválasztja őket.",
     .save_as_look = "Mentés stílusként",
     .look_name_hint = "A stílus neve",
+    .looks_full = "200 mentett stílusa van. Töröljön egyet, hogy újat menthessen.",
     .auto_tone = "Automatikus",
     .light_source = "Fényforrás",
     .brighter = "Világosabb",

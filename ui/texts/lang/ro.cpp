@@ -226,6 +226,7 @@ constexpr photo_app::library::Texts library_ro{
         "păstrate doar dacă le alegi.",
     .save_as_look = "Salvează ca stil",
     .look_name_hint = "Numele stilului",
+    .looks_full = "Aveți 200 de stiluri salvate. Ștergeți unul pentru a salva altul.",
     .auto_tone = "Automat",
     .light_source = "Sursă de lumină",
     .brighter = "Mai luminos",

@@ -225,6 +225,7 @@ constexpr photo_app::library::Texts library_sk{
         "iba ak ich vyberiete.",
     .save_as_look = "Uložiť ako štýl",
     .look_name_hint = "Názov štýlu",
+    .looks_full = "Máte 200 uložených štýlov. Odstráňte jeden, aby ste mohli uložiť ďalší.",
     .auto_tone = "Automaticky",
     .light_source = "Zdroj svetla",
     .brighter = "Svetlejšie",
