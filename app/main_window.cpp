@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <pthread.h>
+
 #include <thread>
 #include <utility>
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -21,7 +22,6 @@
 #include "app/main_window.h"
 #include "app/shell_run.h"
 #include "app/startup_documents.h"
-#include "base/tests/temp_folder.h"
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
 #include "gui/platform/test/test_app_context.h"
@@ -42,15 +42,17 @@ constexpr gui::Size<gui::Pixels> kScreen{1920, 1080};
 
 // A temporary home whose photo.json names a library of 10,000 photos.
 struct Home {
-  base::testing::TempFolder folder;
+  fs::path folder;
   fs::path library;
 
   Home() {
-    ::setenv("HOME", folder.path().c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder.path() / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder.path() / "config").c_str(), 1);
+    std::string pattern = (fs::temp_directory_path() / "zv-window-bench-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+    ::setenv("HOME", folder.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     shell::set_app(photo_app::kProductApp);
-    library = folder.path() / "Bench.tarnu";
+    library = folder / "Bench.tarnu";
     auto catalog = photo_app::catalog::open_or_create_catalog(library);
     if (!catalog) std::abort();
     photo_app::catalog::fill::FillRecipe recipe;
@@ -58,9 +60,12 @@ struct Home {
     if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
     const fs::path data = *shell::data_dir();
     fs::create_directories(data);
-    base::testing::write_text(
-        data / "photo.json",
-        photo_app::library::store_document(photo_app::library::Store{.library = library}));
+    std::ofstream(data / "photo.json")
+        << photo_app::library::store_document(photo_app::library::Store{.library = library});
+  }
+  ~Home() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
   }
 };
 
@@ -86,8 +91,27 @@ gui::TestWindow<gui::widgets::Root> start(gui::TestAppContext& cx) {
   return gui::TestWindow<gui::widgets::Root>(cx, cx.app().global<photo_app::MainWindow>().handle);
 }
 
-double frame_ms(const gui::FrameTimings& t) {
-  return std::chrono::duration<double, std::milli>(t.layout + t.prepaint + t.paint).count();
+// Draws a frame per iteration and reports the mean of layout, prepaint and paint.
+template <class V>
+void measure_frames(benchmark::State& state, gui::TestWindow<V>& w) {
+  w.window().set_recording(false);
+  const auto ms = [](gui::Duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+  };
+  double layout = 0, prepaint = 0, paint = 0;
+  for (auto _ : state) {
+    w.window().refresh();
+    w.draw();
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    layout += ms(t.layout);
+    prepaint += ms(t.prepaint);
+    paint += ms(t.paint);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = (layout + prepaint + paint) / n;
+  state.counters["layout_ms"] = layout / n;
+  state.counters["prepaint_ms"] = prepaint / n;
+  state.counters["paint_ms"] = paint / n;
 }
 
 void BM_PhotoWindowFrame(benchmark::State& state) {
@@ -96,14 +120,7 @@ void BM_PhotoWindowFrame(benchmark::State& state) {
   auto w = start(cx);
   w.resize(kScreen);
   cx.run_until_parked();
-  w.window().set_recording(false);
-  double total = 0;
-  for (auto _ : state) {
-    w.window().refresh();
-    w.draw();
-    total += frame_ms(w.window().last_frame_timings());
-  }
-  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
+  measure_frames(state, w);
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_PhotoWindowFrame)->Unit(benchmark::kMillisecond);
@@ -137,6 +154,7 @@ void BM_PlainDivFrame(benchmark::State& state) {
     auto w = start(cx);
     w.resize(kScreen);
     cx.run_until_parked();
+    w.window().set_recording(true);
     w.draw();
     for (const char* id : {"title-bar", "title-bar-logo", "home", "doc-title-chip", "undo", "redo",
                            "workspace", "mode-switch", "help", "export", "library-view"}) {
@@ -148,14 +166,7 @@ void BM_PlainDivFrame(benchmark::State& state) {
     return app.new_entity<PlainWindow>(
         [&](gui::Context<PlainWindow>&) { return PlainWindow{boxes}; });
   });
-  w.window().set_recording(false);
-  double total = 0;
-  for (auto _ : state) {
-    w.window().refresh();
-    w.draw();
-    total += frame_ms(w.window().last_frame_timings());
-  }
-  state.counters["frame_ms"] = total / static_cast<double>(state.iterations());
+  measure_frames(state, w);
   state.counters["boxes"] = static_cast<double>(boxes.size());
 }
 BENCHMARK(BM_PlainDivFrame)->Unit(benchmark::kMillisecond);
@@ -188,3 +199,5 @@ void BM_OpenLibraryAlone(benchmark::State& state) {
 BENCHMARK(BM_OpenLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -48,6 +48,28 @@ std::string tooltip_of(gui::TestAppContext& cx, gui::TestWindow<gui::widgets::Ro
   return text;
 }
 
+// Runs `f(EditorState&, LibraryHost&)` as a library operation of the main window's Editor.
+template <class F>
+void in_library(gui::TestAppContext& cx, gui::TestWindow<gui::widgets::Root>& w, F f) {
+  auto editor = editor::main_editor(cx.app());
+  ASSERT_TRUE(editor);
+  (void)w.update([&](gui::widgets::Root&, gui::Window& window, gui::Context<gui::widgets::Root>&) {
+    editor->update(cx.app(), [&](editor::Editor& e, gui::Context<editor::Editor>& ecx) {
+      e.with_library(&window, ecx, f);
+    });
+  });
+}
+
+// The photo opened in Edit with an exposure: a change group the history keeps.
+void expose(library::EditorState& state, library::LibraryHost& host, std::int64_t id) {
+  state.library->selection = {id};
+  state.library->current = id;
+  library::set_mode(state, host, library::Mode::Edit);
+  EXPECT_TRUE(
+      library::edit_loaded_photo(state, host, "Exposure", "exposure",
+                                 [](catalog::PhotoEdits& p) { p.settings.exposure = 0.5f; }));
+}
+
 TEST(MainWindow, OpensTheLastLibraryWithThePhotoWindowsTitleBar) {
   TempHome home;
   const testing::HolidayLibrary lib = testing::make_holiday_library(home);
@@ -135,19 +157,9 @@ TEST(MainWindow, ClosingTheWindowKeepsAFreshEdit) {
   gui::TestAppContext cx(app_asset_source());
   ASSERT_TRUE(testing::start_application(cx));
   auto w = testing::main_window(cx);
-  auto editor = editor::main_editor(cx.app());
-  ASSERT_TRUE(editor);
-  (void)w.update([&](gui::widgets::Root&, gui::Window& window, gui::Context<gui::widgets::Root>&) {
-    editor->update(cx.app(), [&](editor::Editor& e, gui::Context<editor::Editor>& ecx) {
-      e.with_library(&window, ecx, [&](library::EditorState& state, library::LibraryHost& host) {
-        EXPECT_TRUE(library::rate_tile(state, host, lib.ids[1], 4));
-        state.library->current = lib.ids[1];
-        library::set_mode(state, host, library::Mode::Edit);
-        EXPECT_TRUE(
-            library::edit_loaded_photo(state, host, "Exposure", "exposure",
-                                       [](catalog::PhotoEdits& p) { p.settings.exposure = 0.5f; }));
-      });
-    });
+  in_library(cx, w, [&](library::EditorState& state, library::LibraryHost& host) {
+    EXPECT_TRUE(library::rate_tile(state, host, lib.ids[1], 4));
+    expose(state, host, lib.ids[1]);
   });
   cx.advance_clock(std::chrono::milliseconds(100));
   const auto store_file = home.data() / "photo.json";
@@ -215,19 +227,8 @@ TEST(MainWindow, TheTitleBarFollowsTheHistoryAndTheSession) {
   gui::TestAppContext cx(app_asset_source());
   ASSERT_TRUE(testing::start_application(cx));
   auto w = testing::main_window(cx);
-  auto editor = editor::main_editor(cx.app());
-  ASSERT_TRUE(editor);
-  (void)w.update([&](gui::widgets::Root&, gui::Window& window, gui::Context<gui::widgets::Root>&) {
-    editor->update(cx.app(), [&](editor::Editor& e, gui::Context<editor::Editor>& ecx) {
-      e.with_library(&window, ecx, [&](library::EditorState& state, library::LibraryHost& host) {
-        state.library->selection = {lib.ids[0]};
-        state.library->current = lib.ids[0];
-        library::set_mode(state, host, library::Mode::Edit);
-        EXPECT_TRUE(
-            library::edit_loaded_photo(state, host, "Exposure", "exposure",
-                                       [](catalog::PhotoEdits& p) { p.settings.exposure = 0.3f; }));
-      });
-    });
+  in_library(cx, w, [&](library::EditorState& state, library::LibraryHost& host) {
+    expose(state, host, lib.ids[0]);
   });
   cx.run_until_parked();
   EXPECT_EQ(w.find("undo")->text_color.a, w.find("home")->text_color.a);
