@@ -31,6 +31,7 @@
 #include "library/store.h"
 #include "library/testing/fake_host.h"
 #include "shell/core/app.h"
+#include "ui/bench/frames.h"
 
 namespace {
 
@@ -91,27 +92,11 @@ gui::TestWindow<gui::widgets::Root> start(gui::TestAppContext& cx) {
   return gui::TestWindow<gui::widgets::Root>(cx, cx.app().global<photo_app::MainWindow>().handle);
 }
 
-// Draws a frame per iteration and reports the mean of layout, prepaint and paint.
+// Draws a frame per iteration (the window marked for drawing first) and reports the means.
 template <class V>
 void measure_frames(benchmark::State& state, gui::TestWindow<V>& w) {
   w.window().set_recording(false);
-  const auto ms = [](gui::Duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-  };
-  double layout = 0, prepaint = 0, paint = 0;
-  for (auto _ : state) {
-    w.window().refresh();
-    w.draw();
-    const gui::FrameTimings& t = w.window().last_frame_timings();
-    layout += ms(t.layout);
-    prepaint += ms(t.prepaint);
-    paint += ms(t.paint);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = (layout + prepaint + paint) / n;
-  state.counters["layout_ms"] = layout / n;
-  state.counters["prepaint_ms"] = prepaint / n;
-  state.counters["paint_ms"] = paint / n;
+  ui_bench::measure_frames(state, w, /*refresh=*/true);
 }
 
 void BM_PhotoWindowFrame(benchmark::State& state) {

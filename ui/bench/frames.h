@@ -30,14 +30,15 @@ gui::TestWindow<V> open_bench_window(gui::TestAppContext& cx, Make make) {
   return w;
 }
 
+// Draws a frame of `w` per iteration and reports the mean layout, prepaint and paint times and
+// their sum. `refresh` marks the window for drawing first, for a view whose state never changes
+// between frames.
 template <class V>
-void run_frames(benchmark::State& state) {
-  gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
-  auto w = open_bench_window<V>(cx, [] { return V{}; });
+void measure_frames(benchmark::State& state, gui::TestWindow<V>& w, bool refresh = false) {
   double layout = 0, prepaint = 0, paint = 0;
   auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  const auto frames = w.frame_count();
   for (auto _ : state) {
+    if (refresh) w.window().refresh();
     w.draw();
     const gui::FrameTimings& t = w.window().last_frame_timings();
     layout += ms(t.layout);
@@ -49,6 +50,15 @@ void run_frames(benchmark::State& state) {
   state.counters["prepaint_ms"] = prepaint / n;
   state.counters["paint_scene_ms"] = paint / n;
   state.counters["frame_ms"] = (layout + prepaint + paint) / n;
+}
+
+template <class V>
+void run_frames(benchmark::State& state) {
+  gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
+  auto w = open_bench_window<V>(cx, [] { return V{}; });
+  const auto frames = w.frame_count();
+  measure_frames(state, w);
+  const double n = static_cast<double>(state.iterations());
   state.counters["primitives"] = static_cast<double>(w.scene().size());
   // A steady tree draws one frame per redraw: more would mean a measurement that never settles.
   state.counters["frames_per_draw"] = static_cast<double>(w.frame_count() - frames) / n;
