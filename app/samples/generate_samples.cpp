@@ -219,7 +219,7 @@ Rgb scene_at(const Scene& s, float x, float y, float px) {
         const float stripe = 0.5f + 0.5f * std::sin(u * s.rows);
         const float shade = 0.75f + 0.35f * depth;
         c = mix(s.ground_b, s.ground_a, smoothstep(0.25f, 0.75f, stripe)) * shade;
-        c = mix(c, sky_at(s, x, horizon) * 0.9f, (1.0f - smoothstep(0.0f, 0.25f, depth)) * 0.5f);
+        c = mix(c, s.sky_horizon * 0.9f, (1.0f - smoothstep(0.0f, 0.25f, depth)) * 0.5f);
         break;
       }
       case Ground::Meadow: {
@@ -546,6 +546,13 @@ void draw_scene(Picture& picture, Rect area, const Scene& scene, Look look = Loo
   }
 }
 
+// Gives a part of the picture a look, in place.
+void recolour(Picture& picture, Rect area, Look look) {
+  for (std::uint32_t y = area.y; y < area.y + area.h && y < picture.height; ++y)
+    for (std::uint32_t x = area.x; x < area.x + area.w && x < picture.width; ++x)
+      picture.set(x, y, apply_look(picture.get(x, y), look));
+}
+
 void fill(Picture& picture, Rect area, Rgb c, float opacity = 1) {
   for (std::uint32_t y = area.y; y < area.y + area.h && y < picture.height; ++y)
     for (std::uint32_t x = area.x; x < area.x + area.w && x < picture.width; ++x)
@@ -647,8 +654,9 @@ Picture guide_picture(std::string_view id, const std::vector<Scene>& scenes) {
       fill(p, {x, 282, 100, 8}, hex(0x7A808A));
     }
   } else if (id == "dark") {
-    draw_scene(p, {0, 0, 320, kCardHeight}, scenes[1], Look::Dark);
-    draw_scene(p, {320, 0, 320, kCardHeight}, scenes[1]);
+    // One photo, its left half as taken and its right half brightened.
+    draw_scene(p, all, scenes[1]);
+    recolour(p, {0, 0, 320, kCardHeight}, Look::Dark);
     fill(p, {318, 0, 4, kCardHeight}, kLight);
   } else if (id == "looks") {
     draw_scene(p, {0, 0, kCardWidth, 280}, scenes[3]);
@@ -658,8 +666,8 @@ Picture guide_picture(std::string_view id, const std::vector<Scene>& scenes) {
       if (i == 1) fill(p, {14 + i * 125, 388, 112, 4}, kAccent);
     }
   } else if (id == "black-white") {
-    draw_scene(p, all, scenes[6], Look::Grey);
-    draw_scene(p, {0, 0, 240, kCardHeight}, scenes[6]);
+    draw_scene(p, all, scenes[6]);
+    recolour(p, {240, 0, kCardWidth - 240, kCardHeight}, Look::Grey);
     fill(p, {238, 0, 4, kCardHeight}, kLight);
   } else if (id == "masks") {
     draw_scene(p, all, scenes[4]);
