@@ -74,10 +74,6 @@ const gui::ElementId& child_id(Child child) {
   return ids[static_cast<int>(child)];
 }
 
-gui::ElementId suffixed(const std::string& id, const char* suffix) {
-  return gui::ElementId(id + suffix);
-}
-
 }  // namespace
 
 void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
@@ -95,15 +91,17 @@ gui::AnyElement Slider::into_element() && {
 }
 
 gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
-  const std::string id_text = id.to_string();
+  // The slider's states are kept under its own id: a window keeps one state per id and type,
+  // and these are looked up at every render, so no key is spelled out anew each time.
   const gui::FocusHandle focus = element_focus_handle(id, window, app);
-  const gui::Entity<State> state = window.use_keyed_state<State>(
-      suffixed(id_text, "-state"), app, [](gui::Window&, gui::App&) { return State{}; });
+  const gui::Entity<State> state =
+      window.use_keyed_state<State>(id, app, [this](gui::Window&, gui::App&) {
+        return State{.group = gui::SharedString("slider-" + id.to_string())};
+      });
   const SharedBoundsCell track_bounds =
       window
           .use_keyed_state<SharedBoundsCell>(
-              suffixed(id_text, "-track"), app,
-              [](gui::Window&, gui::App&) { return std::make_shared<BoundsCell>(); })
+              id, app, [](gui::Window&, gui::App&) { return std::make_shared<BoundsCell>(); })
           .read(app);
   const std::shared_ptr<const Commit> commit_value = std::allocate_shared<const Commit>(
       gui::detail::PoolAllocator<Commit>(), Commit{on_change, min, max, step, value});
@@ -114,7 +112,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   std::optional<std::string_view> unit_text;
   if (unit) unit_text = unit->view();
   const std::string text = slider_value_text(value, decimals, unit_text);
-  const gui::SharedString group = "slider-" + id_text;
+  const gui::SharedString group = st.group;
 
   auto header = gui::div().flex().flex_row().items_center().gap(px(6));
   auto label_element = gui::div()

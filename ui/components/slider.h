@@ -39,6 +39,8 @@ struct State {
   std::optional<gui::Entity<gui::widgets::InputState>> editor;
   // Between a press on the track and the release of the left button.
   bool dragging = false;
+  // The hover group of the slider's elements ("slider-<id>"), made when the slider first shows.
+  gui::SharedString group;
 };
 
 // The commit operation of one render (each render's `commit_value`), with copies of what it
