@@ -14,6 +14,8 @@ namespace render {
 
 namespace {
 
+using detail::BandSink;
+
 // Saturating float to integer conversions for the box arithmetic; NaN gives 0.
 std::int64_t to_int(float v) {
   if (!(v == v)) return 0;
@@ -78,12 +80,16 @@ float box_weight(std::uint32_t radius) {
 // instead of once per box, and each row sees the operations of blur_rows box after box.
 // `destination` may be `source` itself: every box reads a whole row before the next box writes,
 // and a chain of one box reads a copy of its rows.
+// With `gather`, the rows are instead one channel of interleaved samples (destination's size),
+// each copied into scratch beside the others as its group is blurred, so that the channel is
+// never written out as a plane of its own.
 void blur_row_chain(std::span<const float> source, std::span<float> destination,
-                    std::uint32_t row_width, const BoxChain& chain) {
+                    std::uint32_t row_width, const BoxChain& chain,
+                    const ChannelOf* gather = nullptr) {
   const std::size_t n = row_width;
-  const std::size_t rows = source.size() / n;
+  const std::size_t rows = (gather ? destination.size() : source.size()) / n;
   const auto length = static_cast<std::int64_t>(n);
-  const bool in_place = source.data() == destination.data();
+  const bool in_place = !gather && source.data() == destination.data();
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
   // Work items are groups of four rows, so that only the plane's last group runs short.
   const std::size_t groups = (rows + 3) / 4;
@@ -91,13 +97,21 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
     const std::size_t begin = first * 4;
     const std::size_t end = std::min(last * 4, rows);
     std::vector<float>& mine = scratch.local();
-    if ((chain.count > 1 || in_place) && mine.size() < 8 * n) mine.resize(8 * n);
-    // Scratch rows: pong q at q·n, ping q at (4 + q)·n.
+    const std::size_t wanted = gather ? 12 * n : (chain.count > 1 || in_place) ? 8 * n : 0;
+    if (mine.size() < wanted) mine.resize(wanted);
+    // Scratch rows: pong q at q·n, ping q at (4 + q)·n, a gathered row q at (8 + q)·n.
     const auto run = [&]<int Rows>(std::size_t row) {
       const float* from[Rows] = {};
       float* to[Rows] = {};
       for (int q = 0; q < Rows; ++q) {
         const auto uq = static_cast<std::size_t>(q);
+        if (gather) {
+          float* copy = mine.data() + (8 + uq) * n;
+          const float* in = gather->samples + (row + uq) * n * gather->stride + gather->offset;
+          for (std::size_t x = 0; x < n; ++x) copy[x] = in[x * gather->stride];
+          from[q] = copy;
+          continue;
+        }
         from[q] = source.data() + (row + uq) * n;
         if (in_place && chain.count == 1) {
           float* copy = mine.data() + (4 + uq) * n;
@@ -173,19 +187,22 @@ void blur_strip_columns(const float* source, std::size_t source_stride, float* d
 // box after box. Strips are the work items. `destination` may be `source` itself: strips are
 // apart, the first box reads a whole strip before the last one writes, and a chain of one box
 // reads a copy of its strip.
+// With `sink`, the last box writes each strip into scratch instead, and the strip goes to the
+// sink from there; `destination` is then not written.
 void blur_column_chain(std::span<const float> source, std::span<float> destination,
-                       std::uint32_t width, std::uint32_t height, const BoxChain& chain) {
+                       std::uint32_t width, std::uint32_t height, const BoxChain& chain,
+                       const BandSink* sink = nullptr) {
   const std::size_t w = width;
   const auto n = static_cast<std::int64_t>(height);
   const std::size_t strip = strip_columns(height);
   const std::size_t strips = (w + strip - 1) / strip;
-  const bool in_place = source.data() == destination.data();
+  const bool in_place = !sink && source.data() == destination.data();
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
   const std::size_t copy = std::size_t{height} * strip;
   // A thumbnail's strips stay on the calling thread, as its rows do.
   run_chunks(strips, copy, [&](std::size_t begin, std::size_t end) {
     std::vector<float>& mine = scratch.local();
-    if ((chain.count > 1 || in_place) && mine.size() < 2 * copy) mine.resize(2 * copy);
+    if ((chain.count > 1 || in_place || sink) && mine.size() < 2 * copy) mine.resize(2 * copy);
     for (std::size_t s = begin; s < end; ++s) {
       const std::size_t x0 = s * strip;
       const std::size_t cols = std::min(strip, w - x0);
@@ -202,9 +219,11 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
       }
       for (int i = 0; i < chain.count; ++i) {
         const bool last = i + 1 == chain.count;
+        // Box i writes scratch copy i % 2, which box i - 1 did not write.
+        const bool out = last && !sink;
         float* to =
-            last ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
-        const std::size_t to_stride = last ? w : strip;
+            out ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
+        const std::size_t to_stride = out ? w : strip;
         const std::uint32_t r = chain.radii[static_cast<std::size_t>(i)];
         switch (cols) {
           case 16:
@@ -226,6 +245,7 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
         from = to;
         from_stride = to_stride;
       }
+      if (sink) sink->call(sink->context, BlurredBand{x0, cols, from, from_stride});
     }
   });
 }
@@ -390,5 +410,43 @@ void box_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_
   const std::uint32_t down = std::min(radius, height);
   separable_boxes(plane, plane, width, height, {&across, 1}, {&down, 1});
 }
+
+namespace detail {
+
+void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std::uint32_t width,
+                           std::uint32_t height, float sigma, const BandSink& sink) {
+  assert(plane.size() == std::size_t{width} * height);
+  if (width == 0 || height == 0) return;
+  const GaussianRadii r = sigma >= 0.3f ? gaussian_radii(sigma, width, height) : GaussianRadii{};
+  const BoxChain rows = chain_of(r.across);
+  const BoxChain columns = chain_of(r.down);
+  if (rows.count > 0) {
+    blur_row_chain({}, plane, width, rows, &channel);
+  } else {
+    const std::size_t w = width;
+    render::run_chunks(height, w, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin * w; i < end * w; ++i) {
+        plane[i] = channel.samples[i * channel.stride + channel.offset];
+      }
+    });
+  }
+  if (columns.count > 0) {
+    blur_column_chain(plane, plane, width, height, columns, &sink);
+    return;
+  }
+  // Nothing to blur down: the plane's strips, as the column chain would hand them over.
+  const std::size_t strip = strip_columns(height);
+  render::run_chunks((std::size_t{width} + strip - 1) / strip, std::size_t{height} * strip,
+                     [&](std::size_t begin, std::size_t end) {
+                       for (std::size_t s = begin; s < end; ++s) {
+                         const std::size_t x0 = s * strip;
+                         sink.call(sink.context,
+                                   BlurredBand{x0, std::min(strip, std::size_t{width} - x0),
+                                               plane.data() + x0, width});
+                       }
+                     });
+}
+
+}  // namespace detail
 
 }  // namespace render

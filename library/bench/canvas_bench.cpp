@@ -1,6 +1,7 @@
 // The canvas glue and the periodic update beside their floors: "Level it" on a 2,560-pixel
 // decoded photo against the 320-pixel render it measures; the bilinear read of a 2048 x 2048
-// tile against a nearest-pixel read of the same points, on one thread; and a periodic pass with
+// tile (single reads, and one row read per row) against a nearest-pixel read of the same points,
+// on one thread; and a periodic pass with
 // nothing due against the reads of the host's two clocks.
 #include <benchmark/benchmark.h>
 
@@ -152,6 +153,23 @@ void BM_TileBilinear(benchmark::State& state) {
   }
 }
 
+// The same points through the row read: the tile's columns once, then one call per row.
+void BM_TileBilinearRows(benchmark::State& state) {
+  Tile tile;
+  const Rgba8View view = tile.view();
+  for (auto _ : state) {
+    const BilinearColumns columns(view, Tile::kOffset + 0.5 * Tile::kStep, Tile::kStep,
+                                  Tile::kSide);
+    for (std::uint32_t j = 0; j < Tile::kSide; ++j) {
+      const double y = Tile::kOffset + (j + 0.5) * Tile::kStep;
+      sample_bilinear_row(view, columns, y,
+                          {tile.out.data() + std::size_t{j} * Tile::kSide, Tile::kSide});
+    }
+    benchmark::DoNotOptimize(tile.out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 // The same points, each read from its nearest pixel.
 void BM_TileNearest(benchmark::State& state) {
   Tile tile;
@@ -207,6 +225,7 @@ BENCHMARK(BM_LevelPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureTilt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileBilinearRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_IdleFloor)->Unit(benchmark::kNanosecond);

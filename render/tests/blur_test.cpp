@@ -175,6 +175,56 @@ TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
   }
 }
 
+// A channel of interleaved samples, blurred band by band, against gaussian_blur of that channel
+// copied out: the same bits and every column handed over exactly once, for sigmas with one box
+// across and down (0.7), two (1.2), three (9), none (0.3, NaN: a copy) and wider than the
+// picture, and for sizes one off the strip widths, a tall one whose strips are narrower, and one
+// row or one column.
+TEST(GaussianBlurChannel, BandsHoldTheChannelsBlur) {
+  struct Size {
+    std::uint32_t w, h;
+  };
+  const Size sizes[] = {{1, 1}, {1, 9}, {9, 1}, {63, 7}, {65, 97}, {130, 33}, {50, 9000}};
+  for (const Size& size : sizes) {
+    const std::uint32_t w = size.w;
+    const std::uint32_t h = size.h;
+    // The tall picture, slow under the sanitizers, with three channels only.
+    const std::vector<std::size_t> layouts =
+        h > 1000 ? std::vector<std::size_t>{3} : std::vector<std::size_t>{3, 4};
+    for (const std::size_t channels : layouts) {
+      const RenderedImage img = fixture::noise_image(w, h * 2);
+      const std::vector<float> samples(img.samples.begin(),
+                                       img.samples.begin() + std::size_t{w} * h * channels);
+      for (std::size_t c = 0; c < channels; ++c) {
+        Plane copied(std::size_t{w} * h);
+        for (std::size_t i = 0; i < copied.size(); ++i) copied[i] = samples[i * channels + c];
+        for (const float sigma : {0.3f, 0.7f, 1.2f, 9.0f, 500.0f, NAN}) {
+          SCOPED_TRACE(::testing::Message() << w << "x" << h << " channel " << c << " of "
+                                            << channels << " sigma " << sigma);
+          const Plane expected = gaussian_blur(copied, w, h, sigma);
+          Plane blurred(copied.size(), -1.0f);
+          std::vector<int> handed(w, 0);
+          Plane scratch(copied.size());
+          gaussian_blur_channel(ChannelOf{samples.data(), channels, c}, scratch, w, h, sigma,
+                                [&](const BlurredBand& band) {
+                                  for (std::size_t y = 0; y < h; ++y) {
+                                    for (std::size_t i = 0; i < band.columns; ++i) {
+                                      blurred[y * w + band.x0 + i] =
+                                          band.values[y * band.stride + i];
+                                    }
+                                  }
+                                  for (std::size_t i = 0; i < band.columns; ++i) {
+                                    ++handed[band.x0 + i];
+                                  }
+                                });
+          EXPECT_TRUE(fixture::same_bits(blurred, expected));
+          EXPECT_EQ(handed, std::vector<int>(w, 1));
+        }
+      }
+    }
+  }
+}
+
 TEST(BoxBlurRows, RunningSumMatchesWindowSums) {
   Plane src(7 * 9);  // nine rows: two groups of four and one alone
   for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<float>((i * 7919) % 23);
