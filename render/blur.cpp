@@ -14,8 +14,6 @@ namespace render {
 
 namespace {
 
-using detail::BandSink;
-
 // Saturating float to integer conversions for the box arithmetic; NaN gives 0.
 std::int64_t to_int(float v) {
   if (!(v == v)) return 0;
@@ -75,6 +73,17 @@ float box_weight(std::uint32_t radius) {
   return 1.0f / static_cast<float>(2 * static_cast<std::int64_t>(radius) + 1);
 }
 
+// Row `row` (n values) of the channel, copied out. Three floats a pixel, the render's own
+// layout, has a loop of its own: with the stride known the copy runs on vectors.
+void gather_row(const ChannelOf& channel, std::size_t row, std::size_t n, float* out) {
+  const float* in = channel.samples + row * n * channel.stride + channel.offset;
+  if (channel.stride == 3) {
+    for (std::size_t x = 0; x < n; ++x) out[x] = in[x * 3];
+    return;
+  }
+  for (std::size_t x = 0; x < n; ++x) out[x] = in[x * channel.stride];
+}
+
 // The rows of `source` through every box of the chain into `destination`, four rows at a time,
 // the boxes between them in per-worker scratch rows: the plane is read once and written once
 // instead of once per box, and each row sees the operations of blur_rows box after box.
@@ -107,8 +116,7 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
         const auto uq = static_cast<std::size_t>(q);
         if (gather) {
           float* copy = mine.data() + (8 + uq) * n;
-          const float* in = gather->samples + (row + uq) * n * gather->stride + gather->offset;
-          for (std::size_t x = 0; x < n; ++x) copy[x] = in[x * gather->stride];
+          gather_row(*gather, row + uq, n, copy);
           from[q] = copy;
           continue;
         }
@@ -187,22 +195,19 @@ void blur_strip_columns(const float* source, std::size_t source_stride, float* d
 // box after box. Strips are the work items. `destination` may be `source` itself: strips are
 // apart, the first box reads a whole strip before the last one writes, and a chain of one box
 // reads a copy of its strip.
-// With `sink`, the last box writes each strip into scratch instead, and the strip goes to the
-// sink from there; `destination` is then not written.
 void blur_column_chain(std::span<const float> source, std::span<float> destination,
-                       std::uint32_t width, std::uint32_t height, const BoxChain& chain,
-                       const BandSink* sink = nullptr) {
+                       std::uint32_t width, std::uint32_t height, const BoxChain& chain) {
   const std::size_t w = width;
   const auto n = static_cast<std::int64_t>(height);
   const std::size_t strip = strip_columns(height);
   const std::size_t strips = (w + strip - 1) / strip;
-  const bool in_place = !sink && source.data() == destination.data();
+  const bool in_place = source.data() == destination.data();
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
   const std::size_t copy = std::size_t{height} * strip;
   // A thumbnail's strips stay on the calling thread, as its rows do.
   run_chunks(strips, copy, [&](std::size_t begin, std::size_t end) {
     std::vector<float>& mine = scratch.local();
-    if ((chain.count > 1 || in_place || sink) && mine.size() < 2 * copy) mine.resize(2 * copy);
+    if ((chain.count > 1 || in_place) && mine.size() < 2 * copy) mine.resize(2 * copy);
     for (std::size_t s = begin; s < end; ++s) {
       const std::size_t x0 = s * strip;
       const std::size_t cols = std::min(strip, w - x0);
@@ -219,11 +224,9 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
       }
       for (int i = 0; i < chain.count; ++i) {
         const bool last = i + 1 == chain.count;
-        // Box i writes scratch copy i % 2, which box i - 1 did not write.
-        const bool out = last && !sink;
         float* to =
-            out ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
-        const std::size_t to_stride = out ? w : strip;
+            last ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
+        const std::size_t to_stride = last ? w : strip;
         const std::uint32_t r = chain.radii[static_cast<std::size_t>(i)];
         switch (cols) {
           case 16:
@@ -245,7 +248,6 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
         from = to;
         from_stride = to_stride;
       }
-      if (sink) sink->call(sink->context, BlurredBand{x0, cols, from, from_stride});
     }
   });
 }
@@ -411,10 +413,8 @@ void box_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_
   separable_boxes(plane, plane, width, height, {&across, 1}, {&down, 1});
 }
 
-namespace detail {
-
 void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std::uint32_t width,
-                           std::uint32_t height, float sigma, const BandSink& sink) {
+                           std::uint32_t height, float sigma) {
   assert(plane.size() == std::size_t{width} * height);
   if (width == 0 || height == 0) return;
   const GaussianRadii r = sigma >= 0.3f ? gaussian_radii(sigma, width, height) : GaussianRadii{};
@@ -424,29 +424,13 @@ void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std
     blur_row_chain({}, plane, width, rows, &channel);
   } else {
     const std::size_t w = width;
-    render::run_chunks(height, w, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin * w; i < end * w; ++i) {
-        plane[i] = channel.samples[i * channel.stride + channel.offset];
+    run_chunks(height, w, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t row = begin; row < end; ++row) {
+        gather_row(channel, row, w, plane.data() + row * w);
       }
     });
   }
-  if (columns.count > 0) {
-    blur_column_chain(plane, plane, width, height, columns, &sink);
-    return;
-  }
-  // Nothing to blur down: the plane's strips, as the column chain would hand them over.
-  const std::size_t strip = strip_columns(height);
-  render::run_chunks((std::size_t{width} + strip - 1) / strip, std::size_t{height} * strip,
-                     [&](std::size_t begin, std::size_t end) {
-                       for (std::size_t s = begin; s < end; ++s) {
-                         const std::size_t x0 = s * strip;
-                         sink.call(sink.context,
-                                   BlurredBand{x0, std::min(strip, std::size_t{width} - x0),
-                                               plane.data() + x0, width});
-                       }
-                     });
+  if (columns.count > 0) blur_column_chain(plane, plane, width, height, columns);
 }
-
-}  // namespace detail
 
 }  // namespace render

@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <type_traits>
 
 #include "render/image.h"
 
@@ -36,15 +35,6 @@ Plane gaussian_blur(std::span<const float> plane, std::uint32_t width, std::uint
 void gaussian_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_t height,
                             float sigma);
 
-// A band of columns of a blurred plane: columns [x0, x0 + columns) of every row, the value of
-// row y and column x0 + i at values[y * stride + i].
-struct BlurredBand {
-  std::size_t x0 = 0;
-  std::size_t columns = 0;
-  const float* values = nullptr;
-  std::size_t stride = 0;
-};
-
 // One channel of interleaved samples: value i at samples[i * stride + offset].
 struct ChannelOf {
   const float* samples = nullptr;
@@ -52,32 +42,12 @@ struct ChannelOf {
   std::size_t offset = 0;
 };
 
-namespace detail {
-struct BandSink {
-  void* context = nullptr;
-  void (*call)(void* context, const BlurredBand& band) = nullptr;
-};
+// gaussian_blur of one channel of a width × height picture of interleaved samples, into
+// `plane` (width × height floats): the same values as blurring the channel copied out, without
+// the copy. Each group of rows is copied out into scratch as the row boxes reach it, so the
+// channel is never written as a plane of its own and read back.
 void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std::uint32_t width,
-                           std::uint32_t height, float sigma, const BandSink& sink);
-}  // namespace detail
-
-// gaussian_blur of one channel of a width × height picture of interleaved samples, the same
-// values, handed to finish(const BlurredBand&) band by band instead of written out: every
-// column lies in exactly one band, and each band is handed over once, on the pool worker that
-// made it, after the whole channel has been read. The channel is never copied out as a plane
-// of its own, and the blurred plane is never written, which saves two passes over memory for a
-// caller that reads each blurred value once (the export's sharpening). `plane` (width × height
-// floats) is scratch; finish may write the channel's samples of its band's columns.
-template <class F>
-void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std::uint32_t width,
-                           std::uint32_t height, float sigma, F&& finish) {
-  detail::gaussian_blur_channel(
-      channel, plane, width, height, sigma,
-      detail::BandSink{const_cast<void*>(static_cast<const void*>(&finish)),
-                       [](void* c, const BlurredBand& band) {
-                         (*static_cast<std::remove_reference_t<F>*>(c))(band);
-                       }});
-}
+                           std::uint32_t height, float sigma);
 
 // One box blur of radius min(radius, width) across and min(radius, height) down.
 Plane box_blur(std::span<const float> plane, std::uint32_t width, std::uint32_t height,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <tbb/task_arena.h>
 
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
@@ -118,6 +119,16 @@ void BM_MeasureTilt(benchmark::State& state) {
   if (!rendered) return state.SkipWithError("no render");
   for (auto _ : state) benchmark::DoNotOptimize(measure_tilt(*rendered));
 }
+
+void BM_MeasureTiltOneThread(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("no library");
+  auto rendered = level_render(*s);
+  if (!rendered) return state.SkipWithError("no render");
+  tbb::task_arena arena(1);
+  for (auto _ : state) arena.execute([&] { benchmark::DoNotOptimize(measure_tilt(*rendered)); });
+}
+BENCHMARK(BM_MeasureTiltOneThread)->Unit(benchmark::kMillisecond);
 
 // A 1280 x 853 preview read into a 2048 x 2048 tile at a zoom of 0.61 from an odd offset, so
 // that every read falls between pixel centres.

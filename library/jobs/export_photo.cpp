@@ -98,27 +98,20 @@ void sharpen_image(render::RenderedImage& image, settings::Sharpening sharpen) {
       return;
   }
   if (!render::well_formed(image)) return;
-  // One plane, reused for each channel as the blur's scratch. The blur reads the channel
-  // straight from the image and hands its values back band by band of columns, while they are
-  // still in cache; the image keeps the unblurred values the formula reads until its band is
-  // written.
+  // One plane, reused for each channel: the blur reads the channel straight from the image,
+  // and the image keeps the unblurred values the formula reads.
   const std::size_t pixels = std::size_t{image.width} * image.height;
   render::Plane plane(pixels);
   float* samples = image.samples.data();
-  const std::size_t width = image.width;
   for (std::size_t c = 0; c < 3; ++c) {
-    const auto sharpen_band = [&](const render::BlurredBand& band) {
-      for (std::size_t y = 0; y < image.height; ++y) {
-        const float* b = band.values + y * band.stride;
-        float* s = samples + (y * width + band.x0) * 3 + c;
-        for (std::size_t i = 0; i < band.columns; ++i) {
-          const float v = s[3 * i];
-          s[3 * i] = std::max(0.0f, v + (v - b[i]) * amount);
-        }
-      }
-    };
     render::gaussian_blur_channel(render::ChannelOf{samples, 3, c}, plane, image.width,
-                                  image.height, sigma, sharpen_band);
+                                  image.height, sigma);
+    render::run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const float v = samples[i * 3 + c];
+        samples[i * 3 + c] = std::max(0.0f, v + (v - plane[i]) * amount);
+      }
+    });
   }
 }
 

@@ -175,12 +175,12 @@ TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
   }
 }
 
-// A channel of interleaved samples, blurred band by band, against gaussian_blur of that channel
-// copied out: the same bits and every column handed over exactly once, for sigmas with one box
-// across and down (0.7), two (1.2), three (9), none (0.3, NaN: a copy) and wider than the
-// picture, and for sizes one off the strip widths, a tall one whose strips are narrower, and one
-// row or one column.
-TEST(GaussianBlurChannel, BandsHoldTheChannelsBlur) {
+// A channel of interleaved samples blurred where it lies, against gaussian_blur of that
+// channel copied out: the same bits, for sigmas with one box across and down (0.7), two (1.2),
+// three (9), none (0.3, NaN: a copy) and wider than the picture; for three floats a pixel and
+// four; on sizes one off the strip widths, a tall one whose strips are narrower, and one row or
+// one column.
+TEST(GaussianBlurChannel, EqualsTheBlurOfTheChannelCopiedOut) {
   struct Size {
     std::uint32_t w, h;
   };
@@ -201,24 +201,9 @@ TEST(GaussianBlurChannel, BandsHoldTheChannelsBlur) {
         for (const float sigma : {0.3f, 0.7f, 1.2f, 9.0f, 500.0f, NAN}) {
           SCOPED_TRACE(::testing::Message() << w << "x" << h << " channel " << c << " of "
                                             << channels << " sigma " << sigma);
-          const Plane expected = gaussian_blur(copied, w, h, sigma);
           Plane blurred(copied.size(), -1.0f);
-          std::vector<int> handed(w, 0);
-          Plane scratch(copied.size());
-          gaussian_blur_channel(ChannelOf{samples.data(), channels, c}, scratch, w, h, sigma,
-                                [&](const BlurredBand& band) {
-                                  for (std::size_t y = 0; y < h; ++y) {
-                                    for (std::size_t i = 0; i < band.columns; ++i) {
-                                      blurred[y * w + band.x0 + i] =
-                                          band.values[y * band.stride + i];
-                                    }
-                                  }
-                                  for (std::size_t i = 0; i < band.columns; ++i) {
-                                    ++handed[band.x0 + i];
-                                  }
-                                });
-          EXPECT_TRUE(fixture::same_bits(blurred, expected));
-          EXPECT_EQ(handed, std::vector<int>(w, 1));
+          gaussian_blur_channel(ChannelOf{samples.data(), channels, c}, blurred, w, h, sigma);
+          EXPECT_TRUE(fixture::same_bits(blurred, gaussian_blur(copied, w, h, sigma)));
         }
       }
     }
