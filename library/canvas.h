@@ -3,7 +3,7 @@
 // has been drawn, the arrival of a finished preview render, and the bilinear read of the
 // preview's display pixels. Drags change only the loaded photo's working settings, for a live
 // preview; the button's release commits them. UI thread only, inside Editor updates, except
-// sample_bilinear, which any thread may call.
+// sample_bilinear and its row form, which any thread may call.
 #pragma once
 
 #include <cstdint>

@@ -490,6 +490,27 @@ TEST(SampleBilinear, RowsEqualTheSingleReads) {
           << "at " << i;
     }
   }
+  // One set of columns for every row of a tile, read from another picture of the same width;
+  // columns made for another width fall back to the single reads rather than reading past the
+  // picture's rows.
+  {
+    const std::vector<std::uint8_t> first = noise(37, 23);
+    const std::vector<std::uint8_t> second = noise(37, 9);
+    const std::vector<std::uint8_t> narrow = noise(20, 23);
+    const BilinearColumns columns(Rgba8View{first, 37, 23}, -1.3, 0.45, 96);
+    for (const Rgba8View image :
+         {Rgba8View{first, 37, 23}, Rgba8View{second, 37, 9}, Rgba8View{narrow, 20, 23}}) {
+      for (const double y : {-2.0, 0.5, 4.6, 22.75, 30.0}) {
+        SCOPED_TRACE(fmt::format("{} wide, y {}", image.width, y));
+        std::vector<std::uint32_t> out(100, 1U);  // longer than the columns
+        sample_bilinear_row(image, columns, y, out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+          ASSERT_EQ(out[i], sample_bilinear(image, -1.3 + static_cast<double>(i) * 0.45, y))
+              << "at " << i;
+        }
+      }
+    }
+  }
   // A picture with fewer bytes than its size says gives a row of zeros.
   const std::vector<std::uint8_t> bytes = noise(4, 4);
   std::vector<std::uint32_t> out(6, 1U);

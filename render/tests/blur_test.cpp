@@ -144,6 +144,35 @@ Plane plain_box(const Plane& p, std::uint32_t w, std::uint32_t h, std::uint32_t 
   return transpose_plane(down, h, w);
 }
 
+// Both forms of each blur against the plain passes: one box down a strip goes where it lies
+// (the plane's own column pass always does), keeping the rows it still reads in a ring, which
+// must hold them for any radius up to and beyond the plane's height, on strips of every width.
+TEST(GaussianBlur, BothFormsMatchThePlainPassesForAnyRadius) {
+  struct Size {
+    std::uint32_t w, h;
+  };
+  const Size sizes[] = {{1, 1}, {17, 2}, {65, 97}, {130, 7}, {50, 9000}};
+  for (const Size& size : sizes) {
+    const Plane p = noise_plane(size.w, size.h);
+    for (const std::uint32_t r : {1u, 3u, 40u, 5000u, 20000u}) {
+      SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " box " << r);
+      const Plane expected = plain_box(p, size.w, size.h, r);
+      EXPECT_TRUE(fixture::same_bits(box_blur(p, size.w, size.h, r), expected));
+      Plane in_place = p;
+      box_blur_in_place(in_place, size.w, size.h, r);
+      EXPECT_TRUE(fixture::same_bits(in_place, expected));
+    }
+    for (const float sigma : {0.7f, 1.2f, 9.0f}) {
+      SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " sigma " << sigma);
+      const Plane expected = plain_gaussian(p, size.w, size.h, sigma);
+      EXPECT_TRUE(fixture::same_bits(gaussian_blur(p, size.w, size.h, sigma), expected));
+      Plane in_place = p;
+      gaussian_blur_in_place(in_place, size.w, size.h, sigma);
+      EXPECT_TRUE(fixture::same_bits(in_place, expected));
+    }
+  }
+}
+
 TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
   // The column boxes run strip by strip (64 columns; 48, 32 or 16 for planes over 8192 rows)
   // with the boxes in between kept in scratch: widths one off the strip widths, one row high,
