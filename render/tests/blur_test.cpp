@@ -153,22 +153,25 @@ TEST(GaussianBlur, BothFormsMatchThePlainPassesForAnyRadius) {
   };
   const Size sizes[] = {{1, 1}, {17, 2}, {65, 97}, {130, 7}, {50, 9000}};
   for (const Size& size : sizes) {
-    const Plane p = noise_plane(size.w, size.h);
-    for (const std::uint32_t r : {1u, 3u, 40u, 5000u, 20000u}) {
-      SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " box " << r);
-      const Plane expected = plain_box(p, size.w, size.h, r);
-      EXPECT_TRUE(fixture::same_bits(box_blur(p, size.w, size.h, r), expected));
+    const std::uint32_t w = size.w;
+    const std::uint32_t h = size.h;
+    const Plane p = noise_plane(w, h);
+    // The new plane and the in-place form, each against the plain passes.
+    const auto both = [&p](const Plane& expected, const Plane& made, auto&& in_place_blur) {
+      EXPECT_TRUE(fixture::same_bits(made, expected));
       Plane in_place = p;
-      box_blur_in_place(in_place, size.w, size.h, r);
+      in_place_blur(in_place);
       EXPECT_TRUE(fixture::same_bits(in_place, expected));
+    };
+    for (const std::uint32_t r : {1u, 3u, 40u, 5000u, 20000u}) {
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);
+      both(plain_box(p, w, h, r), box_blur(p, w, h, r),
+           [&](Plane& q) { box_blur_in_place(q, w, h, r); });
     }
     for (const float sigma : {0.7f, 1.2f, 9.0f}) {
-      SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " sigma " << sigma);
-      const Plane expected = plain_gaussian(p, size.w, size.h, sigma);
-      EXPECT_TRUE(fixture::same_bits(gaussian_blur(p, size.w, size.h, sigma), expected));
-      Plane in_place = p;
-      gaussian_blur_in_place(in_place, size.w, size.h, sigma);
-      EXPECT_TRUE(fixture::same_bits(in_place, expected));
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " sigma " << sigma);
+      both(plain_gaussian(p, w, h, sigma), gaussian_blur(p, w, h, sigma),
+           [&](Plane& q) { gaussian_blur_in_place(q, w, h, sigma); });
     }
   }
 }
