@@ -34,6 +34,15 @@ template <class Event, class Emitter>
 gui::Subscription start_screen_subscription_2(gui::App& app, const gui::Entity<Emitter>& emitter,
                                               gui::WeakEntity<Editor> editor);
 
+// A text input's subscription made for its `Event` type: each event runs
+// `closure(gui::Window&, gui::App&, const gui::WeakEntity<Editor>&, const Event&)` through
+// dispatch_input_event in the window `window`; it ends with the first event after the input
+// or the Editor is gone.
+template <class Event, class Emitter, class F>
+gui::Subscription input_subscription(gui::App& app, const gui::Entity<Emitter>& input,
+                                     gui::WeakEntity<Editor> editor, gui::WindowId window,
+                                     F closure);
+
 // --- templates ---------------------------------------------------------------------------
 
 namespace detail {
@@ -50,6 +59,20 @@ gui::Subscription subscribe_until_false(gui::App& app, const gui::Entity<Emitter
       });
 }
 }  // namespace detail
+
+template <class Event, class Emitter, class F>
+gui::Subscription input_subscription(gui::App& app, const gui::Entity<Emitter>& input,
+                                     gui::WeakEntity<Editor> editor, gui::WindowId window,
+                                     F closure) {
+  return app.internal().event_listeners->insert(
+      input.id(),
+      [weak = input.downgrade(), editor = std::move(editor), window, closure = std::move(closure)](
+          std::type_index type, const void* event, gui::App& a) mutable -> bool {
+        // Made for one event type: the input's other events pass it by.
+        if (type != std::type_index(typeid(Event))) return weak.upgrade().has_value();
+        return dispatch_input_event<Event>(weak, editor, a, window, type, event, closure);
+      });
+}
 
 template <class Event, class Emitter>
 gui::Subscription start_screen_subscription(gui::App& app, const gui::Entity<Emitter>& emitter,
