@@ -17,6 +17,7 @@
 #include "app/editor/load_tasks.h"
 #include "app/editor/tasks.h"
 #include "app/tests/editor_fixture.h"
+#include "base/log.h"
 #include "doc/jobs.h"
 #include "gui/div.h"
 #include "library/edits.h"
@@ -58,6 +59,26 @@ struct Stand {
 };
 
 using StandWindow = gui::TestWindow<Stand>;
+
+// Every record logged while it is installed, at any level.
+class RecordingLogger final : public base::Logger {
+ public:
+  RecordingLogger() : previous_(base::set_logger(this)), previous_level_(base::max_log_level()) {
+    base::set_max_log_level(base::LogLevelFilter::Trace);
+  }
+  ~RecordingLogger() override {
+    base::set_logger(previous_);
+    base::set_max_log_level(previous_level_);
+  }
+  bool enabled(base::LogLevel, std::string_view) const override { return true; }
+  void log(const base::LogRecord& record) override { messages.emplace_back(record.message); }
+  void flush() override {}
+  std::vector<std::string> messages;
+
+ private:
+  base::Logger* previous_;
+  base::LogLevelFilter previous_level_;
+};
 
 class TasksTest : public EditorTest {
  protected:
@@ -131,6 +152,7 @@ TEST_F(TasksTest, InputAndResultsReachTheEditorOnceAndNothingOnceItIsReleased) {
       weak, app(), [] { return 5; }, [&](Editor&, int v, gui::Context<Editor>&) { delivered += v; })
       .detach();
   release_editor(w);
+  RecordingLogger logged;
   // The same press now draws nothing: the frame above was the handler's.
   const std::uint64_t released_frames = w.frame_count();
   w.mouse_down(act);
@@ -140,6 +162,7 @@ TEST_F(TasksTest, InputAndResultsReachTheEditorOnceAndNothingOnceItIsReleased) {
   EXPECT_EQ(*runs, 1);
   EXPECT_EQ(delivered, 7);
   EXPECT_EQ(w.frame_count(), released_frames);
+  EXPECT_TRUE(logged.messages.empty());
 }
 
 TEST_F(TasksTest, ThreeWheelLinesReachTheLoupeAsSixtyPixels) {
