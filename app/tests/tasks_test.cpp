@@ -291,14 +291,14 @@ TEST_F(TasksTest, OnlyTheConfirmingButtonOfAPromptRunsTheRemoval) {
     std::optional<std::size_t> answer;  // none: the prompt is closed
     std::size_t photos_after;
   };
-  const Case cases[] = {{"confirmed", 0, 1}, {"second button", 1, 2}, {"closed", std::nullopt, 2}};
+  // In this order on one Editor: only the last case takes a photo out.
+  const Case cases[] = {{"second button", 1, 2}, {"closed", std::nullopt, 2}, {"confirmed", 0, 1}};
+  write_store_library(make_library("Remove", 2));
+  EditorWindow w = open_editor();
+  open_first_in_edit(w);
+  const gui::WeakEntity<Editor> weak = w.root().downgrade();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = make_library(std::string("Remove ") + c.name, 2);
-    write_store_library(folder);
-    EditorWindow w = open_editor();
-    open_first_in_edit(w);
-    const gui::WeakEntity<Editor> weak = w.root().downgrade();
     auto answer = w.window().prompt(gui::PromptLevel::Warning, "Remove?", "", {"Remove", "Cancel"});
     app()
         .spawn([weak, answer = std::move(answer)](gui::AsyncApp cx) mutable -> gui::Task<void> {
@@ -323,8 +323,6 @@ TEST_F(TasksTest, OnlyTheConfirmingButtonOfAPromptRunsTheRemoval) {
     }
     kit.settle();
     EXPECT_EQ(editor(w).state.library->photos.size(), c.photos_after);
-    (void)w.update([](Editor&, gui::Window& window, gui::Context<Editor>&) { window.close(); });
-    kit.settle();
   }
 }
 
