@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/tile_element.h"
 #include "gui/canvas.h"
 #include "gui/tests/tree_view.h"
 
@@ -168,6 +169,49 @@ TEST(ToneCurvePlot, ShowsOnScreen) {
   // Nothing outside the plot but the dots' halves.
   EXPECT_EQ(shot.pixel(100, 90), (gui::Rgba8{0, 0, 0, 255}));
   EXPECT_EQ(shot.pixel(180, 50), (gui::Rgba8{0, 0, 0, 255}));
+}
+
+// The photo canvas's element with no tiles yet, half hidden by a clipping parent: the overlay
+// still runs, and what it paints over the whole window shows only where the element and the
+// parent's clip overlap.
+TEST(PhotoCanvasElement, AnEmptyTileListRunsTheOverlayInsideTheClipInForce) {
+  gui::TestAppContext cx;
+  int overlays = 0;
+  gui::Bounds<gui::Pixels> seen;
+  auto cell = std::make_shared<canvas::view::BoundsCell>();
+  auto w = gui_test::open_tree(cx, {200, 100}, [&](gui::Window&, gui::App&) {
+    auto overlay = [&](gui::Bounds<gui::Pixels> b, gui::Window& win, gui::App&) {
+      ++overlays;
+      seen = b;
+      win.paint_quad(gui::fill({{0, 0}, {200, 100}}, gui::rgb(0x00ff00)));
+    };
+    // Parent clip: x 0..100; element: x 40..160, y 20..80.
+    return gui::div()
+        .size_full()
+        .bg(gui::rgb(0x000000))
+        .child(gui::div()
+                   .absolute()
+                   .left(gui::px(0))
+                   .top(gui::px(0))
+                   .w(gui::px(100))
+                   .h(gui::px(100))
+                   .overflow_hidden()
+                   .child(canvas::view::TileCanvasElement(cell, {}, overlay)
+                              .absolute()
+                              .left(gui::px(40))
+                              .top(gui::px(20))
+                              .w(gui::px(120))
+                              .h(gui::px(60))));
+  });
+  EXPECT_EQ(overlays, static_cast<int>(w.frame_count()));
+  EXPECT_EQ(seen, (gui::Bounds<gui::Pixels>{{40, 20}, {120, 60}}));
+  const gui::RenderImage shot = w.screenshot();
+  const gui::Rgba8 green{0, 255, 0, 255}, black{0, 0, 0, 255};
+  EXPECT_EQ(shot.pixel(41, 21), green);
+  EXPECT_EQ(shot.pixel(98, 78), green);
+  for (auto [x, y] : {std::pair{38, 50}, {70, 18}, {70, 82}, {102, 50}, {150, 50}}) {
+    EXPECT_EQ(shot.pixel(x, y), black) << x << ", " << y;
+  }
 }
 
 }  // namespace
