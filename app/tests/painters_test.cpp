@@ -145,6 +145,15 @@ TEST(ToneCurvePlot, CurveAndDotsForEachSetOfPoints) {
   EXPECT_EQ(at(0.5f, 0.75f), (gui::Point<>{kX0 + 64, kY0 + 16}));
 }
 
+TEST(ToneCurvePlot, ACurveThatCannotBeStrokedIsLeftOutAndTheRestPainted) {
+  gui::TestAppContext cx;
+  auto w = plot_window(cx, {{0, 0}, {0.5f, NAN}, {1, 1}});
+  const Painted p = painted(w.scene());
+  EXPECT_EQ(p.grid.size(), 3u);
+  EXPECT_TRUE(p.curve.empty());
+  EXPECT_EQ(p.dots.size(), 2u);  // the point without a place has no dot
+}
+
 TEST(ToneCurvePlot, ShowsOnScreen) {
   gui::TestAppContext cx;
   auto w = plot_window(cx, {{0, 0}, {1, 1}});
