@@ -1,7 +1,9 @@
 #include "library/auto_tone.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -91,17 +93,26 @@ std::pair<float, float> measure_white_balance(const render::RenderedImage& image
   const float* s = image.samples.data();
   double sum_r = 0, sum_g = 0, sum_b = 0;
   std::size_t count = 0;
+  // Whether a pixel is grey follows the picture, so a branch on it is mispredicted about as
+  // often as not. A pixel that is not grey adds +0.0 instead (its bits masked off, since a
+  // product with 0 keeps a NaN or an infinity), which leaves every sum exactly as it was: the
+  // sums start at +0.0, so the result is that of the plain loop bit for bit.
+  const auto masked = [](float v, std::uint32_t mask) {
+    return static_cast<double>(std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & mask));
+  };
   for (std::size_t i = 0; i < pixels; ++i) {
     const float r = s[i * 3], g = s[i * 3 + 1], b = s[i * 3 + 2];
     const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
-    const float hi = std::max({r, g, b});
-    const float lo = std::min({r, g, b});
-    if (y >= 0.03f && y < 0.9f && hi - lo <= 0.5f * hi) {
-      sum_r += r;
-      sum_g += g;
-      sum_b += b;
-      ++count;
-    }
+    const float hi = std::max(std::max(r, g), b);
+    const float lo = std::min(std::min(r, g), b);
+    const std::uint32_t grey = static_cast<std::uint32_t>(y >= 0.03f) &
+                               static_cast<std::uint32_t>(y < 0.9f) &
+                               static_cast<std::uint32_t>(hi - lo <= 0.5f * hi);
+    const std::uint32_t mask = 0u - grey;
+    sum_r += masked(r, mask);
+    sum_g += masked(g, mask);
+    sum_b += masked(b, mask);
+    count += grey;
   }
   // Too few grey pixels (a red wall): the average of the whole picture decides, the grey ones
   // counting twice.

@@ -103,8 +103,9 @@ void unsettle(Shared& s, bool white_balance) {
   if (white_balance) {
     edits->settings.white_balance = settings::WhiteBalance::Daylight;
   } else {
-    edits->settings.exposure = 0;
-    edits->settings.contrast = 0;
+    // The defaults, as the floor measures them: automatic tone also sets vibrance, which the
+    // next step's render would otherwise carry and the floor's would not.
+    edits->settings = settings::default_settings();
   }
   (void)catalog::save_photo(s.catalog(), s.editor.loaded_photo->photo_id, *edits);
   s.editor.loaded_photo->settings = edits->settings;
