@@ -1,11 +1,12 @@
 #include "library/auto_tone.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <unordered_map>
 #include <utility>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
 
 #include "catalog/photos.h"
 #include "library/edits.h"
@@ -87,33 +88,60 @@ std::optional<std::pair<float, float>> white_balance_preset(settings::WhiteBalan
   return std::nullopt;
 }
 
+namespace {
+
+struct GreySums {
+  double r = 0, g = 0, b = 0;
+  std::size_t count = 0;
+};
+
+// Up to this many pixels the grey sums are exact (below); pixels a task.
+constexpr std::size_t kExactGreyPixels = std::size_t{1} << 22;
+constexpr std::size_t kGreyGrain = 8192;
+
+}  // namespace
+
 std::pair<float, float> measure_white_balance(const render::RenderedImage& image) {
   if (!render::well_formed(image)) return {0.0f, 0.0f};
   const std::size_t pixels = std::size_t{image.width} * image.height;
   const float* s = image.samples.data();
-  double sum_r = 0, sum_g = 0, sum_b = 0;
-  std::size_t count = 0;
-  // Whether a pixel is grey follows the picture, so a branch on it is mispredicted about as
-  // often as not. A pixel that is not grey adds +0.0 instead (its bits masked off, since a
-  // product with 0 keeps a NaN or an infinity), which leaves every sum exactly as it was: the
-  // sums start at +0.0, so the result is that of the plain loop bit for bit.
-  const auto masked = [](float v, std::uint32_t mask) {
-    return static_cast<double>(std::bit_cast<float>(std::bit_cast<std::uint32_t>(v) & mask));
+  const auto add_grey = [s](std::size_t begin, std::size_t end, GreySums sums) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const float r = s[i * 3], g = s[i * 3 + 1], b = s[i * 3 + 2];
+      const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+      const float hi = std::max({r, g, b});
+      const float lo = std::min({r, g, b});
+      if (y >= 0.03f && y < 0.9f && hi - lo <= 0.5f * hi) {
+        sums.r += r;
+        sums.g += g;
+        sums.b += b;
+        ++sums.count;
+      }
+    }
+    return sums;
   };
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const float r = s[i * 3], g = s[i * 3 + 1], b = s[i * 3 + 2];
-    const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
-    const float hi = std::max(std::max(r, g), b);
-    const float lo = std::min(std::min(r, g), b);
-    const std::uint32_t grey = static_cast<std::uint32_t>(y >= 0.03f) &
-                               static_cast<std::uint32_t>(y < 0.9f) &
-                               static_cast<std::uint32_t>(hi - lo <= 0.5f * hi);
-    const std::uint32_t mask = 0u - grey;
-    sum_r += masked(r, mask);
-    sum_g += masked(g, mask);
-    sum_b += masked(b, mask);
-    count += grey;
-  }
+  // Every channel of a grey pixel lies in [2^-7, 2): the smallest is at least half the largest,
+  // which is at least the luminance (0.03), and the luminance is at least the smallest (under
+  // 0.9). Such a float is a whole multiple of 2^-30, so up to 2^22 pixels every partial sum is
+  // a multiple of 2^-30 below 2^23 and a double holds it exactly: the sums are the same in any
+  // order, and the picture is summed in parallel parts. A larger one is summed in order.
+  const GreySums grey =
+      pixels > kExactGreyPixels
+          ? add_grey(0, pixels, GreySums{})
+          : tbb::parallel_reduce(
+                tbb::blocked_range<std::size_t>(0, pixels, kGreyGrain), GreySums{},
+                [&](const tbb::blocked_range<std::size_t>& part, GreySums sums) {
+                  return add_grey(part.begin(), part.end(), sums);
+                },
+                [](GreySums a, const GreySums& b) {
+                  a.r += b.r;
+                  a.g += b.g;
+                  a.b += b.b;
+                  a.count += b.count;
+                  return a;
+                });
+  double sum_r = grey.r, sum_g = grey.g, sum_b = grey.b;
+  std::size_t count = grey.count;
   // Too few grey pixels (a red wall): the average of the whole picture decides, the grey ones
   // counting twice.
   if (count < 16) {

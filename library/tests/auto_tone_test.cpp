@@ -74,6 +74,18 @@ TEST(WhiteBalanceMeasure, NearGreyPixelsDecideAndAllPixelsHelpWhenTooFew) {
       {"grey pixels among coloured ones", pixels({{8, grey}, {30, {0.8f, 0.1f, 0.1f}}, {8, grey}}),
        0, 0},
       {"an empty render", render::RenderedImage{}, 0, 0},
+      // A picture measured in parts: 16 grey pixels in all, spread over its length, of two
+      // greys whose mean gives the answer (one part lost gives 0/0 or 36/46; a count lost, the
+      // whole picture).
+      {"grey pixels spread over a large picture",
+       pixels({{4, grey},
+               {30'000, dark_red},
+               {4, grey},
+               {30'000, dark_red},
+               {4, {0.4f, 0.5f, 0.5f}},
+               {35'984, dark_red},
+               {4, {0.4f, 0.5f, 0.5f}}}),
+       17, 22},
   };
   for (const Case& c : cases) {
     const auto [temperature, tint] = measure_white_balance(c.image);
