@@ -214,6 +214,8 @@ class EditorHost final : public library::LibraryHost {
   void log(library::LogLevel level, std::string_view target, std::string_view message) override;
 
   std::weak_ptr<EditorHost> self;  // set by its maker; background work keeps the host alive
+  // The window of the update running now, or null outside one.
+  gui::Window* window() const { return window_; }
 
  private:
   gui::Sender<library::EditorUpdate> updates_;
