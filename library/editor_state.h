@@ -153,10 +153,10 @@ struct DisplayImage {
 
 // The last rendered preview of the loaded photo, as the canvas shows it.
 struct Preview {
-  settings::Geometry geometry;                    // of the render
-  std::shared_ptr<const DisplayImage> picture;    // the edited photo
-  std::shared_ptr<const DisplayImage> unedited;   // the compare modes' before picture, or none
-  double width = 0;   // the size the canvas shows it at, in full-size output pixels
+  settings::Geometry geometry;                   // of the render
+  std::shared_ptr<const DisplayImage> picture;   // the edited photo
+  std::shared_ptr<const DisplayImage> unedited;  // the compare modes' before picture, or none
+  double width = 0;  // the size the canvas shows it at, in full-size output pixels
   double height = 0;
   std::uint32_t long_edge = 0;  // asked for
   bool whole_frame = false;     // rendered for the crop tool, without the crop

@@ -276,10 +276,10 @@ void load_source_image(EditorState& editor, LibraryHost& host) {
     // the UI thread, and only for a failure that names a missing codec.
     const imageio::HeifSupport codecs =
         needs_codec_hint(result) ? imageio::heif_decoding_support() : imageio::HeifSupport::Ready;
-    return [id, result = std::move(result), codecs](EditorState& editor,
-                                                    LibraryHost& host) mutable {
-      apply_source_image(editor, host, id, std::move(result), codecs);
-    };
+    return
+        [id, result = std::move(result), codecs](EditorState& editor, LibraryHost& host) mutable {
+          apply_source_image(editor, host, id, std::move(result), codecs);
+        };
   });
 }
 

@@ -8,8 +8,8 @@
 
 #include "base/result.h"
 #include "catalog/photos.h"
-#include "imageio/image_load_error.h"
 #include "imageio/heif_encode.h"
+#include "imageio/image_load_error.h"
 #include "library/editor_state.h"
 #include "library/host.h"
 #include "render/image.h"

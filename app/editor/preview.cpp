@@ -37,7 +37,7 @@ std::uint32_t output_long_edge(const library::LoadedPhoto& photo, bool whole_fra
 }
 
 std::uint32_t long_edge_of(const render::SourcePixels& source) {
-  return source.image ? std::max(source.image->width, source.image->height) : 0;
+  return source.image ? std::max(source.image->width(), source.image->height()) : 0;
 }
 
 // Runs `f(LibraryHost&)` in a host scope of this update, keeping the window of an outer one.
@@ -204,7 +204,8 @@ void toggle_actual_size(Editor& editor, gui::Context<Editor>& cx) {
     const canvas::view::Viewport& port = canvas.view.viewport;
     const double fit = std::min((port.width - kFitMargins) / w, (port.height - kFitMargins) / h);
     window::canvas_toggle_actual_size(
-        canvas, window::ActualSize{.fit_zoom = fit, .image_width = w, .image_height = h, .start = start},
+        canvas,
+        window::ActualSize{.fit_zoom = fit, .image_width = w, .image_height = h, .start = start},
         ccx);
   });
   photo.rerender = true;

@@ -48,36 +48,36 @@ std::pair<double, double> display_size(const settings::Geometry& g) {
 // The selected mask's coverage tinted over the preview in red: alpha 0.55 × coverage where it
 // is above 0.01. Each pixel shows the photo point that the geometry's closed-form unmapping
 // gives for its centre.
-void tint_mask(library::DisplayImage& image, const settings::Mask& mask, const settings::Geometry& g,
-               std::uint32_t full_width, std::uint32_t full_height) {
+void tint_mask(library::DisplayImage& image, const settings::Mask& mask,
+               const settings::Geometry& g, std::uint32_t full_width, std::uint32_t full_height) {
   const render::passes::PreparedMask prepared =
       render::passes::prepare_mask(mask.area, full_width, full_height);
   const std::uint32_t w = image.width;
   const std::uint32_t h = image.height;
   if (w == 0 || h == 0) return;
-  tbb::parallel_for(
-      tbb::blocked_range<std::uint32_t>(0, h, kRowsPerChunk),
-      [&](const tbb::blocked_range<std::uint32_t>& rows) {
-        for (std::uint32_t j = rows.begin(); j != rows.end(); ++j) {
-          std::uint8_t* px = image.pixels.data() + std::size_t{4} * w * j;
-          const double v = (j + 0.5) / h;
-          for (std::uint32_t i = 0; i < w; ++i, px += 4) {
-            const settings::GeometryPoint p = settings::geometry_unmap_point(g, (i + 0.5) / w, v);
-            // A point the perspective cannot carry has no coverage.
-            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
-            float m = render::passes::mask_coverage_at(prepared, p.x, p.y);
-            if (mask.invert) m = 1.0f - m;
-            if (!(m > 0.01f)) continue;
-            const float alpha = 0.55f * m;
-            // B, G, R order: red takes 230, green and blue 40.
-            const float target[3] = {40.0f, 40.0f, 230.0f};
-            for (int c = 0; c < 3; ++c) {
-              const float out = px[c] * (1.0f - alpha) + alpha * target[c];
-              px[c] = static_cast<std::uint8_t>(std::clamp(out, 0.0f, 255.0f));
-            }
-          }
-        }
-      });
+  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, h, kRowsPerChunk),
+                    [&](const tbb::blocked_range<std::uint32_t>& rows) {
+                      for (std::uint32_t j = rows.begin(); j != rows.end(); ++j) {
+                        std::uint8_t* px = image.pixels.data() + std::size_t{4} * w * j;
+                        const double v = (j + 0.5) / h;
+                        for (std::uint32_t i = 0; i < w; ++i, px += 4) {
+                          const settings::GeometryPoint p =
+                              settings::geometry_unmap_point(g, (i + 0.5) / w, v);
+                          // A point the perspective cannot carry has no coverage.
+                          if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+                          float m = render::passes::mask_coverage_at(prepared, p.x, p.y);
+                          if (mask.invert) m = 1.0f - m;
+                          if (!(m > 0.01f)) continue;
+                          const float alpha = 0.55f * m;
+                          // B, G, R order: red takes 230, green and blue 40.
+                          const float target[3] = {40.0f, 40.0f, 230.0f};
+                          for (int c = 0; c < 3; ++c) {
+                            const float out = px[c] * (1.0f - alpha) + alpha * target[c];
+                            px[c] = static_cast<std::uint8_t>(std::clamp(out, 0.0f, 255.0f));
+                          }
+                        }
+                      }
+                    });
 }
 
 // One develop render at the job's size, turned into screen pixels (R, G, B, A); none when it
@@ -106,29 +106,28 @@ bool preview_superseded(const std::atomic<std::uint64_t>& generation, std::uint6
 
 void to_screen_order(render::DisplayPixels& pixels, bool clipping) {
   const std::size_t count = pixels.size() / 4;
-  tbb::parallel_for(
-      tbb::blocked_range<std::size_t>(0, count, std::size_t{4096} * kRowsPerChunk),
-      [&](const tbb::blocked_range<std::size_t>& range) {
-        std::uint8_t* px = pixels.data() + 4 * range.begin();
-        for (std::size_t k = range.begin(); k != range.end(); ++k, px += 4) {
-          const std::uint8_t r = px[0];
-          const std::uint8_t g = px[1];
-          const std::uint8_t b = px[2];
-          if (clipping && (r == 255 || g == 255 || b == 255)) {
-            px[0] = kClipHighlight[2];
-            px[1] = kClipHighlight[1];
-            px[2] = kClipHighlight[0];
-          } else if (clipping && (r | g | b) == 0) {
-            px[0] = kClipShadow[2];
-            px[1] = kClipShadow[1];
-            px[2] = kClipShadow[0];
-          } else {
-            px[0] = b;
-            px[2] = r;
-          }
-          px[3] = 255;
-        }
-      });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, std::size_t{4096} * kRowsPerChunk),
+                    [&](const tbb::blocked_range<std::size_t>& range) {
+                      std::uint8_t* px = pixels.data() + 4 * range.begin();
+                      for (std::size_t k = range.begin(); k != range.end(); ++k, px += 4) {
+                        const std::uint8_t r = px[0];
+                        const std::uint8_t g = px[1];
+                        const std::uint8_t b = px[2];
+                        if (clipping && (r == 255 || g == 255 || b == 255)) {
+                          px[0] = kClipHighlight[2];
+                          px[1] = kClipHighlight[1];
+                          px[2] = kClipHighlight[0];
+                        } else if (clipping && (r | g | b) == 0) {
+                          px[0] = kClipShadow[2];
+                          px[1] = kClipShadow[1];
+                          px[2] = kClipShadow[0];
+                        } else {
+                          px[0] = b;
+                          px[2] = r;
+                        }
+                        px[3] = 255;
+                      }
+                    });
 }
 
 std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob& job) {
@@ -143,7 +142,8 @@ std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob&
   const settings::Geometry geometry = settings::transform_geometry(
       job.settings, job.full_width, job.full_height,
       job.crop_display ? settings::CropFrame::Full : settings::CropFrame::Settings);
-  if (job.mask_overlay) tint_mask(*after, *job.mask_overlay, geometry, job.full_width, job.full_height);
+  if (job.mask_overlay)
+    tint_mask(*after, *job.mask_overlay, geometry, job.full_width, job.full_height);
 
   std::shared_ptr<const library::DisplayImage> before;
   if (job.before_settings) {
