@@ -66,16 +66,13 @@ bool start_thumbnail_backfill(EditorState& editor, LibraryHost& host, PreviewEnc
                   // The job runs once: its input moves to it.
                   return run_thumbnail_backfill(std::move(input), *job, changes);
                 });
-  auto result = started.result;
-  started.result.on_ready([&host, result, folder]() mutable {
-    host.post_update([result, folder](EditorState& editor, LibraryHost& host) mutable {
-      auto value = doc::jobs::job_result(result);
-      finish_thumbnail_jobs(editor, host, folder,
-                            value ? std::move(*value)
-                                  : BackfillResult(base::fail(JobFailure{
-                                        std::string(doc::jobs::message(value.error()))})));
-    });
-  });
+  after_job_result(host, std::move(started.result),
+                   [folder](EditorState& editor, LibraryHost& host, auto value) {
+                     finish_thumbnail_jobs(editor, host, folder,
+                                           value ? std::move(*value)
+                                                 : BackfillResult(base::fail(JobFailure{std::string(
+                                                       doc::jobs::message(value.error()))})));
+                   });
   return true;
 }
 

@@ -1,6 +1,8 @@
 #include "app/editor/editor.h"
 
 #include "app/editor/handlers.h"
+#include "app/editor/load_tasks.h"
+#include "app/editor/tasks.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -40,8 +42,6 @@ namespace photo_app::editor {
 
 namespace {
 
-constexpr std::chrono::milliseconds kPeriod{500};
-
 using gui::widgets::InputState;
 
 gui::Entity<InputState> new_input(gui::Window& window, gui::App& app,
@@ -70,39 +70,6 @@ void refresh_backdrop(Editor& editor, const gui::App& app) {
   if (!editor.state.loaded_photo) return;
   editor.canvas_source->backdrop_color = backdrop_color(app);
   editor.state.loaded_photo->rerender = true;
-}
-
-// Runs the library's update in the Editor's window, with a host for it.
-bool run_in_window(const gui::WeakEntity<Editor>& weak, const gui::AsyncWindowContext& cx,
-                   library::EditorUpdate& update) {
-  auto done = cx.update([&](gui::Window& window, gui::App& app) {
-    return weak.update(app, [&](Editor& editor, gui::Context<Editor>& ecx) {
-      editor.with_library(&window, ecx,
-                          [&](library::EditorState& s, library::LibraryHost& h) { update(s, h); });
-    });
-  });
-  return done && *done;
-}
-
-gui::Task<void> periodic_task(gui::WeakEntity<Editor> weak, gui::AsyncWindowContext cx) {
-  for (;;) {
-    co_await cx.background_executor().timer(kPeriod);
-    library::EditorUpdate pass = [](library::EditorState& s, library::LibraryHost& h) {
-      library::reload_photos(s, h);
-    };
-    // A released Editor or a closed window ends the loop without a word.
-    if (!run_in_window(weak, cx, pass)) co_return;
-  }
-}
-
-gui::Task<void> receive_updates(gui::WeakEntity<Editor> weak, gui::AsyncWindowContext cx,
-                                std::shared_ptr<gui::Receiver<library::EditorUpdate>> rx) {
-  for (;;) {
-    std::optional<library::EditorUpdate> update = co_await rx->recv();
-    if (!update) co_return;
-    // An update for an Editor that is gone (or has no window) is dropped unrun.
-    if (!run_in_window(weak, cx, *update)) co_return;
-  }
 }
 
 // The library's levels start at Error = 0, the facade's at Error = 1.
@@ -185,19 +152,20 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
         }));
   }
 
-  // The periodic update, and the receiver of updates posted from any thread.
-  e.tasks.push_back(
-      cx.spawn_in(window, [](gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
-        return periodic_task(std::move(weak), std::move(acx));
-      }));
+  // The periodic update, and the receiver of updates posted from any thread: an update for
+  // an Editor that is gone (or has no window) is dropped unrun and ends the receiver.
+  e.tasks.push_back(cx.spawn([](gui::WeakEntity<Editor> weak, gui::AsyncApp acx) {
+    return editor_tick_task(std::move(weak), std::move(acx));
+  }));
   auto [tx, rx] = gui::channel<library::EditorUpdate>();
   e.host = std::make_shared<EditorHost>(std::move(tx));
   e.host->self = e.host;
-  e.tasks.push_back(cx.spawn_in(
-      window, [rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(std::move(rx))](
-                  gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
-        return receive_updates(std::move(weak), std::move(acx), rx);
-      }));
+  e.tasks.push_back(cx.spawn([rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(
+                                  std::move(rx))](gui::WeakEntity<Editor> weak, gui::AsyncApp acx) {
+    return notification_task(rx, [weak, acx](library::EditorUpdate update) {
+      return run_library_update(weak, acx, update);
+    });
+  }));
 
   // The six inputs, then their subscriptions in the handlers' order.
   const library::Texts& lib = texts.library;
@@ -300,19 +268,17 @@ void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswe
   options.directories = prompt.folders;
   options.multiple = prompt.multiple;
   options.prompt = prompt.prompt;
-  auto reply = cx_->prompt_for_paths(options);
-  gui::Sender<library::EditorUpdate> updates = updates_;
-  static_cast<gui::App&>(*cx_)
-      .spawn([reply = std::move(reply), answer = std::move(answer),
-              updates](gui::AsyncApp) mutable -> gui::Task<void> {
-        std::optional<gui::PathPrompt> got = co_await reply;
-        std::optional<std::vector<std::filesystem::path>> paths;
-        if (got && got->kind == gui::PathPrompt::Kind::Chosen) paths = std::move(got->paths);
-        updates.send([answer = std::move(answer), paths = std::move(paths)](
-                         library::EditorState& s, library::LibraryHost& h) mutable {
-          answer(s, h, std::move(paths));
-        });
-      })
+  cx_->spawn([reply = cx_->prompt_for_paths(options), answer = std::move(answer)](
+                 gui::WeakEntity<Editor> weak, gui::AsyncApp acx) mutable -> gui::Task<void> {
+       std::optional<std::vector<std::filesystem::path>> paths =
+           co_await path_prompt_answer(std::move(reply));
+       if (!paths) co_return;  // nothing chosen: nothing is handed back
+       library::EditorUpdate chosen = [&answer, &paths](library::EditorState& s,
+                                                        library::LibraryHost& h) {
+         answer(s, h, std::move(paths));
+       };
+       (void)run_library_update(weak, acx, chosen);
+     })
       .detach();
 }
 
@@ -327,11 +293,11 @@ void EditorHost::rebuild_app_menus() {
 void EditorHost::run_in_background(library::BackgroundWork work) {
   if (!cx_) return;
   // The work may hold this host by reference: it stays alive until the work is done.
-  cx_->background_executor()
-      .spawn([work = std::move(work), keep = self.lock(), updates = updates_]() mutable {
-        library::EditorUpdate back = work();
-        if (back) updates.send(std::move(back));
-      })
+  cx_->spawn([work = std::move(work), keep = self.lock()](
+                 gui::WeakEntity<Editor> weak, gui::AsyncApp acx) mutable -> gui::Task<void> {
+       library::EditorUpdate back = co_await acx.background_executor().spawn(std::move(work));
+       if (back) (void)run_library_update(weak, acx, back);
+     })
       .detach();
 }
 
@@ -348,6 +314,19 @@ void EditorHost::after_draw(library::EditorUpdate update) {
   window_->on_next_frame([updates = updates_, shared](gui::Window&, gui::App&) mutable {
     updates.send(std::move(*shared));
   });
+}
+
+void EditorHost::after_job(library::JobReady ready, library::EditorUpdate update) {
+  if (!cx_) {
+    LibraryHost::after_job(std::move(ready), std::move(update));
+    return;
+  }
+  cx_->spawn([ready = std::move(ready), update = std::move(update)](
+                 gui::WeakEntity<Editor> weak, gui::AsyncApp acx) mutable -> gui::Task<void> {
+       co_await job_ready(std::move(ready));
+       (void)run_library_update(weak, acx, update);
+     })
+      .detach();
 }
 
 void EditorHost::run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) {

@@ -194,6 +194,7 @@ class EditorHost final : public library::LibraryHost {
   void run_in_background(library::BackgroundWork work) override;
   void post_update(library::EditorUpdate update) override;
   void after_draw(library::EditorUpdate update) override;
+  void after_job(library::JobReady ready, library::EditorUpdate update) override;
   void run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) override;
   std::chrono::system_clock::time_point wall_now() override;
   std::chrono::steady_clock::time_point monotonic_now() override;
