@@ -17,10 +17,10 @@
 #include <optional>
 #include <string>
 
+#include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/preview.h"
 #include "app/editor/preview_job.h"
-#include "app/bridge_mode.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "render/bench/typical_edit.h"
@@ -125,9 +125,8 @@ struct Session {
       });
       if (complete) return passes;
       if (pending) {
-        cx.run_until(
-            [&] { return editor().canvas.read(cx.app()).pending.empty(); },
-            std::chrono::seconds(30));
+        cx.run_until([&] { return editor().canvas.read(cx.app()).pending.empty(); },
+                     std::chrono::seconds(30));
       } else {
         cx.run_until_parked();
       }
@@ -165,8 +164,9 @@ void BM_RenderPreviewJobAlone(benchmark::State& state) {
   Session s;
   const Editor& e = s.editor();
   const std::uint32_t long_edge = e.state.loaded_photo->preview->long_edge;
-  photo_app::editor::PreviewRenderJob job = photo_app::editor::preview_job_for(
-      e, *e.state.loaded_photo->source_image, long_edge, e.state.loaded_photo->render_generation->load());
+  photo_app::editor::PreviewRenderJob job =
+      photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
+                                         e.state.loaded_photo->render_generation->load());
   float exposure = 0.4f;
   for (auto _ : state) {
     exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;

@@ -51,17 +51,32 @@ void start_full_decode(Editor& editor, gui::Context<Editor>& cx) {
   library::LoadedPhoto& photo = *editor.state.loaded_photo;
   photo.full_load_requested = true;
   with_host(editor, cx, [&](library::LibraryHost& host) {
-    host.run_in_background([path = photo.path, id = photo.photo_id]() -> library::EditorUpdate {
-      auto result = library::load_image_file(path, false, 0);
-      return [id, result = std::move(result)](library::EditorState& state,
-                                              library::LibraryHost& host) mutable {
-        library::install_full_resolution(state, host, id, std::move(result));
-      };
-    });
+    full_resolution_task(host, photo.path, photo.photo_id);
   });
 }
 
 }  // namespace
+
+void canvas_render_task(library::LibraryHost& host, PreviewRenderJob job, std::int64_t photo) {
+  host.run_in_background([job = std::move(job), photo]() -> library::EditorUpdate {
+    std::optional<library::PreviewRender> result = render_preview_job(job);
+    return [photo, result = std::move(result)](library::EditorState& state,
+                                               library::LibraryHost& host) mutable {
+      library::apply_preview_render(state, host, photo, std::move(result));
+    };
+  });
+}
+
+void full_resolution_task(library::LibraryHost& host, std::filesystem::path path,
+                          std::int64_t photo) {
+  host.run_in_background([path = std::move(path), photo]() -> library::EditorUpdate {
+    auto result = library::load_image_file(path, false, 0);
+    return [photo, result = std::move(result)](library::EditorState& state,
+                                               library::LibraryHost& host) mutable {
+      library::install_full_resolution(state, host, photo, std::move(result));
+    };
+  });
+}
 
 std::uint32_t preview_long_edge(const library::LoadedPhoto& photo,
                                 const gui::Entity<canvas::view::TileCanvas>& canvas,
@@ -140,13 +155,7 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx) {
   const std::uint64_t number = photo.render_generation->fetch_add(1) + 1;
   PreviewRenderJob job = preview_job_for(editor, *source, wanted, number);
   with_host(editor, cx, [&](library::LibraryHost& host) {
-    host.run_in_background([job = std::move(job), id = photo.photo_id]() -> library::EditorUpdate {
-      std::optional<library::PreviewRender> result = render_preview_job(job);
-      return [id, result = std::move(result)](library::EditorState& state,
-                                              library::LibraryHost& host) mutable {
-        library::apply_preview_render(state, host, id, std::move(result));
-      };
-    });
+    canvas_render_task(host, std::move(job), photo.photo_id);
   });
 }
 

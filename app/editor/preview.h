@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "app/editor/editor.h"
 #include "app/editor/preview_job.h"
@@ -25,6 +26,13 @@ std::uint32_t preview_long_edge(const library::LoadedPhoto& photo,
 // it without the Editor's bookkeeping.
 PreviewRenderJob preview_job_for(const Editor& editor, const render::SourcePixels& source,
                                  std::uint32_t wanted, std::uint64_t number);
+
+// The two background tasks of the preview, through the host's background-to-Editor form:
+// the render, whose result goes to the library's apply_preview_render, and the decode of the
+// photo's file at full size, whose result goes to install_full_resolution.
+void canvas_render_task(library::LibraryHost& host, PreviewRenderJob job, std::int64_t photo);
+void full_resolution_task(library::LibraryHost& host, std::filesystem::path path,
+                          std::int64_t photo);
 
 // Renders the loaded photo unless a render runs (then only marks one wanted): picks the source,
 // starting the full-resolution decode when it is really too small, and hands the result back

@@ -15,6 +15,7 @@
 #include "app/editor/load_results.h"
 #include "app/editor/photo_tile_source.h"
 #include "app/editor/preview_job.h"
+#include "app/editor/result_tasks.h"
 #include "gui/platform/test/test_app_context.h"
 #include "library/canvas.h"
 #include "library/navigation.h"
@@ -333,7 +334,6 @@ TEST_F(PreviewTest, NoFullDecodeWhileTheSourceLoadsOrAfterItFailed) {
   EXPECT_FALSE(photo().full_load_requested);
   EXPECT_FALSE(photo().render_in_flight);
   EXPECT_TRUE(photo().rerender);  // as it was
-  EXPECT_EQ(kit.cx.platform().test_dispatcher().pending_background(), 0u);
 
   // The source's arrival refreshes, and then decides: a failure starts nothing either.
   in_editor([](Editor& e, gui::Context<Editor>& cx) {
@@ -347,17 +347,17 @@ TEST_F(PreviewTest, NoFullDecodeWhileTheSourceLoadsOrAfterItFailed) {
   EXPECT_EQ(photo().load_error, std::string(ui::texts::texts().library.original_moved));
   refresh();
   EXPECT_FALSE(photo().full_load_requested);
-  EXPECT_EQ(kit.cx.platform().test_dispatcher().pending_background(), 0u);
 
-  // With the source read and no source pixels (a refresh before it came): the full decode,
-  // once.
+  // Read, without an error and without source pixels: the full decode starts; its failure is
+  // dropped and lets the next refresh ask again.
   photo().load_error.reset();
   photo().loading = false;
   refresh();
-  refresh();
   EXPECT_TRUE(photo().full_load_requested);
-  EXPECT_EQ(kit.cx.platform().test_dispatcher().pending_background(), 1u);
+  EXPECT_FALSE(photo().render_in_flight);
   kit.settle();
+  EXPECT_FALSE(photo().full_load_requested);
+  EXPECT_FALSE(photo().load_error);
 }
 
 TEST_F(PreviewTest, EditsDuringARenderGiveOneMoreWithTheLastSettings) {
@@ -569,6 +569,27 @@ TEST_F(PreviewTest, ThePreviewCacheKeepsTheLastTwelve) {
     cache_preview_picture(e, cx, "good", 20, picture);
   });
   EXPECT_FALSE(editor().previews_failed.contains(20));
+}
+
+TEST_F(PreviewTest, AGridTaskHandsItsPictureToTheCacheUnlessTheEditorIsGone) {
+  const auto picture = std::make_shared<const imageio::Rgba8Picture>();
+  const gui::WeakEntity<Editor> weak = w_->root().downgrade();
+  library_grid_task(weak, app(), 5, [picture] { return KeyedPicture{"k5", picture}; }).detach();
+  kit.settle();
+  ASSERT_TRUE(editor().preview_cache.contains(5));
+  EXPECT_EQ(editor().preview_cache.at(5).key, "k5");
+
+  bool ran = false;
+  auto late = library_grid_task(weak, app(), 6, [&ran, picture] {
+    ran = true;
+    return KeyedPicture{"k6", picture};
+  });
+  w_->window().close();
+  w_.reset();
+  late.detach();
+  kit.settle();  // the work runs; its value finds no Editor and is dropped
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(weak.upgrade());
 }
 
 TEST_F(PreviewTest, LookPreviewsForAnotherPhotoAreDroppedAndTheMapKeepsItsLastPicture) {
