@@ -17,7 +17,6 @@
 #include "app/editor/callbacks.h"
 #include "app/editor/editor.h"
 #include "gui/app.h"
-#include "gui/detail/entity_map.h"
 #include "gui/window.h"
 #include "library/host.h"
 

@@ -1,6 +1,7 @@
 #include "app/editor/editor.h"
 
 #include "app/editor/handlers.h"
+#include "app/editor/listeners.h"
 #include "app/editor/load_tasks.h"
 #include "app/editor/tasks.h"
 
@@ -176,21 +177,28 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
   e.rule_keyword_input = new_input(window, cx, texts.rule_keyword_placeholder);
   e.rule_camera_input = new_input(window, cx, texts.rule_camera_placeholder);
   using Kind = gui::widgets::InputEvent::Kind;
-  // Each handler runs the field's library operation with the field's text on its event.
+  // Each handler runs the field's library operation with the field's text on its event, in the
+  // window first and then in an update of the Editor.
   const auto on = [&](const gui::Entity<InputState>& input, Kind kind, auto operation) {
-    e.input_subscriptions.push_back(cx.template subscribe_in<gui::widgets::InputEvent>(
-        input, window,
-        [kind, operation](Editor& ed, gui::Entity<InputState> field,
-                          const gui::widgets::InputEvent& event, gui::Window& w,
-                          gui::Context<Editor>& c) {
+    e.input_subscriptions.push_back(input_subscription<gui::widgets::InputEvent>(
+        cx, input, cx.weak_entity(), window.handle().window_id(),
+        [kind, operation, field = input.downgrade()](gui::Window& w, gui::App& app,
+                                                     const gui::WeakEntity<Editor>& editor,
+                                                     const gui::widgets::InputEvent& event) {
           if (event.kind != kind) return;
-          const std::string text = field.read(c).value();
-          ed.with_library(&w, c, [&](library::EditorState& s, library::LibraryHost& h) {
-            operation(s, h, text);
-          });
-          if (kind == Kind::PressEnter && field == ed.keyword_input) {
-            field.update(c, [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
-          }
+          std::optional<gui::Entity<InputState>> input = field.upgrade();
+          if (!input) return;
+          const std::string text = input->read(app).value();
+          with_editor_update(
+              editor, app, w, [&](Editor& ed, gui::Window& win, gui::Context<Editor>& c) {
+                ed.with_library(&win, c, [&](library::EditorState& s, library::LibraryHost& h) {
+                  operation(s, h, text);
+                });
+                if (kind == Kind::PressEnter && *input == ed.keyword_input) {
+                  input->update(c,
+                                [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
+                }
+              });
         }));
   };
   on(e.rule_keyword_input, Kind::PressEnter,

@@ -170,14 +170,27 @@ gui::Result<void> hand_to_editor(const gui::WeakEntity<Editor>& editor, const gu
   return editor_window_update(editor, app, adapter);
 }
 
+namespace detail {
+// The receiver lives in a shared cell: the frame and the waiting step hold it, and it is
+// released at once when the message has been taken.
 template <class T>
-gui::Task<base::Result<T, std::string>> job_runner(doc::jobs::ResultReceiver<T> result) {
-  co_await job_ready(
-      [result](std::function<void()> waker) mutable { result.on_ready(std::move(waker)); });
-  base::Result<T, doc::jobs::JobError> value = doc::jobs::job_result(result);
-  { auto released = std::move(result); }
+gui::Task<base::Result<T, std::string>> run_job(
+    std::shared_ptr<doc::jobs::ResultReceiver<T>> result) {
+  // Named, not a temporary of the co_await: GCC 12 destroys such temporaries twice.
+  library::JobReady ready = [result](std::function<void()> waker) {
+    result->on_ready(std::move(waker));
+  };
+  co_await job_ready(std::move(ready));
+  base::Result<T, doc::jobs::JobError> value = doc::jobs::job_result(*result);
+  result.reset();
   if (!value) co_return base::fail(std::string(job_ended_without_result()));
   co_return std::move(*value);
+}
+}  // namespace detail
+
+template <class T>
+gui::Task<base::Result<T, std::string>> job_runner(doc::jobs::ResultReceiver<T> result) {
+  return detail::run_job<T>(std::make_shared<doc::jobs::ResultReceiver<T>>(std::move(result)));
 }
 
 template <class HandBack>
