@@ -16,6 +16,7 @@
 #include "app/menus.h"
 #include "app/preferences.h"
 #include "app/store_loader.h"
+#include "app/window/canvas_steps.h"
 #include "app/window/photo_window.h"
 #include "base/log.h"
 #include "base/version.h"
@@ -471,13 +472,9 @@ std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
 void EditorHost::pan_canvas(float dx, float dy) {
   if (!editor_ || !cx_) return;
   editor_->canvas_requests.pans.emplace_back(dx, dy);
-  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
   editor_->canvas.update(
       *cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
-        c.view.animation.reset();
-        c.view.transform.offset_x += dx;
-        c.view.transform.offset_y += dy;
-        ccx.notify();
+        window::canvas_pan_by(c, dx, dy, ccx);
       });
 }
 

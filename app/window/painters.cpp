@@ -35,12 +35,15 @@ void paint_tone_curve(const ToneCurvePlot& plot, gui::Bounds<gui::Pixels> bounds
     if (grid) window.paint_path(std::move(*grid), plot.grid_colour);
   }
 
-  // The curve, sampled in plot space relative to the origin; its points stay on the stack.
+  // The curve, sampled in order and laid out in plot space relative to the origin; both
+  // lists stay on the stack.
   const std::optional<render::passes::Curve> curve = render::passes::build_curve(plot.points);
+  std::array<float, tone_curve_samples> ys;
+  if (curve) render::passes::sample_curve(*curve, ys);
   std::array<gui::Point<double>, tone_curve_samples> line;
   for (int j = 0; j < tone_curve_samples; ++j) {
     const float x = static_cast<float>(j) / static_cast<float>(tone_curve_samples - 1);
-    const float y = curve ? render::passes::curve_value(*curve, x) : x;
+    const float y = curve ? ys[static_cast<std::size_t>(j)] : x;
     line[static_cast<std::size_t>(j)] = {static_cast<double>(x) * w,
                                          (1.0 - static_cast<double>(y)) * h};
   }

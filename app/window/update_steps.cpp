@@ -45,33 +45,35 @@ void editor_edit_bar(editor::Editor& editor, ToolbarBuilder& build,
   slot = build ? build(editor, window, cx) : std::vector<gui::AnyElement>{};
 }
 
+std::vector<PrintItem> print_items(library::EditorState& state, library::LibraryHost& host,
+                                   std::span<const std::int64_t> photos) {
+  std::vector<PrintItem> items(photos.size());
+  if (!state.library) return items;
+  library::Library& lib = *state.library;
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    const std::int64_t id = photos[i];
+    PrintItem& item = items[i];
+    std::string key;
+    if (const catalog::PhotoRow* row = lib.find_row(id)) {
+      item.width = row->width;
+      item.height = row->height;
+      key = row->thumb;
+    }
+    if (auto photo = catalog::read_photo(lib.catalog, id)) {
+      const std::string_view title = base::trim_unicode_white_space(photo->title);
+      item.caption = title.empty() ? photo->file_name : std::string(title);
+    }
+    item.thumbnail = library::thumbnail(state, host, id, key);
+  }
+  return items;
+}
+
 void editor_print_items(editor::Editor& editor, std::span<const std::int64_t> photos,
                         std::vector<PrintItem>& slot, gui::Window& window, EditorContext& cx) {
-  std::vector<PrintItem> items;
-  items.reserve(photos.size());
-  editor.with_library(&window, cx, [&](library::EditorState& state, library::LibraryHost& host) {
-    for (const std::int64_t id : photos) {
-      PrintItem item;
-      if (!state.library) {
-        items.push_back(std::move(item));
-        continue;
-      }
-      library::Library& lib = *state.library;
-      std::string key;
-      if (const catalog::PhotoRow* row = lib.find_row(id)) {
-        item.width = row->width;
-        item.height = row->height;
-        key = row->thumb;
-      }
-      if (auto photo = catalog::read_photo(lib.catalog, id)) {
-        const std::string_view title = base::trim_unicode_white_space(photo->title);
-        item.caption = title.empty() ? photo->file_name : std::string(title);
-      }
-      item.thumbnail = library::thumbnail(state, host, id, key);
-      items.push_back(std::move(item));
-    }
-  });
-  slot = std::move(items);
+  slot = editor.with_library(&window, cx,
+                             [&](library::EditorState& state, library::LibraryHost& host) {
+                               return print_items(state, host, photos);
+                             });
 }
 
 }  // namespace photo_app::window

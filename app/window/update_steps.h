@@ -29,6 +29,11 @@ namespace photo_app::editor {
 class Editor;
 }
 
+namespace photo_app::library {
+struct EditorState;
+class LibraryHost;
+}  // namespace photo_app::library
+
 namespace photo_app::window {
 
 using InputContext = gui::Context<gui::widgets::InputState>;
@@ -69,10 +74,12 @@ struct PrintItem {
   std::string caption;
 };
 
-// Print items: one item per id of `photos`, in order, replacing `slot`. The size and the
-// thumbnail key come from the Editor's photo list (1 x 1 and no key for a photo not listed),
-// the caption from the catalogue (the trimmed title, else the file name; empty when the
-// record cannot be read or no library is open).
+// One item per id of `photos`, in order. The size and the thumbnail key come from the photo
+// list (1 x 1 and no key for a photo not listed), the caption from the catalogue (the trimmed
+// title, else the file name; empty when the record cannot be read or no library is open).
+std::vector<PrintItem> print_items(library::EditorState& state, library::LibraryHost& host,
+                                   std::span<const std::int64_t> photos);
+// Print items: print_items of the Editor's library, replacing `slot`.
 void editor_print_items(editor::Editor& editor, std::span<const std::int64_t> photos,
                         std::vector<PrintItem>& slot, gui::Window& window, EditorContext& cx);
 
