@@ -141,7 +141,11 @@ void BM_SliderStepToCompleteFrame(benchmark::State& state) {
   const std::uint64_t first = s.editor().canvas.read(s.cx.app()).generation;
   float exposure = 0.4f;
   int passes = 0;
+  double render_seconds = 0;
+  double tile_seconds = 0;
+  const std::uint64_t first_job = s.editor().canvas.read(s.cx.app()).next_job_id;
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;  // one slider step
     s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
       e.state.loaded_photo->settings.exposure = exposure;
@@ -149,8 +153,17 @@ void BM_SliderStepToCompleteFrame(benchmark::State& state) {
       photo_app::editor::refresh_preview(e, ecx);
     });
     s.cx.run_until_parked();  // the render and its hand-back
+    const auto t1 = std::chrono::steady_clock::now();
     passes += s.frames_until_complete();
+    const auto t2 = std::chrono::steady_clock::now();
+    render_seconds += std::chrono::duration<double>(t1 - t0).count();
+    tile_seconds += std::chrono::duration<double>(t2 - t1).count();
   }
+  // The two halves of the step: up to the hand-over, and the tiles after it.
+  state.counters["render_ms"] = 1e3 * render_seconds / state.iterations();
+  state.counters["tiles_ms"] = 1e3 * tile_seconds / state.iterations();
+  state.counters["tile_jobs"] =
+      double(s.editor().canvas.read(s.cx.app()).next_job_id - first_job) / state.iterations();
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
   state.counters["frames"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
@@ -163,7 +176,9 @@ void BM_RenderPreviewJobAlone(benchmark::State& state) {
   Home home;
   Session s;
   const Editor& e = s.editor();
-  const std::uint32_t long_edge = e.state.loaded_photo->preview->long_edge;
+  // The long edge of the step's renders: the fitted view's, not the first render's.
+  const std::uint32_t long_edge =
+      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
   photo_app::editor::PreviewRenderJob job =
       photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
                                          e.state.loaded_photo->render_generation->load());
@@ -178,6 +193,29 @@ void BM_RenderPreviewJobAlone(benchmark::State& state) {
   state.counters["long_edge"] = long_edge;
 }
 BENCHMARK(BM_RenderPreviewJobAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One 256 x 256 tile of the fitted view from the step's tile source, on one thread: what each
+// tile job of the step costs the canvas's pool.
+void BM_PhotoTileSourceTile(benchmark::State& state) {
+  Home home;
+  Session s;
+  const canvas::view::TileCanvas& canvas = s.editor().canvas.read(s.cx.app());
+  const std::shared_ptr<const canvas::view::TileSource> source = canvas.source;
+  const canvas::view::ViewTransform view = canvas.view.transform;
+  canvas::view::TileRequest request;
+  request.key.level = static_cast<std::int32_t>(std::ceil(std::log2(view.zoom) - 0.01));
+  request.key.column = 1;
+  request.key.row = 1;
+  request.image_to_tile = canvas::view::image_to_tile(request.key);
+  const std::function<bool()> never = [] { return false; };
+  for (auto _ : state) {
+    auto tile = source->render_tile(request, never);
+    if (!tile) std::abort();
+    benchmark::DoNotOptimize(tile);
+  }
+  state.counters["level"] = request.key.level;
+}
+BENCHMARK(BM_PhotoTileSourceTile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
