@@ -113,13 +113,19 @@ std::shared_ptr<const imageio::Rgba8Picture> thumbnail(EditorState& editor, Libr
       }
     }
     return [folder, id, key, image](EditorState& editor, LibraryHost& host) {
-      if (!editor.library || editor.library->catalog.folder() != folder) return;
-      editor.library->thumbnails_reading.erase(id);
-      if (image) editor.library->thumbnails[id] = CachedThumbnail{key, image};
-      host.notify();
+      store_thumbnail(editor, host, folder, id, key, image);
     };
   });
   return older;
+}
+
+void store_thumbnail(EditorState& editor, LibraryHost& host, const fs::path& library_folder,
+                     std::int64_t id, const std::string& key,
+                     std::shared_ptr<const imageio::Rgba8Picture> image) {
+  if (!editor.library || editor.library->catalog.folder() != library_folder) return;
+  editor.library->thumbnails_reading.erase(id);
+  if (image) editor.library->thumbnails[id] = CachedThumbnail{key, std::move(image)};
+  host.notify();
 }
 
 std::optional<std::vector<std::uint8_t>> library_picture(const fs::path& folder) {

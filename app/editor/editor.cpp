@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "ai/session/session.h"
+#include "app/editor/preview.h"
 #include "app/looks.h"
 #include "app/menus.h"
 #include "app/preferences.h"
@@ -442,24 +443,23 @@ library::ThemeColour EditorHost::theme_colour(std::string_view key) {
   return {c.h, c.s, c.l, c.a};
 }
 
-// The canvas hooks keep the requests; the canvas's photo rendering takes them over.
+// The canvas hooks run the preview's operations on the Editor of this update.
 void EditorHost::refresh_preview(library::EditorState&) {
-  if (editor_) ++editor_->canvas_requests.refresh_preview;
+  if (!editor_ || !cx_) return;
+  ++editor_->canvas_requests.refresh_preview;
+  editor::refresh_preview(*editor_, *cx_);
 }
-void EditorHost::show_on_canvas(library::EditorState& editor) {
-  if (editor_) ++editor_->canvas_requests.show_on_canvas;
-  if (editor.loaded_photo) editor.loaded_photo->fitted = true;
+void EditorHost::show_on_canvas(library::EditorState&) {
+  if (!editor_ || !cx_) return;
+  ++editor_->canvas_requests.show_on_canvas;
+  editor::show_on_canvas(*editor_, *cx_);
 }
 
+// The periodic upgrade asks with the crop display of the preview last rendered.
 std::uint32_t EditorHost::preview_long_edge(const library::LoadedPhoto& photo) {
-  double edge = 1024;
-  if (editor_ && cx_) {
-    const canvas::view::ViewState& view = editor_->canvas.read(*cx_).view;
-    edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
-  }
-  const auto wanted = static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
-  const std::uint32_t side = std::max(photo.image_size.width, photo.image_size.height);
-  return side > 1 ? std::min(wanted, side) : wanted;
+  if (!editor_ || !cx_) return photo.preview ? photo.preview->long_edge : 1;
+  const bool whole = photo.preview && photo.preview->whole_frame;
+  return editor::preview_long_edge(photo, editor_->canvas, whole, *cx_);
 }
 
 std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
