@@ -83,9 +83,11 @@ Result<void, IoError> FileOps::mkdir(const char* path, mode_t mode) {
 
 namespace {
 
+// Never destroyed: detached job threads may still read and write files while the process runs
+// its exit handlers, and a destroyed table would send their calls through a dead vtable.
 FileOps& system_ops() {
-  static FileOps ops;
-  return ops;
+  static FileOps* const ops = new FileOps;
+  return *ops;
 }
 
 std::atomic<FileOps*> current_ops{nullptr};

@@ -78,6 +78,8 @@ class TileCanvas {
   ViewState view;
   gui::Task<void> receive_task;
   SharedBounds element_bounds = std::make_shared<BoundsCell>();
+  // Where the navigator overlay was last painted, in window pixels; empty before that.
+  SharedBounds navigator_bounds = std::make_shared<BoundsCell>();
   bool redraw_pending = false;
 
   // The cached image of `key`, stamped as just used.

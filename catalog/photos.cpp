@@ -297,8 +297,8 @@ base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row) {
 
 base::Result<std::vector<PhotoRow>, CatalogError> read_photo_rows(sql::Statement& statement) {
   // The statement runs on this thread, its rows read into plain values and one buffer of texts;
-  // the rows are then made in parallel: the paths (split into their parts) and strings cost as
-  // much as running a statement of thousands of rows, and a list is read on the UI thread.
+  // the rows are then made in parallel: their strings' allocations cost a good part of running
+  // a statement of thousands of rows, and a list is read on the UI thread.
   std::string texts;
   std::vector<ListRow> values;
   for (;;) {

@@ -130,7 +130,10 @@ struct NewPhoto {
 // The short row of photo lists.
 struct PhotoRow {
   std::int64_t id = 0;
-  std::filesystem::path path;
+  // The stored text, as the list holds it for thousands of rows; a std::filesystem::path of it
+  // (std::filesystem::path(row.path)) splits it into parts, which costs a list of 100,000 rows
+  // more than its statement.
+  std::string path;
   std::string file_name;
   std::uint32_t width = 0;
   std::uint32_t height = 0;

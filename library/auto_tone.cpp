@@ -5,6 +5,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include "catalog/photos.h"
 #include "library/edits.h"
 #include "library/errors.h"
@@ -85,24 +88,60 @@ std::optional<std::pair<float, float>> white_balance_preset(settings::WhiteBalan
   return std::nullopt;
 }
 
+namespace {
+
+struct GreySums {
+  double r = 0, g = 0, b = 0;
+  std::size_t count = 0;
+};
+
+// Up to this many pixels the grey sums are exact (below); pixels a task.
+constexpr std::size_t kExactGreyPixels = std::size_t{1} << 22;
+constexpr std::size_t kGreyGrain = 8192;
+
+}  // namespace
+
 std::pair<float, float> measure_white_balance(const render::RenderedImage& image) {
   if (!render::well_formed(image)) return {0.0f, 0.0f};
   const std::size_t pixels = std::size_t{image.width} * image.height;
   const float* s = image.samples.data();
-  double sum_r = 0, sum_g = 0, sum_b = 0;
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const float r = s[i * 3], g = s[i * 3 + 1], b = s[i * 3 + 2];
-    const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
-    const float hi = std::max({r, g, b});
-    const float lo = std::min({r, g, b});
-    if (y >= 0.03f && y < 0.9f && hi - lo <= 0.5f * hi) {
-      sum_r += r;
-      sum_g += g;
-      sum_b += b;
-      ++count;
+  const auto add_grey = [s](std::size_t begin, std::size_t end, GreySums sums) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const float r = s[i * 3], g = s[i * 3 + 1], b = s[i * 3 + 2];
+      const float y = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+      const float hi = std::max({r, g, b});
+      const float lo = std::min({r, g, b});
+      if (y >= 0.03f && y < 0.9f && hi - lo <= 0.5f * hi) {
+        sums.r += r;
+        sums.g += g;
+        sums.b += b;
+        ++sums.count;
+      }
     }
-  }
+    return sums;
+  };
+  // Every channel of a grey pixel lies in [2^-7, 2): the smallest is at least half the largest,
+  // which is at least the luminance (0.03), and the luminance is at least the smallest (under
+  // 0.9). Such a float is a whole multiple of 2^-30, so up to 2^22 pixels every partial sum is
+  // a multiple of 2^-30 below 2^23 and a double holds it exactly: the sums are the same in any
+  // order, and the picture is summed in parallel parts. A larger one is summed in order.
+  const GreySums grey =
+      pixels > kExactGreyPixels
+          ? add_grey(0, pixels, GreySums{})
+          : tbb::parallel_reduce(
+                tbb::blocked_range<std::size_t>(0, pixels, kGreyGrain), GreySums{},
+                [&](const tbb::blocked_range<std::size_t>& part, GreySums sums) {
+                  return add_grey(part.begin(), part.end(), sums);
+                },
+                [](GreySums a, const GreySums& b) {
+                  a.r += b.r;
+                  a.g += b.g;
+                  a.b += b.b;
+                  a.count += b.count;
+                  return a;
+                });
+  double sum_r = grey.r, sum_g = grey.g, sum_b = grey.b;
+  std::size_t count = grey.count;
   // Too few grey pixels (a red wall): the average of the whole picture decides, the grey ones
   // counting twice.
   if (count < 16) {

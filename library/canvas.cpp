@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <variant>
 
@@ -233,6 +234,37 @@ bool canvas_needs_preview(const EditorState& editor) {
   return photo.preview && laid_out && !photo.fitted;
 }
 
+// Four neighbouring reads' corner pixels, packed as the picture holds them.
+struct Corners {
+  __m128i top_left, top_right, bottom_left, bottom_right;
+};
+
+struct Weights {
+  __m128 wx, vx, wy, vy;
+};
+
+// One colour of four reads, in the single read's order of operations, truncated and left at
+// bit kShift. The colour is not shifted down: it is read as its byte times 2^kShift, and every
+// product and sum (and the rounding half) then carries that power of two exactly, so the
+// truncated value shifted down is the single read's. Bytes and weights in 0..1 keep the colour
+// between 0.5 and a rounding step above 255.5, so the mask stands for the single read's
+// saturating packs.
+template <int kShift>
+__m128i blend_channel(const Corners& c, const Weights& w) {
+  const __m128i mask = _mm_set1_epi32(0xff << kShift);
+  const auto colour = [mask](__m128i pixels) {
+    return _mm_cvtepi32_ps(_mm_and_si128(pixels, mask));
+  };
+  const __m128 bottom =
+      _mm_add_ps(_mm_mul_ps(colour(c.bottom_right), w.wx), _mm_mul_ps(colour(c.bottom_left), w.vx));
+  const __m128 top =
+      _mm_add_ps(_mm_mul_ps(colour(c.top_right), w.wx), _mm_mul_ps(colour(c.top_left), w.vx));
+  const __m128 half = _mm_set1_ps(0.5f * static_cast<float>(1 << kShift));
+  return _mm_and_si128(_mm_cvttps_epi32(_mm_add_ps(
+                           _mm_add_ps(_mm_mul_ps(bottom, w.wy), _mm_mul_ps(top, w.vy)), half)),
+                       mask);
+}
+
 }  // namespace
 
 // Both conditions are checked again when the update runs: another update may come between the
@@ -266,6 +298,113 @@ void apply_preview_render(EditorState& editor, LibraryHost& host, std::int64_t p
     host.refresh_preview(editor);
   }
   host.notify();
+}
+
+namespace {
+
+bool readable(const Rgba8View& image) {
+  return image.width != 0 && image.height != 0 &&
+         std::uint64_t{image.width} * image.height <= image.bytes.size() / 4;
+}
+
+// The vector path reads each pixel pair (x0, x0 + 1) with one 8-byte load and keeps column
+// numbers in signed 32-bit lanes: a picture one pixel wide, or wider than those lanes hold,
+// takes the single reads.
+bool pairs_readable(std::uint32_t width) {
+  return width >= 2 && width <= std::uint32_t{std::numeric_limits<std::int32_t>::max()};
+}
+
+}  // namespace
+
+BilinearColumns::BilinearColumns(const Rgba8View& image, double x, double step, std::size_t count)
+    : x_(x), step_(step), width_(image.width) {
+  if (!readable(image) || !pairs_readable(image.width)) return;
+  const std::size_t groups = count / 4;
+  columns_.resize(groups * 4);
+  weights_.resize(groups * 4);
+  const __m128d start = _mm_set1_pd(x);
+  const __m128d stride = _mm_set1_pd(step);
+  const __m128d half = _mm_set1_pd(0.5);
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d last_column = _mm_set1_pd(static_cast<double>(image.width - 1));
+  // The pair read starts at most one column before the last. On the last column itself (fx 0
+  // there) it reads p(w-2)·0 + p(w-1)·1 in place of p(w-1)·0 + p(w-1)·1: both are exactly
+  // p(w-1), since every term is a byte times a weight in 0..1.
+  const __m128d last_pair = _mm_set1_pd(static_cast<double>(image.width - 2));
+  const __m128d two = _mm_set1_pd(2.0);
+  __m128d index = _mm_set_pd(1.0, 0.0);
+  for (std::size_t i = 0; i + 2 <= groups * 4; i += 2) {
+    // The single read's order: the position, minus 0.5, clamped (max first, so that a NaN
+    // lands on 0), truncated.
+    const __m128d position = _mm_add_pd(start, _mm_mul_pd(index, stride));
+    const __m128d xs = _mm_min_pd(_mm_max_pd(_mm_sub_pd(position, half), zero), last_column);
+    const __m128d base = _mm_min_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(xs)), last_pair);
+    index = _mm_add_pd(index, two);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(columns_.data() + i), _mm_cvttpd_epi32(base));
+    _mm_storel_pi(reinterpret_cast<__m64*>(weights_.data() + i),
+                  _mm_cvtpd_ps(_mm_sub_pd(xs, base)));
+  }
+}
+
+void sample_bilinear_row(const Rgba8View& image, const BilinearColumns& columns, double y,
+                         std::span<std::uint32_t> out) noexcept {
+  if (!readable(image)) {
+    std::fill(out.begin(), out.end(), 0U);
+    return;
+  }
+  std::size_t i = 0;
+  // Columns worked out for a picture of another width do not fit this one.
+  if (columns.width_ == image.width && pairs_readable(image.width)) {
+    // The y half of the single read, once for the row.
+    const double last_row = static_cast<double>(image.height - 1);
+    const double v = y - 0.5;
+    const double ys = v > 0 ? (v < last_row ? v : last_row) : 0.0;
+    const auto y0 = static_cast<std::uint32_t>(ys);
+    const std::uint32_t y1 = y0 + 1 < image.height ? y0 + 1 : image.height - 1;
+    const auto fy = static_cast<float>(ys - y0);
+    const std::uint8_t* row0 = image.bytes.data() + std::size_t{4} * image.width * y0;
+    const std::uint8_t* row1 = image.bytes.data() + std::size_t{4} * image.width * y1;
+
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 wy = _mm_set1_ps(fy);
+    const __m128 vy = _mm_sub_ps(one, wy);
+    const __m128i opaque = _mm_set1_epi32(static_cast<std::int32_t>(0xff000000u));
+
+    // Four pixels' pairs from one row: the left pixels and the right ones, each packed.
+    const auto pairs = [](const std::uint8_t* row, const std::int32_t* at, __m128i& left,
+                          __m128i& right) {
+      const auto pair = [row](std::int32_t column) {
+        return _mm_loadl_epi64(
+            reinterpret_cast<const __m128i*>(row + 4 * static_cast<std::size_t>(column)));
+      };
+      const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
+      const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
+      left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+    };
+
+    const std::size_t vectored = std::min(out.size(), columns.columns_.size());
+    for (; i + 4 <= vectored; i += 4) {
+      const __m128 wx = _mm_loadu_ps(columns.weights_.data() + i);
+      const __m128 vx = _mm_sub_ps(one, wx);
+      Corners corners;
+      pairs(row0, columns.columns_.data() + i, corners.top_left, corners.top_right);
+      pairs(row1, columns.columns_.data() + i, corners.bottom_left, corners.bottom_right);
+      const Weights weights{wx, vx, wy, vy};
+      const __m128i pixels = _mm_or_si128(
+          _mm_or_si128(blend_channel<0>(corners, weights), blend_channel<8>(corners, weights)),
+          _mm_or_si128(blend_channel<16>(corners, weights), opaque));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), pixels);
+    }
+  }
+  for (; i < out.size(); ++i) {
+    out[i] = sample_bilinear(image, columns.x_ + static_cast<double>(i) * columns.step_, y);
+  }
+}
+
+void sample_bilinear_row(const Rgba8View& image, double x, double step, double y,
+                         std::span<std::uint32_t> out) noexcept {
+  sample_bilinear_row(image, BilinearColumns(image, x, step, out.size()), y, out);
 }
 
 }  // namespace photo_app::library

@@ -3,7 +3,7 @@
 // has been drawn, the arrival of a finished preview render, and the bilinear read of the
 // preview's display pixels. Drags change only the loaded photo's working settings, for a live
 // preview; the button's release commits them. UI thread only, inside Editor updates, except
-// sample_bilinear, which any thread may call.
+// sample_bilinear and its row form, which any thread may call.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 // SSE2 is part of every x86-64 processor, the one target we build for.
 #include <emmintrin.h>
@@ -124,5 +125,35 @@ inline std::uint32_t sample_bilinear(const Rgba8View& image, double x, double y)
   const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(words, zero), zero);
   return (static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed)) & 0x00ffffffu) | 0xff000000u;
 }
+
+// The x half of `count` reads at x, x + step, x + 2 step, ... (each position computed as
+// x + static_cast<double>(i) * step), worked out once for a picture of this width, so that rows
+// sharing their positions (the rows of an unrotated tile) share it too.
+class BilinearColumns {
+ public:
+  BilinearColumns(const Rgba8View& image, double x, double step, std::size_t count);
+
+ private:
+  friend void sample_bilinear_row(const Rgba8View& image, const BilinearColumns& columns, double y,
+                                  std::span<std::uint32_t> out) noexcept;
+  double x_ = 0;
+  double step_ = 0;
+  std::uint32_t width_ = 0;
+  // Per read, for the whole groups of four: the left column of its pixel pair and the weight
+  // of the right one. Empty when the picture takes the single reads.
+  std::vector<std::int32_t> columns_;
+  std::vector<float> weights_;
+};
+
+// One row of reads at the same y: out[i] = sample_bilinear(image, x + i * step, y), bit for
+// bit, for the columns' x and step (for every i, also past the columns' count). The work that
+// depends on y alone is done once for the row, and four reads share each vector operation, so
+// a tile renderer whose rows are not rotated should call this rather than the single read.
+// Columns made for another width than the image's give the single reads.
+void sample_bilinear_row(const Rgba8View& image, const BilinearColumns& columns, double y,
+                         std::span<std::uint32_t> out) noexcept;
+// The same for a single row, working its columns out first.
+void sample_bilinear_row(const Rgba8View& image, double x, double step, double y,
+                         std::span<std::uint32_t> out) noexcept;
 
 }  // namespace photo_app::library

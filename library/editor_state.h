@@ -15,6 +15,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -143,12 +144,19 @@ struct Library {
 // source All, `sort` as given (the preference at that moment).
 Library fresh_library(catalog::Catalog catalog, SortOrder sort);
 
+// Screen pixels of a rendered preview: B, G, R, A bytes (alpha 255), rows without padding.
+struct DisplayImage {
+  render::DisplayPixels pixels;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
 // The last rendered preview of the loaded photo, as the canvas shows it.
 struct Preview {
-  settings::Geometry geometry;                            // of the render
-  std::shared_ptr<const render::DisplayPixels> picture;   // RGBA
-  std::shared_ptr<const render::DisplayPixels> unedited;  // for before/after; may be empty
-  double width = 0;
+  settings::Geometry geometry;                   // of the render
+  std::shared_ptr<const DisplayImage> picture;   // the edited photo
+  std::shared_ptr<const DisplayImage> unedited;  // the compare modes' before picture, or none
+  double width = 0;  // the size the canvas shows it at, in full-size output pixels
   double height = 0;
   std::uint32_t long_edge = 0;  // asked for
   bool whole_frame = false;     // rendered for the crop tool, without the crop
@@ -218,6 +226,13 @@ struct LoadedPhoto {
   std::int64_t photo_id = 0;
   ImageSize image_size;                              // from the record, then from the decoded file
   std::optional<render::SourcePixels> source_image;  // the decoded working picture
+  // The photo at full resolution, decoded once a preview needs more pixels than the source
+  // has; `full_load_requested` while that decode runs.
+  std::optional<render::SourcePixels> full_image;
+  // Bumped by every preview render started; a running render whose number it no longer holds
+  // gives up. Shared with the render, which only reads it.
+  std::shared_ptr<std::atomic<std::uint64_t>> render_generation =
+      std::make_shared<std::atomic<std::uint64_t>>(0);
   std::shared_ptr<const settings::Histogram> histogram;
   float brush_size = 0.06f;
   float brush_feather = 60.0f;
@@ -225,6 +240,7 @@ struct LoadedPhoto {
   float spot_size = 0.025f;
   Rgba8 overlay_colour;
   bool loading = true;
+  bool full_load_requested = false;
   bool render_in_flight = false;
   bool rerender = true;
   bool before_after = false;
@@ -232,6 +248,7 @@ struct LoadedPhoto {
   bool side_by_side = false;
   bool show_clipping = false;
   bool fitted = false;
+  bool last_render_uncropped = false;  // the whole-frame flag of the preview last shown
   bool show_mask = false;
   bool detection_running = false;
   std::uint8_t curve_channel = 0;
@@ -239,6 +256,11 @@ struct LoadedPhoto {
   std::optional<float> crop_aspect;
   std::uint64_t preview_revision = 1;
   CanvasDrag canvas_drag;
+  // The looks panel's previews of this photo, by look name, with the photo and the hash of the
+  // settings they were rendered from; `look_previews_loading` while a render of them runs.
+  std::unordered_map<std::string, std::shared_ptr<const imageio::Rgba8Picture>> look_previews;
+  std::optional<std::pair<std::int64_t, std::uint64_t>> look_previews_key;
+  bool look_previews_loading = false;
 };
 
 // The built-in look last tried on a photo, with the settings from before the first of the

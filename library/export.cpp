@@ -63,21 +63,19 @@ void start_export(EditorState& editor, LibraryHost& host, std::span<const std::i
   const std::uint64_t job_id = started.job->id();
   editor.running_jobs.push_back(
       RunningJob{done, job_id, static_cast<std::uint32_t>(ids.size()), JobKind::Export});
-  auto result = started.result;
-  started.result.on_ready([&host, result, folder, job_id, reply = std::move(reply)]() mutable {
-    host.post_update([result, folder, job_id, reply = std::move(reply)](EditorState& editor,
-                                                                        LibraryHost& host) mutable {
-      auto value = doc::jobs::job_result(result);
-      ExportOutcome outcome;
-      if (value) {
-        outcome = std::move(*value);
-      } else {
-        outcome.kind = ExportOutcome::Kind::Failed;
-        outcome.message = std::string(doc::jobs::message(value.error()));
-      }
-      finish_export(editor, host, std::move(outcome), folder, job_id, std::move(reply));
-    });
-  });
+  after_job_result(host, std::move(started.result),
+                   [folder, job_id, reply = std::move(reply)](
+                       EditorState& editor, LibraryHost& host, auto value) mutable {
+                     ExportOutcome outcome;
+                     if (value) {
+                       outcome = std::move(*value);
+                     } else {
+                       outcome.kind = ExportOutcome::Kind::Failed;
+                       outcome.message = std::string(doc::jobs::message(value.error()));
+                     }
+                     finish_export(editor, host, std::move(outcome), folder, job_id,
+                                   std::move(reply));
+                   });
   host.notify();
 }
 

@@ -34,6 +34,9 @@ using EditorUpdate = std::move_only_function<void(EditorState&, LibraryHost&)>;
 // Work for the background executor; what it returns runs afterwards as an Editor update (an
 // empty update: nothing comes back).
 using BackgroundWork = std::move_only_function<EditorUpdate()>;
+// Registers a waker with a job's result channel (its on_ready): the waker is called once, when
+// the result can be taken without waiting, at once or later on the job's thread.
+using JobReady = std::move_only_function<void(std::function<void()>)>;
 
 enum class LogLevel : std::uint8_t { Error, Warn, Info, Debug, Trace };
 
@@ -126,6 +129,10 @@ class LibraryHost {
   // Starts a job's work on a thread of its own (the product names it "job: " + the name), or
   // drops it unrun when no thread can be had. Use start_job below rather than this.
   virtual void run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) = 0;
+  // Runs `update` as an Editor update once `ready` reports the job's result there (or the job's
+  // thread ended without one); the update takes the result. Dropped with the Editor. The
+  // default posts it from the thread that wakes it.
+  virtual void after_job(JobReady ready, EditorUpdate update);
 
   // Clocks: wall time for stamps stored in files and the catalogue, monotonic for intervals.
   virtual std::chrono::system_clock::time_point wall_now() = 0;
@@ -194,6 +201,18 @@ void report_step(LibraryHost& host, std::string_view step);
 
 // Catalogue options whose clock is the host's wall clock; the host must outlive the catalogue.
 catalog::CatalogOptions catalog_options(LibraryHost& host);
+
+// Hands a started job's end to the host's after_job: `then(EditorState&, LibraryHost&,
+// Result<T, JobError>)` runs as an Editor update once the result arrived or the job's thread
+// ended without one (NoResult).
+template <class T, class Then>
+void after_job_result(LibraryHost& host, doc::jobs::ResultReceiver<T> result, Then then) {
+  host.after_job(
+      [result](std::function<void()> waker) mutable { result.on_ready(std::move(waker)); },
+      [result, then = std::move(then)](EditorState& editor, LibraryHost& host) mutable {
+        then(editor, host, doc::jobs::job_result(result));
+      });
+}
 
 // Registers a job in `jobs` and runs `body(job, changes)` through the host's job thread; its
 // value arrives on the returned result channel (none when the thread could not start).

@@ -117,17 +117,14 @@ std::pair<bool, std::uint64_t> start_import(EditorState& editor, LibraryHost& ho
                 });
   const std::uint64_t job_id = started.job->id();
   editor.running_jobs.push_back(RunningJob{progress, job_id, total, JobKind::Import});
-  auto result = started.result;
   const std::uint32_t raw = found.raw_skipped;
-  started.result.on_ready([&host, result, job_id, raw]() mutable {
-    host.post_update([result, job_id, raw](EditorState& editor, LibraryHost& host) mutable {
-      auto value = doc::jobs::job_result(result);
-      finish_import(editor, host, job_id, raw,
-                    value ? std::move(*value)
-                          : ImportResult(base::fail(
-                                JobFailure{std::string(doc::jobs::message(value.error()))})));
-    });
-  });
+  after_job_result(host, std::move(started.result),
+                   [job_id, raw](EditorState& editor, LibraryHost& host, auto value) {
+                     finish_import(editor, host, job_id, raw,
+                                   value ? std::move(*value)
+                                         : ImportResult(base::fail(JobFailure{
+                                               std::string(doc::jobs::message(value.error()))})));
+                   });
   host.notify();
   return {true, job_id};
 }

@@ -1,6 +1,7 @@
 #include "library/navigation.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -271,14 +272,71 @@ void load_source_image(EditorState& editor, LibraryHost& host) {
   const std::int64_t id = editor.loaded_photo->photo_id;
   host.run_in_background([path = std::move(path), id]() -> EditorUpdate {
     auto result = load_image_file(path, true, kWorkingLongEdge);
-    return [id, result = std::move(result)](EditorState& editor, LibraryHost& host) mutable {
-      apply_source_image(editor, host, id, std::move(result));
-    };
+    // The HEIF check blocks its first caller until its probe thread answers: asked here, off
+    // the UI thread, and only for a failure that names a missing codec.
+    const imageio::HeifSupport codecs =
+        needs_codec_hint(result) ? imageio::heif_decoding_support() : imageio::HeifSupport::Ready;
+    return
+        [id, result = std::move(result), codecs](EditorState& editor, LibraryHost& host) mutable {
+          apply_source_image(editor, host, id, std::move(result), codecs);
+        };
   });
 }
 
+bool needs_codec_hint(const base::Result<render::SourcePixels, imageio::ImageLoadError>& result) {
+  return !result && result.error().kind == imageio::ImageLoadError::Kind::DecodeFailed &&
+         result.error().image.kind == imageio::ImageError::Kind::NoCodec;
+}
+
+std::string_view codec_hint(imageio::HeifSupport codecs, std::uint8_t language) {
+  // The languages in the order en, de, fr, es, hu, sk, ro.
+  static constexpr std::array<std::string_view, 7> kNoHeif{
+      "To open HEIC photos, this computer needs the HEIF library. Install it, then open the "
+      "photo again.",
+      "Um HEIC-Fotos zu öffnen, braucht dieser Computer die HEIF-Bibliothek. Installiere sie und "
+      "öffne das Foto dann erneut.",
+      "Pour ouvrir les photos HEIC, cet ordinateur a besoin de la bibliothèque HEIF. "
+      "Installez-la, puis rouvrez la photo.",
+      "Para abrir fotos HEIC, este equipo necesita la biblioteca HEIF. Instálala y vuelve a abrir "
+      "la foto.",
+      "A HEIC-fotók megnyitásához ennek a számítógépnek szüksége van a HEIF-könyvtárra. "
+      "Telepítsd, majd nyisd meg újra a fotót.",
+      "Na otvorenie fotiek HEIC potrebuje tento počítač knižnicu HEIF. Nainštalujte ju a potom "
+      "fotku otvorte znova.",
+      "Pentru a deschide fotografii HEIC, acest computer are nevoie de biblioteca HEIF. "
+      "Instaleaz-o, apoi deschide din nou fotografia.",
+  };
+  static constexpr std::array<std::string_view, 7> kNoHevc{
+      "To open HEIC photos, this computer needs an HEVC decoder for the HEIF library. Install "
+      "it, then open the photo again.",
+      "Um HEIC-Fotos zu öffnen, braucht dieser Computer einen HEVC-Decoder für die "
+      "HEIF-Bibliothek. Installiere ihn und öffne das Foto dann erneut.",
+      "Pour ouvrir les photos HEIC, cet ordinateur a besoin d’un décodeur HEVC pour la "
+      "bibliothèque HEIF. Installez-le, puis rouvrez la photo.",
+      "Para abrir fotos HEIC, este equipo necesita un decodificador HEVC para la biblioteca "
+      "HEIF. Instálalo y vuelve a abrir la foto.",
+      "A HEIC-fotók megnyitásához ennek a számítógépnek HEVC-dekóderre van szüksége a "
+      "HEIF-könyvtárhoz. Telepítsd, majd nyisd meg újra a fotót.",
+      "Na otvorenie fotiek HEIC potrebuje tento počítač dekodér HEVC pre knižnicu HEIF. "
+      "Nainštalujte ho a potom fotku otvorte znova.",
+      "Pentru a deschide fotografii HEIC, acest computer are nevoie de un decodor HEVC pentru "
+      "biblioteca HEIF. Instalează-l, apoi deschide din nou fotografia.",
+  };
+  const std::size_t at = language < 7 ? language : 0;
+  switch (codecs) {
+    case imageio::HeifSupport::Missing:
+      return kNoHeif[at];
+    case imageio::HeifSupport::NoHevc:
+      return kNoHevc[at];
+    case imageio::HeifSupport::Ready:
+      break;
+  }
+  return {};
+}
+
 void apply_source_image(EditorState& editor, LibraryHost& host, std::int64_t photo,
-                        base::Result<render::SourcePixels, imageio::ImageLoadError> result) {
+                        base::Result<render::SourcePixels, imageio::ImageLoadError> result,
+                        imageio::HeifSupport codecs) {
   if (!editor.loaded_photo || editor.loaded_photo->photo_id != photo) return;
   LoadedPhoto& loaded = *editor.loaded_photo;
   loaded.loading = false;
@@ -289,9 +347,38 @@ void apply_source_image(EditorState& editor, LibraryHost& host, std::int64_t pho
     loaded.rerender = true;
     host.refresh_preview(editor);
   } else {
-    loaded.load_error = result.error().message();
+    const imageio::ImageLoadError& error = result.error();
+    if (needs_codec_hint(result)) {
+      if (const std::string_view hint = codec_hint(codecs, host.language()); !hint.empty()) {
+        // No action: the missing library comes from the system's packages, not a store page.
+        host.show_toast(Toast{.message = std::string(hint), .sticky = true});
+      }
+    }
+    switch (error.kind) {
+      case imageio::ImageLoadError::Kind::NotFound:
+        loaded.load_error = std::string(host.texts().original_moved);
+        break;
+      case imageio::ImageLoadError::Kind::CameraRaw:
+        loaded.load_error = std::string(host.texts().camera_raw_unread);
+        break;
+      default:
+        loaded.load_error = error.message();
+        break;
+    }
   }
   host.notify();
+}
+
+void install_full_resolution(EditorState& editor, LibraryHost& host, std::int64_t photo,
+                             base::Result<render::SourcePixels, imageio::ImageLoadError> result) {
+  if (!editor.loaded_photo || editor.loaded_photo->photo_id != photo) return;
+  LoadedPhoto& loaded = *editor.loaded_photo;
+  loaded.full_load_requested = false;
+  // A failure is dropped: the next refresh that needs the picture asks for it again.
+  if (!result) return;
+  loaded.full_image = std::move(*result);
+  loaded.rerender = true;
+  host.refresh_preview(editor);
 }
 
 }  // namespace photo_app::library

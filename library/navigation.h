@@ -8,6 +8,7 @@
 
 #include "base/result.h"
 #include "catalog/photos.h"
+#include "imageio/heif_encode.h"
 #include "imageio/image_load_error.h"
 #include "library/editor_state.h"
 #include "library/host.h"
@@ -56,9 +57,22 @@ void load_current_photo_for_edit(EditorState& editor, LibraryHost& host);
 LoadedPhoto open_loaded_photo(const catalog::Photo& record, LibraryHost& host);
 // Reads the loaded photo's file on the background executor; apply_source_image takes it back.
 void load_source_image(EditorState& editor, LibraryHost& host);
-// The load completion: kept only while the same photo is loaded.
+// The load completion, kept only while the same photo is loaded: the picture becomes the
+// source and a preview is asked for; a failure becomes `load_error` (a moved original and a
+// camera raw file in the language of the moment, else the error's own English text) and a
+// missing HEIF codec (`codecs` Missing or NoHevc) adds a sticky toast saying what to install.
 void apply_source_image(EditorState& editor, LibraryHost& host, std::int64_t photo,
-                        base::Result<render::SourcePixels, imageio::ImageLoadError> result);
+                        base::Result<render::SourcePixels, imageio::ImageLoadError> result,
+                        imageio::HeifSupport codecs = imageio::HeifSupport::Ready);
+// Whether a load failure is a decoder missing its codec (the codec hint's case).
+bool needs_codec_hint(const base::Result<render::SourcePixels, imageio::ImageLoadError>& result);
+// The codec hint of `codecs` in `language` (0..6, English beyond), empty for Ready.
+std::string_view codec_hint(imageio::HeifSupport codecs, std::uint8_t language);
+// The full-resolution decode's completion, kept only while the same photo is loaded: it is no
+// longer running; a picture becomes `full_image` and a preview is asked for, a failure is
+// dropped.
+void install_full_resolution(EditorState& editor, LibraryHost& host, std::int64_t photo,
+                             base::Result<render::SourcePixels, imageio::ImageLoadError> result);
 
 // An opaque 8-bit colour of a hue (turns), saturation and lightness.
 Rgba8 hsl_to_rgba8(float h, float s, float l);

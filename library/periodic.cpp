@@ -109,16 +109,25 @@ std::unordered_set<std::int64_t> scan_missing_files(
   return missing;
 }
 
+bool same_folder(const fs::path& a, const fs::path& b) {
+  // Element by element, so that doubled separators match; a trailing separator leaves an empty
+  // last element, which is dropped first.
+  const auto trimmed = [](const fs::path& p) { return p.has_filename() ? p : p.parent_path(); };
+  return trimmed(a) == trimmed(b);
+}
+
 void apply_missing_files(EditorState& editor, LibraryHost& host, const fs::path& library_folder,
                          std::unordered_set<std::int64_t> missing) {
   editor.scanning_files = false;
-  if (editor.library && editor.library->catalog.folder() == library_folder &&
-      missing != editor.library->missing) {
-    Library& library = *editor.library;
-    library.missing = std::move(missing);
-    for (catalog::PhotoRow& row : library.photos) row.missing = library.missing.contains(row.id);
-    ++library.view_revision;
+  // A result for a library closed meanwhile, or the set already shown, draws no frame.
+  if (!editor.library || !same_folder(editor.library->catalog.folder(), library_folder) ||
+      missing == editor.library->missing) {
+    return;
   }
+  Library& library = *editor.library;
+  library.missing = std::move(missing);
+  for (catalog::PhotoRow& row : library.photos) row.missing = library.missing.contains(row.id);
+  ++library.view_revision;
   host.notify();
 }
 

@@ -38,7 +38,11 @@ std::unordered_set<std::int64_t> scan_missing_files(
 
 // A scan's result for the library in `library_folder`: the scan is over; when that library is
 // still open and the set differs from the one it holds, the set and every row's mark are
-// replaced and the views told. Redraws.
+// replaced and the views redrawn. Anything else draws no frame.
+// Whether two folder paths name the same folder, element by element; a trailing separator does
+// not count.
+bool same_folder(const std::filesystem::path& a, const std::filesystem::path& b);
+
 void apply_missing_files(EditorState& editor, LibraryHost& host,
                          const std::filesystem::path& library_folder,
                          std::unordered_set<std::int64_t> missing);

@@ -84,22 +84,19 @@ void start_print(EditorState& editor, LibraryHost& host, std::span<const std::in
                 });
   const std::uint64_t job_id = started.job->id();
   editor.running_jobs.push_back(RunningJob{done, job_id, total, JobKind::Print});
-  auto result = started.result;
   const Texts texts = host.texts();
-  started.result.on_ready([&host, result, to_file, output, job_id, texts]() mutable {
-    host.post_update(
-        [result, to_file, output, job_id, texts](EditorState& editor, LibraryHost& host) mutable {
-          auto value = doc::jobs::job_result(result);
-          PrintOutcome outcome;
-          if (value) {
-            outcome = std::move(*value);
-          } else {
-            outcome.kind = PrintOutcome::Kind::Failed;
-            outcome.message = std::string(doc::jobs::message(value.error()));
-          }
-          finish_print(editor, host, std::move(outcome), to_file, output, job_id, texts);
-        });
-  });
+  after_job_result(
+      host, std::move(started.result),
+      [to_file, output, job_id, texts](EditorState& editor, LibraryHost& host, auto value) {
+        PrintOutcome outcome;
+        if (value) {
+          outcome = std::move(*value);
+        } else {
+          outcome.kind = PrintOutcome::Kind::Failed;
+          outcome.message = std::string(doc::jobs::message(value.error()));
+        }
+        finish_print(editor, host, std::move(outcome), to_file, output, job_id, texts);
+      });
   host.notify();
 }
 

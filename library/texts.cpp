@@ -187,6 +187,11 @@ constexpr Texts kEnglish{
     .pdf_open = "The pages are open in your PDF viewer. Print them from there.",
     .print_failed = "The print could not be prepared.",
     .print_unread = "Photos that could not be read: {n}. Their places stay empty.",
+    .original_moved =
+        "The original file is not where it was. Put it back, or import it again from its new "
+        "place.",
+    .camera_raw_unread =
+        "Camera raw files cannot be opened yet. Use the camera’s JPEG or HEIC copy of this photo.",
 };
 
 }  // namespace

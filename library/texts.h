@@ -183,6 +183,10 @@ struct Texts {
   std::string_view pdf_open;           // "The pages are open in your PDF viewer. ..."
   std::string_view print_failed;       // "The print could not be prepared."
   std::string_view print_unread;       // "Photos that could not be read: {n}. ..."
+
+  // Opening a photo.
+  std::string_view original_moved;     // "The original file is not where it was. ..."
+  std::string_view camera_raw_unread;  // "Camera raw files cannot be opened yet. ..."
 };
 
 // The English record.

@@ -66,16 +66,13 @@ bool start_thumbnail_backfill(EditorState& editor, LibraryHost& host, PreviewEnc
                   // The job runs once: its input moves to it.
                   return run_thumbnail_backfill(std::move(input), *job, changes);
                 });
-  auto result = started.result;
-  started.result.on_ready([&host, result, folder]() mutable {
-    host.post_update([result, folder](EditorState& editor, LibraryHost& host) mutable {
-      auto value = doc::jobs::job_result(result);
-      finish_thumbnail_jobs(editor, host, folder,
-                            value ? std::move(*value)
-                                  : BackfillResult(base::fail(JobFailure{
-                                        std::string(doc::jobs::message(value.error()))})));
-    });
-  });
+  after_job_result(host, std::move(started.result),
+                   [folder](EditorState& editor, LibraryHost& host, auto value) {
+                     finish_thumbnail_jobs(editor, host, folder,
+                                           value ? std::move(*value)
+                                                 : BackfillResult(base::fail(JobFailure{std::string(
+                                                       doc::jobs::message(value.error()))})));
+                   });
   return true;
 }
 
@@ -116,13 +113,19 @@ std::shared_ptr<const imageio::Rgba8Picture> thumbnail(EditorState& editor, Libr
       }
     }
     return [folder, id, key, image](EditorState& editor, LibraryHost& host) {
-      if (!editor.library || editor.library->catalog.folder() != folder) return;
-      editor.library->thumbnails_reading.erase(id);
-      if (image) editor.library->thumbnails[id] = CachedThumbnail{key, image};
-      host.notify();
+      store_thumbnail(editor, host, folder, id, key, image);
     };
   });
   return older;
+}
+
+void store_thumbnail(EditorState& editor, LibraryHost& host, const fs::path& library_folder,
+                     std::int64_t id, const std::string& key,
+                     std::shared_ptr<const imageio::Rgba8Picture> image) {
+  if (!editor.library || editor.library->catalog.folder() != library_folder) return;
+  editor.library->thumbnails_reading.erase(id);
+  if (image) editor.library->thumbnails[id] = CachedThumbnail{key, std::move(image)};
+  host.notify();
 }
 
 std::optional<std::vector<std::uint8_t>> library_picture(const fs::path& folder) {

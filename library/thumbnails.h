@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,12 @@ void finish_thumbnail_jobs(EditorState& editor, LibraryHost& host,
 // while the file is read in the background; the window redraws when it arrives.
 std::shared_ptr<const imageio::Rgba8Picture> thumbnail(EditorState& editor, LibraryHost& host,
                                                        std::int64_t id, std::string_view key);
+
+// A thumbnail read's completion for the library in `library_folder`: no longer read; a picture
+// replaces the cached one of `id` with its key (none keeps nothing). Redraws.
+void store_thumbnail(EditorState& editor, LibraryHost& host,
+                     const std::filesystem::path& library_folder, std::int64_t id,
+                     const std::string& key, std::shared_ptr<const imageio::Rgba8Picture> image);
 
 // The bytes of the newest preview file below the folder, or none (no previews, or the newest
 // is larger than 4 MiB). Looks at no more than 100 sub-folders of 2,000 entries each.

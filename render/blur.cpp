@@ -73,17 +73,32 @@ float box_weight(std::uint32_t radius) {
   return 1.0f / static_cast<float>(2 * static_cast<std::int64_t>(radius) + 1);
 }
 
+// Row `row` (n values) of the channel, copied out. Three floats a pixel, the render's own
+// layout, has a loop of its own: with the stride known the copy runs on vectors.
+void gather_row(const ChannelOf& channel, std::size_t row, std::size_t n, float* out) {
+  const float* in = channel.samples + row * n * channel.stride + channel.offset;
+  if (channel.stride == 3) {
+    for (std::size_t x = 0; x < n; ++x) out[x] = in[x * 3];
+    return;
+  }
+  for (std::size_t x = 0; x < n; ++x) out[x] = in[x * channel.stride];
+}
+
 // The rows of `source` through every box of the chain into `destination`, four rows at a time,
 // the boxes between them in per-worker scratch rows: the plane is read once and written once
 // instead of once per box, and each row sees the operations of blur_rows box after box.
 // `destination` may be `source` itself: every box reads a whole row before the next box writes,
 // and a chain of one box reads a copy of its rows.
+// With `gather`, the rows are instead one channel of interleaved samples (destination's size),
+// each copied into scratch beside the others as its group is blurred, so that the channel is
+// never written out as a plane of its own.
 void blur_row_chain(std::span<const float> source, std::span<float> destination,
-                    std::uint32_t row_width, const BoxChain& chain) {
+                    std::uint32_t row_width, const BoxChain& chain,
+                    const ChannelOf* gather = nullptr) {
   const std::size_t n = row_width;
-  const std::size_t rows = source.size() / n;
+  const std::size_t rows = (gather ? destination.size() : source.size()) / n;
   const auto length = static_cast<std::int64_t>(n);
-  const bool in_place = source.data() == destination.data();
+  const bool in_place = !gather && source.data() == destination.data();
   tbb::enumerable_thread_specific<std::vector<float>> scratch;
   // Work items are groups of four rows, so that only the plane's last group runs short.
   const std::size_t groups = (rows + 3) / 4;
@@ -91,13 +106,20 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
     const std::size_t begin = first * 4;
     const std::size_t end = std::min(last * 4, rows);
     std::vector<float>& mine = scratch.local();
-    if ((chain.count > 1 || in_place) && mine.size() < 8 * n) mine.resize(8 * n);
-    // Scratch rows: pong q at q·n, ping q at (4 + q)·n.
+    const std::size_t wanted = gather ? 12 * n : (chain.count > 1 || in_place) ? 8 * n : 0;
+    if (mine.size() < wanted) mine.resize(wanted);
+    // Scratch rows: pong q at q·n, ping q at (4 + q)·n, a gathered row q at (8 + q)·n.
     const auto run = [&]<int Rows>(std::size_t row) {
       const float* from[Rows] = {};
       float* to[Rows] = {};
       for (int q = 0; q < Rows; ++q) {
         const auto uq = static_cast<std::size_t>(q);
+        if (gather) {
+          float* copy = mine.data() + (8 + uq) * n;
+          gather_row(*gather, row + uq, n, copy);
+          from[q] = copy;
+          continue;
+        }
         from[q] = source.data() + (row + uq) * n;
         if (in_place && chain.count == 1) {
           float* copy = mine.data() + (4 + uq) * n;
@@ -167,12 +189,75 @@ void blur_strip_columns(const float* source, std::size_t source_stride, float* d
   }
 }
 
+// blur_strip_columns of one box with the destination the source itself: the same operations on
+// the same values. Each row's values are kept in `ring` (min(radius + 1, n) rows of `cols`
+// floats) before the row is written, as the box still reads them for `radius` more rows (and
+// the last row reads itself as its entering row); every other row it reads is not written yet.
+template <std::size_t Cols>
+void blur_strip_columns_in_place(float* data, std::size_t stride, std::size_t run_cols,
+                                 std::int64_t n, std::uint32_t radius, float* ring) {
+  constexpr std::size_t kMaxCols = Cols > 0 ? Cols : 64;
+  const std::size_t cols = Cols > 0 ? Cols : run_cols;
+  const auto r = static_cast<std::int64_t>(radius);
+  const float k = box_weight(radius);
+  const std::int64_t slots = std::min<std::int64_t>(r + 1, n);
+  auto at = [n](std::int64_t j) { return j < 0 ? 0 : (j >= n ? n - 1 : j); };
+  const auto row = [&](std::int64_t j) { return data + static_cast<std::size_t>(j) * stride; };
+  const auto kept = [&](std::int64_t j) {
+    return ring + static_cast<std::size_t>(j % slots) * cols;
+  };
+  float sum[kMaxCols] = {};
+  for (std::int64_t j = -r; j <= r; ++j) {
+    const float* values = row(at(j));
+    for (std::size_t x = 0; x < cols; ++x) sum[x] += values[x];
+  }
+  for (std::int64_t i = 0; i < n; ++i) {
+    float* __restrict out = row(i);
+    float* keep = kept(i);
+    for (std::size_t x = 0; x < cols; ++x) keep[x] = out[x];
+    // The leaving row lies at most `radius` rows back (the first row while the box still
+    // reaches above the strip): written already, so it is read from the ring.
+    const std::int64_t leaving = at(i - r);
+    const std::int64_t entering = at(i + r + 1);
+    // Neither is `out`: the ring is apart, and an entering row that is not kept lies below.
+    const float* gone = kept(leaving);
+    const float* in = entering > i ? row(entering) : kept(entering);
+    for (std::size_t x = 0; x < cols; ++x) {
+      out[x] = k * sum[x];
+      sum[x] += in[x] - gone[x];
+    }
+  }
+}
+
+// f.template operator()<Cols>() with Cols the strip's width when it is one a strip takes, so that
+// the column sums stay in registers; 0 for a narrower last strip.
+template <class F>
+void for_strip_width(std::size_t cols, F&& f) {
+  switch (cols) {
+    case 16:
+      f.template operator()<16>();
+      break;
+    case 32:
+      f.template operator()<32>();
+      break;
+    case 48:
+      f.template operator()<48>();
+      break;
+    case 64:
+      f.template operator()<64>();
+      break;
+    default:
+      f.template operator()<0>();
+      break;
+  }
+}
+
 // Every box of the chain down the columns, strip by strip: the first box reads the strip from
 // the plane, the middle ones go between two scratch copies of it, the last writes the strip of
 // the destination. Each column sees the operations of blurring the rows of the transposed plane
 // box after box. Strips are the work items. `destination` may be `source` itself: strips are
 // apart, the first box reads a whole strip before the last one writes, and a chain of one box
-// reads a copy of its strip.
+// keeps the rows it still reads in a ring.
 void blur_column_chain(std::span<const float> source, std::span<float> destination,
                        std::uint32_t width, std::uint32_t height, const BoxChain& chain) {
   const std::size_t w = width;
@@ -185,20 +270,25 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
   // A thumbnail's strips stay on the calling thread, as its rows do.
   run_chunks(strips, copy, [&](std::size_t begin, std::size_t end) {
     std::vector<float>& mine = scratch.local();
-    if ((chain.count > 1 || in_place) && mine.size() < 2 * copy) mine.resize(2 * copy);
+    const std::size_t wanted =
+        in_place && chain.count == 1
+            ? std::min<std::size_t>(std::size_t{chain.radii[0]} + 1, height) * strip
+        : chain.count > 1 ? 2 * copy
+                          : 0;
+    if (mine.size() < wanted) mine.resize(wanted);
     for (std::size_t s = begin; s < end; ++s) {
       const std::size_t x0 = s * strip;
       const std::size_t cols = std::min(strip, w - x0);
       const float* from = source.data() + x0;
       std::size_t from_stride = w;
       if (in_place && chain.count == 1) {
-        // The strip's own copy, in the scratch the last box does not write.
-        float* to = mine.data() + copy;
-        for (std::size_t y = 0; y < height; ++y) {
-          std::memcpy(to + y * strip, from + y * w, cols * sizeof(float));
-        }
-        from = to;
-        from_stride = strip;
+        // One box over the strip where it lies, the rows it still needs kept in a ring.
+        const std::uint32_t r = chain.radii[0];
+        float* data = destination.data() + x0;
+        for_strip_width(cols, [&]<std::size_t Cols>() {
+          blur_strip_columns_in_place<Cols>(data, w, cols, n, r, mine.data());
+        });
+        continue;
       }
       for (int i = 0; i < chain.count; ++i) {
         const bool last = i + 1 == chain.count;
@@ -206,23 +296,9 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
             last ? destination.data() + x0 : mine.data() + static_cast<std::size_t>(i % 2) * copy;
         const std::size_t to_stride = last ? w : strip;
         const std::uint32_t r = chain.radii[static_cast<std::size_t>(i)];
-        switch (cols) {
-          case 16:
-            blur_strip_columns<16>(from, from_stride, to, to_stride, cols, n, r);
-            break;
-          case 32:
-            blur_strip_columns<32>(from, from_stride, to, to_stride, cols, n, r);
-            break;
-          case 48:
-            blur_strip_columns<48>(from, from_stride, to, to_stride, cols, n, r);
-            break;
-          case 64:
-            blur_strip_columns<64>(from, from_stride, to, to_stride, cols, n, r);
-            break;
-          default:
-            blur_strip_columns<0>(from, from_stride, to, to_stride, cols, n, r);
-            break;
-        }
+        for_strip_width(cols, [&]<std::size_t Cols>() {
+          blur_strip_columns<Cols>(from, from_stride, to, to_stride, cols, n, r);
+        });
         from = to;
         from_stride = to_stride;
       }
@@ -389,6 +465,26 @@ void box_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_
   const std::uint32_t across = std::min(radius, width);
   const std::uint32_t down = std::min(radius, height);
   separable_boxes(plane, plane, width, height, {&across, 1}, {&down, 1});
+}
+
+void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std::uint32_t width,
+                           std::uint32_t height, float sigma) {
+  assert(plane.size() == std::size_t{width} * height);
+  if (width == 0 || height == 0) return;
+  const GaussianRadii r = sigma >= 0.3f ? gaussian_radii(sigma, width, height) : GaussianRadii{};
+  const BoxChain rows = chain_of(r.across);
+  const BoxChain columns = chain_of(r.down);
+  if (rows.count > 0) {
+    blur_row_chain({}, plane, width, rows, &channel);
+  } else {
+    const std::size_t w = width;
+    run_chunks(height, w, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t row = begin; row < end; ++row) {
+        gather_row(channel, row, w, plane.data() + row * w);
+      }
+    });
+  }
+  if (columns.count > 0) blur_column_chain(plane, plane, width, height, columns);
 }
 
 }  // namespace render

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -33,6 +34,20 @@ Plane gaussian_blur(std::span<const float> plane, std::uint32_t width, std::uint
 // rows and strips, for a pass that needs only the blurred plane.
 void gaussian_blur_in_place(std::span<float> plane, std::uint32_t width, std::uint32_t height,
                             float sigma);
+
+// One channel of interleaved samples: value i at samples[i * stride + offset].
+struct ChannelOf {
+  const float* samples = nullptr;
+  std::size_t stride = 1;
+  std::size_t offset = 0;
+};
+
+// gaussian_blur of one channel of a width × height picture of interleaved samples, into
+// `plane` (width × height floats): the same values as blurring the channel copied out, without
+// the copy. Each group of rows is copied out into scratch as the row boxes reach it, so the
+// channel is never written as a plane of its own and read back.
+void gaussian_blur_channel(const ChannelOf& channel, std::span<float> plane, std::uint32_t width,
+                           std::uint32_t height, float sigma);
 
 // One box blur of radius min(radius, width) across and min(radius, height) down.
 Plane box_blur(std::span<const float> plane, std::uint32_t width, std::uint32_t height,

@@ -2,7 +2,7 @@
 
 #include "ai/session/session.h"
 #include "app/menus.h"
-#include "base/log.h"
+#include "app/window/update_steps.h"
 #include "shell/ui/host.h"
 
 namespace photo_app::editor {
@@ -10,14 +10,7 @@ namespace photo_app::editor {
 gui::Task<void> session_quit_closure(gui::App& app) {
   if (std::optional<gui::Entity<shell::ai::Session>> session = shell::ai::session(app)) {
     session->update(app, [](shell::ai::Session& s, gui::Context<shell::ai::Session>& cx) {
-      if (!s.on()) return;
-      // No call can be queued while the endpoint only knows where it listens; the approval
-      // side answers its queue here once it has one.
-      s.endpoint.reset();
-      s.clients.clear();
-      s.activity.reset();
-      base::log(base::LogLevel::Info, "shell::ai", "AI Connect: off");
-      cx.notify();
+      window::session_turn_off(s, cx);
     });
   }
   return gui::Task<void>::ready();

@@ -1,6 +1,9 @@
 #include "app/editor/editor.h"
 
 #include "app/editor/handlers.h"
+#include "app/editor/listeners.h"
+#include "app/editor/load_tasks.h"
+#include "app/editor/tasks.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -8,10 +11,12 @@
 #include <utility>
 
 #include "ai/session/session.h"
+#include "app/editor/preview.h"
 #include "app/looks.h"
 #include "app/menus.h"
 #include "app/preferences.h"
 #include "app/store_loader.h"
+#include "app/window/canvas_steps.h"
 #include "app/window/photo_window.h"
 #include "base/log.h"
 #include "base/version.h"
@@ -38,8 +43,6 @@
 namespace photo_app::editor {
 
 namespace {
-
-constexpr std::chrono::milliseconds kPeriod{500};
 
 using gui::widgets::InputState;
 
@@ -69,39 +72,6 @@ void refresh_backdrop(Editor& editor, const gui::App& app) {
   if (!editor.state.loaded_photo) return;
   editor.canvas_source->backdrop_color = backdrop_color(app);
   editor.state.loaded_photo->rerender = true;
-}
-
-// Runs the library's update in the Editor's window, with a host for it.
-bool run_in_window(const gui::WeakEntity<Editor>& weak, const gui::AsyncWindowContext& cx,
-                   library::EditorUpdate& update) {
-  auto done = cx.update([&](gui::Window& window, gui::App& app) {
-    return weak.update(app, [&](Editor& editor, gui::Context<Editor>& ecx) {
-      editor.with_library(&window, ecx,
-                          [&](library::EditorState& s, library::LibraryHost& h) { update(s, h); });
-    });
-  });
-  return done && *done;
-}
-
-gui::Task<void> periodic_task(gui::WeakEntity<Editor> weak, gui::AsyncWindowContext cx) {
-  for (;;) {
-    co_await cx.background_executor().timer(kPeriod);
-    library::EditorUpdate pass = [](library::EditorState& s, library::LibraryHost& h) {
-      library::reload_photos(s, h);
-    };
-    // A released Editor or a closed window ends the loop without a word.
-    if (!run_in_window(weak, cx, pass)) co_return;
-  }
-}
-
-gui::Task<void> receive_updates(gui::WeakEntity<Editor> weak, gui::AsyncWindowContext cx,
-                                std::shared_ptr<gui::Receiver<library::EditorUpdate>> rx) {
-  for (;;) {
-    std::optional<library::EditorUpdate> update = co_await rx->recv();
-    if (!update) co_return;
-    // An update for an Editor that is gone (or has no window) is dropped unrun.
-    if (!run_in_window(weak, cx, *update)) co_return;
-  }
 }
 
 // The library's levels start at Error = 0, the facade's at Error = 1.
@@ -184,19 +154,20 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
         }));
   }
 
-  // The periodic update, and the receiver of updates posted from any thread.
-  e.tasks.push_back(
-      cx.spawn_in(window, [](gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
-        return periodic_task(std::move(weak), std::move(acx));
-      }));
+  // The periodic update, and the receiver of updates posted from any thread: an update for
+  // an Editor that is gone (or has no window) is dropped unrun and ends the receiver.
+  e.tasks.push_back(cx.spawn([](gui::WeakEntity<Editor> weak, gui::AsyncApp acx) {
+    return editor_tick_task(std::move(weak), std::move(acx));
+  }));
   auto [tx, rx] = gui::channel<library::EditorUpdate>();
   e.host = std::make_shared<EditorHost>(std::move(tx));
   e.host->self = e.host;
-  e.tasks.push_back(cx.spawn_in(
-      window, [rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(std::move(rx))](
-                  gui::WeakEntity<Editor> weak, gui::AsyncWindowContext acx) {
-        return receive_updates(std::move(weak), std::move(acx), rx);
-      }));
+  e.tasks.push_back(cx.spawn([rx = std::make_shared<gui::Receiver<library::EditorUpdate>>(
+                                  std::move(rx))](gui::WeakEntity<Editor> weak, gui::AsyncApp acx) {
+    return notification_task(rx, [weak, acx](library::EditorUpdate update) {
+      return run_library_update(weak, acx, update);
+    });
+  }));
 
   // The six inputs, then their subscriptions in the handlers' order.
   const library::Texts& lib = texts.library;
@@ -207,21 +178,28 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
   e.rule_keyword_input = new_input(window, cx, texts.rule_keyword_placeholder);
   e.rule_camera_input = new_input(window, cx, texts.rule_camera_placeholder);
   using Kind = gui::widgets::InputEvent::Kind;
-  // Each handler runs the field's library operation with the field's text on its event.
+  // Each handler runs the field's library operation with the field's text on its event, in the
+  // window first and then in an update of the Editor.
   const auto on = [&](const gui::Entity<InputState>& input, Kind kind, auto operation) {
-    e.input_subscriptions.push_back(cx.template subscribe_in<gui::widgets::InputEvent>(
-        input, window,
-        [kind, operation](Editor& ed, gui::Entity<InputState> field,
-                          const gui::widgets::InputEvent& event, gui::Window& w,
-                          gui::Context<Editor>& c) {
+    e.input_subscriptions.push_back(input_subscription<gui::widgets::InputEvent>(
+        cx, input, cx.weak_entity(), window.handle().window_id(),
+        [kind, operation, field = input.downgrade()](gui::Window& w, gui::App& app,
+                                                     const gui::WeakEntity<Editor>& editor,
+                                                     const gui::widgets::InputEvent& event) {
           if (event.kind != kind) return;
-          const std::string text = field.read(c).value();
-          ed.with_library(&w, c, [&](library::EditorState& s, library::LibraryHost& h) {
-            operation(s, h, text);
-          });
-          if (kind == Kind::PressEnter && field == ed.keyword_input) {
-            field.update(c, [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
-          }
+          std::optional<gui::Entity<InputState>> input = field.upgrade();
+          if (!input) return;
+          const std::string text = input->read(app).value();
+          with_editor_update(
+              editor, app, w, [&](Editor& ed, gui::Window& win, gui::Context<Editor>& c) {
+                ed.with_library(&win, c, [&](library::EditorState& s, library::LibraryHost& h) {
+                  operation(s, h, text);
+                });
+                if (kind == Kind::PressEnter && *input == ed.keyword_input) {
+                  input->update(c,
+                                [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
+                }
+              });
         }));
   };
   on(e.rule_keyword_input, Kind::PressEnter,
@@ -299,19 +277,17 @@ void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswe
   options.directories = prompt.folders;
   options.multiple = prompt.multiple;
   options.prompt = prompt.prompt;
-  auto reply = cx_->prompt_for_paths(options);
-  gui::Sender<library::EditorUpdate> updates = updates_;
-  static_cast<gui::App&>(*cx_)
-      .spawn([reply = std::move(reply), answer = std::move(answer),
-              updates](gui::AsyncApp) mutable -> gui::Task<void> {
-        std::optional<gui::PathPrompt> got = co_await reply;
-        std::optional<std::vector<std::filesystem::path>> paths;
-        if (got && got->kind == gui::PathPrompt::Kind::Chosen) paths = std::move(got->paths);
-        updates.send([answer = std::move(answer), paths = std::move(paths)](
-                         library::EditorState& s, library::LibraryHost& h) mutable {
-          answer(s, h, std::move(paths));
-        });
-      })
+  cx_->spawn([reply = cx_->prompt_for_paths(options), answer = std::move(answer)](
+                 gui::WeakEntity<Editor> weak, gui::AsyncApp acx) mutable -> gui::Task<void> {
+       std::optional<std::vector<std::filesystem::path>> paths =
+           co_await path_prompt_answer(std::move(reply));
+       if (!paths) co_return;  // nothing chosen: nothing is handed back
+       library::EditorUpdate chosen = [&answer, &paths](library::EditorState& s,
+                                                        library::LibraryHost& h) {
+         answer(s, h, std::move(paths));
+       };
+       (void)run_library_update(weak, acx, chosen);
+     })
       .detach();
 }
 
@@ -326,11 +302,11 @@ void EditorHost::rebuild_app_menus() {
 void EditorHost::run_in_background(library::BackgroundWork work) {
   if (!cx_) return;
   // The work may hold this host by reference: it stays alive until the work is done.
-  cx_->background_executor()
-      .spawn([work = std::move(work), keep = self.lock(), updates = updates_]() mutable {
-        library::EditorUpdate back = work();
-        if (back) updates.send(std::move(back));
-      })
+  cx_->spawn([work = std::move(work), keep = self.lock()](
+                 gui::WeakEntity<Editor> weak, gui::AsyncApp acx) mutable -> gui::Task<void> {
+       library::EditorUpdate back = co_await acx.background_executor().spawn(std::move(work));
+       if (back) (void)run_library_update(weak, acx, back);
+     })
       .detach();
 }
 
@@ -347,6 +323,19 @@ void EditorHost::after_draw(library::EditorUpdate update) {
   window_->on_next_frame([updates = updates_, shared](gui::Window&, gui::App&) mutable {
     updates.send(std::move(*shared));
   });
+}
+
+void EditorHost::after_job(library::JobReady ready, library::EditorUpdate update) {
+  if (!cx_) {
+    LibraryHost::after_job(std::move(ready), std::move(update));
+    return;
+  }
+  cx_->spawn([ready = std::move(ready), update = std::move(update)](
+                 gui::WeakEntity<Editor> weak, gui::AsyncApp acx) mutable -> gui::Task<void> {
+       co_await job_ready(std::move(ready));
+       (void)run_library_update(weak, acx, update);
+     })
+      .detach();
 }
 
 void EditorHost::run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) {
@@ -454,24 +443,23 @@ library::ThemeColour EditorHost::theme_colour(std::string_view key) {
   return {c.h, c.s, c.l, c.a};
 }
 
-// The canvas hooks keep the requests; the canvas's photo rendering takes them over.
+// The canvas hooks run the preview's operations on the Editor of this update.
 void EditorHost::refresh_preview(library::EditorState&) {
-  if (editor_) ++editor_->canvas_requests.refresh_preview;
+  if (!editor_ || !cx_) return;
+  ++editor_->canvas_requests.refresh_preview;
+  editor::refresh_preview(*editor_, *cx_);
 }
-void EditorHost::show_on_canvas(library::EditorState& editor) {
-  if (editor_) ++editor_->canvas_requests.show_on_canvas;
-  if (editor.loaded_photo) editor.loaded_photo->fitted = true;
+void EditorHost::show_on_canvas(library::EditorState&) {
+  if (!editor_ || !cx_) return;
+  ++editor_->canvas_requests.show_on_canvas;
+  editor::show_on_canvas(*editor_, *cx_);
 }
 
+// The periodic upgrade asks with the crop display of the preview last rendered.
 std::uint32_t EditorHost::preview_long_edge(const library::LoadedPhoto& photo) {
-  double edge = 1024;
-  if (editor_ && cx_) {
-    const canvas::view::ViewState& view = editor_->canvas.read(*cx_).view;
-    edge = std::max(view.viewport.width, view.viewport.height) * view.scale_factor;
-  }
-  const auto wanted = static_cast<std::uint32_t>(std::clamp(std::ceil(edge), 256.0, 16384.0));
-  const std::uint32_t side = std::max(photo.image_size.width, photo.image_size.height);
-  return side > 1 ? std::min(wanted, side) : wanted;
+  if (!editor_ || !cx_) return photo.preview ? photo.preview->long_edge : 1;
+  const bool whole = photo.preview && photo.preview->whole_frame;
+  return editor::preview_long_edge(photo, editor_->canvas, whole, *cx_);
 }
 
 std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
@@ -484,13 +472,9 @@ std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
 void EditorHost::pan_canvas(float dx, float dy) {
   if (!editor_ || !cx_) return;
   editor_->canvas_requests.pans.emplace_back(dx, dy);
-  if (!std::isfinite(dx) || !std::isfinite(dy)) return;
   editor_->canvas.update(
       *cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
-        c.view.animation.reset();
-        c.view.transform.offset_x += dx;
-        c.view.transform.offset_y += dy;
-        ccx.notify();
+        window::canvas_pan_by(c, dx, dy, ccx);
       });
 }
 

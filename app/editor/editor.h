@@ -8,13 +8,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "app/editor/load_results.h"
 #include "canvas/tile_canvas.h"
 #include "gui/app.h"
 #include "gui/channel.h"
@@ -127,6 +131,14 @@ class Editor {
   std::optional<std::filesystem::path> last_print_path;
 
   CanvasRequests canvas_requests;
+
+  // Background results of the library views and the map (load_results.h).
+  std::unordered_map<std::int64_t, KeyedPicture> preview_cache;  // at most kPreviewCacheLimit
+  std::deque<std::int64_t> preview_order;                        // eviction order, oldest first
+  std::unordered_set<std::int64_t> previews_pending;
+  std::unordered_map<std::int64_t, std::string> previews_failed;  // the key each failed for
+  std::optional<MapPicture> map_picture;
+  bool map_render_pending = false;
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;
@@ -182,6 +194,7 @@ class EditorHost final : public library::LibraryHost {
   void run_in_background(library::BackgroundWork work) override;
   void post_update(library::EditorUpdate update) override;
   void after_draw(library::EditorUpdate update) override;
+  void after_job(library::JobReady ready, library::EditorUpdate update) override;
   void run_job_thread(const doc::jobs::Job& job, std::move_only_function<void()> work) override;
   std::chrono::system_clock::time_point wall_now() override;
   std::chrono::steady_clock::time_point monotonic_now() override;
@@ -214,6 +227,8 @@ class EditorHost final : public library::LibraryHost {
   void log(library::LogLevel level, std::string_view target, std::string_view message) override;
 
   std::weak_ptr<EditorHost> self;  // set by its maker; background work keeps the host alive
+  // The window of the update running now, or null outside one.
+  gui::Window* window() const { return window_; }
 
   // The Editor update running now (null outside one), for a follow-up step that works on the
   // Editor itself rather than on the library's state.

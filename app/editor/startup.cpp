@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/editor/tasks.h"
 #include "gui/window.h"
 #include "library/history.h"
 #include "library/open.h"
@@ -31,29 +32,23 @@ void on_open_main_window_library(Editor& editor, gui::Window& window, gui::Conte
 gui::Task<void> main_window_start_task(gui::Receiver<std::vector<std::filesystem::path>> requests,
                                        gui::WeakEntity<Editor> editor, gui::AnyWindowHandle window,
                                        gui::App& app) {
-  auto rx =
-      std::make_shared<gui::Receiver<std::vector<std::filesystem::path>>>(std::move(requests));
-  return app.foreground_executor().spawn([rx, editor, window](gui::AsyncApp cx) -> gui::Task<void> {
-    for (;;) {
-      std::optional<std::vector<std::filesystem::path>> paths = co_await rx->recv();
-      if (!paths) co_return;  // every sender is gone
-      // Fails once the application quits or is gone; the inner results say whether the
-      // window and the Editor are still there.
-      auto opened = cx.update([&](gui::App& a) {
-        return window.update(a, [&](gui::Window& w, gui::App& a2) {
-          return editor
-              .update(a2,
-                      [&](Editor& e, gui::Context<Editor>& ecx) {
-                        e.with_library(&w, ecx,
-                                       [&](library::EditorState& s, library::LibraryHost& h) {
-                                         library::open_paths(s, h, *paths);
-                                       });
-                      })
-              .has_value();
-        });
+  using Paths = std::vector<std::filesystem::path>;
+  auto rx = std::make_shared<gui::Receiver<Paths>>(std::move(requests));
+  return app.foreground_executor().spawn([rx, editor, window](gui::AsyncApp cx) {
+    return notification_task(rx, [editor,
+                                  captured = gui::AsyncWindowContext(cx, window)](Paths paths) {
+      auto on_sample_library_ready = editor_adapter(
+          std::move(paths), [](Editor& e, Paths chosen, gui::Window& w, gui::Context<Editor>& ecx) {
+            e.with_library(&w, ecx, [&](library::EditorState& s, library::LibraryHost& h) {
+              library::open_paths(s, h, chosen);
+            });
+          });
+      // Fails once the application quits or is gone, the window closed or the Editor went.
+      auto done = captured_window_update(captured, [&](gui::Window& w, gui::App& a) {
+        return on_sample_library_ready.run_in(w, a, editor).has_value();
       });
-      if (!opened || !*opened || !**opened) co_return;
-    }
+      return done.has_value() && *done;
+    });
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <regex>
@@ -354,6 +355,32 @@ TEST(FileOps, CreateFoldersMakesMissingAncestors) {
   auto refused = create_folders(dir / "p" / "q");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), IoError::system(EACCES));
+}
+
+}  // namespace
+}  // namespace base
+
+namespace base {
+namespace {
+
+// Job threads are detached and may still be writing when the process exits, after the
+// statics' destructors have started to run. The system table must stay usable then.
+void open_and_close_at_exit() {
+  auto fd = UniqueFd::open("/dev/null", O_RDONLY);
+  const bool closed = fd && fd->close().has_value();
+  std::_Exit(closed ? 0 : 3);
+}
+
+TEST(FileOpsDeathTest, SystemTableOutlivesTheStaticsAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Registered before the table is first used, so this runs after its destructor would.
+        std::atexit(open_and_close_at_exit);
+        (void)file_ops();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The canvas glue and the periodic update beside their floors: "Level it" on a 2,560-pixel
 // decoded photo against the 320-pixel render it measures; the bilinear read of a 2048 x 2048
-// tile against a nearest-pixel read of the same points, on one thread; and a periodic pass with
+// tile (single reads, and one row read per row) against a nearest-pixel read of the same points,
+// on one thread; and a periodic pass with
 // nothing due against the reads of the host's two clocks.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <tbb/task_arena.h>
 
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
@@ -118,6 +120,16 @@ void BM_MeasureTilt(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(measure_tilt(*rendered));
 }
 
+void BM_MeasureTiltOneThread(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("no library");
+  auto rendered = level_render(*s);
+  if (!rendered) return state.SkipWithError("no render");
+  tbb::task_arena arena(1);
+  for (auto _ : state) arena.execute([&] { benchmark::DoNotOptimize(measure_tilt(*rendered)); });
+}
+BENCHMARK(BM_MeasureTiltOneThread)->Unit(benchmark::kMillisecond);
+
 // A 1280 x 853 preview read into a 2048 x 2048 tile at a zoom of 0.61 from an odd offset, so
 // that every read falls between pixel centres.
 struct Tile {
@@ -146,6 +158,23 @@ void BM_TileBilinear(benchmark::State& state) {
       for (std::uint32_t i = 0; i < Tile::kSide; ++i) {
         row[i] = sample_bilinear(view, Tile::kOffset + (i + 0.5) * Tile::kStep, y);
       }
+    }
+    benchmark::DoNotOptimize(tile.out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The same points through the row read: the tile's columns once, then one call per row.
+void BM_TileBilinearRows(benchmark::State& state) {
+  Tile tile;
+  const Rgba8View view = tile.view();
+  for (auto _ : state) {
+    const BilinearColumns columns(view, Tile::kOffset + 0.5 * Tile::kStep, Tile::kStep,
+                                  Tile::kSide);
+    for (std::uint32_t j = 0; j < Tile::kSide; ++j) {
+      const double y = Tile::kOffset + (j + 0.5) * Tile::kStep;
+      sample_bilinear_row(view, columns, y,
+                          {tile.out.data() + std::size_t{j} * Tile::kSide, Tile::kSide});
     }
     benchmark::DoNotOptimize(tile.out.data());
     benchmark::ClobberMemory();
@@ -207,6 +236,7 @@ BENCHMARK(BM_LevelPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureTilt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileBilinear)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileBilinearRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileNearest)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IdlePass)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_IdleFloor)->Unit(benchmark::kNanosecond);

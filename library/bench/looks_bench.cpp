@@ -1,13 +1,18 @@
 // The one-click corrections that run inside an Editor update, on a 2,560-pixel picture: the
 // automatic white balance against its 320-pixel render alone, the immediate automatic tone
 // against compute_auto_tone alone, and a step of the look strength slider on a photo holding
-// 32 masks and 256 spots against blend_look plus the edit template's floor.
+// 32 masks and 256 spots against blend_look plus the edit template's floor. The paired runs
+// time the first two and their floors in turn within one loop, for a machine shared with
+// other work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -103,8 +108,9 @@ void unsettle(Shared& s, bool white_balance) {
   if (white_balance) {
     edits->settings.white_balance = settings::WhiteBalance::Daylight;
   } else {
-    edits->settings.exposure = 0;
-    edits->settings.contrast = 0;
+    // The defaults, as the floor measures them: automatic tone also sets vibrance, which the
+    // next step's render would otherwise carry and the floor's would not.
+    edits->settings = settings::default_settings();
   }
   (void)catalog::save_photo(s.catalog(), s.editor.loaded_photo->photo_id, *edits);
   s.editor.loaded_photo->settings = edits->settings;
@@ -207,6 +213,64 @@ void BM_BlendLook(benchmark::State& state) {
   }
 }
 
+// Floor and candidate in turn within each iteration, so that a loaded machine slows both
+// alike; the counters give each one's best and median and their ratios. `between` runs before
+// each, untimed.
+template <class Floor, class Candidate, class Between>
+void paired(benchmark::State& state, Floor floor, Candidate candidate, Between between) {
+  std::vector<double> floors, candidates;
+  const auto timed = [](auto& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+  };
+  for (auto _ : state) {
+    between();
+    floors.push_back(timed(floor));
+    between();
+    candidates.push_back(timed(candidate));
+  }
+  if (floors.empty()) return;
+  std::sort(floors.begin(), floors.end());
+  std::sort(candidates.begin(), candidates.end());
+  const double floor_best = floors.front(), candidate_best = candidates.front();
+  const double floor_median = floors[floors.size() / 2];
+  const double candidate_median = candidates[candidates.size() / 2];
+  state.counters["floor_best_ms"] = floor_best;
+  state.counters["floor_median_ms"] = floor_median;
+  state.counters["best_ms"] = candidate_best;
+  state.counters["median_ms"] = candidate_median;
+  state.counters["ratio_best"] = candidate_best / floor_best;
+  state.counters["ratio_median"] = candidate_median / floor_median;
+}
+
+void BM_PairedWhiteBalance(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  open(*s, s->plain);
+  render::RenderRequest request;
+  request.preview = true;
+  request.long_edge = kWhiteBalanceLongEdge;
+  const settings::Settings settings = settings::default_settings();
+  paired(
+      state,
+      [&] { benchmark::DoNotOptimize(render::render_develop(s->source, settings, request)); },
+      [&] { auto_white_balance(s->editor, s->host, settings::WhiteBalance::Auto); },
+      [&] { unsettle(*s, true); });
+}
+
+void BM_PairedAutoTone(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  open(*s, s->plain);
+  const settings::Settings settings = settings::default_settings();
+  paired(
+      state,
+      [&] { benchmark::DoNotOptimize(render::passes::compute_auto_tone(s->source, settings)); },
+      [&] { auto_tone(s->editor, s->host); }, [&] { unsettle(*s, false); });
+}
+
 // Each pair alternates floor and candidate in one run.
 BENCHMARK(BM_WhiteBalanceRender)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AutoWhiteBalance)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -215,6 +279,8 @@ BENCHMARK(BM_AutoToneNow)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BlendLook)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LookStrengthFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LookStrengthStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PairedWhiteBalance)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(400);
+BENCHMARK(BM_PairedAutoTone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 
 }  // namespace
 }  // namespace photo_app::library

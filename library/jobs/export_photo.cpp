@@ -98,16 +98,14 @@ void sharpen_image(render::RenderedImage& image, settings::Sharpening sharpen) {
       return;
   }
   if (!render::well_formed(image)) return;
-  // One plane, reused for each channel: the blur runs in place over the channel's copy, and the
-  // image keeps the unblurred values the formula reads.
+  // One plane, reused for each channel: the blur reads the channel straight from the image,
+  // and the image keeps the unblurred values the formula reads.
   const std::size_t pixels = std::size_t{image.width} * image.height;
   render::Plane plane(pixels);
   float* samples = image.samples.data();
-  for (int c = 0; c < 3; ++c) {
-    render::run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) plane[i] = samples[i * 3 + c];
-    });
-    render::gaussian_blur_in_place(plane, image.width, image.height, sigma);
+  for (std::size_t c = 0; c < 3; ++c) {
+    render::gaussian_blur_channel(render::ChannelOf{samples, 3, c}, plane, image.width,
+                                  image.height, sigma);
     render::run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         const float v = samples[i * 3 + c];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ TEST(WhiteBalanceMeasure, NearGreyPixelsDecideAndAllPixelsHelpWhenTooFew) {
   };
   const Rgb grey{0.5f, 0.5f, 0.5f};
   const Rgb dark_red{0.03f, 0.02f, 0.02f};  // too dark to count as grey
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
   const std::vector<Case> cases{
       {"uniform grey", pixels({{100, grey}}), 0, 0},
       {"16 grey pixels are enough", pixels({{16, grey}, {84, dark_red}}), 0, 0},
@@ -63,7 +66,26 @@ TEST(WhiteBalanceMeasure, NearGreyPixelsDecideAndAllPixelsHelpWhenTooFew) {
       {"a red wall", pixels({{50, {0.8f, 0.1f, 0.1f}}}), -100, -100},
       {"blue four times red", pixels({{50, {0.1f, 0.2f, 0.4f}}}), 100, 0},
       {"black", pixels({{50, {0, 0, 0}}}), 0, 0},
+      // Pixels that are not grey leave the sums alone, however odd their values.
+      {"NaN and infinite pixels beside grey ones",
+       pixels(
+           {{20, grey}, {1, {kNaN, 0.5f, 0.5f}}, {1, {kInf, kInf, kInf}}, {1, {0.5f, -kInf, 0}}}),
+       0, 0},
+      {"grey pixels among coloured ones", pixels({{8, grey}, {30, {0.8f, 0.1f, 0.1f}}, {8, grey}}),
+       0, 0},
       {"an empty render", render::RenderedImage{}, 0, 0},
+      // A picture measured in parts: 16 grey pixels in all, spread over its length, of two
+      // greys whose mean gives the answer (one part lost gives 0/0 or 36/46; a count lost, the
+      // whole picture).
+      {"grey pixels spread over a large picture",
+       pixels({{4, grey},
+               {30'000, dark_red},
+               {4, grey},
+               {30'000, dark_red},
+               {4, {0.4f, 0.5f, 0.5f}},
+               {35'984, dark_red},
+               {4, {0.4f, 0.5f, 0.5f}}}),
+       17, 22},
   };
   for (const Case& c : cases) {
     const auto [temperature, tint] = measure_white_balance(c.image);

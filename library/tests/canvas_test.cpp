@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "library/tests/loaded_fixture.h"
 #include "settings/geometry.h"
@@ -431,6 +435,87 @@ TEST(SampleBilinear, EqualsTheArithmeticPerColour) {
     const double y = static_cast<double>(next() % 30000) / 1000.0 - 3.0;
     ASSERT_EQ(sample_bilinear(image, x, y), expected(x, y)) << x << ", " << y;
   }
+}
+
+// The row read against the single read at every position of the row, bit for bit: rows that
+// start, end and run outside the picture, backwards and standing still, on the last column,
+// on pictures one and two pixels wide, with lengths that leave a remainder after each group of
+// four, and non-finite positions.
+TEST(SampleBilinear, RowsEqualTheSingleReads) {
+  std::uint32_t seed = 777;
+  const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const auto noise = [&](std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> bytes(std::size_t{width} * height * 4);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(next() >> 24);
+    return bytes;
+  };
+  struct Row {
+    std::uint32_t width, height;
+    double x, step, y;
+    std::size_t length;
+  };
+  const double nan = std::nan("");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Row> rows = {
+      {37, 23, -3.1, 0.61, 5.25, 97},       // from outside on the left to outside on the right
+      {37, 23, 40.0, -0.37, 11.5, 130},     // backwards
+      {37, 23, 36.5, 0.0, 0.5, 9},          // standing on the last column's centre
+      {37, 23, 36.2, 0.1, 22.9, 11},        // across the last column into the edge
+      {37, 23, 0.0, 1.0, -4.0, 41},         // above the picture
+      {37, 23, 0.75, 1.0 / 3.0, 30.0, 61},  // below it
+      {2, 5, -0.5, 0.05, 2.5, 63},          // two pixels wide
+      {1, 4, -1.0, 0.4, 1.7, 13},           // one pixel wide
+      {5, 1, 0.2, 0.35, 0.9, 18},           // one pixel high
+      {37, 23, 1.5, 0.5, 7.0, 0},           // an empty row
+      {37, 23, 1.5, 0.5, 7.0, 3},           // shorter than a group
+      {37, 23, nan, 0.5, 7.0, 8},           // NaN positions count as 0
+      {37, 23, 2.0, 0.5, nan, 8},          {37, 23, -inf, 1.0, inf, 8},
+      {37, 23, 3.0, 1e300, 4.0, 8},  // huge steps
+  };
+  // And random rows over a noise picture, as a tile renderer at any zoom would ask for them.
+  std::vector<Row> all = rows;
+  for (int k = 0; k < 300; ++k) {
+    all.push_back({41, 29, static_cast<double>(next() % 50000) / 1000.0 - 5.0,
+                   static_cast<double>(next() % 4000) / 1000.0 - 2.0,
+                   static_cast<double>(next() % 36000) / 1000.0 - 3.5, next() % 90});
+  }
+  for (const Row& r : all) {
+    SCOPED_TRACE(fmt::format("{}x{} from {} by {} at {}", r.width, r.height, r.x, r.step, r.y));
+    const std::vector<std::uint8_t> bytes = noise(r.width, r.height);
+    const Rgba8View image{bytes, r.width, r.height};
+    std::vector<std::uint32_t> out(r.length, 1U);
+    sample_bilinear_row(image, r.x, r.step, r.y, out);
+    for (std::size_t i = 0; i < r.length; ++i) {
+      ASSERT_EQ(out[i], sample_bilinear(image, r.x + static_cast<double>(i) * r.step, r.y))
+          << "at " << i;
+    }
+  }
+  // One set of columns for every row of a tile, read from another picture of the same width;
+  // columns made for another width fall back to the single reads rather than reading past the
+  // picture's rows.
+  {
+    const std::vector<std::uint8_t> first = noise(37, 23);
+    const std::vector<std::uint8_t> second = noise(37, 9);
+    const std::vector<std::uint8_t> narrow = noise(20, 23);
+    const BilinearColumns columns(Rgba8View{first, 37, 23}, -1.3, 0.45, 96);
+    for (const Rgba8View image :
+         {Rgba8View{first, 37, 23}, Rgba8View{second, 37, 9}, Rgba8View{narrow, 20, 23}}) {
+      for (const double y : {-2.0, 0.5, 4.6, 22.75, 30.0}) {
+        SCOPED_TRACE(fmt::format("{} wide, y {}", image.width, y));
+        std::vector<std::uint32_t> out(100, 1U);  // longer than the columns
+        sample_bilinear_row(image, columns, y, out);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+          ASSERT_EQ(out[i], sample_bilinear(image, -1.3 + static_cast<double>(i) * 0.45, y))
+              << "at " << i;
+        }
+      }
+    }
+  }
+  // A picture with fewer bytes than its size says gives a row of zeros.
+  const std::vector<std::uint8_t> bytes = noise(4, 4);
+  std::vector<std::uint32_t> out(6, 1U);
+  sample_bilinear_row(Rgba8View{bytes, 4, 5}, 0.5, 1.0, 0.5, out);
+  EXPECT_EQ(out, std::vector<std::uint32_t>(6, 0U));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // every type as outside tools read them (bit depth, EXIF, ICC description, XMP).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/tests/run_tool.h"
@@ -16,6 +18,7 @@
 #include "library/jobs/export_photo.h"
 #include "library/testing/fixtures.h"
 #include "library/tests/export_fixtures.h"
+#include "render/blur.h"
 #include "render/image.h"
 
 namespace photo_app::library {
@@ -184,6 +187,36 @@ TEST(Sharpen, NeverNegativeAndUnclampedAbove) {
   render::RenderedImage none = image;
   sharpen_image(none, settings::Sharpening::None);
   EXPECT_EQ(none, image);
+}
+
+// Each channel against the formula worked with gaussian_blur of that channel copied out, bit
+// for bit, on noise wider than one strip of the blur's columns.
+TEST(Sharpen, EachChannelByItsOwnBlur) {
+  constexpr std::uint32_t kWidth = 150, kHeight = 41;
+  render::RenderedImage image = render::make_image(kWidth, kHeight);
+  std::uint32_t seed = 99;
+  for (float& v : image.samples) {
+    seed = seed * 1664525u + 1013904223u;
+    v = static_cast<float>(seed >> 8) / 16777216.0f * 1.5f;
+  }
+  const std::size_t pixels = std::size_t{kWidth} * kHeight;
+  for (const auto& [mode, sigma, amount] : {std::tuple{settings::Sharpening::Screen, 0.7f, 0.35f},
+                                            std::tuple{settings::Sharpening::Print, 1.2f, 0.6f}}) {
+    SCOPED_TRACE(sigma);
+    render::RenderedImage expected = image;
+    for (std::size_t c = 0; c < 3; ++c) {
+      render::Plane plane(pixels);
+      for (std::size_t i = 0; i < pixels; ++i) plane[i] = image.samples[i * 3 + c];
+      const render::Plane b = render::gaussian_blur(plane, kWidth, kHeight, sigma);
+      for (std::size_t i = 0; i < pixels; ++i) {
+        const float v = plane[i];
+        expected.samples[i * 3 + c] = std::max(0.0f, v + (v - b[i]) * amount);
+      }
+    }
+    render::RenderedImage sharpened = image;
+    sharpen_image(sharpened, mode);
+    EXPECT_EQ(sharpened, expected);
+  }
 }
 
 // Export of one photo's file to each type, read back by the outside tools.

@@ -243,7 +243,7 @@ TEST(LoadSourceImage, ADecodeThatEndsAfterTheUserSteppedOnIsDropped) {
   EXPECT_EQ(f.host.canvas_calls, std::vector<std::string>{"refresh_preview"});
 }
 
-TEST(LoadSourceImage, AFailedDecodeLeavesItsTextInLoadError) {
+TEST(LoadSourceImage, AMovedOriginalLeavesItsTextInLoadError) {
   LibraryFixture f;
   const auto id = f.add_photo(TestPhoto{.name = "gone.png", .width = 0, .write_file = false});
   f.reload();
@@ -254,7 +254,9 @@ TEST(LoadSourceImage, AFailedDecodeLeavesItsTextInLoadError) {
   EXPECT_EQ(f.editor.loaded_photo->image_size, (ImageSize{1, 6}));  // a zero counts as 1
   f.host.run_until_idle();
   EXPECT_FALSE(f.editor.loaded_photo->loading);
-  EXPECT_EQ(f.editor.loaded_photo->load_error, "the file is not there");
+  EXPECT_EQ(f.editor.loaded_photo->load_error,
+            "The original file is not where it was. Put it back, or import it again from its new "
+            "place.");
   EXPECT_FALSE(f.editor.loaded_photo->source_image);
 }
 

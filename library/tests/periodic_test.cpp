@@ -155,8 +155,10 @@ TEST(MissingFiles, ScansStartOnAListChangeOrAfterAMinuteOneAtATime) {
   // The list changed during that scan: the next pass scans again; then nothing for a minute.
   f.pass();
   ASSERT_EQ(f.host.pending_background(), 1U);
+  const int frames = f.host.notifications;
   f.host.run_until_idle();
   EXPECT_EQ(f.library().view_revision, revision + 1);  // the same set changes nothing
+  EXPECT_EQ(f.host.notifications, frames);             // and draws no frame
   f.pass_after(59s);
   EXPECT_EQ(f.host.pending_background(), 0U);
   f.pass_after(1s);
@@ -171,9 +173,14 @@ TEST(MissingFiles, AResultForALibraryNoLongerOpenOnlyEndsTheScan) {
   f.pass();
   ASSERT_TRUE(f.editor.scanning_files);
   const std::filesystem::path folder = f.library().catalog.folder();
+  const int frames = f.host.notifications;
   apply_missing_files(f.editor, f.host, folder / "elsewhere", {1, 2});
   EXPECT_FALSE(f.editor.scanning_files);
   EXPECT_TRUE(f.library().missing.empty());
+  EXPECT_EQ(f.host.notifications, frames);
+  // The same folder written with a trailing separator is the open library's.
+  apply_missing_files(f.editor, f.host, folder / "", {1});
+  EXPECT_EQ(f.library().missing, (std::unordered_set<std::int64_t>{1}));
 
   f.editor.library.reset();
   f.editor.scanning_files = true;

@@ -64,6 +64,22 @@ std::optional<Curve> build_curve(std::span<const settings::Point> points) {
   return c;
 }
 
+namespace {
+
+// Segment i (0 <= i <= n - 2) of the curve at x, by the cubic Hermite basis.
+inline float segment_value(const Curve& curve, std::size_t i, float x) {
+  const std::span<const settings::Point> p = curve.points;
+  const float h = std::max(p[i + 1].x - p[i].x, 0.000001f);
+  const float t = (x - p[i].x) / h;
+  const float t2 = t * t;
+  const float t3 = t2 * t;
+  const float* m = curve.tangents.data();
+  return (2.0f * t3 - 3.0f * t2 + 1.0f) * p[i].y + (t3 - 2.0f * t2 + t) * h * m[i] +
+         (3.0f * t2 - 2.0f * t3) * p[i + 1].y + (t3 - t2) * h * m[i + 1];
+}
+
+}  // namespace
+
 float curve_value(const Curve& curve, float x) {
   const std::span<const settings::Point> p = curve.points;
   const std::size_t n = p.size();
@@ -74,13 +90,27 @@ float curve_value(const Curve& curve, float x) {
                                       [](float v, const settings::Point& q) { return v < q.x; });
   std::size_t i = static_cast<std::size_t>(after - p.begin()) - 1;
   i = std::min(i, n - 2);
-  const float h = std::max(p[i + 1].x - p[i].x, 0.000001f);
-  const float t = (x - p[i].x) / h;
-  const float t2 = t * t;
-  const float t3 = t2 * t;
-  const float* m = curve.tangents.data();
-  return (2.0f * t3 - 3.0f * t2 + 1.0f) * p[i].y + (t3 - 2.0f * t2 + t) * h * m[i] +
-         (3.0f * t2 - 2.0f * t3) * p[i + 1].y + (t3 - t2) * h * m[i + 1];
+  return segment_value(curve, i, x);
+}
+
+void sample_curve(const Curve& curve, std::span<float> out) {
+  const std::span<const settings::Point> p = curve.points;
+  const std::size_t n = p.size();
+  const float last = out.size() > 1 ? static_cast<float>(out.size() - 1) : 1.0f;
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    const float x = static_cast<float>(k) / last;
+    if (x <= p[0].x) {
+      out[k] = p[0].y;
+    } else if (x >= p[n - 1].x) {
+      out[k] = p[n - 1].y;
+    } else {
+      // The inputs grow, so the segment only ever moves right: the same last point at or
+      // left of x that curve_value's search finds, limited to n − 2.
+      while (i + 2 < n && p[i + 1].x <= x) ++i;
+      out[k] = segment_value(curve, i, x);
+    }
+  }
 }
 
 float tone_value(float x, float c, float wh, float bk, const settings::ToneCurve& tone,

@@ -37,6 +37,9 @@ std::optional<Curve> build_curve(std::span<const settings::Point> points);
 
 // The curve at x; the first or last y outside the points' x range.
 float curve_value(const Curve& curve, float x);
+// out[k] = curve_value(curve, k / (out.size() − 1)) for every k, walking the segments in
+// order instead of searching for each input.
+void sample_curve(const Curve& curve, std::span<float> out);
 
 // The master transfer at one input, with contrast c, whites wh and blacks bk as slider / 100.
 float tone_value(float x, float c, float wh, float bk, const settings::ToneCurve& tone,

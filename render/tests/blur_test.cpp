@@ -144,6 +144,38 @@ Plane plain_box(const Plane& p, std::uint32_t w, std::uint32_t h, std::uint32_t 
   return transpose_plane(down, h, w);
 }
 
+// Both forms of each blur against the plain passes: one box down a strip goes where it lies
+// (the plane's own column pass always does), keeping the rows it still reads in a ring, which
+// must hold them for any radius up to and beyond the plane's height, on strips of every width.
+TEST(GaussianBlur, BothFormsMatchThePlainPassesForAnyRadius) {
+  struct Size {
+    std::uint32_t w, h;
+  };
+  const Size sizes[] = {{1, 1}, {17, 2}, {65, 97}, {130, 7}, {50, 9000}};
+  for (const Size& size : sizes) {
+    const std::uint32_t w = size.w;
+    const std::uint32_t h = size.h;
+    const Plane p = noise_plane(w, h);
+    // The new plane and the in-place form, each against the plain passes.
+    const auto both = [&p](const Plane& expected, const Plane& made, auto&& in_place_blur) {
+      EXPECT_TRUE(fixture::same_bits(made, expected));
+      Plane in_place = p;
+      in_place_blur(in_place);
+      EXPECT_TRUE(fixture::same_bits(in_place, expected));
+    };
+    for (const std::uint32_t r : {1u, 3u, 40u, 5000u, 20000u}) {
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);
+      both(plain_box(p, w, h, r), box_blur(p, w, h, r),
+           [&](Plane& q) { box_blur_in_place(q, w, h, r); });
+    }
+    for (const float sigma : {0.7f, 1.2f, 9.0f}) {
+      SCOPED_TRACE(::testing::Message() << w << "x" << h << " sigma " << sigma);
+      both(plain_gaussian(p, w, h, sigma), gaussian_blur(p, w, h, sigma),
+           [&](Plane& q) { gaussian_blur_in_place(q, w, h, sigma); });
+    }
+  }
+}
+
 TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
   // The column boxes run strip by strip (64 columns; 48, 32 or 16 for planes over 8192 rows)
   // with the boxes in between kept in scratch: widths one off the strip widths, one row high,
@@ -171,6 +203,41 @@ TEST(GaussianBlur, StripsOfColumnsMatchThePlainPassesOnOddSizes) {
     for (const std::uint32_t r : {0u, 3u, 40u}) {
       SCOPED_TRACE(::testing::Message() << w << "x" << h << " box " << r);
       EXPECT_TRUE(fixture::same_bits(box_blur(p, w, h, r), plain_box(p, w, h, r)));
+    }
+  }
+}
+
+// A channel of interleaved samples blurred where it lies, against gaussian_blur of that
+// channel copied out: the same bits, for sigmas with one box across and down (0.7), two (1.2),
+// three (9), none (0.3, NaN: a copy) and wider than the picture; for three floats a pixel and
+// four; on sizes one off the strip widths, a tall one whose strips are narrower, and one row or
+// one column.
+TEST(GaussianBlurChannel, EqualsTheBlurOfTheChannelCopiedOut) {
+  struct Size {
+    std::uint32_t w, h;
+  };
+  const Size sizes[] = {{1, 1}, {1, 9}, {9, 1}, {63, 7}, {65, 97}, {130, 33}, {50, 9000}};
+  for (const Size& size : sizes) {
+    const std::uint32_t w = size.w;
+    const std::uint32_t h = size.h;
+    // The tall picture, slow under the sanitizers, with three channels only.
+    const std::vector<std::size_t> layouts =
+        h > 1000 ? std::vector<std::size_t>{3} : std::vector<std::size_t>{3, 4};
+    for (const std::size_t channels : layouts) {
+      const RenderedImage img = fixture::noise_image(w, h * 2);
+      const std::vector<float> samples(img.samples.begin(),
+                                       img.samples.begin() + std::size_t{w} * h * channels);
+      for (std::size_t c = 0; c < channels; ++c) {
+        Plane copied(std::size_t{w} * h);
+        for (std::size_t i = 0; i < copied.size(); ++i) copied[i] = samples[i * channels + c];
+        for (const float sigma : {0.3f, 0.7f, 1.2f, 9.0f, 500.0f, NAN}) {
+          SCOPED_TRACE(::testing::Message() << w << "x" << h << " channel " << c << " of "
+                                            << channels << " sigma " << sigma);
+          Plane blurred(copied.size(), -1.0f);
+          gaussian_blur_channel(ChannelOf{samples.data(), channels, c}, blurred, w, h, sigma);
+          EXPECT_TRUE(fixture::same_bits(blurred, gaussian_blur(copied, w, h, sigma)));
+        }
+      }
     }
   }
 }

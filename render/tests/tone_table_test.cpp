@@ -144,5 +144,32 @@ TEST(ToneCurve, MonotoneTangentsDoNotOvershoot) {
   EXPECT_EQ(curve_value(*s, 2.0f), 1.0f);
 }
 
+TEST(ToneCurve, SamplingInOrderGivesWhatEachSearchGives) {
+  const std::vector<std::vector<settings::Point>> curves = {
+      {{0, 0}, {1, 1}},
+      {{0, 0}, {0.25f, 0.2f}, {0.5f, 0.55f}, {0.75f, 0.8f}, {1, 1}},
+      {{0.5f, 0}, {0.5f, 1}},                        // one x: the 1e-6 step
+      {{0, 0}, {0.5f, 0.2f}, {0.5f, 0.8f}, {1, 1}},  // a jump inside
+      {{0.2f, 0.1f}, {0.3f, 0.9f}, {0.7f, 0.95f}},   // flat ends outside the points
+      {{-0.5f, 0.2f}, {0.5f, 1.2f}, {1.5f, -0.3f}},  // beyond 0..1 both ways
+      {{0, 0.3f}, {0.1f, 0.3f}, {0.1000001f, 0.9f}, {1, 1}}};
+  for (const auto& points : curves) {
+    const auto c = build_curve(points);
+    ASSERT_TRUE(c);
+    for (std::size_t count : {65u, 1025u, 2u}) {
+      std::vector<float> out(count, -7.0f);
+      sample_curve(*c, out);
+      for (std::size_t k = 0; k < count; ++k) {
+        const float x = static_cast<float>(k) / static_cast<float>(count - 1);
+        ASSERT_EQ(out[k], curve_value(*c, x)) << points.size() << " points, " << count << ", " << k;
+      }
+    }
+    std::vector<float> one(1);
+    sample_curve(*c, one);
+    EXPECT_EQ(one[0], curve_value(*c, 0.0f));
+    sample_curve(*c, {});  // nothing to write
+  }
+}
+
 }  // namespace
 }  // namespace render::passes

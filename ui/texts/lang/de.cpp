@@ -291,6 +291,12 @@ constexpr photo_app::library::Texts library_de{
     .pdf_open = "Die Seiten sind in Ihrem PDF-Betrachter geöffnet. Drucken Sie sie von dort.",
     .print_failed = "Der Druck konnte nicht vorbereitet werden.",
     .print_unread = "Fotos, die nicht gelesen werden konnten: {n}. Ihre Plätze bleiben leer.",
+    .original_moved =
+        "Die Originaldatei ist nicht mehr dort, wo sie war. Lege sie zurück oder importiere sie "
+        "erneut von ihrem neuen Ort.",
+    .camera_raw_unread =
+        "Camera-Raw-Dateien können noch nicht geöffnet werden. Verwende die JPEG- oder HEIC-Kopie "
+        "der Kamera von diesem Foto.",
 };
 
 constexpr Texts texts_de{

@@ -279,6 +279,12 @@ constexpr photo_app::library::Texts library_es{
     .pdf_open = "Las páginas están abiertas en tu visor de PDF. Imprímelas desde allí.",
     .print_failed = "No se pudo preparar la impresión.",
     .print_unread = "Fotos que no se pudieron leer: {n}. Sus huecos quedan vacíos.",
+    .original_moved =
+        "El archivo original ya no está donde estaba. Vuelve a ponerlo allí o impórtalo de nuevo "
+        "desde su nueva ubicación.",
+    .camera_raw_unread =
+        "Los archivos raw de cámara aún no se pueden abrir. Usa la copia JPEG o HEIC de esta foto "
+        "hecha por la cámara.",
 };
 
 constexpr Texts texts_es{

@@ -288,6 +288,12 @@ constexpr photo_app::library::Texts library_fr{
     .pdf_open = "Les pages sont ouvertes dans votre lecteur PDF. Imprimez-les depuis celui-ci.",
     .print_failed = "L'impression n'a pas pu être préparée.",
     .print_unread = "Photos qui n'ont pas pu être lues : {n}. Leurs emplacements restent vides.",
+    .original_moved =
+        "Le fichier original n’est plus à son emplacement. Remettez-le en place ou importez-le à "
+        "nouveau depuis son nouvel emplacement.",
+    .camera_raw_unread =
+        "Les fichiers raw ne peuvent pas encore être ouverts. Utilisez la copie JPEG ou HEIC de "
+        "cette photo faite par l’appareil.",
 };
 
 constexpr Texts texts_fr{

@@ -284,6 +284,12 @@ constexpr photo_app::library::Texts library_hu{
     .pdf_open = "Az oldalak megnyíltak a PDF-megjelenítőben. Onnan nyomtassa ki őket.",
     .print_failed = "A nyomtatást nem sikerült előkészíteni.",
     .print_unread = "Nem olvasható fotók: {n}. A helyük üresen marad.",
+    .original_moved =
+        "Az eredeti fájl már nincs ott, ahol volt. Tedd vissza, vagy importáld újra az új "
+        "helyéről.",
+    .camera_raw_unread =
+        "A nyers (raw) fájlok még nem nyithatók meg. Használd a fényképezőgép JPEG vagy HEIC "
+        "másolatát erről a fotóról.",
 };
 
 constexpr Texts texts_hu{

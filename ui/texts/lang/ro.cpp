@@ -281,6 +281,11 @@ constexpr photo_app::library::Texts library_ro{
     .pdf_open = "Paginile sunt deschise în cititorul tău de PDF. Tipărește-le de acolo.",
     .print_failed = "Tipărirea nu a putut fi pregătită.",
     .print_unread = "Fotografii care nu au putut fi citite: {n}. Locurile lor rămân goale.",
+    .original_moved =
+        "Fișierul original nu mai este unde era. Pune-l la loc sau importă-l din nou din noul loc.",
+    .camera_raw_unread =
+        "Fișierele raw ale camerei nu pot fi deschise încă. Folosește copia JPEG sau HEIC a "
+        "camerei pentru această fotografie.",
 };
 
 constexpr Texts texts_ro{

@@ -279,6 +279,12 @@ constexpr photo_app::library::Texts library_sk{
     .pdf_open = "Strany sú otvorené vo vašom prehliadači PDF. Vytlačte ich odtiaľ.",
     .print_failed = "Tlač sa nepodarilo pripraviť.",
     .print_unread = "Fotky, ktoré sa nepodarilo načítať: {n}. Ich miesta zostanú prázdne.",
+    .original_moved =
+        "Pôvodný súbor už nie je tam, kde bol. Vráťte ho späť alebo ho znova importujte z nového "
+        "miesta.",
+    .camera_raw_unread =
+        "Súbory raw z fotoaparátu sa zatiaľ nedajú otvoriť. Použite kópiu tejto fotky vo formáte "
+        "JPEG alebo HEIC z fotoaparátu.",
 };
 
 constexpr Texts texts_sk{

@@ -1,0 +1,222 @@
+// One slider step on a 24 MP photo fitted in a 1920 x 1080 canvas, with the render benchmark's
+// typical edit: from the changed settings and `refresh_preview` through the render, its
+// hand-back to the Editor and `show_on_canvas`, to the canvas's frame pass reporting every
+// visible tile complete at the new generation (the tiles rendered on the canvas's pool).
+//
+// BM_SliderStepToCompleteFrame: that road, per step.
+// BM_RenderPreviewJobAlone, its floor: render_preview_job of the same job at the same long edge.
+//
+// The photo's working source is what its load gives: 2560 x 1707 pixels standing for the
+// 6000 x 4000 photo (the fitted long edge, 1536, is within it, so no full decode runs).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/bridge_mode.h"
+#include "app/editor/editor.h"
+#include "app/editor/preview.h"
+#include "app/editor/preview_job.h"
+#include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/init.h"
+#include "render/bench/typical_edit.h"
+#include "render/image.h"
+#include "shell/core/app.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/overrides.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using photo_app::editor::Editor;
+
+constexpr std::uint32_t kFullWidth = 6000;
+constexpr std::uint32_t kFullHeight = 4000;
+constexpr std::uint32_t kSourceWidth = 2560;
+constexpr std::uint32_t kSourceHeight = 1707;
+constexpr gui::Size<gui::Pixels> kCanvas{1920, 1080};
+
+// Smooth gradients with a little texture, so that clarity and grain have detail to work on.
+render::SourcePixels working_source() {
+  render::RenderedImage image = render::make_image(kSourceWidth, kSourceHeight);
+  for (std::uint32_t y = 0; y < kSourceHeight; ++y) {
+    for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
+      float* p = image.samples.data() + (std::size_t{y} * kSourceWidth + x) * 3;
+      const float t = float(x) / kSourceWidth;
+      const float u = float(y) / kSourceHeight;
+      const float grain = 0.02f * float((x * 7 + y * 13) % 5);
+      p[0] = 0.2f + 0.6f * t + grain;
+      p[1] = 0.3f + 0.4f * u + grain;
+      p[2] = 0.5f + 0.3f * std::sin(6.0f * t) * u;
+    }
+  }
+  render::SourcePixels source = render::source_of(std::move(image));
+  source.width = kFullWidth;
+  source.height = kFullHeight;
+  return source;
+}
+
+struct Home {
+  fs::path folder;
+  Home() {
+    std::string pattern = (fs::temp_directory_path() / "zv-preview-bench-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+    ::setenv("HOME", folder.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    shell::set_app(photo_app::kProductApp);
+  }
+  ~Home() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+// The Editor's window with the photo loaded, its source decoded and the canvas laid out over
+// the window and fitted by a first render.
+struct Session {
+  gui::TestAppContext cx;
+  std::optional<gui::TestWindow<Editor>> w;
+
+  Session() {
+    ui::texts::set_current_language(0);
+    gui::widgets::init(cx.app());
+    ui::theme::install_brand_themes(cx.app());
+    w.emplace(cx.open_window<Editor>(kCanvas, [&](gui::Window& window, gui::App& app) {
+      return app.new_entity<Editor>(
+          [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
+    }));
+    cx.run_until_parked();
+    w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+      photo_app::library::LoadedPhoto photo;
+      photo.photo_id = 1;
+      photo.image_size = {kFullWidth, kFullHeight};
+      photo.loading = false;
+      photo.source_image = working_source();
+      photo.settings = render::bench::typical_edit();
+      e.state.loaded_photo = std::move(photo);
+      e.canvas.update(ecx, [](canvas::view::TileCanvas& c, auto&) {
+        *c.element_bounds = gui::Bounds<gui::Pixels>{{0, 0}, kCanvas};
+        c.view.viewport = {double(kCanvas.width), double(kCanvas.height)};
+      });
+      photo_app::editor::refresh_preview(e, ecx);
+    });
+    cx.run_until_parked();
+    frames_until_complete();
+  }
+
+  Editor& editor() { return const_cast<Editor&>(w->root().read(cx.app())); }
+
+  // Frame passes until one reports every visible tile cached at the canvas's generation;
+  // between passes the pool's results are taken in. The number of passes.
+  int frames_until_complete() {
+    for (int passes = 1;; ++passes) {
+      bool complete = false;
+      bool pending = false;
+      w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+        e.canvas.update(ecx, [&](canvas::view::TileCanvas& c, auto& ccx) {
+          complete = c.prepaint_tiles(window, ccx).complete;
+          pending = !c.pending.empty();
+        });
+      });
+      if (complete) return passes;
+      if (pending) {
+        cx.run_until([&] { return editor().canvas.read(cx.app()).pending.empty(); },
+                     std::chrono::seconds(30));
+      } else {
+        cx.run_until_parked();
+      }
+      if (passes > 1000) std::abort();
+    }
+  }
+};
+
+void BM_SliderStepToCompleteFrame(benchmark::State& state) {
+  Home home;
+  Session s;
+  const std::uint64_t first = s.editor().canvas.read(s.cx.app()).generation;
+  float exposure = 0.4f;
+  int passes = 0;
+  double render_seconds = 0;
+  double tile_seconds = 0;
+  const std::uint64_t first_job = s.editor().canvas.read(s.cx.app()).next_job_id;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;  // one slider step
+    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+      e.state.loaded_photo->settings.exposure = exposure;
+      e.state.loaded_photo->rerender = true;
+      photo_app::editor::refresh_preview(e, ecx);
+    });
+    s.cx.run_until_parked();  // the render and its hand-back
+    const auto t1 = std::chrono::steady_clock::now();
+    passes += s.frames_until_complete();
+    const auto t2 = std::chrono::steady_clock::now();
+    render_seconds += std::chrono::duration<double>(t1 - t0).count();
+    tile_seconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  // The two halves of the step: up to the hand-over, and the tiles after it.
+  state.counters["render_ms"] = 1e3 * render_seconds / state.iterations();
+  state.counters["tiles_ms"] = 1e3 * tile_seconds / state.iterations();
+  state.counters["tile_jobs"] =
+      double(s.editor().canvas.read(s.cx.app()).next_job_id - first_job) / state.iterations();
+  const auto& photo = *s.editor().state.loaded_photo;
+  state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
+  state.counters["frames"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
+  state.counters["generations"] =
+      double(s.editor().canvas.read(s.cx.app()).generation - first) / state.iterations();
+}
+BENCHMARK(BM_SliderStepToCompleteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderPreviewJobAlone(benchmark::State& state) {
+  Home home;
+  Session s;
+  const Editor& e = s.editor();
+  // The long edge of the step's renders: the fitted view's, not the first render's.
+  const std::uint32_t long_edge =
+      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
+  photo_app::editor::PreviewRenderJob job =
+      photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
+                                         e.state.loaded_photo->render_generation->load());
+  float exposure = 0.4f;
+  for (auto _ : state) {
+    exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;
+    job.settings.exposure = exposure;
+    auto result = photo_app::editor::render_preview_job(job);
+    if (!result) std::abort();
+    benchmark::DoNotOptimize(result);
+  }
+  state.counters["long_edge"] = long_edge;
+}
+BENCHMARK(BM_RenderPreviewJobAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One 256 x 256 tile of the fitted view from the step's tile source, on one thread: what each
+// tile job of the step costs the canvas's pool.
+void BM_PhotoTileSourceTile(benchmark::State& state) {
+  Home home;
+  Session s;
+  const canvas::view::TileCanvas& canvas = s.editor().canvas.read(s.cx.app());
+  const std::shared_ptr<const canvas::view::TileSource> source = canvas.source;
+  const canvas::view::ViewTransform view = canvas.view.transform;
+  canvas::view::TileRequest request;
+  request.key.level = static_cast<std::int32_t>(std::ceil(std::log2(view.zoom) - 0.01));
+  request.key.column = 1;
+  request.key.row = 1;
+  request.image_to_tile = canvas::view::image_to_tile(request.key);
+  const std::function<bool()> never = [] { return false; };
+  for (auto _ : state) {
+    auto tile = source->render_tile(request, never);
+    if (!tile) std::abort();
+    benchmark::DoNotOptimize(tile);
+  }
+  state.counters["level"] = request.key.level;
+}
+BENCHMARK(BM_PhotoTileSourceTile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

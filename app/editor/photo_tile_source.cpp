@@ -1,0 +1,73 @@
+#include "app/editor/photo_tile_source.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "library/canvas.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+library::Rgba8View view_of(const library::DisplayImage& image) {
+  return {std::span<const std::uint8_t>(image.pixels.data(), image.pixels.size()), image.width,
+          image.height};
+}
+
+}  // namespace
+
+canvas::view::TileMatrix invert_tile_matrix(const canvas::view::TileMatrix& m) {
+  const auto [a, b, c, d, e, f] = m;
+  const double det = a * d - b * c;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-300) return {1, 0, 0, 1, 0, 0};
+  return {d / det, -b / det, -c / det, a / det, (c * f - d * e) / det, (b * e - a * f) / det};
+}
+
+std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
+    const canvas::view::TileRequest& request, const std::function<bool()>& cancelled) const {
+  if (cancelled && cancelled()) return std::nullopt;
+  const std::uint32_t size = request.tile_size;
+  canvas::view::TileBuffer tile;
+  tile.width = size;
+  tile.height = size;
+  tile.bytes.assign(std::size_t{4} * size * size, 0);
+  std::uint8_t* out = tile.bytes.data();
+  const auto put = [](std::uint8_t* at, std::uint32_t bgra) { std::memcpy(at, &bgra, 4); };
+
+  if (!primary) {
+    for (std::size_t k = 0; k < std::size_t{size} * size; ++k) put(out + 4 * k, background);
+    return tile;
+  }
+  // Both pictures hold B, G, R, A bytes; the bilinear read packs byte 0 in the low bits, so
+  // its value written back little-endian keeps that order.
+  const library::Rgba8View first = view_of(*primary);
+  const bool has_second = second != nullptr;
+  const library::Rgba8View other = has_second ? view_of(*second) : library::Rgba8View{};
+  const double fx = first.width / width, fy = first.height / height;
+  const double ox = other.width / width, oy = other.height / height;
+  const bool beside = side_by_side && has_second;
+  const bool halves = split && has_second;
+
+  const auto [ia, ib, ic, id, ie, iff] = invert_tile_matrix(request.image_to_tile);
+  for (std::uint32_t row = 0; row < size; ++row) {
+    const double v = row + 0.5;
+    for (std::uint32_t col = 0; col < size; ++col, out += 4) {
+      const double u = col + 0.5;
+      const double x = ia * u + ic * v + ie;
+      const double y = ib * u + id * v + iff;
+      std::uint32_t colour = background;
+      if (y >= 0 && y < height) {
+        if (beside && x >= -before_offset && x < width - before_offset) {
+          colour = library::sample_bilinear(other, (x + before_offset) * ox, y * oy);
+        } else if (x >= 0 && x < width) {
+          colour = halves && x < split_x ? library::sample_bilinear(other, x * ox, y * oy)
+                                         : library::sample_bilinear(first, x * fx, y * fy);
+        }
+      }
+      put(out, colour);
+    }
+  }
+  return tile;
+}
+
+}  // namespace photo_app::editor

@@ -1,0 +1,54 @@
+// The tasks that carry the library views', the map's and the looks panel's background work to
+// the Editor: each awaits its work on the background executor and hands the value to its
+// update of load_results.h by the Editor update form (dropped when the Editor is gone). The
+// views that start them give the work.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/editor/load_results.h"
+#include "app/editor/tasks.h"
+
+namespace photo_app::editor {
+
+using LookPreviews =
+    std::vector<std::pair<std::string, std::shared_ptr<const imageio::Rgba8Picture>>>;
+
+// `load` gives the photo's preview picture with its key (a null picture when it could not be
+// loaded); cache_preview_picture takes it.
+template <class Load>
+gui::Task<void> library_grid_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
+                                  std::int64_t photo, Load load) {
+  return spawn_background_to_editor(
+      editor, app, std::move(load),
+      [photo](Editor& e, KeyedPicture loaded, gui::Context<Editor>& cx) {
+        cache_preview_picture(e, cx, std::move(loaded.key), photo, std::move(loaded.picture));
+      });
+}
+
+// `render` gives the map picture with what it was made for; store_map_picture takes it.
+template <class Render>
+gui::Task<void> map_positions_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
+                                   Render render) {
+  return spawn_background_to_editor(editor, app, std::move(render),
+                                    [](Editor& e, MapPicture made, gui::Context<Editor>& cx) {
+                                      store_map_picture(e, cx, std::move(made));
+                                    });
+}
+
+// `render` gives the look previews of (photo id, settings hash); store_look_previews takes them.
+template <class Render>
+gui::Task<void> history_preview_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
+                                     std::pair<std::int64_t, std::uint64_t> key, Render render) {
+  return spawn_background_to_editor(
+      editor, app, std::move(render),
+      [key](Editor& e, LookPreviews previews, gui::Context<Editor>& cx) {
+        store_look_previews(e, cx, std::move(previews), key);
+      });
+}
+
+}  // namespace photo_app::editor
