@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "library/canvas.h"
 
@@ -49,6 +51,40 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
   const bool halves = split && has_second;
 
   const auto [ia, ib, ic, id, ie, iff] = invert_tile_matrix(request.image_to_tile);
+  if (ib == 0 && ic == 0) {
+    // Rows of an unrotated tile keep one y: each picture is read a row at a time, with its
+    // columns worked out once for the tile. Which picture a pixel shows is decided by the same
+    // positions as the general path below.
+    const double x0 = ia * 0.5 + ie;
+    const library::BilinearColumns first_columns(first, x0 * fx, ia * fx, size);
+    std::optional<library::BilinearColumns> other_columns;
+    if (beside) {
+      other_columns.emplace(other, (x0 + before_offset) * ox, ia * ox, size);
+    } else if (halves) {
+      other_columns.emplace(other, x0 * ox, ia * ox, size);
+    }
+    std::vector<std::uint32_t> first_row(size), other_row(other_columns ? size : 0);
+    for (std::uint32_t row = 0; row < size; ++row) {
+      const double y = id * (row + 0.5) + iff;
+      if (!(y >= 0 && y < height)) {
+        for (std::uint32_t col = 0; col < size; ++col, out += 4) put(out, background);
+        continue;
+      }
+      library::sample_bilinear_row(first, first_columns, y * fy, first_row);
+      if (other_columns) library::sample_bilinear_row(other, *other_columns, y * oy, other_row);
+      for (std::uint32_t col = 0; col < size; ++col, out += 4) {
+        const double x = ia * (col + 0.5) + ie;
+        std::uint32_t colour = background;
+        if (beside && x >= -before_offset && x < width - before_offset) {
+          colour = other_row[col];
+        } else if (x >= 0 && x < width) {
+          colour = halves && x < split_x ? other_row[col] : first_row[col];
+        }
+        put(out, colour);
+      }
+    }
+    return tile;
+  }
   for (std::uint32_t row = 0; row < size; ++row) {
     const double v = row + 0.5;
     for (std::uint32_t col = 0; col < size; ++col, out += 4) {

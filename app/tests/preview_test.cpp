@@ -108,6 +108,72 @@ TEST(PhotoTileSource, EachModeShowsItsPictureWhereTheLayoutPutsIt) {
   }
 }
 
+// An unrotated tile reads its pictures a row at a time; every pixel must still be the single
+// bilinear read at its own position, in each layout, across the pictures' edges and the gap.
+TEST(PhotoTileSource, UnrotatedTilesGiveTheSingleReadsInEveryLayout) {
+  auto ramp = [](std::uint32_t w, std::uint32_t h, std::uint8_t salt) {
+    auto image = std::make_shared<library::DisplayImage>();
+    image->width = w;
+    image->height = h;
+    image->pixels.resize(std::size_t{4} * w * h);
+    for (std::size_t k = 0; k < image->pixels.size(); ++k)
+      image->pixels[k] = std::uint8_t((k * 37 + salt * (k / 4)) % 251);
+    return image;
+  };
+  const auto view = [](const library::DisplayImage& image) {
+    return library::Rgba8View{std::span<const std::uint8_t>(image.pixels), image.width,
+                              image.height};
+  };
+  struct Layout {
+    const char* what;
+    bool split, side_by_side;
+  };
+  for (const Layout layout : {Layout{"plain", false, false}, Layout{"split", true, false},
+                              Layout{"side by side", false, true}}) {
+    SCOPED_TRACE(layout.what);
+    PhotoTileSource source;
+    source.primary = ramp(37, 23, 3);
+    source.second = ramp(31, 19, 7);
+    source.split = layout.split;
+    source.side_by_side = layout.side_by_side;
+    source.width = 100;
+    source.height = 50;
+    source.split_x = 50;
+    source.before_offset = 104;
+    source.background = kBack;
+    // 61 px wide (not a multiple of four), 0.37 px per unit, from (-120, -3): the tile spans
+    // the before picture, the gap, the photo and the space below and right of it.
+    canvas::view::TileRequest request;
+    request.tile_size = 61;
+    const double scale = 0.37;
+    request.image_to_tile = {scale, 0, 0, scale, 120 * scale, 3 * scale};
+    auto tile = source.render_tile(request, [] { return false; });
+    ASSERT_TRUE(tile);
+    const auto [ia, ib, ic, id, ie, iff] = invert_tile_matrix(request.image_to_tile);
+    int mismatches = 0;
+    for (std::uint32_t row = 0; row < 61; ++row) {
+      for (std::uint32_t col = 0; col < 61; ++col) {
+        const double x = ia * (col + 0.5) + ie, y = id * (row + 0.5) + iff;
+        std::uint32_t expected = kBack;
+        if (y >= 0 && y < 50) {
+          if (layout.side_by_side && x >= -104 && x < 100 - 104) {
+            expected = library::sample_bilinear(view(*source.second), (x + 104) * 31 / 100.0,
+                                                y * 19 / 50.0);
+          } else if (x >= 0 && x < 100) {
+            expected =
+                layout.split && x < 50
+                    ? library::sample_bilinear(view(*source.second), x * 31 / 100.0, y * 19 / 50.0)
+                    : library::sample_bilinear(view(*source.primary), x * 37 / 100.0,
+                                               y * 23 / 50.0);
+          }
+        }
+        if (pixel_at(*tile, col, row) != expected) ++mismatches;
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+  }
+}
+
 TEST(PhotoTileSource, ScalesThePictureIntoImageUnitsAndFallsBackOnTheIdentity) {
   // A 2 × 1 picture, black then white, over 100 × 50 units: unit 25 is the black pixel's
   // centre, 75 the white one's, 50 halfway.
