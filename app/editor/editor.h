@@ -230,6 +230,12 @@ class EditorHost final : public library::LibraryHost {
   // The window of the update running now, or null outside one.
   gui::Window* window() const { return window_; }
 
+  // The Editor update running now (null outside one), for a follow-up step that works on the
+  // Editor itself rather than on the library's state.
+  Editor* current_editor() const { return editor_; }
+  gui::Window* current_window() const { return window_; }
+  gui::Context<Editor>* current_context() const { return cx_; }
+
  private:
   gui::Sender<library::EditorUpdate> updates_;
   Editor* editor_ = nullptr;
