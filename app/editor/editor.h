@@ -215,6 +215,12 @@ class EditorHost final : public library::LibraryHost {
 
   std::weak_ptr<EditorHost> self;  // set by its maker; background work keeps the host alive
 
+  // The Editor update running now (null outside one), for a follow-up step that works on the
+  // Editor itself rather than on the library's state.
+  Editor* current_editor() const { return editor_; }
+  gui::Window* current_window() const { return window_; }
+  gui::Context<Editor>* current_context() const { return cx_; }
+
  private:
   gui::Sender<library::EditorUpdate> updates_;
   Editor* editor_ = nullptr;
