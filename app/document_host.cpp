@@ -40,7 +40,7 @@ constexpr std::array<TaskRow, kStartTaskCount> kTaskRows{{
 // A checklist step: the key commands report and the label's field in GuideTexts.
 struct TaskStep {
   std::string_view key;
-  std::string_view GuideTexts::* label;
+  std::string_view GuideTexts::*label;
 };
 
 std::vector<shell::learn::GuideStep> task_steps(std::size_t index, const GuideTexts& t) {
@@ -63,7 +63,10 @@ std::vector<shell::learn::GuideStep> task_steps(std::size_t index, const GuideTe
        {"straighten", &T::step_straighten},
        {"crop", &T::step_crop},
        {"export", &T::step_export}},
-      {{"open", &T::step_open}, {"bw", &T::step_bw}, {"look", &T::step_look}, {"export", &T::step_export}},
+      {{"open", &T::step_open},
+       {"bw", &T::step_bw},
+       {"look", &T::step_look},
+       {"export", &T::step_export}},
       {{"open", &T::step_open}, {"crop", &T::step_crop_4_5}, {"export", &T::step_export_instagram}},
       {{"rate", &T::step_rate},
        {"pick", &T::step_pick},
@@ -172,8 +175,7 @@ std::vector<std::filesystem::path> DocumentHost::recent_documents(const gui::App
   return main->read(app).state.recent_libraries;
 }
 
-void DocumentHost::forget_recent_document(const std::filesystem::path& path,
-                                          gui::App& app) const {
+void DocumentHost::forget_recent_document(const std::filesystem::path& path, gui::App& app) const {
   std::optional<gui::Entity<editor::Editor>> main = editor::main_editor(app);
   if (!main) return;
   main->update(app, [&](editor::Editor& e, gui::Context<editor::Editor>& cx) {

@@ -84,7 +84,8 @@ class DocumentHost final : public shell::StartContent {
   // The library's recent entry removed in an update of the main window's Editor; nothing
   // without one.
   void forget_recent_document(const std::filesystem::path& path, gui::App& app) const;
-  using ThumbnailReader = std::optional<std::vector<std::uint8_t>> (*)(const std::filesystem::path&);
+  using ThumbnailReader =
+      std::optional<std::vector<std::uint8_t>> (*)(const std::filesystem::path&);
   // Reads one preview picture of a library folder (at most 4 MiB), following no link.
   ThumbnailReader thumbnail_reader() const;
   bool supported_photo_file(const std::filesystem::path& path) const {

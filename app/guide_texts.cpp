@@ -410,13 +410,15 @@ constexpr GuideTexts de{
     .help_sources_body = "Hier stehen Ordner, Alben und Ihr letzter Import.",
     .help_albums_title = "Alben",
     .help_export_title = "Exportieren",
-    .help_export_body = "Speichert die gewählten Fotos mit Ihren Bearbeitungen als neue Dateien. "
-                        "Die Originale bleiben, wie sie sind.",
+    .help_export_body =
+        "Speichert die gewählten Fotos mit Ihren Bearbeitungen als neue Dateien. "
+        "Die Originale bleiben, wie sie sind.",
     .help_filters_title = "Sterne",
     .help_filters_body = "Nur ausgewählte Fotos oder die mit drei Sternen und mehr zeigen.",
     .help_looks_title = "Looks",
-    .help_looks_body = "Jeder Look wird auf Ihrem Foto gezeigt. Ein Klick probiert ihn aus, noch "
-                       "einer entfernt ihn.",
+    .help_looks_body =
+        "Jeder Look wird auf Ihrem Foto gezeigt. Ein Klick probiert ihn aus, noch "
+        "einer entfernt ihn.",
     .help_crop_title = "Zuschneiden",
     .help_crop_body = "Ränder abschneiden und den Horizont gerade richten.",
     .help_masks_title = "Masken",
@@ -653,13 +655,15 @@ constexpr GuideTexts fr{
     .help_sources_body = "Les dossiers, les albums et votre dernière importation sont ici.",
     .help_albums_title = "Albums",
     .help_export_title = "Exporter",
-    .help_export_body = "Enregistre les photos choisies avec vos retouches comme nouveaux "
-                        "fichiers. Les originaux restent tels quels.",
+    .help_export_body =
+        "Enregistre les photos choisies avec vos retouches comme nouveaux "
+        "fichiers. Les originaux restent tels quels.",
     .help_filters_title = "Étoiles",
     .help_filters_body = "N’affichez que les photos retenues ou celles de trois étoiles et plus.",
     .help_looks_title = "Styles",
-    .help_looks_body = "Chaque style est montré sur votre photo. Cliquez pour l’essayer, encore "
-                       "pour le retirer.",
+    .help_looks_body =
+        "Chaque style est montré sur votre photo. Cliquez pour l’essayer, encore "
+        "pour le retirer.",
     .help_crop_title = "Recadrer",
     .help_crop_body = "Coupez les bords et redressez l’horizon.",
     .help_masks_title = "Masques",
@@ -671,8 +675,7 @@ constexpr GuideTexts fr{
         {"Importer vos photos",
          "Faites entrer un dossier ou une carte d’appareil photo. Vos originaux restent intacts."},
         {"Sublimer en un clic", "Auto, puis un style qui lui va, comparé à l’original."},
-        {"Corriger une photo sombre",
-         "Relevez les ombres et la luminosité sans perdre le ciel."},
+        {"Corriger une photo sombre", "Relevez les ombres et la luminosité sans perdre le ciel."},
         {"Redresser et recadrer", "Remettez droit un horizon penché et cadrez l’essentiel."},
         {"Passer en noir et blanc",
          "Passez une photo en noir et blanc et choisissez comment chaque couleur devient grise."},
@@ -881,13 +884,15 @@ constexpr GuideTexts es{
     .help_sources_body = "Aquí están las carpetas, los álbumes y tu última importación.",
     .help_albums_title = "Álbumes",
     .help_export_title = "Exportar",
-    .help_export_body = "Guarda las fotos elegidas con tus ediciones como archivos nuevos. Los "
-                        "originales quedan como están.",
+    .help_export_body =
+        "Guarda las fotos elegidas con tus ediciones como archivos nuevos. Los "
+        "originales quedan como están.",
     .help_filters_title = "Estrellas",
     .help_filters_body = "Muestra solo las fotos elegidas o las de tres estrellas o más.",
     .help_looks_title = "Estilos",
-    .help_looks_body = "Cada estilo se muestra en tu foto. Haz clic en uno para probarlo, otra "
-                       "vez para quitarlo.",
+    .help_looks_body =
+        "Cada estilo se muestra en tu foto. Haz clic en uno para probarlo, otra "
+        "vez para quitarlo.",
     .help_crop_title = "Recortar",
     .help_crop_body = "Quita los bordes y endereza el horizonte.",
     .help_masks_title = "Máscaras",
@@ -1124,13 +1129,15 @@ constexpr GuideTexts hu{
     .help_sources_body = "Itt vannak a mappák, az albumok és a legutóbbi importálás.",
     .help_albums_title = "Albumok",
     .help_export_title = "Exportálás",
-    .help_export_body = "A kiválasztott fotókat a szerkesztéseivel új fájlokként menti. Az "
-                        "eredetik változatlanok maradnak.",
+    .help_export_body =
+        "A kiválasztott fotókat a szerkesztéseivel új fájlokként menti. Az "
+        "eredetik változatlanok maradnak.",
     .help_filters_title = "Csillagok",
     .help_filters_body = "Csak a kiválasztott vagy a legalább háromcsillagos fotók mutatása.",
     .help_looks_title = "Stílusok",
-    .help_looks_body = "Minden stílus a fotóján látszik. Egy kattintás kipróbálja, még egy "
-                       "leveszi.",
+    .help_looks_body =
+        "Minden stílus a fotóján látszik. Egy kattintás kipróbálja, még egy "
+        "leveszi.",
     .help_crop_title = "Vágás",
     .help_crop_body = "Vágja le a széleket, és egyenesítse ki a horizontot.",
     .help_masks_title = "Maszkok",
@@ -1148,8 +1155,7 @@ constexpr GuideTexts hu{
         {"Fekete-fehér kép készítése",
          "Tegyen fekete-fehérré egy fotót, és válassza meg, hogyan válik szürkévé az egyes "
          "színek."},
-        {"Megosztás Instagramon",
-         "Vágja 4:5 arányúra, és exportálja az Instagram kérte méretben."},
+        {"Megosztás Instagramon", "Vágja 4:5 arányúra, és exportálja az Instagram kérte méretben."},
         {"A legjobb felvételek megkeresése",
          "Értékeljen csillagokkal, válasszon kedvenceket, és hasonlítsa össze a hasonlókat."},
     }},
@@ -1345,13 +1351,15 @@ constexpr GuideTexts sk{
     .help_sources_body = "Tu sú priečinky, albumy a váš posledný import.",
     .help_albums_title = "Albumy",
     .help_export_title = "Exportovať",
-    .help_export_body = "Uloží vybrané fotky s vašimi úpravami ako nové súbory. Originály "
-                        "zostanú, aké sú.",
+    .help_export_body =
+        "Uloží vybrané fotky s vašimi úpravami ako nové súbory. Originály "
+        "zostanú, aké sú.",
     .help_filters_title = "Hviezdičky",
     .help_filters_body = "Ukážte len vybrané fotky alebo tie s tromi a viac hviezdičkami.",
     .help_looks_title = "Vzhľady",
-    .help_looks_body = "Každý vzhľad sa ukáže na vašej fotke. Kliknutím ho vyskúšate, ďalším "
-                       "odstránite.",
+    .help_looks_body =
+        "Každý vzhľad sa ukáže na vašej fotke. Kliknutím ho vyskúšate, ďalším "
+        "odstránite.",
     .help_crop_title = "Orezať",
     .help_crop_body = "Odrežte okraje a vyrovnajte horizont.",
     .help_masks_title = "Masky",
@@ -1582,13 +1590,15 @@ constexpr GuideTexts ro{
     .help_sources_body = "Aici sunt dosarele, albumele și ultimul import.",
     .help_albums_title = "Albume",
     .help_export_title = "Exportă",
-    .help_export_body = "Salvează fotografiile alese cu editările dumneavoastră ca fișiere noi. "
-                        "Originalele rămân cum sunt.",
+    .help_export_body =
+        "Salvează fotografiile alese cu editările dumneavoastră ca fișiere noi. "
+        "Originalele rămân cum sunt.",
     .help_filters_title = "Stele",
     .help_filters_body = "Arătați doar fotografiile alese sau pe cele de la trei stele în sus.",
     .help_looks_title = "Stiluri",
-    .help_looks_body = "Fiecare stil este arătat pe fotografia dumneavoastră. Un clic îl "
-                       "încearcă, încă unul îl scoate.",
+    .help_looks_body =
+        "Fiecare stil este arătat pe fotografia dumneavoastră. Un clic îl "
+        "încearcă, încă unul îl scoate.",
     .help_crop_title = "Decupare",
     .help_crop_body = "Tăiați marginile și îndreptați orizontul.",
     .help_masks_title = "Măști",
@@ -1603,8 +1613,9 @@ constexpr GuideTexts ro{
          "Auto, apoi un stil care i se potrivește, comparat cu originalul."},
         {"Reparați o fotografie întunecată",
          "Ridicați umbrele și luminozitatea fără a pierde cerul."},
-        {"Îndreptați și decupați", "Aduceți la nivel un orizont înclinat și încadrați ce "
-                                   "contează."},
+        {"Îndreptați și decupați",
+         "Aduceți la nivel un orizont înclinat și încadrați ce "
+         "contează."},
         {"Faceți-o alb-negru",
          "Faceți o fotografie alb-negru și alegeți cum devine gri fiecare culoare."},
         {"Distribuiți pe Instagram",
@@ -1630,7 +1641,6 @@ constexpr GuideTexts ro{
     .step_pick = "Alegeți o favorită (tasta P)",
     .step_compare_two = "Comparați două fotografii asemănătoare (tasta C)",
 };
-
 
 }  // namespace
 

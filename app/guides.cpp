@@ -42,8 +42,8 @@ constexpr std::array<GuideRow, kGuideCount> kGuides{{
      "sailboat", &practice::practice_export},
     {"rate", Section::Sort, "rating stars flag pick reject label colour filter cull", 4, "stable",
      &practice::practice_rate},
-    {"compare", Section::Sort, "compare survey side by side similar best shot zoom", 4,
-     "sailboat", &editor::show_library_grid},
+    {"compare", Section::Sort, "compare survey side by side similar best shot zoom", 4, "sailboat",
+     &editor::show_library_grid},
     {"albums", Section::Sort, "album collection smart album keywords tags search organise", 4,
      "frontenac", &practice::practice_albums},
     {"dark", Section::Light,
@@ -55,8 +55,8 @@ constexpr std::array<GuideRow, kGuideCount> kGuides{{
      "field", &editor::open_develop_help},
     {"crop", Section::Frame, "crop straighten level horizon rotate aspect ratio frame", 4,
      "sailboat", &practice::practice_crop},
-    {"masks", Section::Frame, "mask local adjustment gradient radial brush subject people sky",
-     5, "stable", &practice::practice_masks},
+    {"masks", Section::Frame, "mask local adjustment gradient radial brush subject people sky", 5,
+     "stable", &practice::practice_masks},
     {"spots", Section::Frame, "spot healing dust blemish remove red eye clone", 4, "kayaks",
      &practice::practice_spots},
 }};
@@ -166,19 +166,17 @@ void practice_looks(editor::Editor& editor, gui::Window& window, gui::Context<ed
 
 void practice_crop(editor::Editor& editor, gui::Window& window, gui::Context<editor::Editor>& cx) {
   const GuideTexts& t = guide_texts();
-  tool_with_help(library::EditTool::Crop, "tool: crop", t.help_crop_title, t.help_crop_body,
-                 editor, window, cx);
+  tool_with_help(library::EditTool::Crop, "tool: crop", t.help_crop_title, t.help_crop_body, editor,
+                 window, cx);
 }
 
-void practice_masks(editor::Editor& editor, gui::Window& window,
-                    gui::Context<editor::Editor>& cx) {
+void practice_masks(editor::Editor& editor, gui::Window& window, gui::Context<editor::Editor>& cx) {
   const GuideTexts& t = guide_texts();
   tool_with_help(library::EditTool::Masks, "tool: masks", t.help_masks_title, t.help_masks_body,
                  editor, window, cx);
 }
 
-void practice_spots(editor::Editor& editor, gui::Window& window,
-                    gui::Context<editor::Editor>& cx) {
+void practice_spots(editor::Editor& editor, gui::Window& window, gui::Context<editor::Editor>& cx) {
   const GuideTexts& t = guide_texts();
   tool_with_help(library::EditTool::Spots, "tool: spots", t.help_spots_title, t.help_spots_body,
                  editor, window, cx);

@@ -31,12 +31,11 @@ TEST(SupportedPhotoFile, TheLastExtensionOfTheFileNameDecidesInAnyLetterCase) {
     const char* path;
     bool supported;
   } cases[] = {
-      {"b.JPEG", true},        {"b.tiff", true},      {"b.tif.bak", false},
-      {"b", false},            {".jpg", false},       {"x.y.hif", true},
-      {"..", false},           {"", false},           {"b.", false},
-      {"/photos/a.JpE", true}, {"/a.jpg/b", false},   {"/a.jpg/", false},
-      {"b.jp g", false},       {"b.\xff\xfe", false}, {"b.HEIC", true},
-      {"b.bmp", true},         {"b.raw", false},      {"dir.d/.webp", false},
+      {"b.JPEG", true},  {"b.tiff", true},        {"b.tif.bak", false}, {"b", false},
+      {".jpg", false},   {"x.y.hif", true},       {"..", false},        {"", false},
+      {"b.", false},     {"/photos/a.JpE", true}, {"/a.jpg/b", false},  {"/a.jpg/", false},
+      {"b.jp g", false}, {"b.\xff\xfe", false},   {"b.HEIC", true},     {"b.bmp", true},
+      {"b.raw", false},  {"dir.d/.webp", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(supported_photo_file(c.path), c.supported) << c.path;
@@ -63,7 +62,7 @@ TEST(DocumentHostAnswers, AccentIconAndTheFixedAnswers) {
 }
 
 TEST(StartTasks, SevenTasksInOrderWithFixedWordsAndIconsInEveryLanguage) {
-  const std::vector<std::string> ids{"import", "pop",        "dark", "straighten",
+  const std::vector<std::string> ids{"import",      "pop",       "dark", "straighten",
                                      "black-white", "instagram", "best"};
   ui::texts::set_current_language(0);
   const std::vector<StartTask> english = start_tasks();
@@ -78,7 +77,9 @@ TEST(StartTasks, SevenTasksInOrderWithFixedWordsAndIconsInEveryLanguage) {
       EXPECT_FALSE(tasks[i].title.empty());
       EXPECT_FALSE(tasks[i].subtitle.empty());
       EXPECT_TRUE(tasks[i].action);
-      if (language > 0) EXPECT_NE(tasks[i].title, english[i].title) << i;
+      if (language > 0) {
+        EXPECT_NE(tasks[i].title, english[i].title) << i;
+      }
     }
   }
   ui::texts::set_current_language(0);
@@ -99,9 +100,8 @@ class DocumentHostTest : public EditorTest {
     return global && global->run ? &*global->run : nullptr;
   }
   void pick(std::size_t index, EditorWindow& w) {
-    (void)w.handle().update(app(), [&](gui::Window& window, gui::App& a) {
-      start_tasks()[index].action(window, a);
-    });
+    (void)gui::AnyWindowHandle(w.handle()).update(
+        app(), [&](gui::Window& window, gui::App& a) { start_tasks()[index].action(window, a); });
     kit.settle();
   }
 };
@@ -145,9 +145,9 @@ TEST_F(DocumentHostTest, RecentDocumentsAndOpeningNeedTheMainWindow) {
   const fs::path library = make_library("Trip", 1);
   {
     EditorWindow w = open_editor({"/photos/New.tarnu", "/photos/Old.tarnu", "/photos/New.tarnu"});
-    EXPECT_EQ(host.recent_documents(app()),
-              (std::vector<fs::path>{"/photos/New.tarnu", "/photos/Old.tarnu",
-                                     "/photos/New.tarnu"}));
+    EXPECT_EQ(
+        host.recent_documents(app()),
+        (std::vector<fs::path>{"/photos/New.tarnu", "/photos/Old.tarnu", "/photos/New.tarnu"}));
     // Forgetting one takes every equal entry out and rewrites recent.json.
     host.forget_recent_document("/photos//New.tarnu", app());
     kit.settle();
@@ -158,7 +158,7 @@ TEST_F(DocumentHostTest, RecentDocumentsAndOpeningNeedTheMainWindow) {
               std::string::npos);
 
     // Handing over a library folder opens it in the Editor.
-    (void)w.handle().update(app(), [&](gui::Window& window, gui::App& a) {
+    (void)gui::AnyWindowHandle(w.handle()).update(app(), [&](gui::Window& window, gui::App& a) {
       DocumentHost().open_paths({library}, window, a);
     });
     kit.settle();
@@ -173,7 +173,7 @@ TEST_F(DocumentHostTest, RecentDocumentsAndOpeningNeedTheMainWindow) {
   auto other = kit.cx.open_window<Blank>(gui::Size<>{400, 300}, [](gui::Window&, gui::App& a) {
     return a.new_entity<Blank>([](gui::Context<Blank>&) { return Blank{}; });
   });
-  (void)other.handle().update(app(), [&](gui::Window& window, gui::App& a) {
+  (void)gui::AnyWindowHandle(other.handle()).update(app(), [&](gui::Window& window, gui::App& a) {
     DocumentHost().open_paths({library}, window, a);
   });
   kit.settle();

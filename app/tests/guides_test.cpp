@@ -70,9 +70,9 @@ std::vector<std::string> guide_texts_of(const shell::learn::Guide& g) {
 }
 
 TEST(GuideList, ThirteenGuidesInOrderWithTheirSectionsStepsAndPicturesInEveryLanguage) {
-  const std::vector<std::string> ids{"import", "tour",  "edit",        "export", "rate",
-                                     "compare", "albums", "dark",      "looks",  "black-white",
-                                     "crop",   "masks",  "spots"};
+  const std::vector<std::string> ids{"import",  "tour",   "edit", "export", "rate",
+                                     "compare", "albums", "dark", "looks",  "black-white",
+                                     "crop",    "masks",  "spots"};
   const std::vector<std::size_t> steps{4, 5, 5, 4, 4, 4, 4, 4, 5, 3, 4, 5, 4};
   ui::texts::set_current_language(0);
   const std::vector<shell::learn::Guide> english = guide_list();
@@ -92,7 +92,9 @@ TEST(GuideList, ThirteenGuidesInOrderWithTheirSectionsStepsAndPicturesInEveryLan
       EXPECT_EQ(std::get<shell::learn::Steps>(g.body[1]).texts.size(), steps[i]);
       const std::vector<std::string> texts = guide_texts_of(g);
       for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (k != 2) EXPECT_FALSE(texts[k].empty()) << k;  // 2: the section, empty for some
+        if (k != 2) {  // 2: the section, empty for some
+          EXPECT_FALSE(texts[k].empty()) << k;
+        }
       }
       ASSERT_TRUE(g.picture);
       EXPECT_FALSE(g.picture->empty());
@@ -104,8 +106,11 @@ TEST(GuideList, ThirteenGuidesInOrderWithTheirSectionsStepsAndPicturesInEveryLan
       const std::size_t first = 4 + 3 * group;
       ASSERT_TRUE(guides[first].section);
       EXPECT_FALSE(guides[first].section->empty());
-      for (std::size_t k = 1; k < 3; ++k) EXPECT_EQ(guides[first + k].section, guides[first].section);
-      if (group > 0) EXPECT_NE(guides[first].section, guides[first - 3].section);
+      for (std::size_t k = 1; k < 3; ++k)
+        EXPECT_EQ(guides[first + k].section, guides[first].section);
+      if (group > 0) {
+        EXPECT_NE(guides[first].section, guides[first - 3].section);
+      }
     }
     // "crop" shows "export"'s picture; every other guide has one of its own.
     EXPECT_EQ(guides[10].picture->data(), guides[3].picture->data());
@@ -148,9 +153,8 @@ class PracticeTest : public EditorTest {
     return w;
   }
   void run(EditorWindow& w, samples::SampleStep step) {
-    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      step(e, window, cx);
-    });
+    in_editor(
+        w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) { step(e, window, cx); });
   }
 };
 
@@ -169,8 +173,8 @@ TEST_F(PracticeTest, EachStepShowsItsPartHelpAndLeavesTheModeAndToolItSays) {
   const Case cases[] = {
       {"import", &practice::practice_import, "sources", "Library", Mode::Library, EditTool::None,
        false},
-      {"tour", &practice::practice_tour, "workspaces", "Workspaces", Mode::Library,
-       EditTool::None, false},
+      {"tour", &practice::practice_tour, "workspaces", "Workspaces", Mode::Library, EditTool::None,
+       false},
       {"edit", &editor::open_develop_help, "develop", "Edit", Mode::Edit, EditTool::None, true},
       {"export", &practice::practice_export, "export", "Export", Mode::Edit, EditTool::None, true},
       {"rate", &practice::practice_rate, "filters", "Stars", Mode::Library, EditTool::None, false},
@@ -211,7 +215,8 @@ TEST_F(PracticeTest, EachStepShowsItsPartHelpAndLeavesTheModeAndToolItSays) {
 
 TEST_F(PracticeTest, AToolStepRunTwiceKeepsItsToolAndTheHelpWaitsForAWindowStillOpen) {
   EditorWindow w = open_in_edit();
-  for (auto step : {&practice::practice_spots, &practice::practice_crop, &practice::practice_masks}) {
+  for (auto step :
+       {&practice::practice_spots, &practice::practice_crop, &practice::practice_masks}) {
     run(w, step);
     const library::EditTool first = editor(w).state.tool;
     run(w, step);
