@@ -6,6 +6,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/editor/handlers.h"
@@ -233,6 +234,38 @@ TEST_F(PracticeTest, AToolStepRunTwiceKeepsItsToolAndTheHelpWaitsForAWindowStill
   kit.cx.advance_clock(400ms);
   kit.settle();
   EXPECT_FALSE(kept.read(app()).tour.read(app()).current);
+}
+
+TEST_F(PracticeTest, ShowMeBringsInTheGuidesSampleAndThenRunsItsStep) {
+  EditorWindow w = open_in_edit();
+  const std::vector<shell::learn::Guide> guides = guide_list();
+  ASSERT_EQ(guides[10].id, "crop");
+  (void)gui::AnyWindowHandle(w.handle()).update(app(), [&](gui::Window& window, gui::App& a) {
+    guides[10].practice->run(window, a);
+  });
+  // The import runs on a job thread; its end comes back as an Editor update.
+  const auto until = std::chrono::steady_clock::now() + 60s;
+  while (std::chrono::steady_clock::now() < until &&
+         editor(w).state.tool != library::EditTool::Crop) {
+    kit.settle();
+    std::this_thread::sleep_for(10ms);
+  }
+  const Editor& e = editor(w);
+  EXPECT_EQ(e.state.mode, library::Mode::Edit);
+  EXPECT_EQ(e.state.tool, library::EditTool::Crop);
+  ASSERT_TRUE(e.state.library);
+  ASSERT_TRUE(e.state.library->current);
+  bool sailboat = false;
+  for (const auto& photo : e.state.library->photos) {
+    if (photo.id == *e.state.library->current)
+      sailboat = photo.file_name == "Sailboat at sunset.jpg";
+  }
+  EXPECT_TRUE(sailboat);
+  kit.cx.advance_clock(350ms);
+  kit.settle();
+  const auto& tour = editor(w).tour.read(app());
+  ASSERT_EQ(tour.steps.size(), 1u);
+  EXPECT_EQ(std::string(tour.steps[0].target), "tool: crop");
 }
 
 }  // namespace
