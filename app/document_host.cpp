@@ -3,13 +3,13 @@
 #include <utility>
 
 #include "app/editor/editor.h"
+#include "app/editor/handlers.h"
 #include "app/editor/startup.h"
 #include "app/guide_texts.h"
 #include "app/guides.h"
 #include "app/samples/samples.h"
 #include "base/utf8.h"
 #include "gui/app.h"
-#include "library/open_paths.h"
 #include "library/thumbnails.h"
 #include "shell/core/learn.h"
 #include "shell/ui/learn.h"
@@ -143,9 +143,7 @@ void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Win
   std::optional<gui::Entity<editor::Editor>> main = editor::main_editor(app);
   if (!main) return;
   main->update(app, [&](editor::Editor& e, gui::Context<editor::Editor>& cx) {
-    e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-      library::open_paths(s, h, paths);
-    });
+    editor::on_drop_paths(e, std::move(paths), window, cx);
   });
 }
 
