@@ -100,8 +100,9 @@ class DocumentHostTest : public EditorTest {
     return global && global->run ? &*global->run : nullptr;
   }
   void pick(std::size_t index, EditorWindow& w) {
-    (void)gui::AnyWindowHandle(w.handle()).update(
-        app(), [&](gui::Window& window, gui::App& a) { start_tasks()[index].action(window, a); });
+    (void)gui::AnyWindowHandle(w.handle()).update(app(), [&](gui::Window& window, gui::App& a) {
+      start_tasks()[index].action(window, a);
+    });
     kit.settle();
   }
 };
