@@ -1068,7 +1068,7 @@ constexpr GuideTexts hu{
          .tip = "Egy stílus csak csúszkaállások sora: kipróbálás után is bármelyik csúszkát "
                 "módosíthatja."},
         {.title = "Fekete-fehér kép készítése",
-         .summary = "Válassza meg, hogyan válik szürkévé az egyes színek.",
+         .summary = "Válassza meg, hogyan válnak szürkévé az egyes színek.",
          .paragraph = "Szín nélkül a fotó a fényből és a kontrasztból él. Az, hogy mely színek "
                       "lesznek világos- vagy sötétszürkék, adja meg a kép formáját.",
          .steps = {"Nyomja meg a {key:v} billentyűt, vagy válassza a [Fekete-fehér] elemet a "
@@ -1153,7 +1153,7 @@ constexpr GuideTexts hu{
         {"Sötét fotó javítása", "Emelje az árnyékokat és a fényerőt az ég elvesztése nélkül."},
         {"Kiegyenesítés és vágás", "Egyenesítse ki a ferde horizontot, és keretezze, ami számít."},
         {"Fekete-fehér kép készítése",
-         "Tegyen fekete-fehérré egy fotót, és válassza meg, hogyan válik szürkévé az egyes "
+         "Tegyen fekete-fehérré egy fotót, és válassza meg, hogyan válnak szürkévé az egyes "
          "színek."},
         {"Megosztás Instagramon", "Vágja 4:5 arányúra, és exportálja az Instagram kérte méretben."},
         {"A legjobb felvételek megkeresése",
