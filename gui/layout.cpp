@@ -113,16 +113,38 @@ Bounds<Pixels> LayoutEngine::layout_bounds(LayoutId id) const {
 
 Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   Node& n = nodes_[id];
-  if (!in.perform) {
-    // Nested rows measure a child under each of their own measures, with other parent
-    // boxes: a node that resolves nothing against its parent's box reuses the measure.
+  // Nested rows measure a child under each of their own measures, with other parent boxes,
+  // other room, and for its content alone. What a node's measure cannot depend on is left out
+  // of the comparison, so those asks find the first answer:
+  // - the parent's box, unless the node resolves a fraction against it;
+  // - measuring the content alone, unless the node has a size or aspect ratio of its own;
+  // - the room along a side a container's width or height is known on: it lays its
+  //   children out in that size (a leaf's measure is handed the room as well, so keeps it).
+  struct Key {
+    Size<AvailableSpace> room;
+    bool content_only;
+  };
+  auto key_of = [&in](const Node& node) {
+    const NodeStyle& ns = node.style;
+    Key k{in.available, in.content_only && (!ns.size.width.is_auto() || !ns.size.height.is_auto() ||
+                                            ns.aspect_ratio)};
+    if (node.measure < 0) {
+      if (in.known.width || (!k.content_only && ns.size.width.kind == Length::Kind::Px))
+        k.room.width = AvailableSpace::max_content();
+      if (in.known.height || (!k.content_only && ns.size.height.kind == Length::Kind::Px))
+        k.room.height = AvailableSpace::max_content();
+    }
+    return k;
+  };
+  if (!in.perform && n.cache_len > 0) {
+    const Key k = key_of(n);
     const bool by_parent = n.style.uses_parent_size;
     for (std::uint8_t i = 0; i < n.cache_len; ++i) {
       const CacheEntry& e = n.cache.entry[i];
       if (same(e.known.width, in.known.width) && same(e.known.height, in.known.height) &&
           (!by_parent ||
            (same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height))) &&
-          e.available == in.available && e.content_only == in.content_only) {
+          e.available == k.room && e.content_only == k.content_only) {
         return e.result;
       }
     }
@@ -179,8 +201,9 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   }
   Node& done = nodes_[id];
   if (!in.perform) {
+    const Key k = key_of(done);
     std::construct_at(&done.cache.entry[done.cache_next],
-                      CacheEntry{in.known, in.parent, in.available, in.content_only, result});
+                      CacheEntry{in.known, in.parent, k.room, k.content_only, result});
     done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % cache_slots);
     done.cache_len = std::min<std::uint8_t>(cache_slots, done.cache_len + 1);
   }

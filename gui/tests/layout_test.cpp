@@ -109,6 +109,15 @@ TEST(Layout, HandWorkedFlexCases) {
              .child(div().id("b").w(px(80)));
        },
        {{"a", {{0, 0}, {70, 10}}}, {"b", {{70, 0}, {30, 10}}}}},
+      {"row: a stretched item's max- and min-content widths are two measures, not one",
+       // The item's height is known (stretched to the row), its width is not: it is measured
+       // with max-content room for its basis and min-content room for its minimum, and
+       // shrinks to the row only if the second is not answered from the first.
+       [] {
+         return div().id("c").flex().w(px(120)).h(px(40)).child(
+             div().id("a").flex().child("A label much too long for the room it gets"));
+       },
+       {{"a", {{0, 0}, {120, 40}}}}},
       {"nested rows: a fraction of padding is of the box of each pass, not of an earlier one",
        // The middle row measures "p" under its own measure (no width yet, so 0 % padding)
        // and again once it is 400 wide (40 px): the two must not share a measure.

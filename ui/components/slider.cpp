@@ -23,6 +23,13 @@ using gui::relative;
 // Values closer than this to the shown one are no change.
 constexpr double kEpsilon = 2.220446049250313e-16;
 
+// The value's typeface, made once: a family named by a literal is copied into a new shared
+// string at each use, and every slider names it in every frame.
+const gui::SharedString& value_font() {
+  static const gui::SharedString family("Cascadia Mono");
+  return family;
+}
+
 // Where the default and the value lie along the track, and the fill between a and b.
 struct Fractions {
   float d = 0, f = 0, a = 0, b = 0;
@@ -74,10 +81,6 @@ const gui::ElementId& child_id(Child child) {
   return ids[static_cast<int>(child)];
 }
 
-gui::ElementId suffixed(const std::string& id, const char* suffix) {
-  return gui::ElementId(id + suffix);
-}
-
 }  // namespace
 
 void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
@@ -95,16 +98,17 @@ gui::AnyElement Slider::into_element() && {
 }
 
 gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
-  const std::string id_text = id.to_string();
-  const gui::FocusHandle focus = element_focus_handle(id, window, app);
-  const gui::Entity<State> state = window.use_keyed_state<State>(
-      suffixed(id_text, "-state"), app, [](gui::Window&, gui::App&) { return State{}; });
-  const SharedBoundsCell track_bounds =
-      window
-          .use_keyed_state<SharedBoundsCell>(
-              suffixed(id_text, "-track"), app,
-              [](gui::Window&, gui::App&) { return std::make_shared<BoundsCell>(); })
-          .read(app);
+  // One state, kept under the slider's own id and made at its first render: the render looks
+  // it up every frame, so the rest of what the slider keeps lives in it rather than in
+  // states of their own, and no key is spelled out anew each time.
+  const gui::Entity<State> state =
+      window.use_keyed_state<State>(id, app, [this](gui::Window&, gui::App& a) {
+        return State{.focus = a.focus_handle().tab_stop(true),
+                     .track_bounds = std::make_shared<BoundsCell>(),
+                     .group = gui::SharedString("slider-" + id.to_string())};
+      });
+  const gui::FocusHandle focus = state.read(app).focus;
+  const SharedBoundsCell track_bounds = state.read(app).track_bounds;
   const std::shared_ptr<const Commit> commit_value = std::allocate_shared<const Commit>(
       gui::detail::PoolAllocator<Commit>(), Commit{on_change, min, max, step, value});
 
@@ -114,7 +118,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   std::optional<std::string_view> unit_text;
   if (unit) unit_text = unit->view();
   const std::string text = slider_value_text(value, decimals, unit_text);
-  const gui::SharedString group = "slider-" + id_text;
+  const gui::SharedString group = st.group;
 
   auto header = gui::div().flex().flex_row().items_center().gap(px(6));
   auto label_element = gui::div()
@@ -193,7 +197,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .text_size(px(12))
             .line_height(px(16))
             .font_weight(400)
-            .font_family("Cascadia Mono")
+            .font_family(value_font())
             .text_color(p.text_muted)
             .cursor(gui::CursorStyle::PointingHand)
             .hover(

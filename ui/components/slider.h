@@ -33,12 +33,17 @@ ChangeHandler change_handler(F f) {
   return std::make_shared<gui::Function<void(double, gui::Window&, gui::App&)>>(std::move(f));
 }
 
-// What one slider keeps between frames, an entity under "<id>-state".
+// What one slider keeps between frames, an entity under the slider's id.
 struct State {
   // The text input of the typed-value field, while it is open.
   std::optional<gui::Entity<gui::widgets::InputState>> editor;
   // Between a press on the track and the release of the left button.
   bool dragging = false;
+  // Made when the slider first shows: the track's focus target (a tab stop), where the track
+  // was last laid out, and the hover group of the slider's elements ("slider-<id>").
+  gui::FocusHandle focus;
+  SharedBoundsCell track_bounds;
+  gui::SharedString group;
 };
 
 // The commit operation of one render (each render's `commit_value`), with copies of what it

@@ -632,10 +632,17 @@ int main(int argc, char** argv) {
               app);
         }
         // Real time: the fit labels and the overflow row take a frame to measure, the toast
-        // 160 ms to appear.
+        // 160 ms to appear. Both waits also last until what they need has been drawn.
         app.spawn([handle, closed, &screenshot, &bounds,
                    &status](gui::AsyncApp cx) -> gui::Task<void> {
-             co_await cx.background_executor().timer(std::chrono::milliseconds(400));
+             using std::chrono::milliseconds;
+             std::vector<std::string> targets{"crop-angle/value"};
+             if (!closed)
+               targets.insert(targets.end(), {"gallery-sort-button", "gallery-bar-more-button"});
+             if (!co_await ui_gallery::wait_for_elements(cx, handle, targets, milliseconds(400),
+                                                         milliseconds(30000), "ui_gallery")) {
+               status = 1;
+             }
              (void)cx.update([&](gui::App& a) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
                  // The presses all reach the frame drawn before any of them took effect, so
@@ -647,7 +654,12 @@ int main(int argc, char** argv) {
                });
              });
              if (screenshot.empty()) co_return;
-             co_await cx.background_executor().timer(std::chrono::milliseconds(400));
+             std::vector<std::string> opened;
+             if (!closed) opened = {"gallery-sort/popover", "gallery-bar-more/popover"};
+             if (!co_await ui_gallery::wait_for_elements(cx, handle, opened, milliseconds(400),
+                                                         milliseconds(30000), "ui_gallery")) {
+               status = 1;
+             }
              (void)cx.update([&](gui::App& a) {
                (void)handle.update(a, [&](gui::Window& w, gui::App&) {
                  ui_gallery::save_next_frame(w, screenshot, bounds, status, "ui_gallery");

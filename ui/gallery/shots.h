@@ -5,10 +5,12 @@
 // Header only: each gallery program includes it.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/json/value.h"
@@ -51,20 +53,61 @@ inline bool write_element_bounds(const gui::Window& window, const std::string& p
       .has_value();
 }
 
-// A left press and release at the middle of the element named `name` (its id path, or the
-// path's last part) in the last frame; false, with a message from `program`, when none is.
-inline bool press(gui::Window& window, std::string_view name, const char* program) {
+// The element named `name` (its id path, or the path's last part) in the last frame, or null.
+inline const gui::ElementSnapshot* find_element(const gui::Window& window, std::string_view name) {
   for (const gui::ElementSnapshot& e : window.records()) {
     const std::string path = e.id.to_string();
-    if (path != name && !path.ends_with("/" + std::string(name))) continue;
-    const gui::Point<> at = e.bounds.center();
-    window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
-    window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
-    window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
-    return true;
+    if (path == name || path.ends_with("/" + std::string(name))) return &e;
   }
-  std::fprintf(stderr, "%s: no element %s to press\n", program, std::string(name).c_str());
-  return false;
+  return nullptr;
+}
+
+// A left press and release at the middle of the element named `name` in the last frame; false,
+// with a message from `program`, when none is.
+inline bool press(gui::Window& window, std::string_view name, const char* program) {
+  const gui::ElementSnapshot* e = find_element(window, name);
+  if (!e) {
+    std::fprintf(stderr, "%s: no element %s to press\n", program, std::string(name).c_str());
+    return false;
+  }
+  const gui::Point<> at = e->bounds.center();
+  window.on_input(gui::MouseMoveEvent{at, std::nullopt, {}});
+  window.on_input(gui::MouseDownEvent{gui::MouseButton::Left, at, {}, 1});
+  window.on_input(gui::MouseUpEvent{gui::MouseButton::Left, at, {}, 1});
+  return true;
+}
+
+// Waits at least `least` of real time, then until the last frame of `window` holds every element
+// of `names`, looking every 20 ms. A loaded machine draws its frames late, so a fixed wait can
+// press before a button is there or shoot before a popover opened. Gives up after `most` (or
+// when the window is gone), saying which element `program` still missed; false then.
+inline gui::Task<bool> wait_for_elements(gui::AsyncApp cx, gui::AnyWindowHandle window,
+                                         std::vector<std::string> names, gui::Duration least,
+                                         gui::Duration most, const char* program) {
+  co_await cx.background_executor().timer(least);
+  const auto give_up = std::chrono::steady_clock::now() + (most - least);
+  for (;;) {
+    std::string missing;
+    const auto looked = cx.update([&](gui::App& a) {
+      return window.update(a, [&](gui::Window& w, gui::App&) {
+        for (const std::string& name : names) {
+          if (!find_element(w, name)) {
+            missing = name;
+            return;
+          }
+        }
+      });
+    });
+    if (!looked || !*looked) co_return false;
+    if (missing.empty()) co_return true;
+    if (std::chrono::steady_clock::now() >= give_up) {
+      std::fprintf(stderr, "%s: no element %s after %lld ms\n", program, missing.c_str(),
+                   static_cast<long long>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(most).count()));
+      co_return false;
+    }
+    co_await cx.background_executor().timer(std::chrono::milliseconds(20));
+  }
 }
 
 // Draws `window` once more, writes that frame to `screenshot` (and where its elements lie to
