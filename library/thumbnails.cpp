@@ -20,8 +20,10 @@ constexpr std::size_t kPictureFolders = 100;
 constexpr std::size_t kPictureEntries = 2'000;
 
 // A regular file's bytes when it holds at most `limit` of them.
-std::optional<std::vector<std::uint8_t>> read_bounded(const fs::path& path, std::uint64_t limit) {
-  auto file = base::UniqueFd::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+std::optional<std::vector<std::uint8_t>> read_bounded(const fs::path& path, std::uint64_t limit,
+                                                      int extra_flags = 0) {
+  auto file =
+      base::UniqueFd::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | extra_flags);
   if (!file) return std::nullopt;
   struct stat info {};
   if (::fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -129,8 +131,12 @@ void store_thumbnail(EditorState& editor, LibraryHost& host, const fs::path& lib
 }
 
 std::optional<std::vector<std::uint8_t>> library_picture(const fs::path& folder) {
+  // The folder may come from a drop or another program: links are never followed, neither
+  // for "previews", its groups nor the picture itself, so nothing outside it is read.
   std::error_code error;
-  fs::directory_iterator groups(folder / "previews", error);
+  const fs::path previews = folder / catalog::previews_folder_name;
+  if (fs::symlink_status(previews, error).type() != fs::file_type::directory) return std::nullopt;
+  fs::directory_iterator groups(previews, error);
   if (error) return std::nullopt;
   std::optional<fs::path> newest;
   fs::file_time_type newest_time;
@@ -139,11 +145,12 @@ std::optional<std::vector<std::uint8_t>> library_picture(const fs::path& folder)
        groups.increment(error), ++looked) {
     if (error) break;
     std::error_code inner;
-    if (!groups->is_directory(inner)) continue;
+    if (groups->symlink_status(inner).type() != fs::file_type::directory) continue;
     fs::directory_iterator files(groups->path(), inner);
     std::size_t seen = 0;
     for (; !inner && files != end && seen < kPictureEntries; files.increment(inner), ++seen) {
       std::error_code time_error;
+      if (files->symlink_status(time_error).type() != fs::file_type::regular) continue;
       const fs::file_time_type time = files->last_write_time(time_error);
       if (time_error) continue;
       if (!newest || time > newest_time) {
@@ -153,7 +160,7 @@ std::optional<std::vector<std::uint8_t>> library_picture(const fs::path& folder)
     }
   }
   if (!newest) return std::nullopt;
-  return read_bounded(*newest, kLibraryPictureLimit);
+  return read_bounded(*newest, kLibraryPictureLimit, O_NOFOLLOW);
 }
 
 }  // namespace photo_app::library

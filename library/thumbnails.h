@@ -49,7 +49,8 @@ void store_thumbnail(EditorState& editor, LibraryHost& host,
                      const std::string& key, std::shared_ptr<const imageio::Rgba8Picture> image);
 
 // The bytes of the newest preview file below the folder, or none (no previews, or the newest
-// is larger than 4 MiB). Looks at no more than 100 sub-folders of 2,000 entries each.
+// is larger than 4 MiB). Looks at no more than 100 sub-folders of 2,000 entries each and
+// follows no link: a linked "previews", group folder or file is passed over.
 std::optional<std::vector<std::uint8_t>> library_picture(const std::filesystem::path& folder);
 
 }  // namespace photo_app::library

@@ -1,6 +1,7 @@
 #include "app/editor/startup.h"
 
 #include <system_error>
+#include <vector>
 
 #include "app/editor/tasks.h"
 #include "gui/window.h"
@@ -57,6 +58,15 @@ void save_before_quit(Editor& editor, gui::Context<Editor>& cx) {
     if (s.library) library::record_history(s, host);
     library::save_store(s.store, host);
   });
+}
+
+void remove_recent_file(Editor& editor, const std::filesystem::path& path,
+                        gui::Context<Editor>& cx) {
+  editor.with_library(nullptr, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+    std::erase(s.recent_libraries, path);
+    h.save_recent_files(s.recent_libraries);
+  });
+  cx.notify();
 }
 
 void save_main_editor_before_quit(gui::App& app) {

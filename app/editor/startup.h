@@ -34,6 +34,11 @@ gui::Task<void> main_window_start_task(gui::Receiver<std::vector<std::filesystem
                                        gui::WeakEntity<Editor> editor, gui::AnyWindowHandle window,
                                        gui::App& app);
 
+// Takes every entry equal to `path` (component by component) out of the recent libraries and
+// rewrites recent.json when the data folder is known; a failed write is dropped.
+void remove_recent_file(Editor& editor, const std::filesystem::path& path,
+                        gui::Context<Editor>& cx);
+
 // Flushes the open change group into the history and writes photo.json. Safe without a library.
 void save_before_quit(Editor& editor, gui::Context<Editor>& cx);
 // The same on the main window's Editor, when there is one (the host's quit runs this).

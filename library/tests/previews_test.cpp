@@ -239,5 +239,32 @@ TEST(LibraryPicture, TheNewestPreviewUnlessItIsLargerThanFourMebibytes) {
   EXPECT_FALSE(library_picture(temp.path()));
 }
 
+TEST(LibraryPicture, FollowsNoLinkToAFileAFolderOrThePreviewsFolder) {
+  base::testing::TempFolder outside;
+  base::testing::write_text(outside / "secret.jpg", "outside");
+  fs::create_directories(outside / "previews/01");
+  base::testing::write_text(outside / "previews/01/1-0123456789ab.jpg", "outside preview");
+
+  base::testing::TempFolder temp;
+  const fs::path real = temp / "previews/01/1-0123456789ab.jpg";
+  fs::create_directories(real.parent_path());
+  base::testing::write_text(real, "real");
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(real, now - std::chrono::hours(2));
+  // A newer link beside it, and a linked group folder: both passed over.
+  fs::create_symlink(outside / "secret.jpg", temp / "previews/01/2-0123456789ab.jpg");
+  fs::create_directory_symlink(outside / "previews/01", temp / "previews/02");
+  fs::last_write_time(outside / "secret.jpg", now);
+  fs::last_write_time(outside / "previews/01/1-0123456789ab.jpg", now);
+  const auto picture = library_picture(temp.path());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(std::string(picture->begin(), picture->end()), "real");
+
+  // A library whose "previews" is itself a link shows nothing.
+  base::testing::TempFolder linked;
+  fs::create_directory_symlink(outside / "previews", linked / "previews");
+  EXPECT_FALSE(library_picture(linked.path()));
+}
+
 }  // namespace
 }  // namespace photo_app::library

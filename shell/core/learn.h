@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -37,6 +38,7 @@ struct Guide {
   std::optional<std::string> section;  // none: the group of guides without a section
   std::string words;                   // further search words, never shown
   std::vector<GuideBlock> body;
+  std::optional<std::span<const std::uint8_t>> picture;  // a static JPEG shown with the article
   std::shared_ptr<const GuidePractice> practice;
 };
 
