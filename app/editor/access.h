@@ -8,7 +8,6 @@
 #pragma once
 
 #include <optional>
-#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <typeinfo>
@@ -21,9 +20,6 @@
 #include "library/host.h"
 
 namespace photo_app::editor {
-
-// The Editor's type name, carried with every update for the framework's diagnostics.
-inline constexpr std::string_view kEditorTypeName = "photo_app::editor::Editor";
 
 // Runs `handler(Editor&, gui::Window&, gui::Context<Editor>&)` as one update of the Editor
 // behind `editor`, delivered by `window`. Effects the handler causes (notifies, events) are

@@ -446,12 +446,10 @@ library::ThemeColour EditorHost::theme_colour(std::string_view key) {
 // The canvas hooks run the preview's operations on the Editor of this update.
 void EditorHost::refresh_preview(library::EditorState&) {
   if (!editor_ || !cx_) return;
-  ++editor_->canvas_requests.refresh_preview;
   editor::refresh_preview(*editor_, *cx_);
 }
 void EditorHost::show_on_canvas(library::EditorState&) {
   if (!editor_ || !cx_) return;
-  ++editor_->canvas_requests.show_on_canvas;
   editor::show_on_canvas(*editor_, *cx_);
 }
 
@@ -471,7 +469,6 @@ std::pair<double, double> EditorHost::screen_to_image(double x, double y) {
 
 void EditorHost::pan_canvas(float dx, float dy) {
   if (!editor_ || !cx_) return;
-  editor_->canvas_requests.pans.emplace_back(dx, dy);
   editor_->canvas.update(
       *cx_, [&](canvas::view::TileCanvas& c, gui::Context<canvas::view::TileCanvas>& ccx) {
         window::canvas_pan_by(c, dx, dy, ccx);

@@ -56,14 +56,6 @@ struct CanvasSource {
   std::uint32_t backdrop_color = 0xFF000000;
 };
 
-// The requests of library operations to the photo canvas, kept until the canvas renders the
-// photo itself: how often a preview was asked for and handed over, and each pan.
-struct CanvasRequests {
-  std::uint32_t refresh_preview = 0;
-  std::uint32_t show_on_canvas = 0;
-  std::vector<std::pair<float, float>> pans;
-};
-
 // The app global through which code outside the main window's own listeners reaches its
 // Editor (main_editor); the main window sets it when it builds the Editor.
 struct MainEditor {
@@ -129,8 +121,6 @@ class Editor {
   std::vector<gui::Subscription> input_subscriptions;  // the six inputs
   std::optional<std::filesystem::path> last_export_folder;
   std::optional<std::filesystem::path> last_print_path;
-
-  CanvasRequests canvas_requests;
 
   // Background results of the library views and the map (load_results.h).
   std::unordered_map<std::int64_t, KeyedPicture> preview_cache;  // at most kPreviewCacheLimit

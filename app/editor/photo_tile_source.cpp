@@ -49,9 +49,18 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
   const double ox = other.width / width, oy = other.height / height;
   const bool beside = side_by_side && has_second;
   const bool halves = split && has_second;
+  // Which picture shows at image x on a row inside the photo's height (both paths ask this):
+  // the before picture shows beside the photo, or in its left half.
+  enum class Shows { background, first, beside, half };
+  const auto shows = [&](double x) {
+    if (beside && x >= -before_offset && x < width - before_offset) return Shows::beside;
+    if (!(x >= 0 && x < width)) return Shows::background;
+    return halves && x < split_x ? Shows::half : Shows::first;
+  };
 
   const auto [ia, ib, ic, id, ie, iff] = invert_tile_matrix(request.image_to_tile);
-  if (ib == 0 && ic == 0) {
+  // One row of before reads serves either layout, not both at once.
+  if (ib == 0 && ic == 0 && !(beside && halves)) {
     // Rows of an unrotated tile keep one y: each picture is read a row at a time, with its
     // columns worked out once for the tile. Which picture a pixel shows is decided by the same
     // positions as the general path below.
@@ -73,14 +82,18 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
       library::sample_bilinear_row(first, first_columns, y * fy, first_row);
       if (other_columns) library::sample_bilinear_row(other, *other_columns, y * oy, other_row);
       for (std::uint32_t col = 0; col < size; ++col, out += 4) {
-        const double x = ia * (col + 0.5) + ie;
-        std::uint32_t colour = background;
-        if (beside && x >= -before_offset && x < width - before_offset) {
-          colour = other_row[col];
-        } else if (x >= 0 && x < width) {
-          colour = halves && x < split_x ? other_row[col] : first_row[col];
+        switch (shows(ia * (col + 0.5) + ie)) {
+          case Shows::background:
+            put(out, background);
+            break;
+          case Shows::first:
+            put(out, first_row[col]);
+            break;
+          case Shows::beside:
+          case Shows::half:
+            put(out, other_row[col]);
+            break;
         }
-        put(out, colour);
       }
     }
     return tile;
@@ -93,11 +106,18 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
       const double y = ib * u + id * v + iff;
       std::uint32_t colour = background;
       if (y >= 0 && y < height) {
-        if (beside && x >= -before_offset && x < width - before_offset) {
-          colour = library::sample_bilinear(other, (x + before_offset) * ox, y * oy);
-        } else if (x >= 0 && x < width) {
-          colour = halves && x < split_x ? library::sample_bilinear(other, x * ox, y * oy)
-                                         : library::sample_bilinear(first, x * fx, y * fy);
+        switch (shows(x)) {
+          case Shows::background:
+            break;
+          case Shows::first:
+            colour = library::sample_bilinear(first, x * fx, y * fy);
+            break;
+          case Shows::beside:
+            colour = library::sample_bilinear(other, (x + before_offset) * ox, y * oy);
+            break;
+          case Shows::half:
+            colour = library::sample_bilinear(other, x * ox, y * oy);
+            break;
         }
       }
       put(out, colour);
