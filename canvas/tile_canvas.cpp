@@ -138,10 +138,13 @@ void TileCanvas::receive_batch(TileResult first, gui::Window& window,
   }
   if (redraw_pending) return;
   redraw_pending = true;
+  // The notification asks for the frame whose pass takes these tiles in; the next-frame
+  // callback only reopens the gate. Our windows run those callbacks after presenting, so
+  // notifying from inside one would draw a second frame for the same batch.
+  cx.notify();
   window.on_next_frame([weak = cx.weak_entity()](gui::Window&, gui::App& app) {
-    (void)weak.update(app, [](TileCanvas& c, gui::Context<TileCanvas>& ccx) {
+    (void)weak.update(app, [](TileCanvas& c, gui::Context<TileCanvas>&) {
       c.redraw_pending = false;
-      ccx.notify();
     });
   });
 }

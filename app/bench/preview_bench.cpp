@@ -1,13 +1,21 @@
-// One slider step on a 24 MP photo fitted in a 1920 x 1080 canvas, with the render benchmark's
-// typical edit: from the changed settings and `refresh_preview` through the render, its
-// hand-back to the Editor and `show_on_canvas`, to the canvas's frame pass reporting every
-// visible tile complete at the new generation (the tiles rendered on the canvas's pool).
+// A 24 MP photo in a 1920 x 1080 Editor window with the render benchmark's typical edit.
 //
-// BM_SliderStepToCompleteFrame: that road, per step.
+// BM_SliderStepToCompleteFrame: one slider step on the fitted photo, from the changed settings
+// and `refresh_preview` through the render, its hand-back to the Editor and `show_on_canvas`,
+// to the canvas's frame pass reporting every visible tile complete at the new generation (the
+// tiles rendered on the canvas's pool).
 // BM_RenderPreviewJobAlone, its floor: render_preview_job of the same job at the same long edge.
-//
-// The photo's working source is what its load gives: 2560 x 1707 pixels standing for the
+// The photo's working source there is what its load gives: 2560 x 1707 pixels standing for the
 // 6000 x 4000 photo (the fitted long edge, 1536, is within it, so no full decode runs).
+//
+// BM_ActualSizeToCompleteFrame: from `toggle_actual_size` on the fitted photo, whose file is a
+// 6000 x 4000 JPEG, to the frame pass reporting complete at 1:1 at the render of the decoded
+// full-resolution picture (full decode, render, hand-over, tiles).
+// BM_FullDecodeAndRenderAlone, its floor: the full-size decode of the same file and
+// render_develop of the same settings at full size, back to back.
+//
+// BM_EditorWindowFrame: one frame of the Editor's window (each redraw of a step costs one).
+// BM_PhotoTileSourceTile: one 256 x 256 tile of the fitted view, on one thread.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
@@ -23,8 +32,11 @@
 #include "app/editor/preview_job.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
+#include "imageio/export_encoder.h"
+#include "library/errors.h"
 #include "render/bench/typical_edit.h"
 #include "render/image.h"
+#include "render/pipeline.h"
 #include "shell/core/app.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
@@ -39,6 +51,31 @@ constexpr std::uint32_t kFullHeight = 4000;
 constexpr std::uint32_t kSourceWidth = 2560;
 constexpr std::uint32_t kSourceHeight = 1707;
 constexpr gui::Size<gui::Pixels> kCanvas{1920, 1080};
+
+// A 6000 x 4000 JPEG of the same kind of picture, written once per benchmark.
+fs::path write_photo_file(const fs::path& folder) {
+  std::vector<std::uint8_t> rgb(std::size_t{kFullWidth} * kFullHeight * 3);
+  for (std::uint32_t y = 0; y < kFullHeight; ++y) {
+    for (std::uint32_t x = 0; x < kFullWidth; ++x) {
+      std::uint8_t* p = rgb.data() + (std::size_t{y} * kFullWidth + x) * 3;
+      const float t = float(x) / kFullWidth;
+      const float u = float(y) / kFullHeight;
+      const float grain = 0.02f * float((x * 7 + y * 13) % 5);
+      p[0] = std::uint8_t(255 * std::min(1.0f, 0.2f + 0.6f * t + grain));
+      p[1] = std::uint8_t(255 * std::min(1.0f, 0.3f + 0.4f * u + grain));
+      p[2] = std::uint8_t(255 * std::min(1.0f, 0.5f + 0.3f * std::sin(6.0f * t) * u));
+    }
+  }
+  imageio::PixelBuffer pixels{imageio::Samples(std::move(rgb)), kFullWidth, kFullHeight, false,
+                              imageio::ColourModel::Rgb};
+  auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, {});
+  if (!bytes) std::abort();
+  const fs::path path = folder / "photo.jpg";
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(bytes->data(), 1, bytes->size(), f) != bytes->size()) std::abort();
+  std::fclose(f);
+  return path;
+}
 
 // Smooth gradients with a little texture, so that clarity and grain have detail to work on.
 render::SourcePixels working_source() {
@@ -82,8 +119,11 @@ struct Session {
   gui::TestAppContext cx;
   std::optional<gui::TestWindow<Editor>> w;
 
-  Session() {
+  // The photo of `file` (its working source decoded from it), else the synthetic source.
+  explicit Session(const fs::path& file = {}) {
     ui::texts::set_current_language(0);
+    // toggle_actual_size then goes to 1:1 at once instead of over the virtual clock.
+    cx.platform().set_animations_enabled(false);
     gui::widgets::init(cx.app());
     ui::theme::install_brand_themes(cx.app());
     w.emplace(cx.open_window<Editor>(kCanvas, [&](gui::Window& window, gui::App& app) {
@@ -96,7 +136,14 @@ struct Session {
       photo.photo_id = 1;
       photo.image_size = {kFullWidth, kFullHeight};
       photo.loading = false;
-      photo.source_image = working_source();
+      if (file.empty()) {
+        photo.source_image = working_source();
+      } else {
+        photo.path = file;
+        auto source = photo_app::library::load_image_file(file, true, kSourceWidth);
+        if (!source) std::abort();
+        photo.source_image = std::move(*source);
+      }
       photo.settings = render::bench::typical_edit();
       e.state.loaded_photo = std::move(photo);
       e.canvas.update(ecx, [](canvas::view::TileCanvas& c, auto&) {
@@ -111,9 +158,12 @@ struct Session {
 
   Editor& editor() { return const_cast<Editor&>(w->root().read(cx.app())); }
 
-  // Frame passes until one reports every visible tile cached at the canvas's generation;
-  // between passes the pool's results are taken in. The number of passes.
-  int frames_until_complete() {
+  // Frame passes until one reports every visible tile cached at the canvas's generation and
+  // `settled()` holds. As in the window, a pass follows each redraw (arriving tiles ask for
+  // one, and so does a new picture), so the pool is fed again as soon as a batch is in. The
+  // number of passes.
+  template <class Settled>
+  int frames_until_complete(Settled settled) {
     for (int passes = 1;; ++passes) {
       bool complete = false;
       bool pending = false;
@@ -123,15 +173,19 @@ struct Session {
           pending = !c.pending.empty();
         });
       });
-      if (complete) return passes;
-      if (pending) {
-        cx.run_until([&] { return editor().canvas.read(cx.app()).pending.empty(); },
-                     std::chrono::seconds(30));
-      } else {
-        cx.run_until_parked();
-      }
+      if (complete && settled()) return passes;
+      const std::uint64_t drawn = w->frame_count();
+      cx.run_until(
+          [&] {
+            return w->frame_count() != drawn ||
+                   (pending && editor().canvas.read(cx.app()).pending.empty());
+          },
+          std::chrono::seconds(30));
       if (passes > 1000) std::abort();
     }
+  }
+  int frames_until_complete() {
+    return frames_until_complete([] { return true; });
   }
 };
 
@@ -144,6 +198,7 @@ void BM_SliderStepToCompleteFrame(benchmark::State& state) {
   double render_seconds = 0;
   double tile_seconds = 0;
   const std::uint64_t first_job = s.editor().canvas.read(s.cx.app()).next_job_id;
+  const std::uint64_t first_frame = s.w->frame_count();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;  // one slider step
@@ -167,6 +222,7 @@ void BM_SliderStepToCompleteFrame(benchmark::State& state) {
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
   state.counters["frames"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
+  state.counters["window_frames"] = double(s.w->frame_count() - first_frame) / state.iterations();
   state.counters["generations"] =
       double(s.editor().canvas.read(s.cx.app()).generation - first) / state.iterations();
 }
@@ -193,6 +249,92 @@ void BM_RenderPreviewJobAlone(benchmark::State& state) {
   state.counters["long_edge"] = long_edge;
 }
 BENCHMARK(BM_RenderPreviewJobAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+bool showing_full_resolution(Session& s) {
+  const auto& photo = *s.editor().state.loaded_photo;
+  return photo.full_image && photo.preview && !photo.render_in_flight && !photo.rerender &&
+         photo.preview->long_edge == kFullWidth;
+}
+
+void BM_ActualSizeToCompleteFrame(benchmark::State& state) {
+  Home home;
+  Session s(write_photo_file(home.folder));
+  // The decode and the render of the working source at 1:1 start together and overlap, as on
+  // the window platform's workers.
+  s.cx.platform().test_dispatcher().run_background_on_workers();
+  int passes = 0;
+  double decode_seconds = 0;
+  std::uint64_t tile_jobs = 0;
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    // Each step starts fitted, with no full-resolution picture decoded yet.
+    state.PauseTiming();
+    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
+      e.state.loaded_photo->full_image.reset();
+    });
+    const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
+    const std::uint64_t frames0 = s.w->frame_count();
+    state.ResumeTiming();
+
+    const auto t0 = std::chrono::steady_clock::now();
+    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+      photo_app::editor::toggle_actual_size(e, ecx);
+    });
+    s.cx.run_until([&] { return s.editor().state.loaded_photo->full_image.has_value(); },
+                   std::chrono::seconds(60));
+    decode_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    passes += s.frames_until_complete([&] { return showing_full_resolution(s); });
+
+    state.PauseTiming();
+    tile_jobs += s.editor().canvas.read(s.cx.app()).next_job_id - jobs0;
+    frames += s.w->frame_count() - frames0;
+    // Back to the fit (its long edge is within the working source).
+    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+      photo_app::editor::toggle_actual_size(e, ecx);
+    });
+    s.frames_until_complete([&] {
+      const auto& photo = *s.editor().state.loaded_photo;
+      return !photo.render_in_flight && photo.preview && photo.preview->long_edge < kFullWidth;
+    });
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["until_decoded_ms"] = 1e3 * decode_seconds / n;
+  state.counters["frames"] = passes / n;
+  state.counters["tile_jobs"] = double(tile_jobs) / n;
+  state.counters["window_frames"] = double(frames) / n;
+  const auto& photo = *s.editor().state.loaded_photo;
+  state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
+}
+BENCHMARK(BM_ActualSizeToCompleteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
+  Home home;
+  const fs::path file = write_photo_file(home.folder);
+  const settings::Settings settings = render::bench::typical_edit();
+  const render::RenderRequest request{.preview = true, .long_edge = kFullWidth};
+  double decode_seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto full = photo_app::library::load_image_file(file, false, 0);
+    if (!full) std::abort();
+    decode_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    auto rendered = render::render_develop(*full, settings, request);
+    if (!rendered || rendered->width != kFullWidth) std::abort();
+    benchmark::DoNotOptimize(rendered);
+  }
+  state.counters["decode_ms"] = 1e3 * decode_seconds / double(state.iterations());
+}
+BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of the Editor's window, drawn headless: what each redraw of a step costs the UI
+// thread.
+void BM_EditorWindowFrame(benchmark::State& state) {
+  Home home;
+  Session s;
+  for (auto _ : state) s.w->draw();
+}
+BENCHMARK(BM_EditorWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One 256 x 256 tile of the fitted view from the step's tile source, on one thread: what each
 // tile job of the step costs the canvas's pool.

@@ -198,8 +198,7 @@ TEST_F(CacheTest, TenResultsBetweenTwoFramesGiveOneRedraw) {
   });
   f_.cx.run_until_parked();
   EXPECT_EQ(notified, 1);
-  EXPECT_GT(f_.window().frame_count(), frames);
-  EXPECT_LE(f_.window().frame_count(), frames + 2);
+  EXPECT_EQ(f_.window().frame_count(), frames + 1);
   on_canvas([](TileCanvas& c) {
     EXPECT_EQ(c.cache.size(), 10u);
     EXPECT_FALSE(c.redraw_pending);

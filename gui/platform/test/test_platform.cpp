@@ -20,6 +20,19 @@ constexpr auto wall_start = std::chrono::sys_days{std::chrono::year{2024} / 1 / 
 
 TestDispatcher::TestDispatcher() : start_(std::chrono::hours(1)), now_(start_) {}
 
+TestDispatcher::~TestDispatcher() = default;
+
+void TestDispatcher::run_background_on_workers() {
+  std::deque<detail::Runnable> waiting;
+  {
+    std::lock_guard lock(mutex_);
+    if (workers_) return;
+    workers_ = std::make_unique<qt::WorkerPool>();
+    waiting.swap(background_);
+  }
+  for (auto& r : waiting) workers_->post(std::move(r));
+}
+
 Instant TestDispatcher::now() const {
   std::lock_guard lock(mutex_);
   return now_;
@@ -42,6 +55,10 @@ void TestDispatcher::wake_foreground() {
 void TestDispatcher::dispatch_background(detail::Runnable r) {
   {
     std::lock_guard lock(mutex_);
+    if (workers_) {
+      workers_->post(std::move(r));
+      return;
+    }
     background_.push_back(std::move(r));
     woken_ = true;
   }

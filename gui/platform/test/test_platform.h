@@ -19,11 +19,13 @@ namespace gui {
 
 namespace qt {
 class QtTextSystem;
-}
+class WorkerPool;
+}  // namespace qt
 
 class TestDispatcher final : public PlatformDispatcher {
  public:
   TestDispatcher();
+  ~TestDispatcher() override;
   Instant now() const override;
   WallTime wall_now() const override;
   void wake_foreground() override;
@@ -36,6 +38,10 @@ class TestDispatcher final : public PlatformDispatcher {
   std::size_t pending_background() const;
   // Waits (real time) until something is posted or `deadline` passes.
   void wait_for_work(std::chrono::steady_clock::time_point deadline);
+  // From now on background work runs at once on worker threads, as on the window platform,
+  // instead of inline in order; their results reach the UI thread as posts that wake
+  // wait_for_work. Measurements use it where concurrent jobs overlap in the real program.
+  void run_background_on_workers();
 
  private:
   mutable std::mutex mutex_;
@@ -45,6 +51,7 @@ class TestDispatcher final : public PlatformDispatcher {
   Instant now_;
   std::deque<detail::Runnable> background_;
   Function<void()> handler_;
+  std::unique_ptr<qt::WorkerPool> workers_;  // last: joined before the rest goes
 };
 
 struct TestWindowState;
