@@ -187,6 +187,76 @@ TEST(ScenePainter, AFrameKeepsNothingOfTheLastOne) {
   }
 }
 
+// Panels laid over the page hide it; what they leave uncovered, however thin, and whatever
+// lies over them still shows.
+TEST(ScenePainter, QuadsUnderOpaquePanelsLeaveNothingOut) {
+  struct Case {
+    const char* name;
+    gui::Div (*page)();
+  };
+  const Case cases[] = {
+      {"two panels cover all",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(30, 30, 60, 60).bg(gui::rgb(0xff0000)))
+             .child(placed(0, 0, 320, 40).bg(gui::rgb(0x202020)))
+             .child(placed(0, 40, 320, 160).bg(gui::rgb(0x404040)))
+             .child(placed(100, 100, 50, 50).bg(gui::rgb(0x2050c0)));
+       }},
+      {"a one pixel gap between them",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(30, 30, 60, 60).bg(gui::rgb(0xff0000)))
+             .child(placed(0, 0, 320, 40).bg(gui::rgb(0x202020)))
+             .child(placed(0, 41, 320, 159).bg(gui::rgb(0x404040)));
+       }},
+      {"four tiles with a corner hole",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(0, 0, 160, 100).bg(gui::rgb(0x303030)))
+             .child(placed(160, 0, 160, 100).bg(gui::rgb(0x505050)))
+             .child(placed(0, 100, 160, 100).bg(gui::rgb(0x707070)))
+             .child(placed(160, 100, 159, 99).bg(gui::rgb(0x909090)));
+       }},
+      {"translucent and rounded panels cover nothing",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(30, 30, 60, 60).bg(gui::rgb(0xff0000)))
+             .child(placed(0, 0, 320, 100).bg(gui::rgba(0x20202080)))
+             .child(placed(0, 100, 320, 100).rounded(px(1)).bg(gui::rgb(0x404040)));
+       }},
+      {"a panel clipped by its parent covers only the clip",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(30, 30, 60, 60).bg(gui::rgb(0xff0000)))
+             .child(placed(0, 0, 320, 100)
+                        .overflow_hidden()
+                        .child(placed(0, 0, 320, 200).bg(gui::rgb(0x404040))));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gui::TestAppContext cx;
+    auto w = open_tree(cx, {320, 200},
+                       [&c](gui::Window&, gui::App&) { return gui::AnyElement(c.page()); });
+    Routes routes(w.window());
+    QImage plain = frame({320, 200}), cached = frame({320, 200});
+    routes.plain.paint(w.scene(), plain, 1, nullptr);
+    routes.cached.paint(w.scene(), cached, 1, nullptr);
+    EXPECT_LE(compare(plain, cached).max, 1);
+  }
+}
+
 TEST(ScenePainter, OverflowIsClippedOnlyInsideTheClippingParent) {
   gui::TestAppContext cx;
   auto w = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "gui/assets.h"
@@ -215,7 +216,71 @@ bool covers_target(const Scene& scene, const QRect& target, float scale) {
          device_rect(q->clip, scale).contains(whole);
 }
 
+// Whether `r` lies inside the union of `covers[from..]`: what the covers leave of it is split
+// into at most four rectangles, each looked at against the rest. `budget` bounds the work; a
+// rectangle not settled within it counts as showing.
+bool covered(const QRect& r, std::span<const QRect> covers, int& budget) {
+  for (std::size_t i = 0; i < covers.size(); ++i) {
+    const QRect& c = covers[i];
+    if (!c.intersects(r)) continue;
+    if (c.contains(r)) return true;
+    if (--budget < 0) return false;
+    const QRect in = c.intersected(r);
+    const std::span<const QRect> rest = covers.subspan(i + 1);
+    const QRect parts[] = {
+        QRect(QPoint(r.left(), r.top()), QPoint(r.right(), in.top() - 1)),
+        QRect(QPoint(r.left(), in.bottom() + 1), QPoint(r.right(), r.bottom())),
+        QRect(QPoint(r.left(), in.top()), QPoint(in.left() - 1, in.bottom())),
+        QRect(QPoint(in.right() + 1, in.top()), QPoint(r.right(), in.bottom())),
+    };
+    for (const QRect& part : parts) {
+      if (!part.isEmpty() && !covered(part, rest, budget)) return false;
+    }
+    return true;
+  }
+  return false;
+}
+
+// A quad that paints every pixel of its rectangle opaquely: square corners, an opaque solid
+// background, drawn at full opacity (device rectangles are whole pixels already).
+bool opaque_square(const QuadPrimitive& q) {
+  const PaintQuad& quad = q.quad;
+  const Corners<Pixels>& r = quad.corner_radii;
+  return q.opacity >= 1 && quad.background.kind == Background::Kind::Solid &&
+         quad.background.color.a >= 1 && r.top_left <= 0 && r.top_right <= 0 &&
+         r.bottom_right <= 0 && r.bottom_left <= 0;
+}
+
 }  // namespace
+
+void ScenePainter::mark_hidden_quads(const Scene& scene) {
+  // Panels laid over a window's own background hide all of it: going back from the last
+  // primitive, a quad that later opaque quads cover entirely is not drawn. Only quads are
+  // judged and only large ones cover, which keeps the pass to a few rectangle tests each.
+  constexpr std::size_t max_covers = 16;
+  constexpr int min_cover_area = 64 * 64;
+  const auto& prims = scene.primitives();
+  hidden_.assign(prims.size(), 0);
+  covers_.clear();
+  for (std::size_t i = prims.size(); i-- > 0;) {
+    const auto* q = std::get_if<QuadPrimitive>(&prims[i]);
+    if (!q) continue;
+    const QRect area = extent(*q)
+                           .intersected(device_rect(q->clip, scale_))
+                           .intersected(QRectF(target_rect_))
+                           .toAlignedRect();
+    if (area.isEmpty()) continue;
+    int budget = 64;
+    if (!covers_.empty() && covered(area, covers_, budget)) {
+      hidden_[i] = 1;
+      continue;
+    }
+    if (opaque_square(*q) && covers_.size() < max_covers &&
+        area.width() * area.height() >= min_cover_area) {
+      covers_.push_back(area);
+    }
+  }
+}
 
 void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
                          const AssetSource* assets) {
@@ -274,7 +339,9 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
     }
     draw_it();
   };
-  for (const Primitive& prim : scene.primitives()) {
+  mark_hidden_quads(scene);
+  for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
+    if (hidden_[i]) continue;
     std::visit(
         [&](const auto& x) {
           if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {
@@ -298,7 +365,7 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
             place(x, extent(x), [&] { draw(p, x); });
           }
         },
-        prim);
+        scene.primitives()[i]);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "gui/platform/qt/qt_text_system.h"
 #include "gui/scene.h"
@@ -98,6 +99,8 @@ class ScenePainter {
   QRectF extent(const ImagePrimitive& i) const;
   QRectF extent(const SvgPrimitive& s) const;
   QRectF extent(const PathPrimitive& s) const;
+  // Fills hidden_: the quads that opaque quads drawn after them cover entirely.
+  void mark_hidden_quads(const Scene& scene);
   // A rounded quad drawn once into a small image, or null when it is too large to keep or
   // this frame drew its share of new ones.
   const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
@@ -146,6 +149,9 @@ class ScenePainter {
 
   QtTextSystem& text_;
   PaintRoute route_;
+  // Per frame, kept for their storage: one flag per primitive, and the covering rectangles.
+  std::vector<std::uint8_t> hidden_;
+  std::vector<QRect> covers_;
   float scale_ = 1;
   int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
