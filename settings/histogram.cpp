@@ -21,4 +21,14 @@ Histogram compute_histogram(std::span<const std::uint8_t> rgba) noexcept {
   return h;
 }
 
+void add_histogram(Histogram& into, const Histogram& more) noexcept {
+  for (std::size_t i = 0; i < 256; ++i) {
+    into.red[i] += more.red[i];
+    into.green[i] += more.green[i];
+    into.blue[i] += more.blue[i];
+    into.luma[i] += more.luma[i];
+  }
+  into.pixels += more.pixels;
+}
+
 }  // namespace settings

@@ -20,4 +20,8 @@ struct Histogram {
 // Counts the packed R, G, B, A pixels of `rgba`; 1 to 3 bytes left over at the end are ignored.
 Histogram compute_histogram(std::span<const std::uint8_t> rgba) noexcept;
 
+// Adds the counts of `more` to `into`: the histogram of two pieces of one picture, counted
+// apart (in parallel, say), is the histogram of the whole.
+void add_histogram(Histogram& into, const Histogram& more) noexcept;
+
 }  // namespace settings

@@ -2,6 +2,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,24 @@ namespace {
 
 // Rows per parallel chunk of the pixel passes: big enough that scheduling costs nothing.
 constexpr std::size_t kRowsPerChunk = 16;
+
+// The histogram of packed RGBA pixels, counted in parallel pieces and summed: at the full
+// size of a photo one pass on one thread costs more than the rest of the hand-back.
+settings::Histogram histogram_of(std::span<const std::uint8_t> rgba) {
+  const std::size_t count = rgba.size() / 4;
+  return tbb::parallel_reduce(
+      tbb::blocked_range<std::size_t>(0, count, std::size_t{4096} * kRowsPerChunk),
+      settings::Histogram{},
+      [&](const tbb::blocked_range<std::size_t>& range, settings::Histogram h) {
+        settings::add_histogram(
+            h, settings::compute_histogram(rgba.subspan(4 * range.begin(), 4 * range.size())));
+        return h;
+      },
+      [](settings::Histogram a, const settings::Histogram& b) {
+        settings::add_histogram(a, b);
+        return a;
+      });
+}
 
 struct CancelState {
   const std::atomic<std::uint64_t>* generation;
@@ -135,8 +154,8 @@ std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob&
   std::optional<library::DisplayImage> after = develop(job, job.settings);
   if (!after) return std::nullopt;
   // The histogram counts the picture as rendered, before any mark or tint.
-  auto histogram = std::make_shared<const settings::Histogram>(settings::compute_histogram(
-      std::span<const std::uint8_t>(after->pixels.data(), after->pixels.size())));
+  auto histogram = std::make_shared<const settings::Histogram>(
+      histogram_of(std::span<const std::uint8_t>(after->pixels.data(), after->pixels.size())));
   to_screen_order(after->pixels, job.clipping);
 
   const settings::Geometry geometry = settings::transform_geometry(

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/editor/load_results.h"
@@ -22,6 +23,7 @@
 #include "library/periodic.h"
 #include "library/testing/fake_host.h"
 #include "settings/geometry.h"
+#include "settings/histogram.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 
 namespace photo_app::editor {
@@ -241,6 +243,19 @@ TEST(RenderPreviewJob, MarksClippingAfterTheHistogramAndReordersTheBytes) {
   EXPECT_EQ(on->preview.picture->width, 60u);
   EXPECT_EQ(on->preview.long_edge, 60u);
   EXPECT_FALSE(on->preview.unedited);
+}
+
+// A picture of several parallel pieces (600 x 400) is counted once, piece by piece: the
+// histogram equals one pass over the picture's bytes turned back to R, G, B, A.
+TEST(RenderPreviewJob, TheHistogramOfALargePictureCountsEveryPixelOnce) {
+  PreviewRenderJob job = small_job(600);
+  auto result = render_preview_job(job);
+  ASSERT_TRUE(result);
+  render::DisplayPixels rgba = result->preview.picture->pixels;
+  ASSERT_EQ(rgba.size(), std::size_t{600} * 400 * 4);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
+  EXPECT_EQ(*result->histogram, settings::compute_histogram(rgba));
+  EXPECT_EQ(result->histogram->pixels, 600u * 400u);
 }
 
 TEST(RenderPreviewJob, DisplaySizeFollowsTheCropBoxAndTheBeforePictureComesWithCompare) {

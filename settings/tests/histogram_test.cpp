@@ -90,5 +90,17 @@ TEST(Histogram, EveryArraySumsToThePixelCount) {
   EXPECT_EQ(h.red[200], reds_of_200);
 }
 
+TEST(Histogram, PiecesAddUpToTheWhole) {
+  std::mt19937 rng(11);
+  std::vector<std::uint8_t> px(4 * 5003);
+  for (auto& v : px) v = std::uint8_t(rng());
+  const std::span<const std::uint8_t> all(px);
+  Histogram sum = compute_histogram(all.first(4 * 1999));
+  add_histogram(sum, compute_histogram(all.subspan(4 * 1999)));
+  EXPECT_EQ(sum, compute_histogram(all));
+  add_histogram(sum, Histogram{});
+  EXPECT_EQ(sum, compute_histogram(all));
+}
+
 }  // namespace
 }  // namespace settings
