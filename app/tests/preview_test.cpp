@@ -249,6 +249,9 @@ TEST(RenderPreviewJob, MarksClippingAfterTheHistogramAndReordersTheBytes) {
 // histogram equals one pass over the picture's bytes turned back to R, G, B, A.
 TEST(RenderPreviewJob, TheHistogramOfALargePictureCountsEveryPixelOnce) {
   PreviewRenderJob job = small_job(600);
+  job.source = ramp_source(600, 400, 600, 400);
+  job.full_width = 600;
+  job.full_height = 400;
   auto result = render_preview_job(job);
   ASSERT_TRUE(result);
   render::DisplayPixels rgba = result->preview.picture->pixels;
