@@ -143,9 +143,8 @@ void TileCanvas::receive_batch(TileResult first, gui::Window& window,
   // notifying from inside one would draw a second frame for the same batch.
   cx.notify();
   window.on_next_frame([weak = cx.weak_entity()](gui::Window&, gui::App& app) {
-    (void)weak.update(app, [](TileCanvas& c, gui::Context<TileCanvas>&) {
-      c.redraw_pending = false;
-    });
+    (void)weak.update(app,
+                      [](TileCanvas& c, gui::Context<TileCanvas>&) { c.redraw_pending = false; });
   });
 }
 
