@@ -243,6 +243,7 @@ struct Texts {
   std::string_view help_develop_body;
   std::string_view help_workspaces_title;
   std::string_view help_workspaces_body;
+  std::string_view no_mask_model;  // a people or subject model could not be installed
   // End of the photo application's menus, look names and tabs.
 };
 

@@ -389,6 +389,7 @@ constexpr Texts texts_ro{
     .help_workspaces_title = "Spații de lucru",
     .help_workspaces_body =
         "Bibliotecă pentru a găsi și sorta, Editare pentru a schimba fotografia aleasă.",
+    .no_mask_model = "Modelul necesar nu a putut fi instalat. Pictează zona cu pensula.",
     // End of the photo application's menus, look names and tabs.
 };
 
