@@ -14,6 +14,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,12 +23,15 @@
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/panel_inputs.h"
+#include "app/editor/startup.h"
+#include "catalog/bench/catalog_fill.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "library/navigation.h"
 #include "library/panel_edits.h"
-#include "library/testing/fixtures.h"
+#include "library/store.h"
 #include "shell/core/app.h"
+#include "shell/core/preferences.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
 
@@ -50,6 +54,16 @@ struct Home {
     ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     shell::set_app(photo_app::kProductApp);
+    const fs::path library = folder / "Bench.tarnu";
+    auto catalog = photo_app::catalog::open_or_create_catalog(library);
+    if (!catalog) std::abort();
+    photo_app::catalog::fill::FillRecipe recipe;
+    recipe.photos = 1;
+    if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
+    const fs::path data = *shell::data_dir();
+    fs::create_directories(data);
+    std::ofstream(data / "photo.json")
+        << photo_app::library::store_document(photo_app::library::Store{.library = library});
   }
   ~Home() {
     std::error_code ignored;
@@ -57,9 +71,8 @@ struct Home {
   }
 };
 
-// The Editor in its window with the fixture's library open and its one photo loaded.
+// The Editor in its window with the home's library open and its one photo loaded.
 struct Session {
-  library::testing::LibraryFixture fixture;
   gui::TestAppContext cx;
   std::optional<gui::TestWindow<Editor>> w;
 
@@ -67,14 +80,14 @@ struct Session {
     ui::texts::set_current_language(0);
     gui::widgets::init(cx.app());
     ui::theme::install_brand_themes(cx.app());
-    fixture.add_photos(1);
     w.emplace(cx.open_window<Editor>({800, 600}, [&](gui::Window& window, gui::App& app) {
       return app.new_entity<Editor>(
           [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
     }));
     cx.run_until_parked();
     w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
-      e.state.library = std::move(fixture.editor.library);
+      photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
+                                                     {});
       e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
         s.library->current = s.library->photos.front().id;
         s.library->selection = {*s.library->current};
@@ -83,6 +96,12 @@ struct Session {
     });
     cx.run_until_parked();
     if (!editor().state.loaded_photo) std::abort();
+    // The commit must write: a drag that changes nothing would measure nothing.
+    const std::size_t steps = editor().state.library->undo_stack.size();
+    commit([](library::EditorState& st, library::LibraryHost& h) {
+      library::set_grading_luminance(st, h, 10);
+    });
+    if (editor().state.library->undo_stack.size() != steps + 1) std::abort();
   }
   const Editor& editor() { return w->root().read(cx.app()); }
   gui::WeakEntity<Editor> weak() { return w->root().downgrade(); }

@@ -4,6 +4,8 @@
 // window.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,6 +96,36 @@ TEST_F(DetectTasksTest, DecliningTheDownloadTellsEveryWaitingEditorInItsOwnWindo
     start_ai_mask(e, settings::DetectedKind::People, window, cx);
   });
   EXPECT_EQ(second.state().prompts.size(), 1u);
+}
+
+TEST_F(DetectTasksTest, AnInstalledModelRunsAndItsOutcomeReachesTheEditorOnlyInItsWindow) {
+  // Files of the listed sizes stand for the models: the runtime cannot load, so the run fails
+  // and the mask panel's "nothing found" follows.
+  const std::filesystem::path folder = *shell::ml::shared_models_folder();
+  for (const char* id : {"runtime", "people"}) models_.install(folder, id);
+  for (const bool close : {false, true}) {
+    EditorWindow w = open_in_edit();
+    const gui::Entity<Editor> keep = w.root();
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      start_ai_mask(e, settings::DetectedKind::People, window, cx);
+      EXPECT_TRUE(e.state.loaded_photo->detection_running);
+      EXPECT_EQ(toast_text(), std::string(ui::texts::texts().library.looking));
+      if (close) window.close();
+    });
+    kit.settle();
+    ASSERT_TRUE(kit.cx.run_until(
+        [&] { return close || !keep.read(app()).state.loaded_photo->detection_running; },
+        std::chrono::seconds(20)));
+    const library::LoadedPhoto& photo = *keep.read(app()).state.loaded_photo;
+    EXPECT_TRUE(photo.settings.masks.empty());
+    if (close) {
+      // The result found no window: dropped, so the flag of the run it ended stays.
+      EXPECT_TRUE(photo.detection_running);
+    } else {
+      EXPECT_EQ(toast_text(), std::string(ui::texts::texts().library.no_people));
+      EXPECT_TRUE(w.state().prompts.empty()) << "a ready model asks nothing";
+    }
+  }
 }
 
 TEST_F(DetectTasksTest, ARedEyeResultWhoseWindowClosedWritesNothing) {
