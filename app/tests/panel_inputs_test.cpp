@@ -171,6 +171,31 @@ TEST_F(PanelInputsTest, WheelPressesGiveTheValueUnderThePointerAndADoubleClickRe
   EXPECT_EQ(shadows(), (WheelValue{0, 0}));
 }
 
+TEST_F(PanelInputsTest, TheWheelAndTheCurveAreDrawnWhereTheyListen) {
+  StandWindow w = open_stand();
+  click(w, {64, 10});  // hue 90, amount 84: the marker near the top
+  w.draw();
+  const gui::RenderImage shot = w.screenshot();
+  if (const char* keep = std::getenv("ZV_PANEL_SHOT")) (void)w.save_png(keep);
+  const gui::Rgba8 behind = shot.pixel(2, 2);  // outside the disc: the window shows through
+  // Towards the left rim the picture holds its cyan (hue 180): green and blue over red.
+  const gui::Rgba8 left = shot.pixel(12, 64);
+  EXPECT_GT(left.g, left.r + 60);
+  EXPECT_GT(left.b, left.r + 60);
+  // The centre keeps the picture's grey.
+  const gui::Rgba8 centre = shot.pixel(64, 64);
+  EXPECT_NEAR(centre.r, 140, 6);
+  EXPECT_NEAR(centre.b, 140, 6);
+  // The white marker sits at the value: straight up from the centre, 84 % of the radius.
+  const gui::Rgba8 marker = shot.pixel(64, 64 - 54);
+  EXPECT_GT(marker.r, 230);
+  EXPECT_GT(marker.b, 230);
+  // The curve area draws its diagonal (no points yet) through its middle.
+  const gui::Rgba8 diagonal = shot.pixel(300, 50);
+  EXPECT_NE(diagonal, behind);
+  EXPECT_EQ(shot.pixel(300, 200), behind) << "nothing below the curve area";
+}
+
 TEST_F(PanelInputsTest, AWheelDragFollowsThePointerAnywhereUntilTheReleaseAsOneStep) {
   StandWindow w = open_stand();
   kit.cx.advance_clock(1s);
