@@ -238,6 +238,8 @@ struct LoadedPhoto {
   float brush_size = 0.06f;
   float brush_feather = 60.0f;
   bool brush_erase = false;
+  bool spot_clone = false;     // new spots clone instead of heal
+  std::uint64_t hsl_band = 0;  // the colour mixer's band, shown as at most 7
   float spot_size = 0.025f;
   Rgba8 overlay_colour;
   bool loading = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/editor/access.h"
+#include "app/editor/edit_controls.h"
 #include "app/window/painters.h"
 #include "gui/canvas.h"
 #include "gui/div.h"
@@ -411,11 +412,7 @@ void on_quick_edit_preset(const gui::WeakEntity<Editor>& editor, library::QuickE
 void on_mask_overlay_toggle(const gui::WeakEntity<Editor>& editor, gui::Window& window,
                             gui::App& app) {
   with_editor_update(editor, app, window, [](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
-    if (!e.library() || !e.edit_session()) return;
-    library::LoadedPhoto& photo = *e.edit_session();
-    photo.show_mask = !photo.show_mask;
-    photo.rerender = true;
-    cx.notify();
+    if (e.library()) toggle_mask_overlay(e, cx);
   });
 }
 

@@ -403,6 +403,8 @@ constexpr Texts texts_de{
     .no_mask_model =
         "Das Modell dafür konnte nicht installiert werden. Malen Sie den Bereich stattdessen mit "
         "dem Pinsel.",
+    .too_many_export_presets =
+        "Sie haben 100 Exportvorlagen. Löschen Sie eine, um eine weitere zu sichern.",
     // End of the photo application's menus, look names and tabs.
 };
 

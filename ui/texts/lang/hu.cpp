@@ -396,6 +396,8 @@ constexpr Texts texts_hu{
     .no_mask_model =
         "Az ehhez szükséges modellt nem sikerült telepíteni. Fesse ki inkább a területet az "
         "ecsettel.",
+    .too_many_export_presets =
+        "100 exportálási beállítása van. Töröljön egyet, hogy újat menthessen.",
     // End of the photo application's menus, look names and tabs.
 };
 
