@@ -290,6 +290,11 @@ gui::AnyElement grading_wheel_input(gui::WeakEntity<Editor> editor, const WheelV
               [editor, state](const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
                 on_grading_wheel_drag(editor, state, e, w, a);
               })
+          // A click quicker than a frame releases before the window-wide listener exists.
+          .on_mouse_up(gui::MouseButton::Left,
+                       [state](const gui::MouseUpEvent&, gui::Window& w, gui::App&) {
+                         on_grading_wheel_release(state, w);
+                       })
           .child(gui::canvas(
                      [](gui::Bounds<>, gui::Window&, gui::App&) {},
                      [bounds = state.bounds, shown](gui::Bounds<> b, gui::Window& w, gui::App&) {
@@ -338,6 +343,10 @@ gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, settings::Point
                        [editor, state](const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
                          on_tone_curve_drag(editor, state, e, w, a);
                        })
+                   .on_mouse_up(gui::MouseButton::Left,
+                                [state](const gui::MouseUpEvent&, gui::Window& w, gui::App&) {
+                                  on_curve_point_release(state, w);
+                                })
                    .child(gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
                                       [bounds = state.bounds, plot = std::move(plot)](
                                           gui::Bounds<> b, gui::Window& w, gui::App&) {

@@ -49,19 +49,6 @@ class DetectTasksTest : public EditorTest {
   DetectTasksTest() { shell::ml::set_model_source({&models_.manifest, true}); }
   ~DetectTasksTest() override { shell::ml::set_model_source({}); }
   shell::testing::TestModels models_;
-
-  // An Editor window with the library's first photo open for editing.
-  EditorWindow open_in_edit(int photos = 1) {
-    write_store_library(make_library("detect", photos));
-    EditorWindow w = open_editor();
-    open_first_in_edit(w);
-    return w;
-  }
-  std::optional<std::string> toast_text() {
-    const auto* s = app().try_global<ui::components::toast::ToastState>();
-    if (!s || !s->current) return std::nullopt;
-    return std::string(s->current->message.view());
-  }
 };
 
 TEST_F(DetectTasksTest, DecliningTheDownloadTellsEveryWaitingEditorInItsOwnWindow) {
@@ -104,7 +91,7 @@ TEST_F(DetectTasksTest, AnInstalledModelRunsAndItsOutcomeReachesTheEditorOnlyInI
   const std::filesystem::path folder = *shell::ml::shared_models_folder();
   for (const char* id : {"runtime", "people"}) models_.install(folder, id);
   for (const bool close : {false, true}) {
-    EditorWindow w = open_in_edit();
+    EditorWindow w = open_in_edit("detect", 1);
     const gui::Entity<Editor> keep = w.root();
     in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       start_ai_mask(e, settings::DetectedKind::People, window, cx);
@@ -129,7 +116,7 @@ TEST_F(DetectTasksTest, AnInstalledModelRunsAndItsOutcomeReachesTheEditorOnlyInI
 }
 
 TEST_F(DetectTasksTest, ARedEyeResultWhoseWindowClosedWritesNothing) {
-  EditorWindow w = open_in_edit();
+  EditorWindow w = open_in_edit("detect", 1);
   const gui::Entity<Editor> keep = w.root();  // the Editor outlives its window
   const std::int64_t photo = editor(w).state.loaded_photo->photo_id;
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
@@ -150,7 +137,7 @@ TEST_F(DetectTasksTest, ARedEyeResultWhoseWindowClosedWritesNothing) {
 }
 
 TEST_F(DetectTasksTest, TheAssistantsSelectionRunsInTheWindowOrIsAnsweredCancelled) {
-  EditorWindow w = open_in_edit(3);
+  EditorWindow w = open_in_edit("detect", 3);
   std::vector<std::int64_t> ids;
   for (const catalog::PhotoRow& row : editor(w).state.library->photos) ids.push_back(row.id);
 

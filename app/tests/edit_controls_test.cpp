@@ -38,22 +38,11 @@ std::optional<std::string> jq(const std::string& filter, const fs::path& file) {
 
 class EditControlsTest : public EditorTest {
  protected:
-  EditorWindow open_in_edit() {
-    write_store_library(make_library("controls", 1));
-    EditorWindow w = open_editor();
-    open_first_in_edit(w);
-    return w;
-  }
   fs::path store_file() { return data() / "photo.json"; }
-  std::optional<std::string> toast_text() {
-    const auto* s = app().try_global<ui::components::toast::ToastState>();
-    if (!s || !s->current) return std::nullopt;
-    return std::string(s->current->message.view());
-  }
 };
 
 TEST_F(EditControlsTest, TheToolControlsSetTheLoadedPhotosFields) {
-  EditorWindow w = open_in_edit();
+  EditorWindow w = open_in_edit("controls", 1);
   struct Case {
     const char* what;
     std::function<void(Editor&, gui::Context<Editor>&)> control;
@@ -106,7 +95,7 @@ TEST_F(EditControlsTest, TheToolControlsSetTheLoadedPhotosFields) {
 }
 
 TEST_F(EditControlsTest, DeletingTheLastLookWritesAnEmptyListAndAnIndexBeyondWritesNothing) {
-  EditorWindow w = open_in_edit();
+  EditorWindow w = open_in_edit("controls", 1);
   in_editor(w, [](Editor& e, gui::Window&, gui::Context<Editor>&) {
     e.state.store.looks = {settings::UserLook{.name = "Warm"}};
   });
@@ -126,7 +115,7 @@ TEST_F(EditControlsTest, DeletingTheLastLookWritesAnEmptyListAndAnIndexBeyondWri
 }
 
 TEST_F(EditControlsTest, AListOfMoreThanAHundredPresetsIsRefusedAndNothingIsLost) {
-  EditorWindow w = open_in_edit();
+  EditorWindow w = open_in_edit("controls", 1);
   std::vector<settings::Preset> hundred;
   for (int i = 0; i < 100; ++i) hundred.push_back({.name = "p" + std::to_string(i)});
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {

@@ -217,6 +217,16 @@ TEST_F(PanelInputsTest, AWheelDragFollowsThePointerAnywhereUntilTheReleaseAsOneS
   const WheelValue released = shadows();
   held_move(w, {64, 127});
   EXPECT_EQ(shadows(), released) << "no listener after the release";
+
+  // A click quicker than a frame (press and release before anything is drawn) starts no drag.
+  kit.cx.advance_clock(1s);
+  w.mouse_move({100, 64});
+  w.mouse_down({100, 64});
+  w.mouse_up({100, 64});
+  kit.settle();
+  w.draw();
+  held_move(w, {64, 127});
+  EXPECT_EQ(shadows(), (WheelValue{0, 56}));
 }
 
 TEST_F(PanelInputsTest, CurvePointsAreAddedDraggedAndRemovedByMouse) {
