@@ -274,6 +274,27 @@ TEST_F(PanelInputsTest, CurvePointsAreAddedDraggedAndRemovedByMouse) {
   EXPECT_EQ(curve(), (Points{{0, 0}, {1, 1}}));
 }
 
+TEST_F(PanelInputsTest, SliderMovesWithinSixTenthsOfASecondAreOneUndoStep) {
+  StandWindow w = open_stand();
+  const library::SliderSetter exposure = [](settings::Settings& s, float v) { s.exposure = v; };
+  const std::size_t before = steps();
+  auto move = [&](float value) {
+    (void)w.update([&](PanelStand& st, gui::Window& window, gui::Context<PanelStand>& cx) {
+      on_develop_slider_change(st.weak, "exposure", "Exposure", exposure, value, window, cx);
+    });
+    kit.settle();
+  };
+  for (const float v : {0.1f, 0.2f, 0.3f}) {
+    move(v);
+    kit.cx.advance_clock(200ms);
+  }
+  EXPECT_EQ(steps(), before + 1);
+  kit.cx.advance_clock(700ms);  // a pause longer than 0.6 s
+  move(0.5f);
+  EXPECT_EQ(steps(), before + 2);
+  EXPECT_FLOAT_EQ(photo()->settings.exposure, 0.5f);
+}
+
 TEST(CurveRules, TheEndsReachTheEdgesAndCrowdedNeighboursKeepTheLowerBound) {
   const Points three{{0.1f, 0}, {0.5f, 0.5f}, {0.9f, 1}};
   EXPECT_EQ(curve_point_moved(three, 0, {-1, 0.2f})->front(), (settings::Point{0, 0.2f}));
