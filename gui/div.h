@@ -307,8 +307,9 @@ class Div final : public Element, public Styled<Div> {
   bool needs_hitbox() const;
   bool has_mouse_listeners() const;
   bool is_scroll_container() const;
+  // This frame's mouse listeners, in one block behind one window listener (div.cpp).
+  struct MouseParts;
   void register_listeners(Window& window);
-  void register_extra_listeners(Window& window, HitboxId hitbox);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
   Style style_;
