@@ -58,6 +58,14 @@ bool Div::has_mouse_listeners() const {
   return !x.mouse_up.empty() || !x.mouse_move.empty() || !x.capture_mouse_down.empty() || x.focus;
 }
 
+// Only these parts keep anything across frames: a div with an id and none of them (a name
+// for tests, or for its children's state) looks nothing up.
+bool Div::needs_state() const {
+  if (!click_.empty()) return true;
+  if (is_scroll_container() && !(extras_ && extras_->scroll)) return true;
+  return extras_ && (extras_->hover_fn || extras_->active || extras_->tooltip);
+}
+
 bool Div::is_scroll_container() const {
   return style_.overflow.x == Overflow::Scroll || style_.overflow.y == Overflow::Scroll;
 }
@@ -123,7 +131,7 @@ Point<> Div::scroll_children(Bounds<Pixels> bounds, Window& window) {
 
 void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
-    if (id_) {
+    if (id_ && needs_state()) {
       state_ = window.with_element_state<std::shared_ptr<InteractiveState>>(
           [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
