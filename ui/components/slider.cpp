@@ -126,7 +126,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   const State& st = state.read(app);
   std::optional<std::string_view> unit_text;
   if (unit) unit_text = unit->view();
-  const std::string text = slider_value_text(value, decimals, unit_text);
+  std::string text = slider_value_text(value, decimals, unit_text);
   gui::SharedString group = st.group;
 
   auto header = gui::div().flex().flex_row().items_center().gap(px(6));
@@ -172,7 +172,11 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
                                                                gui::Window& w, gui::App& a) {
               (*commit_value)(reset_to, w, a);
             })
-            .child(gui::widgets::icon(gui::widgets::IconName::RotateCcw).size(px(14))));
+            // The icon's own element, without a component around it: an icon renders
+            // from its path and style alone.
+            .child(gui::widgets::icon(gui::widgets::IconName::RotateCcw)
+                       .size(px(14))
+                       .render(window, app)));
   }
 
   if (st.editor) {
@@ -232,7 +236,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .focus_visible(FocusRing{p})
           .role(gui::Role::Slider)
           .aria_label(label.str())
-          .aria_value(text)
+          .aria_value(std::move(text))
           .aria_numeric_value(value)
           .on_mouse_down(gui::MouseButton::Left,
                          [focus, state, commit_value, track_bounds, reset_to = default_value](
