@@ -243,6 +243,8 @@ struct Texts {
   std::string_view help_develop_body;
   std::string_view help_workspaces_title;
   std::string_view help_workspaces_body;
+  std::string_view no_mask_model;            // a people or subject model could not be installed
+  std::string_view too_many_export_presets;  // the export preset list is full
   // End of the photo application's menus, look names and tabs.
 };
 

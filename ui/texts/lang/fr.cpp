@@ -397,6 +397,10 @@ constexpr Texts texts_fr{
     .help_workspaces_title = "Espaces de travail",
     .help_workspaces_body =
         "Bibliothèque pour trouver et trier, Modifier pour changer la photo choisie.",
+    .no_mask_model =
+        "Le modèle nécessaire n'a pas pu être installé. Peignez plutôt la zone au pinceau.",
+    .too_many_export_presets =
+        "Vous avez 100 préréglages d'exportation. Supprimez-en un pour en enregistrer un autre.",
     // End of the photo application's menus, look names and tabs.
 };
 

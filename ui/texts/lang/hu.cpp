@@ -393,6 +393,11 @@ constexpr Texts texts_hu{
     .help_workspaces_title = "Munkaterületek",
     .help_workspaces_body =
         "Könyvtár a kereséshez és rendezéshez, Szerkesztés a kiválasztott fotó módosításához.",
+    .no_mask_model =
+        "Az ehhez szükséges modellt nem sikerült telepíteni. Fesse ki inkább a területet az "
+        "ecsettel.",
+    .too_many_export_presets =
+        "100 exportálási beállítása van. Töröljön egyet, hogy újat menthessen.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -386,6 +386,10 @@ constexpr Texts texts_sk{
         "Začnite s Auto a potom posuňte posuvníky Svetlo a Farba. Originál sa nikdy nezmení.",
     .help_workspaces_title = "Pracovné priestory",
     .help_workspaces_body = "Knižnica na hľadanie a triedenie, Upraviť na zmenu vybranej fotky.",
+    .no_mask_model =
+        "Model na toto sa nepodarilo nainštalovať. Namiesto toho vymaľujte oblasť štetcom.",
+    .too_many_export_presets =
+        "Máte 100 predvolieb exportu. Odstráňte jednu, aby ste mohli uložiť ďalšiu.",
     // End of the photo application's menus, look names and tabs.
 };
 
