@@ -58,6 +58,14 @@ bool Div::has_mouse_listeners() const {
   return !x.mouse_up.empty() || !x.mouse_move.empty() || !x.capture_mouse_down.empty() || x.focus;
 }
 
+// Only these parts keep anything across frames: a div with an id and none of them (a name
+// for tests, or for its children's state) looks nothing up.
+bool Div::needs_state() const {
+  if (!click_.empty()) return true;
+  if (is_scroll_container() && !(extras_ && extras_->scroll)) return true;
+  return extras_ && (extras_->hover_fn || extras_->active || extras_->tooltip);
+}
+
 bool Div::is_scroll_container() const {
   return style_.overflow.x == Overflow::Scroll || style_.overflow.y == Overflow::Scroll;
 }
@@ -123,7 +131,7 @@ Point<> Div::scroll_children(Bounds<Pixels> bounds, Window& window) {
 
 void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
-    if (id_) {
+    if (id_ && needs_state()) {
       state_ = window.with_element_state<std::shared_ptr<InteractiveState>>(
           [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
@@ -257,201 +265,256 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
   }
 }
 
-void Div::register_listeners(Window& window) {
-  if (!hitbox_) return;
-  if (style_.cursor) window.set_cursor_style(*style_.cursor, *hitbox_);
-  // The listeners keep the hitbox's id alone, all that hover needs: it keeps most of them
-  // within the listener's inline room, with no allocation per listener per frame.
-  const HitboxId hitbox = hitbox_->id;
-  Extras* x = extras_.get();
-  // Capture listeners run in registration order: capture, press, release, move, wheel, hover
-  // and click, whether a listener is kept inline or among the extras.
-  if (x) {
-    for (auto& f : x->capture_mouse_down) {
-      window.on_mouse_event<MouseDownEvent>([hitbox, f = std::move(f)](const MouseDownEvent& e,
-                                                                       DispatchPhase phase,
-                                                                       Window& w, App& a) mutable {
-        if (phase == DispatchPhase::Capture && w.is_hovered(hitbox)) f(e, w, a);
-      });
+// The parts of an element that listen to the mouse, moved out of the element when it
+// paints. The window keeps one listener for all of them: one listener per part made and
+// dropped about seven listeners per button per frame, each with its own copy of the
+// element's state. Each part runs where its own listener ran before: the element's parts
+// were registered one after another, in the order below, so for each event the capture
+// parts run in that order and the bubbling ones in reverse, and a part that stops
+// propagation ends the event as it did between listeners.
+struct Div::MouseParts : detail::Pooled {
+  // What few elements have, in a block of its own: the parts are dropped with the frame
+  // after next, and an empty list still costs its destructor.
+  struct Rare : detail::Pooled {
+    std::vector<MouseDownFn> capture_mouse_down;
+    std::vector<ButtonListener<MouseUpFn>> mouse_up;
+    std::vector<MouseMoveFn> mouse_move;
+    std::vector<ScrollFn> scroll_wheel;
+    std::optional<ScrollHandle> scroll;
+    bool scroll_x = false, scroll_y = false;
+    std::vector<PinchFn> pinch;
+    std::vector<DropFn> drop;
+  };
+  HitboxId hitbox;
+  bool clicks = false;  // the press/release pair that makes a click
+  bool tracks_active = false;
+  std::shared_ptr<InteractiveState> state;  // for the hover, click and tooltip parts
+  ListenerList<ButtonListener<MouseDownFn>> mouse_down;
+  ListenerList<ClickFn> click;
+  std::optional<HoverFn> hover;
+  std::shared_ptr<TooltipFn> tooltip;
+  std::unique_ptr<Rare> rare;
+
+  MouseEventBits events() const {
+    MouseEventBits b = 0;
+    if (!mouse_down.empty() || clicks || tooltip) b |= mouse_event_bit<MouseDownEvent>;
+    if (clicks) b |= mouse_event_bit<MouseUpEvent>;
+    if (hover || tooltip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
+    if (rare) {
+      if (!rare->capture_mouse_down.empty()) b |= mouse_event_bit<MouseDownEvent>;
+      if (!rare->mouse_up.empty()) b |= mouse_event_bit<MouseUpEvent>;
+      if (!rare->mouse_move.empty()) b |= mouse_event_bit<MouseMoveEvent>;
+      if (!rare->scroll_wheel.empty() || rare->scroll) b |= mouse_event_bit<ScrollWheelEvent>;
+      if (!rare->pinch.empty()) b |= mouse_event_bit<PinchEvent>;
+      if (!rare->drop.empty()) b |= mouse_event_bit<FileDropEvent>;
     }
+    return b;
   }
-  for (auto& l : mouse_down_) {
-    window.on_mouse_event<MouseDownEvent>(
-        [hitbox, button = l.button, f = std::move(l.fn)](
-            const MouseDownEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-          if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
-            f(e, w, a);
-        });
-  }
-  if (x) {
-    for (auto& l : x->mouse_up) {
-      window.on_mouse_event<MouseUpEvent>(
-          [hitbox, button = l.button, f = std::move(l.fn)](
-              const MouseUpEvent& e, DispatchPhase phase, Window& w, App& a) mutable {
-            if (phase == DispatchPhase::Bubble && e.button == button && w.is_hovered(hitbox))
-              f(e, w, a);
-          });
-    }
-    for (auto& f : x->mouse_move) {
-      window.on_mouse_event<MouseMoveEvent>([hitbox, f = std::move(f)](const MouseMoveEvent& e,
-                                                                       DispatchPhase phase,
-                                                                       Window& w, App& a) mutable {
-        if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
-      });
-    }
-    for (auto& f : x->scroll_wheel) {
-      window.on_mouse_event<ScrollWheelEvent>(
-          [hitbox, f = std::move(f)](const ScrollWheelEvent& e, DispatchPhase phase, Window& w,
-                                     App& a) mutable {
-            if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
-          });
-    }
-    if (x->hover_fn && state_) {
-      auto shared =
-          std::allocate_shared<HoverFn>(detail::PoolAllocator<HoverFn>(), std::move(*x->hover_fn));
-      auto check = [hitbox, state = state_, shared](DispatchPhase phase, Window& w, App& a) {
-        if (phase != DispatchPhase::Capture) return;
-        bool now = w.is_hovered(hitbox);
-        if (now != state->hovered) {
-          state->hovered = now;
-          (*shared)(now, w, a);
+
+  void dispatch(MouseEventBits event, const void* e, DispatchPhase phase, Window& w, App& a) {
+    const bool capture = phase == DispatchPhase::Capture;
+    switch (event) {
+      case mouse_event_bit<MouseDownEvent>:
+        return capture ? capture_down(*static_cast<const MouseDownEvent*>(e), w, a)
+                       : bubble_down(*static_cast<const MouseDownEvent*>(e), w, a);
+      case mouse_event_bit<MouseUpEvent>:
+        return capture ? capture_up(*static_cast<const MouseUpEvent*>(e), w)
+                       : bubble_up(*static_cast<const MouseUpEvent*>(e), w, a);
+      case mouse_event_bit<MouseMoveEvent>: {
+        const auto& m = *static_cast<const MouseMoveEvent*>(e);
+        if (capture) {
+          if (hover) check_hover(w, a);
+          if (tooltip && w.propagating()) tooltip_move(m, w, a);
+        } else if (rare) {
+          auto& move = rare->mouse_move;
+          for (std::size_t i = move.size(); i-- > 0 && w.propagating();) {
+            if (w.is_hovered(hitbox)) move[i](m, w, a);
+          }
         }
-      };
-      window.on_mouse_event<MouseMoveEvent>([check](const MouseMoveEvent&, DispatchPhase phase,
-                                                    Window& w,
-                                                    App& a) mutable { check(phase, w, a); });
-      window.on_mouse_event<MouseExitEvent>([check](const MouseExitEvent&, DispatchPhase phase,
-                                                    Window& w,
-                                                    App& a) mutable { check(phase, w, a); });
+        return;
+      }
+      case mouse_event_bit<MouseExitEvent>:
+        if (capture) {
+          if (hover) check_hover(w, a);
+          if (tooltip && w.propagating()) leave(*state, w);
+        }
+        return;
+      case mouse_event_bit<ScrollWheelEvent>:
+        if (!capture && rare) bubble_wheel(*rare, *static_cast<const ScrollWheelEvent*>(e), w, a);
+        return;
+      case mouse_event_bit<PinchEvent>:
+        if (!capture && rare) {
+          const auto& p = *static_cast<const PinchEvent*>(e);
+          auto& pinch = rare->pinch;
+          for (std::size_t i = pinch.size(); i-- > 0 && w.propagating();) {
+            if (w.is_hovered(hitbox)) pinch[i](p, w, a);
+          }
+        }
+        return;
+      case mouse_event_bit<FileDropEvent>: {
+        const auto& d = *static_cast<const FileDropEvent*>(e);
+        if (capture || !rare || d.kind != FileDropEvent::Kind::Submit || !w.is_hovered(hitbox))
+          return;
+        for (auto& f : rare->drop) f(d.paths, w, a);
+        // The innermost drop target takes the files.
+        w.stop_propagation();
+        return;
+      }
+      default:
+        return;
     }
   }
-  const bool tracks_active = x && x->active;
-  if ((!click_.empty() || tracks_active) && state_) {
-    auto state = state_;
-    window.on_mouse_event<MouseDownEvent>([hitbox, state, tracks_active](const MouseDownEvent& e,
-                                                                         DispatchPhase phase,
-                                                                         Window& w, App&) {
-      if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left || !w.is_hovered(hitbox))
-        return;
+
+  void capture_down(const MouseDownEvent& e, Window& w, App& a) {
+    if (rare) {
+      for (auto& f : rare->capture_mouse_down) {
+        if (!w.propagating()) return;
+        if (w.is_hovered(hitbox)) f(e, w, a);
+      }
+    }
+    if (tooltip && w.propagating()) {
+      state->tooltip_delay = {};
+      if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
+      w.hide_tooltip(state.get());
+    }
+  }
+  void bubble_down(const MouseDownEvent& e, Window& w, App& a) {
+    if (clicks && e.button == MouseButton::Left && w.is_hovered(hitbox)) {
       state->pending_down = e;
       if (tracks_active) {
         state->active = true;
         w.refresh();
       }
-    });
-    window.on_mouse_event<MouseUpEvent>(
-        [hitbox, state](const MouseUpEvent& e, DispatchPhase phase, Window& w, App&) {
-          if (phase != DispatchPhase::Capture || e.button != MouseButton::Left) return;
-          if (state->active) {
-            state->active = false;
-            w.refresh();
-          }
-          if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
-        });
-    if (!click_.empty()) {
-      // The list moves into the listener (within its inline room): no allocation.
-      window.on_mouse_event<MouseUpEvent>(
-          [hitbox, state, listeners = std::move(click_)](const MouseUpEvent& e, DispatchPhase phase,
-                                                         Window& w, App& a) mutable {
-            if (phase != DispatchPhase::Bubble || e.button != MouseButton::Left ||
-                !w.is_hovered(hitbox))
-              return;
-            if (!state->pending_down) return;
-            ClickEvent click{*state->pending_down, e};
-            state->pending_down.reset();
-            for (auto& f : listeners) f(click, w, a);
-          });
+    }
+    for (std::size_t i = mouse_down.size(); i-- > 0 && w.propagating();) {
+      if (e.button == mouse_down[i].button && w.is_hovered(hitbox)) mouse_down[i].fn(e, w, a);
     }
   }
-  register_extra_listeners(window, hitbox);
-}
+  void capture_up(const MouseUpEvent& e, Window& w) {
+    if (!clicks || e.button != MouseButton::Left) return;
+    if (state->active) {
+      state->active = false;
+      w.refresh();
+    }
+    if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
+  }
+  void bubble_up(const MouseUpEvent& e, Window& w, App& a) {
+    if (!click.empty() && e.button == MouseButton::Left && w.is_hovered(hitbox) &&
+        state->pending_down) {
+      ClickEvent c{*state->pending_down, e};
+      state->pending_down.reset();
+      for (auto& f : click) f(c, w, a);
+    }
+    if (!rare) return;
+    auto& up = rare->mouse_up;
+    for (std::size_t i = up.size(); i-- > 0 && w.propagating();) {
+      if (e.button == up[i].button && w.is_hovered(hitbox)) up[i].fn(e, w, a);
+    }
+  }
+  void bubble_wheel(Rare& r, const ScrollWheelEvent& e, Window& w, App& a) {
+    const std::optional<ScrollHandle>& scroll = r.scroll;
+    const bool scroll_x = r.scroll_x, scroll_y = r.scroll_y;
+    if (scroll && w.is_hovered(hitbox)) {
+      Point<> d = e.delta.value;
+      if (e.delta.kind == ScrollDelta::Kind::Lines)
+        d = {d.x * scroll_line_height, d.y * scroll_line_height};
+      // A plain wheel scrolls a container that only scrolls sideways.
+      if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
+      ScrollHandle::State& st = scroll->state();
+      Point<> max = scroll->max_offset();
+      Point<> next = st.offset;
+      if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
+      if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
+      // At its end a container lets the wheel go on to the one around it.
+      if (next != st.offset) {
+        st.offset = next;
+        w.refresh();
+        w.stop_propagation();
+      }
+    }
+    for (std::size_t i = r.scroll_wheel.size(); i-- > 0 && w.propagating();) {
+      if (w.is_hovered(hitbox)) r.scroll_wheel[i](e, w, a);
+    }
+  }
+  void check_hover(Window& w, App& a) {
+    const bool now = w.is_hovered(hitbox);
+    if (now != state->hovered) {
+      state->hovered = now;
+      (*hover)(now, w, a);
+    }
+  }
+  static void leave(InteractiveState& s, Window& w) {
+    s.tooltip_delay = {};
+    s.tooltip_suppressed = false;
+    w.hide_tooltip(&s);
+  }
+  void tooltip_move(const MouseMoveEvent& e, Window& w, App& a) {
+    if (!w.is_hovered(hitbox)) {
+      leave(*state, w);
+      return;
+    }
+    if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state.get())) return;
+    // The pointer must rest: each move starts the delay again.
+    std::weak_ptr<InteractiveState> weak = state;
+    state->tooltip_delay =
+        a.spawn([handle = w.handle(), weak, builder = tooltip](AsyncApp cx) -> Task<void> {
+          co_await cx.background_executor().timer(tooltip_delay);
+          (void)cx.update([&](App& app) {
+            (void)handle.update(app, [&](Window& win, App&) {
+              if (auto s = weak.lock()) win.show_tooltip(*builder, s);
+            });
+          });
+        });
+  }
+};
 
-void Div::register_extra_listeners(Window& window, HitboxId hitbox) {
-  if (active_scroll_) {
-    const bool scroll_x = style_.overflow.x == Overflow::Scroll,
-               scroll_y = style_.overflow.y == Overflow::Scroll;
-    window.on_mouse_event<ScrollWheelEvent>(
-        [hitbox, handle = *active_scroll_, scroll_x, scroll_y](
-            const ScrollWheelEvent& e, DispatchPhase phase, Window& w, App&) {
-          if (phase != DispatchPhase::Bubble || !w.is_hovered(hitbox)) return;
-          Point<> d = e.delta.value;
-          if (e.delta.kind == ScrollDelta::Kind::Lines)
-            d = {d.x * scroll_line_height, d.y * scroll_line_height};
-          // A plain wheel scrolls a container that only scrolls sideways.
-          if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
-          ScrollHandle::State& st = handle.state();
-          Point<> max = handle.max_offset();
-          Point<> next = st.offset;
-          if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
-          if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
-          // At its end a container lets the wheel go on to the one around it.
-          if (next == st.offset) return;
-          st.offset = next;
-          w.refresh();
-          w.stop_propagation();
-        });
+void Div::register_listeners(Window& window) {
+  if (!hitbox_) return;
+  if (style_.cursor) window.set_cursor_style(*style_.cursor, *hitbox_);
+  Extras* x = extras_.get();
+  // Most hitboxes without listeners are there for a cursor, a hover style or a group.
+  const bool listens =
+      !mouse_down_.empty() || !click_.empty() || active_scroll_ ||
+      (x && (!x->capture_mouse_down.empty() || !x->mouse_up.empty() || !x->mouse_move.empty() ||
+             !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty() ||
+             (state_ && (x->hover_fn || x->active || x->tooltip))));
+  if (!listens) return;
+  auto parts = std::make_unique<MouseParts>();
+  parts->hitbox = hitbox_->id;
+  parts->mouse_down = std::move(mouse_down_);
+  if (active_scroll_ ||
+      (x && (!x->capture_mouse_down.empty() || !x->mouse_up.empty() || !x->mouse_move.empty() ||
+             !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty()))) {
+    auto rare = std::make_unique<MouseParts::Rare>();
+    if (x) {
+      rare->capture_mouse_down = std::move(x->capture_mouse_down);
+      rare->mouse_up = std::move(x->mouse_up);
+      rare->mouse_move = std::move(x->mouse_move);
+      rare->scroll_wheel = std::move(x->scroll_wheel);
+      rare->pinch = std::move(x->pinch);
+      rare->drop = std::move(x->drop);
+    }
+    if (active_scroll_) {
+      rare->scroll = active_scroll_;
+      rare->scroll_x = style_.overflow.x == Overflow::Scroll;
+      rare->scroll_y = style_.overflow.y == Overflow::Scroll;
+    }
+    parts->rare = std::move(rare);
   }
-  if (!extras_) return;
-  for (auto& f : extras_->pinch) {
-    window.on_mouse_event<PinchEvent>([hitbox, f = std::move(f)](const PinchEvent& e,
-                                                                 DispatchPhase phase, Window& w,
-                                                                 App& a) mutable {
-      if (phase == DispatchPhase::Bubble && w.is_hovered(hitbox)) f(e, w, a);
-    });
+  if (state_) {
+    if (x && x->hover_fn) parts->hover = std::move(x->hover_fn);
+    parts->tracks_active = x && x->active;
+    parts->clicks = !click_.empty() || parts->tracks_active;
+    parts->click = std::move(click_);
+    if (x) parts->tooltip = std::move(x->tooltip);
+    if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;
   }
-  if (!extras_->drop.empty()) {
-    auto listeners = std::make_shared<std::vector<DropFn>>(std::move(extras_->drop));
-    window.on_mouse_event<FileDropEvent>(
-        [hitbox, listeners](const FileDropEvent& e, DispatchPhase phase, Window& w, App& a) {
-          if (phase != DispatchPhase::Bubble || e.kind != FileDropEvent::Kind::Submit ||
-              !w.is_hovered(hitbox))
-            return;
-          for (auto& f : *listeners) f(e.paths, w, a);
-          // The innermost drop target takes the files.
-          w.stop_propagation();
-        });
-  }
-  if (extras_->tooltip && state_) {
-    auto builder = extras_->tooltip;
-    auto leave = [](InteractiveState& s, Window& w) {
-      s.tooltip_delay = {};
-      s.tooltip_suppressed = false;
-      w.hide_tooltip(&s);
-    };
-    window.on_mouse_event<MouseMoveEvent>(
-        [hitbox, builder, state = state_, leave](const MouseMoveEvent& e, DispatchPhase phase,
-                                                 Window& w, App& a) {
-          if (phase != DispatchPhase::Capture) return;
-          if (!w.is_hovered(hitbox)) {
-            leave(*state, w);
-            return;
-          }
-          if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state.get()))
-            return;
-          // The pointer must rest: each move starts the delay again.
-          std::weak_ptr<InteractiveState> weak = state;
-          state->tooltip_delay =
-              a.spawn([handle = w.handle(), weak, builder](AsyncApp cx) -> Task<void> {
-                co_await cx.background_executor().timer(tooltip_delay);
-                (void)cx.update([&](App& app) {
-                  (void)handle.update(app, [&](Window& win, App&) {
-                    if (auto s = weak.lock()) win.show_tooltip(*builder, s);
-                  });
-                });
-              });
-        });
-    window.on_mouse_event<MouseDownEvent>(
-        [hitbox, state = state_](const MouseDownEvent&, DispatchPhase phase, Window& w, App&) {
-          if (phase != DispatchPhase::Capture) return;
-          state->tooltip_delay = {};
-          if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
-          w.hide_tooltip(state.get());
-        });
-    window.on_mouse_event<MouseExitEvent>(
-        [state = state_, leave](const MouseExitEvent&, DispatchPhase phase, Window& w, App&) {
-          if (phase == DispatchPhase::Capture) leave(*state, w);
-        });
-  }
+  const MouseEventBits events = parts->events();
+  if (events == 0) return;
+  window.on_mouse_events(
+      events,
+      [parts = std::move(parts)](MouseEventBits event, const void* e, DispatchPhase phase,
+                                 Window& w, App& a) { parts->dispatch(event, e, phase, w, a); });
 }
 
 }  // namespace gui

@@ -193,6 +193,11 @@ class Div final : public Element, public Styled<Div> {
         std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
     return std::move(*this);
   }
+  // The same, with a builder shared between frames (one made once): no block per frame.
+  Div&& tooltip(std::shared_ptr<TooltipFn> build) && {
+    extras().tooltip = std::move(build);
+    return std::move(*this);
+  }
   // Files dropped here from another program.
   template <class T>
     requires std::same_as<T, ExternalPaths>
@@ -307,8 +312,10 @@ class Div final : public Element, public Styled<Div> {
   bool needs_hitbox() const;
   bool has_mouse_listeners() const;
   bool is_scroll_container() const;
+  bool needs_state() const;
+  // This frame's mouse listeners, in one block behind one window listener (div.cpp).
+  struct MouseParts;
   void register_listeners(Window& window);
-  void register_extra_listeners(Window& window, HitboxId hitbox);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
   Style style_;

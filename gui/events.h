@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -90,6 +91,29 @@ struct FileDropEvent {
   Point<> position;
   ExternalPaths paths;  // Entered only
 };
+
+// The pointer events a window hands its mouse listeners, one bit each: a listener names the
+// events it takes as a mask.
+using MouseEventBits = std::uint8_t;
+template <class E>
+inline constexpr MouseEventBits mouse_event_bit = [] {
+  if constexpr (std::is_same_v<E, MouseDownEvent>)
+    return MouseEventBits{1};
+  else if constexpr (std::is_same_v<E, MouseUpEvent>)
+    return MouseEventBits{2};
+  else if constexpr (std::is_same_v<E, MouseMoveEvent>)
+    return MouseEventBits{4};
+  else if constexpr (std::is_same_v<E, MouseExitEvent>)
+    return MouseEventBits{8};
+  else if constexpr (std::is_same_v<E, ScrollWheelEvent>)
+    return MouseEventBits{16};
+  else if constexpr (std::is_same_v<E, PinchEvent>)
+    return MouseEventBits{32};
+  else if constexpr (std::is_same_v<E, FileDropEvent>)
+    return MouseEventBits{64};
+  else
+    static_assert(sizeof(E) == 0, "not an event a window hands its mouse listeners");
+}();
 
 // Text from an input method: `commit` replaces the composition, then `preedit` (possibly
 // empty) is the new uncommitted composition with the caret at byte `preedit_caret`.

@@ -31,8 +31,10 @@ class SharedString {
   std::size_t size() const { return view().size(); }
   operator std::string_view() const { return view(); }  // NOLINT
 
+  // Copies of one string share its text: ids and group names are compared by the thousand
+  // per frame, mostly against copies of themselves.
   friend bool operator==(const SharedString& a, const SharedString& b) {
-    return a.view() == b.view();
+    return a.text_ == b.text_ || a.view() == b.view();
   }
   friend bool operator==(const SharedString& a, std::string_view b) { return a.view() == b; }
   friend std::strong_ordering operator<=>(const SharedString& a, const SharedString& b) {

@@ -211,11 +211,20 @@ class Window final : public PlatformWindowHandler {
   template <class E, class F>
   void on_mouse_event(F&& f) {
     next_.mouse_listeners.push_back(MouseListener{
-        typeid(E),
-        [f = std::forward<F>(f)](const void* e, DispatchPhase phase, Window& w, App& a) mutable {
-          f(*static_cast<const E*>(e), phase, w, a);
-        }});
+        mouse_event_bit<E>,
+        [f = std::forward<F>(f)](MouseEventBits, const void* e, DispatchPhase phase, Window& w,
+                                 App& a) mutable { f(*static_cast<const E*>(e), phase, w, a); }});
   }
+  // One listener for the events whose bits are in `events`:
+  // `f(MouseEventBits event, const void* e, DispatchPhase, Window&, App&)`, `event` the bit of
+  // the type `e` points to. For an element with several parts that listen: it runs them in
+  // the order their own listeners would have run, and stops once propagation stops.
+  template <class F>
+  void on_mouse_events(MouseEventBits events, F&& f) {
+    next_.mouse_listeners.push_back(MouseListener{events, std::forward<F>(f)});
+  }
+  // False once a listener of the event being dispatched stopped its propagation.
+  bool propagating() const { return propagate_; }
   void set_cursor_style(CursorStyle style, const Hitbox& hitbox);
   CursorStyle cursor_style() const { return cursor_; }
   void stop_propagation() { propagate_ = false; }
@@ -337,10 +346,12 @@ class Window final : public PlatformWindowHandler {
 
  private:
   struct MouseListener {
-    std::type_index type;
+    // The events it listens to: a bit test per listener per event, where comparing type
+    // names compared strings whenever the types differed.
+    MouseEventBits events;
     // Room for an element's listener with its hitbox id and the callback it wraps: an
     // element registers its listeners anew in every frame.
-    Function<void(const void*, DispatchPhase, Window&, App&), 8 * sizeof(void*)> fn;
+    Function<void(MouseEventBits, const void*, DispatchPhase, Window&, App&), 8 * sizeof(void*)> fn;
   };
   struct CursorRequest {
     HitboxId hitbox;
@@ -453,7 +464,7 @@ class Window final : public PlatformWindowHandler {
   HitTest hit_test(const std::vector<Hitbox>& hitboxes, std::optional<Point<>> position) const;
   void update_hover();
   void update_cursor();
-  void dispatch_mouse(std::type_index type, const void* event, App& app);
+  void dispatch_mouse(MouseEventBits event_bit, const void* event, App& app);
   void handle_mouse_down(MouseDownEvent e, App& app);
   void handle_mouse_up(MouseUpEvent e, App& app);
   void handle_file_drop(const FileDropEvent& e, App& app);

@@ -123,17 +123,19 @@ void Window::set_window_control_area(const Hitbox& hitbox, WindowControlArea are
   next_.control_areas[hitbox.id.value] = area;
 }
 
-void Window::dispatch_mouse(std::type_index type, const void* event, App& app) {
+void Window::dispatch_mouse(MouseEventBits event_bit, const void* event, App& app) {
   propagate_ = true;
   default_prevented_ = false;
   auto& listeners = rendered_.mouse_listeners;
   // Paint adds listeners to the next frame only, so these stay put while they run.
   const std::size_t n = listeners.size();
   for (std::size_t i = 0; i < n && propagate_; ++i) {
-    if (listeners[i].type == type) listeners[i].fn(event, DispatchPhase::Capture, *this, app);
+    if (listeners[i].events & event_bit)
+      listeners[i].fn(event_bit, event, DispatchPhase::Capture, *this, app);
   }
   for (std::size_t i = n; i-- > 0 && propagate_;) {
-    if (listeners[i].type == type) listeners[i].fn(event, DispatchPhase::Bubble, *this, app);
+    if (listeners[i].events & event_bit)
+      listeners[i].fn(event_bit, event, DispatchPhase::Bubble, *this, app);
   }
 }
 
@@ -144,7 +146,7 @@ void Window::on_input(const PlatformInput& input) {
       mouse_position_ = move->position;
       modifiers_ = move->modifiers;
       update_hover();
-      dispatch_mouse(typeid(MouseMoveEvent), move, a);
+      dispatch_mouse(mouse_event_bit<MouseMoveEvent>, move, a);
     } else if (const auto* down = std::get_if<MouseDownEvent>(&input)) {
       handle_mouse_down(*down, a);
     } else if (const auto* up = std::get_if<MouseUpEvent>(&input)) {
@@ -153,19 +155,19 @@ void Window::on_input(const PlatformInput& input) {
       mouse_position_.reset();
       modifiers_ = exit->modifiers;
       update_hover();
-      dispatch_mouse(typeid(MouseExitEvent), exit, a);
+      dispatch_mouse(mouse_event_bit<MouseExitEvent>, exit, a);
     } else if (const auto* scroll = std::get_if<ScrollWheelEvent>(&input)) {
       mouse_position_ = scroll->position;
       modifiers_ = scroll->modifiers;
       update_hover();
       dispatching_scroll_ = true;
-      dispatch_mouse(typeid(ScrollWheelEvent), scroll, a);
+      dispatch_mouse(mouse_event_bit<ScrollWheelEvent>, scroll, a);
       dispatching_scroll_ = false;
     } else if (const auto* pinch = std::get_if<PinchEvent>(&input)) {
       mouse_position_ = pinch->position;
       modifiers_ = pinch->modifiers;
       update_hover();
-      dispatch_mouse(typeid(PinchEvent), pinch, a);
+      dispatch_mouse(mouse_event_bit<PinchEvent>, pinch, a);
     } else if (const auto* key = std::get_if<KeyDownEvent>(&input)) {
       modifiers_ = key->keystroke.modifiers;
       dispatch_key_down(*key, a);
@@ -210,7 +212,7 @@ void Window::handle_mouse_down(MouseDownEvent e, App& app) {
   }
   std::optional<WindowControlArea> area =
       frameless_ && left ? control_area_at(e.position) : std::nullopt;
-  dispatch_mouse(typeid(MouseDownEvent), &e, app);
+  dispatch_mouse(mouse_event_bit<MouseDownEvent>, &e, app);
   if (left && !default_prevented_) {
     // The innermost element under the pointer that tracks a focus handle takes the focus.
     for (std::size_t i = rendered_.focus_targets.size(); i-- > 0;) {
@@ -239,7 +241,7 @@ void Window::handle_mouse_up(MouseUpEvent e, App& app) {
   pressed_button_.reset();
   update_hover();
   std::optional<WindowControlArea> pressed = std::exchange(pressed_area_, std::nullopt);
-  dispatch_mouse(typeid(MouseUpEvent), &e, app);
+  dispatch_mouse(mouse_event_bit<MouseUpEvent>, &e, app);
   if (!pressed || e.button != MouseButton::Left || control_area_at(e.position) != pressed) return;
   switch (*pressed) {
     case WindowControlArea::Minimize:
@@ -308,7 +310,7 @@ void Window::handle_file_drop(const FileDropEvent& e, App& app) {
   if (e.kind == FileDropEvent::Kind::Submit) {
     FileDropEvent submit = e;
     submit.paths = *dragged_paths_;
-    dispatch_mouse(typeid(FileDropEvent), &submit, app);
+    dispatch_mouse(mouse_event_bit<FileDropEvent>, &submit, app);
     dragged_paths_.reset();
     refresh();
   }

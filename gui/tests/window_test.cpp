@@ -205,6 +205,78 @@ TEST(Frames, CaptureRunsOuterFirstBubbleInnerFirstAndStopEndsIt) {
   }
 }
 
+// An element's listeners of one event run as if each were the window's listener of its own:
+// bubbling ones last-added first, after what the element itself does for a click, and a stop
+// in one of them ends the event for the rest of the element and for its parents.
+TEST(Frames, AnElementsListenersOfOneEventKeepTheirOrderAndAStopEndsThem) {
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "the second press listener stops" : "no stop");
+    gui::TestAppContext cx;
+    std::vector<std::string> order;
+    auto log = [&](std::string what) { order.push_back(std::move(what)); };
+    auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
+      return gui::AnyElement(
+          div()
+              .id("outer")
+              .size_full()
+              .on_mouse_down(gui::MouseButton::Left, [&](const gui::MouseDownEvent&, gui::Window&,
+                                                         gui::App&) { log("outer down"); })
+              .on_mouse_up(gui::MouseButton::Left, [&](const gui::MouseUpEvent&, gui::Window&,
+                                                       gui::App&) { log("outer up"); })
+              .child(div()
+                         .id("inner")
+                         .w(px(50))
+                         .h(px(50))
+                         .capture_any_mouse_down([&](const gui::MouseDownEvent&, gui::Window&,
+                                                     gui::App&) { log("capture"); })
+                         .on_mouse_down(gui::MouseButton::Left,
+                                        [&](const gui::MouseDownEvent&, gui::Window&, gui::App&) {
+                                          log("down 1");
+                                        })
+                         .on_mouse_down(
+                             gui::MouseButton::Left,
+                             [&, stop](const gui::MouseDownEvent&, gui::Window& win, gui::App&) {
+                               log("down 2");
+                               if (stop) win.stop_propagation();
+                             })
+                         .on_mouse_up(
+                             gui::MouseButton::Left,
+                             [&, stop](const gui::MouseUpEvent&, gui::Window& win, gui::App&) {
+                               log("up");
+                               if (stop) win.stop_propagation();
+                             })
+                         .on_mouse_move([&](const gui::MouseMoveEvent&, gui::Window&, gui::App&) {
+                           log("move");
+                         })
+                         .on_hover([&](bool in, gui::Window&, gui::App&) {
+                           log(in ? "hover in" : "hover out");
+                         })
+                         .on_click([&](const gui::ClickEvent&, gui::Window&, gui::App&) {
+                           log("click");
+                         })));
+    });
+    w.mouse_move({10, 10});
+    EXPECT_EQ(order, (std::vector<std::string>{"hover in", "move"}));
+    order.clear();
+    w.mouse_down({10, 10});
+    if (stop) {
+      EXPECT_EQ(order, (std::vector<std::string>{"capture", "down 2"}));
+    } else {
+      EXPECT_EQ(order, (std::vector<std::string>{"capture", "down 2", "down 1", "outer down"}));
+    }
+    order.clear();
+    w.mouse_up({10, 10});
+    if (stop) {
+      EXPECT_EQ(order, (std::vector<std::string>{"click", "up"}));
+    } else {
+      EXPECT_EQ(order, (std::vector<std::string>{"click", "up", "outer up"}));
+    }
+    order.clear();
+    w.mouse_move({80, 80});
+    EXPECT_EQ(order, (std::vector<std::string>{"hover out"}));
+  }
+}
+
 TEST(Frames, AnOccludingElementHidesWhatLiesBeneath) {
   gui::TestAppContext cx;
   int below = 0, above = 0;

@@ -108,8 +108,8 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
   }
 
   if (icon) {
-    root = std::move(root).child(
-        gui::div().flex_shrink_0().child(gui::widgets::icon(*icon).size(gui::px(16))));
+    root = std::move(root).child(gui::div().flex_shrink_0().child(
+        gui::widgets::icon(*icon).size(gui::px(16)).render(window, app)));
   }
   if (full_width) {
     root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(label));

@@ -81,6 +81,14 @@ const gui::ElementId& child_id(Child child) {
   return ids[static_cast<int>(child)];
 }
 
+// "<hint>: <value>", in one allocation: every slider names its value box in every frame.
+std::string value_box_label(std::string_view hint, std::string_view text) {
+  std::string label;
+  label.reserve(hint.size() + 2 + text.size());
+  label.append(hint).append(": ").append(text);
+  return label;
+}
+
 }  // namespace
 
 void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
@@ -107,18 +115,19 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
                      .track_bounds = std::make_shared<BoundsCell>(),
                      .group = gui::SharedString("slider-" + id.to_string())};
       });
-  const gui::FocusHandle focus = state.read(app).focus;
-  const SharedBoundsCell track_bounds = state.read(app).track_bounds;
+  const State& kept = state.read(app);
+  const gui::FocusHandle focus = kept.focus;
+  const SharedBoundsCell track_bounds = kept.track_bounds;
   const std::shared_ptr<const Commit> commit_value = std::allocate_shared<const Commit>(
-      gui::detail::PoolAllocator<Commit>(), Commit{on_change, min, max, step, value});
+      gui::detail::PoolAllocator<Commit>(), Commit{std::move(on_change), min, max, step, value});
 
   const theme::AccentPalette& p = theme::accent_palette(app);
   close_value_edit_on_focus_loss(state, commit_value, unit, window, app);
   const State& st = state.read(app);
   std::optional<std::string_view> unit_text;
   if (unit) unit_text = unit->view();
-  const std::string text = slider_value_text(value, decimals, unit_text);
-  const gui::SharedString group = st.group;
+  std::string text = slider_value_text(value, decimals, unit_text);
+  gui::SharedString group = st.group;
 
   auto header = gui::div().flex().flex_row().items_center().gap(px(6));
   auto label_element = gui::div()
@@ -157,13 +166,17 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             })
             .role(gui::Role::Button)
             .aria_label(std::string(t.reset))
-            .tooltip(tooltip::Tip::builder(tooltip::Tip{.title = t.reset}))
+            .tooltip(reset_tooltip())
             .on_mouse_down(gui::MouseButton::Left, keep_focus)
             .on_click([commit_value, reset_to = default_value](const gui::ClickEvent&,
                                                                gui::Window& w, gui::App& a) {
               (*commit_value)(reset_to, w, a);
             })
-            .child(gui::widgets::icon(gui::widgets::IconName::RotateCcw).size(px(14))));
+            // The icon's own element, without a component around it: an icon renders
+            // from its path and style alone.
+            .child(gui::widgets::icon(gui::widgets::IconName::RotateCcw)
+                       .size(px(14))
+                       .render(window, app)));
   }
 
   if (st.editor) {
@@ -203,7 +216,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .hover(
                 [&](gui::StyleRefinement s) { return std::move(s).text_color(p.text).bg(p.well); })
             .role(gui::Role::Button)
-            .aria_label(std::string(texts::component_texts().typed_value_hint) + ": " + text)
+            .aria_label(value_box_label(texts::component_texts().typed_value_hint, text))
             .tooltip(typed_value_hint_tooltip())
             .on_mouse_down(gui::MouseButton::Left, keep_focus)
             .on_click(begin_value_edit(value, decimals, state))
@@ -223,7 +236,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .focus_visible(FocusRing{p})
           .role(gui::Role::Slider)
           .aria_label(label.str())
-          .aria_value(text)
+          .aria_value(std::move(text))
           .aria_numeric_value(value)
           .on_mouse_down(gui::MouseButton::Left,
                          [focus, state, commit_value, track_bounds, reset_to = default_value](
@@ -338,7 +351,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
       .flex_col()
       .w_full()
       .gap(px(2))
-      .group(group)
+      .group(std::move(group))
       .child(std::move(header))
       .child(std::move(track));
 }

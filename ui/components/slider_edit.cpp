@@ -54,11 +54,21 @@ gui::Div::KeyDownFn on_edit_key(std::optional<gui::SharedString> unit, gui::Enti
   };
 }
 
-gui::Div::TooltipFn typed_value_hint_tooltip() {
-  return [](gui::Window&, gui::App& app) {
-    return tooltip::Tip::view(tooltip::Tip{.title = texts::component_texts().typed_value_hint},
-                              app);
-  };
+const std::shared_ptr<gui::Div::TooltipFn>& typed_value_hint_tooltip() {
+  static const auto builder =
+      std::make_shared<gui::Div::TooltipFn>([](gui::Window&, gui::App& app) {
+        return tooltip::Tip::view(tooltip::Tip{.title = texts::component_texts().typed_value_hint},
+                                  app);
+      });
+  return builder;
+}
+
+const std::shared_ptr<gui::Div::TooltipFn>& reset_tooltip() {
+  static const auto builder =
+      std::make_shared<gui::Div::TooltipFn>([](gui::Window&, gui::App& app) {
+        return tooltip::Tip::view(tooltip::Tip{.title = texts::component_texts().reset}, app);
+      });
+  return builder;
 }
 
 void close_value_edit_on_focus_loss(const gui::Entity<State>& state,

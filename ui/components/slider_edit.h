@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -25,8 +26,11 @@ gui::Div::ClickFn begin_value_edit(double value, std::uint16_t decimals, gui::En
 gui::Div::KeyDownFn on_edit_key(std::optional<gui::SharedString> unit, gui::Entity<State> state,
                                 SharedCommit commit_value, double value);
 
-// The value text's tooltip: the hint on what may be typed.
-gui::Div::TooltipFn typed_value_hint_tooltip();
+// The value text's tooltip: the hint on what may be typed, in the language shown when it
+// opens. One builder for every slider and frame.
+const std::shared_ptr<gui::Div::TooltipFn>& typed_value_hint_tooltip();
+// The reset button's tooltip, the same way.
+const std::shared_ptr<gui::Div::TooltipFn>& reset_tooltip();
 
 // Made at each render while the field is open: when its input no longer holds the focus, the
 // field closes in this render and its text, when it reads, is committed right after the

@@ -66,7 +66,9 @@ gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
              .on_hover([flag](bool hovered, gui::Window&, gui::App& a) {
                if (!hovered) set_hidden(flag, false, a);
              })
-             .child(std::move(icon).w(gui::px(16)).h(gui::px(16)));
+             // The icon's own element, without a component around it: an icon renders from
+             // its path and style alone.
+             .child(std::move(icon).w(gui::px(16)).h(gui::px(16)).render(window, app));
 
   if (hide_tooltip && (tooltip || tip)) {
     // Dropped while the flag is set. A builder that shows nothing stays attached: the framework
