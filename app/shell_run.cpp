@@ -134,6 +134,7 @@ bool run(gui::App& app, RunInputs inputs) {
           .recent_files = std::move(documents->recent),
           .preferences = prefs,
           .start_paths = std::move(inputs.start_paths),
+          .arguments = std::move(inputs.arguments),
           .open_requests = std::move(inputs.open_requests),
       },
       app);
