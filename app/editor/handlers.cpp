@@ -37,23 +37,6 @@ void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index
               fmt::format("workspace switch: {}", gui::message(done.error())));
 }
 
-void toggle_learn_panel(const gui::WeakEntity<Editor>& editor, gui::App& app) {
-  auto done = editor.update(app, [](Editor& e, gui::Context<Editor>& cx) {
-    e.learn_panel_shown = !e.learn_panel_shown;
-    cx.notify();
-  });
-  if (!done)
-    base::log(base::LogLevel::Error, kTarget,
-              fmt::format("learn panel: {}", gui::message(done.error())));
-}
-
-void on_drop_paths(Editor& editor, std::vector<std::filesystem::path> paths, gui::Window& window,
-                   gui::Context<Editor>& cx) {
-  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::open_paths(s, h, paths);
-  });
-}
-
 void open_part_help(Editor& editor, std::string key, std::string title, std::string body,
                     gui::Window& window, gui::Context<Editor>& cx) {
   using ui::components::tour::Tour;
@@ -141,7 +124,7 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
                          .child(std::move(rows));
   auto body =
       gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
-  if (editor.learn_panel_shown) body = std::move(body).child(editor_toolbar_group(editor, cx));
+  if (editor.help_open) body = std::move(body).child(editor_toolbar_group(editor, cx));
   return body;
 }
 

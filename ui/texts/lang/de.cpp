@@ -272,6 +272,9 @@ constexpr photo_app::library::Texts library_de{
     .no_horizon =
         "Kein klarer Horizont und keine geraden Linien gefunden. Drehen Sie das Foto mit dem "
         "Regler „Ausrichten“.",
+    .spot_removed = "Fleck entfernt",
+    .brush_stroke = "Pinselstrich",
+    .canvas_edit = "Bearbeitung",
     .add_selected = "Ausgewählte Fotos hinzufügen",
     .add_to_album = "Zu Album hinzufügen…",
     .added_to_album = "Zu „{name}“ hinzugefügt: {n}",

@@ -261,6 +261,9 @@ constexpr photo_app::library::Texts library_es{
     .no_horizon =
         "No se encontró un horizonte claro ni líneas rectas. Gira la foto con el control "
         "Enderezar.",
+    .spot_removed = "Mancha eliminada",
+    .brush_stroke = "Trazo de pincel",
+    .canvas_edit = "Edición",
     .add_selected = "Añadir las fotos seleccionadas",
     .add_to_album = "Añadir al álbum…",
     .added_to_album = "Añadidas a «{name}»: {n}",

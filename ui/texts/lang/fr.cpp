@@ -269,6 +269,9 @@ constexpr photo_app::library::Texts library_fr{
     .levelled = "Mise de niveau",
     .no_horizon =
         "Aucun horizon net ni ligne droite trouvés. Tournez la photo avec le curseur Redresser.",
+    .spot_removed = "Tache retirée",
+    .brush_stroke = "Coup de pinceau",
+    .canvas_edit = "Retouche",
     .add_selected = "Ajouter les photos sélectionnées",
     .add_to_album = "Ajouter à l'album…",
     .added_to_album = "Ajoutées à « {name} » : {n}",

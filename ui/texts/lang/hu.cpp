@@ -266,6 +266,9 @@ constexpr photo_app::library::Texts library_hu{
     .no_horizon =
         "Nem található egyértelmű horizont vagy egyenes vonal. Forgassa el a fotót a Kiegyenesítés "
         "csúszkával.",
+    .spot_removed = "Folt eltávolítva",
+    .brush_stroke = "Ecsetvonás",
+    .canvas_edit = "Szerkesztés",
     .add_selected = "A kijelölt fotók hozzáadása",
     .add_to_album = "Hozzáadás albumhoz…",
     .added_to_album = "Hozzáadva a(z) „{name}” albumhoz: {n}",

@@ -263,6 +263,9 @@ constexpr photo_app::library::Texts library_ro{
     .levelled = "Adusă la orizontală",
     .no_horizon =
         "Nu s-a găsit un orizont clar sau linii drepte. Rotește fotografia cu glisorul Îndreptare.",
+    .spot_removed = "Pată eliminată",
+    .brush_stroke = "Tușă de pensulă",
+    .canvas_edit = "Editare",
     .add_selected = "Adaugă fotografiile selectate",
     .add_to_album = "Adaugă în album…",
     .added_to_album = "Adăugate în „{name}”: {n}",

@@ -261,6 +261,9 @@ constexpr photo_app::library::Texts library_sk{
     .levelled = "Vyrovnané do roviny",
     .no_horizon =
         "Nenašiel sa zreteľný horizont ani rovné čiary. Otočte fotku posuvníkom Vyrovnať.",
+    .spot_removed = "Škvrna odstránená",
+    .brush_stroke = "Ťah štetcom",
+    .canvas_edit = "Úprava",
     .add_selected = "Pridať vybrané fotky",
     .add_to_album = "Pridať do albumu…",
     .added_to_album = "Pridané do „{name}“: {n}",
