@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/editor/photo_canvas.h"
 #include "base/log.h"
 #include "gui/div.h"
 #include "gui/uniform_list.h"
@@ -85,7 +86,6 @@ gui::AnyElement editor_toolbar_group(Editor& editor, gui::Context<Editor>& cx) {
 }
 
 gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
-  (void)window;
   const std::size_t count = editor.state.library ? editor.state.library->photos.size() : 0;
   const auto& palette = ui::theme::accent_palette(cx);
   auto rows =
@@ -122,6 +122,22 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
                          .min_w(gui::px(0))
                          .bg(palette.background)
                          .child(std::move(rows));
+  // One photo shown large (the loupe, Edit mode): the photo canvas in place of the rows.
+  const bool one_photo =
+      editor.state.loaded_photo && (editor.state.mode == library::Mode::Edit ||
+                                    (editor.state.mode == library::Mode::Library &&
+                                     editor.state.view == library::LibraryView::Loupe));
+  if (one_photo) {
+    photos_area = gui::div()
+                      .id("photos-area")
+                      .key_context("Photos")
+                      .track_focus(editor.photos_focus)
+                      .flex_1()
+                      .h_full()
+                      .min_w(gui::px(0))
+                      .flex()
+                      .child(photo_canvas(editor, window, cx));
+  }
   auto body =
       gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
   if (editor.help_open) body = std::move(body).child(editor_toolbar_group(editor, cx));

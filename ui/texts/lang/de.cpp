@@ -403,6 +403,8 @@ constexpr Texts texts_de{
     .help_workspaces_title = "Arbeitsbereiche",
     .help_workspaces_body =
         "Bibliothek zum Finden und Sortieren, Bearbeiten zum Ändern des gewählten Fotos.",
+    .no_photo_selected = "Kein Foto ausgewählt",
+    .opening_the_photo = "Das Foto wird geöffnet…",
     // End of the photo application's menus, look names and tabs.
 };
 

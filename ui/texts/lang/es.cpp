@@ -390,6 +390,8 @@ constexpr Texts texts_es{
     .help_workspaces_title = "Espacios de trabajo",
     .help_workspaces_body =
         "Biblioteca para buscar y ordenar, Editar para cambiar la foto elegida.",
+    .no_photo_selected = "Ninguna foto seleccionada",
+    .opening_the_photo = "Abriendo la foto…",
     // End of the photo application's menus, look names and tabs.
 };
 

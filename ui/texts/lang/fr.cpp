@@ -400,6 +400,8 @@ constexpr Texts texts_fr{
     .help_workspaces_title = "Espaces de travail",
     .help_workspaces_body =
         "Bibliothèque pour trouver et trier, Modifier pour changer la photo choisie.",
+    .no_photo_selected = "Aucune photo sélectionnée",
+    .opening_the_photo = "Ouverture de la photo…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -396,6 +396,8 @@ constexpr Texts texts_hu{
     .help_workspaces_title = "Munkaterületek",
     .help_workspaces_body =
         "Könyvtár a kereséshez és rendezéshez, Szerkesztés a kiválasztott fotó módosításához.",
+    .no_photo_selected = "Nincs kiválasztott fotó",
+    .opening_the_photo = "A fotó megnyitása…",
     // End of the photo application's menus, look names and tabs.
 };
 

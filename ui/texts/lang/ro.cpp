@@ -392,6 +392,8 @@ constexpr Texts texts_ro{
     .help_workspaces_title = "Spații de lucru",
     .help_workspaces_body =
         "Bibliotecă pentru a găsi și sorta, Editare pentru a schimba fotografia aleasă.",
+    .no_photo_selected = "Nicio fotografie selectată",
+    .opening_the_photo = "Se deschide fotografia…",
     // End of the photo application's menus, look names and tabs.
 };
 

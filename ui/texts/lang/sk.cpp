@@ -389,6 +389,8 @@ constexpr Texts texts_sk{
         "Začnite s Auto a potom posuňte posuvníky Svetlo a Farba. Originál sa nikdy nezmení.",
     .help_workspaces_title = "Pracovné priestory",
     .help_workspaces_body = "Knižnica na hľadanie a triedenie, Upraviť na zmenu vybranej fotky.",
+    .no_photo_selected = "Nie je vybraná žiadna fotka",
+    .opening_the_photo = "Otvára sa fotka…",
     // End of the photo application's menus, look names and tabs.
 };
 
