@@ -100,14 +100,33 @@ void break_an_index(const fs::path& library) {
   sqlite3_close(db);
 }
 
+// Through the buttons' listeners, which find the main window's Editor themselves.
 TEST_F(StartupTasksTest, BackupAndCheckWithoutALibrarySayNoLibraryAndTouchNothing) {
+  using Listener = void (*)(const gui::ClickEvent&, gui::Window&, gui::App&);
+  const Listener listeners[] = {&on_library_backup_click, &on_library_check_click};
   EditorWindow w = open_editor();
   const std::vector<fs::path> before = tree(home());
-  for (auto command : {&back_up_library, &check_library}) {
-    run(w, [&](Editor& e, gui::Context<Editor>& cx) { command(e, cx); });
+  for (Listener click : listeners) {
+    ui::components::toast::dismiss_toast(app());
+    click(gui::ClickEvent{}, w.window(), app());
+    kit.settle();
     EXPECT_EQ(toast(), std::make_pair(std::string("No library is open."), false));
   }
   EXPECT_EQ(tree(home()), before);
+
+  // With the main window closed a click does nothing.
+  const gui::WeakEntity<Editor> main = w.root().downgrade();
+  EditorWindow other = open_editor();
+  app().set_global(MainEditor{main});
+  w.window().close();
+  kit.settle();
+  ASSERT_FALSE(main_editor(app()));
+  for (Listener click : listeners) {
+    ui::components::toast::dismiss_toast(app());
+    click(gui::ClickEvent{}, other.window(), app());
+    kit.settle();
+    EXPECT_FALSE(toast());
+  }
 }
 
 TEST_F(StartupTasksTest, ABackupIsWrittenAndSaysSoForEightSeconds) {
