@@ -259,6 +259,9 @@ struct LoadedPhoto {
   std::optional<float> crop_aspect;
   std::uint64_t preview_revision = 1;
   CanvasDrag canvas_drag;
+  // The settings as they were when the drag began, kept from a press that starts anything but
+  // a pan until the release; the release saves the drag only when the settings differ.
+  std::optional<settings::Settings> drag_start_settings;
   // The looks panel's previews of this photo, by look name, with the photo and the hash of the
   // settings they were rendered from; `look_previews_loading` while a render of them runs.
   std::unordered_map<std::string, std::shared_ptr<const imageio::Rgba8Picture>> look_previews;
@@ -317,6 +320,7 @@ struct EditorState {
   bool slideshow_playing = false;
   float slideshow_seconds = 4.0f;  // per slide, from the slideshow controls
   std::chrono::steady_clock::time_point slideshow_advanced_at;
+  bool slideshow_captions = false;  // the slideshow shows each photo's title and caption
   doc::jobs::Jobs jobs = doc::jobs::new_jobs();  // the Editor's job registry
   std::vector<RunningJob> running_jobs;
   bool thumbnails_running = false;  // a backfill job is under way

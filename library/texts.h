@@ -43,6 +43,9 @@ struct Texts {
   std::string_view library_not_opened;     // "The library could not be opened: {error}"
   std::string_view library_restored;       // "The library was damaged, so its newest backup ..."
   std::string_view library_started_empty;  // "The library was damaged and had no backup yet ..."
+  std::string_view no_library_open;        // "No library is open."
+  std::string_view library_backed_up;      // "The library was backed up."
+  std::string_view library_in_order;       // "The library is in good order."
   std::string_view photos_found;           // "Photos found: {n}"
   std::string_view import_copy;            // "Copy into a folder"
   std::string_view import_in_place;        // "Leave them where they are"
@@ -161,6 +164,10 @@ struct Texts {
   std::string_view level_it;        // "Level it"
   std::string_view levelled;        // "Levelled"
   std::string_view no_horizon;      // "No clear horizon or straight lines found. ..."
+  // Drags on the photo canvas.
+  std::string_view spot_removed;  // "Spot removed"
+  std::string_view brush_stroke;  // "Brush stroke"
+  std::string_view canvas_edit;   // "Edit"
 
   // Albums.
   std::string_view add_selected;        // "Add the selected photos"

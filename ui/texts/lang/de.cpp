@@ -143,6 +143,9 @@ constexpr photo_app::library::Texts library_de{
     .library_started_empty =
         "Die Bibliothek war beschädigt und hatte noch keine Sicherung, daher beginnt sie leer. Die "
         "beschädigte Kopie liegt daneben.",
+    .no_library_open = "Keine Bibliothek ist geöffnet.",
+    .library_backed_up = "Die Bibliothek wurde gesichert.",
+    .library_in_order = "Die Bibliothek ist in Ordnung.",
     .photos_found = "Gefundene Fotos: {n}",
     .import_copy = "In einen Ordner kopieren",
     .import_in_place = "Dort lassen, wo sie sind",
@@ -272,6 +275,9 @@ constexpr photo_app::library::Texts library_de{
     .no_horizon =
         "Kein klarer Horizont und keine geraden Linien gefunden. Drehen Sie das Foto mit dem "
         "Regler „Ausrichten“.",
+    .spot_removed = "Fleck entfernt",
+    .brush_stroke = "Pinselstrich",
+    .canvas_edit = "Bearbeitung",
     .add_selected = "Ausgewählte Fotos hinzufügen",
     .add_to_album = "Zu Album hinzufügen…",
     .added_to_album = "Zu „{name}“ hinzugefügt: {n}",
@@ -400,6 +406,8 @@ constexpr Texts texts_de{
     .help_workspaces_title = "Arbeitsbereiche",
     .help_workspaces_body =
         "Bibliothek zum Finden und Sortieren, Bearbeiten zum Ändern des gewählten Fotos.",
+    .no_photo_selected = "Kein Foto ausgewählt",
+    .opening_the_photo = "Das Foto wird geöffnet…",
     .no_mask_model =
         "Das Modell dafür konnte nicht installiert werden. Malen Sie den Bereich stattdessen mit "
         "dem Pinsel.",

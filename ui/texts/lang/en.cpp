@@ -203,6 +203,8 @@ const Texts texts_en{
         "Start with Auto, then move the Light and Colour sliders. The original is never changed.",
     .help_workspaces_title = "Workspaces",
     .help_workspaces_body = "Library to find and sort, Edit to change the selected photo.",
+    .no_photo_selected = "No photo selected",
+    .opening_the_photo = "Opening the photo…",
     .no_mask_model =
         "The model for this could not be installed. Paint the area with the brush instead.",
     .too_many_export_presets = "You have 100 export presets. Delete one to save another.",

@@ -141,6 +141,9 @@ constexpr photo_app::library::Texts library_es{
     .library_started_empty =
         "La biblioteca estaba dañada y aún no tenía copia de seguridad, así que empieza vacía. La "
         "copia dañada se guardó junto a ella.",
+    .no_library_open = "No hay ninguna biblioteca abierta.",
+    .library_backed_up = "Se ha hecho una copia de seguridad de la biblioteca.",
+    .library_in_order = "La biblioteca está en buen estado.",
     .photos_found = "Fotos encontradas: {n}",
     .import_copy = "Copiar en una carpeta",
     .import_in_place = "Dejarlas donde están",
@@ -261,6 +264,9 @@ constexpr photo_app::library::Texts library_es{
     .no_horizon =
         "No se encontró un horizonte claro ni líneas rectas. Gira la foto con el control "
         "Enderezar.",
+    .spot_removed = "Mancha eliminada",
+    .brush_stroke = "Trazo de pincel",
+    .canvas_edit = "Edición",
     .add_selected = "Añadir las fotos seleccionadas",
     .add_to_album = "Añadir al álbum…",
     .added_to_album = "Añadidas a «{name}»: {n}",
@@ -387,6 +393,8 @@ constexpr Texts texts_es{
     .help_workspaces_title = "Espacios de trabajo",
     .help_workspaces_body =
         "Biblioteca para buscar y ordenar, Editar para cambiar la foto elegida.",
+    .no_photo_selected = "Ninguna foto seleccionada",
+    .opening_the_photo = "Abriendo la foto…",
     .no_mask_model = "No se pudo instalar el modelo para esto. Pinta la zona con el pincel.",
     .too_many_export_presets = "Tienes 100 ajustes de exportación. Borra uno para guardar otro.",
     // End of the photo application's menus, look names and tabs.

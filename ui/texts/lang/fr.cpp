@@ -144,6 +144,9 @@ constexpr photo_app::library::Texts library_fr{
     .library_started_empty =
         "La bibliothèque était endommagée et n'avait pas encore de sauvegarde ; elle repart donc "
         "vide. La copie endommagée a été conservée à côté.",
+    .no_library_open = "Aucune bibliothèque n'est ouverte.",
+    .library_backed_up = "La bibliothèque a été sauvegardée.",
+    .library_in_order = "La bibliothèque est en bon état.",
     .photos_found = "Photos trouvées : {n}",
     .import_copy = "Copier dans un dossier",
     .import_in_place = "Les laisser où elles sont",
@@ -269,6 +272,9 @@ constexpr photo_app::library::Texts library_fr{
     .levelled = "Mise de niveau",
     .no_horizon =
         "Aucun horizon net ni ligne droite trouvés. Tournez la photo avec le curseur Redresser.",
+    .spot_removed = "Tache retirée",
+    .brush_stroke = "Coup de pinceau",
+    .canvas_edit = "Retouche",
     .add_selected = "Ajouter les photos sélectionnées",
     .add_to_album = "Ajouter à l'album…",
     .added_to_album = "Ajoutées à « {name} » : {n}",
@@ -397,6 +403,8 @@ constexpr Texts texts_fr{
     .help_workspaces_title = "Espaces de travail",
     .help_workspaces_body =
         "Bibliothèque pour trouver et trier, Modifier pour changer la photo choisie.",
+    .no_photo_selected = "Aucune photo sélectionnée",
+    .opening_the_photo = "Ouverture de la photo…",
     .no_mask_model =
         "Le modèle nécessaire n'a pas pu être installé. Peignez plutôt la zone au pinceau.",
     .too_many_export_presets =

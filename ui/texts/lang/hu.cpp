@@ -143,6 +143,9 @@ constexpr photo_app::library::Texts library_hu{
     .library_started_empty =
         "A könyvtár megsérült, és még nem volt biztonsági mentése, ezért üresen indul. A sérült "
         "példány mellette maradt.",
+    .no_library_open = "Nincs megnyitott könyvtár.",
+    .library_backed_up = "A könyvtárról biztonsági mentés készült.",
+    .library_in_order = "A könyvtár rendben van.",
     .photos_found = "Talált fotók: {n}",
     .import_copy = "Másolás egy mappába",
     .import_in_place = "Maradjanak a helyükön",
@@ -266,6 +269,9 @@ constexpr photo_app::library::Texts library_hu{
     .no_horizon =
         "Nem található egyértelmű horizont vagy egyenes vonal. Forgassa el a fotót a Kiegyenesítés "
         "csúszkával.",
+    .spot_removed = "Folt eltávolítva",
+    .brush_stroke = "Ecsetvonás",
+    .canvas_edit = "Szerkesztés",
     .add_selected = "A kijelölt fotók hozzáadása",
     .add_to_album = "Hozzáadás albumhoz…",
     .added_to_album = "Hozzáadva a(z) „{name}” albumhoz: {n}",
@@ -393,6 +399,8 @@ constexpr Texts texts_hu{
     .help_workspaces_title = "Munkaterületek",
     .help_workspaces_body =
         "Könyvtár a kereséshez és rendezéshez, Szerkesztés a kiválasztott fotó módosításához.",
+    .no_photo_selected = "Nincs kiválasztott fotó",
+    .opening_the_photo = "A fotó megnyitása…",
     .no_mask_model =
         "Az ehhez szükséges modellt nem sikerült telepíteni. Fesse ki inkább a területet az "
         "ecsettel.",

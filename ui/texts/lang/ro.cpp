@@ -141,6 +141,9 @@ constexpr photo_app::library::Texts library_ro{
     .library_started_empty =
         "Biblioteca era deteriorată și nu avea încă o copie de rezervă, așa că pornește goală. "
         "Copia deteriorată a fost păstrată alături.",
+    .no_library_open = "Nu este deschisă nicio bibliotecă.",
+    .library_backed_up = "S-a făcut o copie de siguranță a bibliotecii.",
+    .library_in_order = "Biblioteca este în ordine.",
     .photos_found = "Fotografii găsite: {n}",
     .import_copy = "Copiază într-un dosar",
     .import_in_place = "Lasă-le unde sunt",
@@ -263,6 +266,9 @@ constexpr photo_app::library::Texts library_ro{
     .levelled = "Adusă la orizontală",
     .no_horizon =
         "Nu s-a găsit un orizont clar sau linii drepte. Rotește fotografia cu glisorul Îndreptare.",
+    .spot_removed = "Pată eliminată",
+    .brush_stroke = "Tușă de pensulă",
+    .canvas_edit = "Editare",
     .add_selected = "Adaugă fotografiile selectate",
     .add_to_album = "Adaugă în album…",
     .added_to_album = "Adăugate în „{name}”: {n}",
@@ -389,6 +395,8 @@ constexpr Texts texts_ro{
     .help_workspaces_title = "Spații de lucru",
     .help_workspaces_body =
         "Bibliotecă pentru a găsi și sorta, Editare pentru a schimba fotografia aleasă.",
+    .no_photo_selected = "Nicio fotografie selectată",
+    .opening_the_photo = "Se deschide fotografia…",
     .no_mask_model = "Modelul necesar nu a putut fi instalat. Pictează zona cu pensula.",
     .too_many_export_presets = "Ai 100 de presetări de export. Șterge una ca să salvezi alta.",
     // End of the photo application's menus, look names and tabs.

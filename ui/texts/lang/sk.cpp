@@ -141,6 +141,9 @@ constexpr photo_app::library::Texts library_sk{
     .library_started_empty =
         "Knižnica bola poškodená a ešte nemala zálohu, preto začína prázdna. Poškodená kópia "
         "zostala vedľa nej.",
+    .no_library_open = "Nie je otvorená žiadna knižnica.",
+    .library_backed_up = "Knižnica bola zálohovaná.",
+    .library_in_order = "Knižnica je v poriadku.",
     .photos_found = "Nájdené fotky: {n}",
     .import_copy = "Kopírovať do priečinka",
     .import_in_place = "Ponechať ich tam, kde sú",
@@ -261,6 +264,9 @@ constexpr photo_app::library::Texts library_sk{
     .levelled = "Vyrovnané do roviny",
     .no_horizon =
         "Nenašiel sa zreteľný horizont ani rovné čiary. Otočte fotku posuvníkom Vyrovnať.",
+    .spot_removed = "Škvrna odstránená",
+    .brush_stroke = "Ťah štetcom",
+    .canvas_edit = "Úprava",
     .add_selected = "Pridať vybrané fotky",
     .add_to_album = "Pridať do albumu…",
     .added_to_album = "Pridané do „{name}“: {n}",
@@ -386,6 +392,8 @@ constexpr Texts texts_sk{
         "Začnite s Auto a potom posuňte posuvníky Svetlo a Farba. Originál sa nikdy nezmení.",
     .help_workspaces_title = "Pracovné priestory",
     .help_workspaces_body = "Knižnica na hľadanie a triedenie, Upraviť na zmenu vybranej fotky.",
+    .no_photo_selected = "Nie je vybraná žiadna fotka",
+    .opening_the_photo = "Otvára sa fotka…",
     .no_mask_model =
         "Model na toto sa nepodarilo nainštalovať. Namiesto toho vymaľujte oblasť štetcom.",
     .too_many_export_presets =
