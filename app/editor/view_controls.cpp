@@ -50,7 +50,7 @@ gui::AnyElement icon_button(std::string_view id, std::string_view icon, std::str
 }
 
 bool presentation_on(const Editor& editor, bool library::LoadedPhoto::*flag) {
-  return editor.state.loaded_photo && editor.state.loaded_photo->*flag;
+  return editor.state.loaded_photo && (*editor.state.loaded_photo).*flag;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "gui/widgets/theme.h"
 #include "library/canvas.h"
 #include "ui/texts/texts.h"
+#include "ui/theme/palette.h"
 
 namespace photo_app::editor {
 namespace {
@@ -177,6 +178,16 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
   kit.settle();
   EXPECT_EQ(w_->cursor(), gui::CursorStyle::OpenHand);
 
+  // The navigator shows the photo's thumbnail, cached as a read of its preview leaves it.
+  change([](Editor& e) {
+    auto picture = std::make_shared<imageio::Rgba8Picture>();
+    picture->width = 30;
+    picture->height = 20;
+    picture->pixels.assign(std::size_t{30} * 20 * 4, 200);
+    library::Library& lib = *e.state.library;
+    lib.thumbnails[lib.photos.front().id] = {lib.photos.front().thumb, std::move(picture)};
+  });
+
   // One zoom step in: the navigator at 180 × 120.
   const auto zoom_to = [&](double zoom) {
     in_editor(*w_, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
@@ -196,7 +207,12 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
   EXPECT_FLOAT_EQ(nav->bounds.right(), area().right() - 16);
   EXPECT_FLOAT_EQ(nav->bounds.bottom(), area().bottom() - 16);
   const gui::Bounds<gui::Pixels> region = w_->find("navigator-region")->bounds;
-  EXPECT_NEAR(region.size.width, 180 / 1.1, 1.0);
+  // The box marks the rows the view shows (all the columns still fit across).
+  const VisibleRegion shown = visible_region(canvas().view);
+  EXPECT_FLOAT_EQ(region.size.width, 180);
+  EXPECT_NEAR(region.size.height,
+              (std::min(shown.y1, 4000.0) - std::max(shown.y0, 0.0)) * 120 / 4000, 0.01);
+  EXPECT_LT(region.size.height, 119.9);
 
   // At zoom 128 the marked box keeps 4 × 4.
   zoom_to(128);
@@ -355,7 +371,9 @@ TEST_F(PhotoCanvasTest, EachToolDrawsItsOverlayOverThePhoto) {
   select_mask({settings::Area::Radial{0.5f, 0.5f, 0.2f, 0.1f, 100}});
   outlines = strokes_in(scene(), kOverlayFrameWhite);
   ASSERT_EQ(outlines.size(), 2u);
-  const gui::Point<> centre = on_screen(3000, 2000);
+  const std::optional<OverlayPoint> mapped = map_settings_point(photo(), 0.5, 0.5);
+  ASSERT_TRUE(mapped);
+  const gui::Point<> centre = on_screen(mapped->x, mapped->y);
   for (const gui::Point<>& p : outlines[1].points) {  // feather 100: collapsed to the centre
     EXPECT_NEAR(p.x, centre.x, 0.01);
     EXPECT_NEAR(p.y, centre.y, 0.01);
@@ -398,8 +416,10 @@ TEST_F(PhotoCanvasTest, CropToolScreenshotsInBothThemes) {
         std::chrono::seconds(60)));
     w_->draw();
     const gui::RenderImage shot = w_->screenshot();
-    ASSERT_TRUE(w_->save_png(
-        (home() / (std::string("crop-tool-") + (dark ? "dark" : "light") + ".png")).string()));
+    const char* keep = ::getenv("ZV_KEEP_SHOTS");
+    ASSERT_TRUE(w_->save_png(((keep ? std::filesystem::path(keep) : home()) /
+                              (std::string("crop-tool-") + (dark ? "dark" : "light") + ".png"))
+                                 .string()));
     const auto pixel = [&](gui::Point<> p) {
       return shot.pixel(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
     };
@@ -428,7 +448,10 @@ TEST_F(PhotoCanvasTest, CropToolScreenshotsInBothThemes) {
 // step "Crop", and the catalogue holds the new box.
 TEST_F(PhotoCanvasTest, DraggingTheCropCornerSavesOneStep) {
   ZV_REQUIRE_TOOLS(base::testing::have_tool("sqlite3"), "sqlite3 is not installed");
-  change([](Editor& e) { e.state.tool = library::EditTool::Crop; });
+  change([](Editor& e) {
+    e.state.tool = library::EditTool::Crop;
+    e.state.loaded_photo->rerender = true;
+  });
   ASSERT_TRUE(photo().preview && photo().preview->whole_frame);
   const std::int64_t id = photo().photo_id;
   const std::size_t steps = ed().state.library->undo_stack.size();
