@@ -383,6 +383,32 @@ TEST_F(PhotoCanvasTest, EachToolDrawsItsOverlayOverThePhoto) {
   EXPECT_TRUE(handles_in(scene(), accent).empty());
 }
 
+// A spot the shown render's geometry carries to no finite point (behind a projective map's
+// horizon) is not drawn; its neighbour, and that one's source, still are.
+TEST_F(PhotoCanvasTest, ASpotBeyondTheGeometrysHorizonIsLeftOut) {
+  plant(true);
+  change([](Editor& e) {
+    library::LoadedPhoto& p = *e.state.loaded_photo;
+    e.state.tool = library::EditTool::Spots;
+    // Past x = 1000 source pixels the map's denominator turns negative.
+    p.preview->geometry.forward = settings::Matrix3{1, 0, 0, 0, 1, 0, -0.001, 0, 1};
+    settings::Spot near;
+    near.x = 0.05f;  // 300 px
+    near.source_x = 0.1f;
+    settings::Spot beyond;  // 3000 px, its source at 3300 px
+    p.settings.spots = {near, beyond};
+    p.rerender = false;
+  });
+  std::vector<float> widths;
+  for (const Stroke& stroke : strokes_in(scene(), kOverlayFrameWhite))
+    widths.push_back(stroke.width);
+  EXPECT_EQ(widths, (std::vector<float>{1.5f, 1, 1}));
+  // Left out of the overlay itself, not only unpainted: nothing there to hit or draw.
+  const CanvasOverlay overlay = build_canvas_overlay(ed());
+  ASSERT_EQ(overlay.spots.size(), 1u);
+  EXPECT_TRUE(overlay.spots[0].source);
+}
+
 // The crop tool in each theme, as the painter shows it: outside the box half as bright as
 // inside, the handles white with the theme's accent around them.
 TEST_F(PhotoCanvasTest, CropToolScreenshotsInBothThemes) {
