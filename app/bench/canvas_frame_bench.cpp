@@ -28,7 +28,6 @@
 #include "catalog/catalog.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
-#include "library/navigation.h"
 #include "library/store.h"
 #include "render/bench/typical_edit.h"
 #include "render/image.h"
@@ -122,10 +121,16 @@ struct Session {
       photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
                                                      {});
       if (!e.state.library || e.state.library->photos.empty()) std::abort();
-      e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
-        s.library->current = s.library->photos.front().id;
-        s.library->selection = {s.library->photos.front().id};
-        library::set_mode(s, h, library::Mode::Edit);
+      e.state.library->current = e.state.library->photos.front().id;
+      e.state.library->selection = {e.state.library->photos.front().id};
+      // Edit mode without the photo's own load: the bench's photo is planted below.
+      e.state.mode = library::Mode::Edit;
+      // Every tile of a view rendered in one frame pass, on this thread: the headless window
+      // fails a run that keeps drawing frames, as batches of pool results would while the view
+      // fills. Once every tile is cached, the measured frames start no job either way.
+      e.canvas.update(ecx, [](canvas::view::TileCanvas& c, auto&) {
+        c.pool = nullptr;
+        c.max_in_flight = 1 << 20;
       });
     });
     cx.run_until_parked();
@@ -153,15 +158,13 @@ struct Session {
       ecx.notify();
     });
     // The render, its hand-over and the tiles of the fitted view.
-    for (int i = 0; i < 200; ++i) {
-      cx.run_until([&] { return editor().canvas.read(cx.app()).pending.empty(); },
-                   std::chrono::seconds(30));
-      cx.run_until_parked();
-      const auto& p = *editor().state.loaded_photo;
-      if (p.preview && p.preview->whole_frame && p.fitted && !p.render_in_flight &&
-          editor().canvas.read(cx.app()).pending.empty())
-        break;
-    }
+    cx.run_until(
+        [&] {
+          const auto& p = *editor().state.loaded_photo;
+          return p.preview && p.preview->whole_frame && p.fitted && !p.render_in_flight &&
+                 editor().canvas.read(cx.app()).pending.empty();
+        },
+        std::chrono::seconds(60));
     // A drag under way; no render starts during the measured frames.
     w->update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
       library::LoadedPhoto& p = *e.state.loaded_photo;
