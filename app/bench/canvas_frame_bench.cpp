@@ -185,8 +185,12 @@ struct Session {
     });
     const double t0 = thread_seconds();
     w->draw();
-    return thread_seconds() - t0;
+    const double spent = thread_seconds() - t0;
+    const gui::FrameTimings& t = w->window().last_frame_timings();
+    present_ms = std::chrono::duration<double, std::milli>(t.present).count();
+    return spent;
   }
+  double present_ms = 0;  // of the last frame: the painter drawing the scene (wall time)
 };
 
 void BM_DragFrame(benchmark::State& state) {
@@ -194,12 +198,14 @@ void BM_DragFrame(benchmark::State& state) {
   Session s;
   const library::EditTool tool =
       state.range(0) == 0 ? library::EditTool::Crop : library::EditTool::Spots;
-  double candidate = 0, floor = 0;
+  double candidate = 0, floor = 0, candidate_present = 0, floor_present = 0;
   float left = 0.1f;
   for (auto _ : state) {
     left = left >= 0.2f ? 0.1f : left + 0.001f;
     const double c = s.frame(tool, left);
+    candidate_present += s.present_ms;
     const double f = s.frame(library::EditTool::None, left);
+    floor_present += s.present_ms;
     candidate += c;
     floor += f;
     state.SetIterationTime(c);
@@ -208,6 +214,9 @@ void BM_DragFrame(benchmark::State& state) {
   state.counters["frame_ms"] = 1e3 * candidate / n;
   state.counters["floor_ms"] = 1e3 * floor / n;
   state.counters["ratio"] = candidate / floor;
+  // The painter's share (wall time), beside the UI thread's CPU time above.
+  state.counters["present_ms"] = candidate_present / n;
+  state.counters["floor_present_ms"] = floor_present / n;
   (void)s.frame(tool, left);
   state.counters["primitives"] = static_cast<double>(s.w->scene().size());
 }
