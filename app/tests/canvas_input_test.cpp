@@ -105,20 +105,11 @@ class CanvasInput : public testing::EditorTest {
   // A library whose one photo is 6000 × 4000 by its record; its file is a small picture, so
   // that opening it is quick.
   fs::path make_big_library() {
-    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
-    auto& fixture = *made_.back();
     library::testing::TestPhoto big;
     big.name = "big.png";
     big.width = 6000;
     big.height = 4000;
-    big.write_file = false;
-    fixture.add_photo(big);
-    library::testing::write_picture(fixture.folder.path() / big.folder / big.name, 60, 40);
-    const fs::path target = fixture.folder.path() / "Big.tarnu";
-    fixture.editor.library.reset();
-    fs::rename(fixture.library_folder(), target);
-    library_folder_ = target;
-    return target;
+    return make_library_of("Big", big, gui::Size<std::uint32_t>{60, 40});
   }
 
   Editor& ed() { return const_cast<Editor&>(editor(*w_)); }
@@ -211,7 +202,6 @@ class CanvasInput : public testing::EditorTest {
   }
 
   std::optional<EditorWindow> w_;
-  fs::path library_folder_;
   int writes_ = 0;
   bool photos_touched_ = false;
   bool hooked_ = false;
@@ -682,16 +672,11 @@ TEST_F(ViewControls, EachControlRunsItsUpdateWhenClicked) {
 // End to end: the crop tool on a real photo, a drag of its corner through the window, and the
 // catalogue read back by the sqlite3 tool.
 TEST_F(ViewControls, ACropCornerDraggedThroughTheWindowIsOneStepAndStored) {
-  made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
-  auto& fixture = *made_.back();
   library::testing::TestPhoto photo;
   photo.name = "wide.png";
   photo.width = 600;
   photo.height = 400;
-  fixture.add_photo(photo);
-  const fs::path folder = fixture.folder.path() / "Wide.tarnu";
-  fixture.editor.library.reset();
-  fs::rename(fixture.library_folder(), folder);
+  const fs::path folder = make_library_of("Wide", photo);
   write_store_library(folder);
 
   EditorWindow w = open_editor({}, {1280, 800});
