@@ -122,11 +122,12 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
                          .min_w(gui::px(0))
                          .bg(palette.background)
                          .child(std::move(rows));
-  // One photo shown large (the loupe, Edit mode): the photo canvas in place of the rows.
+  // One photo shown large: the photo canvas in place of the rows, in the loupe and in Edit
+  // mode (which says so when no photo is current).
   const bool one_photo =
-      editor.state.loaded_photo && (editor.state.mode == library::Mode::Edit ||
-                                    (editor.state.mode == library::Mode::Library &&
-                                     editor.state.view == library::LibraryView::Loupe));
+      editor.state.mode == library::Mode::Edit ||
+      (editor.state.loaded_photo && editor.state.mode == library::Mode::Library &&
+       editor.state.view == library::LibraryView::Loupe);
   if (one_photo) {
     photos_area = gui::div()
                       .id("photos-area")

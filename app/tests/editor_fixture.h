@@ -16,16 +16,31 @@
 #include "app/editor/startup.h"
 #include "base/tests/temp_folder.h"
 #include "gui/platform/test/test_app_context.h"
+#include "imageio/float_picture.h"
 #include "library/navigation.h"
 #include "library/panel_edits.h"
 #include "library/store.h"
 #include "library/testing/fixtures.h"
+#include "render/image.h"
 #include "shell/core/preferences.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 
 namespace photo_app::editor::testing {
 
 namespace fs = std::filesystem;
+
+// A source picture of `w` × `h` pixels standing for a photo of `full_w` × `full_h`, filled
+// with a ramp so that renders differ with the settings, or with one grey `level` throughout.
+inline render::SourcePixels ramp_source(std::uint32_t w, std::uint32_t h, std::uint32_t full_w,
+                                        std::uint32_t full_h,
+                                        std::optional<float> level = std::nullopt) {
+  imageio::FloatSamples samples(std::size_t{w} * h * 3);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = level ? *level : float(i % 97) / 97.0f;
+  auto picture =
+      std::make_shared<const imageio::FloatPicture>(imageio::PictureSize{w, h}, std::move(samples));
+  return {picture, full_w, full_h};
+}
 
 using EditorWindow = gui::TestWindow<Editor>;
 
