@@ -533,19 +533,20 @@ TEST_F(CanvasInput, ANavigatorPressStopsAZoomAnimationAndOneBeyondItClamps) {
 TEST_F(CanvasInput, SplitLeavesSideBySideAndRefitsButKeepsAPlainViewsZoom) {
   const auto split = [&] { in_editor(w(), &toggle_split); };
   photo().side_by_side = true;
-  photo().fitted = true;
+  view(2, 3000, 2000);
   split();
   EXPECT_TRUE(photo().split);
   EXPECT_FALSE(photo().side_by_side);
   EXPECT_FALSE(photo().before_after);
-  EXPECT_TRUE(photo().rerender);
+  EXPECT_LT(transform().zoom, 0.25);  // fitted to the photo alone again
 
-  // From the plain view the fit stays.
+  // From the plain view the zoom stays.
   split();
-  photo().fitted = true;
+  EXPECT_FALSE(photo().split);
+  view(2, 3000, 2000);
   split();
   EXPECT_TRUE(photo().split);
-  EXPECT_TRUE(photo().fitted);
+  EXPECT_DOUBLE_EQ(transform().zoom, 2.0);
 
   // No photo: nothing to change and no failure.
   ed().state.loaded_photo.reset();
