@@ -59,13 +59,11 @@ class EditorTest : public shell::testing::ShellApp {
     ::unsetenv("XDG_CONFIG_HOME");
   }
 
-  EditorWindow open_editor(std::vector<fs::path> recent = {}) {
-    EditorWindow w =
-        kit.cx.open_window<Editor>(gui::Size<>{1200, 800}, [&](gui::Window& window, gui::App& app) {
-          return app.new_entity<Editor>([&](gui::Context<Editor>& cx) {
-            return Editor::create(std::move(recent), window, cx);
-          });
-        });
+  EditorWindow open_editor(std::vector<fs::path> recent = {}, gui::Size<> size = {1200, 800}) {
+    EditorWindow w = kit.cx.open_window<Editor>(size, [&](gui::Window& window, gui::App& app) {
+      return app.new_entity<Editor>(
+          [&](gui::Context<Editor>& cx) { return Editor::create(std::move(recent), window, cx); });
+    });
     app().set_global(MainEditor{w.root().downgrade()});
     kit.settle();
     return w;
@@ -75,12 +73,22 @@ class EditorTest : public shell::testing::ShellApp {
   // and closed again.
   fs::path make_library(const std::string& name, int photos) {
     made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
+    made_.back()->add_photos(photos);
+    return close_library(name);
+  }
+  // The same with the one photo given; `file` (when set) is written at its path instead.
+  fs::path make_library_of(const std::string& name, const library::testing::TestPhoto& photo,
+                           std::optional<gui::Size<std::uint32_t>> file = std::nullopt) {
+    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
     auto& fixture = *made_.back();
-    fixture.add_photos(photos);
-    const fs::path target = fixture.folder.path() / (name + ".tarnu");
-    fixture.editor.library.reset();
-    fs::rename(fixture.library_folder(), target);
-    return target;
+    library::testing::TestPhoto row = photo;
+    row.write_file = photo.write_file && !file;
+    fixture.add_photo(row);
+    if (file) {
+      library::testing::write_picture(fixture.folder.path() / photo.folder / photo.name,
+                                      file->width, file->height);
+    }
+    return close_library(name);
   }
 
   void write_store_library(const fs::path& folder) {
@@ -120,6 +128,15 @@ class EditorTest : public shell::testing::ShellApp {
   }
 
   const Editor& editor(EditorWindow& w) { return w.root().read(app()); }
+
+  // Closes the last made library and moves its folder to "<name>.tarnu".
+  fs::path close_library(const std::string& name) {
+    auto& fixture = *made_.back();
+    const fs::path target = fixture.folder.path() / (name + ".tarnu");
+    fixture.editor.library.reset();
+    fs::rename(fixture.library_folder(), target);
+    return target;
+  }
 
   std::optional<std::string> old_home_;
   std::vector<std::unique_ptr<library::testing::LibraryFixture>> made_;
