@@ -728,5 +728,28 @@ TEST_F(ViewControls, ACropCornerDraggedThroughTheWindowIsOneStepAndStored) {
   EXPECT_NEAR(std::stod(out->substr(bar + 1)), 30 / t.zoom / 400, 1e-4);
 }
 
+// A photo whose file cannot be read: the window settles (no render can come, so none is asked
+// for on every frame) and a press on the canvas still only pans.
+TEST_F(ViewControls, APhotoWithoutItsFileSettlesAndAPressPans) {
+  library::testing::TestPhoto gone;
+  gone.name = "gone.png";
+  gone.width = 600;
+  gone.height = 400;
+  gone.write_file = false;
+  write_store_library(make_library_of("Gone", gone));
+  EditorWindow w = open_editor({}, {1280, 800});
+  open_first_in_edit(w);
+  ASSERT_TRUE(editor(w).state.loaded_photo);
+  EXPECT_TRUE(editor(w).state.loaded_photo->load_error);
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    on_canvas_press(e, {200, 200}, {}, 1, window, cx);
+  });
+  EXPECT_TRUE(std::holds_alternative<library::PanDrag>(editor(w).state.loaded_photo->canvas_drag));
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    commit_canvas_drag(e, window, cx);
+  });
+  EXPECT_TRUE(editor(w).state.library->undo_stack.empty());
+}
+
 }  // namespace
 }  // namespace photo_app::editor
