@@ -132,11 +132,16 @@ void TileCanvas::accept_tile(TileResult result) {
 
 void TileCanvas::receive_batch(TileResult first, gui::Window& window,
                                gui::Context<TileCanvas>& cx) {
+  // Only a tile that came with a picture changes what a frame draws. A batch of failed
+  // tiles (no source yet, a source that cannot give the tile) asks for no frame: the frame
+  // would ask for the same tiles again, and their failures for another frame, without end.
+  bool drawn = first.image != nullptr;
   accept_tile(std::move(first));
   while (std::optional<TileResult> more = results.receiver->try_recv()) {
+    drawn = drawn || more->image != nullptr;
     accept_tile(std::move(*more));
   }
-  if (redraw_pending) return;
+  if (!drawn || redraw_pending) return;
   redraw_pending = true;
   // The notification asks for the frame whose pass takes these tiles in; the next-frame
   // callback only reopens the gate. Our windows run those callbacks after presenting, so

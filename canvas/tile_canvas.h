@@ -92,7 +92,7 @@ class TileCanvas {
   // to draw and the release of images that left the cache.
   TilePaint prepaint_tiles(gui::Window& window, gui::App& app);
   // The receive task's update: `first` and every further result already waiting, then one
-  // redraw at the window's next frame.
+  // redraw at the window's next frame when any of them brought a picture.
   void receive_batch(TileResult first, gui::Window& window, gui::Context<TileCanvas>& cx);
   // The window of the last frame pass, if any.
   std::optional<gui::AnyWindowHandle> window() const { return window_; }

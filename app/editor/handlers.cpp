@@ -100,6 +100,12 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
           })
           .track_scroll(editor.grid_scroll)
           .size_full();
+  // One photo shown large: the photo canvas in place of the rows, in the loupe and in Edit
+  // mode (which says so when no photo is current).
+  const bool one_photo =
+      editor.state.mode == library::Mode::Edit ||
+      (editor.state.loaded_photo && editor.state.mode == library::Mode::Library &&
+       editor.state.view == library::LibraryView::Loupe);
   auto photos_area = gui::div()
                          .id("photos-area")
                          .key_context("Photos")
@@ -107,24 +113,10 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
                          .flex_1()
                          .h_full()
                          .min_w(gui::px(0))
-                         .bg(palette.background)
-                         .child(std::move(rows));
-  // One photo shown large (the loupe, Edit mode): the photo canvas in place of the rows.
-  const bool one_photo =
-      editor.state.loaded_photo && (editor.state.mode == library::Mode::Edit ||
-                                    (editor.state.mode == library::Mode::Library &&
-                                     editor.state.view == library::LibraryView::Loupe));
-  if (one_photo) {
-    photos_area = gui::div()
-                      .id("photos-area")
-                      .key_context("Photos")
-                      .track_focus(editor.photos_focus)
-                      .flex_1()
-                      .h_full()
-                      .min_w(gui::px(0))
-                      .flex()
-                      .child(photo_canvas(editor, window, cx));
-  }
+                         .flex()
+                         .bg(palette.background);
+  photos_area = one_photo ? std::move(photos_area).child(photo_canvas(editor, window, cx))
+                          : std::move(photos_area).child(std::move(rows));
   auto body =
       gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
   if (editor.help_open) body = std::move(body).child(editor_toolbar_group(editor, cx));

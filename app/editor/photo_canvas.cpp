@@ -140,8 +140,12 @@ std::optional<gui::AnyElement> navigator(Editor& editor, const canvas::view::Til
           .border_color(colours.navigator_border)
           .shadow(navigator_shadows(colours.dark))
           .cursor(gui::CursorStyle::PointingHand)
-          .on_layout([cell = canvas.navigator_bounds](gui::Bounds<gui::Pixels> b, gui::Window&,
-                                                      gui::App&) { *cell = b; })
+          // The jump step places the navigator from the area's corner: it takes the area's
+          // bounds, and only once the navigator has been laid out in them.
+          .on_layout([cell = canvas.navigator_bounds, area = canvas.element_bounds](
+                         gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {
+            if (area && *area) *cell = **area;
+          })
           .on_mouse_down(
               gui::MouseButton::Left,
               [weak = cx.weak_entity(), nh](const gui::MouseDownEvent& e, gui::Window& w,

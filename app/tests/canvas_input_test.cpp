@@ -105,20 +105,11 @@ class CanvasInput : public testing::EditorTest {
   // A library whose one photo is 6000 × 4000 by its record; its file is a small picture, so
   // that opening it is quick.
   fs::path make_big_library() {
-    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
-    auto& fixture = *made_.back();
     library::testing::TestPhoto big;
     big.name = "big.png";
     big.width = 6000;
     big.height = 4000;
-    big.write_file = false;
-    fixture.add_photo(big);
-    library::testing::write_picture(fixture.folder.path() / big.folder / big.name, 60, 40);
-    const fs::path target = fixture.folder.path() / "Big.tarnu";
-    fixture.editor.library.reset();
-    fs::rename(fixture.library_folder(), target);
-    library_folder_ = target;
-    return target;
+    return make_library_of("Big", big, gui::Size<std::uint32_t>{60, 40});
   }
 
   Editor& ed() { return const_cast<Editor&>(editor(*w_)); }
@@ -211,7 +202,6 @@ class CanvasInput : public testing::EditorTest {
   }
 
   std::optional<EditorWindow> w_;
-  fs::path library_folder_;
   int writes_ = 0;
   bool photos_touched_ = false;
   bool hooked_ = false;
@@ -510,6 +500,255 @@ TEST_F(CanvasInput, AFailedSaveIsLoggedRecordsNoStepAndShowsWhatIsStored) {
   EXPECT_EQ(photo().settings, reread);
   EXPECT_EQ(photo().settings.crop.left, 0.0f);  // the stored box, not the dragged one
   EXPECT_TRUE(photo().rerender);
+}
+
+}  // namespace
+}  // namespace photo_app::editor
+
+namespace photo_app::editor {
+namespace {
+
+TEST_F(CanvasInput, ANavigatorPressStopsAZoomAnimationAndOneBeyondItClamps) {
+  view(1, 3000, 2000);
+  in_editor(w(), [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    gui::Bounds<> canvas_bounds;
+    e.canvas.update(cx, [&](canvas::view::TileCanvas& c, auto&) {
+      // The navigator's region: the canvas, its picture 16 px in from the bottom right.
+      canvas_bounds = **c.element_bounds;
+      *c.navigator_bounds = canvas_bounds;
+      canvas::view::animate_zoom_about(c.view, 3, 10, 10, cx.now());
+    });
+    ASSERT_TRUE(e.canvas.read(cx).view.animation);
+    navigate_from_navigator(e, {canvas_bounds.right(), canvas_bounds.bottom()}, 180, 120, window,
+                            cx);
+  });
+  const canvas::view::TileCanvas& c = ed().canvas.read(app());
+  EXPECT_FALSE(c.view.animation);
+  const canvas::view::ViewPoint centre =
+      canvas::view::screen_to_image(c.view, c.view.viewport.width / 2, c.view.viewport.height / 2);
+  EXPECT_NEAR(centre.x, kPhotoW, 1e-6);
+  EXPECT_NEAR(centre.y, kPhotoH, 1e-6);
+}
+
+TEST_F(CanvasInput, SplitLeavesSideBySideAndRefitsButKeepsAPlainViewsZoom) {
+  const auto split = [&] { in_editor(w(), &toggle_split); };
+  photo().side_by_side = true;
+  view(2, 3000, 2000);
+  split();
+  EXPECT_TRUE(photo().split);
+  EXPECT_FALSE(photo().side_by_side);
+  EXPECT_FALSE(photo().before_after);
+  EXPECT_LT(transform().zoom, 0.25);  // fitted to the photo alone again
+
+  // From the plain view the zoom stays.
+  split();
+  EXPECT_FALSE(photo().split);
+  view(2, 3000, 2000);
+  split();
+  EXPECT_TRUE(photo().split);
+  EXPECT_DOUBLE_EQ(transform().zoom, 2.0);
+
+  // No photo: nothing to change and no failure.
+  ed().state.loaded_photo.reset();
+  split();
+  EXPECT_FALSE(ed().state.loaded_photo);
+}
+
+class ViewControls : public testing::EditorTest {};
+
+TEST_F(ViewControls, PlayStopPlayCountsTheIntervalFromTheSecondStart) {
+  kit.cx.platform().set_animations_enabled(false);
+  write_store_library(make_library("Show", 3));
+  EditorWindow w = open_editor();
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      s.library->current = s.library->photos.front().id;
+      library::set_mode(s, h, library::Mode::Slideshow);
+    });
+    e.state.slideshow_seconds = 4;
+  });
+  const std::int64_t first = *editor(w).state.library->current;
+  in_editor(w, &toggle_slideshow_play);
+  kit.cx.advance_clock(std::chrono::seconds(3));
+  kit.settle();
+  in_editor(w, &toggle_slideshow_play);  // stop
+  EXPECT_FALSE(editor(w).state.slideshow_playing);
+  kit.cx.advance_clock(std::chrono::seconds(2));
+  kit.settle();
+  in_editor(w, &toggle_slideshow_play);  // play again: a whole interval from now
+  kit.cx.advance_clock(std::chrono::seconds(3));
+  kit.settle();
+  EXPECT_EQ(*editor(w).state.library->current, first);
+  kit.cx.advance_clock(std::chrono::milliseconds(1500));
+  kit.settle();
+  EXPECT_NE(*editor(w).state.library->current, first);
+  EXPECT_TRUE(editor(w).state.slideshow_playing);
+}
+
+// The controls in a view of their own, clicked as a person would.
+struct ControlsView {
+  gui::Entity<Editor> editor;
+  gui::AnyElement render(gui::Window&, gui::Context<ControlsView>& cx) {
+    const Editor& e = editor.read(cx);
+    const gui::WeakEntity<Editor> weak = editor.downgrade();
+    return gui::div()
+        .id("controls")
+        .size_full()
+        .flex()
+        .flex_col()
+        .gap(gui::px(8))
+        .p(gui::px(16))
+        .bg(gui::Hsla{0, 0, 0.12f, 1})
+        .text_color(gui::Hsla{0, 0, 0.9f, 1})
+        .child(gui::div()
+                   .flex()
+                   .gap(gui::px(4))
+                   .child(zoom_one_button(e, weak))
+                   .child(before_after_button(e, weak))
+                   .child(split_button(e, weak))
+                   .child(side_by_side_button(e, weak))
+                   .child(slide_play_button(e, weak))
+                   .child(help_toggle_button(e, weak)))
+        .child(slide_captions_switch(e, weak))
+        .child(gui::div().w(gui::px(280)).child(slide_seconds_slider(e, weak)));
+  }
+};
+
+TEST_F(ViewControls, EachControlRunsItsUpdateWhenClicked) {
+  write_store_library(make_library("Lib", 1));
+  EditorWindow main = open_editor();
+  open_first_in_edit(main);
+  const gui::Entity<Editor> root = main.root();
+  auto view =
+      kit.cx.open_window<ControlsView>(gui::Size<>{480, 200}, [&](gui::Window&, gui::App& a) {
+        return a.new_entity<ControlsView>(
+            [&](gui::Context<ControlsView>&) { return ControlsView{root}; });
+      });
+  kit.settle();
+  view.draw();
+  const auto state = [&]() -> const Editor& { return editor(main); };
+  ASSERT_TRUE(view.click("split"));
+  kit.settle();
+  EXPECT_TRUE(state().state.loaded_photo->split);
+  ASSERT_TRUE(view.click("before-after"));
+  kit.settle();
+  EXPECT_TRUE(state().state.loaded_photo->before_after);
+  EXPECT_FALSE(state().state.loaded_photo->split);
+  ASSERT_TRUE(view.click("side-by-side"));
+  kit.settle();
+  EXPECT_TRUE(state().state.loaded_photo->side_by_side);
+  ASSERT_TRUE(view.click("slide-play"));
+  kit.settle();
+  EXPECT_TRUE(state().state.slideshow_playing);
+  ASSERT_TRUE(view.click("help"));
+  kit.settle();
+  EXPECT_TRUE(state().help_open);
+  ASSERT_TRUE(view.click("slide-captions"));
+  kit.settle();
+  EXPECT_TRUE(state().state.slideshow_captions);
+  // The slider's track, clicked at its right end, gives the range's top.
+  view.draw();
+  const auto track = view.find("slide-seconds/track");
+  ASSERT_TRUE(track);
+  const gui::Point<> end{track->bounds.right() - 1, track->bounds.center().y};
+  view.mouse_move(end);
+  view.mouse_down(end);
+  view.mouse_up(end);
+  kit.settle();
+  EXPECT_GT(state().state.slideshow_seconds, 25.0f);
+  ASSERT_TRUE(view.click("zoom-one"));
+  kit.settle();
+
+  view.draw();
+  const std::string png = (home() / "view-controls.png").string();
+  ASSERT_TRUE(view.save_png(png));
+  const gui::RenderImage shot = view.screenshot();
+  // Something drawn besides the background: the buttons' icons and the switch.
+  std::size_t lit = 0;
+  for (std::size_t i = 0; i + 3 < shot.bgra.size(); i += 4) lit += shot.bgra[i + 1] > 150;
+  EXPECT_GT(lit, 50u);
+}
+
+// End to end: the crop tool on a real photo, a drag of its corner through the window, and the
+// catalogue read back by the sqlite3 tool.
+TEST_F(ViewControls, ACropCornerDraggedThroughTheWindowIsOneStepAndStored) {
+  library::testing::TestPhoto photo;
+  photo.name = "wide.png";
+  photo.width = 600;
+  photo.height = 400;
+  const fs::path folder = make_library_of("Wide", photo);
+  write_store_library(folder);
+
+  EditorWindow w = open_editor({}, {1280, 800});
+  open_first_in_edit(w);
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::set_tool(s, h, EditTool::Crop);
+    });
+  });
+  w.draw();
+  kit.settle();
+  const LoadedPhoto& loaded = *editor(w).state.loaded_photo;
+  ASSERT_TRUE(loaded.preview);
+  ASSERT_TRUE(loaded.preview->whole_frame);
+  const auto area = w.find("photo-canvas");
+  ASSERT_TRUE(area);
+  const canvas::view::ViewTransform& t = editor(w).canvas.read(app()).view.transform;
+  // Two pixels inside the top-left corner of the whole-frame crop box.
+  const gui::Point<> corner{area->bounds.origin.x + float(t.offset_x) + 2,
+                            area->bounds.origin.y + float(t.offset_y) + 2};
+  const gui::WindowId id = w.handle().window_id();
+  w.mouse_move(corner);
+  w.mouse_down(corner);
+  for (int step = 1; step <= 5; ++step) {
+    kit.cx.dispatch(
+        id, gui::MouseMoveEvent{
+                {corner.x + 10.0f * step, corner.y + 6.0f * step}, gui::MouseButton::Left, {}});
+    kit.settle();
+  }
+  w.mouse_up({corner.x + 50, corner.y + 30});
+  kit.settle();
+
+  const library::Library& lib = *editor(w).state.library;
+  ASSERT_EQ(lib.undo_stack.size(), 1u);
+  EXPECT_EQ(lib.undo_stack.back().label, "Crop");
+  const double left = 50 / t.zoom / 600;
+  EXPECT_NEAR(editor(w).state.loaded_photo->settings.crop.left, left, 1e-4);
+
+  ZV_REQUIRE_TOOLS(base::testing::have_tool("sqlite3"), "sqlite3 is not installed");
+  const auto out = base::testing::run_tool(
+      {"sqlite3", (folder / catalog::catalog_file_name).string(),
+       "SELECT json_extract(settings, '$.crop.left'), json_extract(settings, '$.crop.top') "
+       "FROM photos"});
+  ASSERT_TRUE(out);
+  const auto bar = out->find('|');
+  ASSERT_NE(bar, std::string::npos) << *out;
+  EXPECT_NEAR(std::stod(out->substr(0, bar)), left, 1e-4);
+  EXPECT_NEAR(std::stod(out->substr(bar + 1)), 30 / t.zoom / 400, 1e-4);
+}
+
+// A photo whose file cannot be read: the window settles (no render can come, so none is asked
+// for on every frame) and a press on the canvas still only pans.
+TEST_F(ViewControls, APhotoWithoutItsFileSettlesAndAPressPans) {
+  library::testing::TestPhoto gone;
+  gone.name = "gone.png";
+  gone.width = 600;
+  gone.height = 400;
+  gone.write_file = false;
+  write_store_library(make_library_of("Gone", gone));
+  EditorWindow w = open_editor({}, {1280, 800});
+  open_first_in_edit(w);
+  ASSERT_TRUE(editor(w).state.loaded_photo);
+  EXPECT_TRUE(editor(w).state.loaded_photo->load_error);
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    on_canvas_press(e, {200, 200}, {}, 1, window, cx);
+  });
+  EXPECT_TRUE(std::holds_alternative<library::PanDrag>(editor(w).state.loaded_photo->canvas_drag));
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    commit_canvas_drag(e, window, cx);
+  });
+  EXPECT_TRUE(editor(w).state.library->undo_stack.empty());
 }
 
 }  // namespace

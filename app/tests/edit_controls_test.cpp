@@ -43,6 +43,13 @@ class EditControlsTest : public EditorTest {
 
 TEST_F(EditControlsTest, TheToolControlsSetTheLoadedPhotosFields) {
   EditorWindow w = open_in_edit("controls", 1);
+  // The photo canvas renders a wanted preview right after the frame, which clears `rerender`:
+  // a render started since the control counts as the preview asked for.
+  std::uint64_t renders_before = 0;
+  const auto asked_render = [&](const Editor& e) {
+    const library::LoadedPhoto& p = *e.state.loaded_photo;
+    return p.rerender || p.render_generation->load() > renders_before;
+  };
   struct Case {
     const char* what;
     std::function<void(Editor&, gui::Context<Editor>&)> control;
@@ -74,13 +81,14 @@ TEST_F(EditControlsTest, TheToolControlsSetTheLoadedPhotosFields) {
       {"grading range 1", [](Editor& e, auto& cx) { choose_grading_range(e, 1, cx); },
        [](const Editor& e) { return e.state.loaded_photo->grading_wheel == 1; }},
       {"mask row 4", [](Editor& e, auto& cx) { select_mask_row(e, 4, cx); },
-       [](const Editor& e) {
-         return e.state.loaded_photo->selected_mask == 4u && e.state.loaded_photo->rerender;
+       [&](const Editor& e) {
+         return e.state.loaded_photo->selected_mask == 4u && asked_render(e);
        }},
       {"overlay on", [](Editor& e, auto& cx) { toggle_mask_overlay(e, cx); },
        [](const Editor& e) { return e.state.loaded_photo->show_mask; }},
   };
   for (const Case& c : cases) {
+    renders_before = editor(w).state.loaded_photo->render_generation->load();
     in_editor(w, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) { c.control(e, cx); });
     EXPECT_TRUE(c.holds(editor(w))) << c.what;
   }

@@ -16,10 +16,12 @@
 #include "app/editor/startup.h"
 #include "base/tests/temp_folder.h"
 #include "gui/platform/test/test_app_context.h"
+#include "imageio/float_picture.h"
 #include "library/navigation.h"
 #include "library/panel_edits.h"
 #include "library/store.h"
 #include "library/testing/fixtures.h"
+#include "render/image.h"
 #include "shell/core/preferences.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 #include "ui/components/toast.h"
@@ -27,6 +29,19 @@
 namespace photo_app::editor::testing {
 
 namespace fs = std::filesystem;
+
+// A source picture of `w` × `h` pixels standing for a photo of `full_w` × `full_h`, filled
+// with a ramp so that renders differ with the settings, or with one grey `level` throughout.
+inline render::SourcePixels ramp_source(std::uint32_t w, std::uint32_t h, std::uint32_t full_w,
+                                        std::uint32_t full_h,
+                                        std::optional<float> level = std::nullopt) {
+  imageio::FloatSamples samples(std::size_t{w} * h * 3);
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    samples[i] = level ? *level : float(i % 97) / 97.0f;
+  auto picture =
+      std::make_shared<const imageio::FloatPicture>(imageio::PictureSize{w, h}, std::move(samples));
+  return {picture, full_w, full_h};
+}
 
 using EditorWindow = gui::TestWindow<Editor>;
 
@@ -59,12 +74,22 @@ class EditorTest : public shell::testing::ShellApp {
   // and closed again.
   fs::path make_library(const std::string& name, int photos) {
     made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
+    made_.back()->add_photos(photos);
+    return close_library(name);
+  }
+  // The same with the one photo given; `file` (when set) is written at its path instead.
+  fs::path make_library_of(const std::string& name, const library::testing::TestPhoto& photo,
+                           std::optional<gui::Size<std::uint32_t>> file = std::nullopt) {
+    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
     auto& fixture = *made_.back();
-    fixture.add_photos(photos);
-    const fs::path target = fixture.folder.path() / (name + ".tarnu");
-    fixture.editor.library.reset();
-    fs::rename(fixture.library_folder(), target);
-    return target;
+    library::testing::TestPhoto row = photo;
+    row.write_file = photo.write_file && !file;
+    fixture.add_photo(row);
+    if (file) {
+      library::testing::write_picture(fixture.folder.path() / photo.folder / photo.name,
+                                      file->width, file->height);
+    }
+    return close_library(name);
   }
 
   void write_store_library(const fs::path& folder) {
@@ -120,6 +145,15 @@ class EditorTest : public shell::testing::ShellApp {
   }
 
   const Editor& editor(EditorWindow& w) { return w.root().read(app()); }
+
+  // Closes the last made library and moves its folder to "<name>.tarnu".
+  fs::path close_library(const std::string& name) {
+    auto& fixture = *made_.back();
+    const fs::path target = fixture.folder.path() / (name + ".tarnu");
+    fixture.editor.library.reset();
+    fs::rename(fixture.library_folder(), target);
+    return target;
+  }
 
   std::optional<std::string> old_home_;
   std::vector<std::unique_ptr<library::testing::LibraryFixture>> made_;

@@ -17,6 +17,7 @@
 #include "app/editor/photo_tile_source.h"
 #include "app/editor/preview_job.h"
 #include "app/editor/result_tasks.h"
+#include "app/tests/editor_fixture.h"
 #include "gui/platform/test/test_app_context.h"
 #include "library/canvas.h"
 #include "library/navigation.h"
@@ -31,16 +32,7 @@ namespace {
 
 using EditorWindow = gui::TestWindow<Editor>;
 
-// A source picture of `w` × `h` pixels standing for a photo of `full_w` × `full_h`, filled
-// with a ramp so that renders differ with the settings.
-render::SourcePixels ramp_source(std::uint32_t w, std::uint32_t h, std::uint32_t full_w,
-                                 std::uint32_t full_h) {
-  imageio::FloatSamples samples(std::size_t{w} * h * 3);
-  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(i % 97) / 97.0f;
-  auto picture =
-      std::make_shared<const imageio::FloatPicture>(imageio::PictureSize{w, h}, std::move(samples));
-  return {picture, full_w, full_h};
-}
+using testing::ramp_source;
 
 std::shared_ptr<const library::DisplayImage> solid(std::uint32_t w, std::uint32_t h,
                                                    std::uint32_t bgra) {

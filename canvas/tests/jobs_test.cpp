@@ -205,6 +205,22 @@ TEST_F(CacheTest, TenResultsBetweenTwoFramesGiveOneRedraw) {
   });
 }
 
+// A source that gives no tile (as a canvas shown before its first picture has none): the
+// failed tiles ask for no frame, so the window settles instead of asking for them again on
+// every frame.
+TEST(CanvasTiles, FailedTilesAskForNoFrame) {
+  auto source = std::make_shared<RecordingSource>();
+  source->set_answer(RecordingSource::Answer::Nothing);
+  canvas_test::CanvasFixture f(source, nullptr);
+  f.cx.run_until_parked();
+  ASSERT_FALSE(source->requests().empty());
+  const std::uint64_t frames = f.window().frame_count();
+  const std::size_t asked = source->requests().size();
+  f.cx.run_until_parked();
+  EXPECT_EQ(f.window().frame_count(), frames);
+  EXPECT_EQ(source->requests().size(), asked);
+}
+
 TEST_F(CacheTest, ResultsAfterTheWindowClosedAreDropped) {
   f_.source().set_answer(RecordingSource::Answer::Nothing);
   f_.pass();
