@@ -323,7 +323,7 @@ gui::AnyElement grading_wheel_input(gui::WeakEntity<Editor> editor, const WheelV
         },
         [state](gui::Window& w) { on_grading_wheel_release(state, w); }));
   }
-  return std::move(wheel);
+  return wheel;
 }
 
 gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, settings::PointList points,
@@ -361,7 +361,7 @@ gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, settings::Point
                                      gui::App& a) { on_curve_point_drag(editor, state, p, w, a); },
                      [state](gui::Window& w) { on_curve_point_release(state, w); }));
   }
-  return std::move(curve);
+  return curve;
 }
 
 // --- the other listeners of the two panels -----------------------------------------------
