@@ -26,17 +26,13 @@ catalog::CatalogOptions catalog_options(LibraryHost& host) {
 namespace photo_app::library {
 
 std::optional<float> sheet_dialog_width(const Sheet& sheet) {
-  struct Width {
-    std::optional<float> operator()(const AlbumPickerSheet&) const { return 400.0f; }
-    std::optional<float> operator()(const GroupsSheet& g) const {
-      if (g.purpose == GroupsSheet::Purpose::SaveLook) return std::nullopt;
-      return 480.0f;
-    }
-    std::optional<float> operator()(const ShortcutsSheet&) const { return 520.0f; }
-    std::optional<float> operator()(const ExportSheet&) const { return 620.0f; }
-    std::optional<float> operator()(const auto&) const { return std::nullopt; }
-  };
-  return std::visit(Width{}, sheet);
+  if (std::holds_alternative<AlbumPickerSheet>(sheet)) return 400.0f;
+  if (const auto* groups = std::get_if<GroupsSheet>(&sheet)) {
+    if (groups->purpose != GroupsSheet::Purpose::SaveLook) return 480.0f;
+  }
+  if (std::holds_alternative<ShortcutsSheet>(sheet)) return 520.0f;
+  if (std::holds_alternative<ExportSheet>(sheet)) return 620.0f;
+  return std::nullopt;
 }
 
 }  // namespace photo_app::library

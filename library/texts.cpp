@@ -160,7 +160,9 @@ constexpr Texts kEnglish{
     .version_made = "Another version was made. It has its own edits and uses the same file.",
     .sidecars_written = "XMP files written: {n}",
     .remove_question = "Take photos out of the library: {n}?",
-    .remove_detail = "The files stay on your computer. Their ratings, keywords and edits in this library are lost.",
+    .remove_detail =
+        "The files stay on your computer. Their ratings, keywords and edits in this library are "
+        "lost.",
     .remove_confirm = "Remove from library",
     .tone_curve = "Tone curve",
     .colour_mixer = "Colour mixer",

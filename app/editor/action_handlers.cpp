@@ -239,9 +239,8 @@ void on_compare_view(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   });
 }
 void on_survey_view(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  lib(e, w, cx, [](EditorState& s, LibraryHost& h) {
-    library::set_library_view(s, h, LibraryView::Survey);
-  });
+  lib(e, w, cx,
+      [](EditorState& s, LibraryHost& h) { library::set_library_view(s, h, LibraryView::Survey); });
 }
 
 void on_show_start(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
@@ -332,8 +331,7 @@ void on_toggle_filmstrip(Editor&, gui::Window&, gui::Context<Editor>& cx) {
 }
 
 void on_new_library(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  lib(e, w, cx,
-      [](EditorState& s, LibraryHost& h) { library::choose_library_folder(s, h, true); });
+  lib(e, w, cx, [](EditorState& s, LibraryHost& h) { library::choose_library_folder(s, h, true); });
 }
 void on_open_library(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx,
@@ -369,8 +367,7 @@ void on_sync_settings(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   run<sync_settings_sheet>(e, w, cx);
 }
 void on_show_shortcuts(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  lib(e, w, cx,
-      [](EditorState&, LibraryHost& h) { h.open_sheet(library::ShortcutsSheet{}); });
+  lib(e, w, cx, [](EditorState&, LibraryHost& h) { h.open_sheet(library::ShortcutsSheet{}); });
 }
 void on_export(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   run<export_sheet>(e, w, cx);

@@ -326,7 +326,7 @@ TEST(Presentations, AtMostOneIsOnAndSideBySideRefitsTheCanvas) {
   EXPECT_TRUE(photo.fitted);
   toggle_split(f.editor, f.host);
   EXPECT_FALSE(photo.split || photo.before_after || photo.side_by_side);
-  EXPECT_EQ(f.host.steps.size(), 2u);  // the split is no compare step
+  EXPECT_EQ(f.host.steps.size(), 2u);         // the split is no compare step
   EXPECT_EQ(f.host.canvas_calls.size(), 8u);  // a refresh and a hand-over each
 }
 

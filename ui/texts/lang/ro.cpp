@@ -255,7 +255,9 @@ constexpr photo_app::library::Texts library_ro{
     .version_made = "A fost creată o altă versiune. Are editările ei și folosește același fișier.",
     .sidecars_written = "Fișiere XMP scrise: {n}",
     .remove_question = "Scoți fotografii din bibliotecă: {n}?",
-    .remove_detail = "Fișierele rămân pe calculator. Stelele, cuvintele cheie și editările lor din această bibliotecă se pierd.",
+    .remove_detail =
+        "Fișierele rămân pe calculator. Stelele, cuvintele cheie și editările lor din această "
+        "bibliotecă se pierd.",
     .remove_confirm = "Scoate din bibliotecă",
     .tone_curve = "Curbă de tonuri",
     .colour_mixer = "Mixer de culori",

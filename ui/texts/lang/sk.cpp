@@ -253,7 +253,9 @@ constexpr photo_app::library::Texts library_sk{
     .version_made = "Vznikla ďalšia verzia. Má vlastné úpravy a používa ten istý súbor.",
     .sidecars_written = "Zapísané súbory XMP: {n}",
     .remove_question = "Vybrať fotky z knižnice: {n}?",
-    .remove_detail = "Súbory zostanú v počítači. Ich hviezdičky, kľúčové slová a úpravy v tejto knižnici sa stratia.",
+    .remove_detail =
+        "Súbory zostanú v počítači. Ich hviezdičky, kľúčové slová a úpravy v tejto knižnici sa "
+        "stratia.",
     .remove_confirm = "Odstrániť z knižnice",
     .tone_curve = "Tónová krivka",
     .colour_mixer = "Mixér farieb",
