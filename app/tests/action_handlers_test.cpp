@@ -748,5 +748,38 @@ TEST_F(ActionsInWindow, RemoveFromLibraryWithoutAskingRemovesAtOnce) {
   EXPECT_EQ(editor(w).state.library->photos.size(), 1u);
 }
 
+TEST_F(ActionsInWindow, FitPhotoEasesThereOrUnderReducedMotionFitsAtOnce) {
+  EditorWindow w = open_library(1);
+  const auto place = [&] {
+    in_editor(w, [](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+      library::LoadedPhoto photo;
+      photo.photo_id = e.state.library->photos.front().id;
+      photo.loading = false;
+      photo.preview = library::Preview{.width = 3000, .height = 2000};
+      e.state.loaded_photo = std::move(photo);
+      e.canvas.update(cx, [](canvas::view::TileCanvas& c, auto&) {
+        c.view.viewport = {1400, 900};
+        c.view.transform.zoom = 1;
+        c.view.animation.reset();
+      });
+    });
+  };
+  const auto view = [&] { return editor(w).canvas.read(app()).view; };
+
+  place();
+  w.dispatch_action(photo::FitPhoto{});
+  kit.settle();
+  ASSERT_TRUE(view().animation);
+  EXPECT_LT(view().animation->to.zoom, 0.5);
+
+  app().set_reduced_motion(true);
+  place();
+  w.dispatch_action(photo::FitPhoto{});
+  kit.settle();
+  EXPECT_FALSE(view().animation);
+  EXPECT_LT(view().transform.zoom, 0.5);  // about (1400 - margins) / 3000
+  app().set_reduced_motion(false);
+}
+
 }  // namespace
 }  // namespace photo_app::editor
