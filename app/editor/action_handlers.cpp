@@ -43,12 +43,6 @@ void lib(Editor& e, gui::Window& w, gui::Context<Editor>& cx, F&& f) {
   e.with_library(&w, cx, std::forward<F>(f));
 }
 
-// A handler that is one library operation on the state.
-template <void (*Op)(EditorState&, LibraryHost&)>
-void run(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  lib(e, w, cx, [](EditorState& s, LibraryHost& h) { Op(s, h); });
-}
-
 // The listener of one action: the bubble phase only (Div::on_action), the handler as an update
 // of the Editor.
 template <class A>
@@ -231,7 +225,7 @@ void on_grid_view(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   show_library_grid(e, w, cx);
 }
 void on_loupe_view(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<loupe_view>(e, w, cx);
+  run_library_op<loupe_view>(e, w, cx);
 }
 void on_compare_view(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) {
@@ -261,16 +255,16 @@ void on_next_photo(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) { library::step_photo(s, h, 1); });
 }
 void on_select_all(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<select_all>(e, w, cx);
+  run_library_op<select_all>(e, w, cx);
 }
 void on_select_none(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<select_none>(e, w, cx);
+  run_library_op<select_none>(e, w, cx);
 }
 void on_toggle_before(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::toggle_before_after>(e, w, cx);
+  run_library_op<library::toggle_before_after>(e, w, cx);
 }
 void on_toggle_split(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::toggle_split>(e, w, cx);
+  run_library_op<library::toggle_split>(e, w, cx);
 }
 void on_toggle_side_by_side(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) {
@@ -279,7 +273,7 @@ void on_toggle_side_by_side(Editor& e, gui::Window& w, gui::Context<Editor>& cx)
   });
 }
 void on_toggle_clipping(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<toggle_clipping>(e, w, cx);
+  run_library_op<toggle_clipping>(e, w, cx);
 }
 
 void on_fit_photo(Editor& e, gui::Window&, gui::Context<Editor>& cx) {
@@ -338,7 +332,7 @@ void on_open_library(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
       [](EditorState& s, LibraryHost& h) { library::choose_library_folder(s, h, false); });
 }
 void on_import(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::choose_and_import>(e, w, cx);
+  run_library_op<library::choose_and_import>(e, w, cx);
 }
 
 void on_show_in_finder(Editor& e, gui::Window&, gui::Context<Editor>& cx) {
@@ -355,25 +349,25 @@ void on_new_smart_album(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) { album_name_sheet(s, h, true); });
 }
 void on_add_to_album(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<add_to_album_sheet>(e, w, cx);
+  run_library_op<add_to_album_sheet>(e, w, cx);
 }
 void on_save_look(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::open_look_name_sheet>(e, w, cx);
+  run_library_op<library::open_look_name_sheet>(e, w, cx);
 }
 void on_copy_settings(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<copy_settings_sheet>(e, w, cx);
+  run_library_op<copy_settings_sheet>(e, w, cx);
 }
 void on_sync_settings(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<sync_settings_sheet>(e, w, cx);
+  run_library_op<sync_settings_sheet>(e, w, cx);
 }
 void on_show_shortcuts(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState&, LibraryHost& h) { h.open_sheet(library::ShortcutsSheet{}); });
 }
 void on_export(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<export_sheet>(e, w, cx);
+  run_library_op<export_sheet>(e, w, cx);
 }
 void on_print(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<print_sheet>(e, w, cx);
+  run_library_op<print_sheet>(e, w, cx);
 }
 
 void on_undo(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
@@ -389,13 +383,13 @@ void on_set_label(Editor& e, std::uint8_t label, gui::Window& w, gui::Context<Ed
   lib(e, w, cx, [label](EditorState& s, LibraryHost& h) { library::set_label(s, h, label); });
 }
 void on_pick(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::commands::pick>(e, w, cx);
+  run_library_op<library::commands::pick>(e, w, cx);
 }
 void on_reject(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::commands::reject_photos>(e, w, cx);
+  run_library_op<library::commands::reject_photos>(e, w, cx);
 }
 void on_unflag(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::commands::unflag_photos>(e, w, cx);
+  run_library_op<library::commands::unflag_photos>(e, w, cx);
 }
 void on_rotate_left(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) { library::rotate(s, h, -1); });
@@ -410,7 +404,7 @@ void on_reset_photo(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) { library::reset_photos(s, h); });
 }
 void on_auto_tone(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::auto_tone>(e, w, cx);
+  run_library_op<library::auto_tone>(e, w, cx);
 }
 void on_auto_white_balance(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) {
@@ -418,7 +412,7 @@ void on_auto_white_balance(Editor& e, gui::Window& w, gui::Context<Editor>& cx) 
   });
 }
 void on_take_snapshot(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<library::commands::take_snapshot>(e, w, cx);
+  run_library_op<library::commands::take_snapshot>(e, w, cx);
 }
 
 // --- the table ---------------------------------------------------------------------------

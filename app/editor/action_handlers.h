@@ -55,6 +55,12 @@ void export_sheet(library::EditorState& s, library::LibraryHost& h);
 
 using Handler = void (*)(Editor&, gui::Window&, gui::Context<Editor>&);
 
+// A handler that is one library operation: runs `Op` with the Editor's host for this update.
+template <void (*Op)(library::EditorState&, library::LibraryHost&)>
+void run_library_op(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
+  e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) { Op(s, h); });
+}
+
 void on_show_library(Editor& e, gui::Window& w, gui::Context<Editor>& cx);
 void on_show_edit(Editor& e, gui::Window& w, gui::Context<Editor>& cx);
 void on_show_map(Editor& e, gui::Window& w, gui::Context<Editor>& cx);

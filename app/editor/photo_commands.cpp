@@ -252,36 +252,29 @@ std::size_t removal_count(const EditorState& s) {
 
 // --- the handlers ------------------------------------------------------------------------
 
-namespace {
-template <void (*Op)(EditorState&, LibraryHost&)>
-void run(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  e.with_library(&w, cx, [](EditorState& s, LibraryHost& h) { Op(s, h); });
-}
-}  // namespace
-
 void on_black_white(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<black_white>(e, w, cx);
+  run_library_op<black_white>(e, w, cx);
 }
 void on_paste_settings(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<paste_settings>(e, w, cx);
+  run_library_op<paste_settings>(e, w, cx);
 }
 void on_paste_previous(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<paste_previous>(e, w, cx);
+  run_library_op<paste_previous>(e, w, cx);
 }
 void on_virtual_copy(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<virtual_copy>(e, w, cx);
+  run_library_op<virtual_copy>(e, w, cx);
 }
 void on_remove_from_album(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<remove_from_album>(e, w, cx);
+  run_library_op<remove_from_album>(e, w, cx);
 }
 void on_write_sidecars(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<write_sidecars_command>(e, w, cx);
+  run_library_op<write_sidecars_command>(e, w, cx);
 }
 void on_sync_folder(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<sync_folder_command>(e, w, cx);
+  run_library_op<sync_folder_command>(e, w, cx);
 }
 void on_export_again(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run<export_again>(e, w, cx);
+  run_library_op<export_again>(e, w, cx);
 }
 
 void on_remove_from_library(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
