@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/editor/canvas_input.h"
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
 #include "app/editor/startup.h"
@@ -143,7 +144,7 @@ void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Win
   std::optional<gui::Entity<editor::Editor>> main = editor::main_editor(app);
   if (!main) return;
   main->update(app, [&](editor::Editor& e, gui::Context<editor::Editor>& cx) {
-    editor::on_drop_paths(e, std::move(paths), window, cx);
+    editor::open_dropped_paths(e, std::move(paths), window, cx);
   });
 }
 

@@ -238,6 +238,7 @@ struct LoadedPhoto {
   float brush_feather = 60.0f;
   bool brush_erase = false;
   float spot_size = 0.025f;
+  bool spot_clone = false;  // new spots copy their source instead of healing from it
   Rgba8 overlay_colour;
   bool loading = true;
   bool full_load_requested = false;
@@ -256,6 +257,9 @@ struct LoadedPhoto {
   std::optional<float> crop_aspect;
   std::uint64_t preview_revision = 1;
   CanvasDrag canvas_drag;
+  // The settings as they were when the drag began, kept from a press that starts anything but
+  // a pan until the release; the release saves the drag only when the settings differ.
+  std::optional<settings::Settings> drag_start_settings;
   // The looks panel's previews of this photo, by look name, with the photo and the hash of the
   // settings they were rendered from; `look_previews_loading` while a render of them runs.
   std::unordered_map<std::string, std::shared_ptr<const imageio::Rgba8Picture>> look_previews;
@@ -314,6 +318,7 @@ struct EditorState {
   bool slideshow_playing = false;
   float slideshow_seconds = 4.0f;  // per slide, from the slideshow controls
   std::chrono::steady_clock::time_point slideshow_advanced_at;
+  bool slideshow_captions = false;  // the slideshow shows each photo's title and caption
   doc::jobs::Jobs jobs = doc::jobs::new_jobs();  // the Editor's job registry
   std::vector<RunningJob> running_jobs;
   bool thumbnails_running = false;  // a backfill job is under way

@@ -178,6 +178,9 @@ constexpr Texts kEnglish{
     .level_it = "Level it",
     .levelled = "Levelled",
     .no_horizon = "No clear horizon or straight lines found. Turn it with the Straighten slider.",
+    .spot_removed = "Spot removed",
+    .brush_stroke = "Brush stroke",
+    .canvas_edit = "Edit",
 
     .add_selected = "Add the selected photos",
     .add_to_album = "Add to album…",

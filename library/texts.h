@@ -170,6 +170,10 @@ struct Texts {
   std::string_view level_it;        // "Level it"
   std::string_view levelled;        // "Levelled"
   std::string_view no_horizon;      // "No clear horizon or straight lines found. ..."
+  // Drags on the photo canvas.
+  std::string_view spot_removed;  // "Spot removed"
+  std::string_view brush_stroke;  // "Brush stroke"
+  std::string_view canvas_edit;   // "Edit"
 
   // Albums.
   std::string_view add_selected;        // "Add the selected photos"

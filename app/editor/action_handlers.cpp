@@ -11,6 +11,7 @@
 #include "app/editor/handlers.h"
 #include "app/editor/photo_commands.h"
 #include "app/editor/preview.h"
+#include "app/editor/view_controls.h"
 #include "app/preferences.h"
 #include "app/window/canvas_steps.h"
 #include "gui/window.h"
@@ -264,7 +265,7 @@ void on_toggle_before(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   run_library_op<library::toggle_before_after>(e, w, cx);
 }
 void on_toggle_split(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run_library_op<library::toggle_split>(e, w, cx);
+  toggle_split(e, w, cx);  // the split button's update
 }
 void on_toggle_side_by_side(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   lib(e, w, cx, [](EditorState& s, LibraryHost& h) {

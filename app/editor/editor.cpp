@@ -315,13 +315,17 @@ void EditorHost::post_update(library::EditorUpdate update) {
 }
 
 void EditorHost::after_draw(library::EditorUpdate update) {
-  if (!window_) {
+  if (!window_ || !cx_) {
     post_update(std::move(update));
     return;
   }
-  auto shared = std::make_shared<library::EditorUpdate>(std::move(update));
-  window_->on_next_frame([updates = updates_, shared](gui::Window&, gui::App&) mutable {
-    updates.send(std::move(*shared));
+  // Deferred to the end of the current effects: during a draw that is right after the frame
+  // being drawn (a next-frame callback would wait for the frame after it, one frame late).
+  window_->defer(*cx_, [editor = cx_->weak_entity(), update = std::move(update)](
+                           gui::Window& w, gui::App& app) mutable {
+    with_editor_update(editor, app, w, [&](Editor& e, gui::Window& win, gui::Context<Editor>& cx) {
+      e.with_library(&win, cx, update);
+    });
   });
 }
 

@@ -96,7 +96,7 @@ class Editor {
 
   // View flags.
   bool panels_visible = true;
-  bool learn_panel_shown = false;
+  bool help_open = false;  // the help panel (the learn panel column) is shown
 
   // Sub-entities and focus.
   std::shared_ptr<CanvasSource> canvas_source;

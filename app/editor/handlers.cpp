@@ -7,6 +7,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/editor/photo_canvas.h"
 #include "base/log.h"
 #include "gui/div.h"
 #include "gui/uniform_list.h"
@@ -37,23 +38,6 @@ void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index
   if (!done)
     base::log(base::LogLevel::Error, kTarget,
               fmt::format("workspace switch: {}", gui::message(done.error())));
-}
-
-void toggle_learn_panel(const gui::WeakEntity<Editor>& editor, gui::App& app) {
-  auto done = editor.update(app, [](Editor& e, gui::Context<Editor>& cx) {
-    e.learn_panel_shown = !e.learn_panel_shown;
-    cx.notify();
-  });
-  if (!done)
-    base::log(base::LogLevel::Error, kTarget,
-              fmt::format("learn panel: {}", gui::message(done.error())));
-}
-
-void on_drop_paths(Editor& editor, std::vector<std::filesystem::path> paths, gui::Window& window,
-                   gui::Context<Editor>& cx) {
-  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::open_paths(s, h, paths);
-  });
 }
 
 void open_part_help(Editor& editor, std::string key, std::string title, std::string body,
@@ -100,7 +84,6 @@ gui::AnyElement editor_toolbar_group(Editor& editor, gui::Context<Editor>& cx) {
 }
 
 gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
-  (void)window;
   const std::size_t count = editor.state.library ? editor.state.library->photos.size() : 0;
   const auto& palette = ui::theme::accent_palette(cx);
   auto rows =
@@ -137,9 +120,25 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
                          .min_w(gui::px(0))
                          .bg(palette.background)
                          .child(std::move(rows));
+  // One photo shown large (the loupe, Edit mode): the photo canvas in place of the rows.
+  const bool one_photo =
+      editor.state.loaded_photo && (editor.state.mode == library::Mode::Edit ||
+                                    (editor.state.mode == library::Mode::Library &&
+                                     editor.state.view == library::LibraryView::Loupe));
+  if (one_photo) {
+    photos_area = gui::div()
+                      .id("photos-area")
+                      .key_context("Photos")
+                      .track_focus(editor.photos_focus)
+                      .flex_1()
+                      .h_full()
+                      .min_w(gui::px(0))
+                      .flex()
+                      .child(photo_canvas(editor, window, cx));
+  }
   auto body =
       gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
-  if (editor.learn_panel_shown) body = std::move(body).child(editor_toolbar_group(editor, cx));
+  if (editor.help_open) body = std::move(body).child(editor_toolbar_group(editor, cx));
   return body;
 }
 

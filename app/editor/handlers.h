@@ -21,12 +21,6 @@ namespace photo_app::editor {
 // update of the Editor; a gone Editor is logged.
 void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index,
                         gui::Window& window, gui::App& app);
-// The help button and its overflow entry: shows or hides the learn panel column; a gone
-// Editor is logged.
-void toggle_learn_panel(const gui::WeakEntity<Editor>& editor, gui::App& app);
-// Files dropped on the photo window: opened as the library's open_paths does.
-void on_drop_paths(Editor& editor, std::vector<std::filesystem::path> paths, gui::Window& window,
-                   gui::Context<Editor>& cx);
 
 // A one-step coach mark on the part `key` with that title and body, shown 350 ms later
 // when the tour and the window are still there.

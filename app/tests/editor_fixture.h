@@ -44,13 +44,11 @@ class EditorTest : public shell::testing::ShellApp {
     ::unsetenv("XDG_CONFIG_HOME");
   }
 
-  EditorWindow open_editor(std::vector<fs::path> recent = {}) {
-    EditorWindow w =
-        kit.cx.open_window<Editor>(gui::Size<>{1200, 800}, [&](gui::Window& window, gui::App& app) {
-          return app.new_entity<Editor>([&](gui::Context<Editor>& cx) {
-            return Editor::create(std::move(recent), window, cx);
-          });
-        });
+  EditorWindow open_editor(std::vector<fs::path> recent = {}, gui::Size<> size = {1200, 800}) {
+    EditorWindow w = kit.cx.open_window<Editor>(size, [&](gui::Window& window, gui::App& app) {
+      return app.new_entity<Editor>(
+          [&](gui::Context<Editor>& cx) { return Editor::create(std::move(recent), window, cx); });
+    });
     app().set_global(MainEditor{w.root().downgrade()});
     kit.settle();
     return w;

@@ -187,8 +187,10 @@ TEST_F(EditorTest, TheLibraryViewListsOneRowPerPhotoByFileName) {
   EXPECT_FALSE(w.find("start-screen"));
   EXPECT_FALSE(w.find("learn-column"));
 
-  toggle_learn_panel(w.root().downgrade(), app());
+  // The title bar's help button shows the help panel.
+  ASSERT_TRUE(w.click("help"));
   kit.settle();
+  EXPECT_TRUE(editor(w).help_open);
   w.draw();
   auto column = w.find("learn-column");
   ASSERT_TRUE(column);

@@ -12,8 +12,11 @@
 #include "ai/session/session.h"
 #include "app/actions.h"
 #include "app/bridge_mode.h"
+#include "app/editor/access.h"
+#include "app/editor/canvas_input.h"
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
+#include "app/editor/view_controls.h"
 #include "app/window/window_texts.h"
 #include "base/text.h"
 #include "gui/app.h"
@@ -190,24 +193,15 @@ OverflowItem mode_switch(gui::App& app) {
 
 OverflowItem help_button(const Editor& editor, gui::WeakEntity<Editor> self) {
   const std::string_view help = window_texts().help;
-  return OverflowItem{
-      .element =
-          ui::widgets::IconButton{.icon = gui::widgets::icon_path("icons/circle-question-mark.svg"),
-                                  .id = "help",
-                                  .tooltip = gui::SharedString(std::string(help)),
-                                  .on_click = ui::click_handler(
-                                      [self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
-                                        editor::toggle_learn_panel(self, a);
-                                      }),
-                                  .selected = editor.learn_panel_shown}
-              .into_element(),
-      .menu_entry = ui::components::menu::MenuEntry{
-          .id = "help-menu",
-          .label = gui::SharedString(std::string(help)),
-          .action = ui::window_action(
-              [self](gui::Window&, gui::App& a) { editor::toggle_learn_panel(self, a); }),
-          .icon = IconName::CircleQuestionMark,
-      }};
+  return OverflowItem{.element = editor::help_toggle_button(editor, self),
+                      .menu_entry = ui::components::menu::MenuEntry{
+                          .id = "help-menu",
+                          .label = gui::SharedString(std::string(help)),
+                          .action = ui::window_action([self](gui::Window& w, gui::App& a) {
+                            editor::with_editor_update(self, a, w, &editor::toggle_help);
+                          }),
+                          .icon = IconName::CircleQuestionMark,
+                      }};
 }
 
 gui::AnyElement export_button() {
@@ -284,8 +278,7 @@ gui::AnyElement body(Editor& editor, gui::Window& window, gui::Context<Editor>& 
   }
   auto row = div().size_full().flex().child(
       div().flex_1().min_w(px(0)).h_full().child(editor.start_screen));
-  if (editor.learn_panel_shown)
-    row = std::move(row).child(editor::editor_toolbar_group(editor, cx));
+  if (editor.help_open) row = std::move(row).child(editor::editor_toolbar_group(editor, cx));
   return std::move(body).child(std::move(row));
 }
 
@@ -347,7 +340,7 @@ gui::AnyElement render_photo_window(Editor& editor, gui::Window& window, gui::Co
                   .on_drop<gui::ExternalPaths>(
                       [self](const gui::ExternalPaths& dropped, gui::Window& w, gui::App& app) {
                         (void)self.update(app, [&](Editor& e, gui::Context<Editor>& c) {
-                          editor::on_drop_paths(e, dropped.paths, w, c);
+                          editor::open_dropped_paths(e, dropped.paths, w, c);
                         });
                       })
                   .child(std::move(bar).into_element())

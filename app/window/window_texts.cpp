@@ -24,6 +24,8 @@ constexpr WindowTexts en{
     .ai_tip =
         "AI Connect is on for this session. Click to see who is connected or to turn it "
         "off.",
+    .show_captions = "Show title and caption",
+    .each_photo = "Each photo",
 };
 
 constexpr WindowTexts de{
@@ -48,6 +50,8 @@ constexpr WindowTexts de{
     .ai_tip =
         "AI Connect ist für diese Sitzung an. Klicken Sie, um zu sehen, wer verbunden ist, "
         "oder um es auszuschalten.",
+    .show_captions = "Titel und Bildunterschrift zeigen",
+    .each_photo = "Jedes Foto",
 };
 
 constexpr WindowTexts fr{
@@ -72,6 +76,8 @@ constexpr WindowTexts fr{
     .ai_tip =
         "AI Connect est activé pour cette session. Cliquez pour voir qui est connecté ou "
         "pour le désactiver.",
+    .show_captions = "Afficher le titre et la légende",
+    .each_photo = "Chaque photo",
 };
 
 constexpr WindowTexts es{
@@ -96,6 +102,8 @@ constexpr WindowTexts es{
     .ai_tip =
         "AI Connect está activado en esta sesión. Haz clic para ver quién está conectado o "
         "para desactivarlo.",
+    .show_captions = "Mostrar título y pie de foto",
+    .each_photo = "Cada foto",
 };
 
 constexpr WindowTexts hu{
@@ -120,6 +128,8 @@ constexpr WindowTexts hu{
     .ai_tip =
         "Az AI Connect ebben a munkamenetben be van kapcsolva. Kattints, hogy lásd, ki "
         "csatlakozott, vagy hogy kikapcsold.",
+    .show_captions = "Cím és képaláírás mutatása",
+    .each_photo = "Minden fotó",
 };
 
 constexpr WindowTexts sk{
@@ -142,6 +152,8 @@ constexpr WindowTexts sk{
     .ai_tip =
         "AI Connect je pre túto reláciu zapnutý. Kliknite a uvidíte, kto je pripojený, "
         "alebo ho vypnete.",
+    .show_captions = "Zobraziť názov a popis",
+    .each_photo = "Každá fotka",
 };
 
 constexpr WindowTexts ro{
@@ -166,6 +178,8 @@ constexpr WindowTexts ro{
     .ai_tip =
         "AI Connect este pornit pentru această sesiune. Dă clic pentru a vedea cine e "
         "conectat sau pentru a-l opri.",
+    .show_captions = "Arată titlul și descrierea",
+    .each_photo = "Fiecare fotografie",
 };
 
 }  // namespace

@@ -26,6 +26,9 @@ struct WindowTexts {
   std::string_view ai_connected;  // "{client}": the assistant's name
   std::string_view ai_working;
   std::string_view ai_tip;
+  // The slideshow bar's caption switch and interval slider.
+  std::string_view show_captions;  // "Show title and caption"
+  std::string_view each_photo;     // "Each photo"
 };
 
 extern const std::array<const WindowTexts*, ui::texts::kLanguageCount> WINDOW_TEXTS;

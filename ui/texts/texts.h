@@ -243,6 +243,9 @@ struct Texts {
   std::string_view help_develop_body;
   std::string_view help_workspaces_title;
   std::string_view help_workspaces_body;
+  // The photo area's hint while it has no picture.
+  std::string_view no_photo_selected;  // "No photo selected"
+  std::string_view opening_the_photo;  // "Opening the photo…"
   // End of the photo application's menus, look names and tabs.
 };
 

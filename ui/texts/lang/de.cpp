@@ -285,6 +285,9 @@ constexpr photo_app::library::Texts library_de{
     .no_horizon =
         "Kein klarer Horizont und keine geraden Linien gefunden. Drehen Sie das Foto mit dem "
         "Regler „Ausrichten“.",
+    .spot_removed = "Fleck entfernt",
+    .brush_stroke = "Pinselstrich",
+    .canvas_edit = "Bearbeitung",
     .add_selected = "Ausgewählte Fotos hinzufügen",
     .add_to_album = "Zu Album hinzufügen…",
     .added_to_album = "Zu „{name}“ hinzugefügt: {n}",
@@ -413,6 +416,8 @@ constexpr Texts texts_de{
     .help_workspaces_title = "Arbeitsbereiche",
     .help_workspaces_body =
         "Bibliothek zum Finden und Sortieren, Bearbeiten zum Ändern des gewählten Fotos.",
+    .no_photo_selected = "Kein Foto ausgewählt",
+    .opening_the_photo = "Das Foto wird geöffnet…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -203,6 +203,8 @@ const Texts texts_en{
         "Start with Auto, then move the Light and Colour sliders. The original is never changed.",
     .help_workspaces_title = "Workspaces",
     .help_workspaces_body = "Library to find and sort, Edit to change the selected photo.",
+    .no_photo_selected = "No photo selected",
+    .opening_the_photo = "Opening the photo…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -273,6 +273,9 @@ constexpr photo_app::library::Texts library_es{
     .no_horizon =
         "No se encontró un horizonte claro ni líneas rectas. Gira la foto con el control "
         "Enderezar.",
+    .spot_removed = "Mancha eliminada",
+    .brush_stroke = "Trazo de pincel",
+    .canvas_edit = "Edición",
     .add_selected = "Añadir las fotos seleccionadas",
     .add_to_album = "Añadir al álbum…",
     .added_to_album = "Añadidas a «{name}»: {n}",
@@ -399,6 +402,8 @@ constexpr Texts texts_es{
     .help_workspaces_title = "Espacios de trabajo",
     .help_workspaces_body =
         "Biblioteca para buscar y ordenar, Editar para cambiar la foto elegida.",
+    .no_photo_selected = "Ninguna foto seleccionada",
+    .opening_the_photo = "Abriendo la foto…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -281,6 +281,9 @@ constexpr photo_app::library::Texts library_fr{
     .levelled = "Mise de niveau",
     .no_horizon =
         "Aucun horizon net ni ligne droite trouvés. Tournez la photo avec le curseur Redresser.",
+    .spot_removed = "Tache retirée",
+    .brush_stroke = "Coup de pinceau",
+    .canvas_edit = "Retouche",
     .add_selected = "Ajouter les photos sélectionnées",
     .add_to_album = "Ajouter à l'album…",
     .added_to_album = "Ajoutées à « {name} » : {n}",
@@ -409,6 +412,8 @@ constexpr Texts texts_fr{
     .help_workspaces_title = "Espaces de travail",
     .help_workspaces_body =
         "Bibliothèque pour trouver et trier, Modifier pour changer la photo choisie.",
+    .no_photo_selected = "Aucune photo sélectionnée",
+    .opening_the_photo = "Ouverture de la photo…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -278,6 +278,9 @@ constexpr photo_app::library::Texts library_hu{
     .no_horizon =
         "Nem található egyértelmű horizont vagy egyenes vonal. Forgassa el a fotót a Kiegyenesítés "
         "csúszkával.",
+    .spot_removed = "Folt eltávolítva",
+    .brush_stroke = "Ecsetvonás",
+    .canvas_edit = "Szerkesztés",
     .add_selected = "A kijelölt fotók hozzáadása",
     .add_to_album = "Hozzáadás albumhoz…",
     .added_to_album = "Hozzáadva a(z) „{name}” albumhoz: {n}",
@@ -405,6 +408,8 @@ constexpr Texts texts_hu{
     .help_workspaces_title = "Munkaterületek",
     .help_workspaces_body =
         "Könyvtár a kereséshez és rendezéshez, Szerkesztés a kiválasztott fotó módosításához.",
+    .no_photo_selected = "Nincs kiválasztott fotó",
+    .opening_the_photo = "A fotó megnyitása…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -274,6 +274,9 @@ constexpr photo_app::library::Texts library_ro{
     .levelled = "Adusă la orizontală",
     .no_horizon =
         "Nu s-a găsit un orizont clar sau linii drepte. Rotește fotografia cu glisorul Îndreptare.",
+    .spot_removed = "Pată eliminată",
+    .brush_stroke = "Tușă de pensulă",
+    .canvas_edit = "Editare",
     .add_selected = "Adaugă fotografiile selectate",
     .add_to_album = "Adaugă în album…",
     .added_to_album = "Adăugate în „{name}”: {n}",
@@ -400,6 +403,8 @@ constexpr Texts texts_ro{
     .help_workspaces_title = "Spații de lucru",
     .help_workspaces_body =
         "Bibliotecă pentru a găsi și sorta, Editare pentru a schimba fotografia aleasă.",
+    .no_photo_selected = "Nicio fotografie selectată",
+    .opening_the_photo = "Se deschide fotografia…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -272,6 +272,9 @@ constexpr photo_app::library::Texts library_sk{
     .levelled = "Vyrovnané do roviny",
     .no_horizon =
         "Nenašiel sa zreteľný horizont ani rovné čiary. Otočte fotku posuvníkom Vyrovnať.",
+    .spot_removed = "Škvrna odstránená",
+    .brush_stroke = "Ťah štetcom",
+    .canvas_edit = "Úprava",
     .add_selected = "Pridať vybrané fotky",
     .add_to_album = "Pridať do albumu…",
     .added_to_album = "Pridané do „{name}“: {n}",
@@ -397,6 +400,8 @@ constexpr Texts texts_sk{
         "Začnite s Auto a potom posuňte posuvníky Svetlo a Farba. Originál sa nikdy nezmení.",
     .help_workspaces_title = "Pracovné priestory",
     .help_workspaces_body = "Knižnica na hľadanie a triedenie, Upraviť na zmenu vybranej fotky.",
+    .no_photo_selected = "Nie je vybraná žiadna fotka",
+    .opening_the_photo = "Otvára sa fotka…",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -1,0 +1,179 @@
+#include "app/editor/view_controls.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "app/editor/access.h"
+#include "app/editor/canvas_input.h"
+#include "app/editor/preview.h"
+#include "app/window/canvas_steps.h"
+#include "app/window/window_texts.h"
+#include "gui/div.h"
+#include "gui/widgets/icon.h"
+#include "gui/widgets/switch.h"
+#include "gui/window.h"
+#include "library/navigation.h"
+#include "ui/components/slider.h"
+#include "ui/texts/texts.h"
+#include "ui/widgets/icon_button.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+// The slideshow interval slider's range and grid, in seconds.
+constexpr double kSlideSecondsMin = 1;
+constexpr double kSlideSecondsMax = 30;
+constexpr double kSlideSecondsStep = 0.5;
+constexpr double kSlideSecondsDefault = 4;
+
+using Update = void (*)(Editor&, gui::Window&, gui::Context<Editor>&);
+
+// A click that runs `update` as an update of the Editor behind `self`.
+ui::ClickHandler run_on_click(gui::WeakEntity<Editor> self, Update update) {
+  return ui::click_handler(
+      [self = std::move(self), update](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+        with_editor_update(self, a, w, update);
+      });
+}
+
+gui::AnyElement icon_button(std::string_view id, std::string_view icon, std::string_view tip,
+                            bool selected, gui::WeakEntity<Editor> self, Update update) {
+  return ui::widgets::IconButton{
+      .icon = gui::widgets::icon_path(gui::SharedString(std::string(icon))),
+      .id = gui::ElementId(gui::SharedString(std::string(id))),
+      .tooltip = gui::SharedString(std::string(tip)),
+      .on_click = run_on_click(std::move(self), update),
+      .selected = selected}
+      .into_element();
+}
+
+bool presentation_on(const Editor& editor, bool library::LoadedPhoto::*flag) {
+  return editor.state.loaded_photo && (*editor.state.loaded_photo).*flag;
+}
+
+}  // namespace
+
+void toggle_split(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+    library::toggle_split(s, h);
+  });
+}
+
+void toggle_slideshow_play(Editor& editor, gui::Window&, gui::Context<Editor>& cx) {
+  library::EditorState& state = editor.state;
+  state.slideshow_playing = !state.slideshow_playing;
+  // The periodic tick measures the interval from here: each start waits one whole slide.
+  if (state.slideshow_playing) state.slideshow_advanced_at = cx.now();
+  cx.notify();
+}
+
+void toggle_slideshow_captions(Editor& editor, gui::Window&, gui::Context<Editor>& cx) {
+  editor.state.slideshow_captions = !editor.state.slideshow_captions;
+  cx.notify();
+}
+
+void set_slideshow_seconds(Editor& editor, double seconds, gui::Window&, gui::Context<Editor>& cx) {
+  editor.state.slideshow_seconds = static_cast<float>(seconds);
+  cx.notify();
+}
+
+void navigate_from_navigator(Editor& editor, gui::Point<float> position, float navigator_width,
+                             float navigator_height, gui::Window&, gui::Context<Editor>& cx) {
+  if (!editor.state.loaded_photo || !editor.state.loaded_photo->preview) return;
+  const library::Preview& preview = *editor.state.loaded_photo->preview;
+  const window::NavigatorJump jump{.x = position.x,
+                                   .y = position.y,
+                                   .picture_width = navigator_width,
+                                   .picture_height = navigator_height,
+                                   .image_width = preview.width,
+                                   .image_height = preview.height};
+  editor.canvas.update(cx, [&](canvas::view::TileCanvas& canvas, window::CanvasContext& ccx) {
+    window::canvas_navigator_jump(canvas, jump, ccx);
+  });
+}
+
+gui::AnyElement zoom_one_button(const Editor&, gui::WeakEntity<Editor> self) {
+  return icon_button(
+      "zoom-one", "icons/zoom-in.svg", ui::texts::texts().actual_or_fit, false, std::move(self),
+      [](Editor& e, gui::Window&, gui::Context<Editor>& cx) { toggle_actual_size(e, cx); });
+}
+
+gui::AnyElement before_after_button(const Editor& editor, gui::WeakEntity<Editor> self) {
+  return icon_button("before-after", "icons/contrast.svg", ui::texts::texts().before_after,
+                     presentation_on(editor, &library::LoadedPhoto::before_after), std::move(self),
+                     [](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
+                       e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) {
+                         library::toggle_before_after(s, h);
+                       });
+                     });
+}
+
+gui::AnyElement split_button(const Editor& editor, gui::WeakEntity<Editor> self) {
+  return icon_button("split", "icons/square-split-horizontal.svg", ui::texts::texts().split,
+                     presentation_on(editor, &library::LoadedPhoto::split), std::move(self),
+                     &toggle_split);
+}
+
+gui::AnyElement side_by_side_button(const Editor& editor, gui::WeakEntity<Editor> self) {
+  return icon_button("side-by-side", "icons/columns-2.svg", ui::texts::texts().side_by_side,
+                     presentation_on(editor, &library::LoadedPhoto::side_by_side), std::move(self),
+                     [](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
+                       e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) {
+                         library::toggle_side_by_side(s, h);
+                         h.notify();
+                       });
+                     });
+}
+
+gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> self) {
+  const bool playing = editor.state.slideshow_playing;
+  return icon_button("slide-play", playing ? "icons/pause.svg" : "icons/play.svg",
+                     ui::texts::texts().play_slideshow, playing, std::move(self),
+                     &toggle_slideshow_play);
+}
+
+gui::AnyElement slide_captions_switch(const Editor& editor, gui::WeakEntity<Editor> self) {
+  // The switch's own value is not read: the update flips the Editor's flag, so a click that
+  // arrives after another change still flips what is shown.
+  auto toggle = gui::widgets::Switch(gui::ElementId("slide-captions"))
+                    .checked(editor.state.slideshow_captions)
+                    .on_click([self](bool, gui::Window& w, gui::App& a) {
+                      with_editor_update(self, a, w, &toggle_slideshow_captions);
+                    });
+  return gui::div()
+      .flex()
+      .items_center()
+      .gap(gui::px(8))
+      .child(gui::component(std::move(toggle)))
+      .child(gui::SharedString(std::string(window::window_texts().show_captions)));
+}
+
+gui::AnyElement slide_seconds_slider(const Editor& editor, gui::WeakEntity<Editor> self) {
+  return ui::components::slider::Slider{
+      .id = gui::ElementId("slide-seconds"),
+      .label = gui::SharedString(std::string(window::window_texts().each_photo)),
+      .unit = gui::SharedString("s"),
+      .value = editor.state.slideshow_seconds,
+      .min = kSlideSecondsMin,
+      .max = kSlideSecondsMax,
+      .default_value = kSlideSecondsDefault,
+      .step = kSlideSecondsStep,
+      .decimals = 1,
+      .on_change =
+          ui::components::slider::change_handler([self](double value, gui::Window& w, gui::App& a) {
+            with_editor_update(self, a, w,
+                               [value](Editor& e, gui::Window& win, gui::Context<Editor>& cx) {
+                                 set_slideshow_seconds(e, value, win, cx);
+                               });
+          })}
+      .into_element();
+}
+
+gui::AnyElement help_toggle_button(const Editor& editor, gui::WeakEntity<Editor> self) {
+  return icon_button("help", "icons/circle-question-mark.svg", window::window_texts().help,
+                     editor.help_open, std::move(self), &toggle_help);
+}
+
+}  // namespace photo_app::editor

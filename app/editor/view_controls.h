@@ -1,0 +1,49 @@
+// The photo view's controls that change how the photo is shown, never the photo: actual
+// size, the three compare presentations, the navigator, the slideshow's play button, caption
+// switch and interval slider, and the makers of their elements for the toolbars that place
+// them. Updates run as Editor updates on the UI thread.
+#pragma once
+
+#include "app/editor/editor.h"
+#include "gui/element.h"
+#include "gui/geometry.h"
+
+namespace gui {
+class Window;
+}
+
+namespace photo_app::editor {
+
+// Split view on or off (library::toggle_split); side by side and before/after go off, and
+// leaving side by side fits the canvas again. Nothing changes without a loaded photo.
+void toggle_split(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
+
+// Plays or stops the slideshow; each start counts the interval from now.
+void toggle_slideshow_play(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
+
+// The caption switch: flips whether the slideshow shows each photo's title and caption.
+void toggle_slideshow_captions(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
+
+// The interval slider's value, in seconds, taken as it comes.
+void set_slideshow_seconds(Editor& editor, double seconds, gui::Window& window,
+                           gui::Context<Editor>& cx);
+
+// A press on the navigator at `position` (window pixels) with the navigator picture's size:
+// centres the view on that point of the photo (clamped to the picture) and stops any view
+// animation. Nothing before the loaded photo has a rendered picture.
+void navigate_from_navigator(Editor& editor, gui::Point<float> position, float navigator_width,
+                             float navigator_height, gui::Window& window, gui::Context<Editor>& cx);
+
+// The controls' elements, each wired to its update through a weak handle of the Editor:
+// "zoom-one", "before-after", "split", "side-by-side" (the photo toolbar), "slide-play", the
+// caption switch and "slide-seconds" (the slideshow bar), and the window's "help".
+gui::AnyElement zoom_one_button(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement before_after_button(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement split_button(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement side_by_side_button(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement slide_captions_switch(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement slide_seconds_slider(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement help_toggle_button(const Editor& editor, gui::WeakEntity<Editor> self);
+
+}  // namespace photo_app::editor
