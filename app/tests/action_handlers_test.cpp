@@ -468,6 +468,7 @@ TEST(VirtualCopy, TheNewRowEqualsTheOriginalButItsOwnFieldsWithItsKeywords) {
   const std::int64_t copy = *f.library().current;
   EXPECT_EQ(f.library().selection, std::vector<std::int64_t>{copy});
   EXPECT_EQ(f.library().anchor, copy);
+  EXPECT_TRUE(f.library().find_row(copy));  // listed beside its original
   ASSERT_EQ(f.host.toasts.size(), 1u);
   EXPECT_EQ(f.host.toasts[0].message,
             "Another version was made. It has its own edits and uses the same file.");
@@ -499,7 +500,10 @@ TEST(VirtualCopy, NumbersCountTheCopiesOfTheOriginalAlsoFromACopy) {
   Listed f(1);
   f.make_current({0}, 0);
   const std::int64_t original = f.row(0);
+  library::set_mode(f.editor, f.host, Mode::Edit);
   virtual_copy(f.editor, f.host);
+  ASSERT_TRUE(f.editor.loaded_photo);  // in Edit mode the copy opens for editing
+  EXPECT_EQ(f.editor.loaded_photo->photo_id, f.library().current);
   f.library().current = original;
   virtual_copy(f.editor, f.host);
   ASSERT_EQ(f.host.toasts.size(), 2u);
@@ -670,6 +674,10 @@ TEST_F(ActionsInWindow, KeysAndDispatchedActionsRunTheirHandlers) {
   w.dispatch_action(photo::TogglePanels{});
   kit.settle();
   EXPECT_FALSE(editor(w).panels_visible);
+  const bool filmstrip = current_preferences(app()).filmstrip;
+  w.dispatch_action(photo::ToggleFilmstrip{});
+  kit.settle();
+  EXPECT_EQ(current_preferences(app()).filmstrip, !filmstrip);
 }
 
 TEST_F(ActionsInWindow, ShowStartClosesTheLibraryAndFocusesTheStartScreen) {
