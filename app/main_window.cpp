@@ -102,7 +102,7 @@ void open_main_window(MainWindowStart start, gui::App& app) {
   (void)handle.update(app, [&](gui::Window& window, gui::App& a) {  // 13
     (void)weak_editor->update(a, [&](editor::Editor& e, gui::Context<editor::Editor>& cx) {
       editor::on_open_main_window_library(e, window, cx, start.preferences.on_launch,
-                                          start.start_paths);
+                                          start.start_paths, start.arguments);
     });
   });
   editor::main_window_start_task(std::move(start.open_requests), *weak_editor, handle, app)  // 14

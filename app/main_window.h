@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/preferences.h"
@@ -20,6 +21,7 @@ struct MainWindowStart {
   std::vector<std::filesystem::path> recent_files;  // from recent.json, for the Editor
   Preferences preferences;                          // only on_launch is read here
   std::vector<std::filesystem::path> start_paths;   // the files named on the command line
+  std::vector<std::string> arguments;               // the command line after the program name
   gui::Receiver<OpenRequest> open_requests;         // files that reach the running window later
 };
 

@@ -11,6 +11,10 @@ namespace photo_app {
 class PhotoHost final : public shell::DefaultHost {
  public:
   void quit(gui::App& app) override;
+  // The recent libraries are the main window's Editor's; clearing them rewrites recent.json.
+  bool keeps_recent_documents(gui::App& app) const override;
+  bool has_recent_documents(gui::App& app) const override;
+  void clear_recent_documents(gui::App& app) override;
   std::shared_ptr<shell::StartContent> start_content() const override;
 };
 

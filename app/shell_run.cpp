@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/editor/window_tasks.h"
 #include "app/main_window.h"
 #include "app/photo_host.h"
 #include "app/recent_colours.h"
@@ -128,12 +129,19 @@ bool run(gui::App& app, RunInputs inputs) {
   // 12, 13: the sweep and the loop only when the build configures updates; the entity always.
   app.set_global(UpdatesEntity{update::arm_update_check(app, &update::update_config)});
   register_action_handlers(app);  // 14
-  install_quit_rule(app);         // 15
-  photo_app::open_main_window(    // 16
+  {
+    // Quit requests from outside the window reach the host's quit, one at a time.
+    auto [quit_sender, quit_receiver] = gui::channel<photo_app::editor::QuitRequest>();
+    app.set_global(photo_app::editor::QuitRequests{std::move(quit_sender)});
+    photo_app::editor::shell_run_task(std::move(quit_receiver), app).detach();
+  }
+  install_quit_rule(app);       // 15
+  photo_app::open_main_window(  // 16
       photo_app::MainWindowStart{
           .recent_files = std::move(documents->recent),
           .preferences = prefs,
           .start_paths = std::move(inputs.start_paths),
+          .arguments = std::move(inputs.arguments),
           .open_requests = std::move(inputs.open_requests),
       },
       app);

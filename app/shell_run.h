@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <future>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@ inline constexpr std::string_view run_log_target = "shell::run";
 // receiving end of the later open requests.
 struct RunInputs {
   std::vector<std::filesystem::path> start_paths;
+  std::vector<std::string> arguments;  // after the program name, as given (for the options)
   std::thread start_thread;
   std::future<photo_app::StartupDocuments> startup;
   gui::Receiver<photo_app::OpenRequest> open_requests;

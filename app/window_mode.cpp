@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <future>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -78,12 +79,14 @@ int run_window_mode(std::span<const char* const> args, StartupLoader loader) {
   gui::Application::create({.app_id = std::string(kProductApp.app_id)})
       .with_assets(app_asset_source())
       .run([&](gui::App& app) {
-        started = shell::run(app, shell::RunInputs{
-                                      .start_paths = std::move(start_paths),
-                                      .start_thread = std::move(loading),
-                                      .startup = std::move(startup),
-                                      .open_requests = std::move(receiver),
-                                  });
+        started =
+            shell::run(app, shell::RunInputs{
+                                .start_paths = std::move(start_paths),
+                                .arguments = std::vector<std::string>(args.begin(), args.end()),
+                                .start_thread = std::move(loading),
+                                .startup = std::move(startup),
+                                .open_requests = std::move(receiver),
+                            });
       });
   // A run loop that never called the launch step leaves the thread to be joined here.
   if (loading.joinable()) loading.join();

@@ -42,6 +42,9 @@ constexpr Texts kEnglish{
     .library_started_empty =
         "The library was damaged and had no backup yet, so it starts empty. "
         "The damaged copy was kept next to it.",
+    .no_library_open = "No library is open.",
+    .library_backed_up = "The library was backed up.",
+    .library_in_order = "The library is in good order.",
     .photos_found = "Photos found: {n}",
     .import_copy = "Copy into a folder",
     .import_in_place = "Leave them where they are",

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/assets.h"
+#include "app/bench/bench_home.h"
 #include "app/bridge_mode.h"
 #include "app/main_window.h"
 #include "app/shell_run.h"
@@ -42,54 +43,14 @@ using gui::px;
 constexpr gui::Size<gui::Pixels> kScreen{1920, 1080};
 
 // A temporary home whose photo.json names a library of 10,000 photos.
-struct Home {
-  fs::path folder;
-  fs::path library;
-
-  Home() {
-    std::string pattern = (fs::temp_directory_path() / "zv-window-bench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    ::setenv("HOME", folder.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    shell::set_app(photo_app::kProductApp);
-    library = folder / "Bench.tarnu";
-    auto catalog = photo_app::catalog::open_or_create_catalog(library);
-    if (!catalog) std::abort();
-    photo_app::catalog::fill::FillRecipe recipe;
-    recipe.photos = 10'000;
-    if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
-    const fs::path data = *shell::data_dir();
-    fs::create_directories(data);
-    std::ofstream(data / "photo.json")
-        << photo_app::library::store_document(photo_app::library::Store{.library = library});
-  }
-  ~Home() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
-
-Home& home() {
-  static Home h;
+photo_app::bench::BenchHome& home() {
+  static photo_app::bench::BenchHome h("window-bench", 10'000);
   return h;
 }
 
 // The start as main runs it, up to the first frame of the main window.
 gui::TestWindow<gui::widgets::Root> start(gui::TestAppContext& cx) {
-  std::promise<photo_app::StartupDocuments> promise;
-  auto documents = promise.get_future();
-  std::thread loader(
-      [p = std::move(promise)]() mutable { p.set_value(photo_app::load_startup_documents()); });
-  auto [sender, receiver] = gui::channel<photo_app::OpenRequest>();
-  (void)sender;
-  if (!shell::run(cx.app(), shell::RunInputs{.start_thread = std::move(loader),
-                                             .startup = std::move(documents),
-                                             .open_requests = std::move(receiver)})) {
-    std::abort();
-  }
-  cx.run_until_parked();
-  return gui::TestWindow<gui::widgets::Root>(cx, cx.app().global<photo_app::MainWindow>().handle);
+  return photo_app::bench::start_main_window(cx);
 }
 
 // Draws a frame per iteration (the window marked for drawing first) and reports the means.

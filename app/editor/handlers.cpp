@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/editor/photo_canvas.h"
+#include "app/editor/window_tasks.h"
 #include "base/log.h"
 #include "gui/div.h"
 #include "gui/uniform_list.h"
@@ -22,9 +23,6 @@ namespace photo_app::editor {
 namespace {
 
 constexpr std::string_view kTarget = "photo_app::editor";
-// The part help waits this long so that the click that asked for it has settled.
-constexpr std::chrono::milliseconds kPartHelpDelay{350};
-
 }  // namespace
 
 void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index,
@@ -42,20 +40,9 @@ void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index
 
 void open_part_help(Editor& editor, std::string key, std::string title, std::string body,
                     gui::Window& window, gui::Context<Editor>& cx) {
-  using ui::components::tour::Tour;
-  ui::components::tour::TourStep step{gui::SharedString(std::move(key)),
-                                      gui::SharedString(std::move(title)),
-                                      gui::SharedString(std::move(body))};
-  // Weak handles only: the help keeps neither the tour nor the window alive.
-  cx.spawn([tour = editor.tour.downgrade(), handle = window.handle(), step = std::move(step)](
-               gui::WeakEntity<Editor>, gui::AsyncApp acx) -> gui::Task<void> {
-      co_await acx.background_executor().timer(kPartHelpDelay);
-      (void)acx.update([&](gui::App& app) {
-        (void)handle.update(app, [&](gui::Window& w, gui::App& a) {
-          (void)tour.update(a, [&](Tour& t, gui::Context<Tour>& tcx) { t.start({step}, w, tcx); });
-        });
-      });
-    }).detach();
+  tour_task(window.handle(), editor.tour.downgrade(), std::move(key), std::move(title),
+            std::move(body), cx)
+      .detach();
 }
 
 void open_develop_help(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {

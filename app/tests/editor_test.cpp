@@ -139,15 +139,19 @@ TEST_F(EditorTest, StartUpRequestFollowsOnLaunchAndTheStartPaths) {
     std::vector<fs::path> paths;
     std::optional<fs::path> opened;  // none: no library open
   };
-  // The default library goes into a folder of its own in the Pictures folder.
+  // Starting makes no library of its own, even with a Pictures folder to put one in.
   fs::create_directories(home() / "Pictures");
-  const fs::path fresh = home() / "Pictures" / "Zorv Vantorra" / "Zorv Vantorra.tarnu";
   const std::vector<Case> cases = {
       {"last document reopens", shell::kOnLaunchLastDocument, true, true, {}, holiday},
       {"start screen opens nothing", shell::kOnLaunchStartScreen, true, true, {}, std::nullopt},
       {"start paths open", shell::kOnLaunchStartScreen, false, false, {other}, other},
       {"start paths after the last one", shell::kOnLaunchLastDocument, true, true, {other}, other},
-      {"nothing opened makes the default", shell::kOnLaunchLastDocument, true, false, {}, fresh},
+      {"a last library gone opens nothing",
+       shell::kOnLaunchLastDocument,
+       true,
+       false,
+       {},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +164,7 @@ TEST_F(EditorTest, StartUpRequestFollowsOnLaunchAndTheStartPaths) {
     const Editor& e = editor(w);
     if (!c.opened) {
       EXPECT_FALSE(e.state.library);
+      EXPECT_TRUE(fs::is_empty(home() / "Pictures"));
     } else {
       ASSERT_TRUE(e.state.library);
       EXPECT_EQ(e.state.library->catalog.folder(), *c.opened);
@@ -245,7 +250,7 @@ TEST_F(EditorTest, TheInspectorInputsWriteTheCurrentPhotosTitleAndKeywords) {
   EXPECT_EQ(editor(w).keyword_input.read(app()).value(), "");
 }
 
-TEST_F(EditorTest, TheStartTaskOpensHandedOverPathsAndEndsWithTheChannelOrTheWindow) {
+TEST_F(EditorTest, TheStartTaskOpensHandedOverPathsDropsThemWithoutAWindowAndEndsWithTheChannel) {
   const fs::path holiday = make_library("Holiday", 2);
   const fs::path other = make_library("Other", 1);
   {
@@ -273,8 +278,12 @@ TEST_F(EditorTest, TheStartTaskOpensHandedOverPathsAndEndsWithTheChannelOrTheWin
   kit.settle();
   tx.send({other});
   kit.settle();
-  EXPECT_TRUE(task.is_ready());
+  // The list is dropped, and the task goes on receiving until its channel closes.
   EXPECT_FALSE(kept->read(app()).state.library);
+  EXPECT_FALSE(task.is_ready());
+  { auto gone = std::move(tx); }
+  kit.settle();
+  EXPECT_TRUE(task.is_ready());
 }
 
 int count_history_rows(const fs::path& library_folder) {

@@ -8,6 +8,7 @@
 
 #include "ai/session/session.h"
 #include "app/editor/editor.h"
+#include "app/editor/window_tasks.h"
 #include "app/main_window.h"
 #include "app/tests/window_fixture.h"
 #include "app/window/photo_window.h"
@@ -180,6 +181,42 @@ TEST(MainWindow, ClosingTheWindowKeepsAFreshEdit) {
   ::pclose(out);
   ASSERT_TRUE(read);
   EXPECT_GE(std::stoi(line), 1) << query;
+}
+
+// A window of its own beside the main one (as the settings or about window is).
+struct SecondWindow {
+  gui::AnyElement render(gui::Window&, gui::Context<SecondWindow>&) {
+    return gui::div().size_full();
+  }
+};
+
+// A second window closing leaves the application running; a quit request from outside the
+// window goes through the host, which writes photo.json before the platform quits.
+TEST(MainWindow, ASecondWindowClosingKeepsTheAppAndAQuitRequestSavesFirst) {
+  TempHome home;
+  testing::make_holiday_library(home);
+  gui::TestAppContext cx(app_asset_source());
+  ASSERT_TRUE(testing::start_application(cx));
+  (void)testing::main_window(cx);
+  auto second = cx.open_window<SecondWindow>(gui::Size<>{300, 200}, [](gui::Window&, gui::App& a) {
+    return a.new_entity<SecondWindow>([](gui::Context<SecondWindow>&) { return SecondWindow{}; });
+  });
+  cx.run_until_parked();
+  ASSERT_EQ(cx.app().windows().size(), 2u);
+  second.window().close();
+  cx.run_until_parked();
+  EXPECT_EQ(cx.app().windows().size(), 1u);
+  EXPECT_FALSE(cx.platform().quit_requested());
+
+  const auto store_file = home.data() / "photo.json";
+  std::filesystem::remove(store_file);
+  ASSERT_NE(cx.app().try_global<editor::QuitRequests>(), nullptr);
+  gui::Sender<editor::QuitRequest> quit = cx.app().global<editor::QuitRequests>().sender;
+  EXPECT_TRUE(quit.send(editor::QuitRequest{}));
+  cx.run_until_parked();
+  EXPECT_TRUE(cx.platform().quit_requested());
+  ASSERT_TRUE(std::filesystem::exists(store_file));
+  EXPECT_NE(base::testing::read_text(store_file).find("Holiday.tarnu"), std::string::npos);
 }
 
 // With a library open the photos area takes the keys whenever the root (or nothing) holds the

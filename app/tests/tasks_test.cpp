@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/editor/access.h"
+#include "app/editor/job_tasks.h"
 #include "app/editor/listeners.h"
 #include "app/editor/load_tasks.h"
 #include "app/editor/tasks.h"
@@ -296,22 +297,12 @@ TEST_F(TasksTest, OnlyTheConfirmingButtonOfAPromptRunsTheRemoval) {
   write_store_library(make_library("Remove", 2));
   EditorWindow w = open_editor();
   open_first_in_edit(w);
-  const gui::WeakEntity<Editor> weak = w.root().downgrade();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto answer = w.window().prompt(gui::PromptLevel::Warning, "Remove?", "", {"Remove", "Cancel"});
-    app()
-        .spawn([weak, answer = std::move(answer)](gui::AsyncApp cx) mutable -> gui::Task<void> {
-          if (!co_await window_prompt_confirmed(std::move(answer))) co_return;
-          auto remove_after_confirm =
-              editor_adapter(0, [](Editor& e, int, gui::Window& window, gui::Context<Editor>& ecx) {
-                e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
-                  library::remove_from_library(s, h);
-                });
-              });
-          (void)hand_to_editor(weak, cx, remove_after_confirm);
-        })
-        .detach();
+    in_editor(w, [](Editor&, gui::Window& window, gui::Context<Editor>& cx) {
+      remove_photos_task(
+          window.prompt(gui::PromptLevel::Warning, "Remove?", "", {"Remove", "Cancel"}), cx);
+    });
     kit.settle();
     ASSERT_EQ(w.state().prompts.size(), 1u);
     gui::TestWindowState::PendingPrompt prompt = std::move(w.state().prompts.front());

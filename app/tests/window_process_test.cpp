@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -108,15 +109,28 @@ std::string log_text(const fs::path& home) {
   return fs::exists(log) ? base::testing::read_text(log) : std::string();
 }
 
-// The window is up once the main window's start-up request ran: the first start of a home
-// with a Pictures folder creates the default library there.
+// The window is up once the main window's start-up items ran: a start that imports a photo
+// into a home with a Pictures folder and no library creates the default library there.
+fs::path default_library(const fs::path& home) {
+  return home / "Pictures" / "Zorv Vantorra" / "Zorv Vantorra.tarnu";
+}
+
 bool window_is_up(const fs::path& home) {
-  return testing::eventually(
-      [&] {
-        return fs::exists(home / "Pictures" / "Zorv Vantorra" / "Zorv Vantorra.tarnu" /
-                          "catalog.sqlite");
-      },
-      60s);
+  return testing::eventually([&] { return fs::exists(default_library(home) / "catalog.sqlite"); },
+                             60s);
+}
+
+// What the sqlite3 program prints for one query on the default library's catalogue.
+std::string catalogue_answer(const fs::path& home, const std::string& query) {
+  const std::string command =
+      "sqlite3 '" + (default_library(home) / "catalog.sqlite").string() + "' '" + query + "'";
+  FILE* out = ::popen(command.c_str(), "r");
+  if (out == nullptr) return {};
+  std::string text;
+  char line[256];
+  while (std::fgets(line, sizeof line, out) != nullptr) text += line;
+  ::pclose(out);
+  return text;
 }
 
 TEST(WindowProcess, TheSwitchAloneRunsTheBridgeAndTouchesNothingOfTheWindow) {
@@ -145,7 +159,9 @@ TEST(WindowProcess, TheSwitchAfterAFileOpensTheWindow) {
 
 TEST(WindowProcess, ASecondStartHandsItsFileToTheRunningWindowAndEndsWithZero) {
   base::testing::TempFolder home;
-  Process first(home.path(), {});
+  const fs::path first_photo = home.path() / "a.jpg";
+  testing::write_test_jpeg(first_photo, 2);
+  Process first(home.path(), {"--import", first_photo.string()});
   ASSERT_TRUE(window_is_up(home.path())) << log_text(home.path());
   const fs::path photo = home.path() / "b.jpg";
   testing::write_test_jpeg(photo, 5);
@@ -158,6 +174,26 @@ TEST(WindowProcess, ASecondStartHandsItsFileToTheRunningWindowAndEndsWithZero) {
   EXPECT_TRUE(
       testing::eventually([&] { return fs::is_empty(data_folder(home.path()) / "inbox"); }));
   first.stop();
+}
+
+// "--import" takes the next argument as a path when it exists, in order; starting by itself
+// makes no library, so the library made is the one the import needs.
+TEST(WindowProcess, TheImportOptionImportsItsFolderAndSkipsAMissingOne) {
+  base::testing::TempFolder home;
+  const fs::path shots = home.path() / "shots";
+  testing::write_test_jpeg(shots / "one.jpg", 4);
+  testing::write_test_jpeg(shots / "two.jpg", 6);
+  Process app(home.path(), {"--import", (home.path() / "missing").string(), "--import",
+                            shots.string(), "--notice", "Imported\tfrom the\ncommand line"});
+  ASSERT_GT(app.pid(), 0);
+  ASSERT_TRUE(window_is_up(home.path())) << log_text(home.path());
+  EXPECT_TRUE(testing::eventually(
+      [&] { return catalogue_answer(home.path(), "SELECT COUNT(*) FROM photos") == "2\n"; }, 30s))
+      << catalogue_answer(home.path(), "SELECT path FROM photos");
+  EXPECT_EQ(
+      catalogue_answer(home.path(), "SELECT COUNT(*) FROM photos WHERE path LIKE \"%missing%\""),
+      "0\n");
+  app.stop();
 }
 
 // A loader that lets an exception escape: the crash note, "startup failed" in app.log, no

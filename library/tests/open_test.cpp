@@ -350,6 +350,12 @@ TEST(ChooseLibraryFolder, LibraryExtensionRule) {
   }
   EXPECT_EQ(chosen_library_folder("/p/Trip.tarnu", false, "App"), fs::path("/p/Trip.tarnu"));
   EXPECT_EQ(chosen_library_folder("/p/.tarnu", false, "App"), fs::path("/p/.tarnu/App.tarnu"));
+  // No last component to look at: a root or "..", never taken for a library.
+  EXPECT_EQ(chosen_library_folder("/", false, "App"), fs::path("/App.tarnu"));
+  EXPECT_EQ(chosen_library_folder("/p/..", false, "App"), fs::path("/p/../App.tarnu"));
+  // A new library never looks at the chosen folder's extension: it goes inside.
+  EXPECT_EQ(chosen_library_folder("/nowhere/Trip.tarnu", true, "App"),
+            fs::path("/nowhere/Trip.tarnu/App.tarnu"));
 }
 
 TEST(EnsureLibrary, OpensTheRememberedFolderElseTheDefault) {

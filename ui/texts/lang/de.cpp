@@ -143,6 +143,9 @@ constexpr photo_app::library::Texts library_de{
     .library_started_empty =
         "Die Bibliothek war beschädigt und hatte noch keine Sicherung, daher beginnt sie leer. Die "
         "beschädigte Kopie liegt daneben.",
+    .no_library_open = "Keine Bibliothek ist geöffnet.",
+    .library_backed_up = "Die Bibliothek wurde gesichert.",
+    .library_in_order = "Die Bibliothek ist in Ordnung.",
     .photos_found = "Gefundene Fotos: {n}",
     .import_copy = "In einen Ordner kopieren",
     .import_in_place = "Dort lassen, wo sie sind",

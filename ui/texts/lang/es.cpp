@@ -141,6 +141,9 @@ constexpr photo_app::library::Texts library_es{
     .library_started_empty =
         "La biblioteca estaba dañada y aún no tenía copia de seguridad, así que empieza vacía. La "
         "copia dañada se guardó junto a ella.",
+    .no_library_open = "No hay ninguna biblioteca abierta.",
+    .library_backed_up = "Se ha hecho una copia de seguridad de la biblioteca.",
+    .library_in_order = "La biblioteca está en buen estado.",
     .photos_found = "Fotos encontradas: {n}",
     .import_copy = "Copiar en una carpeta",
     .import_in_place = "Dejarlas donde están",

@@ -144,6 +144,9 @@ constexpr photo_app::library::Texts library_fr{
     .library_started_empty =
         "La bibliothèque était endommagée et n'avait pas encore de sauvegarde ; elle repart donc "
         "vide. La copie endommagée a été conservée à côté.",
+    .no_library_open = "Aucune bibliothèque n'est ouverte.",
+    .library_backed_up = "La bibliothèque a été sauvegardée.",
+    .library_in_order = "La bibliothèque est en bon état.",
     .photos_found = "Photos trouvées : {n}",
     .import_copy = "Copier dans un dossier",
     .import_in_place = "Les laisser où elles sont",

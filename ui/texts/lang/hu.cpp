@@ -143,6 +143,9 @@ constexpr photo_app::library::Texts library_hu{
     .library_started_empty =
         "A könyvtár megsérült, és még nem volt biztonsági mentése, ezért üresen indul. A sérült "
         "példány mellette maradt.",
+    .no_library_open = "Nincs megnyitott könyvtár.",
+    .library_backed_up = "A könyvtárról biztonsági mentés készült.",
+    .library_in_order = "A könyvtár rendben van.",
     .photos_found = "Talált fotók: {n}",
     .import_copy = "Másolás egy mappába",
     .import_in_place = "Maradjanak a helyükön",

@@ -141,6 +141,9 @@ constexpr photo_app::library::Texts library_ro{
     .library_started_empty =
         "Biblioteca era deteriorată și nu avea încă o copie de rezervă, așa că pornește goală. "
         "Copia deteriorată a fost păstrată alături.",
+    .no_library_open = "Nu este deschisă nicio bibliotecă.",
+    .library_backed_up = "S-a făcut o copie de siguranță a bibliotecii.",
+    .library_in_order = "Biblioteca este în ordine.",
     .photos_found = "Fotografii găsite: {n}",
     .import_copy = "Copiază într-un dosar",
     .import_in_place = "Lasă-le unde sunt",

@@ -141,6 +141,9 @@ constexpr photo_app::library::Texts library_sk{
     .library_started_empty =
         "Knižnica bola poškodená a ešte nemala zálohu, preto začína prázdna. Poškodená kópia "
         "zostala vedľa nej.",
+    .no_library_open = "Nie je otvorená žiadna knižnica.",
+    .library_backed_up = "Knižnica bola zálohovaná.",
+    .library_in_order = "Knižnica je v poriadku.",
     .photos_found = "Nájdené fotky: {n}",
     .import_copy = "Kopírovať do priečinka",
     .import_in_place = "Ponechať ich tam, kde sú",
