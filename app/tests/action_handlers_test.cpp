@@ -22,8 +22,10 @@
 #include "app/keymap.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
+#include "base/json/value.h"
 #include "catalog/collections.h"
 #include "catalog/photos.h"
+#include "gui/action.h"
 #include "library/copy_edits.h"
 #include "library/navigation.h"
 #include "library/testing/fixtures.h"
@@ -688,6 +690,12 @@ TEST_F(ActionsInWindow, ShowStartClosesTheLibraryAndFocusesTheStartScreen) {
   EXPECT_TRUE(w.find("start-screen"));
   ASSERT_TRUE(w.window().focused());
   EXPECT_EQ(w.window().focused()->id(), editor(w).start_screen.read(app()).focus_handle.id());
+
+  // Without a library a view switch has no photos area to focus: the start screen keeps it.
+  w.dispatch_action(photo::CompareView{});
+  kit.settle();
+  ASSERT_TRUE(w.window().focused());
+  EXPECT_EQ(w.window().focused()->id(), editor(w).start_screen.read(app()).focus_handle.id());
 }
 
 TEST_F(ActionsInWindow, ShowInFinderRevealsTheCurrentPhotosFile) {
@@ -787,6 +795,37 @@ TEST_F(ActionsInWindow, FitPhotoEasesThereOrUnderReducedMotionFitsAtOnce) {
   EXPECT_FALSE(view().animation);
   EXPECT_LT(view().transform.zoom, 0.5);  // about (1400 - margins) / 3000
   app().set_reduced_motion(false);
+}
+
+// Each action from the same start: the library open in the grid, its first photo current.
+TEST_F(ActionsInWindow, EveryPhotoActionHasAHandlerOnTheWindow) {
+  EditorWindow w = open_library(2);
+  std::vector<gui::BoxedAction> actions = {gui::BoxedAction(photo::Rate{3}),
+                                           gui::BoxedAction(photo::SetLabel{2})};
+  for (const gui::ActionInfo& info : gui::registered_actions()) {
+    if (!info.name.starts_with("photo::")) continue;
+    if (auto built = info.build(base::json::Value())) actions.push_back(std::move(*built));
+  }
+  ASSERT_EQ(actions.size(), 63u);  // Rate and SetLabel carry a byte and build only in code
+  const gui::AnyWindowHandle handle = w.handle();
+  for (const gui::BoxedAction& action : actions) {
+    SCOPED_TRACE(std::string(action.name()));
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      if (!e.state.library)
+        on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+      e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+        grid_view(s, h);
+        s.library->current = s.library->photos.front().id;
+      });
+    });
+    bool handled = false;
+    (void)handle.update(app(), [&](gui::Window& window, gui::App& a) {
+      handled = window.dispatch_action_now(action, a);
+    });
+    kit.cx.advance_clock(std::chrono::seconds(1));  // a fit eases over 160 ms
+    kit.settle();
+    EXPECT_TRUE(handled);
+  }
 }
 
 }  // namespace
