@@ -4,6 +4,7 @@
 // operations that change them live beside them (navigation.h, photo_list.h, ...).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -237,6 +238,8 @@ struct LoadedPhoto {
   float brush_size = 0.06f;
   float brush_feather = 60.0f;
   bool brush_erase = false;
+  bool spot_clone = false;     // new spots clone instead of heal
+  std::uint64_t hsl_band = 0;  // the colour mixer's band, shown as at most 7
   float spot_size = 0.025f;
   bool spot_clone = false;  // new spots copy their source instead of healing from it
   Rgba8 overlay_colour;
@@ -325,6 +328,11 @@ struct EditorState {
   std::optional<PendingSampleImport> pending_sample_import;
   std::chrono::steady_clock::time_point last_list_poll;
   CompareZoom compare_zoom;
+  // Where the map view's area was laid out last, in window pixels: its top-left corner and
+  // size, valid once `map_laid_out` is set.
+  bool map_laid_out = false;
+  std::array<float, 2> map_origin{};
+  std::array<float, 2> map_size{};
   std::chrono::steady_clock::time_point last_change;  // of the last change to a photo
   std::optional<std::string> status_message;          // the library view's status bar
   std::uint64_t next_group_serial = 1;                // the next ChangeGroup's serial

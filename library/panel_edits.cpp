@@ -8,8 +8,6 @@
 
 namespace photo_app::library {
 
-namespace {
-
 settings::PointList& curve_of(settings::ToneCurve& curve, std::uint8_t channel) {
   switch (channel) {
     case 1:
@@ -22,6 +20,8 @@ settings::PointList& curve_of(settings::ToneCurve& curve, std::uint8_t channel) 
       return curve.rgb;
   }
 }
+
+namespace {
 
 settings::Wheel& wheel_of(settings::Grading& grading, std::uint8_t wheel) {
   switch (wheel) {

@@ -47,6 +47,11 @@ std::optional<LocalSlider> local_slider(std::string_view id);
 // slider kind's: "hue", "sat", "lum" or "bw".
 void set_mixer_value(EditorState& editor, LibraryHost& host, std::string_view merge_key,
                      MixerBand band, std::uint8_t colour, float value);
+// The point list of a curve channel: 1 red, 2 green, 3 blue, anything else rgb.
+settings::PointList& curve_of(settings::ToneCurve& curve, std::uint8_t channel);
+inline const settings::PointList& curve_of(const settings::ToneCurve& curve, std::uint8_t channel) {
+  return curve_of(const_cast<settings::ToneCurve&>(curve), channel);
+}
 // The whole point list of the loaded photo's curve_channel (1 red, 2 green, 3 blue, else rgb).
 void set_curve_points(EditorState& editor, LibraryHost& host, const settings::PointList& points);
 // The wheel of the loaded photo's grading_wheel (0 shadows, 1 midtones, 2 highlights, else

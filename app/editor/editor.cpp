@@ -1,5 +1,6 @@
 #include "app/editor/editor.h"
 
+#include "app/editor/detect_tasks.h"
 #include "app/editor/handlers.h"
 #include "app/editor/listeners.h"
 #include "app/editor/load_tasks.h"
@@ -482,9 +483,8 @@ void EditorHost::pan_canvas(float dx, float dy) {
 }
 
 void EditorHost::start_ai_mask(library::EditorState&, settings::DetectedKind kind) {
-  log(library::LogLevel::Info, "photo_app::editor",
-      fmt::format("detected mask {} asked for; the masks panel runs detection",
-                  static_cast<int>(kind)));
+  if (!editor_ || !window_ || !cx_) return;
+  editor::start_ai_mask(*editor_, kind, *window_, *cx_);
 }
 
 bool EditorHost::take_damaged_model_notice(std::string_view model) {

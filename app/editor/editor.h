@@ -129,6 +129,8 @@ class Editor {
   std::unordered_map<std::int64_t, std::string> previews_failed;  // the key each failed for
   std::optional<MapPicture> map_picture;
   bool map_render_pending = false;
+  // Folders of the sources sidebar shown folded, by folder id (browser_controls.h).
+  std::unordered_set<std::int64_t> folded_folders;
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;

@@ -22,6 +22,7 @@
 #include "library/testing/fixtures.h"
 #include "shell/core/preferences.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
+#include "ui/components/toast.h"
 
 namespace photo_app::editor::testing {
 
@@ -90,6 +91,22 @@ class EditorTest : public shell::testing::ShellApp {
       });
     });
     ASSERT_EQ(editor(w).state.mode, library::Mode::Edit);
+  }
+
+  // An Editor whose photo.json names a new library "<name>.tarnu" of `photos` pictures, the
+  // first open in Edit mode.
+  EditorWindow open_in_edit(const std::string& name, int photos) {
+    write_store_library(make_library(name, photos));
+    EditorWindow w = open_editor();
+    open_first_in_edit(w);
+    return w;
+  }
+
+  // The text of the toast shown now, or none.
+  std::optional<std::string> toast_text() {
+    const auto* s = app().try_global<ui::components::toast::ToastState>();
+    if (!s || !s->current) return std::nullopt;
+    return std::string(s->current->message.view());
   }
 
   // One change of the loaded photo's settings, as a slider gives.

@@ -147,12 +147,7 @@ TEST(GuideList, EveryLanguageKeepsTheEnglishMarkupOfEachText) {
 // An Editor with a library of two photos, the first loaded in Edit mode.
 class PracticeTest : public EditorTest {
  protected:
-  EditorWindow open_in_edit() {
-    write_store_library(make_library("Practice", 2));
-    EditorWindow w = open_editor();
-    open_first_in_edit(w);
-    return w;
-  }
+  EditorWindow open_in_edit() { return EditorTest::open_in_edit("Practice", 2); }
   void run(EditorWindow& w, samples::SampleStep step) {
     in_editor(
         w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) { step(e, window, cx); });

@@ -246,6 +246,8 @@ struct Texts {
   // The photo area's hint while it has no picture.
   std::string_view no_photo_selected;  // "No photo selected"
   std::string_view opening_the_photo;  // "Opening the photo…"
+  std::string_view no_mask_model;            // a people or subject model could not be installed
+  std::string_view too_many_export_presets;  // the export preset list is full
   // End of the photo application's menus, look names and tabs.
 };
 

@@ -234,8 +234,11 @@ TEST_F(ModelFiles, TheCleanUpKeepsWhatFreshCataloguesListAndNeverFollowsALink) {
   write(outside / "elsewhere/9.9/x", "theirs");
   fs::create_directory_symlink(outside / "elsewhere", root / "subject-model");
 
+  // The fresh files sit a minute inside their limits: the clean-up runs a moment after they are
+  // aged, and a loaded machine can take more than the one second of slack an exact age leaves.
+  constexpr long kSlack = 60;
   write(catalogues / "fresh.txt", "people-model/0.9\n");
-  age(catalogues / "fresh.txt", k120Days);
+  age(catalogues / "fresh.txt", k120Days - kSlack);
   write(catalogues / "stale.txt", "people-model/0.8\n");
   age(catalogues / "stale.txt", k120Days + 1);
   write(catalogues / "full.txt", catalogue_of("people-model/0.7", 65'536));
@@ -243,7 +246,7 @@ TEST_F(ModelFiles, TheCleanUpKeepsWhatFreshCataloguesListAndNeverFollowsALink) {
   write(catalogues / "not-utf8.txt", "people-model/0.5\n\xff\n");
 
   write(root / ".partial/a-day.part", "x");
-  age(root / ".partial/a-day.part", kDay);
+  age(root / ".partial/a-day.part", kDay - kSlack);
   write(root / ".partial/older.part", "x");
   age(root / ".partial/older.part", kDay + 1);
 

@@ -104,6 +104,11 @@ void ask_model_download(std::string_view id, gui::App& app, ModelCallback callba
   });
 }
 
+void ask_model_download_in(std::string_view id, gui::Window& window, gui::App& app,
+                           ModelCallback callback) {
+  ask_in_window(std::string(id), window, app, std::move(callback));
+}
+
 bool take_damaged_model_notice(std::string_view id, gui::App& app) {
   if (!take_damaged_model(id)) return false;
   ui::components::toast::show_toast(

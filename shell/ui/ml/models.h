@@ -19,6 +19,9 @@ std::vector<const doc::models::Model*> models_with_dependencies(gui::App& app);
 // waits for the answer or the download; a second ask while the question is open or the model
 // downloads only adds its callback.
 void ask_model_download(std::string_view id, gui::App& app, ModelCallback callback);
+// The same question asked in `window`, whose update the callback then runs in.
+void ask_model_download_in(std::string_view id, gui::Window& window, gui::App& app,
+                           ModelCallback callback);
 
 // True when the model was recorded as damaged since the last call; then a sticky notice is
 // shown and the download question follows after the current update.

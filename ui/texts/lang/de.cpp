@@ -421,6 +421,11 @@ constexpr Texts texts_de{
         "Bibliothek zum Finden und Sortieren, Bearbeiten zum Ändern des gewählten Fotos.",
     .no_photo_selected = "Kein Foto ausgewählt",
     .opening_the_photo = "Das Foto wird geöffnet…",
+    .no_mask_model =
+        "Das Modell dafür konnte nicht installiert werden. Malen Sie den Bereich stattdessen mit "
+        "dem Pinsel.",
+    .too_many_export_presets =
+        "Sie haben 100 Exportvorlagen. Löschen Sie eine, um eine weitere zu sichern.",
     // End of the photo application's menus, look names and tabs.
 };
 

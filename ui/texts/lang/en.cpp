@@ -205,6 +205,9 @@ const Texts texts_en{
     .help_workspaces_body = "Library to find and sort, Edit to change the selected photo.",
     .no_photo_selected = "No photo selected",
     .opening_the_photo = "Opening the photo…",
+    .no_mask_model =
+        "The model for this could not be installed. Paint the area with the brush instead.",
+    .too_many_export_presets = "You have 100 export presets. Delete one to save another.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -407,6 +407,8 @@ constexpr Texts texts_es{
         "Biblioteca para buscar y ordenar, Editar para cambiar la foto elegida.",
     .no_photo_selected = "Ninguna foto seleccionada",
     .opening_the_photo = "Abriendo la foto…",
+    .no_mask_model = "No se pudo instalar el modelo para esto. Pinta la zona con el pincel.",
+    .too_many_export_presets = "Tienes 100 ajustes de exportación. Borra uno para guardar otro.",
     // End of the photo application's menus, look names and tabs.
 };
 

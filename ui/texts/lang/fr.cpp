@@ -417,6 +417,10 @@ constexpr Texts texts_fr{
         "Bibliothèque pour trouver et trier, Modifier pour changer la photo choisie.",
     .no_photo_selected = "Aucune photo sélectionnée",
     .opening_the_photo = "Ouverture de la photo…",
+    .no_mask_model =
+        "Le modèle nécessaire n'a pas pu être installé. Peignez plutôt la zone au pinceau.",
+    .too_many_export_presets =
+        "Vous avez 100 préréglages d'exportation. Supprimez-en un pour en enregistrer un autre.",
     // End of the photo application's menus, look names and tabs.
 };
 

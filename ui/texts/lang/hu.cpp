@@ -413,6 +413,11 @@ constexpr Texts texts_hu{
         "Könyvtár a kereséshez és rendezéshez, Szerkesztés a kiválasztott fotó módosításához.",
     .no_photo_selected = "Nincs kiválasztott fotó",
     .opening_the_photo = "A fotó megnyitása…",
+    .no_mask_model =
+        "Az ehhez szükséges modellt nem sikerült telepíteni. Fesse ki inkább a területet az "
+        "ecsettel.",
+    .too_many_export_presets =
+        "100 exportálási beállítása van. Töröljön egyet, hogy újat menthessen.",
     // End of the photo application's menus, look names and tabs.
 };
 

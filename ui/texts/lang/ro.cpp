@@ -408,6 +408,8 @@ constexpr Texts texts_ro{
         "Bibliotecă pentru a găsi și sorta, Editare pentru a schimba fotografia aleasă.",
     .no_photo_selected = "Nicio fotografie selectată",
     .opening_the_photo = "Se deschide fotografia…",
+    .no_mask_model = "Modelul necesar nu a putut fi instalat. Pictează zona cu pensula.",
+    .too_many_export_presets = "Ai 100 de presetări de export. Șterge una ca să salvezi alta.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -405,6 +405,10 @@ constexpr Texts texts_sk{
     .help_workspaces_body = "Knižnica na hľadanie a triedenie, Upraviť na zmenu vybranej fotky.",
     .no_photo_selected = "Nie je vybraná žiadna fotka",
     .opening_the_photo = "Otvára sa fotka…",
+    .no_mask_model =
+        "Model na toto sa nepodarilo nainštalovať. Namiesto toho vymaľujte oblasť štetcom.",
+    .too_many_export_presets =
+        "Máte 100 predvolieb exportu. Odstráňte jednu, aby ste mohli uložiť ďalšiu.",
     // End of the photo application's menus, look names and tabs.
 };
 

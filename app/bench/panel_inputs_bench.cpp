@@ -1,0 +1,207 @@
+// A drag of 60 pointer moves on the develop panel's two pointer controls, on the Editor with a
+// library's photo open for editing. Each iteration runs the drag twice, alternately: once
+// through the control's window move listener (geometry, the commit as an Editor update, the
+// update's effects), once as the library's commit alone with the same values, so that the
+// machine's load falls on both alike.
+//
+// BM_GradingWheelDrag: on_grading_wheel_move beside set_grading_wheel.
+// BM_CurvePointDrag: on_curve_point_drag of the middle point beside set_curve_points.
+// Counters: listener_ms and commit_ms (the best drag of each), ratio = listener / commit.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/bridge_mode.h"
+#include "app/editor/editor.h"
+#include "app/editor/panel_inputs.h"
+#include "app/editor/startup.h"
+#include "catalog/bench/catalog_fill.h"
+#include "gui/platform/test/test_app_context.h"
+#include "gui/widgets/init.h"
+#include "library/navigation.h"
+#include "library/panel_edits.h"
+#include "library/store.h"
+#include "shell/core/app.h"
+#include "shell/core/preferences.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/overrides.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using photo_app::editor::Editor;
+namespace library = photo_app::library;
+
+constexpr int kMoves = 60;
+constexpr gui::Bounds<> kWheel{{20, 20}, {128, 128}};
+constexpr gui::Bounds<> kCurve{{200, 20}, {200, 100}};
+
+struct Home {
+  fs::path folder;
+  Home() {
+    std::string pattern = (fs::temp_directory_path() / "zv-panel-bench-XXXXXX").string();
+    folder = ::mkdtemp(pattern.data());
+    ::setenv("HOME", folder.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    shell::set_app(photo_app::kProductApp);
+    const fs::path library = folder / "Bench.tarnu";
+    auto catalog = photo_app::catalog::open_or_create_catalog(library);
+    if (!catalog) std::abort();
+    photo_app::catalog::fill::FillRecipe recipe;
+    recipe.photos = 1;
+    if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
+    const fs::path data = *shell::data_dir();
+    fs::create_directories(data);
+    std::ofstream(data / "photo.json")
+        << photo_app::library::store_document(photo_app::library::Store{.library = library});
+  }
+  ~Home() {
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+};
+
+// The Editor in its window with the home's library open and its one photo loaded.
+struct Session {
+  gui::TestAppContext cx;
+  std::optional<gui::TestWindow<Editor>> w;
+
+  Session() {
+    ui::texts::set_current_language(0);
+    gui::widgets::init(cx.app());
+    ui::theme::install_brand_themes(cx.app());
+    w.emplace(cx.open_window<Editor>({800, 600}, [&](gui::Window& window, gui::App& app) {
+      return app.new_entity<Editor>(
+          [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
+    }));
+    cx.run_until_parked();
+    w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+      photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
+                                                     {});
+      e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
+        s.library->current = s.library->photos.front().id;
+        s.library->selection = {*s.library->current};
+        library::set_mode(s, h, library::Mode::Edit);
+      });
+    });
+    cx.run_until_parked();
+    if (!editor().state.loaded_photo) std::abort();
+    // The commit must write: a drag that changes nothing would measure nothing.
+    const std::size_t steps = editor().state.library->undo_stack.size();
+    commit([](library::EditorState& st, library::LibraryHost& h) {
+      library::set_grading_luminance(st, h, 10);
+    });
+    if (editor().state.library->undo_stack.size() != steps + 1) std::abort();
+  }
+  const Editor& editor() { return w->root().read(cx.app()); }
+  gui::WeakEntity<Editor> weak() { return w->root().downgrade(); }
+  // The library's commit alone, as one Editor update.
+  template <class F>
+  void commit(F&& f) {
+    w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+      e.with_library(&window, ecx, f);
+    });
+  }
+};
+
+template <class Drag>
+double seconds_of(Drag&& drag) {
+  const auto t0 = std::chrono::steady_clock::now();
+  drag();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void report(benchmark::State& state, double listener, double commit) {
+  state.counters["listener_ms"] = listener * 1e3;
+  state.counters["commit_ms"] = commit * 1e3;
+  state.counters["ratio"] = listener / commit;
+}
+
+void BM_GradingWheelDrag(benchmark::State& state) {
+  Home home;
+  Session s;
+  // A circle round the wheel's centre at 40 px, one point per move.
+  std::array<gui::Point<>, kMoves> points;
+  std::array<photo_app::editor::WheelValue, kMoves> values;
+  for (int i = 0; i < kMoves; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kMoves;
+    points[i] = {84 + 40 * std::cos(a), 84 - 40 * std::sin(a)};
+    values[i] = photo_app::editor::wheel_value(kWheel, points[i]);
+  }
+  const photo_app::editor::WheelInputState wheel{
+      std::make_shared<std::optional<gui::Bounds<>>>(kWheel), std::make_shared<bool>(true)};
+  gui::Window& window = s.w->window();
+  const gui::WeakEntity<Editor> weak = s.weak();
+  double best_listener = 1e9, best_commit = 1e9;
+  for (auto _ : state) {
+    best_listener =
+        std::min(best_listener, seconds_of([&] {
+                   for (const gui::Point<>& p : points)
+                     photo_app::editor::on_grading_wheel_move(weak, wheel, p, window, s.cx.app());
+                 }));
+    best_commit = std::min(best_commit, seconds_of([&] {
+                             for (const photo_app::editor::WheelValue& v : values) {
+                               s.commit([&](library::EditorState& st, library::LibraryHost& h) {
+                                 library::set_grading_wheel(st, h, v.hue, v.amount);
+                               });
+                             }
+                           }));
+  }
+  report(state, best_listener, best_commit);
+}
+BENCHMARK(BM_GradingWheelDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_CurvePointDrag(benchmark::State& state) {
+  Home home;
+  Session s;
+  const settings::PointList start{{0, 0}, {0.5f, 0.5f}, {1, 1}};
+  s.commit([&](library::EditorState& st, library::LibraryHost& h) {
+    library::set_curve_points(st, h, start);
+  });
+  // The middle point swept from x 0.2 to 0.8 and back up and down.
+  std::array<gui::Point<>, kMoves> points;
+  std::array<settings::PointList, kMoves> lists;
+  for (int i = 0; i < kMoves; ++i) {
+    const float t = static_cast<float>(i) / (kMoves - 1);
+    points[i] = {kCurve.origin.x + (0.2f + 0.6f * t) * kCurve.size.width,
+                 kCurve.origin.y + (1 - (0.3f + 0.4f * t)) * kCurve.size.height};
+    lists[i] = *photo_app::editor::curve_point_moved(
+        start, 1, photo_app::editor::curve_position(kCurve, points[i]));
+  }
+  const photo_app::editor::CurveInputState curve{
+      std::make_shared<std::optional<gui::Bounds<>>>(kCurve),
+      std::make_shared<std::optional<std::size_t>>(1)};
+  gui::Window& window = s.w->window();
+  const gui::WeakEntity<Editor> weak = s.weak();
+  double best_listener = 1e9, best_commit = 1e9;
+  for (auto _ : state) {
+    best_listener =
+        std::min(best_listener, seconds_of([&] {
+                   for (const gui::Point<>& p : points)
+                     photo_app::editor::on_curve_point_drag(weak, curve, p, window, s.cx.app());
+                 }));
+    best_commit = std::min(best_commit, seconds_of([&] {
+                             for (const settings::PointList& list : lists) {
+                               s.commit([&](library::EditorState& st, library::LibraryHost& h) {
+                                 library::set_curve_points(st, h, list);
+                               });
+                             }
+                           }));
+  }
+  report(state, best_listener, best_commit);
+}
+BENCHMARK(BM_CurvePointDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();
