@@ -241,7 +241,6 @@ struct LoadedPhoto {
   bool spot_clone = false;     // new spots clone instead of heal
   std::uint64_t hsl_band = 0;  // the colour mixer's band, shown as at most 7
   float spot_size = 0.025f;
-  bool spot_clone = false;  // new spots copy their source instead of healing from it
   Rgba8 overlay_colour;
   bool loading = true;
   bool full_load_requested = false;
