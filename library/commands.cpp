@@ -14,11 +14,11 @@ void inspector_flag(EditorState& editor, LibraryHost& host, Flag flag) {
   flag_selection(editor, host, flag);
 }
 
-void reject(EditorState& editor, LibraryHost& host) {
+void reject_photos(EditorState& editor, LibraryHost& host) {
   set_flag(editor, host, host.texts().flag_rejected, Flag::Rejected);
 }
 
-void unflag(EditorState& editor, LibraryHost& host) {
+void unflag_photos(EditorState& editor, LibraryHost& host) {
   set_flag(editor, host, host.texts().flag_cleared, Flag::None);
 }
 

@@ -17,8 +17,8 @@ inline constexpr std::string_view kKeywordChipRemovePrefix = "kw-remove-";
 
 void pick(EditorState& editor, LibraryHost& host);                       // photo::Pick
 void inspector_flag(EditorState& editor, LibraryHost& host, Flag flag);  // flag buttons
-void reject(EditorState& editor, LibraryHost& host);                     // photo::Reject
-void unflag(EditorState& editor, LibraryHost& host);                     // photo::Unflag
+void reject_photos(EditorState& editor, LibraryHost& host);  // photo::Reject, "Marked not used"
+void unflag_photos(EditorState& editor, LibraryHost& host);  // photo::Unflag, "Flag cleared"
 // photo::Rate with the key's value; the inspector's stars.
 void rate(EditorState& editor, LibraryHost& host, std::uint8_t stars);
 // A star of a grid tile's star row.

@@ -3,6 +3,7 @@
 // thread only, inside an Editor update, after the sheet has closed.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string_view>
 
@@ -11,6 +12,16 @@
 #include "settings/groups.h"
 
 namespace photo_app::library {
+
+// The develop groups copied and pasted by default: the first eleven, without the crop, the
+// masks and the spots, which belong to one photo's framing and content.
+inline constexpr std::array<settings::SettingsGroup, 11> kDevelopGroups = {
+    settings::SettingsGroup::WhiteBalance, settings::SettingsGroup::Tone,
+    settings::SettingsGroup::Presence,     settings::SettingsGroup::Curve,
+    settings::SettingsGroup::Mixer,        settings::SettingsGroup::Grading,
+    settings::SettingsGroup::Detail,       settings::SettingsGroup::Lens,
+    settings::SettingsGroup::Transform,    settings::SettingsGroup::Effects,
+    settings::SettingsGroup::Calibration};
 
 // Copy: the Store's copied edits become the current photo's stored settings (the defaults when
 // its row cannot be read) with `groups`. Sync: the groups of the current photo's stored

@@ -22,3 +22,17 @@ catalog::CatalogOptions catalog_options(LibraryHost& host) {
 }
 
 }  // namespace photo_app::library
+
+namespace photo_app::library {
+
+std::optional<float> sheet_dialog_width(const Sheet& sheet) {
+  if (std::holds_alternative<AlbumPickerSheet>(sheet)) return 400.0f;
+  if (const auto* groups = std::get_if<GroupsSheet>(&sheet)) {
+    if (groups->purpose != GroupsSheet::Purpose::SaveLook) return 480.0f;
+  }
+  if (std::holds_alternative<ShortcutsSheet>(sheet)) return 520.0f;
+  if (std::holds_alternative<ExportSheet>(sheet)) return 620.0f;
+  return std::nullopt;
+}
+
+}  // namespace photo_app::library

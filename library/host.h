@@ -22,6 +22,7 @@
 #include "library/editor_state.h"
 #include "library/texts.h"
 #include "render/image.h"
+#include "settings/documents/print_settings.h"
 #include "settings/groups.h"
 #include "settings/settings.h"
 
@@ -81,7 +82,21 @@ struct GroupsSheet {
   Purpose purpose = Purpose::Copy;
   std::vector<settings::SettingsGroup> ticked;
 };
-using Sheet = std::variant<AlbumNameSheet, ImportSheet, GroupsSheet>;
+// The album picker over the plain albums (id, name) in their order.
+struct AlbumPickerSheet {
+  std::vector<std::pair<std::int64_t, std::string>> albums;
+};
+struct ShortcutsSheet {};
+struct ExportSheet {};
+// The print sheet for these photos, with the stored print settings brought into range.
+struct PrintSheet {
+  std::vector<std::int64_t> photos;
+  settings::PrintSettings settings;
+};
+using Sheet = std::variant<AlbumNameSheet, ImportSheet, GroupsSheet, AlbumPickerSheet,
+                           ShortcutsSheet, ExportSheet, PrintSheet>;
+// The width in pixels of the dialog a sheet is shown in; none where the sheet sizes itself.
+std::optional<float> sheet_dialog_width(const Sheet& sheet);
 
 // The photo application's preferences as library operations read them.
 struct Preferences {

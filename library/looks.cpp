@@ -1,5 +1,7 @@
 #include "library/looks.h"
 
+#include "library/copy_edits.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -139,11 +141,9 @@ void apply_look_to_photos(EditorState& editor, LibraryHost& host, std::string_vi
 
 void open_look_name_sheet(EditorState& editor, LibraryHost& host) {
   if (!editor.loaded_photo) return;
-  using G = settings::SettingsGroup;
   host.open_sheet(GroupsSheet{
       .purpose = GroupsSheet::Purpose::SaveLook,
-      .ticked = {G::WhiteBalance, G::Tone, G::Presence, G::Curve, G::Mixer, G::Grading, G::Detail,
-                 G::Lens, G::Transform, G::Effects, G::Calibration},
+      .ticked = {kDevelopGroups.begin(), kDevelopGroups.end()},
   });
 }
 

@@ -134,6 +134,7 @@ void toggle_side_by_side(EditorState& editor, LibraryHost& host) {
 
 void toggle_before_after(EditorState& editor, LibraryHost& host) {
   toggle_presentation(editor, host, &LoadedPhoto::before_after);
+  if (editor.loaded_photo) report_step(host, "compare");
   host.notify();
 }
 

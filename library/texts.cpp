@@ -156,6 +156,17 @@ constexpr Texts kEnglish{
         "Select two or more photos first; the one you are on gives its edits to "
         "the others.",
 
+    .pasted_edits = "Pasted edits",
+    .edits_pasted = "Edits pasted.",
+    .copy_edits_first = "Copy edits from a photo first.",
+    .previous_edits = "Edits of the previous photo",
+    .version_made = "Another version was made. It has its own edits and uses the same file.",
+    .sidecars_written = "XMP files written: {n}",
+    .remove_question = "Take photos out of the library: {n}?",
+    .remove_detail =
+        "The files stay on your computer. Their ratings, keywords and edits in this library are "
+        "lost.",
+    .remove_confirm = "Remove from library",
     .tone_curve = "Tone curve",
     .colour_mixer = "Colour mixer",
     .colour_grading = "Colour grading",

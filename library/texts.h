@@ -148,6 +148,15 @@ struct Texts {
   std::string_view matched_edits;     // "Matched edits"
   std::string_view edits_given;       // "Edits given to other photos: {n}"
   std::string_view select_two_first;  // "Select two or more photos first; ..."
+  std::string_view pasted_edits;      // "Pasted edits"
+  std::string_view edits_pasted;      // "Edits pasted."
+  std::string_view copy_edits_first;  // "Copy edits from a photo first."
+  std::string_view previous_edits;    // "Edits of the previous photo"
+  std::string_view version_made;      // "Another version was made. ..."
+  std::string_view sidecars_written;  // "XMP files written: {n}"
+  std::string_view remove_question;   // "Take photos out of the library: {n}?"
+  std::string_view remove_detail;     // "The files stay on your computer. ..."
+  std::string_view remove_confirm;    // "Remove from library"
 
   // Develop panels, crop and straighten.
   std::string_view tone_curve;      // "Tone curve"

@@ -249,7 +249,9 @@ void EditorHost::notify() {
 }
 
 void EditorHost::focus() {
-  if (window_ && editor_) window_->focus(editor_->photos_focus);
+  // The photos area is drawn only while a library is open; a focus on it otherwise would leave
+  // the start screen without the keyboard, and actions would find no listener on their path.
+  if (window_ && editor_ && editor_->state.library) window_->focus(editor_->photos_focus);
 }
 
 void EditorHost::show_toast(library::Toast toast) {

@@ -1,5 +1,7 @@
 #include "app/editor/handlers.h"
 
+#include "app/editor/action_handlers.h"
+
 #include <fmt/format.h>
 #include <chrono>
 #include <memory>
@@ -50,14 +52,10 @@ void open_develop_help(Editor& editor, gui::Window& window, gui::Context<Editor>
 }
 
 void show_library_grid(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
-  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::set_mode(s, h, library::Mode::Library);
-    if (s.mode != library::Mode::Library) library::set_mode(s, h, library::Mode::Library);
-    s.view = library::LibraryView::Grid;
-    s.loaded_photo.reset();
-  });
+  editor.with_library(&window, cx,
+                      [&](library::EditorState& s, library::LibraryHost& h) { grid_view(s, h); });
+  // Also without a library: the photos area takes the focus back.
   window.focus(editor.photos_focus);
-  window.refresh();
 }
 
 gui::AnyElement editor_toolbar_group(Editor& editor, gui::Context<Editor>& cx) {

@@ -1,5 +1,7 @@
 #include "app/window/photo_window.h"
 
+#include "app/editor/action_handlers.h"
+
 #include <algorithm>
 #include <string_view>
 #include <utility>
@@ -344,6 +346,7 @@ gui::AnyElement render_photo_window(Editor& editor, gui::Window& window, gui::Co
                   .child(std::move(bar).into_element())
                   .child(body(editor, window, cx))
                   .child(editor.tour);
+  root = editor::editor_action_table(std::move(root), self);
   if (auto toast = ui::components::toast::toast_view(window, cx)) {
     root = std::move(root).child(std::move(*toast));
   }

@@ -453,10 +453,10 @@ TEST(RemoveFromLibrary, AnUndoThatCannotWriteKeepsThemAllRemoved) {
 TEST(Commands, CallTheirOperationsWithTheTablesArguments) {
   Three f;
   f.library().selection = {f.ids[0]};
-  commands::reject(f.editor, f.host);
+  commands::reject_photos(f.editor, f.host);
   EXPECT_EQ(f.stored(f.ids[0]).flag, Flag::Rejected);
   EXPECT_EQ(f.library().undo_stack.back().label, "Marked not used");
-  commands::unflag(f.editor, f.host);
+  commands::unflag_photos(f.editor, f.host);
   EXPECT_EQ(f.library().undo_stack.back().label, "Flag cleared");
   commands::colour_label(f.editor, f.host, 2);
   commands::colour_label(f.editor, f.host, 6);

@@ -318,6 +318,7 @@ TEST(Presentations, AtMostOneIsOnAndSideBySideRefitsTheCanvas) {
   EXPECT_TRUE(photo.before_after);
   EXPECT_FALSE(photo.side_by_side);
   EXPECT_FALSE(photo.fitted);  // leaving side by side refits
+  EXPECT_EQ(f.host.steps, (std::vector<std::string>{"g/compare", "g/compare"}));
   photo.fitted = true;
   toggle_split(f.editor, f.host);
   EXPECT_TRUE(photo.split);
@@ -325,6 +326,7 @@ TEST(Presentations, AtMostOneIsOnAndSideBySideRefitsTheCanvas) {
   EXPECT_TRUE(photo.fitted);
   toggle_split(f.editor, f.host);
   EXPECT_FALSE(photo.split || photo.before_after || photo.side_by_side);
+  EXPECT_EQ(f.host.steps.size(), 2u);         // the split is no compare step
   EXPECT_EQ(f.host.canvas_calls.size(), 8u);  // a refresh and a hand-over each
 }
 

@@ -259,6 +259,19 @@ constexpr photo_app::library::Texts library_de{
     .select_two_first =
         "Wählen Sie zuerst zwei oder mehr Fotos aus; das aktuelle Foto gibt seine Bearbeitungen an "
         "die anderen weiter.",
+    .pasted_edits = "Eingefügte Bearbeitungen",
+    .edits_pasted = "Bearbeitungen eingefügt.",
+    .copy_edits_first = "Kopieren Sie zuerst die Bearbeitungen eines Fotos.",
+    .previous_edits = "Bearbeitungen des vorherigen Fotos",
+    .version_made =
+        "Eine weitere Version wurde erstellt. Sie hat eigene Bearbeitungen und nutzt dieselbe "
+        "Datei.",
+    .sidecars_written = "XMP-Dateien geschrieben: {n}",
+    .remove_question = "Fotos aus der Bibliothek nehmen: {n}?",
+    .remove_detail =
+        "Die Dateien bleiben auf Ihrem Computer. Ihre Sterne, Stichwörter und Bearbeitungen in "
+        "dieser Bibliothek gehen verloren.",
+    .remove_confirm = "Aus der Bibliothek entfernen",
     .tone_curve = "Gradationskurve",
     .colour_mixer = "Farbmischer",
     .colour_grading = "Farbkorrektur",

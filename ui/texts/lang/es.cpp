@@ -248,6 +248,18 @@ constexpr photo_app::library::Texts library_es{
     .edits_given = "Ediciones aplicadas a otras fotos: {n}",
     .select_two_first =
         "Selecciona primero dos o más fotos; la que estás viendo pasa sus ediciones a las demás.",
+    .pasted_edits = "Ediciones pegadas",
+    .edits_pasted = "Ediciones pegadas.",
+    .copy_edits_first = "Copia primero las ediciones de una foto.",
+    .previous_edits = "Ediciones de la foto anterior",
+    .version_made =
+        "Se ha creado otra versión. Tiene sus propias ediciones y usa el mismo archivo.",
+    .sidecars_written = "Archivos XMP escritos: {n}",
+    .remove_question = "¿Quitar fotos de la biblioteca: {n}?",
+    .remove_detail =
+        "Los archivos siguen en tu ordenador. Se pierden sus estrellas, palabras clave y ediciones "
+        "en esta biblioteca.",
+    .remove_confirm = "Quitar de la biblioteca",
     .tone_curve = "Curva de tonos",
     .colour_mixer = "Mezclador de color",
     .colour_grading = "Gradación de color",

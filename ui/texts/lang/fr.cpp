@@ -257,6 +257,18 @@ constexpr photo_app::library::Texts library_fr{
     .select_two_first =
         "Sélectionnez d'abord deux photos ou plus ; celle sur laquelle vous êtes transmet ses "
         "retouches aux autres.",
+    .pasted_edits = "Retouches collées",
+    .edits_pasted = "Retouches collées.",
+    .copy_edits_first = "Copiez d'abord les retouches d'une photo.",
+    .previous_edits = "Retouches de la photo précédente",
+    .version_made =
+        "Une autre version a été créée. Elle a ses propres retouches et utilise le même fichier.",
+    .sidecars_written = "Fichiers XMP écrits : {n}",
+    .remove_question = "Retirer des photos de la bibliothèque : {n} ?",
+    .remove_detail =
+        "Les fichiers restent sur votre ordinateur. Leurs étoiles, mots-clés et retouches dans "
+        "cette bibliothèque sont perdus.",
+    .remove_confirm = "Retirer de la bibliothèque",
     .tone_curve = "Courbe des tonalités",
     .colour_mixer = "Mélangeur de couleurs",
     .colour_grading = "Étalonnage des couleurs",

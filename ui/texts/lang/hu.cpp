@@ -253,6 +253,18 @@ constexpr photo_app::library::Texts library_hu{
     .select_two_first =
         "Először válasszon ki két vagy több fotót; az aktuális fotó átadja a szerkesztéseit a "
         "többinek.",
+    .pasted_edits = "Beillesztett szerkesztések",
+    .edits_pasted = "Szerkesztések beillesztve.",
+    .copy_edits_first = "Előbb másolja egy fotó szerkesztéseit.",
+    .previous_edits = "Az előző fotó szerkesztései",
+    .version_made =
+        "Újabb változat készült. Saját szerkesztései vannak, és ugyanazt a fájlt használja.",
+    .sidecars_written = "Megírt XMP-fájlok: {n}",
+    .remove_question = "Fotók kivétele a könyvtárból: {n}?",
+    .remove_detail =
+        "A fájlok a számítógépen maradnak. A csillagaik, kulcsszavaik és szerkesztéseik ebben a "
+        "könyvtárban elvesznek.",
+    .remove_confirm = "Eltávolítás a könyvtárból",
     .tone_curve = "Tónusgörbe",
     .colour_mixer = "Színkeverő",
     .colour_grading = "Színkorrekció",

@@ -251,6 +251,17 @@ constexpr photo_app::library::Texts library_ro{
     .select_two_first =
         "Selectează mai întâi două sau mai multe fotografii; cea pe care ești îi dă editările sale "
         "celorlalte.",
+    .pasted_edits = "Editări lipite",
+    .edits_pasted = "Editări lipite.",
+    .copy_edits_first = "Copiază mai întâi editările unei fotografii.",
+    .previous_edits = "Editările fotografiei anterioare",
+    .version_made = "A fost creată o altă versiune. Are editările ei și folosește același fișier.",
+    .sidecars_written = "Fișiere XMP scrise: {n}",
+    .remove_question = "Scoți fotografii din bibliotecă: {n}?",
+    .remove_detail =
+        "Fișierele rămân pe calculator. Stelele, cuvintele cheie și editările lor din această "
+        "bibliotecă se pierd.",
+    .remove_confirm = "Scoate din bibliotecă",
     .tone_curve = "Curbă de tonuri",
     .colour_mixer = "Mixer de culori",
     .colour_grading = "Gradare de culoare",

@@ -249,6 +249,17 @@ constexpr photo_app::library::Texts library_sk{
     .edits_given = "Úpravy prenesené na iné fotky: {n}",
     .select_two_first =
         "Najprv vyberte dve alebo viac fotiek; tá, na ktorej ste, odovzdá svoje úpravy ostatným.",
+    .pasted_edits = "Vložené úpravy",
+    .edits_pasted = "Úpravy vložené.",
+    .copy_edits_first = "Najprv skopírujte úpravy z fotky.",
+    .previous_edits = "Úpravy predchádzajúcej fotky",
+    .version_made = "Vznikla ďalšia verzia. Má vlastné úpravy a používa ten istý súbor.",
+    .sidecars_written = "Zapísané súbory XMP: {n}",
+    .remove_question = "Vybrať fotky z knižnice: {n}?",
+    .remove_detail =
+        "Súbory zostanú v počítači. Ich hviezdičky, kľúčové slová a úpravy v tejto knižnici sa "
+        "stratia.",
+    .remove_confirm = "Odstrániť z knižnice",
     .tone_curve = "Tónová krivka",
     .colour_mixer = "Mixér farieb",
     .colour_grading = "Farebné ladenie",
