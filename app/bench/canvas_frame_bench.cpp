@@ -20,6 +20,7 @@
 #include <string>
 
 #include "app/assets.h"
+#include "app/bench/bench_home.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/preview.h"
@@ -72,34 +73,6 @@ render::SourcePixels working_source() {
   source.height = kFullHeight;
   return source;
 }
-
-// A temporary home whose photo.json names a one-photo library.
-struct Home {
-  fs::path folder;
-  Home() {
-    std::string pattern = (fs::temp_directory_path() / "zv-canvas-frame-bench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    ::setenv("HOME", folder.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    shell::set_app(photo_app::kProductApp);
-    const fs::path library = folder / "Bench.tarnu";
-    auto catalog = photo_app::catalog::open_or_create_catalog(library);
-    if (!catalog) std::abort();
-    photo_app::catalog::fill::FillRecipe recipe;
-    recipe.photos = 1;
-    recipe.folders = 1;
-    if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
-    const fs::path data = *shell::data_dir();
-    fs::create_directories(data);
-    std::ofstream(data / "photo.json")
-        << library::store_document(library::Store{.library = library});
-  }
-  ~Home() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
 
 // The photo window with the photo in Edit mode, rendered for the crop tool and fitted, every
 // tile of the fitted view cached.
@@ -194,7 +167,7 @@ struct Session {
 };
 
 void BM_DragFrame(benchmark::State& state) {
-  Home home;
+  photo_app::bench::BenchHome home("canvas-frame-bench", 1);
   Session s;
   const library::EditTool tool =
       state.range(0) == 0 ? library::EditTool::Crop : library::EditTool::Spots;

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bench/bench_home.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/panel_inputs.h"
@@ -44,32 +45,6 @@ namespace library = photo_app::library;
 constexpr int kMoves = 60;
 constexpr gui::Bounds<> kWheel{{20, 20}, {128, 128}};
 constexpr gui::Bounds<> kCurve{{200, 20}, {200, 100}};
-
-struct Home {
-  fs::path folder;
-  Home() {
-    std::string pattern = (fs::temp_directory_path() / "zv-panel-bench-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    ::setenv("HOME", folder.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    shell::set_app(photo_app::kProductApp);
-    const fs::path library = folder / "Bench.tarnu";
-    auto catalog = photo_app::catalog::open_or_create_catalog(library);
-    if (!catalog) std::abort();
-    photo_app::catalog::fill::FillRecipe recipe;
-    recipe.photos = 1;
-    if (!photo_app::catalog::fill::fill_catalog(*catalog, recipe)) std::abort();
-    const fs::path data = *shell::data_dir();
-    fs::create_directories(data);
-    std::ofstream(data / "photo.json")
-        << photo_app::library::store_document(photo_app::library::Store{.library = library});
-  }
-  ~Home() {
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
 
 // The Editor in its window with the home's library open and its one photo loaded.
 struct Session {
@@ -128,7 +103,7 @@ void report(benchmark::State& state, double listener, double commit) {
 }
 
 void BM_GradingWheelDrag(benchmark::State& state) {
-  Home home;
+  photo_app::bench::BenchHome home("panel-bench", 1);
   Session s;
   // A circle round the wheel's centre at 40 px, one point per move.
   std::array<gui::Point<>, kMoves> points;
@@ -162,7 +137,7 @@ void BM_GradingWheelDrag(benchmark::State& state) {
 BENCHMARK(BM_GradingWheelDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_CurvePointDrag(benchmark::State& state) {
-  Home home;
+  photo_app::bench::BenchHome home("panel-bench", 1);
   Session s;
   const settings::PointList start{{0, 0}, {0.5f, 0.5f}, {1, 1}};
   s.commit([&](library::EditorState& st, library::LibraryHost& h) {
