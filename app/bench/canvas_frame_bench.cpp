@@ -21,6 +21,7 @@
 
 #include "app/assets.h"
 #include "app/bench/bench_home.h"
+#include "app/bench/working_source.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/preview.h"
@@ -43,10 +44,10 @@ namespace fs = std::filesystem;
 using photo_app::editor::Editor;
 namespace library = photo_app::library;
 
-constexpr std::uint32_t kFullWidth = 6000;
-constexpr std::uint32_t kFullHeight = 4000;
-constexpr std::uint32_t kSourceWidth = 2560;
-constexpr std::uint32_t kSourceHeight = 1707;
+using photo_app::bench::kFullHeight;
+using photo_app::bench::kFullWidth;
+using photo_app::bench::kSourceHeight;
+using photo_app::bench::kSourceWidth;
 constexpr gui::Size<gui::Pixels> kScreen{1920, 1080};
 constexpr int kSpots = 256;
 
@@ -54,24 +55,6 @@ double thread_seconds() {
   timespec t{};
   ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-render::SourcePixels working_source() {
-  render::RenderedImage image = render::make_image(kSourceWidth, kSourceHeight);
-  for (std::uint32_t y = 0; y < kSourceHeight; ++y) {
-    for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
-      float* p = image.samples.data() + (std::size_t{y} * kSourceWidth + x) * 3;
-      const float t = float(x) / kSourceWidth;
-      const float u = float(y) / kSourceHeight;
-      p[0] = 0.2f + 0.6f * t;
-      p[1] = 0.3f + 0.4f * u;
-      p[2] = 0.5f + 0.3f * std::sin(6.0f * t) * u;
-    }
-  }
-  render::SourcePixels source = render::source_of(std::move(image));
-  source.width = kFullWidth;
-  source.height = kFullHeight;
-  return source;
 }
 
 // The photo window with the photo in Edit mode, rendered for the crop tool and fitted, every
@@ -112,7 +95,7 @@ struct Session {
       photo.photo_id = *e.state.library->current;
       photo.image_size = {kFullWidth, kFullHeight};
       photo.loading = false;
-      photo.source_image = working_source();
+      photo.source_image = photo_app::bench::working_source(false);
       photo.settings = render::bench::typical_edit();
       photo.settings.crop = {0.1f, 0.1f, 0.9f, 0.9f, 0};
       photo.settings.spots.clear();

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bench/working_source.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/preview.h"
@@ -46,10 +47,10 @@ namespace {
 namespace fs = std::filesystem;
 using photo_app::editor::Editor;
 
-constexpr std::uint32_t kFullWidth = 6000;
-constexpr std::uint32_t kFullHeight = 4000;
-constexpr std::uint32_t kSourceWidth = 2560;
-constexpr std::uint32_t kSourceHeight = 1707;
+using photo_app::bench::kFullHeight;
+using photo_app::bench::kFullWidth;
+using photo_app::bench::kSourceHeight;
+using photo_app::bench::kSourceWidth;
 constexpr gui::Size<gui::Pixels> kCanvas{1920, 1080};
 
 // A 6000 x 4000 JPEG of the same kind of picture, written once per benchmark.
@@ -75,26 +76,6 @@ fs::path write_photo_file(const fs::path& folder) {
   if (!f || std::fwrite(bytes->data(), 1, bytes->size(), f) != bytes->size()) std::abort();
   std::fclose(f);
   return path;
-}
-
-// Smooth gradients with a little texture, so that clarity and grain have detail to work on.
-render::SourcePixels working_source() {
-  render::RenderedImage image = render::make_image(kSourceWidth, kSourceHeight);
-  for (std::uint32_t y = 0; y < kSourceHeight; ++y) {
-    for (std::uint32_t x = 0; x < kSourceWidth; ++x) {
-      float* p = image.samples.data() + (std::size_t{y} * kSourceWidth + x) * 3;
-      const float t = float(x) / kSourceWidth;
-      const float u = float(y) / kSourceHeight;
-      const float grain = 0.02f * float((x * 7 + y * 13) % 5);
-      p[0] = 0.2f + 0.6f * t + grain;
-      p[1] = 0.3f + 0.4f * u + grain;
-      p[2] = 0.5f + 0.3f * std::sin(6.0f * t) * u;
-    }
-  }
-  render::SourcePixels source = render::source_of(std::move(image));
-  source.width = kFullWidth;
-  source.height = kFullHeight;
-  return source;
 }
 
 struct Home {
@@ -137,7 +118,7 @@ struct Session {
       photo.image_size = {kFullWidth, kFullHeight};
       photo.loading = false;
       if (file.empty()) {
-        photo.source_image = working_source();
+        photo.source_image = photo_app::bench::working_source(true);
       } else {
         photo.path = file;
         auto source = photo_app::library::load_image_file(file, true, kSourceWidth);
