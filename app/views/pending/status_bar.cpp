@@ -1,0 +1,24 @@
+// Until this part of the window is built, its place holds an empty element with its id, so
+// the frame around it is laid out and tested as it will be. The file goes when the part lands.
+#include "app/views/library/status_bar.h"
+
+#include "gui/div.h"
+#include "gui/window.h"
+
+namespace photo_app::editor {
+
+gui::AnyElement status_bar(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  (void)editor;
+  (void)window;
+  (void)cx;
+  return gui::div().id("status-bar");
+}
+
+gui::AnyElement filmstrip(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  (void)editor;
+  (void)window;
+  (void)cx;
+  return gui::div().id("filmstrip");
+}
+
+}  // namespace photo_app::editor
