@@ -17,6 +17,7 @@
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
 #include "app/editor/view_controls.h"
+#include "app/views/library/library_view.h"
 #include "app/window/window_texts.h"
 #include "base/text.h"
 #include "gui/app.h"
