@@ -11,16 +11,21 @@
 #include <vector>
 
 #include "app/actions.h"
+#include "app/editor/library_listeners.h"
+#include "app/keymap.h"
 #include "app/looks.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
 #include "app/views/library/grid.h"
 #include "app/views/library/grid_tile.h"
 #include "catalog/collections.h"
+#include "catalog/photos.h"
 #include "gui/platform/test/test_platform.h"
+#include "library/history.h"
 #include "library/navigation.h"
 #include "library/photo_list.h"
 #include "shell/core/preferences.h"
+#include "shell/ui/preferences.h"
 
 namespace photo_app::editor {
 namespace {
@@ -37,6 +42,7 @@ class LibraryViewTest : public EditorTest {
     made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
     for (const TestPhoto& p : photos) made_.back()->add_photo(p);
     write_store_library(close_library("view"));
+    app().bind_keys(photo_window_keymap());
     EditorWindow w = open_editor({}, size);
     in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
@@ -232,7 +238,7 @@ TEST_F(LibraryViewTest, AStarKeyTypedInThePhotosAreaRatesTheSelection) {
   ASSERT_TRUE(w.find("photos-area")->focused);
   ASSERT_TRUE(w.keystrokes("3"));
   kit.settle();
-  EXPECT_EQ(lib(w).find_row(photo[1])->rating, 3);
+  EXPECT_EQ(const_cast<library::Library&>(lib(w)).find_row(photo[1])->rating, 3);
   EXPECT_EQ(const_cast<library::Library&>(lib(w)).find_row(photo[0])->rating, 0);
 }
 
@@ -404,16 +410,20 @@ TEST_F(LibraryViewTest, TilesShowBadgesCaptionsAndTheStarsOfAnUnratedPhotoOnlyUn
   w.mouse_move({1590, 990});
   w.draw();
 
+  // Badges sit 6 px inside the square's 2 px border: 8 px from its outer edge.
   const gui::Bounds<> t = w.find(tile(p[0]))->bounds;
   const gui::Bounds<> missing = w.find(tile(p[0]) + "/missing")->bounds;
   const gui::Bounds<> picked = w.find(tile(p[0]) + "/picked")->bounds;
   const gui::Bounds<> edited = w.find(tile(p[0]) + "/edited")->bounds;
-  EXPECT_FLOAT_EQ(missing.origin.x - t.origin.x, 6);
-  EXPECT_FLOAT_EQ(missing.origin.y - t.origin.y, 6);
+  EXPECT_FLOAT_EQ(missing.origin.x - t.origin.x, 8);
+  EXPECT_FLOAT_EQ(missing.origin.y - t.origin.y, 8);
   EXPECT_EQ(w.find(tile(p[0]) + "/missing")->text, "File missing");
-  EXPECT_FLOAT_EQ(t.origin.x + 180 - (picked.origin.x + picked.size.width), 6);
-  EXPECT_FLOAT_EQ(picked.origin.y - t.origin.y, 6);
-  EXPECT_FLOAT_EQ(t.origin.y + 180 - (edited.origin.y + edited.size.height), 6);
+  EXPECT_FLOAT_EQ(t.origin.x + 180 - (picked.origin.x + picked.size.width), 8);
+  EXPECT_FLOAT_EQ(picked.origin.y - t.origin.y, 8);
+  EXPECT_FLOAT_EQ(t.origin.x + 180 - (edited.origin.x + edited.size.width), 8);
+  EXPECT_FLOAT_EQ(t.origin.y + 180 - (edited.origin.y + edited.size.height), 8);
+  EXPECT_FLOAT_EQ(picked.size.width, 22);
+  EXPECT_FLOAT_EQ(edited.size.width, 20);
   const auto& palette = ui::theme::accent_palette(app());
   EXPECT_EQ(w.find(tile(p[0]) + "/missing")->background->color, palette.danger);
   EXPECT_EQ(w.find(tile(p[0]) + "/picked")->background->color, palette.accent);
@@ -452,6 +462,7 @@ TEST_F(LibraryViewTest, TheTileMenuHasItsDividersAndActsOnThePhotosOfTheRightPre
 
   press(w, tile(p[0]), gui::MouseButton::Right);
   EXPECT_EQ(separators(w), 5);
+  ASSERT_TRUE(w.find("menu-item[0]"));
   EXPECT_EQ(w.find("menu-item[0]")->text, "Remove from this album");
   w.keystrokes("escape");
   kit.settle();
@@ -467,6 +478,7 @@ TEST_F(LibraryViewTest, TheTileMenuHasItsDividersAndActsOnThePhotosOfTheRightPre
   // "Pick" after a right press outside the selection picks that photo alone.
   press(w, tile(p[2]), gui::MouseButton::Right);
   EXPECT_EQ(separators(w), 4);
+  ASSERT_TRUE(w.find("menu-item[2]"));
   EXPECT_EQ(w.find("menu-item[0]")->text, "Edit the photo");
   ASSERT_EQ(w.find("menu-item[2]")->text, "Pick");
   press(w, "menu-item[2]");
@@ -492,6 +504,142 @@ TEST_F(LibraryViewTest, TheTileMenuHasItsDividersAndActsOnThePhotosOfTheRightPre
   ASSERT_EQ(revealed.size(), 1u);
   EXPECT_EQ(revealed.back().filename(),
             const_cast<library::Library&>(lib(w)).find_row(p[1])->file_name);
+}
+
+// Elements standing in for the large photo, a filmstrip item and a keyword suggestion until
+// their views land: each carries the listener those views attach.
+struct ListenerStand {
+  std::optional<gui::Entity<Editor>> editor;
+  gui::WeakEntity<Editor> weak;
+  ui::SharedBoundsCell large_bounds = std::make_shared<ui::BoundsCell>();
+  bool compare = false;
+
+  gui::AnyElement render(gui::Window&, gui::Context<ListenerStand>& cx) {
+    std::vector<std::int64_t> ids;
+    if (const auto& lib = editor->read(cx).state.library)
+      for (const catalog::PhotoRow& row : lib->photos) ids.push_back(row.id);
+    if (ids.size() < 2) return gui::div();
+    return gui::div()
+        .size_full()
+        .flex()
+        .flex_row()
+        .items_start()
+        .child(gui::div()
+                   .id("large")
+                   .relative()
+                   .w(gui::px(200))
+                   .h(gui::px(100))
+                   .on_mouse_down(gui::MouseButton::Left,
+                                  on_filmstrip_item_click(weak, ids[1], compare, large_bounds))
+                   .child(gui::AnyElement(ui::bounds_probe(large_bounds).absolute().inset_0())))
+        .child(gui::div()
+                   .id("film")
+                   .w(gui::px(60))
+                   .h(gui::px(40))
+                   .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(weak, ids[0])))
+        .child(gui::div()
+                   .id("kw-suggest-harbour")
+                   .w(gui::px(60))
+                   .h(gui::px(20))
+                   .on_click(on_keywords_edit(weak, "harbour")));
+  }
+};
+
+class LibraryListenersTest : public EditorTest {
+ protected:
+  gui::TestWindow<ListenerStand> open_stand() {
+    write_store_library(make_library("listeners", 3));
+    auto w = kit.cx.open_window<ListenerStand>(
+        gui::Size<>{600, 300}, [&](gui::Window& window, gui::App& a) {
+          return a.new_entity<ListenerStand>([&](gui::Context<ListenerStand>& cx) {
+            ListenerStand s;
+            s.editor = cx.new_entity<Editor>(
+                [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
+            s.weak = s.editor->downgrade();
+            return s;
+          });
+        });
+    kit.settle();
+    (void)w.update([&](ListenerStand& s, gui::Window& window, gui::Context<ListenerStand>& cx) {
+      s.editor->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+        on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument, {});
+      });
+      cx.notify();
+    });
+    kit.settle();
+    w.draw();
+    w.draw();
+    return w;
+  }
+  const Editor& stand_editor(gui::TestWindow<ListenerStand>& w) {
+    return w.root().read(app()).editor->read(app());
+  }
+  void press_at(gui::TestWindow<ListenerStand>& w, gui::Point<> at, int clicks = 1) {
+    kit.cx.advance_clock(1s);
+    w.mouse_move(at);
+    for (int i = 0; i < clicks; ++i) {
+      w.mouse_down(at);
+      w.mouse_up(at);
+    }
+    kit.settle();
+    w.draw();
+  }
+};
+
+TEST_F(LibraryListenersTest, LargePhotoFilmItemAndKeywordChipRunTheirCommands) {
+  auto w = open_stand();
+  const std::vector<catalog::PhotoRow>& rows = stand_editor(w).state.library->photos;
+  const std::int64_t first = rows[0].id, second = rows[1].id;
+
+  // The film item's press selects its photo alone.
+  press_at(w, w.find("film")->bounds.center());
+  EXPECT_EQ(stand_editor(w).state.library->selection, std::vector<std::int64_t>{first});
+  EXPECT_EQ(stand_editor(w).state.library->current, first);
+
+  // A large photo's press makes it current; in Compare a double press at the right edge zooms
+  // to x = 1 there, and a second one clears the zoom.
+  const gui::Bounds<> large = w.find("large")->bounds;
+  press_at(w, large.center());
+  EXPECT_EQ(stand_editor(w).state.library->current, second);
+  EXPECT_FALSE(stand_editor(w).state.compare_zoom.on);
+  (void)w.update([&](ListenerStand& s, gui::Window&, gui::Context<ListenerStand>& cx) {
+    s.compare = true;
+    cx.notify();
+  });
+  w.draw();
+  press_at(w, {large.origin.x + large.size.width - 0.5f, large.origin.y + 25}, 2);
+  EXPECT_TRUE(stand_editor(w).state.compare_zoom.on);
+  EXPECT_NEAR(stand_editor(w).state.compare_zoom.x, 1.0f, 0.01f);
+  EXPECT_NEAR(stand_editor(w).state.compare_zoom.y, 0.25f, 0.01f);
+  press_at(w, large.center(), 2);
+  EXPECT_FALSE(stand_editor(w).state.compare_zoom.on);
+
+  // The keyword chip adds its keyword to the target photos in one step.
+  const std::size_t steps = stand_editor(w).state.library->undo_stack.size();
+  const std::vector<std::int64_t> targets = library::target_ids(*stand_editor(w).state.library);
+  ASSERT_FALSE(targets.empty());
+  press_at(w, w.find("kw-suggest-harbour")->bounds.center());
+  for (const std::int64_t id : targets) {
+    auto stored = catalog::load_photo(
+        const_cast<library::Library&>(*stand_editor(w).state.library).catalog, id);
+    ASSERT_TRUE(stored);
+    EXPECT_NE(std::find(stored->keywords.begin(), stored->keywords.end(), "harbour"),
+              stored->keywords.end());
+  }
+  EXPECT_EQ(stand_editor(w).state.library->undo_stack.size(), steps + 1);
+}
+
+TEST_F(LibraryListenersTest, ListenersOfAGoneEditorDoNothing) {
+  auto w = open_stand();
+  const gui::Point<> film = w.find("film")->bounds.center();
+  const gui::Point<> chip = w.find("kw-suggest-harbour")->bounds.center();
+  // The stand keeps drawing its last tree; the Editor behind the listeners goes.
+  (void)w.update(
+      [&](ListenerStand& s, gui::Window&, gui::Context<ListenerStand>&) { s.editor.reset(); });
+  kit.settle();
+  press_at(w, film);
+  press_at(w, chip);
+  EXPECT_FALSE(w.root().read(app()).weak.upgrade());
 }
 
 }  // namespace
