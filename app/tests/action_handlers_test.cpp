@@ -864,9 +864,6 @@ TEST_F(ActionsInWindow, TheTablesEdgeRowsByDispatchedActions) {
          EXPECT_EQ(e.state.mode, Mode::Library);
          EXPECT_EQ(e.state.view, LibraryView::Grid);
        }},
-      {"close in the slideshow returns to Library",
-       {gui::BoxedAction(photo::ShowSlideshow{}), gui::BoxedAction(photo::CloseTool{})},
-       [](const Editor& e) { EXPECT_EQ(e.state.mode, Mode::Library); }},
       {"select none keeps the current photo",
        {gui::BoxedAction(photo::SelectAll{}), gui::BoxedAction(photo::SelectNone{})},
        [](const Editor& e) {

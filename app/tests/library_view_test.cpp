@@ -184,7 +184,7 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        false,
        true,
        {"slideshow"},
-       {"sources", "inspector", "history-panel", "tool-panels", "photos-area"}},
+       {"sources", "inspector", "history-panel", "tool-panels", "status-bar"}},
   };
   for (const Case& c : cases) {
     set_prefs([&](Preferences& p) { p.filmstrip = c.filmstrip; });
@@ -391,6 +391,7 @@ TEST_F(LibraryViewTest, TilesShowBadgesCaptionsAndTheStarsOfAnUnratedPhotoOnlyUn
   photos[0].label = catalog::ColorLabel::Red;
   photos[0].flag = catalog::Flag::Picked;
   photos[0].write_file = false;  // missing
+  photos[0].rating = 2;
   photos[1].rating = 3;
   EditorWindow w = open_with(photos);
   std::vector<std::int64_t> p(3);
@@ -514,10 +515,14 @@ struct ListenerStand {
   ui::SharedBoundsCell large_bounds = std::make_shared<ui::BoundsCell>();
   bool compare = false;
 
+  std::vector<std::int64_t> ids;  // of the last render with the Editor there
+
   gui::AnyElement render(gui::Window&, gui::Context<ListenerStand>& cx) {
-    std::vector<std::int64_t> ids;
-    if (const auto& lib = editor->read(cx).state.library)
-      for (const catalog::PhotoRow& row : lib->photos) ids.push_back(row.id);
+    if (editor) {
+      ids.clear();
+      if (const auto& lib = editor->read(cx).state.library)
+        for (const catalog::PhotoRow& row : lib->photos) ids.push_back(row.id);
+    }
     if (ids.size() < 2) return gui::div();
     return gui::div()
         .size_full()
@@ -633,7 +638,7 @@ TEST_F(LibraryListenersTest, ListenersOfAGoneEditorDoNothing) {
   auto w = open_stand();
   const gui::Point<> film = w.find("film")->bounds.center();
   const gui::Point<> chip = w.find("kw-suggest-harbour")->bounds.center();
-  // The stand keeps drawing its last tree; the Editor behind the listeners goes.
+  // The stand keeps drawing the same elements; the Editor behind their listeners goes.
   (void)w.update(
       [&](ListenerStand& s, gui::Window&, gui::Context<ListenerStand>&) { s.editor.reset(); });
   kit.settle();

@@ -27,7 +27,7 @@ const SceneRegistration grid{Scene{
           });
           cx.notify();
         },
-    .wait_for = {"grid-rows", "missing", "label"},
+    .wait_for = {"grid", "missing", "label"},
     .check =
         [](const Shot& shot, const ShotLibrary& lib, std::vector<std::string>& failures) {
           const auto selected = shot.find(tile(lib.id("beach-1.jpg")));

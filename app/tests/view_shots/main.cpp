@@ -22,12 +22,12 @@
 
 #include "app/actions.h"
 #include "app/assets.h"
+#include "app/bridge_mode.h"
 #include "app/main_window.h"
 #include "app/preferences.h"
 #include "app/shell_run.h"
 #include "app/startup_documents.h"
 #include "app/tests/view_shots/scenes.h"
-#include "base/tests/temp_folder.h"
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
 #include "gui/app.h"
@@ -40,8 +40,11 @@
 #include "ui/gallery/shots.h"
 #include "ui/theme/palette.h"
 
+// The system libraries' caches the galleries name, and the HEIF encoder's, which the
+// program loads at start to know whether it can write HEIF.
 extern "C" const char* __lsan_default_suppressions() {
-  return ui_gallery::kLeakSuppressions;
+  static const std::string all = std::string(ui_gallery::kLeakSuppressions) + "leak:libx265.so\n";
+  return all.c_str();
 }
 
 namespace photo_app::view_shots {
@@ -302,13 +305,23 @@ int run(int argc, char** argv) {
     return 2;
   }
   fs::create_directories(options.out);
-  base::testing::TempFolder home;
-  ::setenv("HOME", home.path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (home.path() / "data").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (home.path() / "config").c_str(), 1);
+  std::string pattern = (fs::temp_directory_path() / "zv-view-shots-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) return 1;
+  const fs::path home = pattern;
+  // Gone at the end, whatever happened.
+  struct Cleanup {
+    fs::path folder;
+    ~Cleanup() {
+      std::error_code ignored;
+      fs::remove_all(folder, ignored);
+    }
+  } cleanup{home};
+  ::setenv("HOME", home.c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   shell::set_app(kProductApp);
   const fs::path data = *shell::data_dir();
-  std::optional<ShotLibrary> lib = make_library(home.path(), data);
+  std::optional<ShotLibrary> lib = make_library(home, data);
   if (!lib) return 1;
   Preferences prefs;
   prefs.appearance = options.dark ? shell::kAppearanceDark : shell::kAppearanceLight;

@@ -42,9 +42,21 @@ gui::Div centre_column() {
 
 gui::AnyElement library_centre(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   const bool open = editor.state.library.has_value();
-  gui::AnyElement content = editor.state.view == library::LibraryView::Grid
-                                ? grid_view(editor, window, cx)
-                                : large_photos_view(editor, window, cx);
+  // The loupe is the photo canvas of the loaded photo; compare and survey are the large
+  // photos' cells.
+  gui::AnyElement content;
+  switch (editor.state.view) {
+    case library::LibraryView::Grid:
+      content = grid_view(editor, window, cx);
+      break;
+    case library::LibraryView::Loupe:
+      content = photo_canvas(editor, window, cx);
+      break;
+    case library::LibraryView::Compare:
+    case library::LibraryView::Survey:
+      content = large_photos_view(editor, window, cx);
+      break;
+  }
   auto column =
       centre_column()
           .child(open ? toolbar_row(editor, window, cx,
