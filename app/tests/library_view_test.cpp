@@ -21,6 +21,7 @@
 #include "catalog/collections.h"
 #include "catalog/photos.h"
 #include "gui/platform/test/test_platform.h"
+#include "gui/widgets/menu.h"
 #include "library/history.h"
 #include "library/navigation.h"
 #include "library/photo_list.h"
@@ -517,7 +518,7 @@ struct ListenerStand {
 
   std::vector<std::int64_t> ids;  // of the last render with the Editor there
 
-  gui::AnyElement render(gui::Window&, gui::Context<ListenerStand>& cx) {
+  gui::AnyElement render(gui::Window& window, gui::Context<ListenerStand>& cx) {
     if (editor) {
       ids.clear();
       if (const auto& lib = editor->read(cx).state.library)
@@ -546,8 +547,26 @@ struct ListenerStand {
                    .id("kw-suggest-harbour")
                    .w(gui::px(60))
                    .h(gui::px(20))
-                   .on_click(on_keywords_edit(weak, "harbour")));
+                   .on_click(on_keywords_edit(weak, "harbour")))
+        .child(
+            gui::widgets::context_menu(
+                "menu-stand", gui::div().w(gui::px(60)).h(gui::px(20)),
+                [weak = weak, order = order](gui::widgets::PopupMenu m, gui::Window&, gui::App&) {
+                  const Dismiss dismiss =
+                      std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(
+                          [order](gui::Window&, gui::App&) { order->push_back("dismiss"); });
+                  return std::move(m).item("Hide the panels",
+                                           menu_entry_listener(weak, dismiss,
+                                                               [order](Editor& e, gui::Window&,
+                                                                       gui::Context<Editor>& ecx) {
+                                                                 order->push_back("command");
+                                                                 e.panels_visible = false;
+                                                                 ecx.notify();
+                                                               }));
+                })
+                .render(window, cx));
   }
+  std::shared_ptr<std::vector<std::string>> order = std::make_shared<std::vector<std::string>>();
 };
 
 class LibraryListenersTest : public EditorTest {
@@ -632,6 +651,22 @@ TEST_F(LibraryListenersTest, LargePhotoFilmItemAndKeywordChipRunTheirCommands) {
               stored->keywords.end());
   }
   EXPECT_EQ(stand_editor(w).state.library->undo_stack.size(), steps + 1);
+}
+
+TEST_F(LibraryListenersTest, AMenuEntryDismissesItsMenuBeforeItsCommandRuns) {
+  auto w = open_stand();
+  kit.cx.advance_clock(1s);
+  const gui::Point<> at = w.find("menu-stand")->bounds.center();
+  w.mouse_move(at);
+  w.mouse_down(at, gui::MouseButton::Right);
+  w.mouse_up(at, gui::MouseButton::Right);
+  kit.settle();
+  w.draw();
+  ASSERT_TRUE(w.find("menu-item[0]"));
+  press_at(w, w.find("menu-item[0]")->bounds.center());
+  EXPECT_EQ(*w.root().read(app()).order, (std::vector<std::string>{"dismiss", "command"}));
+  EXPECT_FALSE(stand_editor(w).panels_visible);
+  EXPECT_FALSE(w.find("context-menu"));
 }
 
 TEST_F(LibraryListenersTest, ListenersOfAGoneEditorDoNothing) {
