@@ -87,12 +87,12 @@ void cache_thumbnails(gui::TestAppContext& cx, bool all_selected) {
   e->update(cx.app(), [&](Editor& ed, gui::Context<Editor>& ecx) {
     photo_app::library::Library& lib = *ed.state.library;
     std::size_t i = 0;
-    for (const catalog::PhotoRow& row : lib.photos) {
+    for (const photo_app::catalog::PhotoRow& row : lib.photos) {
       lib.thumbnails[row.id] = {row.thumb, pictures()[i++ % kPictures]};
     }
     lib.selection.clear();
     if (all_selected) {
-      for (const catalog::PhotoRow& row : lib.photos) lib.selection.push_back(row.id);
+      for (const photo_app::catalog::PhotoRow& row : lib.photos) lib.selection.push_back(row.id);
     }
     ecx.notify();
   });
@@ -118,7 +118,7 @@ struct Frames {
 
 // Scrolls `scroll` one row on (back to the top at the end) and draws.
 template <class V>
-void scroll_frames(benchmark::State& state, gui::TestWindow<V>& w, const gui::ScrollHandle& scroll,
+void scroll_frames(benchmark::State& state, gui::TestWindow<V>& w, gui::ScrollHandle scroll,
                    float row) {
   Frames frames;
   w.window().set_recording(false);
@@ -232,7 +232,8 @@ void BM_GridPlainFrame(benchmark::State& state) {
   {
     gui::TestAppContext cx(photo_app::app_asset_source());
     auto w = photo_app::bench::start_main_window(cx);
-    for (const catalog::PhotoRow& row : main_editor(cx)->read(cx.app()).state.library->photos)
+    for (const photo_app::catalog::PhotoRow& row :
+         main_editor(cx)->read(cx.app()).state.library->photos)
       captions.push_back(row.file_name);
   }
   std::vector<std::shared_ptr<const gui::RenderImage>> images;
@@ -247,7 +248,7 @@ void BM_GridPlainFrame(benchmark::State& state) {
     });
   });
   w.draw();
-  const gui::ScrollHandle scroll = w.root().read(cx.app()).scroll;
+  gui::ScrollHandle scroll = w.root().read(cx.app()).scroll;
   scroll_frames(state, w, scroll, 180 + 44);
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
