@@ -11,6 +11,7 @@
 #include "app/editor/access.h"
 #include "app/editor/canvas_input.h"
 #include "app/editor/canvas_overlays.h"
+#include "app/editor/thumbnail_tasks.h"
 #include "app/editor/view_controls.h"
 #include "app/window/canvas_steps.h"
 #include "canvas/tile_element.h"
@@ -49,45 +50,6 @@ bool has_current_photo(const Editor& editor) {
   return editor.state.library && editor.state.library->current && editor.state.loaded_photo;
 }
 
-// The thumbnail in the painter's byte order, converted once per picture: the element state
-// of the navigator keeps the last one while the same picture comes back.
-struct NavigatorPicture {
-  std::weak_ptr<const imageio::Rgba8Picture> from;
-  std::shared_ptr<const gui::RenderImage> image;
-};
-
-std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture) {
-  const std::size_t count = std::size_t{picture.width} * picture.height;
-  if (count == 0 || picture.pixels.size() < count * 4 ||
-      picture.width > gui::RenderImage::max_side || picture.height > gui::RenderImage::max_side)
-    return nullptr;
-  std::vector<std::uint8_t> bgra(count * 4);
-  const std::uint8_t* in = picture.pixels.data();
-  for (std::size_t i = 0; i < count * 4; i += 4) {
-    bgra[i] = in[i + 2];
-    bgra[i + 1] = in[i + 1];
-    bgra[i + 2] = in[i];
-    bgra[i + 3] = in[i + 3];
-  }
-  return std::make_shared<const gui::RenderImage>(
-      static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(bgra));
-}
-
-std::shared_ptr<const gui::RenderImage> navigator_image(
-    const std::shared_ptr<const imageio::Rgba8Picture>& picture, gui::Window& window) {
-  static const gui::GlobalElementId kId{{gui::ElementId("photo-canvas-navigator-picture")}};
-  return window.with_element_state<NavigatorPicture>(
-      kId, [&](std::optional<NavigatorPicture> kept, gui::Window&) {
-        if (kept && kept->image && kept->from.lock() == picture) {
-          auto image = kept->image;
-          return std::pair{image, std::move(*kept)};
-        }
-        NavigatorPicture made{picture, to_render_image(*picture)};
-        auto image = made.image;
-        return std::pair{image, std::move(made)};
-      });
-}
-
 std::vector<gui::BoxShadow> navigator_shadows(bool dark) {
   if (dark)
     return {{gui::Hsla(0, 0, 0, 0.5f), {0, 6}, 20, 0}, {gui::Hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
@@ -113,7 +75,7 @@ std::optional<gui::AnyElement> navigator(Editor& editor, const canvas::view::Til
         return library::thumbnail(s, host, id, key);
       });
   if (!picture) return std::nullopt;
-  std::shared_ptr<const gui::RenderImage> image = navigator_image(picture, window);
+  std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, picture);
   if (!image) return std::nullopt;
 
   const auto nh = static_cast<float>(kNavigatorWidth * h / w);
