@@ -116,6 +116,11 @@ class ThumbnailCache {
   using Picture = std::shared_ptr<const imageio::Rgba8Picture>;
 
   explicit ThumbnailCache(std::size_t budget = kThumbnailCacheBytes) : budget_(budget) {}
+  // Moves keep the entries' places in the order (list nodes move whole); a copy would not.
+  ThumbnailCache(ThumbnailCache&&) noexcept = default;
+  ThumbnailCache& operator=(ThumbnailCache&&) noexcept = default;
+  ThumbnailCache(const ThumbnailCache&) = delete;
+  ThumbnailCache& operator=(const ThumbnailCache&) = delete;
 
   // The entry of `id`, made the most recently asked; null when there is none.
   const CachedThumbnail* ask(std::int64_t id);

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -112,13 +114,22 @@ bool regular_file_present(const fs::path& path) {
 
 std::unordered_set<std::int64_t> check_missing_files_task(
     std::span<const std::pair<std::int64_t, fs::path>> photos, const FilePresence& present) {
-  struct PathHash {
-    std::size_t operator()(const fs::path& p) const { return fs::hash_value(p); }
+  // Paths are the same when their elements are: on this system that is the text with runs of
+  // separators taken as one. Most paths have none, and are looked up by their own text.
+  std::deque<std::string> collapsed;
+  const auto key_of = [&collapsed](const fs::path& path) -> std::string_view {
+    const std::string& text = path.native();
+    if (text.find("//") == std::string::npos) return text;
+    std::string& key = collapsed.emplace_back();
+    for (const char c : text)
+      if (c != '/' || key.empty() || key.back() != '/') key.push_back(c);
+    return key;
   };
-  std::unordered_map<fs::path, bool, PathHash> known;
+  std::unordered_map<std::string_view, bool> known;
+  known.reserve(photos.size());
   std::unordered_set<std::int64_t> missing;
   for (const auto& [id, path] : photos) {
-    auto [at, added] = known.try_emplace(path, false);
+    auto [at, added] = known.try_emplace(key_of(path), false);
     if (added) at->second = present(path);
     if (!at->second) missing.insert(id);
   }
