@@ -115,7 +115,8 @@ class ThumbnailCache {
  public:
   using Picture = std::shared_ptr<const imageio::Rgba8Picture>;
 
-  explicit ThumbnailCache(std::size_t budget = kThumbnailCacheBytes) : budget_(budget) {}
+  ThumbnailCache() = default;
+  explicit ThumbnailCache(std::size_t budget) : budget_(budget) {}
   // Moves keep the entries' places in the order (list nodes move whole); a copy would not.
   ThumbnailCache(ThumbnailCache&&) noexcept = default;
   ThumbnailCache& operator=(ThumbnailCache&&) noexcept = default;
@@ -138,7 +139,7 @@ class ThumbnailCache {
     CachedThumbnail thumb;
     std::list<std::int64_t>::iterator at;
   };
-  std::size_t budget_;
+  std::size_t budget_ = kThumbnailCacheBytes;
   std::size_t bytes_ = 0;
   std::unordered_map<std::int64_t, Entry> entries_;
   std::list<std::int64_t> order_;  // least recently asked first

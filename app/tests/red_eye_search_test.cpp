@@ -146,7 +146,15 @@ TEST(RedEyeSearch, ALargeSourceIsSearchedReducedAndAnswersInItsFractions) {
   EXPECT_NEAR(eyes[0].y, 0.5, 0.002);
 }
 
-class RedEyeEditorTest : public EditorTest {};
+class RedEyeEditorTest : public EditorTest {
+ protected:
+  void wait_for_source(EditorWindow& w) {
+    ASSERT_TRUE(kit.cx.run_until([&] { return !editor(w).state.loaded_photo->loading; },
+                                 std::chrono::seconds(20)));
+    ASSERT_TRUE(editor(w).state.loaded_photo->source_image)
+        << editor(w).state.loaded_photo->load_error.value_or("no message");
+  }
+};
 
 TEST_F(RedEyeEditorTest, TheSearchOnAPhotosFileFixesBothEyesInOneStep) {
   Painting p(600, 400);
@@ -156,16 +164,15 @@ TEST_F(RedEyeEditorTest, TheSearchOnAPhotosFileFixesBothEyesInOneStep) {
                               imageio::ColourModel::Rgb};
   auto jpeg = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, {});
   ASSERT_TRUE(jpeg);
-  const fs::path library = make_library_of(
+  const std::filesystem::path library = make_library_of(
       "eyes", {.name = "eyes.jpg", .width = 600, .height = 400, .write_file = false});
-  base::testing::write_text(made_.back()->folder.path() / "photos/eyes.jpg",
-                            std::string(jpeg->begin(), jpeg->end()));
+  const std::filesystem::path file = made_.back()->folder.path() / "photos/eyes.jpg";
+  std::filesystem::create_directories(file.parent_path());
+  base::testing::write_text(file, std::string(jpeg->begin(), jpeg->end()));
   write_store_library(library);
   EditorWindow w = open_editor();
   open_first_in_edit(w);
-  ASSERT_TRUE(
-      kit.cx.run_until([&] { return editor(w).state.loaded_photo->source_image.has_value(); },
-                       std::chrono::seconds(20)));
+  wait_for_source(w);
 
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
     e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
@@ -188,9 +195,7 @@ TEST_F(RedEyeEditorTest, TheSearchOnAPhotosFileFixesBothEyesInOneStep) {
 
 TEST_F(RedEyeEditorTest, NothingFoundSaysSoAndChangesNothing) {
   EditorWindow w = open_in_edit("plain", 1);
-  ASSERT_TRUE(
-      kit.cx.run_until([&] { return editor(w).state.loaded_photo->source_image.has_value(); },
-                       std::chrono::seconds(20)));
+  wait_for_source(w);
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
     e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
       library::find_red_eyes(s, h);

@@ -10,6 +10,8 @@
 #include "app/tests/editor_fixture.h"
 #include "library/thumbnails.h"
 #include "render/looks.h"
+#include "render/output_pixels.h"
+#include "render/pipeline.h"
 
 namespace photo_app::editor {
 namespace {

@@ -15,14 +15,7 @@ namespace photo_app::library {
 namespace {
 
 namespace fs = std::filesystem;
-using base::testing::write_text;
 using testing::LibraryFixture;
-
-// A small file, with its folders.
-void put(const fs::path& path) {
-  fs::create_directories(path.parent_path());
-  write_text(path, "x");
-}
 
 TEST(FileStemString, NamesAsTheTitleBarShowsThem) {
   struct Case {
