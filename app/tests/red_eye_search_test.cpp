@@ -148,11 +148,19 @@ TEST(RedEyeSearch, ALargeSourceIsSearchedReducedAndAnswersInItsFractions) {
 
 class RedEyeEditorTest : public EditorTest {
  protected:
-  void wait_for_source(EditorWindow& w) {
+  // The library's search on the loaded photo once it is decoded, to its end.
+  void search_loaded_photo(EditorWindow& w) {
     ASSERT_TRUE(kit.cx.run_until([&] { return !editor(w).state.loaded_photo->loading; },
                                  std::chrono::seconds(20)));
     ASSERT_TRUE(editor(w).state.loaded_photo->source_image)
         << editor(w).state.loaded_photo->load_error.value_or("no message");
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+        library::find_red_eyes(s, h);
+      });
+    });
+    ASSERT_TRUE(kit.cx.run_until([&] { return !editor(w).state.loaded_photo->detection_running; },
+                                 std::chrono::seconds(20)));
   }
 };
 
@@ -172,15 +180,7 @@ TEST_F(RedEyeEditorTest, TheSearchOnAPhotosFileFixesBothEyesInOneStep) {
   write_store_library(library);
   EditorWindow w = open_editor();
   open_first_in_edit(w);
-  wait_for_source(w);
-
-  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
-      library::find_red_eyes(s, h);
-    });
-  });
-  ASSERT_TRUE(kit.cx.run_until([&] { return !editor(w).state.loaded_photo->detection_running; },
-                               std::chrono::seconds(20)));
+  ASSERT_NO_FATAL_FAILURE(search_loaded_photo(w));
   const library::EditorState& s = editor(w).state;
   ASSERT_EQ(s.library->undo_stack.size(), 1u);
   EXPECT_EQ(s.library->undo_stack.back().label,
@@ -195,14 +195,7 @@ TEST_F(RedEyeEditorTest, TheSearchOnAPhotosFileFixesBothEyesInOneStep) {
 
 TEST_F(RedEyeEditorTest, NothingFoundSaysSoAndChangesNothing) {
   EditorWindow w = open_in_edit("plain", 1);
-  wait_for_source(w);
-  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
-      library::find_red_eyes(s, h);
-    });
-  });
-  ASSERT_TRUE(kit.cx.run_until([&] { return !editor(w).state.loaded_photo->detection_running; },
-                               std::chrono::seconds(20)));
+  ASSERT_NO_FATAL_FAILURE(search_loaded_photo(w));
   EXPECT_EQ(toast_text(), std::string(ui::texts::texts().library.no_red_eyes));
   EXPECT_TRUE(editor(w).state.library->undo_stack.empty());
 }
