@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -38,8 +39,9 @@ struct Painting {
   }
   // The pixels whose centres lie within `r` of (cx, cy).
   void disc(float cx, float cy, float r) {
-    for (std::uint32_t y = 0; y < h; ++y)
-      for (std::uint32_t x = 0; x < w; ++x)
+    const auto from = [](float v) { return static_cast<std::uint32_t>(std::max(0.0f, v)); };
+    for (std::uint32_t y = from(cy - r - 1); y < std::min<float>(h, cy + r + 1); ++y)
+      for (std::uint32_t x = from(cx - r - 1); x < std::min<float>(w, cx + r + 1); ++x)
         if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= r) set(x, y, kRed);
   }
   void box(std::uint32_t x0, std::uint32_t y0, std::uint32_t bw, std::uint32_t bh) {
