@@ -61,6 +61,7 @@ const render::SourcePixels& source() {
 }
 
 void BM_FindRedEyes(benchmark::State& state) {
+  (void)source();  // painted before the clock starts
   for (auto _ : state) {
     auto eyes = photo_app::editor::find_red_eyes_task(source());
     if (eyes.size() != 4) state.SkipWithError("the painted eyes were not found");
@@ -105,6 +106,7 @@ Files& files() {
 }
 
 void BM_CheckMissingFiles(benchmark::State& state) {
+  (void)files();  // written before the clock starts
   for (auto _ : state) {
     auto missing = photo_app::library::check_missing_files_task(files().rows);
     if (missing.size() < 9'000) state.SkipWithError("the missing files were not found");

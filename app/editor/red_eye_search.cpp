@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include <tbb/blocked_range.h>
@@ -44,11 +45,16 @@ const Ring& ring() {
   return made;
 }
 
-// The red map, one byte per pixel, rows split over the worker pool. The test is in whole
-// numbers without branches, so the compiler takes many pixels per instruction.
-std::vector<std::uint8_t> red_map(const render::DisplayPixels& rgba, std::uint32_t w,
-                                  std::uint32_t h) {
-  std::vector<std::uint8_t> red(std::size_t{w} * h);
+// One byte per working pixel: kRed or 0, and kVisited once the flood fill has taken a red
+// pixel (the visited map and the red map in one, so a pixel is looked at in one place).
+using PixelMap = std::vector<std::uint8_t, imageio::UninitialisedAllocator<std::uint8_t>>;
+constexpr std::uint8_t kRedPixel = 1;
+constexpr std::uint8_t kVisited = 2;
+
+// The red map, rows split over the worker pool. The test is in whole numbers without
+// branches, so the compiler takes many pixels per instruction.
+PixelMap red_map(const render::DisplayPixels& rgba, std::uint32_t w, std::uint32_t h) {
+  PixelMap red(std::size_t{w} * h);
   tbb::parallel_for(
       tbb::blocked_range<std::uint32_t>(0, h, kRowsPerTask),
       [&](const tbb::blocked_range<std::uint32_t>& rows) {
@@ -66,8 +72,7 @@ std::vector<std::uint8_t> red_map(const render::DisplayPixels& rgba, std::uint32
   return red;
 }
 
-bool ring_is_clear(const std::vector<std::uint8_t>& red, std::uint32_t w, std::uint32_t h,
-                   const Candidate& c) {
+bool ring_is_clear(const PixelMap& red, std::uint32_t w, std::uint32_t h, const Candidate& c) {
   const Ring& points = ring();
   int taken = 0;
   int reds = 0;
@@ -78,7 +83,7 @@ bool ring_is_clear(const std::vector<std::uint8_t>& red, std::uint32_t w, std::u
       const float y = c.y + radius * points.sin[k];
       if (!(x >= 0 && x < static_cast<float>(w) && y >= 0 && y < static_cast<float>(h))) continue;
       ++taken;
-      reds += red[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)];
+      reds += red[static_cast<std::size_t>(y) * w + static_cast<std::size_t>(x)] != 0;
     }
   }
   return taken > 0 && 10 * reds <= taken;
@@ -137,58 +142,62 @@ std::vector<library::RedEyeFinding> find_red_eyes_task(const render::SourcePixel
   const render::DisplayPixels rgba = render::to_display_pixels(working);
   const float L = static_cast<float>(std::max(w, h));
 
-  const std::vector<std::uint8_t> red = red_map(rgba, w, h);
-  std::vector<std::uint8_t> visited(red.size(), 0);
+  PixelMap red = red_map(rgba, w, h);
   const float r_min = std::max(0.0015f * L, 1.5f);
   const float r_max = 0.03f * L;
 
   std::vector<Candidate> candidates;
   std::vector<std::uint32_t> stack;
-  for (std::uint32_t y0 = 0; y0 < h; ++y0) {
-    for (std::uint32_t x0 = 0; x0 < w; ++x0) {
-      const std::size_t start = std::size_t{y0} * w + x0;
-      if (!red[start] || visited[start]) continue;
-      if (candidates.size() >= kRedEyeCandidateLimit) return {};
+  // Row-major order; most pixels are not red, so the scan leaps from one red pixel not yet
+  // visited to the next.
+  const std::uint8_t* const map = red.data();
+  for (const std::uint8_t* next = map;
+       (next = static_cast<const std::uint8_t*>(
+            std::memchr(next, kRedPixel, red.size() - (next - map)))) != nullptr;
+       ++next) {
+    const auto start = static_cast<std::size_t>(next - map);
+    if (candidates.size() >= kRedEyeCandidateLimit) return {};
+    const auto x0 = static_cast<std::uint32_t>(start % w);
+    const auto y0 = static_cast<std::uint32_t>(start / w);
 
-      // The region, 4-connected; a pixel is marked when pushed, so none is pushed twice.
-      visited[start] = 1;
-      stack.assign(1, static_cast<std::uint32_t>(start));
-      std::uint64_t n = 0, sum_x = 0, sum_y = 0;
-      std::uint32_t min_x = x0, max_x = x0, min_y = y0, max_y = y0;
-      const auto push = [&](std::size_t at) {
-        if (red[at] && !visited[at]) {
-          visited[at] = 1;
-          stack.push_back(static_cast<std::uint32_t>(at));
-        }
-      };
-      while (!stack.empty()) {
-        const std::uint32_t at = stack.back();
-        stack.pop_back();
-        const std::uint32_t x = at % w;
-        const std::uint32_t y = at / w;
-        ++n;
-        sum_x += x;
-        sum_y += y;
-        min_x = std::min(min_x, x);
-        max_x = std::max(max_x, x);
-        min_y = std::min(min_y, y);
-        max_y = std::max(max_y, y);
-        if (x > 0) push(at - 1);
-        if (x + 1 < w) push(at + 1);
-        if (y > 0) push(at - w);
-        if (y + 1 < h) push(at + w);
+    // The region, 4-connected; a pixel is marked when pushed, so none is pushed twice.
+    red[start] = kVisited;
+    stack.assign(1, static_cast<std::uint32_t>(start));
+    std::uint64_t n = 0, sum_x = 0, sum_y = 0;
+    std::uint32_t min_x = x0, max_x = x0, min_y = y0, max_y = y0;
+    const auto push = [&](std::size_t at) {
+      if (red[at] == kRedPixel) {
+        red[at] = kVisited;
+        stack.push_back(static_cast<std::uint32_t>(at));
       }
-
-      const auto bw = static_cast<float>(max_x - min_x + 1);
-      const auto bh = static_cast<float>(max_y - min_y + 1);
-      const float r = 0.5f * std::max(bw, bh);
-      if (!(std::min(bw, bh) / std::max(bw, bh) > 0.6f)) continue;
-      if (r < r_min || r > r_max) continue;
-      if (!(static_cast<float>(n) / (bw * bh) > 0.55f)) continue;
-      const Candidate c{static_cast<float>(sum_x) / static_cast<float>(n) + 0.5f,
-                        static_cast<float>(sum_y) / static_cast<float>(n) + 0.5f, r};
-      if (ring_is_clear(red, w, h, c)) candidates.push_back(c);
+    };
+    while (!stack.empty()) {
+      const std::uint32_t at = stack.back();
+      stack.pop_back();
+      const std::uint32_t x = at % w;
+      const std::uint32_t y = at / w;
+      ++n;
+      sum_x += x;
+      sum_y += y;
+      min_x = std::min(min_x, x);
+      max_x = std::max(max_x, x);
+      min_y = std::min(min_y, y);
+      max_y = std::max(max_y, y);
+      if (x > 0) push(at - 1);
+      if (x + 1 < w) push(at + 1);
+      if (y > 0) push(at - w);
+      if (y + 1 < h) push(at + w);
     }
+
+    const auto bw = static_cast<float>(max_x - min_x + 1);
+    const auto bh = static_cast<float>(max_y - min_y + 1);
+    const float r = 0.5f * std::max(bw, bh);
+    if (!(std::min(bw, bh) / std::max(bw, bh) > 0.6f)) continue;
+    if (r < r_min || r > r_max) continue;
+    if (!(static_cast<float>(n) / (bw * bh) > 0.55f)) continue;
+    const Candidate c{static_cast<float>(sum_x) / static_cast<float>(n) + 0.5f,
+                      static_cast<float>(sum_y) / static_cast<float>(n) + 0.5f, r};
+    if (ring_is_clear(red, w, h, c)) candidates.push_back(c);
   }
 
   std::vector<library::RedEyeFinding> eyes;
