@@ -5,11 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -114,24 +113,78 @@ bool regular_file_present(const fs::path& path) {
 
 std::unordered_set<std::int64_t> check_missing_files_task(
     std::span<const std::pair<std::int64_t, fs::path>> photos, const FilePresence& present) {
-  // Paths are the same when their elements are: on this system that is the text with runs of
-  // separators taken as one. Most paths have none, and are looked up by their own text.
-  std::deque<std::string> collapsed;
-  const auto key_of = [&collapsed](const fs::path& path) -> std::string_view {
-    const std::string& text = path.native();
-    if (text.find("//") == std::string::npos) return text;
-    std::string& key = collapsed.emplace_back();
+  // Paths are the same when their elements are: on this system, when their texts match with
+  // runs of separators taken as one. Most paths have no such run and hash as they are.
+  const std::hash<std::string_view> hash_text;
+  const auto hash_of = [&hash_text](const std::string& text) {
+    if (text.find("//") == std::string::npos) return hash_text(text);
+    std::string key;
     for (const char c : text)
       if (c != '/' || key.empty() || key.back() != '/') key.push_back(c);
-    return key;
+    return hash_text(key);
   };
-  std::unordered_map<std::string_view, bool> known;
-  known.reserve(photos.size());
+  const auto same = [](const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      if (a[i] != b[j]) return false;
+      const bool separator = a[i] == '/';
+      ++i;
+      ++j;
+      if (separator) {
+        while (i < a.size() && a[i] == '/') ++i;
+        while (j < b.size() && b[j] == '/') ++j;
+      }
+    }
+    return i == a.size() && j == b.size();
+  };
+
+  // The paths asked so far, in an open-addressed table of at least twice as many slots as
+  // rows: each slot the first row of its path (+1; 0 is free) with the answer in the top bit,
+  // beside the upper half of the path's hash, so that a probe rarely reads another row's
+  // path. No allocation per path, and a table small enough to share the caches with the
+  // file system's own lookups.
+  struct Slot {
+    std::uint32_t row = 0;
+    std::uint32_t check = 0;
+  };
+  constexpr std::uint32_t kPresent = 0x8000'0000u;
+  std::size_t slots = 16;
+  while (slots < 2 * photos.size()) slots *= 2;
+  std::vector<Slot> table(slots);
+
+  // Rows are scattered in memory and the table is larger than the caches: the path of the row
+  // eight ahead is fetched early, and the slot of the row four ahead once its hash is known.
+  constexpr std::size_t kTextAhead = 8;
+  constexpr std::size_t kSlotAhead = 4;
+  std::array<std::size_t, kSlotAhead> hashes{};
+  const auto prepare = [&](std::size_t row) {
+    if (row + kTextAhead < photos.size())
+      __builtin_prefetch(photos[row + kTextAhead].second.native().data());
+    if (row < photos.size()) {
+      const std::size_t hash = hash_of(photos[row].second.native());
+      hashes[row % kSlotAhead] = hash;
+      __builtin_prefetch(&table[hash & (slots - 1)]);
+    }
+  };
+  for (std::size_t row = 0; row < kSlotAhead; ++row) prepare(row);
+
   std::unordered_set<std::int64_t> missing;
-  for (const auto& [id, path] : photos) {
-    auto [at, added] = known.try_emplace(key_of(path), false);
-    if (added) at->second = present(path);
-    if (!at->second) missing.insert(id);
+  for (std::size_t row = 0; row < photos.size(); ++row) {
+    const std::string& text = photos[row].second.native();
+    const std::size_t hash = hashes[row % kSlotAhead];
+    prepare(row + kSlotAhead);
+    const auto check = static_cast<std::uint32_t>(hash >> 32);
+    std::size_t at = hash & (slots - 1);
+    while (table[at].row != 0 &&
+           (table[at].check != check ||
+            !same(photos[(table[at].row & ~kPresent) - 1].second.native(), text)))
+      at = (at + 1) & (slots - 1);
+    if (table[at].row == 0) {
+      table[at] = {
+          static_cast<std::uint32_t>(row + 1) | (present(photos[row].second) ? kPresent : 0),
+          check};
+    }
+    if (!(table[at].row & kPresent)) missing.insert(photos[row].first);
   }
   return missing;
 }

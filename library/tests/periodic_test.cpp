@@ -226,6 +226,22 @@ TEST(MissingFiles, EachDistinctPathIsAskedOnceAndCopiesShareTheAnswer) {
   EXPECT_EQ(check_missing_files_task(photos, present), (std::unordered_set<std::int64_t>{1, 3}));
   EXPECT_EQ(asked,
             (std::vector<std::filesystem::path>{"/lib/photos/gone.png", "/lib/photos/here.png"}));
+
+  // Many rows over fewer paths, and none at all.
+  asked.clear();
+  std::vector<std::pair<std::int64_t, std::filesystem::path>> many;
+  std::unordered_set<std::int64_t> expected;
+  const FilePresence every_third = [&asked](const std::filesystem::path& path) {
+    asked.push_back(path);
+    return std::stoi(path.filename().string()) % 3 == 0;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    many.emplace_back(i, "/lib/photos/" + std::to_string(i % 1700));
+    if (i % 1700 % 3 != 0) expected.insert(i);
+  }
+  EXPECT_EQ(check_missing_files_task(many, every_third), expected);
+  EXPECT_EQ(asked.size(), 1700u);
+  EXPECT_TRUE(check_missing_files_task({}, every_third).empty());
 }
 
 TEST(MissingFiles, AnotherLibraryIsCheckedAtTheNextPass) {
