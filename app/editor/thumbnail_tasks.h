@@ -19,10 +19,6 @@ namespace photo_app::editor {
 // The long edge of a look preview.
 inline constexpr std::uint32_t kLookPreviewLongEdge = 160;
 
-// `picture` (R, G, B, A) in the painter's B, G, R, A order; none for an empty or malformed
-// picture or one past the painter's largest side.
-std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture);
-
 // The painter's picture of a cached thumbnail, converted on its first use and kept by the
 // Editor while the thumbnail lives; null for a null or unusable picture. UI thread.
 std::shared_ptr<const gui::RenderImage> thumbnail_image(
