@@ -125,6 +125,11 @@ class ThumbnailCache {
 
   // The entry of `id`, made the most recently asked; null when there is none.
   const CachedThumbnail* ask(std::int64_t id);
+  // The entry of `id` without changing the order; null when there is none.
+  const CachedThumbnail* peek(std::int64_t id) const {
+    const auto found = entries_.find(id);
+    return found == entries_.end() ? nullptr : &found->second.thumb;
+  }
   bool contains(std::int64_t id) const { return entries_.contains(id); }
   std::size_t size() const { return entries_.size(); }
   std::size_t pixel_bytes() const { return bytes_; }
