@@ -185,7 +185,7 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
     picture->height = 20;
     picture->pixels.assign(std::size_t{30} * 20 * 4, 200);
     library::Library& lib = *e.state.library;
-    lib.thumbnails[lib.photos.front().id] = {lib.photos.front().thumb, std::move(picture)};
+    lib.thumbnails.put(lib.photos.front().id, {lib.photos.front().thumb, std::move(picture)});
   });
 
   // One zoom step in: the navigator at 180 × 120.

@@ -198,8 +198,8 @@ bool library_ready(gui::App& app) {
   if (!lib || lib->photos.empty() || lib->missing.empty()) return false;
   for (const catalog::PhotoRow& row : lib->photos) {
     if (lib->missing.contains(row.id)) continue;
-    auto it = lib->thumbnails.find(row.id);
-    if (row.thumb.empty() || it == lib->thumbnails.end() || !it->second.image) return false;
+    const library::CachedThumbnail* cached = lib->thumbnails.peek(row.id);
+    if (row.thumb.empty() || !cached || !cached->image) return false;
   }
   return true;
 }
