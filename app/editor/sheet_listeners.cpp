@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "app/editor/access.h"
+#include "app/editor/edit_controls.h"
 #include "gui/div.h"
 #include "ui/theme/palette.h"
 
@@ -40,6 +42,29 @@ void toggle_print_fill(settings::PrintSettings& print) {
 void toggle_print_names(settings::PrintSettings& print) {
   print.names = !print.names;
   print = settings::print_settings_in_range(print);
+}
+
+std::vector<settings::Preset> presets_with(std::vector<settings::Preset> presets,
+                                           settings::Preset added) {
+  std::erase_if(presets, [&](const settings::Preset& p) { return p.name == added.name; });
+  presets.push_back(std::move(added));
+  return presets;
+}
+
+void save_new_export_preset(Editor& editor, settings::Preset added, gui::Window& window,
+                            gui::Context<Editor>& cx) {
+  save_export_presets(editor, presets_with(editor.state.store.export_presets, std::move(added)),
+                      window, cx);
+}
+
+ClickListener on_delete_look_click(gui::WeakEntity<Editor> editor, std::size_t index) {
+  return [editor = std::move(editor), index](const gui::ClickEvent&, gui::Window& window,
+                                             gui::App& app) {
+    with_editor_update(editor, app, window,
+                       [index](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
+                         delete_user_look(e, index, w, cx);
+                       });
+  };
 }
 
 void show_long_edge(const gui::Entity<gui::widgets::InputState>& input, std::uint32_t pixels,

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/editor/editor.h"
 #include "gui/app.h"
 #include "gui/element.h"
 #include "gui/entity.h"
@@ -58,6 +59,18 @@ void toggle_group(std::vector<settings::SettingsGroup>& chosen, settings::Settin
 // finite.
 void toggle_print_fill(settings::PrintSettings& print);
 void toggle_print_names(settings::PrintSettings& print);
+
+// The preset list after saving `added` from the export sheet: a preset of the same name (byte
+// for byte) leaves its place, and `added` goes to the end.
+std::vector<settings::Preset> presets_with(std::vector<settings::Preset> presets,
+                                           settings::Preset added);
+// The export sheet's preset save, once its name sheet is confirmed: the Store's list with
+// `added` (presets_with) goes to save_export_presets, which refuses a list past 100 with a toast.
+void save_new_export_preset(Editor& editor, settings::Preset added, gui::Window& window,
+                            gui::Context<Editor>& cx);
+
+// "delete-look-" followed by the look's index in the looks list: delete_user_look on the Editor.
+ClickListener on_delete_look_click(gui::WeakEntity<Editor> editor, std::size_t index);
 
 // --- Listeners ---------------------------------------------------------------------------------
 

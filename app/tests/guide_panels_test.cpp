@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "shell/ui/learn/learn_panel.h"
 #include "shell/ui/preferences.h"
 #include "ui/components/tour.h"
+#include "ui/theme/palette.h"
 
 namespace photo_app {
 namespace {
@@ -28,7 +30,11 @@ using editor::testing::EditorWindow;
 // A photo area that shows the guide card over it, as the library view does.
 struct PhotoArea {
   gui::AnyElement render(gui::Window&, gui::Context<PhotoArea>& cx) {
-    auto area = gui::div().id("photos-area").relative().size_full();
+    auto area = gui::div()
+                    .id("photos-area")
+                    .relative()
+                    .size_full()
+                    .bg(ui::theme::accent_palette(cx).canvas);
     if (auto card = editor::guide_overlay(cx)) area = std::move(area).child(std::move(*card));
     return area;
   }
@@ -138,6 +144,20 @@ TEST_F(GuidePanelsTest, TheCardListsTheStepsAndClosingItKeepsTheTool) {
   ASSERT_TRUE(target);
   EXPECT_EQ(target->origin, card->bounds.origin);
   EXPECT_FALSE(area.find("guide-done"));
+  // The card's surface over the photo area's backdrop (ZV_GUIDE_SHOT keeps the picture).
+  if (const char* keep = std::getenv("ZV_GUIDE_SHOT")) (void)area.save_png(keep);
+  const gui::RenderImage shot = area.screenshot();
+  const auto expect_colour = [&](int x, int y, gui::Hsla colour) {
+    const std::size_t at = (std::size_t(y) * shot.width + std::size_t(x)) * 4;
+    const gui::Rgba c = colour.to_rgba();
+    EXPECT_NEAR(shot.bgra[at + 2], c.r * 255, 2) << x << "," << y;
+    EXPECT_NEAR(shot.bgra[at + 1], c.g * 255, 2) << x << "," << y;
+    EXPECT_NEAR(shot.bgra[at + 0], c.b * 255, 2) << x << "," << y;
+  };
+  const ui::theme::AccentPalette& palette = ui::theme::accent_palette(app());
+  expect_colour(160, 22, palette.surface);
+  expect_colour(500, 400, palette.canvas);
+  expect_colour(700, 30, palette.canvas);
 
   ASSERT_TRUE(area.click("guide/close"));
   kit.settle();
