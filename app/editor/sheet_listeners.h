@@ -38,6 +38,11 @@ class Window;
 
 namespace photo_app::editor {
 
+// A switch's listener: the switch's own value is not read, the flag is flipped in the sheet,
+// so a click after another change still flips what the sheet shows.
+using SwitchListener = gui::Function<void(bool, gui::Window&, gui::App&)>;
+using ClickListener = gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>;
+
 // --- The records' changes ---------------------------------------------------------------------
 
 // No watermark becomes the default one (no text, size 4, opacity 70, bottom right); a
@@ -102,11 +107,6 @@ void with_sheet_update(const gui::WeakEntity<S>& sheet, gui::App& app, F&& chang
   });
   (void)done;  // a closed sheet ignores late clicks
 }
-
-// A switch's listener: the switch's own value is not read, the flag is flipped in the sheet,
-// so a click after another change still flips what the sheet shows.
-using SwitchListener = gui::Function<void(bool, gui::Window&, gui::App&)>;
-using ClickListener = gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)>;
 
 template <ExportSheetState S>
 SwitchListener on_export_capture_toggle(gui::WeakEntity<S> sheet) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/edit_controls.h"
 #include "app/editor/sheet_listeners.h"
 #include "app/tests/editor_fixture.h"
 #include "gui/div.h"

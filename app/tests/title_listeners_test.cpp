@@ -84,12 +84,13 @@ TEST_F(TitleListenersTest, TheHelpEntryAndTheHelpButtonCancelOut) {
   EXPECT_TRUE(w.find("learn-column"));
 
   // A narrow window moves the help button into the title bar's overflow menu.
-  w.resize({520, 800});
+  w.resize({900, 800});
   kit.settle();
   w.draw();
   ASSERT_FALSE(w.find("title-bar-trailing-group/help"));
   ASSERT_TRUE(w.click("title-bar-trailing-more-button"));
   kit.settle();
+  w.draw();
   ASSERT_TRUE(w.click("help-menu"));
   kit.settle();
   EXPECT_FALSE(editor(w).help_open);
