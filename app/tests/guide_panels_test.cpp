@@ -117,6 +117,19 @@ TEST_F(GuidePanelsTest, ImportAndAnEmptyLibraryOnlyAskForPhotos) {
   }
 }
 
+// No photo is current: Edit falls back to the grid, so "open" stays unticked and no tool opens.
+TEST_F(GuidePanelsTest, WithoutACurrentPhotoNothingIsOpenedOrTicked) {
+  EditorWindow w = open_with_photos(2);
+  in_editor(
+      w, [](Editor& e, gui::Window&, gui::Context<Editor>&) { e.state.library->current.reset(); });
+  pick(5, w);
+  EXPECT_EQ(editor(w).state.mode, library::Mode::Library);
+  EXPECT_EQ(editor(w).state.tool, library::EditTool::None);
+  EXPECT_TRUE(editor(w).state.library->undo_stack.empty());
+  ASSERT_TRUE(run());
+  EXPECT_TRUE(run()->done.empty());
+}
+
 TEST_F(GuidePanelsTest, WithGuidesOffTheWindowIsPreparedWithoutACard) {
   EditorWindow w = open_with_photos(1);
   auto area = open_area();
