@@ -1,8 +1,9 @@
 // The listeners of the sheets' switches, preset chips and group rows, the changes they make to
 // the records a sheet holds until it is confirmed, and the small builders of the sheets' form
 // rows, preset chips and the side panels' captions. A listener holds a weak handle of its
-// sheet's entity: a sheet that has closed makes it do nothing. Nothing here touches the
-// library. UI thread only.
+// sheet's entity: a sheet that has closed makes it do nothing. The sheets' listeners leave the
+// library alone; only the preset save and the looks list's delete write photo.json, through
+// the Editor. UI thread only.
 //
 // The listeners are templates over the sheet's entity type, which names its state as below:
 //   export sheet: `settings::Options options` and `gui::Entity<gui::widgets::InputState>
