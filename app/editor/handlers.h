@@ -25,8 +25,4 @@ void open_develop_help(Editor& editor, gui::Window& window, gui::Context<Editor>
 // Back to the library grid: Library mode, Grid view, no loaded photo, focus on the photos.
 void show_library_grid(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
 
-// The body while a library is open: the photo rows ("photo-row-<id>", the file names) in the
-// photos area, the learn panel column beside it when shown.
-gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
-
 }  // namespace photo_app::editor
