@@ -27,7 +27,7 @@ const SceneRegistration guide{Scene{
                                          .done = {"open"}});
           cx.notify();
         },
-    .wait_for = {"grid-rows", "guide"},
+    .wait_for = {"guide"},
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           const auto card = shot.find("guide");
