@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "library/texts.h"
+#include "ui/texts/develop_texts.h"
 
 namespace ui::texts {
 
@@ -248,6 +249,7 @@ struct Texts {
   std::string_view opening_the_photo;        // "Opening the photo…"
   std::string_view no_mask_model;            // a people or subject model could not be installed
   std::string_view too_many_export_presets;  // the export preset list is full
+  const DevelopTexts& develop;               // the develop panel
   // End of the photo application's menus, look names and tabs.
 };
 

@@ -426,6 +426,7 @@ constexpr Texts texts_de{
         "dem Pinsel.",
     .too_many_export_presets =
         "Sie haben 100 Exportvorlagen. Löschen Sie eine, um eine weitere zu sichern.",
+    .develop = develop_de,
     // End of the photo application's menus, look names and tabs.
 };
 

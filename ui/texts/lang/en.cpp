@@ -208,6 +208,7 @@ const Texts texts_en{
     .no_mask_model =
         "The model for this could not be installed. Paint the area with the brush instead.",
     .too_many_export_presets = "You have 100 export presets. Delete one to save another.",
+    .develop = develop_en,
     // End of the photo application's menus, look names and tabs.
 };
 

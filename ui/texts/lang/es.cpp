@@ -409,6 +409,7 @@ constexpr Texts texts_es{
     .opening_the_photo = "Abriendo la foto…",
     .no_mask_model = "No se pudo instalar el modelo para esto. Pinta la zona con el pincel.",
     .too_many_export_presets = "Tienes 100 ajustes de exportación. Borra uno para guardar otro.",
+    .develop = develop_es,
     // End of the photo application's menus, look names and tabs.
 };
 

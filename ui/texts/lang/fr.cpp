@@ -421,6 +421,7 @@ constexpr Texts texts_fr{
         "Le modèle nécessaire n'a pas pu être installé. Peignez plutôt la zone au pinceau.",
     .too_many_export_presets =
         "Vous avez 100 préréglages d'exportation. Supprimez-en un pour en enregistrer un autre.",
+    .develop = develop_fr,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -418,6 +418,7 @@ constexpr Texts texts_hu{
         "ecsettel.",
     .too_many_export_presets =
         "100 exportálási beállítása van. Töröljön egyet, hogy újat menthessen.",
+    .develop = develop_hu,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -410,6 +410,7 @@ constexpr Texts texts_ro{
     .opening_the_photo = "Se deschide fotografia…",
     .no_mask_model = "Modelul necesar nu a putut fi instalat. Pictează zona cu pensula.",
     .too_many_export_presets = "Ai 100 de presetări de export. Șterge una ca să salvezi alta.",
+    .develop = develop_ro,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -409,6 +409,7 @@ constexpr Texts texts_sk{
         "Model na toto sa nepodarilo nainštalovať. Namiesto toho vymaľujte oblasť štetcom.",
     .too_many_export_presets =
         "Máte 100 predvolieb exportu. Odstráňte jednu, aby ste mohli uložiť ďalšiu.",
+    .develop = develop_sk,
     // End of the photo application's menus, look names and tabs.
 };
 
