@@ -155,6 +155,7 @@ struct PanelContext {
   bool pro_names = false;
   const ui::texts::Texts& texts;
   const AccentPalette& palette;
+  PanelPictures pictures;
 };
 
 gui::AnyElement row(const PanelContext& p, std::size_t index) {
@@ -207,20 +208,21 @@ gui::AnyElement histogram_header(const PanelContext& p, Editor& editor) {
       .flex()
       .flex_col()
       .gap(gui::px(4))
-      .child(gui::div()
-                 .id("histogram")
-                 .w_full()
-                 .h(gui::px(88))
-                 .relative()
-                 .child(gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
-                                    [histogram = p.photo.histogram](gui::Bounds<> b, gui::Window& w,
-                                                                    gui::App&) {
-                                      if (!histogram) return;
-                                      histogram_paint(histogram->red, histogram->green,
-                                                      histogram->blue, b, w);
-                                    })
-                            .absolute()
-                            .size_full()))
+      .child(
+          gui::div()
+              .id("histogram")
+              .w_full()
+              .h(gui::px(88))
+              .relative()
+              .child(gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
+                                 [histogram = p.pictures.histogram ? p.photo.histogram : nullptr](
+                                     gui::Bounds<> b, gui::Window& w, gui::App&) {
+                                   if (!histogram) return;
+                                   histogram_paint(histogram->red, histogram->green,
+                                                   histogram->blue, b, w);
+                                 })
+                         .absolute()
+                         .size_full()))
       .child(gui::div()
                  .id("exposure-summary")
                  .text_size(gui::px(12))
@@ -393,7 +395,11 @@ std::vector<gui::AnyElement> curve_section(const PanelContext& p, gui::Window& w
       .point_colour = p.palette.border_strong,
   };
   // The column is 320 px with 16 px on each side.
-  out.push_back(tone_curve_input(p.editor, plot, 288, 180, window, app));
+  if (p.pictures.curve) {
+    out.push_back(tone_curve_input(p.editor, plot, 288, 180, window, app));
+  } else {
+    out.push_back(gui::div().id("tone-curve").w(gui::px(288)).h(gui::px(180)));
+  }
   out.push_back(small_text(p.palette, p.texts.develop.curve_hint));
   for (gui::AnyElement& r : rows(p, 10, 14)) out.push_back(std::move(r));
   return out;
@@ -648,6 +654,11 @@ void histogram_paint(std::span<const std::uint32_t> red, std::span<const std::ui
 }
 
 gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  return develop_panel(editor, window, cx, PanelPictures{});
+}
+
+gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<Editor>& cx,
+                              PanelPictures pictures) {
   if (!editor.state.library || !editor.state.loaded_photo) return gui::div().id("develop-panel");
   const library::LoadedPhoto& photo = *editor.state.loaded_photo;
   const Preferences prefs = current_preferences(cx);
@@ -657,7 +668,8 @@ gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<
                        .photo = photo,
                        .pro_names = prefs.pro_names,
                        .texts = ui::texts::texts(),
-                       .palette = ui::theme::accent_palette(cx)};
+                       .palette = ui::theme::accent_palette(cx),
+                       .pictures = pictures};
   const ui::texts::DevelopTexts& t = p.texts.develop;
 
   auto panel = gui::div()

@@ -69,4 +69,13 @@ void histogram_paint(std::span<const std::uint32_t> red, std::span<const std::ui
 // The panel: empty without an open library or a photo loaded for editing.
 gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
 
+// Which of the panel's two pictures are painted. Without them (a benchmark's floor) the
+// histogram and the curve areas stay as empty boxes of their size.
+struct PanelPictures {
+  bool histogram = true;
+  bool curve = true;
+};
+gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<Editor>& cx,
+                              PanelPictures pictures);
+
 }  // namespace photo_app::editor::panels

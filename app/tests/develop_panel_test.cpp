@@ -260,6 +260,32 @@ TEST_F(DevelopPanel, WithoutAPhotoOpenTheColumnIsEmptyInsideItsFrame) {
   EXPECT_FALSE(shown("sec-light"));
 }
 
+TEST_F(DevelopPanel, DoneClosesTheToolAndTheColumnShowsTheDevelopPanelAgain) {
+  open();
+  update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::set_tool(s, h, library::EditTool::Masks);
+      s.loaded_photo->show_mask = true;
+    });
+  });
+  EXPECT_FALSE(shown("develop-panel"));
+  ASSERT_TRUE(shown("masks-done"));
+  click("masks-done");
+  EXPECT_EQ(ed().state.tool, library::EditTool::None);
+  EXPECT_EQ(ed().state.mode, library::Mode::Edit);
+  EXPECT_FALSE(ed().state.loaded_photo->show_mask);
+  EXPECT_TRUE(shown("develop-panel"));
+
+  update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::set_tool(s, h, library::EditTool::Crop);
+    });
+  });
+  click("crop-done");
+  EXPECT_EQ(ed().state.tool, library::EditTool::None);
+  EXPECT_TRUE(shown("develop-panel"));
+}
+
 // --- sliders -------------------------------------------------------------------------------
 
 TEST_F(DevelopPanel, OneDragOfASliderIsOneUndoStepAndALaterDragASecond) {
