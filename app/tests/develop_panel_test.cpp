@@ -27,6 +27,7 @@
 #include "render/passes/tone_table.h"
 #include "settings/histogram.h"
 #include "shell/ui/preferences.h"
+#include "ui/theme/palette.h"
 
 namespace photo_app::editor {
 namespace {
@@ -34,6 +35,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::EditorTest;
 using Points = settings::PointList;
+namespace fs = std::filesystem;
 
 // A view standing in for the library view's Edit mode: the photo's place on the left and the
 // right edit column, rendered from an Editor made in its window.
@@ -58,11 +60,11 @@ using StandWindow = gui::TestWindow<ColumnStand>;
 class DevelopPanel : public EditorTest {
  protected:
   // A library of `photos` photos; the first is open for editing with all of them selected.
-  void open(int photos = 1, bool advanced = false, bool pro_names = false) {
+  void open(int photos = 1, bool advanced = false, bool pro_names = false, float height = 2800) {
     set_preferences(advanced, pro_names);
     write_store_library(make_library("develop", photos));
     w_.emplace(kit.cx.open_window<ColumnStand>(
-        gui::Size<>{700, 2800}, [&](gui::Window& window, gui::App& app) {
+        gui::Size<>{700, height}, [&](gui::Window& window, gui::App& app) {
           return app.new_entity<ColumnStand>([&](gui::Context<ColumnStand>& cx) {
             ColumnStand s;
             s.editor = cx.new_entity<Editor>(
@@ -644,6 +646,79 @@ TEST_F(DevelopPanel, OnlyTheAdvancedFormReadsThePhotosRecordForItsSummary) {
   RowReads reads(db);
   redraw();
   EXPECT_GE(reads.count, 1);
+}
+
+// --- screenshots ---------------------------------------------------------------------------
+
+// The advanced panel in the light and the dark theme, saved as PNG (into $ZV_SHOT_DIR when set,
+// else the test's temporary folder) and checked for the histogram's three colours, the wheel's
+// rim hues and grey centre and the accent fill of the switched-on fringe indicator.
+TEST_F(DevelopPanel, ShotsOfTheAdvancedFormInTheLightAndTheDarkTheme) {
+  // Tall enough for every section, open.
+  open(1, true, false, 3800);
+  store_settings([](settings::Settings& s) {
+    s.lens.remove_fringes = true;
+    s.curve.rgb = {{0, 0.05f}, {0.3f, 0.22f}, {0.7f, 0.8f}, {1, 0.95f}};
+    s.grading.shadows = {200, 60, 0};
+  });
+  update([](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+    // Three overlapping bumps, so that each channel's own colour shows somewhere.
+    auto hist = std::make_shared<settings::Histogram>();
+    for (int m = 0; m < 256; ++m) {
+      auto bump = [m](int at) {
+        return static_cast<std::uint32_t>(1000 * std::exp(-(m - at) * (m - at) / 800.0));
+      };
+      hist->red[m] = bump(60);
+      hist->green[m] = bump(128);
+      hist->blue[m] = bump(196);
+    }
+    e.state.loaded_photo->histogram = hist;
+    cx.notify();
+  });
+  const char* dir = std::getenv("ZV_SHOT_DIR");
+  const fs::path folder = dir ? fs::path(dir) : fs::path(::testing::TempDir());
+  fs::create_directories(folder);
+  for (const auto& [mode, name] : {std::pair{gui::WindowAppearance::Light, "light"},
+                                   std::pair{gui::WindowAppearance::Dark, "dark"}}) {
+    SCOPED_TRACE(name);
+    kit.cx.platform().set_appearance(mode);
+    kit.settle();
+    w().draw();
+    const fs::path png = folder / (std::string("develop-panel-advanced-") + name + ".png");
+    ASSERT_TRUE(w().save_png(png.string()));
+    const gui::RenderImage shot = w().screenshot();
+    auto at = [&](gui::Point<> p) {
+      return shot.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    auto any_in = [&](gui::Bounds<> b, auto test) {
+      for (int y = static_cast<int>(b.origin.y); y < b.origin.y + b.size.height; ++y)
+        for (int x = static_cast<int>(b.origin.x); x < b.origin.x + b.size.width; ++x)
+          if (test(shot.pixel(x, y))) return true;
+      return false;
+    };
+    const gui::Bounds<> h = bounds("histogram");
+    EXPECT_TRUE(any_in(h, [](gui::Rgba8 c) { return c.r > c.g + 40 && c.r > c.b + 40; }));
+    EXPECT_TRUE(any_in(h, [](gui::Rgba8 c) { return c.g > c.r + 30 && c.g > c.b + 30; }));
+    EXPECT_TRUE(any_in(h, [](gui::Rgba8 c) { return c.b > c.r + 40 && c.b > c.g + 20; }));
+    const gui::Bounds<> wheel = bounds("grading-wheel");
+    const gui::Point<> c = wheel.center();
+    const float r = wheel.size.width / 2 - 4;
+    const gui::Rgba8 right = at({c.x + r, c.y}), left = at({c.x - r, c.y}),
+                     centre = at({c.x + 3, c.y + 3});
+    EXPECT_GT(right.r, 200);  // red at 0 degrees
+    EXPECT_LT(right.g, 80);
+    EXPECT_GT(left.b, 180);  // cyan at 180
+    EXPECT_GT(left.g, 180);
+    EXPECT_LT(left.r, 80);
+    EXPECT_NEAR(centre.r, 140, 12);  // the grey middle
+    EXPECT_NEAR(centre.g, 140, 12);
+    EXPECT_NEAR(centre.b, 140, 12);
+    const gui::Rgba8 accent = at(bounds("fringes-indicator").center() + gui::Point<>{-8, 0});
+    const gui::Rgba want = ui::theme::accent_palette(app()).accent.to_rgba();
+    EXPECT_NEAR(accent.r, want.r * 255, 8);
+    EXPECT_NEAR(accent.g, want.g * 255, 8);
+    EXPECT_NEAR(accent.b, want.b * 255, 8);
+  }
 }
 
 // --- builders --------------------------------------------------------------------------------
