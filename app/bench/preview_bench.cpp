@@ -14,6 +14,12 @@
 // BM_FullDecodeAndRenderAlone, its floor: the full-size decode of the same file and
 // render_develop of the same settings at full size, back to back.
 //
+// BM_ExposureSliderStep: the same photo in a library open for editing, one pointer move on the
+// develop panel's "exposure" slider: the slider's listener, the commit to the catalogue, the
+// window's re-render with the panel, the render, its hand-back and the frame pass reporting
+// complete. BM_RenderDevelopAlone, its floor: render_develop of the step's settings at the
+// step's long edge.
+//
 // BM_EditorWindowFrame: one frame of the Editor's window (each redraw of a step costs one).
 // BM_PhotoTileSourceTile: one 256 x 256 tile of the fitted view, on one thread.
 #include <benchmark/benchmark.h>
@@ -26,15 +32,18 @@
 #include <string>
 #include <vector>
 
+#include "app/bench/bench_home.h"
 #include "app/bench/working_source.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
 #include "app/editor/preview.h"
 #include "app/editor/preview_job.h"
+#include "app/editor/startup.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "imageio/export_encoder.h"
 #include "library/errors.h"
+#include "library/navigation.h"
 #include "render/bench/typical_edit.h"
 #include "render/image.h"
 #include "render/pipeline.h"
@@ -100,8 +109,9 @@ struct Session {
   gui::TestAppContext cx;
   std::optional<gui::TestWindow<Editor>> w;
 
-  // The photo of `file` (its working source decoded from it), else the synthetic source.
-  explicit Session(const fs::path& file = {}) {
+  // The photo of `file` (its working source decoded from it), else the synthetic source; with
+  // `in_library`, the first photo of the home's library open for editing stands for it.
+  explicit Session(const fs::path& file = {}, bool in_library = false) {
     ui::texts::set_current_language(0);
     // toggle_actual_size then goes to 1:1 at once instead of over the virtual clock.
     cx.platform().set_animations_enabled(false);
@@ -112,9 +122,27 @@ struct Session {
           [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
     }));
     cx.run_until_parked();
+    if (in_library) {
+      w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+        photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
+                                                       {});
+        e.with_library(&window, ecx,
+                       [](photo_app::library::EditorState& st, photo_app::library::LibraryHost& h) {
+                         st.library->current = st.library->photos.front().id;
+                         st.library->selection = {*st.library->current};
+                         photo_app::library::set_mode(st, h, photo_app::library::Mode::Edit);
+                       });
+      });
+      cx.run_until_parked();
+      if (!editor().state.loaded_photo) std::abort();
+    }
     w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
       photo_app::library::LoadedPhoto photo;
-      photo.photo_id = 1;
+      if (in_library) {
+        photo = std::move(*e.state.loaded_photo);
+        photo.load_error.reset();
+      }
+      photo.photo_id = in_library ? photo.photo_id : 1;
       photo.image_size = {kFullWidth, kFullHeight};
       photo.loading = false;
       if (file.empty()) {
@@ -307,6 +335,54 @@ void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
   state.counters["decode_ms"] = 1e3 * decode_seconds / double(state.iterations());
 }
 BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExposureSliderStep(benchmark::State& state) {
+  photo_app::bench::BenchHome home("preview-bench", 1);
+  Session s({}, true);
+  const std::optional<gui::ElementSnapshot> track = s.w->find("exposure/track");
+  if (!track) std::abort();
+  const gui::Bounds<> b = track->bounds;
+  s.w->mouse_move({b.origin.x + b.size.width / 2, b.center().y});
+  s.w->mouse_down({b.origin.x + b.size.width / 2, b.center().y});
+  s.cx.run_until_parked();
+  (void)s.frames_until_complete();
+  int step = 0;
+  for (auto _ : state) {
+    // Forty positions across the middle of the track, one slider unit apart at most.
+    step = (step + 1) % 40;
+    const float x = b.origin.x + b.size.width * (0.4f + 0.005f * static_cast<float>(step));
+    s.cx.dispatch(s.w->handle().window_id(),
+                  gui::MouseMoveEvent{{x, b.center().y}, gui::MouseButton::Left, {}});
+    s.cx.run_until_parked();
+    (void)s.frames_until_complete();
+  }
+  const auto& photo = *s.editor().state.loaded_photo;
+  state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
+  state.counters["exposure"] = photo.settings.exposure;
+  state.counters["undo_steps"] = static_cast<double>(s.editor().state.library->undo_stack.size());
+}
+BENCHMARK(BM_ExposureSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderDevelopAlone(benchmark::State& state) {
+  photo_app::bench::BenchHome home("preview-bench", 1);
+  Session s({}, true);
+  const Editor& e = s.editor();
+  const std::uint32_t long_edge =
+      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
+  const render::SourcePixels source = *e.state.loaded_photo->source_image;
+  settings::Settings settings = e.state.loaded_photo->settings;
+  const render::RenderRequest request{.preview = true, .long_edge = long_edge};
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 40;
+    settings.exposure = static_cast<float>(step - 20) / 20;
+    auto rendered = render::render_develop(source, settings, request);
+    if (!rendered) std::abort();
+    benchmark::DoNotOptimize(rendered);
+  }
+  state.counters["long_edge"] = long_edge;
+}
+BENCHMARK(BM_RenderDevelopAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One frame of the Editor's window, drawn headless: what each redraw of a step costs the UI
 // thread.

@@ -345,7 +345,7 @@ TEST_F(DevelopPanel, TypedValuesSnapToTheSliderStepAndShowWithoutTrailingZeros) 
   EXPECT_EQ(text("t-rotate/value"), "0");
 }
 
-TEST_F(DevelopPanel, ResetAndAutoActOnEverySelectedPhoto) {
+TEST_F(DevelopPanel, ResetActsOnEverySelectedPhoto) {
   open(3);
   update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
     e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
