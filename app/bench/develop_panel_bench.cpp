@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -72,15 +73,7 @@ struct Session {
       });
     }));
     cx.run_until_parked();
-    update([](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
-      photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
-                                                     {});
-      e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
-        s.library->current = s.library->photos.front().id;
-        s.library->selection = {*s.library->current};
-        library::set_mode(s, h, library::Mode::Edit);
-      });
-    });
+    update(photo_app::bench::open_first_in_edit);
     cx.run_until_parked();
     update([](Editor& e, gui::Window&, gui::Context<Editor>&) {
       if (!e.state.loaded_photo) std::abort();
@@ -103,6 +96,9 @@ struct Session {
     cx.run_until_parked();
   }
 
+  // The parts of the frames with the pictures, summed (wall time).
+  double layout_ms = 0, prepaint_ms = 0, paint_ms = 0, present_ms = 0;
+
   template <class F>
   void update(F&& f) {
     (void)w->update([&](PanelView& v, gui::Window& window, gui::Context<PanelView>& vcx) {
@@ -118,7 +114,18 @@ struct Session {
     });
     const double t0 = thread_seconds();
     w->draw();
-    return thread_seconds() - t0;
+    const double spent = thread_seconds() - t0;
+    if (pictures) {
+      const gui::FrameTimings& t = w->window().last_frame_timings();
+      auto ms = [](gui::Duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+      };
+      layout_ms += ms(t.layout);
+      prepaint_ms += ms(t.prepaint);
+      paint_ms += ms(t.paint);
+      present_ms += ms(t.present);
+    }
+    return spent;
   }
 };
 
@@ -131,6 +138,7 @@ void BM_AdvancedPanelFrame(benchmark::State& state) {
     (void)s.frame(false);
   }
   double candidate = 0, floor = 0;
+  s.layout_ms = s.prepaint_ms = s.paint_ms = s.present_ms = 0;
   for (auto _ : state) {
     const double c = s.frame(true);
     const double f = s.frame(false);
@@ -143,6 +151,10 @@ void BM_AdvancedPanelFrame(benchmark::State& state) {
   state.counters["floor_ms"] = 1e3 * floor / n;
   state.counters["ratio"] = candidate / floor;
   state.counters["paints_ms"] = 1e3 * (candidate - floor) / n;
+  state.counters["layout_ms"] = s.layout_ms / n;
+  state.counters["prepaint_ms"] = s.prepaint_ms / n;
+  state.counters["paint_ms"] = s.paint_ms / n;
+  state.counters["present_ms"] = s.present_ms / n;
   state.counters["primitives"] = static_cast<double>(s.w->scene().size());
 }
 BENCHMARK(BM_AdvancedPanelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

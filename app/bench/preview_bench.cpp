@@ -36,9 +36,11 @@
 #include "app/bench/working_source.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
+#include "app/editor/panel_inputs.h"
 #include "app/editor/preview.h"
 #include "app/editor/preview_job.h"
 #include "app/editor/startup.h"
+#include "app/setters.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "imageio/export_encoder.h"
@@ -123,16 +125,7 @@ struct Session {
     }));
     cx.run_until_parked();
     if (in_library) {
-      w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
-        photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
-                                                       {});
-        e.with_library(&window, ecx,
-                       [](photo_app::library::EditorState& st, photo_app::library::LibraryHost& h) {
-                         st.library->current = st.library->photos.front().id;
-                         st.library->selection = {*st.library->current};
-                         photo_app::library::set_mode(st, h, photo_app::library::Mode::Edit);
-                       });
-      });
+      w->update(photo_app::bench::open_first_in_edit);
       cx.run_until_parked();
       if (!editor().state.loaded_photo) std::abort();
     }
@@ -339,26 +332,56 @@ BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_ExposureSliderStep(benchmark::State& state) {
   photo_app::bench::BenchHome home("preview-bench", 1);
   Session s({}, true);
+  // The slider as the window shows it; a window whose frame does not place the develop panel
+  // is driven through the slider's listener with the row's setter instead.
   const std::optional<gui::ElementSnapshot> track = s.w->find("exposure/track");
-  if (!track) std::abort();
-  const gui::Bounds<> b = track->bounds;
-  s.w->mouse_move({b.origin.x + b.size.width / 2, b.center().y});
-  s.w->mouse_down({b.origin.x + b.size.width / 2, b.center().y});
-  s.cx.run_until_parked();
-  (void)s.frames_until_complete();
-  int step = 0;
-  for (auto _ : state) {
-    // Forty positions across the middle of the track, one slider unit apart at most.
-    step = (step + 1) % 40;
-    const float x = b.origin.x + b.size.width * (0.4f + 0.005f * static_cast<float>(step));
-    s.cx.dispatch(s.w->handle().window_id(),
-                  gui::MouseMoveEvent{{x, b.center().y}, gui::MouseButton::Left, {}});
+  const gui::Bounds<> b = track ? track->bounds : gui::Bounds<>{};
+  if (track) {
+    s.w->mouse_move({b.origin.x + b.size.width / 2, b.center().y});
+    s.w->mouse_down({b.origin.x + b.size.width / 2, b.center().y});
     s.cx.run_until_parked();
     (void)s.frames_until_complete();
   }
+  const photo_app::SliderSetter setter =
+      *photo_app::find_setter(photo_app::develop_slider_setters(), "exposure");
+  int step = 0;
+  double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::uint64_t revision = s.editor().state.loaded_photo->preview_revision;
+    // Forty positions across the middle of the track, one slider unit apart.
+    step = (step + 1) % 40;
+    if (track) {
+      const float x = b.origin.x + b.size.width * (0.4f + 0.005f * static_cast<float>(step));
+      s.cx.dispatch(s.w->handle().window_id(),
+                    gui::MouseMoveEvent{{x, b.center().y}, gui::MouseButton::Left, {}});
+    } else {
+      photo_app::editor::on_develop_slider_change(s.w->root().downgrade(), "exposure", "Brightness",
+                                                  setter, static_cast<float>(step - 20),
+                                                  s.w->window(), s.cx.app());
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    // The render and its hand-back; the library's own follow-up work (the photo's new
+    // thumbnail) goes on in the background as in the window, and is not waited for.
+    s.cx.run_until(
+        [&] {
+          const auto& p = *s.editor().state.loaded_photo;
+          return p.preview_revision != revision && !p.render_in_flight;
+        },
+        std::chrono::seconds(30));
+    const auto t2 = std::chrono::steady_clock::now();
+    (void)s.frames_until_complete();
+    input_seconds += std::chrono::duration<double>(t1 - t0).count();
+    render_seconds += std::chrono::duration<double>(t2 - t1).count();
+    tile_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["input_ms"] = 1e3 * input_seconds / n;
+  state.counters["render_ms"] = 1e3 * render_seconds / n;
+  state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
-  state.counters["exposure"] = photo.settings.exposure;
+  state.counters["through_pointer"] = track ? 1 : 0;
   state.counters["undo_steps"] = static_cast<double>(s.editor().state.library->undo_stack.size());
 }
 BENCHMARK(BM_ExposureSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
