@@ -346,6 +346,8 @@ void BM_ExposureSliderStep(benchmark::State& state) {
       *photo_app::find_setter(photo_app::develop_slider_setters(), "exposure");
   int step = 0;
   double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
+  const std::uint64_t first_frame = s.w->frame_count();
+  const std::uint64_t first_render = s.editor().state.loaded_photo->render_generation->load();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     const std::uint64_t revision = s.editor().state.loaded_photo->preview_revision;
@@ -381,6 +383,9 @@ void BM_ExposureSliderStep(benchmark::State& state) {
   state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
+  state.counters["window_frames"] = double(s.w->frame_count() - first_frame) / n;
+  state.counters["renders"] =
+      double(s.editor().state.loaded_photo->render_generation->load() - first_render) / n;
   state.counters["through_pointer"] = track ? 1 : 0;
   state.counters["undo_steps"] = static_cast<double>(s.editor().state.library->undo_stack.size());
 }
