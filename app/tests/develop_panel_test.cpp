@@ -1,6 +1,6 @@
-// The right edit column and its develop panel, driven as a person does: clicks, drags, typed
-// values and hovers on the panel of a library's photo open for editing, with the virtual
-// clock; read back from the window, the Editor and the catalogue.
+// The right edit column and its develop panel in the real main window, driven as a person
+// does: clicks, drags, typed values and hovers on the panel of a library's photo open for
+// editing, with the virtual clock; read back from the window, the Editor and the catalogue.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -37,45 +37,16 @@ using testing::EditorTest;
 using Points = settings::PointList;
 namespace fs = std::filesystem;
 
-// A view standing in for the library view's Edit mode: the photo's place on the left and the
-// right edit column, rendered from an Editor made in its window.
-struct ColumnStand {
-  std::optional<gui::Entity<Editor>> editor;
-  gui::Subscription observing;
-
-  gui::AnyElement render(gui::Window& window, gui::Context<ColumnStand>& cx) {
-    gui::AnyElement column = editor->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
-      return panels::tool_panels(e, window, ecx);
-    });
-    return gui::div()
-        .size_full()
-        .flex()
-        .flex_row()
-        .child(gui::div().flex_1())
-        .child(std::move(column));
-  }
-};
-using StandWindow = gui::TestWindow<ColumnStand>;
+using testing::EditorWindow;
 
 class DevelopPanel : public EditorTest {
  protected:
-  // A library of `photos` photos; the first is open for editing with all of them selected.
-  void open(int photos = 1, bool advanced = false, bool pro_names = false, float height = 2800) {
+  // The main window on a library of `photos` photos; the first is open for editing with all
+  // of them selected. The window is tall enough that the column shows the panel unscrolled.
+  void open(int photos = 1, bool advanced = false, bool pro_names = false, float height = 2900) {
     set_preferences(advanced, pro_names);
     write_store_library(make_library("develop", photos));
-    w_.emplace(kit.cx.open_window<ColumnStand>(
-        gui::Size<>{700, height}, [&](gui::Window& window, gui::App& app) {
-          return app.new_entity<ColumnStand>([&](gui::Context<ColumnStand>& cx) {
-            ColumnStand s;
-            s.editor = cx.new_entity<Editor>(
-                [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
-            s.observing = cx.observe(*s.editor, [](ColumnStand&, gui::Entity<Editor>,
-                                                   gui::Context<ColumnStand>& c) { c.notify(); });
-            return s;
-          });
-        }));
-    kit.settle();
-    editor_ = stand().editor;
+    w_.emplace(open_editor({}, {1400, height}));
     update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
       e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
@@ -98,17 +69,9 @@ class DevelopPanel : public EditorTest {
     if (w_) w().draw();
   }
 
-  ColumnStand& stand() {
-    ColumnStand* s = nullptr;
-    (void)w().update([&](ColumnStand& v, gui::Window&, gui::Context<ColumnStand>&) { s = &v; });
-    return *s;
-  }
   template <class F>
   void update(F&& f) {
-    (void)w().update([&](ColumnStand&, gui::Window& window, gui::Context<ColumnStand>& cx) {
-      editor_->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) { f(e, window, ecx); });
-    });
-    kit.settle();
+    in_editor(w(), std::forward<F>(f));
     w().draw();
   }
   // The open photo's settings changed as if written elsewhere, as one edit.
@@ -121,14 +84,13 @@ class DevelopPanel : public EditorTest {
     });
   }
 
-  StandWindow& w() { return *w_; }
-  // A frame of the panel as it stands (no change in between).
+  EditorWindow& w() { return *w_; }
+  // A frame of the window as it stands (no change in between).
   void redraw() {
-    (void)w().update(
-        [](ColumnStand&, gui::Window& window, gui::Context<ColumnStand>&) { window.refresh(); });
+    w().update([](Editor&, gui::Window& window, gui::Context<Editor>&) { window.refresh(); });
     w().draw();
   }
-  const Editor& ed() { return editor_->read(app()); }
+  const Editor& ed() { return editor(w()); }
   const settings::Settings& settings() { return ed().state.loaded_photo->settings; }
   std::size_t steps() { return ed().state.library->undo_stack.size(); }
   std::string top_label() { return ed().state.library->undo_stack.back().label; }
@@ -190,8 +152,7 @@ class DevelopPanel : public EditorTest {
     return shown_text;
   }
 
-  std::optional<StandWindow> w_;
-  std::optional<gui::Entity<Editor>> editor_;
+  std::optional<EditorWindow> w_;
 };
 
 // --- forms ---------------------------------------------------------------------------------
@@ -422,9 +383,7 @@ TEST_F(DevelopPanel, TheLightSourceMenuOffersEveryKindButYourOwnAndClosesOnAChoi
   ASSERT_TRUE(shown("wb-Flash"));
   const gui::Point<> flash = bounds("wb-Flash").center();
   const std::size_t before = steps();
-  (void)w().update([&](ColumnStand&, gui::Window&, gui::Context<ColumnStand>& cx) {
-    editor_->update(cx, [](Editor& e, gui::Context<Editor>&) { e.state.loaded_photo.reset(); });
-  });
+  w().update([](Editor& e, gui::Window&, gui::Context<Editor>&) { e.state.loaded_photo.reset(); });
   kit.cx.advance_clock(1s);
   w().mouse_move(flash);
   w().mouse_down(flash);
