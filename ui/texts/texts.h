@@ -257,7 +257,7 @@ struct Texts {
   std::string_view view_survey_tip;
   std::string_view loupe_name;   // "Loupe", the one-photo view's other name
   std::string_view survey_name;  // "Survey", the all-selected view's other name
-  const DevelopTexts& develop;               // the develop panel
+  const DevelopTexts& develop;   // the develop panel
   // End of the photo application's menus, look names and tabs.
 };
 
