@@ -162,6 +162,9 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
   kit.settle();
   EXPECT_EQ(w_->frame_count(), frames);
 
+  // The side columns hidden, so the canvas is the window's width: the fitted photo then
+  // leaves room across for one zoom step.
+  change([](Editor& e) { e.panels_visible = false; });
   // Selected but not rendered yet.
   change([&](Editor& e) { e.state.library->current = e.state.library->photos.front().id; });
   plant(false);

@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "library/texts.h"
+#include "ui/texts/develop_texts.h"
 
 namespace ui::texts {
 
@@ -256,6 +257,7 @@ struct Texts {
   std::string_view view_survey_tip;
   std::string_view loupe_name;   // "Loupe", the one-photo view's other name
   std::string_view survey_name;  // "Survey", the all-selected view's other name
+  const DevelopTexts& develop;   // the develop panel
   // End of the photo application's menus, look names and tabs.
 };
 

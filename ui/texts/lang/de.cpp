@@ -436,6 +436,7 @@ constexpr Texts texts_de{
         "Zeigt alle ausgewählten Fotos auf einmal; entfernen Sie die, die Sie nicht wollen.",
     .loupe_name = "Lupe",
     .survey_name = "Übersicht",
+    .develop = develop_de,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -216,6 +216,7 @@ const Texts texts_en{
     .view_survey_tip = "Shows every selected photo at once; remove the ones you do not want.",
     .loupe_name = "Loupe",
     .survey_name = "Survey",
+    .develop = develop_en,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -418,6 +418,7 @@ constexpr Texts texts_es{
     .view_survey_tip = "Muestra todas las fotos seleccionadas a la vez; quita las que no quieras.",
     .loupe_name = "Lupa",
     .survey_name = "Vista general",
+    .develop = develop_es,
     // End of the photo application's menus, look names and tabs.
 };
 

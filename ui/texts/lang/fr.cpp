@@ -432,6 +432,7 @@ constexpr Texts texts_fr{
         "pas.",
     .loupe_name = "Loupe",
     .survey_name = "Vue d’ensemble",
+    .develop = develop_fr,
     // End of the photo application's menus, look names and tabs.
 };
 

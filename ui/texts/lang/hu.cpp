@@ -428,6 +428,7 @@ constexpr Texts texts_hu{
         "Egyszerre mutat minden kijelölt fotót; vegye ki azokat, amelyekre nincs szüksége.",
     .loupe_name = "Nagyító",
     .survey_name = "Áttekintés",
+    .develop = develop_hu,
     // End of the photo application's menus, look names and tabs.
 };
 

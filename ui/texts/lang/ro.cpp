@@ -420,6 +420,7 @@ constexpr Texts texts_ro{
         "Arată deodată toate fotografiile selectate; scoate-le pe cele pe care nu le vrei.",
     .loupe_name = "Lupă",
     .survey_name = "Ansamblu",
+    .develop = develop_ro,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -417,6 +417,7 @@ constexpr Texts texts_sk{
     .view_survey_tip = "Zobrazí naraz všetky vybrané fotky; odstráňte tie, ktoré nechcete.",
     .loupe_name = "Lupa",
     .survey_name = "Prehľad",
+    .develop = develop_sk,
     // End of the photo application's menus, look names and tabs.
 };
 
