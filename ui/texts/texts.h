@@ -248,6 +248,18 @@ struct Texts {
   std::string_view opening_the_photo;        // "Opening the photo…"
   std::string_view no_mask_model;            // a people or subject model could not be installed
   std::string_view too_many_export_presets;  // the export preset list is full
+  // The map view and the inspector's web map button.
+  std::string_view map_empty_title;
+  std::string_view map_empty_body;
+  std::string_view map_back_to_library;
+  std::string_view map_group_tooltip;  // {n}
+  std::string_view map_pin_count;      // {n}
+  std::string_view map_zoom_out;
+  std::string_view map_zoom_in;
+  std::string_view map_show_all;
+  std::string_view map_show_all_description;
+  std::string_view show_on_a_map;
+  std::string_view show_on_a_map_tooltip;
   // End of the photo application's menus, look names and tabs.
 };
 
