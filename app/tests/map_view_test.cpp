@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editor/browser_controls.h"
 #include "app/editor/startup.h"
 #include "app/tests/editor_fixture.h"
 #include "app/views/map/base_map.h"
@@ -26,6 +27,7 @@
 #include "gui/widgets/theme.h"
 #include "library/map_navigation.h"
 #include "library/navigation.h"
+#include "ui/theme/palette.h"
 
 namespace photo_app::editor {
 namespace {
@@ -56,8 +58,8 @@ constexpr gui::Size<> kWindow{800, 644};
 class MapViewTest : public EditorTest {
  protected:
   // A library of one photo per place, photo.json naming it, open in a stand window in Map mode.
-  StandWindow open_map(const std::vector<std::optional<Place>>& places,
-                       gui::Size<> size = kWindow) {
+  StandWindow open_map(const std::vector<std::optional<Place>>& places, gui::Size<> size = kWindow,
+                       bool draw = true) {
     made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
     auto& fixture = *made_.back();
     ids_ = fixture.add_photos(static_cast<int>(places.size()));
@@ -80,10 +82,16 @@ class MapViewTest : public EditorTest {
     });
     kit.settle();
     editor_ = stand(w).editor;
-    change(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
-      e.state.mode = library::Mode::Map;
+    (void)w.update([&](MapStand& s, gui::Window& window, gui::Context<MapStand>& cx) {
+      s.editor->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+        on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument, {});
+        e.state.mode = library::Mode::Map;
+      });
     });
+    if (draw) {
+      kit.settle();
+      w.draw();
+    }
     return w;
   }
   MapStand& stand(StandWindow& w) {
@@ -296,26 +304,36 @@ TEST_F(MapViewTest, DraggingPansAndTheWheelAndButtonsZoom) {
 }
 
 TEST_F(MapViewTest, TheBaseMapIsDrawnOncePerCameraAndAppearance) {
-  StandWindow w = open_map({Place{47.5, 19.05}, Place{-33.9, 151.2}});
-  // The first render has no layout: nothing is asked for.
+  StandWindow w = open_map({Place{47.5, 19.05}, Place{-33.9, 151.2}}, kWindow, false);
+  // Renders of the view itself, between which no background work runs.
+  auto render = [&](std::optional<gui::Size<>> laid_out) {
+    (void)w.update([&](MapStand& s, gui::Window& window, gui::Context<MapStand>& cx) {
+      s.editor->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+        if (laid_out) store_map_area(e, gui::Bounds<>{{0, 0}, *laid_out}, ecx);
+        (void)map_view(e, window, ecx);
+      });
+    });
+  };
+  // Before the first layout nothing is asked for.
+  render(std::nullopt);
   EXPECT_FALSE(state().map_laid_out);
+  EXPECT_FALSE(state().map_positioned);
   EXPECT_FALSE(editor().map_render_pending);
-  EXPECT_FALSE(editor().map_picture);
-  // After the layout one drawing starts, and no picture shows until it returns.
-  kit.settle();
-  w.draw();
-  ASSERT_TRUE(state().map_laid_out);
+  // After it the map is fitted and one drawing starts; no picture until it returns.
+  render(gui::Size<>{800, 600});
   ASSERT_TRUE(state().map_positioned);
   EXPECT_TRUE(editor().map_render_pending);
   EXPECT_FALSE(editor().map_picture);
+  render(gui::Size<>{800, 600});
+  EXPECT_TRUE(editor().map_render_pending);
   settle_map(w);
   ASSERT_TRUE(editor().map_picture);
   EXPECT_EQ(editor().map_picture->width, 800u);
   EXPECT_EQ(editor().map_picture->height, 600u);
   const auto first = editor().map_picture->picture;
   // The same camera again: no new drawing.
-  w.draw();
-  w.draw();
+  render(gui::Size<>{800, 600});
+  render(gui::Size<>{800, 600});
   EXPECT_FALSE(editor().map_render_pending);
   EXPECT_EQ(editor().map_picture->picture, first);
   // The other appearance: new colours, a new picture.
@@ -327,7 +345,7 @@ TEST_F(MapViewTest, TheBaseMapIsDrawnOncePerCameraAndAppearance) {
 }
 
 TEST_F(MapViewTest, AViewBeyondTheLargestPictureGetsNone) {
-  StandWindow w = open_map({Place{47.5, 19.05}}, gui::Size<>{16400, 100});
+  StandWindow w = open_map({Place{47.5, 19.05}}, gui::Size<>{16400, 60});
   settle_map(w);
   EXPECT_TRUE(state().map_positioned);
   EXPECT_FALSE(editor().map_picture);
@@ -414,8 +432,8 @@ TEST(MapGroups, CellsGiveThePlainPassesGroupsOnRandomPins) {
   }
 }
 
-fs::path outline_file() {
-  return fs::path(ZV_SOURCE_DIR) / "app/views/map/world_outline.bin";
+std::filesystem::path outline_file() {
+  return std::filesystem::path(ZV_SOURCE_DIR) / "app/views/map/world_outline.bin";
 }
 
 TEST(WorldOutline, TheCarriedBlockReadsTheSameWithAnOutsideReader) {

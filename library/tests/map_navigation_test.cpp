@@ -70,7 +70,9 @@ TEST(MapGeometry, FittingZoomingAndPanningFollowTheirLimits) {
   EXPECT_NEAR(pin_projection(90, 0).y, 0, 1e-9);
   EXPECT_EQ(pin_projection(0, 180).x, 1);
   EXPECT_EQ(outline_projection(181, 86).x, 1);
-  EXPECT_EQ(outline_projection(0, 86), outline_projection(0, kOutlineLatitudeLimit));
+  // Beyond the limit the exact radians are used: the top edge.
+  EXPECT_EQ(outline_projection(0, 86), outline_projection(0, 90));
+  EXPECT_NEAR(outline_projection(0, 86).y, 0, 1e-11);
 }
 
 // PROJ's Web-Mercator (EPSG:3857) of EPSG:4326 points, scaled onto the unit square.
@@ -178,8 +180,8 @@ TEST_F(MapCommandsTest, AFailingQueryCachesNoPinsUntilATriggerChanges) {
   const std::vector<std::int64_t> id = f.add_photos(2);
   place(id[0], 47.5, 19.05);
   f.reload();
-  ASSERT_TRUE(
-      f.catalog().connection().execute_batch("UPDATE photos SET lat = 'north' WHERE id = 2"));
+  ASSERT_TRUE(f.catalog().connection().execute_batch(
+      "UPDATE photos SET lat = 'north', lon = 1 WHERE id = 2"));
   EXPECT_TRUE(recompute_map_points(s));
   EXPECT_TRUE(s.map_points->empty());
   ASSERT_TRUE(f.catalog().connection().execute_batch("UPDATE photos SET lat = NULL WHERE id = 2"));

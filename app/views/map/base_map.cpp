@@ -118,16 +118,37 @@ BaseMapAsk base_map_ask(std::array<double, 2> centre, double scale, std::array<f
   return ask;
 }
 
-std::shared_ptr<const gui::RenderImage> draw_base_map(const BaseMapRequest& r,
-                                                      const WorldOutline& outline) {
-  if (r.width == 0 || r.height == 0 || !(r.x1 - r.x0 > 0)) return nullptr;
-  const double g = r.width / (r.x1 - r.x0);  // device pixels per world unit
+namespace {
+
+struct PictureSize {
+  double g = 0;  // device pixels per world unit
+  double u = 0, v = 0;
+};
+
+std::optional<PictureSize> picture_size(const BaseMapRequest& r) {
+  if (r.width == 0 || r.height == 0 || !(r.x1 - r.x0 > 0)) return std::nullopt;
+  const double g = r.width / (r.x1 - r.x0);
   // The same sum the drawing's transform makes, so the picture covers what it maps.
   const double u = std::ceil(((r.width / g) + r.x0 - r.x0) * g);
   const double v = std::ceil(((r.height / g) + r.y0 - r.y0) * g);
-  if (!(u >= 1 && v >= 1 && u <= kMaxBaseMapSide && v <= kMaxBaseMapSide)) return nullptr;
+  if (!(u >= 1 && v >= 1 && u <= kMaxBaseMapSide && v <= kMaxBaseMapSide)) return std::nullopt;
+  return PictureSize{g, u, v};
+}
 
-  document::Document d = document::default_document();
+}  // namespace
+
+bool base_map_drawable(const BaseMapRequest& request) {
+  return picture_size(request).has_value();
+}
+
+std::optional<BaseMapScene> base_map_scene(const BaseMapRequest& r, const WorldOutline& outline) {
+  const std::optional<PictureSize> size = picture_size(r);
+  if (!size) return std::nullopt;
+  const double g = size->g, u = size->u, v = size->v;
+
+  BaseMapScene scene;
+  document::Document& d = scene.document;
+  d = document::default_document();
   document::FillStyle land;
   land.paint = document::Paint::Solid{opaque(r.colours.land)};
   add_path(d, visible_lines(outline.land, r), land);
@@ -140,21 +161,34 @@ std::shared_ptr<const gui::RenderImage> draw_base_map(const BaseMapRequest& r,
   borders.miter_limit = 10.0;
   borders.join = document::LineJoin::Round;
   add_path(d, visible_lines(outline.borders, r), borders);
+  scene.width = static_cast<std::uint16_t>(u);
+  scene.height = static_cast<std::uint16_t>(v);
+  scene.to_pixels = geometry::Affine{g, 0, 0, g, -g * r.x0, -g * r.y0};
+  return scene;
+}
 
-  const auto w = static_cast<std::uint16_t>(u), h = static_cast<std::uint16_t>(v);
-  const geometry::Affine to_pixels{g, 0, 0, g, -g * r.x0, -g * r.y0};
+document::Pixmap render_base_map_scene(const BaseMapScene& scene, const Rgb& water) {
   document::RenderOptions options;
-  options.background = opaque(r.colours.water);
-  document::RenderState state = document::render_context(d, options, w, h, to_pixels);
+  options.background = opaque(water);
+  document::RenderState state =
+      document::render_context(scene.document, options, scene.width, scene.height, scene.to_pixels);
   state.raster.set_transform(geometry::Affine::identity());
-  state.raster.set_solid(opaque(r.colours.water));
-  state.raster.fill_rect(geometry::Rect{0, 0, u, v});
-  for (const document::NodeRef& layer : d.layers)
-    document::render_node(state, *layer, to_pixels, 0);
-  const document::Pixmap pixels = document::finish_render(std::move(state));
+  state.raster.set_solid(opaque(water));
+  state.raster.fill_rect(geometry::Rect{0, 0, double(scene.width), double(scene.height)});
+  for (const document::NodeRef& layer : scene.document.layers) {
+    document::render_node(state, *layer, scene.to_pixels, 0);
+  }
+  return document::finish_render(std::move(state));
+}
+
+std::shared_ptr<const gui::RenderImage> draw_base_map(const BaseMapRequest& r,
+                                                      const WorldOutline& outline) {
+  const std::optional<BaseMapScene> scene = base_map_scene(r, outline);
+  if (!scene) return nullptr;
+  const document::Pixmap pixels = render_base_map_scene(*scene, r.colours.water);
   std::vector<std::uint8_t> bgra(pixels.pixels.size());
   document::to_straight_bgra(pixels, bgra);
-  return std::make_shared<const gui::RenderImage>(w, h, std::move(bgra));
+  return std::make_shared<const gui::RenderImage>(scene->width, scene->height, std::move(bgra));
 }
 
 std::shared_ptr<const gui::RenderImage> draw_base_map(const BaseMapRequest& request) {
@@ -169,6 +203,10 @@ void request_base_map(Editor& editor, gui::Window& window, gui::Context<Editor>&
   std::string key = ask.key.bytes();
   if (editor.map_picture && editor.map_picture->view == key) return;
   if (editor.map_render_pending) return;
+  // A request that can give no picture is not started: its empty result would be asked for
+  // again at the next render, a drawing and a frame after another for as long as the view
+  // stays that large.
+  if (!base_map_drawable(ask.request)) return;
   editor.map_render_pending = true;
   map_positions_task(cx.weak_entity(), cx,
                      [request = ask.request, key = std::move(key), centre = s.map_center,

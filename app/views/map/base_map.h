@@ -12,6 +12,9 @@
 
 #include "app/editor/editor.h"
 #include "app/views/map/world_outline.h"
+#include "document/document.h"
+#include "document/renderer/pixmap.h"
+#include "geometry/affine.h"
 #include "gui/color.h"
 #include "gui/image.h"
 
@@ -72,6 +75,24 @@ struct BaseMapAsk {
 };
 BaseMapAsk base_map_ask(std::array<double, 2> centre, double scale, std::array<float, 2> view,
                         float scale_factor, const BaseMapColours& colours);
+
+// What draw_base_map renders: the document of the layers' lines meeting the view (land
+// filled, lakes filled in the water colour, borders stroked one device pixel wide), the
+// picture's size and the transform from world units to its pixels.
+struct BaseMapScene {
+  document::Document document;
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  geometry::Affine to_pixels;
+};
+// Whether `request` gives a picture: a target that is not empty nor beyond kMaxBaseMapSide a
+// side.
+bool base_map_drawable(const BaseMapRequest& request);
+// None for an empty target or one beyond kMaxBaseMapSide a side.
+std::optional<BaseMapScene> base_map_scene(const BaseMapRequest& request,
+                                           const WorldOutline& outline);
+// The scene's pixels (premultiplied RGBA) over the water colour.
+document::Pixmap render_base_map_scene(const BaseMapScene& scene, const Rgb& water);
 
 // The picture of `request` drawn from `outline` (straight-alpha BGRA), or none for an empty
 // target or one beyond kMaxBaseMapSide a side.
