@@ -376,6 +376,64 @@ TEST_F(MapViewTest, TheWebMapOpensOnlyFiniteInRangePlacesOnAnHttpsBase) {
                                       base + "?mlat=" + repr + "&mlon=90#map=16/" + repr + "/90"}));
 }
 
+// The map as a person sees it, in the light and the dark appearance: the drawn picture under
+// the pins, land in the surface colour, water dark, the selected photo's pin in the accent and
+// the others in the text colour (PNGs kept where ZV_KEEP_SHOTS points).
+TEST_F(MapViewTest, TheMapShowsLandWaterAndTheSelectedPinInTheirColours) {
+  const std::vector<std::optional<Place>> places = {Place{48.85, 2.35}, Place{52.52, 13.4},
+                                                    Place{41.9, 12.5}};
+  StandWindow w = open_map(places);
+  change(w, [&](Editor& e, gui::Window&, gui::Context<Editor>&) {
+    e.library()->current = ids_[1];
+    e.library()->selection = {ids_[1]};
+  });
+  const auto distance = [](gui::Rgba8 a, gui::Rgba8 b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+  };
+  const auto rgb8 = [](const gui::Hsla& c) {
+    const gui::Rgba r = c.to_rgba();
+    return gui::Rgba8{static_cast<std::uint8_t>(std::lround(r.r * 255)),
+                      static_cast<std::uint8_t>(std::lround(r.g * 255)),
+                      static_cast<std::uint8_t>(std::lround(r.b * 255)), 255};
+  };
+  for (const gui::widgets::ThemeMode mode :
+       {gui::widgets::ThemeMode::Light, gui::widgets::ThemeMode::Dark}) {
+    const bool dark = mode == gui::widgets::ThemeMode::Dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    gui::widgets::Theme::change(mode, nullptr, app());
+    settle_map(w);
+    ASSERT_TRUE(editor().map_picture);
+    const gui::RenderImage shot = w.screenshot();
+    const char* keep = ::getenv("ZV_KEEP_SHOTS");
+    ASSERT_TRUE(w.save_png(((keep ? std::filesystem::path(keep) : home()) /
+                            (std::string("map-") + (dark ? "dark" : "light") + ".png"))
+                               .string()));
+    const ui::theme::AccentPalette& p = ui::theme::accent_palette(app());
+    const library::EditorState& s = state();
+    // Where a place shows in the window.
+    const auto at = [&](double lat, double lon) {
+      const library::MapPoint q = library::pin_projection(lat, lon);
+      return std::array<int, 2>{
+          static_cast<int>(std::floor((q.x - s.map_center[0]) * s.map_scale + 400)),
+          static_cast<int>(std::floor((q.y - s.map_center[1]) * s.map_scale + 300))};
+    };
+    // Inland France and Germany, away from pins, lakes and borders; the Bay of Biscay and the
+    // Ligurian Sea.
+    for (const auto& [lat, lon] : {std::pair{46.5, 2.0}, std::pair{50.5, 10.0}}) {
+      const auto [x, y] = at(lat, lon);
+      EXPECT_LE(distance(shot.pixel(x, y), rgb8(p.surface)), 2) << lat << " " << lon;
+    }
+    for (const auto& [lat, lon] : {std::pair{45.5, -3.0}, std::pair{43.0, 8.0}}) {
+      const auto [x, y] = at(lat, lon);
+      const gui::Rgba8 water = shot.pixel(x, y);
+      EXPECT_LE(std::max({water.r, water.g, water.b}), 8) << lat << " " << lon;
+    }
+    const gui::Point<> selected = middle(w, "map-pin[1]"), other = middle(w, "map-pin[0]");
+    EXPECT_LE(distance(shot.pixel(int(selected.x), int(selected.y)), rgb8(p.accent)), 2);
+    EXPECT_LE(distance(shot.pixel(int(other.x), int(other.y)), rgb8(p.text)), 2);
+  }
+}
+
 // The Part's plain pass: every pin against every group made so far, oldest first.
 std::vector<PinGroup> plain_groups(const std::vector<library::MapPin>& pins, double scale) {
   std::vector<PinGroup> groups;
