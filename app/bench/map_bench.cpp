@@ -40,6 +40,7 @@ namespace {
 using photo_app::editor::Editor;
 namespace library = photo_app::library;
 namespace editor = photo_app::editor;
+namespace catalog = photo_app::catalog;
 
 constexpr int kPhotos = 100'000;
 constexpr int kPlaced = 10'000;
@@ -298,12 +299,16 @@ void BM_DrawBaseMap(benchmark::State& state) {
   const editor::WorldOutline& outline = editor::world_outline();
   const auto scene = editor::base_map_scene(ask.request, outline);
   if (!scene) std::abort();
-  double candidate = 0, floor = 0;
+  double candidate = 0, floor = 0, scene_build = 0;
   for (auto _ : state) {
     double t0 = thread_seconds();
     auto picture = editor::draw_base_map(ask.request, outline);
     candidate += thread_seconds() - t0;
     benchmark::DoNotOptimize(picture.get());
+    t0 = thread_seconds();
+    auto built = editor::base_map_scene(ask.request, outline);
+    scene_build += thread_seconds() - t0;
+    benchmark::DoNotOptimize(built->width);
     t0 = thread_seconds();
     document::Pixmap pixels = editor::render_base_map_scene(*scene, colours.water);
     floor += thread_seconds() - t0;
@@ -311,6 +316,7 @@ void BM_DrawBaseMap(benchmark::State& state) {
   }
   const auto n = static_cast<double>(state.iterations());
   state.counters["draw_ms"] = candidate / n * 1e3;
+  state.counters["scene_ms"] = scene_build / n * 1e3;
   state.counters["floor_ms"] = floor / n * 1e3;
   state.counters["ratio"] = candidate / floor;
 }

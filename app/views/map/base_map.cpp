@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "app/editor/result_tasks.h"
 #include "document/document.h"
 #include "document/renderer/render_state.h"
@@ -187,7 +190,15 @@ std::shared_ptr<const gui::RenderImage> draw_base_map(const BaseMapRequest& r,
   if (!scene) return nullptr;
   const document::Pixmap pixels = render_base_map_scene(*scene, r.colours.water);
   std::vector<std::uint8_t> bgra(pixels.pixels.size());
-  document::to_straight_bgra(pixels, bgra);
+  // Bands of rows converted side by side: the picture is up to 16384 pixels a side.
+  const std::size_t row = std::size_t{scene->width} * 4;
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, scene->height, 64),
+                    [&](const tbb::blocked_range<std::size_t>& rows) {
+                      const std::size_t at = rows.begin() * row, n = rows.size() * row;
+                      document::to_straight_bgra(
+                          std::span<const std::uint8_t>(pixels.pixels).subspan(at, n),
+                          std::span<std::uint8_t>(bgra).subspan(at, n));
+                    });
   return std::make_shared<const gui::RenderImage>(scene->width, scene->height, std::move(bgra));
 }
 
