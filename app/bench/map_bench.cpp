@@ -310,7 +310,7 @@ void BM_DrawBaseMap(benchmark::State& state) {
     scene_build += thread_seconds() - t0;
     benchmark::DoNotOptimize(built->width);
     t0 = thread_seconds();
-    document::Pixmap pixels = editor::render_base_map_scene(*scene, colours.water);
+    document::Pixmap pixels = editor::render_base_map_scene(*built, colours.water);
     floor += thread_seconds() - t0;
     benchmark::DoNotOptimize(pixels.pixels.data());
   }

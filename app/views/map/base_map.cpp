@@ -188,16 +188,16 @@ std::shared_ptr<const gui::RenderImage> draw_base_map(const BaseMapRequest& r,
                                                       const WorldOutline& outline) {
   const std::optional<BaseMapScene> scene = base_map_scene(r, outline);
   if (!scene) return nullptr;
-  const document::Pixmap pixels = render_base_map_scene(*scene, r.colours.water);
-  std::vector<std::uint8_t> bgra(pixels.pixels.size());
-  // Bands of rows converted side by side: the picture is up to 16384 pixels a side.
+  document::Pixmap pixels = render_base_map_scene(*scene, r.colours.water);
+  // Converted in place (each pixel is read whole before it is written), in bands of rows side
+  // by side: a second buffer of up to 1 GiB would cost as much again in allocation.
+  std::vector<std::uint8_t>& bgra = pixels.pixels;
   const std::size_t row = std::size_t{scene->width} * 4;
   tbb::parallel_for(tbb::blocked_range<std::size_t>(0, scene->height, 64),
                     [&](const tbb::blocked_range<std::size_t>& rows) {
-                      const std::size_t at = rows.begin() * row, n = rows.size() * row;
-                      document::to_straight_bgra(
-                          std::span<const std::uint8_t>(pixels.pixels).subspan(at, n),
-                          std::span<std::uint8_t>(bgra).subspan(at, n));
+                      const std::span<std::uint8_t> band = std::span<std::uint8_t>(bgra).subspan(
+                          rows.begin() * row, rows.size() * row);
+                      document::to_straight_bgra(band, band);
                     });
   return std::make_shared<const gui::RenderImage>(scene->width, scene->height, std::move(bgra));
 }
