@@ -165,6 +165,45 @@ class MapViewTest : public EditorTest {
   std::vector<std::int64_t> ids_;
 };
 
+// The Editor's own window in Map mode: the library view shows the map, and a click on a pin
+// selects its photo.
+TEST_F(MapViewTest, TheMainWindowShowsTheMapInMapMode) {
+  made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
+  auto& fixture = *made_.back();
+  const std::vector<std::int64_t> ids = fixture.add_photos(2);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    auto update = fixture.catalog().connection().prepare(
+        "UPDATE photos SET lat = ?2, lon = ?3 WHERE id = ?1");
+    ASSERT_TRUE(update);
+    update->bind(1, ids[i]).bind(2, 40.0 + 10 * double(i)).bind(3, 10.0 * double(i));
+    ASSERT_TRUE(update->execute());
+  }
+  write_store_library(close_library("main-map"));
+  testing::EditorWindow w = open_editor();
+  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::set_mode(s, h, library::Mode::Map);
+    });
+  });
+  for (int i = 0; i < 4; ++i) {
+    kit.settle();
+    w.draw();
+  }
+  ASSERT_TRUE(w.find("map-area"));
+  auto pin = w.find("map-pin[1]");
+  ASSERT_TRUE(pin);
+  const gui::Point<> at{pin->bounds.origin.x + 8, pin->bounds.origin.y + 8};
+  kit.cx.advance_clock(1s);
+  w.mouse_move(at);
+  w.mouse_down(at);
+  kit.settle();
+  w.mouse_up(at);
+  kit.settle();
+  EXPECT_EQ(editor(w).state.library->selection, (std::vector<std::int64_t>{ids[1]}));
+  EXPECT_EQ(editor(w).state.library->current, ids[1]);
+}
+
 TEST_F(MapViewTest, NoPositionsShowTheEmptyStateAndLibraryGoesBack) {
   StandWindow w = open_map({std::nullopt, Place{91, 0}});
   settle_map(w);

@@ -258,12 +258,14 @@ gui::AnyElement map_view(Editor& editor, gui::Window& window, gui::Context<Edito
           width / 2.0 + (held.centre[0] - s.map_center[0]) * s.map_scale - width * r / 2;
       const double top =
           height / 2.0 + (held.centre[1] - s.map_center[1]) * s.map_scale - height * r / 2;
-      layer = std::move(layer).child(gui::img(held.picture)
+      layer = std::move(layer).child(gui::div()
+                                         .id("base-map")
                                          .absolute()
                                          .left(px(static_cast<float>(left)))
                                          .top(px(static_cast<float>(top)))
                                          .w(px(static_cast<float>(width * r)))
-                                         .h(px(static_cast<float>(height * r))));
+                                         .h(px(static_cast<float>(height * r)))
+                                         .child(gui::img(held.picture).size_full()));
     }
     for (std::size_t n = 0; n < groups.size(); ++n) {
       const PinGroup& g = groups[n];
