@@ -200,8 +200,9 @@ TEST_F(MapViewTest, TheMainWindowShowsTheMapInMapMode) {
   kit.settle();
   w.mouse_up(at);
   kit.settle();
-  EXPECT_EQ(editor(w).state.library->selection, (std::vector<std::int64_t>{ids[1]}));
-  EXPECT_EQ(editor(w).state.library->current, ids[1]);
+  const Editor& shown = w.root().read(app());
+  EXPECT_EQ(shown.state.library->selection, (std::vector<std::int64_t>{ids[1]}));
+  EXPECT_EQ(shown.state.library->current, ids[1]);
 }
 
 TEST_F(MapViewTest, NoPositionsShowTheEmptyStateAndLibraryGoesBack) {
