@@ -28,6 +28,7 @@
 #include "catalog/search.h"
 #include "doc/jobs.h"
 #include "imageio/decode_image_bytes.h"
+#include "library/map_state.h"
 #include "library/store.h"
 #include "render/image.h"
 #include "render/output_pixels.h"
@@ -379,6 +380,22 @@ struct EditorState {
   bool map_laid_out = false;
   std::array<float, 2> map_origin{};
   std::array<float, 2> map_size{};
+  // The map's camera (map_navigation.h): `map_center` is shown in the middle of the area at
+  // `map_scale` pixels per world unit; it holds a camera only while `map_positioned` is set,
+  // which is cleared when the pins change so that the next render fits them.
+  bool map_positioned = false;
+  std::array<double, 2> map_center{0.5, 0.5};
+  double map_scale = 128;
+  // A pan: the centre and the pointer (window pixels) when the left button went down.
+  std::array<double, 2> map_drag_origin{};
+  std::array<float, 2> map_drag_start{};
+  MapDrag map_drag = MapDrag::None;
+  // The pins last computed, with the library revision and photo list length they were
+  // computed for; `map_points_valid` is off until the first computation.
+  MapPins map_points = std::make_shared<const std::vector<MapPin>>();
+  bool map_points_valid = false;
+  std::uint64_t map_points_revision = 0;
+  std::uint64_t map_points_list_len = 0;
   std::chrono::steady_clock::time_point last_change;  // of the last change to a photo
   std::optional<std::string> status_message;          // the library view's status bar
   std::uint64_t next_group_serial = 1;                // the next ChangeGroup's serial

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/editor/load_results.h"
+#include "app/views/map/map_groups.h"
 #include "canvas/tile_canvas.h"
 #include "gui/app.h"
 #include "gui/channel.h"
@@ -136,6 +137,7 @@ class Editor {
   std::unordered_map<std::int64_t, std::string> previews_failed;  // the key each failed for
   std::optional<MapPicture> map_picture;
   bool map_render_pending = false;
+  PinGroupsCache map_groups;  // the map's pin groups for its pins and scale
   // Folders of the sources sidebar shown folded, by folder id (browser_controls.h).
   std::unordered_set<std::int64_t> folded_folders;
   // The window's copies of cached thumbnails, by picture (thumbnail_tasks.h).

@@ -373,11 +373,11 @@ TEST_F(LibraryViewTest, TilePressesSelectToggleKeepAndOpen) {
   press(w, tile(p[1]), gui::MouseButton::Right);
   EXPECT_EQ(lib(w).selection, (std::vector<std::int64_t>{p[1], p[3]}));
   ASSERT_TRUE(w.find("context-menu"));
-  w.keystrokes("escape");
+  EXPECT_TRUE(w.keystrokes("escape"));
   kit.settle();
   press(w, tile(p[2]), gui::MouseButton::Right);
   EXPECT_EQ(lib(w).selection, std::vector<std::int64_t>{p[2]});
-  w.keystrokes("escape");
+  EXPECT_TRUE(w.keystrokes("escape"));
   kit.settle();
   EXPECT_EQ(editor(w).state.mode, library::Mode::Library);
   // A double left press opens Edit.
@@ -466,7 +466,7 @@ TEST_F(LibraryViewTest, TheTileMenuHasItsDividersAndActsOnThePhotosOfTheRightPre
   EXPECT_EQ(separators(w), 5);
   ASSERT_TRUE(w.find("menu-item[0]"));
   EXPECT_EQ(w.find("menu-item[0]")->text, "Remove from this album");
-  w.keystrokes("escape");
+  EXPECT_TRUE(w.keystrokes("escape"));
   kit.settle();
 
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {

@@ -707,7 +707,10 @@ TEST_F(PreviewTest, LookPreviewsForAnotherPhotoAreDroppedAndTheMapKeepsItsLastPi
 
   in_editor([&](Editor& e, gui::Context<Editor>& cx) {
     e.map_render_pending = true;
-    store_map_picture(e, cx, MapPicture{"v1", 10, 10, 1, picture});
+    store_map_picture(e, cx,
+                      MapPicture{"v1", 10, 10, 1,
+                                 std::make_shared<const gui::RenderImage>(
+                                     10, 10, std::vector<std::uint8_t>(400, 0))});
     e.map_render_pending = true;
     store_map_picture(e, cx, MapPicture{"v2", 10, 10, 1, nullptr});
   });
