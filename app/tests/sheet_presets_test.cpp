@@ -91,7 +91,7 @@ TEST_F(SheetPresetsTest, TheDeleteButtonTakesThatLookOut) {
   kit.settle();
   ASSERT_EQ(editor(w).state.store.looks.size(), 1u);
   EXPECT_EQ(editor(w).state.store.looks[0].name, "Cold");
-  if (const auto names = jq("[.looks[] | .name]", store_file())) EXPECT_EQ(*names, R"(["Cold"])");
+  EXPECT_EQ(jq("[.looks[] | .name]", store_file()), R"(["Cold"])");
 
   // The look at 1 has gone since the list was drawn: nothing changes.
   ASSERT_TRUE(list.click("delete-look-1"));
