@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo Ninja || echo "Unix Makefiles")
 
-.PHONY: run test bench fuzz deps release format-check clean
+.PHONY: run test bench fuzz deps release format-check clean world-outline
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,6 +46,16 @@ fuzz:
 	  -DCMAKE_C_COMPILER=$(FUZZ_CC) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) \
 	  -DZV_FUZZ=ON -DZV_FUZZ_SECONDS=$(FUZZ_SECONDS) -DZV_TESTS=OFF -DZV_BENCH=OFF >/dev/null
 	@cmake --build build/fuzz -j $(JOBS) --target run_fuzzers
+
+# Makes the map's built-in outline (app/views/map/world_outline.bin) again from GSHHG with GMT;
+# the builds only read the committed file.
+world-outline:
+	@bash scripts/install-deps.sh --world-outline
+	@cmake -S . -B build/world-outline -G "$(GENERATOR)" -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF \
+	  -DZV_BENCH=OFF >/dev/null
+	@cmake --build build/world-outline -j $(JOBS) --target make_world_outline
+	@sh app/views/map/tools/make_world_outline.sh build/world-outline/app/views/map/make_world_outline \
+	  app/views/map/world_outline.bin
 
 clean:
 	rm -rf build

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/editor/access.h"
+#include "app/editor/action_handlers.h"
 #include "app/editor/canvas_input.h"
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
@@ -11,6 +13,10 @@
 #include "app/samples/samples.h"
 #include "base/utf8.h"
 #include "gui/app.h"
+#include "library/crop.h"
+#include "library/navigation.h"
+#include "library/open.h"
+#include "library/open_paths.h"
 #include "library/thumbnails.h"
 #include "shell/core/learn.h"
 #include "shell/ui/learn.h"
@@ -82,6 +88,14 @@ std::vector<shell::learn::GuideStep> task_steps(std::size_t index, const GuideTe
   return steps;
 }
 
+// The tasks whose preparation differs: import asks for photos, best shots goes to the grid,
+// straighten and Instagram open the crop tool, Instagram at 4 by 5.
+constexpr std::size_t kImportTask = 0;
+constexpr std::size_t kStraightenTask = 3;
+constexpr std::size_t kInstagramTask = 5;
+constexpr std::size_t kBestShotsTask = 6;
+constexpr float kInstagramRatio = 4.0f / 5.0f;
+
 char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -116,14 +130,37 @@ std::vector<StartTask> start_tasks() {
         .title = std::string(texts.tasks[i].title),
         .subtitle = std::string(texts.tasks[i].subtitle),
         .keywords = std::string(kTaskRows[i].keywords),
-        .action = [i](gui::Window&, gui::App& app) { task_search_pick(i, app); },
+        .action = [i](gui::Window& window, gui::App& app) { task_search_pick(i, window, app); },
         .icon = kTaskRows[i].icon,
     });
   }
   return tasks;
 }
 
-void task_search_pick(std::size_t index, gui::App& app) {
+void guided_task_prepare(library::EditorState& editor, library::LibraryHost& host,
+                         std::size_t index) {
+  if (index >= kStartTaskCount) return;
+  if (!library::ensure_library(editor, host)) return;
+  if (!editor.library || index == kImportTask || editor.library->photos.empty()) {
+    library::choose_and_import(editor, host);
+    return;
+  }
+  if (index == kBestShotsTask) {
+    editor::grid_view(editor, host);
+    return;
+  }
+  library::set_mode(editor, host, library::Mode::Edit);
+  // Without a current photo Edit falls back to the browser: nothing was opened, so the step is
+  // not ticked and no tool opens over the grid.
+  if (editor.mode != library::Mode::Edit || !editor.loaded_photo) return;
+  if (std::optional<std::string> guide = host.active_guide()) host.step_done(*guide, "open");
+  if (index == kStraightenTask || index == kInstagramTask) {
+    library::set_tool(editor, host, library::EditTool::Crop);
+  }
+  if (index == kInstagramTask) library::set_crop_aspect(editor, host, kInstagramRatio);
+}
+
+void task_search_pick(std::size_t index, gui::Window& window, gui::App& app) {
   if (index >= kStartTaskCount) return;
   const GuideTexts& texts = guide_texts();
   shell::learn::GuideRun run{
@@ -137,6 +174,15 @@ void task_search_pick(std::size_t index, gui::App& app) {
     shell::learn::set_guide_run(app, std::move(run));
     app.refresh_windows();
   }
+  std::optional<gui::Entity<editor::Editor>> main = editor::main_editor(app);
+  if (!main) return;
+  editor::with_editor_update(
+      main->downgrade(), app, window,
+      [index](editor::Editor& e, gui::Window& w, gui::Context<editor::Editor>& cx) {
+        e.with_library(&w, cx, [index](library::EditorState& s, library::LibraryHost& h) {
+          guided_task_prepare(s, h, index);
+        });
+      });
 }
 
 void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Window& window,

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "app/editor/title_listeners.h"
 #include "gui/div.h"
-#include "gui/widgets/root.h"
 #include "ui/components/button.h"
 #include "ui/texts/texts.h"
 
@@ -92,8 +92,7 @@ gui::AnyElement sheet_buttons_row(gui::AnyElement confirm, gui::SharedString can
       .child(button::Button{
           .id = gui::ElementId("cancel"),
           .label = std::move(cancel_label),
-          .on_click = ui::window_action(
-              [](gui::Window& window, gui::App& app) { gui::widgets::close_dialog(window, app); }),
+          .on_click = editor::close_sheet_listener(),
       }
                  .into_element())
       .child(std::move(confirm));

@@ -42,6 +42,14 @@ std::vector<AutoToneResult> measure_auto_tone(std::span<const AutoToneRow> rows)
   return results;
 }
 
+std::unordered_map<std::int64_t, settings::Settings> assistant_tone_measure_task(
+    std::span<const AutoToneRow> rows) {
+  std::unordered_map<std::int64_t, settings::Settings> answers;
+  for (AutoToneResult& result : measure_auto_tone(rows))
+    answers.insert_or_assign(result.photo, std::move(result.settings));
+  return answers;
+}
+
 void auto_tone(EditorState& editor, LibraryHost& host) {
   if (!editor.library) return;
   const std::string label(host.texts().auto_tone);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,13 @@ std::vector<AutoToneRow> read_auto_tone_rows(catalog::Catalog& catalog,
                                              std::span<const std::int64_t> ids);
 
 // Any thread: each row's file decoded at a long edge of at most 1,024 and measured; rows whose
-// file cannot be read are left out.
+// file cannot be read are left out. The answers keep the rows' order.
 std::vector<AutoToneResult> measure_auto_tone(std::span<const AutoToneRow> rows);
+
+// Any thread: the same measurement for an assistant's tool call, by photo id; a photo listed
+// twice keeps its last answer.
+std::unordered_map<std::int64_t, settings::Settings> assistant_tone_measure_task(
+    std::span<const AutoToneRow> rows);
 
 // The develop panel's "auto", the action and the quick fix.
 void auto_tone(EditorState& editor, LibraryHost& host);

@@ -46,4 +46,39 @@ Library fresh_library(catalog::Catalog catalog, SortOrder sort) {
   return Library{.catalog = std::move(catalog), .sort = sort};
 }
 
+const CachedThumbnail* ThumbnailCache::ask(std::int64_t id) {
+  const auto found = entries_.find(id);
+  if (found == entries_.end()) return nullptr;
+  order_.splice(order_.end(), order_, found->second.at);
+  return &found->second.thumb;
+}
+
+std::vector<ThumbnailCache::Picture> ThumbnailCache::put(std::int64_t id, CachedThumbnail thumb) {
+  std::vector<Picture> left;
+  const std::size_t bytes = thumb.image ? thumb.image->pixels.size() : 0;
+  auto [at, added] = entries_.try_emplace(id);
+  if (added) {
+    at->second.at = order_.insert(order_.end(), id);
+  } else {
+    order_.splice(order_.end(), order_, at->second.at);
+    if (const Picture& old = at->second.thumb.image) {
+      bytes_ -= old->pixels.size();
+      if (old != thumb.image) left.push_back(old);
+    }
+  }
+  at->second.thumb = std::move(thumb);
+  bytes_ += bytes;
+  // The newest entry stays even alone over the budget: it is the one being shown.
+  while (bytes_ > budget_ && order_.front() != id) {
+    const auto oldest = entries_.find(order_.front());
+    if (Picture& image = oldest->second.thumb.image) {
+      bytes_ -= image->pixels.size();
+      left.push_back(std::move(image));
+    }
+    order_.pop_front();
+    entries_.erase(oldest);
+  }
+  return left;
+}
+
 }  // namespace photo_app::library

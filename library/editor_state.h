@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@
 #include "catalog/search.h"
 #include "doc/jobs.h"
 #include "imageio/decode_image_bytes.h"
+#include "library/map_state.h"
 #include "library/store.h"
 #include "render/image.h"
 #include "render/output_pixels.h"
@@ -103,6 +105,52 @@ struct CachedThumbnail {
   std::shared_ptr<const imageio::Rgba8Picture> image;
 };
 
+// The pixels the thumbnail cache keeps at most: a grid scrolled through a large library would
+// otherwise keep every preview it ever showed.
+inline constexpr std::size_t kThumbnailCacheBytes = std::size_t{512} << 20;
+
+// The previews read for display, by photo id. Once their pixels pass the budget the least
+// recently asked go first; what leaves (evicted or replaced) is handed back so that the
+// window can forget its copy too.
+class ThumbnailCache {
+ public:
+  using Picture = std::shared_ptr<const imageio::Rgba8Picture>;
+
+  ThumbnailCache() = default;
+  explicit ThumbnailCache(std::size_t budget) : budget_(budget) {}
+  // Moves keep the entries' places in the order (list nodes move whole); a copy would not.
+  ThumbnailCache(ThumbnailCache&&) noexcept = default;
+  ThumbnailCache& operator=(ThumbnailCache&&) noexcept = default;
+  ThumbnailCache(const ThumbnailCache&) = delete;
+  ThumbnailCache& operator=(const ThumbnailCache&) = delete;
+
+  // The entry of `id`, made the most recently asked; null when there is none.
+  const CachedThumbnail* ask(std::int64_t id);
+  // The entry of `id` without changing the order; null when there is none.
+  const CachedThumbnail* peek(std::int64_t id) const {
+    const auto found = entries_.find(id);
+    return found == entries_.end() ? nullptr : &found->second.thumb;
+  }
+  bool contains(std::int64_t id) const { return entries_.contains(id); }
+  std::size_t size() const { return entries_.size(); }
+  std::size_t pixel_bytes() const { return bytes_; }
+  std::size_t budget() const { return budget_; }
+
+  // Keeps `thumb` for `id` as the most recently asked, then evicts the least recently asked
+  // others while the pixels exceed the budget. Gives the pictures that left the cache.
+  std::vector<Picture> put(std::int64_t id, CachedThumbnail thumb);
+
+ private:
+  struct Entry {
+    CachedThumbnail thumb;
+    std::list<std::int64_t>::iterator at;
+  };
+  std::size_t budget_ = kThumbnailCacheBytes;
+  std::size_t bytes_ = 0;
+  std::unordered_map<std::int64_t, Entry> entries_;
+  std::list<std::int64_t> order_;  // least recently asked first
+};
+
 // The open library. An Editor without one has no library open (state 2); with one, `current`
 // tells state 1 (a current photo) from state 0 (none).
 struct Library {
@@ -127,7 +175,7 @@ struct Library {
   // Previews for display, and the photos whose preview file is being read; emptied with the
   // library, as is the record of photos whose preview render failed (id: the settings text it
   // failed with), which the backfill leaves out while their settings stay.
-  std::unordered_map<std::int64_t, CachedThumbnail> thumbnails;
+  ThumbnailCache thumbnails;
   std::unordered_set<std::int64_t> thumbnails_reading;
   std::unordered_map<std::int64_t, std::string> failed_previews;
 
@@ -332,6 +380,22 @@ struct EditorState {
   bool map_laid_out = false;
   std::array<float, 2> map_origin{};
   std::array<float, 2> map_size{};
+  // The map's camera (map_navigation.h): `map_center` is shown in the middle of the area at
+  // `map_scale` pixels per world unit; it holds a camera only while `map_positioned` is set,
+  // which is cleared when the pins change so that the next render fits them.
+  bool map_positioned = false;
+  std::array<double, 2> map_center{0.5, 0.5};
+  double map_scale = 128;
+  // A pan: the centre and the pointer (window pixels) when the left button went down.
+  std::array<double, 2> map_drag_origin{};
+  std::array<float, 2> map_drag_start{};
+  MapDrag map_drag = MapDrag::None;
+  // The pins last computed, with the library revision and photo list length they were
+  // computed for; `map_points_valid` is off until the first computation.
+  MapPins map_points = std::make_shared<const std::vector<MapPin>>();
+  bool map_points_valid = false;
+  std::uint64_t map_points_revision = 0;
+  std::uint64_t map_points_list_len = 0;
   std::chrono::steady_clock::time_point last_change;  // of the last change to a photo
   std::optional<std::string> status_message;          // the library view's status bar
   std::uint64_t next_group_serial = 1;                // the next ChangeGroup's serial

@@ -205,6 +205,10 @@ class LibraryHost {
   virtual bool take_damaged_model_notice(std::string_view model) = 0;
   virtual std::vector<RedEyeFinding> find_red_eyes_task(const render::SourcePixels& picture) = 0;
 
+  // A picture left the thumbnail cache (evicted or replaced by a newer read): whatever the
+  // window made of it for drawing goes too, or the window would keep every picture it drew.
+  virtual void thumbnail_dropped(const imageio::Rgba8Picture& picture) = 0;
+
   // The log; any thread. `target` is the module path ("photo_app::library").
   virtual void log(LogLevel level, std::string_view target, std::string_view message) = 0;
 };

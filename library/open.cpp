@@ -19,6 +19,7 @@
 #include "catalog/catalog.h"
 #include "catalog/previews.h"
 #include "library/history.h"
+#include "library/housekeeping.h"
 #include "library/photo_list.h"
 #include "library/store.h"
 #include "shell/core/recent.h"
@@ -110,21 +111,6 @@ base::Result<Recovered, catalog::CatalogError> recover(const fs::path& folder, L
   return Recovered{std::move(*reopened), !backups.empty()};
 }
 
-// "<id>-<key>.jpg" with a preview key; the id may be negative.
-bool is_preview_name(std::string_view name) {
-  constexpr std::string_view suffix = ".jpg";
-  if (!name.ends_with(suffix)) return false;
-  name.remove_suffix(suffix.size());
-  const std::size_t dash = name.rfind('-');
-  if (dash == std::string_view::npos || dash == 0) return false;
-  if (!catalog::is_preview_key(name.substr(dash + 1))) return false;
-  std::int64_t id = 0;
-  const char* begin = name.data();
-  const char* end = name.data() + dash;
-  auto [at, ec] = std::from_chars(begin, end, id);
-  return ec == std::errc() && at == end;
-}
-
 }  // namespace
 
 bool has_library_extension(const fs::path& folder) {
@@ -190,7 +176,7 @@ bool open_library(EditorState& editor, LibraryHost& host, const fs::path& folder
   editor.scan_revision = 0;
   editor.scan_started_at = host.monotonic_now();
   host.run_in_background([folder, &host]() -> EditorUpdate {
-    clean_stale_previews(folder, host);
+    tidy_previews_task(folder, host);
     return {};
   });
   editor.loaded_photo.reset();
@@ -242,61 +228,6 @@ void choose_library_folder(EditorState&, LibraryHost& host, bool new_library) {
     const fs::path library = chosen_library_folder(answer->front(), new_library, host.app_name());
     (void)open_library(editor, host, library);
   });
-}
-
-void clean_stale_previews(const fs::path& folder, LibraryHost& host) {
-  auto log = [&host](std::string message) { host.log(LogLevel::Warn, kEditorLogTarget, message); };
-  auto catalog = catalog::open_catalog(folder);
-  if (!catalog) {
-    log(fmt::format("stale previews were not cleaned up: {}", catalog.error().message()));
-    return;
-  }
-  std::set<fs::path> current;
-  {
-    auto query = catalog->connection().prepare(
-        "SELECT id, thumb FROM photos WHERE thumb != '' AND thumb != ?1");
-    if (!query) {
-      log(fmt::format("stale previews were not cleaned up: {}",
-                      catalog::CatalogError(std::move(query.error())).message()));
-      return;
-    }
-    query->bind(1, catalog::unreadable_thumb);
-    while (true) {
-      auto row = query->step();
-      if (!row) {
-        log(fmt::format("stale previews were not cleaned up: {}",
-                        catalog::CatalogError(std::move(row.error())).message()));
-        return;
-      }
-      if (!*row) break;
-      auto id = query->column_int(0);
-      auto key = query->column_text(1);
-      if (!id || !key) continue;  // a value of another type claims no file
-      if (catalog::is_preview_key(*key)) current.insert(catalog::preview_path(folder, *id, *key));
-    }
-  }
-
-  // The previews' folder and its bucket folders; nothing deeper is the library's.
-  const fs::path previews = folder / catalog::previews_folder_name;
-  std::vector<fs::path> folders{previews};
-  std::error_code ec;
-  for (fs::directory_iterator it(previews, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (it->is_directory(type_ec) && !it->is_symlink(type_ec)) folders.push_back(it->path());
-  }
-  for (const fs::path& dir : folders) {
-    std::error_code dir_ec;
-    for (fs::directory_iterator it(dir, dir_ec), end; !dir_ec && it != end; it.increment(dir_ec)) {
-      std::error_code type_ec;
-      if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
-      const fs::path& path = it->path();
-      if (!is_preview_name(path.filename().string()) || current.contains(path)) continue;
-      if (auto removed = base::file_ops().unlink(path.c_str()); !removed) {
-        log(fmt::format("could not delete the stale preview {}: {}", path.string(),
-                        removed.error().message()));
-      }
-    }
-  }
 }
 
 }  // namespace photo_app::library

@@ -1,7 +1,7 @@
 // Opening a library folder (creating it when new, repairing a damaged catalogue from its
 // newest backup), making sure some library is open (the last one, else the default one),
-// choosing another library or starting a new one, and the background clean-up of stale
-// preview files that every open starts. UI thread, except clean_stale_previews.
+// choosing another library or starting a new one; every open starts the tidy of its preview
+// files (housekeeping.h). UI thread.
 #pragma once
 
 #include <filesystem>
@@ -49,11 +49,5 @@ bool ensure_library(EditorState& editor, LibraryHost& host);
 // Asks for one folder ("Start a new library" / "Open another library") and opens the library
 // it stands for (chosen_library_folder). A cancelled prompt does nothing.
 void choose_library_folder(EditorState& editor, LibraryHost& host, bool new_library);
-
-// Deletes the files below folder/previews named as previews ("<id>-<key>.jpg" with a key
-// catalog::is_preview_key accepts) that are not the current preview of their photo; leaves
-// every other name alone. Runs on the background executor with its own connection; failures
-// are logged under photo_app::editor.
-void clean_stale_previews(const std::filesystem::path& folder, LibraryHost& host);
 
 }  // namespace photo_app::library

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "library/history.h"
+#include "library/housekeeping.h"
 #include "library/navigation.h"
 #include "library/photo_list.h"
 #include "library/thumbnails.h"
@@ -56,7 +57,7 @@ void start_missing_file_scan(EditorState& editor, LibraryHost& host,
   for (const catalog::PhotoRow& row : library.photos) photos.emplace_back(row.id, row.path);
   host.run_in_background(
       [photos = std::move(photos), folder = library.catalog.folder()]() mutable -> EditorUpdate {
-        auto missing = scan_missing_files(photos);
+        auto missing = check_missing_files_task(photos);
         return [folder = std::move(folder), missing = std::move(missing)](
                    EditorState& editor, LibraryHost& host) mutable {
           apply_missing_files(editor, host, folder, std::move(missing));
@@ -96,17 +97,6 @@ void reload_photos(EditorState& editor, LibraryHost& host) {
   if (!editor.thumbnails_running && elapsed_since(editor.last_change, now) > kThumbnailRest) {
     start_thumbnail_backfill(editor, host);
   }
-}
-
-std::unordered_set<std::int64_t> scan_missing_files(
-    std::span<const std::pair<std::int64_t, fs::path>> photos) {
-  std::unordered_set<std::int64_t> missing;
-  for (const auto& [id, path] : photos) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::is_regular_file(status)) missing.insert(id);
-  }
-  return missing;
 }
 
 bool same_folder(const fs::path& a, const fs::path& b) {

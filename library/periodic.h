@@ -31,11 +31,6 @@ inline constexpr std::chrono::milliseconds kThumbnailRest{1200};
 // One pass of the periodic update.
 void reload_photos(EditorState& editor, LibraryHost& host);
 
-// The photos (id, path) whose file is missing or is not a regular file; a path that cannot be
-// examined counts as missing. Any thread; reads nothing but the file system.
-std::unordered_set<std::int64_t> scan_missing_files(
-    std::span<const std::pair<std::int64_t, std::filesystem::path>> photos);
-
 // A scan's result for the library in `library_folder`: the scan is over; when that library is
 // still open and the set differs from the one it holds, the set and every row's mark are
 // replaced and the views redrawn. Anything else draws no frame.

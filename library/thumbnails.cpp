@@ -93,40 +93,43 @@ std::shared_ptr<const imageio::Rgba8Picture> thumbnail(EditorState& editor, Libr
                                                        std::int64_t id, std::string_view key) {
   if (!editor.library) return nullptr;
   Library& library = *editor.library;
-  const auto cached = library.thumbnails.find(id);
+  const CachedThumbnail* cached = library.thumbnails.ask(id);
   const bool no_file = key.empty() || key == catalog::unreadable_thumb;
-  if (cached != library.thumbnails.end() && (cached->second.key == key || no_file)) {
-    return cached->second.image;
-  }
+  if (cached && (cached->key == key || no_file)) return cached->image;
   if (no_file) return nullptr;
-  std::shared_ptr<const imageio::Rgba8Picture> older =
-      cached != library.thumbnails.end() ? cached->second.image : nullptr;
+  std::shared_ptr<const imageio::Rgba8Picture> older = cached ? cached->image : nullptr;
   // A key becomes part of a file name only in the form the library writes.
   if (library.thumbnails_reading.contains(id) || !catalog::is_preview_key(key)) return older;
 
   library.thumbnails_reading.insert(id);
   const fs::path folder = library.catalog.folder();
   host.run_in_background([folder, id, key = std::string(key)]() -> EditorUpdate {
-    std::shared_ptr<const imageio::Rgba8Picture> image;
-    if (auto bytes =
-            read_bounded(catalog::preview_path(folder, id, key), imageio::kDisplayInputLimit)) {
-      if (auto decoded = imageio::decode_image_bytes(*bytes)) {
-        image = std::make_shared<const imageio::Rgba8Picture>(std::move(*decoded));
-      }
-    }
-    return [folder, id, key, image](EditorState& editor, LibraryHost& host) {
-      store_thumbnail(editor, host, folder, id, key, image);
+    auto image = load_thumbnail_task(catalog::preview_path(folder, id, key));
+    return [folder, id, key, image = std::move(image)](EditorState& editor,
+                                                       LibraryHost& host) mutable {
+      photo_load_task(editor, host, folder, id, key, std::move(image));
     };
   });
   return older;
 }
 
-void store_thumbnail(EditorState& editor, LibraryHost& host, const fs::path& library_folder,
+std::shared_ptr<const imageio::Rgba8Picture> load_thumbnail_task(const fs::path& path) {
+  auto bytes = read_bounded(path, imageio::kDisplayInputLimit);
+  if (!bytes) return nullptr;
+  auto decoded = imageio::decode_image_bytes(*bytes);
+  if (!decoded) return nullptr;
+  return std::make_shared<const imageio::Rgba8Picture>(std::move(*decoded));
+}
+
+void photo_load_task(EditorState& editor, LibraryHost& host, const fs::path& library_folder,
                      std::int64_t id, const std::string& key,
                      std::shared_ptr<const imageio::Rgba8Picture> image) {
   if (!editor.library || editor.library->catalog.folder() != library_folder) return;
   editor.library->thumbnails_reading.erase(id);
-  if (image) editor.library->thumbnails[id] = CachedThumbnail{key, std::move(image)};
+  if (!image) return;
+  for (const auto& left :
+       editor.library->thumbnails.put(id, CachedThumbnail{key, std::move(image)}))
+    host.thumbnail_dropped(*left);
   host.notify();
 }
 

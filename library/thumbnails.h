@@ -38,13 +38,21 @@ void finish_thumbnail_jobs(EditorState& editor, LibraryHost& host,
 
 // The picture to show for a photo whose `thumb` is `key`: the cached one while it was read
 // under that key (or the key says there is no file), else none or the older cached picture
-// while the file is read in the background; the window redraws when it arrives.
+// while the file is read in the background (load_thumbnail_task, then photo_load_task); the
+// window redraws when it arrives. Every answer from the cache makes it the most recently
+// asked; a photo evicted meanwhile shows nothing until it is read again.
 std::shared_ptr<const imageio::Rgba8Picture> thumbnail(EditorState& editor, LibraryHost& host,
                                                        std::int64_t id, std::string_view key);
 
+// Any thread: the preview file at `path` decoded for display, or none when it cannot be read
+// (missing, not a regular file, larger than the display reader takes) or decoded.
+std::shared_ptr<const imageio::Rgba8Picture> load_thumbnail_task(const std::filesystem::path& path);
+
 // A thumbnail read's completion for the library in `library_folder`: no longer read; a picture
-// replaces the cached one of `id` with its key (none keeps nothing). Redraws.
-void store_thumbnail(EditorState& editor, LibraryHost& host,
+// replaces the cached one of `id` with its key and redraws. A failed read (none) changes
+// nothing else and draws no frame, so the next render that asks reads again instead of a
+// failure redrawing the window, which asks again, without end.
+void photo_load_task(EditorState& editor, LibraryHost& host,
                      const std::filesystem::path& library_folder, std::int64_t id,
                      const std::string& key, std::shared_ptr<const imageio::Rgba8Picture> image);
 

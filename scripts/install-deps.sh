@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build and run; --test adds the test tools and
 # unpacks the ONNX Runtime library for the tests, --bench the benchmark library, --fuzz the fuzzing
-# toolchain. A warm machine pays nothing: every package is checked with dpkg first.
+# toolchain, --world-outline the tools the map's built-in outline is made with. A warm machine
+# pays nothing: every package is checked with dpkg first.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -46,15 +47,19 @@ for arg in "$@"; do
         python3-jsonschema
         # renders the application's icons in their test
         librsvg2-bin
+        # the map projections' check against PROJ (cs2cs)
+        proj-bin
       )
       # The bridge-mode tests drive the program with the official MCP client, a Node package.
       command -v node >/dev/null || packages+=(nodejs npm)
       ;;
     --bench) packages+=(libbenchmark-dev) ;;
+    # `make world-outline` only: GMT and the GSHHG shorelines the map's outline is made from.
+    --world-outline) packages+=(gmt gmt-gshhg-low) ;;
     # `make fuzz` only: a clang whose front end compiles our C++23 with libstdc++ 12, and
     # fontTools, with which the text targets' seed writer makes its fonts as the tests do.
     --fuzz) packages+=(libgtest-dev clang-16 libclang-rt-16-dev python3 python3-fonttools) ;;
-    *) echo "install-deps: unknown option $arg (known: --test, --bench, --fuzz)" >&2; exit 2 ;;
+    *) echo "install-deps: unknown option $arg (known: --test, --bench, --fuzz, --world-outline)" >&2; exit 2 ;;
   esac
 done
 

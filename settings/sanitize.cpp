@@ -28,7 +28,6 @@ constexpr Rule percent_full{0, 100, 100};
 constexpr Rule area_position{-2, 3, 0.5f};
 constexpr Rule unit_half{0, 1, 0.5f};
 
-constexpr std::size_t max_curve_points = 16;
 constexpr std::size_t max_strokes = 512;
 constexpr std::size_t max_stroke_points = 4096;
 constexpr std::size_t max_name_chars = 200;

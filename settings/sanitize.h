@@ -13,6 +13,8 @@ namespace settings {
 // The longest mask and spot lists a sanitized value holds; later entries are cut.
 inline constexpr std::size_t max_masks = 32;
 inline constexpr std::size_t max_spots = 256;
+// The most points a tone curve channel keeps; later ones are cut.
+inline constexpr std::size_t max_curve_points = 16;
 
 // Clamps every number (a non-finite one takes its field's fallback, not the nearer bound),
 // cuts over-long lists and names, sorts and thins the curve points, keeps the split points

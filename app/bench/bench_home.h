@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "app/bridge_mode.h"
+#include "app/editor/editor.h"
+#include "app/editor/startup.h"
 #include "app/main_window.h"
 #include "app/shell_run.h"
 #include "app/startup_documents.h"
@@ -21,6 +23,7 @@
 #include "catalog/catalog.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/root.h"
+#include "library/navigation.h"
 #include "library/store.h"
 #include "shell/core/app.h"
 
@@ -76,6 +79,18 @@ inline gui::TestWindow<gui::widgets::Root> start_main_window(gui::TestAppContext
   }
   cx.run_until_parked();
   return gui::TestWindow<gui::widgets::Root>(cx, cx.app().global<MainWindow>().handle);
+}
+
+// Inside an update of the Editor: the library photo.json names is opened and its first photo
+// opened for editing, the only one selected.
+inline void open_first_in_edit(editor::Editor& e, gui::Window& window,
+                               gui::Context<editor::Editor>& cx) {
+  editor::on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+  e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+    s.library->current = s.library->photos.front().id;
+    s.library->selection = {*s.library->current};
+    library::set_mode(s, h, library::Mode::Edit);
+  });
 }
 
 }  // namespace photo_app::bench

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,8 +88,11 @@ void cache_thumbnails(gui::TestAppContext& cx, bool all_selected) {
   e->update(cx.app(), [&](Editor& ed, gui::Context<Editor>& ecx) {
     photo_app::library::Library& lib = *ed.state.library;
     std::size_t i = 0;
+    // The pictures are shared round the photos, so the cache's budget, which counts each
+    // photo's picture, is lifted: every photo stays cached as the benchmark means it to.
+    lib.thumbnails = photo_app::library::ThumbnailCache(std::numeric_limits<std::size_t>::max());
     for (const photo_app::catalog::PhotoRow& row : lib.photos) {
-      lib.thumbnails[row.id] = {row.thumb, pictures()[i++ % kPictures]};
+      (void)lib.thumbnails.put(row.id, {row.thumb, pictures()[i++ % kPictures]});
     }
     lib.selection.clear();
     if (all_selected) {

@@ -60,15 +60,7 @@ struct Session {
           [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
     }));
     cx.run_until_parked();
-    w->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
-      photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
-                                                     {});
-      e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
-        s.library->current = s.library->photos.front().id;
-        s.library->selection = {*s.library->current};
-        library::set_mode(s, h, library::Mode::Edit);
-      });
-    });
+    w->update(photo_app::bench::open_first_in_edit);
     cx.run_until_parked();
     if (!editor().state.loaded_photo) std::abort();
     // The commit must write: a drag that changes nothing would measure nothing.

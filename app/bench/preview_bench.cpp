@@ -14,6 +14,12 @@
 // BM_FullDecodeAndRenderAlone, its floor: the full-size decode of the same file and
 // render_develop of the same settings at full size, back to back.
 //
+// BM_ExposureSliderStep: the same photo in a library open for editing, one pointer move on the
+// develop panel's "exposure" slider: the slider's listener, the commit to the catalogue, the
+// window's re-render with the panel, the render, its hand-back and the frame pass reporting
+// complete. BM_RenderDevelopAlone, its floor: render_develop of the step's settings at the
+// step's long edge.
+//
 // BM_EditorWindowFrame: one frame of the Editor's window (each redraw of a step costs one).
 // BM_PhotoTileSourceTile: one 256 x 256 tile of the fitted view, on one thread.
 #include <benchmark/benchmark.h>
@@ -26,15 +32,20 @@
 #include <string>
 #include <vector>
 
+#include "app/bench/bench_home.h"
 #include "app/bench/working_source.h"
 #include "app/bridge_mode.h"
 #include "app/editor/editor.h"
+#include "app/editor/panel_inputs.h"
 #include "app/editor/preview.h"
 #include "app/editor/preview_job.h"
+#include "app/editor/startup.h"
+#include "app/setters.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "imageio/export_encoder.h"
 #include "library/errors.h"
+#include "library/navigation.h"
 #include "render/bench/typical_edit.h"
 #include "render/image.h"
 #include "render/pipeline.h"
@@ -100,8 +111,9 @@ struct Session {
   gui::TestAppContext cx;
   std::optional<gui::TestWindow<Editor>> w;
 
-  // The photo of `file` (its working source decoded from it), else the synthetic source.
-  explicit Session(const fs::path& file = {}) {
+  // The photo of `file` (its working source decoded from it), else the synthetic source; with
+  // `in_library`, the first photo of the home's library open for editing stands for it.
+  explicit Session(const fs::path& file = {}, bool in_library = false) {
     ui::texts::set_current_language(0);
     // toggle_actual_size then goes to 1:1 at once instead of over the virtual clock.
     cx.platform().set_animations_enabled(false);
@@ -112,9 +124,18 @@ struct Session {
           [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
     }));
     cx.run_until_parked();
+    if (in_library) {
+      w->update(photo_app::bench::open_first_in_edit);
+      cx.run_until_parked();
+      if (!editor().state.loaded_photo) std::abort();
+    }
     w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
       photo_app::library::LoadedPhoto photo;
-      photo.photo_id = 1;
+      if (in_library) {
+        photo = std::move(*e.state.loaded_photo);
+        photo.load_error.reset();
+      }
+      photo.photo_id = in_library ? photo.photo_id : 1;
       photo.image_size = {kFullWidth, kFullHeight};
       photo.loading = false;
       if (file.empty()) {
@@ -307,6 +328,89 @@ void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
   state.counters["decode_ms"] = 1e3 * decode_seconds / double(state.iterations());
 }
 BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExposureSliderStep(benchmark::State& state) {
+  photo_app::bench::BenchHome home("preview-bench", 1);
+  Session s({}, true);
+  // The slider as the window shows it; a window whose frame does not place the develop panel
+  // is driven through the slider's listener with the row's setter instead.
+  const std::optional<gui::ElementSnapshot> track = s.w->find("exposure/track");
+  const gui::Bounds<> b = track ? track->bounds : gui::Bounds<>{};
+  if (track) {
+    s.w->mouse_move({b.origin.x + b.size.width / 2, b.center().y});
+    s.w->mouse_down({b.origin.x + b.size.width / 2, b.center().y});
+    s.cx.run_until_parked();
+    (void)s.frames_until_complete();
+  }
+  const photo_app::SliderSetter setter =
+      *photo_app::find_setter(photo_app::develop_slider_setters(), "exposure");
+  int step = 0;
+  double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
+  const std::uint64_t first_frame = s.w->frame_count();
+  const std::uint64_t first_render = s.editor().state.loaded_photo->render_generation->load();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::uint64_t revision = s.editor().state.loaded_photo->preview_revision;
+    // Forty positions across the middle of the track, one slider unit apart.
+    step = (step + 1) % 40;
+    if (track) {
+      const float x = b.origin.x + b.size.width * (0.4f + 0.005f * static_cast<float>(step));
+      s.cx.dispatch(s.w->handle().window_id(),
+                    gui::MouseMoveEvent{{x, b.center().y}, gui::MouseButton::Left, {}});
+    } else {
+      photo_app::editor::on_develop_slider_change(s.w->root().downgrade(), "exposure", "Brightness",
+                                                  setter, static_cast<float>(step - 20),
+                                                  s.w->window(), s.cx.app());
+    }
+    const auto t1 = std::chrono::steady_clock::now();
+    // The render and its hand-back; the library's own follow-up work (the photo's new
+    // thumbnail) goes on in the background as in the window, and is not waited for.
+    s.cx.run_until(
+        [&] {
+          const auto& p = *s.editor().state.loaded_photo;
+          return p.preview_revision != revision && !p.render_in_flight;
+        },
+        std::chrono::seconds(30));
+    const auto t2 = std::chrono::steady_clock::now();
+    (void)s.frames_until_complete();
+    input_seconds += std::chrono::duration<double>(t1 - t0).count();
+    render_seconds += std::chrono::duration<double>(t2 - t1).count();
+    tile_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["input_ms"] = 1e3 * input_seconds / n;
+  state.counters["render_ms"] = 1e3 * render_seconds / n;
+  state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
+  const auto& photo = *s.editor().state.loaded_photo;
+  state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
+  state.counters["window_frames"] = double(s.w->frame_count() - first_frame) / n;
+  state.counters["renders"] =
+      double(s.editor().state.loaded_photo->render_generation->load() - first_render) / n;
+  state.counters["through_pointer"] = track ? 1 : 0;
+  state.counters["undo_steps"] = static_cast<double>(s.editor().state.library->undo_stack.size());
+}
+BENCHMARK(BM_ExposureSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderDevelopAlone(benchmark::State& state) {
+  photo_app::bench::BenchHome home("preview-bench", 1);
+  Session s({}, true);
+  const Editor& e = s.editor();
+  const std::uint32_t long_edge =
+      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
+  const render::SourcePixels source = *e.state.loaded_photo->source_image;
+  settings::Settings settings = e.state.loaded_photo->settings;
+  const render::RenderRequest request{.preview = true, .long_edge = long_edge};
+  int step = 0;
+  for (auto _ : state) {
+    step = (step + 1) % 40;
+    settings.exposure = static_cast<float>(step - 20) / 20;
+    auto rendered = render::render_develop(source, settings, request);
+    if (!rendered) std::abort();
+    benchmark::DoNotOptimize(rendered);
+  }
+  state.counters["long_edge"] = long_edge;
+}
+BENCHMARK(BM_RenderDevelopAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One frame of the Editor's window, drawn headless: what each redraw of a step costs the UI
 // thread.

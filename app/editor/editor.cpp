@@ -4,7 +4,9 @@
 #include "app/editor/handlers.h"
 #include "app/editor/listeners.h"
 #include "app/editor/load_tasks.h"
+#include "app/editor/red_eye_search.h"
 #include "app/editor/tasks.h"
+#include "app/editor/thumbnail_tasks.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -491,8 +493,13 @@ bool EditorHost::take_damaged_model_notice(std::string_view model) {
   return cx_ && shell::ml::take_damaged_model_notice(model, *cx_);
 }
 
-std::vector<library::RedEyeFinding> EditorHost::find_red_eyes_task(const render::SourcePixels&) {
-  return {};
+std::vector<library::RedEyeFinding> EditorHost::find_red_eyes_task(
+    const render::SourcePixels& picture) {
+  return editor::find_red_eyes_task(picture);
+}
+
+void EditorHost::thumbnail_dropped(const imageio::Rgba8Picture& picture) {
+  if (editor_) drop_thumbnail_image(*editor_, window_, picture);
 }
 
 void EditorHost::log(library::LogLevel level, std::string_view target, std::string_view message) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/editor/load_results.h"
+#include "app/views/map/map_groups.h"
 #include "canvas/tile_canvas.h"
 #include "gui/app.h"
 #include "gui/channel.h"
@@ -26,6 +27,7 @@
 #include "gui/entity.h"
 #include "gui/executor.h"
 #include "gui/focus.h"
+#include "gui/image.h"
 #include "gui/scroll.h"
 #include "gui/subscription.h"
 #include "gui/widgets/input.h"
@@ -54,6 +56,12 @@ struct CanvasSource {
   bool compare = false;
   float split = 0.5f;
   std::uint32_t backdrop_color = 0xFF000000;
+};
+
+// A thumbnail in the painter's byte order, made once per cached picture (thumbnail_tasks.h).
+struct ThumbnailImage {
+  std::weak_ptr<const imageio::Rgba8Picture> from;
+  std::shared_ptr<const gui::RenderImage> image;
 };
 
 // The app global through which code outside the main window's own listeners reaches its
@@ -129,8 +137,12 @@ class Editor {
   std::unordered_map<std::int64_t, std::string> previews_failed;  // the key each failed for
   std::optional<MapPicture> map_picture;
   bool map_render_pending = false;
+  PinGroupsCache map_groups;  // the map's pin groups for its pins and scale
   // Folders of the sources sidebar shown folded, by folder id (browser_controls.h).
   std::unordered_set<std::int64_t> folded_folders;
+  // The window's copies of cached thumbnails, by picture (thumbnail_tasks.h).
+  std::unordered_map<const imageio::Rgba8Picture*, ThumbnailImage> thumbnail_images;
+  std::size_t thumbnail_images_swept = 0;  // the map's size after its last sweep
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;
@@ -216,6 +228,7 @@ class EditorHost final : public library::LibraryHost {
   bool take_damaged_model_notice(std::string_view model) override;
   std::vector<library::RedEyeFinding> find_red_eyes_task(
       const render::SourcePixels& picture) override;
+  void thumbnail_dropped(const imageio::Rgba8Picture& picture) override;
   void log(library::LogLevel level, std::string_view target, std::string_view message) override;
 
   std::weak_ptr<EditorHost> self;  // set by its maker; background work keeps the host alive

@@ -18,24 +18,6 @@
 
 namespace photo_app::editor {
 
-namespace {
-
-constexpr std::string_view kTarget = "photo_app::editor";
-}  // namespace
-
-void on_workspace_click(const gui::WeakEntity<Editor>& editor, std::size_t index,
-                        gui::Window& window, gui::App& app) {
-  const auto mode = static_cast<library::Mode>(index >= 4 ? 0 : index);
-  auto done = editor.update(app, [&](Editor& e, gui::Context<Editor>& cx) {
-    e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-      library::set_mode(s, h, mode);
-    });
-  });
-  if (!done)
-    base::log(base::LogLevel::Error, kTarget,
-              fmt::format("workspace switch: {}", gui::message(done.error())));
-}
-
 void open_part_help(Editor& editor, std::string key, std::string title, std::string body,
                     gui::Window& window, gui::Context<Editor>& cx) {
   tour_task(window.handle(), editor.tour.downgrade(), std::move(key), std::move(title),
@@ -54,18 +36,6 @@ void show_library_grid(Editor& editor, gui::Window& window, gui::Context<Editor>
                       [&](library::EditorState& s, library::LibraryHost& h) { grid_view(s, h); });
   // Also without a library: the photos area takes the focus back.
   window.focus(editor.photos_focus);
-}
-
-gui::AnyElement editor_toolbar_group(Editor& editor, gui::Context<Editor>& cx) {
-  const auto& palette = ui::theme::accent_palette(cx);
-  return gui::div()
-      .id("learn-column")
-      .w(gui::px(360))
-      .h_full()
-      .flex_shrink_0()
-      .border_l(1)
-      .border_color(palette.border)
-      .child(editor.learn_panel);
 }
 
 }  // namespace photo_app::editor

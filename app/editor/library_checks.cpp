@@ -31,13 +31,6 @@ base::Result<std::string, catalog::CatalogError> first_integrity_row(catalog::Ca
   return std::move(*text);
 }
 
-template <class F>
-void run_on_main_editor(gui::App& app, F f) {
-  std::optional<gui::Entity<Editor>> editor = main_editor(app);
-  if (!editor) return;
-  (void)editor->update(app, [&](Editor& e, gui::Context<Editor>& cx) { f(e, cx); });
-}
-
 }  // namespace
 
 void back_up_library(Editor& editor, gui::Context<Editor>& cx) {
@@ -69,14 +62,6 @@ void check_library(Editor& editor, gui::Context<Editor>& cx) {
     }
     h.notify();
   });
-}
-
-void on_library_backup_click(const gui::ClickEvent&, gui::Window&, gui::App& app) {
-  run_on_main_editor(app, [](Editor& e, gui::Context<Editor>& cx) { back_up_library(e, cx); });
-}
-
-void on_library_check_click(const gui::ClickEvent&, gui::Window&, gui::App& app) {
-  run_on_main_editor(app, [](Editor& e, gui::Context<Editor>& cx) { check_library(e, cx); });
 }
 
 }  // namespace photo_app::editor

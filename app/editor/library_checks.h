@@ -7,7 +7,6 @@
 
 #include "app/editor/editor.h"
 #include "gui/app.h"
-#include "gui/events.h"
 
 namespace gui {
 class Window;
@@ -25,10 +24,5 @@ void back_up_library(Editor& editor, gui::Context<Editor>& cx);
 // that row, sticky; a check that cannot run "the library could not be read: " and SQLite's
 // text, sticky. Without a library: "No library is open.".
 void check_library(Editor& editor, gui::Context<Editor>& cx);
-
-// The click listeners of "lib-backup" and "lib-check": they ignore the event and the window,
-// and run the command on the main window's Editor; with the main window closed they do nothing.
-void on_library_backup_click(const gui::ClickEvent& event, gui::Window& window, gui::App& app);
-void on_library_check_click(const gui::ClickEvent& event, gui::Window& window, gui::App& app);
 
 }  // namespace photo_app::editor

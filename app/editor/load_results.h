@@ -4,6 +4,7 @@
 // starts new work. UI thread only.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "gui/entity.h"
+#include "gui/image.h"
 #include "imageio/decode_image_bytes.h"
 
 namespace photo_app::editor {
@@ -28,13 +30,15 @@ struct KeyedPicture {
 };
 
 // The last map render with what it was made for: the map view's record (the requester's own,
-// compared for equality only), the picture size and the scale.
+// compared for equality only), the picture size, the scale and the centre; the picture is
+// ready for display (straight-alpha BGRA).
 struct MapPicture {
   std::string view;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   double scale = 1;
-  std::shared_ptr<const imageio::Rgba8Picture> picture;
+  std::shared_ptr<const gui::RenderImage> picture;
+  std::array<double, 2> centre{0.5, 0.5};
 };
 
 // A large preview's load for `id` under `key`: no longer pending; a picture enters the cache

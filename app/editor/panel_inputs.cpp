@@ -13,6 +13,7 @@
 #include "gui/div.h"
 #include "gui/scene.h"
 #include "gui/window.h"
+#include "settings/sanitize.h"
 #include "shell/core/ml/models.h"
 #include "ui/texts/texts.h"
 
@@ -158,6 +159,9 @@ CurvePress curve_press(const settings::PointList& points, settings::Point at, in
     shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(i));
     return {.commit = std::move(shorter), .drag = std::nullopt};
   }
+  // A seventeenth point would be cut off the end when the settings are stored: the last point
+  // would vanish and the drag would hold a neighbour.
+  if (points.size() >= settings::max_curve_points) return {};
   settings::PointList added = points;
   added.push_back(at);
   std::stable_sort(added.begin(), added.end(), x_before);
@@ -251,7 +255,17 @@ void on_tone_curve_drag(const gui::WeakEntity<Editor>& editor, const CurveInputS
     if (!points) return;
     CurvePress press = curve_press(*points, at, event.click_count);
     *state.dragging = press.drag;
-    if (press.commit) commit_curve(e, w, cx, *press.commit);
+    if (!press.commit) return;
+    commit_curve(e, w, cx, *press.commit);
+    if (!press.drag) return;
+    // The stored list is the sanitised one: a point within a hair of another's input level is
+    // dropped there, so the index must name the new point in that list, or nothing.
+    const settings::Point added = (*press.commit)[*press.drag];
+    const settings::PointList* stored = shown_curve(e);
+    *state.dragging = std::nullopt;
+    if (!stored) return;
+    const auto found = std::find(stored->begin(), stored->end(), added);
+    if (found != stored->end()) *state.dragging = static_cast<std::size_t>(found - stored->begin());
   });
   window.refresh();
 }
@@ -327,12 +341,17 @@ gui::AnyElement grading_wheel_input(gui::WeakEntity<Editor> editor, const WheelV
 }
 
 gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, settings::PointList points,
-                                 float width, float height, gui::Window& window, gui::App&) {
-  const CurveInputState state = curve_input_state(window);
+                                 float width, float height, gui::Window& window, gui::App& app) {
   window::ToneCurvePlot plot{.points = std::move(points),
                              .grid_colour = gui::hsla(0, 0, 0.5f, 0.35f),
                              .curve_colour = gui::hsla(0, 0, 0.9f, 1),
                              .point_colour = gui::hsla(0, 0, 0.2f, 1)};
+  return tone_curve_input(std::move(editor), std::move(plot), width, height, window, app);
+}
+
+gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, window::ToneCurvePlot plot,
+                                 float width, float height, gui::Window& window, gui::App&) {
+  const CurveInputState state = curve_input_state(window);
   auto curve = gui::div()
                    .id(gui::ElementId(std::string(kToneCurveId)))
                    .relative()

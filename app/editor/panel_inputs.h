@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/editor/editor.h"
+#include "app/window/painters.h"
 #include "gui/element.h"
 #include "gui/events.h"
 #include "gui/geometry.h"
@@ -53,7 +54,8 @@ struct CurvePress {
 };
 // A press at `at` with `clicks`: a point within 0.04 across and 0.06 up or down is grabbed
 // (one click) or removed unless it is an end (a double click); elsewhere a new point is added
-// in x order and grabbed.
+// in x order and grabbed, unless the list is full (the settings' max_curve_points), when
+// nothing happens.
 CurvePress curve_press(const settings::PointList& points, settings::Point at, int clicks);
 // Point `index` moved to `at`: it keeps 0.01 from its neighbours' x (the ends reach 0 and 1).
 // None when the index is not in the list.
@@ -86,8 +88,11 @@ CurveInputState curve_input_state(gui::Window& window);
 // selected range's hue and amount. Render time only.
 gui::AnyElement grading_wheel_input(gui::WeakEntity<Editor> editor, const WheelValue& shown,
                                     float side, gui::Window& window);
-// The curve element: the curve plot of `points` in `width` × `height` pixels.
+// The curve element: the curve plot of `points` in `width` × `height` pixels, in greys or in
+// the colours of `plot` (whose points are the ones shown and edited).
 gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, settings::PointList points,
+                                 float width, float height, gui::Window& window, gui::App& app);
+gui::AnyElement tone_curve_input(gui::WeakEntity<Editor> editor, window::ToneCurvePlot plot,
                                  float width, float height, gui::Window& window, gui::App& app);
 
 // The wheel's listeners. A press: one click starts a drag and commits the value under the

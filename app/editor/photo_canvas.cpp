@@ -11,6 +11,7 @@
 #include "app/editor/access.h"
 #include "app/editor/canvas_input.h"
 #include "app/editor/canvas_overlays.h"
+#include "app/editor/thumbnail_tasks.h"
 #include "app/editor/view_controls.h"
 #include "app/window/canvas_steps.h"
 #include "canvas/tile_element.h"
@@ -74,8 +75,7 @@ std::optional<gui::AnyElement> navigator(Editor& editor, const canvas::view::Til
         return library::thumbnail(s, host, id, key);
       });
   if (!picture) return std::nullopt;
-  static const gui::GlobalElementId kPictureId{{gui::ElementId("photo-canvas-navigator-picture")}};
-  std::shared_ptr<const gui::RenderImage> image = kept_render_image(picture, kPictureId, window);
+  std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, picture);
   if (!image) return std::nullopt;
 
   const auto nh = static_cast<float>(kNavigatorWidth * h / w);
@@ -295,14 +295,6 @@ gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<E
   return gui::AnyElement(std::move(area));
 }
 
-namespace {
-// A converted picture with the picture it was made from.
-struct KeptPicture {
-  std::weak_ptr<const imageio::Rgba8Picture> from;
-  std::shared_ptr<const gui::RenderImage> image;
-};
-}  // namespace
-
 std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture) {
   const std::size_t count = std::size_t{picture.width} * picture.height;
   if (count == 0 || picture.pixels.size() < count * 4 ||
@@ -318,21 +310,6 @@ std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Pict
   }
   return std::make_shared<const gui::RenderImage>(
       static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(bgra));
-}
-
-std::shared_ptr<const gui::RenderImage> kept_render_image(
-    const std::shared_ptr<const imageio::Rgba8Picture>& picture, const gui::GlobalElementId& id,
-    gui::Window& window) {
-  return window.with_element_state<KeptPicture>(
-      id, [&](std::optional<KeptPicture> kept, gui::Window&) {
-        if (kept && kept->image && kept->from.lock() == picture) {
-          auto image = kept->image;
-          return std::pair{image, std::move(*kept)};
-        }
-        KeptPicture made{picture, picture ? to_render_image(*picture) : nullptr};
-        auto image = made.image;
-        return std::pair{image, std::move(made)};
-      });
 }
 
 }  // namespace photo_app::editor

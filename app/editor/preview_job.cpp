@@ -86,14 +86,7 @@ void tint_mask(library::DisplayImage& image, const settings::Mask& mask,
                           if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
                           float m = render::passes::mask_coverage_at(prepared, p.x, p.y);
                           if (mask.invert) m = 1.0f - m;
-                          if (!(m > 0.01f)) continue;
-                          const float alpha = 0.55f * m;
-                          // B, G, R order: red takes 230, green and blue 40.
-                          const float target[3] = {40.0f, 40.0f, 230.0f};
-                          for (int c = 0; c < 3; ++c) {
-                            const float out = px[c] * (1.0f - alpha) + alpha * target[c];
-                            px[c] = static_cast<std::uint8_t>(std::clamp(out, 0.0f, 255.0f));
-                          }
+                          tint_pixel(px, m);
                         }
                       }
                     });
@@ -118,6 +111,17 @@ std::optional<library::DisplayImage> develop(const PreviewRenderJob& job,
 }
 
 }  // namespace
+
+void tint_pixel(std::uint8_t* bgr, float coverage) {
+  if (!(coverage > 0.01f)) return;
+  const float alpha = 0.55f * coverage;
+  // B, G, R order: red takes 230, green and blue 40.
+  const float target[3] = {40.0f, 40.0f, 230.0f};
+  for (int c = 0; c < 3; ++c) {
+    const float out = bgr[c] * (1.0f - alpha) + alpha * target[c];
+    bgr[c] = static_cast<std::uint8_t>(std::clamp(out, 0.0f, 255.0f));
+  }
+}
 
 bool preview_superseded(const std::atomic<std::uint64_t>& generation, std::uint64_t number) {
   return generation.load(std::memory_order_relaxed) != number;

@@ -41,6 +41,11 @@ bool preview_superseded(const std::atomic<std::uint64_t>& generation, std::uint6
 // crop box's long edge at full size with the box's ratio.
 std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob& job);
 
+// The mask overlay on one B, G, R pixel for a coverage `coverage`: none at 0.01 or below (NaN
+// too), else alpha 0.55 x coverage towards R 230, G 40, B 40, each byte limited to 0..255 and
+// cut to a whole number.
+void tint_pixel(std::uint8_t* bgr, float coverage);
+
 // Reorders R, G, B, A pixels to B, G, R, A in place, marking clipped pixels when asked (a
 // colour byte at 255: highlight; all three at 0: shadow). Rows in parallel.
 void to_screen_order(render::DisplayPixels& pixels, bool clipping);

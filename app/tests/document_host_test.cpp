@@ -137,7 +137,9 @@ TEST_F(DocumentHostTest, PickingATaskStartsItsChecklistUnlessGuidesAreOff) {
   shell::update_preferences(app(), [](shell::ShellPreferences& p) { p.show_guides = false; });
   pick(0, w);
   EXPECT_EQ(run()->id, "best");
-  task_search_pick(7, app());
+  (void)gui::AnyWindowHandle(w.handle()).update(app(), [&](gui::Window& window, gui::App& a) {
+    task_search_pick(7, window, a);
+  });
   EXPECT_EQ(run()->id, "best");
 }
 

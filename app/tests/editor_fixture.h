@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -44,6 +46,19 @@ inline render::SourcePixels ramp_source(std::uint32_t w, std::uint32_t h, std::u
 }
 
 using EditorWindow = gui::TestWindow<Editor>;
+
+// What `jq -c <filter>` prints for the file, or none when jq is missing or fails.
+inline std::optional<std::string> jq(const std::string& filter, const fs::path& file) {
+  const std::string command = "jq -c '" + filter + "' '" + file.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  std::array<char, 256> buffer;
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+  if (::pclose(pipe) != 0) return std::nullopt;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
 
 class EditorTest : public shell::testing::ShellApp {
  protected:

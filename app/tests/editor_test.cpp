@@ -15,6 +15,7 @@
 #include "app/editor/callbacks.h"
 #include "app/editor/handlers.h"
 #include "app/editor/startup.h"
+#include "app/editor/title_listeners.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
 #include "base/tests/temp_folder.h"

@@ -90,6 +90,10 @@ TEST(SheetButtonsRow, CancelClosesOnlyTheTopmostSheet) {
   kit.settle();
   EXPECT_FALSE(w.find("second-sheet"));
   EXPECT_TRUE(w.find("first-sheet"));
+  // The focus is back in the lower sheet, which held it when the second one opened.
+  const auto lower = w.find("dialog");
+  ASSERT_TRUE(lower);
+  EXPECT_TRUE(lower->focused);
   ASSERT_TRUE(w.click("first-sheet/cancel"));
   kit.settle();
   EXPECT_FALSE(w.find("first-sheet"));

@@ -162,6 +162,9 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
   kit.settle();
   EXPECT_EQ(w_->frame_count(), frames);
 
+  // The side columns hidden, so the canvas is the window's width: the fitted photo then
+  // leaves room across for one zoom step.
+  change([](Editor& e) { e.panels_visible = false; });
   // Selected but not rendered yet.
   change([&](Editor& e) { e.state.library->current = e.state.library->photos.front().id; });
   plant(false);
@@ -185,7 +188,7 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
     picture->height = 20;
     picture->pixels.assign(std::size_t{30} * 20 * 4, 200);
     library::Library& lib = *e.state.library;
-    lib.thumbnails[lib.photos.front().id] = {lib.photos.front().thumb, std::move(picture)};
+    lib.thumbnails.put(lib.photos.front().id, {lib.photos.front().thumb, std::move(picture)});
   });
 
   // One zoom step in: the navigator at 180 × 120.

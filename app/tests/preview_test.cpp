@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -311,6 +313,23 @@ TEST(RenderPreviewJob, TintsTheMaskCoverageAboveOnePercent) {
   ASSERT_TRUE(inverted);
   EXPECT_EQ(at(*inverted, 30, 20), base);
   EXPECT_EQ(*tinted->histogram, *plain->histogram);
+}
+
+TEST(RenderPreviewJob, TheTintStartsAboveOnePercentCoverage) {
+  struct Case {
+    float coverage;
+    std::array<int, 3> bgr;
+  };
+  // From (100, 100, 100): alpha 0.55 x coverage towards B 40, G 40, R 230.
+  for (const Case& c : std::vector<Case>{{0.0f, {100, 100, 100}},
+                                         {0.01f, {100, 100, 100}},
+                                         {std::nanf(""), {100, 100, 100}},
+                                         {0.02f, {99, 99, 101}},
+                                         {1.0f, {67, 67, 171}}}) {
+    std::uint8_t px[3] = {100, 100, 100};
+    tint_pixel(px, c.coverage);
+    EXPECT_EQ((std::array<int, 3>{px[0], px[1], px[2]}), c.bgr) << c.coverage;
+  }
 }
 
 // The Editor in a 1400 × 900 window with a loaded photo planted in its state.
@@ -688,7 +707,10 @@ TEST_F(PreviewTest, LookPreviewsForAnotherPhotoAreDroppedAndTheMapKeepsItsLastPi
 
   in_editor([&](Editor& e, gui::Context<Editor>& cx) {
     e.map_render_pending = true;
-    store_map_picture(e, cx, MapPicture{"v1", 10, 10, 1, picture});
+    store_map_picture(e, cx,
+                      MapPicture{"v1", 10, 10, 1,
+                                 std::make_shared<const gui::RenderImage>(
+                                     10, 10, std::vector<std::uint8_t>(400, 0))});
     e.map_render_pending = true;
     store_map_picture(e, cx, MapPicture{"v2", 10, 10, 1, nullptr});
   });

@@ -17,6 +17,7 @@
 #include "app/editor/job_tasks.h"
 #include "app/editor/library_checks.h"
 #include "app/editor/startup.h"
+#include "app/editor/title_listeners.h"
 #include "app/editor/window_tasks.h"
 #include "app/tests/editor_fixture.h"
 #include "base/tests/temp_folder.h"
@@ -102,13 +103,12 @@ void break_an_index(const fs::path& library) {
 
 // Through the buttons' listeners, which find the main window's Editor themselves.
 TEST_F(StartupTasksTest, BackupAndCheckWithoutALibrarySayNoLibraryAndTouchNothing) {
-  using Listener = void (*)(const gui::ClickEvent&, gui::Window&, gui::App&);
-  const Listener listeners[] = {&on_library_backup_click, &on_library_check_click};
+  const ui::WindowAction listeners[] = {on_pref_backup_library(), on_pref_check_library()};
   EditorWindow w = open_editor();
   const std::vector<fs::path> before = tree(home());
-  for (Listener click : listeners) {
+  for (const ui::WindowAction& click : listeners) {
     ui::components::toast::dismiss_toast(app());
-    click(gui::ClickEvent{}, w.window(), app());
+    (*click)(w.window(), app());
     kit.settle();
     EXPECT_EQ(toast(), std::make_pair(std::string("No library is open."), false));
   }
@@ -121,9 +121,9 @@ TEST_F(StartupTasksTest, BackupAndCheckWithoutALibrarySayNoLibraryAndTouchNothin
   w.window().close();
   kit.settle();
   ASSERT_FALSE(main_editor(app()));
-  for (Listener click : listeners) {
+  for (const ui::WindowAction& click : listeners) {
     ui::components::toast::dismiss_toast(app());
-    click(gui::ClickEvent{}, other.window(), app());
+    (*click)(other.window(), app());
     kit.settle();
     EXPECT_FALSE(toast());
   }

@@ -62,7 +62,7 @@ TEST(PrintItems, SizeAndThumbnailFromTheListCaptionFromTheCatalogue) {
   // Added after the list was read: in the catalogue, not in the photo list.
   const std::int64_t unlisted = f.add_photo({.name = "c.png", .title = "Late"});
   const auto picture = std::make_shared<const imageio::Rgba8Picture>();
-  f.library().thumbnails[titled] = {"", picture};
+  f.library().thumbnails.put(titled, {"", picture});
 
   const std::vector<std::int64_t> ids = {spaces, titled, unlisted, 9999};
   const std::vector<PrintItem> items = print_items(f.editor, f.host, ids);

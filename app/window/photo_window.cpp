@@ -15,7 +15,9 @@
 #include "app/editor/access.h"
 #include "app/editor/canvas_input.h"
 #include "app/editor/editor.h"
+#include "app/editor/guide_panels.h"
 #include "app/editor/handlers.h"
+#include "app/editor/title_listeners.h"
 #include "app/editor/view_controls.h"
 #include "app/views/library/library_view.h"
 #include "app/window/window_texts.h"
@@ -199,7 +201,7 @@ OverflowItem help_button(const Editor& editor, gui::WeakEntity<Editor> self) {
                           .id = "help-menu",
                           .label = gui::SharedString(std::string(help)),
                           .action = ui::window_action([self](gui::Window& w, gui::App& a) {
-                            editor::with_editor_update(self, a, w, &editor::toggle_help);
+                            editor::on_help_menu_click(self, w, a);
                           }),
                           .icon = IconName::CircleQuestionMark,
                       }};
@@ -281,7 +283,7 @@ gui::AnyElement body(Editor& editor, gui::Window& window, gui::Context<Editor>& 
   }
   auto row = div().size_full().flex().child(
       div().flex_1().min_w(px(0)).h_full().child(editor.start_screen));
-  if (editor.help_open) row = std::move(row).child(editor::editor_toolbar_group(editor, cx));
+  if (editor.help_open) row = std::move(row).child(editor::help_panel(editor, window, cx));
   return std::move(body).child(std::move(row));
 }
 

@@ -20,8 +20,12 @@ Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height,
 }
 
 void to_straight_bgra(const Pixmap& pixmap, std::span<std::uint8_t> out) {
-  const std::size_t n = std::min(pixmap.pixels.size(), out.size());
-  const std::uint8_t* in = pixmap.pixels.data();
+  to_straight_bgra(std::span<const std::uint8_t>(pixmap.pixels), out);
+}
+
+void to_straight_bgra(std::span<const std::uint8_t> premultiplied, std::span<std::uint8_t> out) {
+  const std::size_t n = std::min(premultiplied.size(), out.size());
+  const std::uint8_t* in = premultiplied.data();
   for (std::size_t i = 0; i + 3 < n; i += 4) {
     const unsigned r = in[i], g = in[i + 1], b = in[i + 2], a = in[i + 3];
     if (a == 255) {

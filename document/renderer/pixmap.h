@@ -32,5 +32,8 @@ Pixmap premultiplied_pixmap(std::uint16_t width, std::uint16_t height,
 // becomes (c × 255 + a / 2) / a, at most 255, when 0 < a < 255, and 0 when a is 0.
 // `out` holds width × height × 4 bytes.
 void to_straight_bgra(const Pixmap& pixmap, std::span<std::uint8_t> out);
+// The same over a run of premultiplied RGBA pixels (a band of a pixmap's rows, say); `out` may
+// be the same bytes as `premultiplied`, each pixel being read whole before it is written.
+void to_straight_bgra(std::span<const std::uint8_t> premultiplied, std::span<std::uint8_t> out);
 
 }  // namespace document

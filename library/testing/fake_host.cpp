@@ -339,6 +339,10 @@ std::vector<RedEyeFinding> FakeHost::find_red_eyes_task(const render::SourcePixe
   return red_eye_findings;
 }
 
+void FakeHost::thumbnail_dropped(const imageio::Rgba8Picture& picture) {
+  dropped_thumbnails.push_back(&picture);
+}
+
 void FakeHost::log(LogLevel level, std::string_view target, std::string_view message) {
   std::lock_guard lock(mutex_);
   logs_.push_back({level, std::string(target), std::string(message)});

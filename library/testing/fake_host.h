@@ -128,6 +128,8 @@ class FakeHost final : public LibraryHost {
   std::vector<std::string> damaged_models;
   std::vector<RedEyeFinding> red_eye_findings;  // what every search finds
   int red_eye_searches = 0;                     // searches run
+  // Every picture the thumbnail cache let go, in order (addresses, compared only).
+  std::vector<const imageio::Rgba8Picture*> dropped_thumbnails;
 
   // --- Log (any thread) --------------------------------------------------------------------
   std::vector<LogRecord> logs() const;
@@ -170,6 +172,7 @@ class FakeHost final : public LibraryHost {
   void start_ai_mask(EditorState& editor, settings::DetectedKind kind) override;
   bool take_damaged_model_notice(std::string_view model) override;
   std::vector<RedEyeFinding> find_red_eyes_task(const render::SourcePixels& picture) override;
+  void thumbnail_dropped(const imageio::Rgba8Picture& picture) override;
   void log(LogLevel level, std::string_view target, std::string_view message) override;
 
  private:

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "base/tests/temp_folder.h"
 #include "library/errors.h"
 #include "library/looks.h"
+#include "library/testing/fixtures.h"
 #include "library/tests/loaded_fixture.h"
 #include "render/looks.h"
 #include "render/passes/auto_tone.h"
@@ -215,6 +217,25 @@ TEST(AutoTone, ElsewhereTheTargetsAreMeasuredInTheBackground) {
   }
   EXPECT_EQ(f.stored(missing).settings, settings::Settings{});
   EXPECT_EQ(f.host.steps, std::vector<std::string>{"g/auto"});
+}
+
+TEST(AutoTone, TheAssistantsMeasurementIsByIdAndARepeatedIdKeepsItsLastAnswer) {
+  base::testing::TempFolder folder;
+  const auto a = folder.path() / "a.png";
+  testing::write_picture(a, 32, 24);
+  settings::Settings later;  // a value the measurement keeps
+  later.vibrance = 30.0f;
+  const std::vector<AutoToneRow> rows = {
+      {a, 1, {}},
+      {folder.path() / "gone.png", 2, {}},
+      {a, 1, later},
+  };
+  const auto answers = assistant_tone_measure_task(rows);
+  ASSERT_EQ(answers.size(), 1u);
+  auto picture = load_image_file(a, true, kAutoToneLongEdge);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(answers.at(1), render::passes::compute_auto_tone(*picture, later));
+  EXPECT_NE(answers.at(1), render::passes::compute_auto_tone(*picture, {}));
 }
 
 TEST(AutoTone, NothingSelectedAndNoCurrentPhotoAppliesNothing) {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "library/edits.h"
+#include "library/housekeeping.h"
 #include "library/navigation.h"
+#include "library/open.h"
 #include "library/testing/fixtures.h"
 
 namespace photo_app::library {
@@ -205,7 +207,54 @@ TEST(MissingFiles, AnythingButAReadableRegularFileIsMissing) {
       {6, folder.path() / too_long},
       {7, ""},
   };
-  EXPECT_EQ(scan_missing_files(photos), (std::unordered_set<std::int64_t>{2, 4, 5, 6, 7}));
+  EXPECT_EQ(check_missing_files_task(photos), (std::unordered_set<std::int64_t>{2, 4, 5, 6, 7}));
+}
+
+TEST(MissingFiles, EachDistinctPathIsAskedOnceAndCopiesShareTheAnswer) {
+  std::vector<std::filesystem::path> asked;
+  const FilePresence present = [&asked](const std::filesystem::path& path) {
+    asked.push_back(path);
+    return path.filename() == "here.png";
+  };
+  // Two virtual copies of a missing file, one written with a doubled separator.
+  const std::vector<std::pair<std::int64_t, std::filesystem::path>> photos = {
+      {1, "/lib/photos/gone.png"},
+      {2, "/lib/photos/here.png"},
+      {3, "/lib/photos//gone.png"},
+      {4, "/lib/photos/here.png"},
+  };
+  EXPECT_EQ(check_missing_files_task(photos, present), (std::unordered_set<std::int64_t>{1, 3}));
+  EXPECT_EQ(asked,
+            (std::vector<std::filesystem::path>{"/lib/photos/gone.png", "/lib/photos/here.png"}));
+
+  // Many rows over fewer paths, and none at all.
+  asked.clear();
+  std::vector<std::pair<std::int64_t, std::filesystem::path>> many;
+  std::unordered_set<std::int64_t> expected;
+  const FilePresence every_third = [&asked](const std::filesystem::path& path) {
+    asked.push_back(path);
+    return std::stoi(path.filename().string()) % 3 == 0;
+  };
+  for (int i = 0; i < 5000; ++i) {
+    many.emplace_back(i, "/lib/photos/" + std::to_string(i % 1700));
+    if (i % 1700 % 3 != 0) expected.insert(i);
+  }
+  EXPECT_EQ(check_missing_files_task(many, every_third), expected);
+  EXPECT_EQ(asked.size(), 1700u);
+  EXPECT_TRUE(check_missing_files_task({}, every_third).empty());
+}
+
+TEST(MissingFiles, AnotherLibraryIsCheckedAtTheNextPass) {
+  PeriodicFixture f(1);
+  f.pass();
+  ASSERT_EQ(f.host.pending_background(), 0U);  // the list was checked a moment ago
+  LibraryFixture other;
+  other.add_photos(1);
+  ASSERT_TRUE(open_library(f.editor, f.host, other.library_folder()));
+  f.host.run_until_idle();  // the tidy that every open starts
+  f.pass();
+  EXPECT_TRUE(f.editor.scanning_files);
+  EXPECT_EQ(f.host.pending_background(), 1U);
 }
 
 TEST(Thumbnails, TheBackfillStartsOnlyMoreThanOnePointTwoSecondsAfterTheLastEdit) {

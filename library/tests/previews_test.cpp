@@ -213,6 +213,75 @@ TEST(Thumbnail, ReadsInTheBackgroundAndKeepsTheOldPictureUntilTheNewOneIsRead) {
   EXPECT_EQ(f.host.pending_background(), 1u);
 }
 
+std::shared_ptr<const imageio::Rgba8Picture> picture_of(std::uint32_t w, std::uint32_t h) {
+  auto picture = std::make_shared<imageio::Rgba8Picture>();
+  picture->width = w;
+  picture->height = h;
+  picture->pixels.resize(std::size_t{w} * h * 4);
+  return picture;
+}
+
+TEST(ThumbnailCache, TheLeastRecentlyAskedLeaveFirstAndEveryPictureThatLeavesIsHandedBack) {
+  ThumbnailCache cache(3 * 400);  // three pictures of 10 x 10
+  std::vector<std::shared_ptr<const imageio::Rgba8Picture>> p;
+  for (int i = 0; i < 5; ++i) p.push_back(picture_of(10, 10));
+  EXPECT_TRUE(cache.put(1, {"k", p[0]}).empty());
+  EXPECT_TRUE(cache.put(2, {"k", p[1]}).empty());
+  EXPECT_TRUE(cache.put(3, {"k", p[2]}).empty());
+  ASSERT_NE(cache.ask(1), nullptr);  // 2 is now the least recently asked
+  EXPECT_EQ(cache.put(4, {"k", p[3]}), std::vector{p[1]});
+  EXPECT_FALSE(cache.contains(2));
+  EXPECT_EQ(cache.put(3, {"k2", p[4]}), std::vector{p[2]});  // replaced under a new key
+  EXPECT_EQ(cache.ask(3)->key, "k2");
+  EXPECT_EQ(cache.pixel_bytes(), 1200u);
+  EXPECT_EQ(cache.put(5, {"k", picture_of(20, 20)}).size(), 3u);  // alone over the budget, kept
+  EXPECT_EQ(cache.size(), 1u);
+  EXPECT_EQ(cache.ask(9), nullptr);
+}
+
+TEST(Thumbnail, AHundredThousandPhotosAskedInTurnStayWithinTheBudget) {
+  LibraryFixture f;
+  const fs::path folder = f.library_folder();
+  const std::string key = "0123456789ab";
+  constexpr std::int64_t kPhotos = 100'000;
+  const std::size_t each = 160 * 120 * 4;
+  const imageio::Rgba8Picture* first = nullptr;
+  for (std::int64_t id = 1; id <= kPhotos; ++id) {
+    ASSERT_EQ(thumbnail(f.editor, f.host, id, key), nullptr);
+    auto picture = picture_of(160, 120);
+    if (id == 1) first = picture.get();
+    // The read's completion, as the background read of a stored preview gives it.
+    photo_load_task(f.editor, f.host, folder, id, key, std::move(picture));
+    ASSERT_LE(f.library().thumbnails.pixel_bytes(), kThumbnailCacheBytes);
+  }
+  const std::size_t kept = kThumbnailCacheBytes / each;
+  EXPECT_EQ(f.library().thumbnails.size(), kept);
+  ASSERT_EQ(f.host.dropped_thumbnails.size(), kPhotos - kept);
+  EXPECT_EQ(f.host.dropped_thumbnails.front(), first);
+  EXPECT_NE(thumbnail(f.editor, f.host, kPhotos, key), nullptr);
+  // An evicted photo shows its shade and is read again.
+  const std::size_t reads = f.host.pending_background();
+  EXPECT_EQ(thumbnail(f.editor, f.host, 1, key), nullptr);
+  EXPECT_EQ(f.host.pending_background(), reads + 1);
+}
+
+TEST(Thumbnail, AFailedReadDrawsNoFrameAndTheNextAskReadsAgain) {
+  LibraryFixture f;
+  const std::int64_t id = f.add_photo({});
+  const std::string key = "0123456789ab";  // no such file
+  // A render that asks on every frame, over four passes of the periodic update (2 s).
+  for (int pass = 0; pass < 4; ++pass) {
+    const int frames = f.host.notifications;
+    EXPECT_EQ(thumbnail(f.editor, f.host, id, key), nullptr);
+    EXPECT_EQ(f.host.pending_background(), 1u);
+    f.host.run_until_idle();
+    EXPECT_EQ(f.host.notifications, frames) << "pass " << pass;
+    EXPECT_FALSE(f.library().thumbnails_reading.contains(id));
+    f.host.advance(std::chrono::milliseconds(500));
+  }
+  EXPECT_FALSE(f.library().thumbnails.contains(id));
+}
+
 TEST(LibraryPicture, TheNewestPreviewUnlessItIsLargerThanFourMebibytes) {
   base::testing::TempFolder temp;
   EXPECT_FALSE(library_picture(temp.path()));

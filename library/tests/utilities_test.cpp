@@ -15,14 +15,7 @@ namespace photo_app::library {
 namespace {
 
 namespace fs = std::filesystem;
-using base::testing::write_text;
 using testing::LibraryFixture;
-
-// A small file, with its folders.
-void put(const fs::path& path) {
-  fs::create_directories(path.parent_path());
-  write_text(path, "x");
-}
 
 TEST(FileStemString, NamesAsTheTitleBarShowsThem) {
   struct Case {
@@ -69,58 +62,6 @@ TEST(PhotoSummaries, SkipsPhotosThatAreGoneAndReadsOnlyWhenAsked) {
   EXPECT_EQ(second->settings.exposure, 1.5f);
   EXPECT_FALSE(summaries.next());
   EXPECT_FALSE(summaries.next());
-}
-
-TEST(CleanStalePreviews, DeletesOnlyPreviewFilesNoCurrentKeyClaims) {
-  LibraryFixture f;
-  const auto a = f.add_photo({.name = "a.png"});
-  const auto b = f.add_photo({.name = "b.png"});
-  const std::string key_a = "0123456789ab", old_a = "ba9876543210", key_b = "aaaaaaaaaaaa";
-  f.exec(fmt::format("UPDATE photos SET thumb = '{}' WHERE id = {}", key_a, a));
-  f.exec(fmt::format("UPDATE photos SET thumb = 'unreadable' WHERE id = {}", b));
-  const fs::path folder = f.library_folder();
-  const fs::path bucket_a = catalog::preview_path(folder, a, key_a).parent_path();
-  const std::vector<fs::path> kept = {
-      catalog::preview_path(folder, a, key_a),
-      bucket_a / "notes.txt",
-      bucket_a / fmt::format("{}-{}.png", a, old_a),
-      bucket_a / fmt::format("{}-ABCDEF012345.jpg", a),  // not a key of ours
-      bucket_a / fmt::format("x{}-{}.jpg", a, old_a),
-      folder / "previews" / "readme.jpg",
-  };
-  const std::vector<fs::path> stale = {
-      catalog::preview_path(folder, a, old_a),
-      catalog::preview_path(folder, b, key_b),  // b's key is "unreadable": nothing is current
-      catalog::preview_path(folder, 4242, key_a),
-      bucket_a / fmt::format("{}-{}.jpg", b, key_a),  // a key of another photo's id
-      folder / "previews" / fmt::format("{}-{}.jpg", a, old_a),
-  };
-  for (const auto& path : kept) put(path);
-  for (const auto& path : stale) put(path);
-
-  clean_stale_previews(folder, f.host);
-  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
-  for (const auto& path : stale) EXPECT_FALSE(fs::exists(path)) << path;
-  EXPECT_TRUE(f.host.logs().empty());
-}
-
-TEST(CleanStalePreviews, RunsInTheBackgroundAfterAnOpenAndLogsAFolderItCannotOpen) {
-  LibraryFixture f;
-  const auto a = f.add_photo({});
-  const fs::path stale = catalog::preview_path(f.library_folder(), a, "0123456789ab");
-  put(stale);
-  ASSERT_TRUE(open_library(f.editor, f.host, f.library_folder()));
-  EXPECT_TRUE(fs::exists(stale));  // nothing ran on the UI thread
-  f.host.run_until_idle();
-  EXPECT_FALSE(fs::exists(stale));
-
-  clean_stale_previews(f.folder.path() / "missing.tarnu", f.host);
-  const auto logs = f.host.logs();
-  ASSERT_EQ(logs.size(), 1u);
-  EXPECT_EQ(logs[0].target, "photo_app::editor");
-  EXPECT_EQ(logs[0].level, LogLevel::Warn);
-  EXPECT_TRUE(logs[0].message.starts_with("stale previews were not cleaned up: "))
-      << logs[0].message;
 }
 
 }  // namespace

@@ -127,6 +127,17 @@ TEST(Texts, ThePhotoMenusLooksAndAiConnectTextsAreComplete) {
   EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->settings, "AI Connect Settings\u2026");
 }
 
+TEST(Texts, TheDevelopPanelTextsAreComplete) {
+  std::array<const texts::DevelopTexts*, texts::kLanguageCount> develop{};
+  for (std::size_t lang = 0; lang < develop.size(); ++lang)
+    develop[lang] = &texts::TEXTS[lang]->develop;
+  expect_complete("DevelopTexts", develop);
+  EXPECT_EQ(develop[0]->rows[0].pro, "Exposure");
+  EXPECT_EQ(develop[0]->rows.back().plain, "Blue strength");
+  EXPECT_EQ(develop[0]->white_balance.back(), "Your own");
+  EXPECT_EQ(develop[2]->light_trigger, "Lumière : {name}");
+}
+
 TEST(Texts, TheCurrentLanguageChoosesRecordsAndPluralForms) {
   texts::set_current_language(0);
   EXPECT_EQ(texts::texts().shell.ui.cancel, "Cancel");

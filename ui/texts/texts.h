@@ -12,6 +12,7 @@
 
 #include "base/text.h"
 #include "library/texts.h"
+#include "ui/texts/develop_texts.h"
 
 namespace ui::texts {
 
@@ -256,6 +257,19 @@ struct Texts {
   std::string_view view_survey_tip;
   std::string_view loupe_name;   // "Loupe", the one-photo view's other name
   std::string_view survey_name;  // "Survey", the all-selected view's other name
+  const DevelopTexts& develop;   // the develop panel
+  // The map view and the inspector's web map button.
+  std::string_view map_empty_title;
+  std::string_view map_empty_body;
+  std::string_view map_back_to_library;
+  std::string_view map_group_tooltip;  // {n}
+  std::string_view map_pin_count;      // {n}
+  std::string_view map_zoom_out;
+  std::string_view map_zoom_in;
+  std::string_view map_show_all;
+  std::string_view map_show_all_description;
+  std::string_view show_on_a_map;
+  std::string_view show_on_a_map_tooltip;
   // End of the photo application's menus, look names and tabs.
 };
 

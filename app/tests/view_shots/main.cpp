@@ -37,6 +37,7 @@
 #include "imageio/export_encoder.h"
 #include "library/store.h"
 #include "shell/core/app.h"
+#include "shell/ui/learn.h"
 #include "ui/gallery/shots.h"
 #include "ui/theme/palette.h"
 
@@ -198,8 +199,8 @@ bool library_ready(gui::App& app) {
   if (!lib || lib->photos.empty() || lib->missing.empty()) return false;
   for (const catalog::PhotoRow& row : lib->photos) {
     if (lib->missing.contains(row.id)) continue;
-    auto it = lib->thumbnails.find(row.id);
-    if (row.thumb.empty() || it == lib->thumbnails.end() || !it->second.image) return false;
+    const library::CachedThumbnail* cached = lib->thumbnails.peek(row.id);
+    if (row.thumb.empty() || !cached || !cached->image) return false;
   }
   return true;
 }
@@ -229,6 +230,9 @@ gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, i
     (void)cx.update([&](gui::App& app) {
       (void)window->update(app, [&](gui::Window& w, gui::App& a) {
         w.set_recording(true);
+        // Every scene starts without a guide: one left by a scene before would cover the
+        // photo area's top left corner.
+        shell::learn::set_guide_run(a, std::nullopt);
         if (auto e = editor::main_editor(a)) {
           e->update(a, [&](editor::Editor& ed, gui::Context<editor::Editor>& ecx) {
             scene.prepare(ed, w, ecx, lib);

@@ -8,6 +8,7 @@
 
 #include "app/editor/library_listeners.h"
 #include "app/editor/photo_canvas.h"
+#include "app/editor/thumbnail_tasks.h"
 #include "app/looks.h"
 #include "app/views/library/tile_menu.h"
 #include "gui/div.h"
@@ -211,13 +212,7 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
             editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
               return library::thumbnail(s, h, row.id, row.thumb);
             });
-        std::shared_ptr<const gui::RenderImage> image;
-        if (picture) {
-          image = kept_render_image(picture,
-                                    gui::GlobalElementId{{gui::ElementId(
-                                        "grid-thumb", static_cast<std::uint64_t>(row.id))}},
-                                    window);
-        }
+        std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, picture);
         line = std::move(line).child(tile(grid, row, current, std::move(image), window, cx));
       }
     }

@@ -436,6 +436,21 @@ constexpr Texts texts_de{
         "Zeigt alle ausgewählten Fotos auf einmal; entfernen Sie die, die Sie nicht wollen.",
     .loupe_name = "Lupe",
     .survey_name = "Übersicht",
+    .develop = develop_de,
+    .map_empty_title = "Hier gibt es keine Fotos mit Ort",
+    .map_empty_body =
+        "Handys und viele Kameras speichern, wo ein Foto aufgenommen wurde. Fotos ohne diese "
+        "Angabe erscheinen nicht auf der Karte.",
+    .map_back_to_library = "Bibliothek",
+    .map_group_tooltip = "{n} Fotos hier. Klicken Sie, um näher heranzugehen.",
+    .map_pin_count = "Fotos mit Ort: {n}",
+    .map_zoom_out = "Verkleinern",
+    .map_zoom_in = "Vergrößern",
+    .map_show_all = "Alle zeigen",
+    .map_show_all_description = "Verschiebt die Karte so, dass jede Nadel zu sehen ist.",
+    .show_on_a_map = "Auf einer Karte zeigen",
+    .show_on_a_map_tooltip =
+        "Öffnet den Aufnahmeort des Fotos in Ihrer Karten-App oder im Browser.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -216,6 +216,21 @@ const Texts texts_en{
     .view_survey_tip = "Shows every selected photo at once; remove the ones you do not want.",
     .loupe_name = "Loupe",
     .survey_name = "Survey",
+    .develop = develop_en,
+    .map_empty_title = "No photos with a position here",
+    .map_empty_body =
+        "Phones and many cameras store where a photo was taken. Photos without that do not show on "
+        "the map.",
+    .map_back_to_library = "Library",
+    .map_group_tooltip = "{n} photos here. Click to look closer.",
+    .map_pin_count = "Photos with a position: {n}",
+    .map_zoom_out = "Zoom out",
+    .map_zoom_in = "Zoom in",
+    .map_show_all = "Show all",
+    .map_show_all_description = "Moves the map so every pin shows.",
+    .show_on_a_map = "Show on a map",
+    .show_on_a_map_tooltip =
+        "Opens the place where the photo was taken in your maps app or browser.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -418,6 +418,21 @@ constexpr Texts texts_es{
     .view_survey_tip = "Muestra todas las fotos seleccionadas a la vez; quita las que no quieras.",
     .loupe_name = "Lupa",
     .survey_name = "Vista general",
+    .develop = develop_es,
+    .map_empty_title = "Aquí no hay fotos con ubicación",
+    .map_empty_body =
+        "Los teléfonos y muchas cámaras guardan dónde se tomó una foto. Las fotos sin ese dato no "
+        "aparecen en el mapa.",
+    .map_back_to_library = "Biblioteca",
+    .map_group_tooltip = "{n} fotos aquí. Haga clic para acercarse.",
+    .map_pin_count = "Fotos con ubicación: {n}",
+    .map_zoom_out = "Alejar",
+    .map_zoom_in = "Acercar",
+    .map_show_all = "Mostrar todo",
+    .map_show_all_description = "Mueve el mapa para que se vean todas las chinchetas.",
+    .show_on_a_map = "Mostrar en un mapa",
+    .show_on_a_map_tooltip =
+        "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
     // End of the photo application's menus, look names and tabs.
 };
 

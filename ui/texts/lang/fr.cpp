@@ -432,6 +432,21 @@ constexpr Texts texts_fr{
         "pas.",
     .loupe_name = "Loupe",
     .survey_name = "Vue d’ensemble",
+    .develop = develop_fr,
+    .map_empty_title = "Aucune photo avec un lieu ici",
+    .map_empty_body =
+        "Les téléphones et de nombreux appareils enregistrent où une photo a été prise. Les photos "
+        "sans cette information n’apparaissent pas sur la carte.",
+    .map_back_to_library = "Bibliothèque",
+    .map_group_tooltip = "{n} photos ici. Cliquez pour vous rapprocher.",
+    .map_pin_count = "Photos avec un lieu : {n}",
+    .map_zoom_out = "Zoom arrière",
+    .map_zoom_in = "Zoom avant",
+    .map_show_all = "Tout afficher",
+    .map_show_all_description = "Déplace la carte pour que chaque épingle soit visible.",
+    .show_on_a_map = "Afficher sur une carte",
+    .show_on_a_map_tooltip =
+        "Ouvre le lieu de la prise de vue dans votre application de cartes ou votre navigateur.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -428,6 +428,21 @@ constexpr Texts texts_hu{
         "Egyszerre mutat minden kijelölt fotót; vegye ki azokat, amelyekre nincs szüksége.",
     .loupe_name = "Nagyító",
     .survey_name = "Áttekintés",
+    .develop = develop_hu,
+    .map_empty_title = "Itt nincs hellyel ellátott fotó",
+    .map_empty_body =
+        "A telefonok és sok fényképezőgép eltárolja, hol készült a fotó. Az ilyen adat nélküli "
+        "fotók nem jelennek meg a térképen.",
+    .map_back_to_library = "Könyvtár",
+    .map_group_tooltip = "{n} fotó itt. Kattintson a közelebbi nézethez.",
+    .map_pin_count = "Hellyel ellátott fotók: {n}",
+    .map_zoom_out = "Kicsinyítés",
+    .map_zoom_in = "Nagyítás",
+    .map_show_all = "Összes mutatása",
+    .map_show_all_description = "Úgy mozgatja a térképet, hogy minden tű látsszon.",
+    .show_on_a_map = "Megjelenítés térképen",
+    .show_on_a_map_tooltip =
+        "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -11,7 +11,8 @@ namespace ui::texts::lang {
   extern const HomeTexts home_##code;            \
   extern const Texts texts_##code;               \
   extern const AiConnectTexts ai_connect_##code; \
-  extern const ComponentTexts components_##code
+  extern const ComponentTexts components_##code; \
+  extern const DevelopTexts develop_##code
 
 UI_TEXTS_DECLARE_LANGUAGE(en);
 UI_TEXTS_DECLARE_LANGUAGE(de);

@@ -420,6 +420,21 @@ constexpr Texts texts_ro{
         "Arată deodată toate fotografiile selectate; scoate-le pe cele pe care nu le vrei.",
     .loupe_name = "Lupă",
     .survey_name = "Ansamblu",
+    .develop = develop_ro,
+    .map_empty_title = "Nu există aici fotografii cu locație",
+    .map_empty_body =
+        "Telefoanele și multe camere rețin unde a fost făcută o fotografie. Fotografiile fără "
+        "această informație nu apar pe hartă.",
+    .map_back_to_library = "Bibliotecă",
+    .map_group_tooltip = "{n} fotografii aici. Faceți clic pentru a vedea mai de aproape.",
+    .map_pin_count = "Fotografii cu locație: {n}",
+    .map_zoom_out = "Micșorare",
+    .map_zoom_in = "Mărire",
+    .map_show_all = "Arată tot",
+    .map_show_all_description = "Mută harta astfel încât să se vadă fiecare pin.",
+    .show_on_a_map = "Arată pe o hartă",
+    .show_on_a_map_tooltip =
+        "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -417,6 +417,21 @@ constexpr Texts texts_sk{
     .view_survey_tip = "Zobrazí naraz všetky vybrané fotky; odstráňte tie, ktoré nechcete.",
     .loupe_name = "Lupa",
     .survey_name = "Prehľad",
+    .develop = develop_sk,
+    .map_empty_title = "Nie sú tu žiadne fotky s polohou",
+    .map_empty_body =
+        "Telefóny a mnohé fotoaparáty ukladajú, kde bola fotka nasnímaná. Fotky bez tohto údaja sa "
+        "na mape nezobrazia.",
+    .map_back_to_library = "Knižnica",
+    .map_group_tooltip = "{n} fotiek tu. Kliknutím sa priblížite.",
+    .map_pin_count = "Fotky s polohou: {n}",
+    .map_zoom_out = "Oddialiť",
+    .map_zoom_in = "Priblížiť",
+    .map_show_all = "Zobraziť všetko",
+    .map_show_all_description = "Posunie mapu tak, aby bol vidieť každý špendlík.",
+    .show_on_a_map = "Zobraziť na mape",
+    .show_on_a_map_tooltip =
+        "Otvorí miesto, kde bola fotka nasnímaná, v aplikácii s mapami alebo v prehliadači.",
     // End of the photo application's menus, look names and tabs.
 };
 

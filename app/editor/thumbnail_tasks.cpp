@@ -1,0 +1,67 @@
+#include "app/editor/thumbnail_tasks.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/editor/photo_canvas.h"
+#include "app/editor/preview_job.h"
+#include "render/looks.h"
+#include "render/output_pixels.h"
+#include "render/pipeline.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+// Entries whose picture is gone without the cache saying so (a library closed with its
+// cache) are swept once the map has grown by this many since the last sweep.
+constexpr std::size_t kSweepEvery = 256;
+
+}  // namespace
+
+std::shared_ptr<const gui::RenderImage> thumbnail_image(
+    Editor& editor, const std::shared_ptr<const imageio::Rgba8Picture>& picture) {
+  if (!picture) return nullptr;
+  auto& images = editor.thumbnail_images;
+  // The address is the key, so an entry counts only while its picture is the same one.
+  if (auto found = images.find(picture.get());
+      found != images.end() && found->second.from.lock() == picture) {
+    return found->second.image;
+  }
+  if (images.size() >= editor.thumbnail_images_swept + kSweepEvery) {
+    std::erase_if(images, [](const auto& entry) { return entry.second.from.expired(); });
+    editor.thumbnail_images_swept = images.size();
+  }
+  auto image = to_render_image(*picture);
+  images[picture.get()] = ThumbnailImage{picture, image};
+  return image;
+}
+
+void drop_thumbnail_image(Editor& editor, gui::Window* window,
+                          const imageio::Rgba8Picture& picture) {
+  const auto found = editor.thumbnail_images.find(&picture);
+  if (found == editor.thumbnail_images.end()) return;
+  if (window && found->second.image) window->drop_image(found->second.image->id);
+  editor.thumbnail_images.erase(found);
+}
+
+LookPreviews look_previews_task(const settings::Settings& current,
+                                const render::SourcePixels& source) {
+  LookPreviews previews;
+  const render::RenderRequest request{.preview = true, .long_edge = kLookPreviewLongEdge};
+  for (const render::BuiltinLook& look : render::builtin_looks()) {
+    auto rendered =
+        render::render_develop(source, render::blend_look(look, current, 1.0f), request);
+    if (!rendered) continue;
+    render::DisplayPixels pixels = render::to_display_pixels(*rendered);
+    to_screen_order(pixels, false);
+    auto picture = std::make_shared<imageio::Rgba8Picture>();
+    picture->pixels.assign(pixels.begin(), pixels.end());
+    picture->width = rendered->width;
+    picture->height = rendered->height;
+    previews.emplace_back(look.id, std::move(picture));
+  }
+  return previews;
+}
+
+}  // namespace photo_app::editor

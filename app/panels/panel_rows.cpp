@@ -1,0 +1,67 @@
+#include "app/panels/panel_rows.h"
+
+#include <string>
+#include <utility>
+
+#include "gui/div.h"
+#include "gui/window.h"
+#include "ui/components/tooltip.h"
+#include "ui/texts/texts.h"
+
+namespace photo_app::editor::panels {
+
+namespace {
+
+gui::SharedString shared(std::string_view text) {
+  return gui::SharedString(std::string(text));
+}
+
+}  // namespace
+
+gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
+                                  std::string_view value) {
+  return gui::div()
+      .flex()
+      .flex_row()
+      .gap(gui::px(12))
+      .pt(gui::px(3))
+      .pb(gui::px(3))
+      .text_size(gui::px(12))
+      .line_height(gui::px(16))
+      .child(gui::div()
+                 .w(gui::px(84))
+                 .flex_shrink_0()
+                 .text_color(palette.text_muted)
+                 .child(shared(label)))
+      .child(gui::div()
+                 .flex_grow()
+                 .flex_shrink()
+                 .flex_basis(gui::px(0))
+                 .min_w(gui::px(0))
+                 .text_color(palette.text)
+                 .child(shared(value)));
+}
+
+gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
+                                    std::vector<gui::AnyElement> items) {
+  return gui::div()
+      .flex()
+      .flex_col()
+      .gap(gui::px(6))
+      .child(gui::div()
+                 .text_size(gui::px(12))
+                 .line_height(gui::px(16))
+                 .text_color(palette.text_muted)
+                 .child(shared(label)))
+      .child(gui::div().flex().flex_row().flex_wrap().gap(gui::px(6)).children(std::move(items)));
+}
+
+gui::AnyView develop_tooltip(gui::Window&, gui::App& app) {
+  const ui::texts::Texts& t = ui::texts::texts();
+  return ui::components::tooltip::Tip::view({.title = shared(t.library.remove_fringes),
+                                             .description = shared(t.develop.fringes_tip),
+                                             .alias = shared(t.develop.fringes_alias)},
+                                            app);
+}
+
+}  // namespace photo_app::editor::panels

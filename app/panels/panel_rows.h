@@ -1,0 +1,25 @@
+// Small recurring elements of the inspector and the develop panel: a label–value row, a label
+// above a wrapping row of elements, and the tooltip of the colour-fringe switch. Built anew at
+// every render; UI thread only.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "gui/element.h"
+#include "gui/window.h"
+#include "ui/theme/palette.h"
+
+namespace photo_app::editor::panels {
+
+// The label in a fixed 84 px column (12/16, muted), the value in the rest of the row (12/16),
+// shrinking before the label does.
+gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
+                                  std::string_view value);
+// The label (12/16, muted) above a wrapping row of `items`, 6 px apart.
+gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
+                                    std::vector<gui::AnyElement> items);
+// "Remove colour fringes": what it fixes, and its other name.
+gui::AnyView develop_tooltip(gui::Window& window, gui::App& app);
+
+}  // namespace photo_app::editor::panels

@@ -1,0 +1,47 @@
+// The right edit column in Edit mode, advanced form: the develop panel 320 px wide at the
+// window's right edge on the panel colour, with its histogram area at the top.
+#include "app/preferences.h"
+#include "app/tests/view_shots/scenes.h"
+#include "library/navigation.h"
+#include "shell/ui/preferences.h"
+
+namespace photo_app::view_shots {
+namespace {
+
+const SceneRegistration develop{Scene{
+    .name = "develop-advanced",
+    .prepare =
+        [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
+           const ShotLibrary& lib) {
+          auto prefs = std::make_shared<Preferences>(current_preferences(cx));
+          prefs->advanced = true;
+          shell::set_preferences(shell::preferences(cx), std::move(prefs), cx);
+          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+            s.library->selection = {lib.id("beach-1.jpg")};
+            s.library->current = lib.id("beach-1.jpg");
+            library::set_mode(s, h, library::Mode::Edit);
+          });
+          cx.notify();
+        },
+    .wait_for = {"develop-panel", "histogram", "sec-light", "sec-colour"},
+    .check =
+        [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
+          const auto column = shot.find("tool-panels");
+          if (!column) {
+            failures.push_back("no right edit column");
+            return;
+          }
+          if (column->size.width != 320) failures.push_back("the column is not 320 px wide");
+          if (column->origin.x + column->size.width != static_cast<float>(shot.width))
+            failures.push_back("the column is not at the window's right edge");
+          shot.expect_colour(column->origin.x + column->size.width - 4, column->origin.y + 4,
+                             shot.palette.panel, "the column's background", failures);
+          // The histogram area sits at the top of the panel; its colours come with the
+          // render, which the shot does not wait for (they are checked in the develop panel's
+          // own shots).
+          if (!shot.find("histogram")) failures.push_back("no histogram area");
+        },
+}};
+
+}  // namespace
+}  // namespace photo_app::view_shots
