@@ -193,7 +193,6 @@ void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
                                                 .slack = w,
                                                 .slack_other = h,
                                                 .source = std::move(source),
-                                                .cache_key = photo.preview_revision,
                                                 .refit = refit,
                                                 .bounds_known = laid_out},
                               ccx);

@@ -39,7 +39,7 @@ void full_resolution_task(library::LibraryHost& host, std::filesystem::path path
 // to the library's apply_preview_render.
 void refresh_preview(Editor& editor, gui::Context<Editor>& cx);
 
-// Installs the last render in the canvas as a PhotoTileSource at generation `preview_revision`,
+// Installs the last render in the canvas as a PhotoTileSource under a new tile generation,
 // fitting the view when it has not been fitted for this photo or the crop display changed.
 void show_on_canvas(Editor& editor, gui::Context<Editor>& cx);
 

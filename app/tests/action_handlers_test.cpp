@@ -858,6 +858,12 @@ TEST_F(ActionsInWindow, TheTablesEdgeRowsByDispatchedActions) {
          EXPECT_EQ(e.state.mode, Mode::Edit);
          EXPECT_EQ(e.state.tool, EditTool::None);
        }},
+      {"loupe twice in Library is the grid again",
+       {gui::BoxedAction(photo::LoupeView{}), gui::BoxedAction(photo::LoupeView{})},
+       [](const Editor& e) {
+         EXPECT_EQ(e.state.mode, Mode::Library);
+         EXPECT_EQ(e.state.view, LibraryView::Grid);
+       }},
       {"select none keeps the current photo",
        {gui::BoxedAction(photo::SelectAll{}), gui::BoxedAction(photo::SelectNone{})},
        [](const Editor& e) {

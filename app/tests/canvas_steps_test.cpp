@@ -78,6 +78,7 @@ TEST_F(CanvasSteps, EachStepChangesTheViewAsItsCallerAsks) {
   const gui::Modifiers ctrl{.control = true}, alt{.alt = true}, platform{.platform = true},
       shift{.shift = true};
   const gui::Bounds<gui::Pixels> navigator{{560, 400}, {240, 200}};
+  std::uint64_t generation_before = 0;
   // The navigator picture: 160 x 100 in the corner, so its top left is (624, 484).
   const NavigatorJump jump{0, 0, 160, 100, 4000, 2500};
 
@@ -194,20 +195,32 @@ TEST_F(CanvasSteps, EachStepChangesTheViewAsItsCallerAsks) {
        [](const ViewTransform& b, const TileCanvas& a) { EXPECT_EQ(a.view.transform, b); }},
       {"show image with slack 8 and NaN grows the rectangle by 8",
        {10, 20, 0.5, 0},
-       [](TileCanvas& c, CanvasContext& cx) {
-         canvas_show_image(c, {{0, 0, 300, 200}, 8, kNaN, nullptr, 7, true, false}, cx);
+       [&](TileCanvas& c, CanvasContext& cx) {
+         generation_before = c.generation;
+         canvas_show_image(c, {{0, 0, 300, 200}, 8, kNaN, nullptr, true, false}, cx);
        },
-       [](const ViewTransform& b, const TileCanvas& a) {
+       [&](const ViewTransform& b, const TileCanvas& a) {
          EXPECT_EQ(a.image_bounds, (ImageRect{-8, -8, 308, 208}));
-         EXPECT_EQ(a.generation, 7u);
+         EXPECT_EQ(a.generation, generation_before + 1);  // the canvas numbers its sources
          EXPECT_EQ(a.source, nullptr);
          EXPECT_EQ(a.view.transform, b);  // the bounds are not known: no fit
+       },
+       true},
+      {"every picture shown is a new generation, also a second photo's first picture",
+       {10, 20, 0.5, 0},
+       [&](TileCanvas& c, CanvasContext& cx) {
+         generation_before = c.generation;
+         canvas_show_image(c, {{0, 0, 300, 200}, 0, 0, nullptr, false, false}, cx);
+         canvas_show_image(c, {{0, 0, 200, 300}, 0, 0, nullptr, false, false}, cx);
+       },
+       [&](const ViewTransform&, const TileCanvas& a) {
+         EXPECT_EQ(a.generation, generation_before + 2);
        },
        true},
       {"show image takes the larger slack and fits at once",
        {10, 20, 0.5, 0},
        [](TileCanvas& c, CanvasContext& cx) {
-         canvas_show_image(c, {{0, 0, 300, 200}, 8, 20, nullptr, 9, true, true}, cx);
+         canvas_show_image(c, {{0, 0, 300, 200}, 8, 20, nullptr, true, true}, cx);
        },
        [](const ViewTransform&, const TileCanvas& a) {
          EXPECT_EQ(a.image_bounds, (ImageRect{-20, -20, 320, 220}));
@@ -263,7 +276,7 @@ TEST_F(CanvasSteps, ANavigatorNotYetPaintedChangesNothing) {
 
 TEST_F(CanvasSteps, PrepareFrameReplacesTheSlotWithThisFramesTiles) {
   in_canvas([&](TileCanvas& c, CanvasContext& cx) {
-    canvas_show_image(c, {{0, 0, 512, 512}, 0, 0, c.source, 2, true, true}, cx);
+    canvas_show_image(c, {{0, 0, 512, 512}, 0, 0, c.source, true, true}, cx);
   });
   canvas::view::TilePaint slot;
   slot.tiles.resize(40);

@@ -69,7 +69,12 @@ void canvas_show_image(TileCanvas& canvas, ShowImage show, CanvasContext& cx) {
   canvas.image_bounds = ImageRect{std::fmin(r.x0 - d, r.x1 + d), std::fmin(r.y0 - d, r.y1 + d),
                                   std::fmax(r.x0 - d, r.x1 + d), std::fmax(r.y0 - d, r.y1 + d)};
   canvas.source = std::move(show.source);
-  canvas.generation = show.cache_key;
+  // The canvas lives as long as the window, the loaded photo's preview revision only as long
+  // as that photo: a revision taken as the generation would go back to 1 with the next photo,
+  // so that its tiles counted as the old photo's and every result of the lower generation was
+  // dropped (a frame asked for the same tiles again, without end). Every source installed
+  // here is new, so the canvas numbers them itself.
+  ++canvas.generation;
   cx.notify();
   if (show.refit && show.bounds_known) canvas::view::fit_view(canvas.view, r, std::nullopt);
 }

@@ -52,21 +52,18 @@ void canvas_navigator_jump(canvas::view::TileCanvas& canvas, const NavigatorJump
 
 // A new picture for the canvas: its rectangle in image coordinates, the two slack values the
 // content bounds grow by (the larger; the first when the second is not a number), the tile
-// source and its cache key, and the two conditions that together fit the view at once.
+// source, and the two conditions that together fit the view at once.
 struct ShowImage {
   canvas::view::ImageRect rect;
   double slack = 0;
   double slack_other = 0;
   std::shared_ptr<const canvas::view::TileSource> source;
-  // Becomes the canvas's tile generation: tiles of a lower one are outdated and results of a
-  // lower one dropped, so a new picture needs a larger key.
-  std::uint64_t cache_key = 0;
   bool refit = false;
   bool bounds_known = false;
 };
 
-// Show image: installs the content bounds, the source and its cache key, notifies, then fits
-// the view to `rect` at once when both flags are set.
+// Show image: installs the content bounds and the source under the canvas's next generation,
+// notifies, then fits the view to `rect` at once when both flags are set.
 void canvas_show_image(canvas::view::TileCanvas& canvas, ShowImage show, CanvasContext& cx);
 
 // Pan by: ends any animation and moves the image by (dx, dy) when both are finite; notifies.
