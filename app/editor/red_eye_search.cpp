@@ -55,20 +55,16 @@ constexpr std::uint8_t kVisited = 2;
 // branches, so the compiler takes many pixels per instruction.
 PixelMap red_map(const render::DisplayPixels& rgba, std::uint32_t w, std::uint32_t h) {
   PixelMap red(std::size_t{w} * h);
-  tbb::parallel_for(
-      tbb::blocked_range<std::uint32_t>(0, h, kRowsPerTask),
-      [&](const tbb::blocked_range<std::uint32_t>& rows) {
-        const std::size_t begin = std::size_t{rows.begin()} * w;
-        const std::size_t end = std::size_t{rows.end()} * w;
-        const std::uint8_t* px = rgba.data();
-        std::uint8_t* out = red.data();
-        for (std::size_t i = begin; i < end; ++i) {
-          const std::uint32_t r = px[i * 4];
-          const std::uint32_t g = px[i * 4 + 1];
-          const std::uint32_t b = px[i * 4 + 2];
-          out[i] = static_cast<std::uint8_t>((r >= 71) & (10 * r > 19 * g) & (10 * r > 17 * b));
-        }
-      });
+  tbb::parallel_for(tbb::blocked_range<std::uint32_t>(0, h, kRowsPerTask),
+                    [&](const tbb::blocked_range<std::uint32_t>& rows) {
+                      const std::size_t begin = std::size_t{rows.begin()} * w;
+                      const std::size_t end = std::size_t{rows.end()} * w;
+                      const std::uint8_t* px = rgba.data();
+                      std::uint8_t* out = red.data();
+                      for (std::size_t i = begin; i < end; ++i) {
+                        out[i] = red_eye_pixel(px[i * 4], px[i * 4 + 1], px[i * 4 + 2]);
+                      }
+                    });
   return red;
 }
 

@@ -20,7 +20,8 @@ inline constexpr std::size_t kRedEyeCandidateLimit = 400;
 // A working pixel counts as red when R >= 71, R > 1.9 G and R > 1.7 B.
 constexpr bool red_eye_pixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   // The products in whole numbers: exact, and the same answers as the comparisons in floats.
-  return r >= 71 && 10 * r > 19 * g && 10 * r > 17 * b;
+  // Bitwise and, no branches: the search's scan takes many pixels per instruction with it.
+  return (r >= 71) & (10 * r > 19 * g) & (10 * r > 17 * b);
 }
 
 // Any thread: the eyes found in `source`, in the order the scan met them (row by row); empty
