@@ -21,8 +21,6 @@ settings::PointList& curve_of(settings::ToneCurve& curve, std::uint8_t channel) 
   }
 }
 
-namespace {
-
 settings::Wheel& wheel_of(settings::Grading& grading, std::uint8_t wheel) {
   switch (wheel) {
     case 0:
@@ -36,7 +34,12 @@ settings::Wheel& wheel_of(settings::Grading& grading, std::uint8_t wheel) {
   }
 }
 
-}  // namespace
+settings::Bands& bands_of(settings::Settings& s, MixerBand band) {
+  return band == MixerBand::Hue          ? s.hsl.hue
+         : band == MixerBand::Saturation ? s.hsl.saturation
+         : band == MixerBand::Luminance  ? s.hsl.luminance
+                                         : s.bw_mix;
+}
 
 std::optional<LocalSlider> local_slider(std::string_view id) {
   const auto found = std::find_if(kLocalSliders.begin(), kLocalSliders.end(),
@@ -50,12 +53,7 @@ void set_mixer_value(EditorState& editor, LibraryHost& host, std::string_view me
   if (colour >= settings::band_count) return;
   edit_loaded_photo(editor, host, std::string(host.texts().colour_mixer), merge_key,
                     [band, colour, value](catalog::PhotoEdits& e) {
-                      settings::Settings& s = e.settings;
-                      settings::Bands& bands = band == MixerBand::Hue          ? s.hsl.hue
-                                               : band == MixerBand::Saturation ? s.hsl.saturation
-                                               : band == MixerBand::Luminance  ? s.hsl.luminance
-                                                                               : s.bw_mix;
-                      bands[colour] = value;
+                      bands_of(e.settings, band)[colour] = value;
                     });
 }
 

@@ -52,6 +52,16 @@ settings::PointList& curve_of(settings::ToneCurve& curve, std::uint8_t channel);
 inline const settings::PointList& curve_of(const settings::ToneCurve& curve, std::uint8_t channel) {
   return curve_of(const_cast<settings::ToneCurve&>(curve), channel);
 }
+// A grading wheel: 0 shadows, 1 midtones, 2 highlights, anything else global.
+settings::Wheel& wheel_of(settings::Grading& grading, std::uint8_t wheel);
+inline const settings::Wheel& wheel_of(const settings::Grading& grading, std::uint8_t wheel) {
+  return wheel_of(const_cast<settings::Grading&>(grading), wheel);
+}
+// The mixer's bands of a kind: hue, saturation, luminance, or the black-and-white mix.
+settings::Bands& bands_of(settings::Settings& s, MixerBand band);
+inline const settings::Bands& bands_of(const settings::Settings& s, MixerBand band) {
+  return bands_of(const_cast<settings::Settings&>(s), band);
+}
 // The whole point list of the loaded photo's curve_channel (1 red, 2 green, 3 blue, else rgb).
 void set_curve_points(EditorState& editor, LibraryHost& host, const settings::PointList& points);
 // The wheel of the loaded photo's grading_wheel (0 shadows, 1 midtones, 2 highlights, else

@@ -42,10 +42,6 @@ using ui::components::slider::TrackStyle;
 using ui::texts::SliderNames;
 using ui::theme::AccentPalette;
 
-gui::SharedString shared(std::string_view text) {
-  return gui::SharedString(std::string(text));
-}
-
 // --- the slider rows ---------------------------------------------------------------------
 
 constexpr SliderRange kSigned{};
@@ -176,7 +172,7 @@ gui::AnyElement small_text(const AccentPalette& palette, std::string_view text) 
       .text_size(gui::px(12))
       .line_height(gui::px(16))
       .text_color(palette.text_muted)
-      .child(shared(text));
+      .child(gui::SharedString(text));
 }
 
 ui::components::segmented::SegmentedControl choice(
@@ -190,7 +186,7 @@ ui::components::segmented::SegmentedControl choice(
       .fill = true,
   };
   control.segments.reserve(options.size());
-  for (std::string_view o : options) control.segments.push_back({.label = shared(o)});
+  for (std::string_view o : options) control.segments.push_back({.label = gui::SharedString(o)});
   return control;
 }
 
@@ -241,18 +237,18 @@ gui::AnyElement button_row(const PanelContext& p) {
       .flex_row()
       .gap(gui::px(8))
       .child(Button{.id = "auto",
-                    .label = shared(auto_text),
-                    .tooltip = Tip{.title = shared(auto_text),
-                                   .description = shared(p.texts.develop.auto_tip)},
+                    .label = gui::SharedString(auto_text),
+                    .tooltip = Tip{.title = gui::SharedString(auto_text),
+                                   .description = gui::SharedString(p.texts.develop.auto_tip)},
                     .on_click = ui::window_action([e = p.editor](gui::Window& w, gui::App& a) {
                       on_auto_tone_click(e, w, a);
                     }),
                     .full_width = true}
                  .into_element())
       .child(Button{.id = "reset",
-                    .label = shared(reset_text),
-                    .tooltip = Tip{.title = shared(reset_text),
-                                   .description = shared(p.texts.develop.reset_tip)},
+                    .label = gui::SharedString(reset_text),
+                    .tooltip = Tip{.title = gui::SharedString(reset_text),
+                                   .description = gui::SharedString(p.texts.develop.reset_tip)},
                     .on_click = ui::window_action(
                         [e = p.editor](gui::Window& w, gui::App& a) { on_reset_click(e, w, a); }),
                     .full_width = true}
@@ -278,7 +274,7 @@ gui::AnyElement chip(const PanelContext& p, std::string_view id, std::string_vie
       .on_click([e = p.editor, kind](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
         on_quick_edit_preset(e, kind, w, a);
       })
-      .child(shared(text));
+      .child(gui::SharedString(text));
 }
 
 gui::AnyElement quick_fixes(const PanelContext& p) {
@@ -344,7 +340,7 @@ gui::AnyElement light_source(const PanelContext& p) {
       const auto kind = static_cast<settings::WhiteBalance>(i);
       menu.items.emplace_back(ui::components::menu::MenuEntry{
           .id = gui::ElementId("wb-" + std::string(kWhiteBalanceNames[i])),
-          .label = shared(names[i]),
+          .label = gui::SharedString(names[i]),
           .action = ui::window_action([close, editor, kind](gui::Window& w, gui::App& a) {
             // Closed first, also when no photo is open and the choice changes nothing.
             close(w, a);
@@ -434,36 +430,28 @@ std::vector<gui::AnyElement> mixer_section(const PanelContext& p, std::uint8_t b
                     .text_size(gui::px(13))
                     .line_height(gui::px(18))
                     .text_color(p.palette.text)
-                    .child(shared(p.texts.develop.bands[band])));
+                    .child(gui::SharedString(p.texts.develop.bands[band])));
   const settings::Settings& s = p.settings;
+  using library::MixerBand;
+  const auto row = [&](MixerBand kind) {
+    out.push_back(band_slider(p.editor, static_cast<std::uint8_t>(kind), band,
+                              library::bands_of(s, kind)[band], p.pro_names));
+  };
   if (s.black_white) {
-    out.push_back(band_slider(p.editor, 3, band, s.bw_mix[band], p.pro_names));
+    row(MixerBand::GreyLevel);
   } else {
-    out.push_back(band_slider(p.editor, 0, band, s.hsl.hue[band], p.pro_names));
-    out.push_back(band_slider(p.editor, 1, band, s.hsl.saturation[band], p.pro_names));
-    out.push_back(band_slider(p.editor, 2, band, s.hsl.luminance[band], p.pro_names));
+    row(MixerBand::Hue);
+    row(MixerBand::Saturation);
+    row(MixerBand::Luminance);
   }
   return out;
 }
 
 // --- Colour grading --------------------------------------------------------------------------
 
-const settings::Wheel& grading_wheel(const settings::Settings& s, std::uint8_t range) {
-  switch (range) {
-    case 0:
-      return s.grading.shadows;
-    case 1:
-      return s.grading.midtones;
-    case 2:
-      return s.grading.highlights;
-    default:
-      return s.grading.global;
-  }
-}
-
 std::vector<gui::AnyElement> grading_section(const PanelContext& p, gui::Window& window) {
   const std::uint8_t range = std::min<std::uint8_t>(p.photo.grading_wheel, 3);
-  const settings::Wheel& wheel = grading_wheel(p.settings, range);
+  const settings::Wheel& wheel = library::wheel_of(p.settings.grading, range);
   std::vector<gui::AnyElement> out;
   out.push_back(choice("grading-range", p.texts.develop.grading_ranges, range,
                        ui::components::segmented::change_handler(
@@ -511,7 +499,7 @@ gui::AnyElement fringes_row(const PanelContext& p) {
       .on_click([e = p.editor, on](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
         on_remove_fringes_toggle(e, on, w, a);
       })
-      .child(shared(p.texts.library.remove_fringes))
+      .child(gui::SharedString(p.texts.library.remove_fringes))
       // The indicator: a small track, filled with the accent while on.
       .child(gui::div()
                  .id("fringes-indicator")
@@ -537,9 +525,10 @@ gui::AnyElement level_button(const PanelContext& p) {
   const std::string_view text = p.texts.library.level_it;
   return Button{
       .id = "auto-level",
-      .label = shared(text),
-      .tooltip = ui::components::tooltip::Tip{.title = shared(text),
-                                              .description = shared(p.texts.develop.level_tip)},
+      .label = gui::SharedString(text),
+      .tooltip =
+          ui::components::tooltip::Tip{.title = gui::SharedString(text),
+                                       .description = gui::SharedString(p.texts.develop.level_tip)},
       .on_click = ui::window_action(
           [e = p.editor](gui::Window& w, gui::App& a) { on_auto_level_click(e, w, a); }),
       .full_width = true}
@@ -550,7 +539,7 @@ gui::AnyElement section(std::string_view id, std::string_view title,
                         std::vector<gui::AnyElement> basic,
                         std::vector<gui::AnyElement> advanced = {}) {
   return ui::components::section::Section{.id = gui::ElementId(std::string(id)),
-                                          .title = shared(title),
+                                          .title = gui::SharedString(title),
                                           .children = std::move(basic),
                                           .advanced_children = std::move(advanced)}
       .into_element();
@@ -564,10 +553,12 @@ Slider labelled_slider(std::string_view id, std::string_view plain, std::string_
                        std::string_view description, bool pro_names) {
   const std::string_view label = pro_names ? pro : plain;
   const std::string_view other = pro_names ? plain : pro;
-  ui::components::tooltip::Tip tip{.title = shared(label), .description = shared(description)};
-  if (label != other) tip.alias = shared(other);
-  return Slider{
-      .id = gui::ElementId(std::string(id)), .label = shared(label), .tip = std::move(tip)};
+  ui::components::tooltip::Tip tip{.title = gui::SharedString(label),
+                                   .description = gui::SharedString(description)};
+  if (label != other) tip.alias = gui::SharedString(other);
+  return Slider{.id = gui::ElementId(std::string(id)),
+                .label = gui::SharedString(label),
+                .tip = std::move(tip)};
 }
 
 gui::AnyElement develop_slider(const gui::WeakEntity<Editor>& editor, std::string_view id,
@@ -662,7 +653,7 @@ gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<
   if (!editor.state.library || !editor.state.loaded_photo) return gui::div().id("develop-panel");
   const library::LoadedPhoto& photo = *editor.state.loaded_photo;
   const Preferences prefs = current_preferences(cx);
-  const Settings settings = photo.settings;
+  const Settings& settings = photo.settings;
   const PanelContext p{.editor = cx.weak_entity(),
                        .settings = settings,
                        .photo = photo,
@@ -697,9 +688,8 @@ gui::AnyElement develop_panel(Editor& editor, gui::Window& window, gui::Context<
   if (prefs.advanced) {
     sections = std::move(sections).child(
         section("sec-curve", p.texts.library.tone_curve, curve_section(p, window, cx)));
-    const std::uint8_t band = static_cast<std::uint8_t>(std::min<std::uint64_t>(photo.hsl_band, 7));
-    sections = std::move(sections).child(
-        section("sec-mixer", p.texts.library.colour_mixer, mixer_section(p, band)));
+    sections = std::move(sections).child(section("sec-mixer", p.texts.library.colour_mixer,
+                                                 mixer_section(p, shown_hsl_band(editor))));
     sections = std::move(sections).child(
         section("sec-grading", p.texts.library.colour_grading, grading_section(p, window)));
   }
