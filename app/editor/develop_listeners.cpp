@@ -25,16 +25,13 @@ std::uint8_t choice_byte(std::size_t index) {
 
 }  // namespace
 
+// The two buttons run the handlers of the AutoTone and ResetPhoto actions.
 void on_auto_tone_click(const gui::WeakEntity<Editor>& editor, gui::Window& window, gui::App& app) {
-  with_editor_library(editor, app, window, [](library::EditorState& s, library::LibraryHost& h) {
-    library::auto_tone(s, h);
-  });
+  with_editor_update(editor, app, window, &on_auto_tone);
 }
 
 void on_reset_click(const gui::WeakEntity<Editor>& editor, gui::Window& window, gui::App& app) {
-  with_editor_library(editor, app, window, [](library::EditorState& s, library::LibraryHost& h) {
-    (void)library::reset_photos(s, h);
-  });
+  with_editor_update(editor, app, window, &on_reset_photo);
 }
 
 void on_treatment_choice(const gui::WeakEntity<Editor>& editor, std::size_t index,
