@@ -153,7 +153,7 @@ void guided_task_prepare(library::EditorState& editor, library::LibraryHost& hos
   // Without a current photo Edit falls back to the browser: nothing was opened, so the step is
   // not ticked and no tool opens over the grid.
   if (editor.mode != library::Mode::Edit || !editor.loaded_photo) return;
-  if (std::optional<std::string> guide = host.active_guide()) host.step_done(*guide, "open");
+  library::report_step(host, "open");
   if (index == kStraightenTask || index == kInstagramTask) {
     library::set_tool(editor, host, library::EditTool::Crop);
   }

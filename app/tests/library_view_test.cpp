@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -673,13 +674,24 @@ TEST_F(LibraryListenersTest, ListenersOfAGoneEditorDoNothing) {
   auto w = open_stand();
   const gui::Point<> film = w.find("film")->bounds.center();
   const gui::Point<> chip = w.find("kw-suggest-harbour")->bounds.center();
+  const std::filesystem::path folder = stand_editor(w).state.library->catalog.folder();
+  const std::vector<std::int64_t> ids = w.root().read(app()).ids;
   // The stand keeps drawing the same elements; the Editor behind their listeners goes.
   (void)w.update(
       [&](ListenerStand& s, gui::Window&, gui::Context<ListenerStand>&) { s.editor.reset(); });
   kit.settle();
   press_at(w, film);
   press_at(w, chip);
-  EXPECT_FALSE(w.root().read(app()).weak.upgrade());
+  ASSERT_FALSE(w.root().read(app()).weak.upgrade());
+  // The keyword chip's press reached no library: no photo carries "harbour".
+  auto catalogue = catalog::open_catalog(folder);
+  ASSERT_TRUE(catalogue);
+  for (const std::int64_t id : ids) {
+    auto stored = catalog::load_photo(*catalogue, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(std::find(stored->keywords.begin(), stored->keywords.end(), "harbour"),
+              stored->keywords.end());
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/editor/edit_controls.h"
 #include "app/editor/sheet_listeners.h"
 #include "app/tests/editor_fixture.h"
+#include "base/tests/run_tool.h"
 #include "gui/div.h"
 
 namespace photo_app::editor {
@@ -43,9 +44,8 @@ TEST_F(SheetPresetsTest, ASavedPresetTakesThePlaceOfItsNamesakeAtTheEnd) {
   });
   save(w, preset("Web", 60));
   save(w, preset("web", 50));  // names are compared byte for byte
-  const auto names = jq("[.export_presets[] | .name]", store_file());
-  if (!names) GTEST_SKIP() << "jq is not available";
-  EXPECT_EQ(*names, R"(["Paper","Mail","Web","web"])");
+  if (!base::testing::check_tool("jq")) GTEST_SKIP() << "jq is not available";
+  EXPECT_EQ(jq("[.export_presets[] | .name]", store_file()), R"(["Paper","Mail","Web","web"])");
   EXPECT_EQ(jq(".export_presets[2].options.quality", store_file()), "60");
 
   // At 100 presets a new name is refused with the toast; a namesake still replaces.

@@ -41,7 +41,9 @@ const SceneRegistration grid{Scene{
             shot.expect_colour(selected->origin.x + side / 2, selected->origin.y + 1,
                                shot.palette.accent, "the selected tile's top border", failures);
           }
-          if (const auto other = shot.find(tile(lib.id("beach-4.jpg")))) {
+          if (const auto other = shot.find(tile(lib.id("beach-4.jpg"))); !other) {
+            failures.push_back("no tile of beach-4.jpg");
+          } else {
             const gui::Rgba c =
                 shot.pixel(other->origin.x + 1, other->origin.y + other->size.width / 2);
             const gui::Rgba a = shot.palette.accent.to_rgba();

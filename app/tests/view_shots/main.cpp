@@ -14,6 +14,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "app/shell_run.h"
 #include "app/startup_documents.h"
 #include "app/tests/view_shots/scenes.h"
+#include "base/atomic_file.h"
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
 #include "gui/app.h"
@@ -95,11 +97,17 @@ struct Options {
   std::string only;
 };
 
-void write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
+// Writes the file and its folders; false, said on stderr, when that fails, so that a scene
+// does not wait for a library that was never written.
+template <class Bytes>
+bool write_file(const fs::path& path, const Bytes& bytes) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  if (auto written = base::write_file_atomically(path, bytes); !written) {
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 // A 240 x 160 JPEG, a ramp tinted by `seed`.
@@ -118,8 +126,7 @@ bool write_jpeg(const fs::path& path, unsigned seed) {
                               imageio::ColourModel::Rgb};
   auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, {});
   if (!bytes) return false;
-  write_file(path, std::vector<std::uint8_t>(bytes->begin(), bytes->end()));
-  return true;
+  return write_file(path, std::span<const std::uint8_t>(*bytes));
 }
 
 // "Shots.tarnu" below the home's Pictures, made the library photo.json reopens.
@@ -167,7 +174,7 @@ std::optional<ShotLibrary> make_library(const fs::path& home, const fs::path& da
   }
   fs::create_directories(data);
   const std::string store = library::store_document(library::Store{.library = folder});
-  write_file(data / "photo.json", std::vector<std::uint8_t>(store.begin(), store.end()));
+  if (!write_file(data / "photo.json", std::string_view(store))) return std::nullopt;
   return lib;
 }
 
@@ -330,7 +337,7 @@ int run(int argc, char** argv) {
   Preferences prefs;
   prefs.appearance = options.dark ? shell::kAppearanceDark : shell::kAppearanceLight;
   const std::string text = prefs.json_text();
-  write_file(data / "preferences.json", std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (!write_file(data / "preferences.json", std::string_view(text))) return 1;
 
   int status = 0;
   std::promise<StartupDocuments> promise;
