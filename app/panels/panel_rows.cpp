@@ -10,14 +10,6 @@
 
 namespace photo_app::editor::panels {
 
-namespace {
-
-gui::SharedString shared(std::string_view text) {
-  return gui::SharedString(std::string(text));
-}
-
-}  // namespace
-
 gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
                                   std::string_view value) {
   return gui::div()
@@ -32,14 +24,14 @@ gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::
                  .w(gui::px(84))
                  .flex_shrink_0()
                  .text_color(palette.text_muted)
-                 .child(shared(label)))
+                 .child(gui::SharedString(label)))
       .child(gui::div()
                  .flex_grow()
                  .flex_shrink()
                  .flex_basis(gui::px(0))
                  .min_w(gui::px(0))
                  .text_color(palette.text)
-                 .child(shared(value)));
+                 .child(gui::SharedString(value)));
 }
 
 gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
@@ -52,16 +44,30 @@ gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std
                  .text_size(gui::px(12))
                  .line_height(gui::px(16))
                  .text_color(palette.text_muted)
-                 .child(shared(label)))
+                 .child(gui::SharedString(label)))
       .child(gui::div().flex().flex_row().flex_wrap().gap(gui::px(6)).children(std::move(items)));
+}
+
+gui::AnyElement panel_section_title(const ui::theme::AccentPalette& palette,
+                                    std::string_view title) {
+  return gui::div()
+      .pt(gui::px(12))
+      .px(gui::px(16))
+      .pb(gui::px(4))
+      .text_size(gui::px(12))
+      .line_height(gui::px(16))
+      .font_weight(400)
+      .text_color(palette.text_muted)
+      .child(gui::SharedString(title));
 }
 
 gui::AnyView develop_tooltip(gui::Window&, gui::App& app) {
   const ui::texts::Texts& t = ui::texts::texts();
-  return ui::components::tooltip::Tip::view({.title = shared(t.library.remove_fringes),
-                                             .description = shared(t.develop.fringes_tip),
-                                             .alias = shared(t.develop.fringes_alias)},
-                                            app);
+  return ui::components::tooltip::Tip::view(
+      {.title = gui::SharedString(t.library.remove_fringes),
+       .description = gui::SharedString(t.develop.fringes_tip),
+       .alias = gui::SharedString(t.develop.fringes_alias)},
+      app);
 }
 
 }  // namespace photo_app::editor::panels

@@ -1,6 +1,6 @@
-// Small recurring elements of the inspector and the develop panel: a label–value row, a label
-// above a wrapping row of elements, and the tooltip of the colour-fringe switch. Built anew at
-// every render; UI thread only.
+// Small recurring elements of the inspector and the panels: a label–value row, a label above a
+// wrapping row of elements, a section title, and the tooltip of the colour-fringe switch. Built
+// anew at every render; UI thread only.
 #pragma once
 
 #include <string_view>
@@ -19,6 +19,10 @@ gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::
 // The label (12/16, muted) above a wrapping row of `items`, 6 px apart.
 gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
                                     std::vector<gui::AnyElement> items);
+// A panel section's title: 12/16 regular text in the muted colour, 12 px above it, 16 px at
+// the sides and 4 px below.
+gui::AnyElement panel_section_title(const ui::theme::AccentPalette& palette,
+                                    std::string_view title);
 // "Remove colour fringes": what it fixes, and its other name.
 gui::AnyView develop_tooltip(gui::Window& window, gui::App& app);
 

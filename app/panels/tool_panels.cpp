@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "app/editor/develop_listeners.h"
+#include "app/panels/crop_panel.h"
 #include "app/panels/develop_panel.h"
+#include "app/panels/masks_panel.h"
+#include "app/panels/spots_panel.h"
 #include "gui/div.h"
 #include "gui/window.h"
 #include "ui/components/button.h"
@@ -13,30 +16,16 @@
 
 namespace photo_app::editor::panels {
 
-namespace {
-
-// The frame every tool panel shares: a 16 px padded column of rows 12 px apart, ending with
-// the primary "Done" button that closes the tool. The tools' own rows come with their panels.
-gui::AnyElement tool_panel(Editor& editor, std::string_view panel_id, std::string_view done_id,
-                           gui::Context<Editor>& cx) {
-  auto panel = gui::div().id(gui::ElementId(std::string(panel_id)));
-  if (!editor.state.loaded_photo) return panel;
-  return std::move(panel)
-      .flex()
-      .flex_col()
-      .gap(gui::px(12))
-      .p(gui::px(16))
-      .child(ui::components::button::Button{
-          .id = gui::ElementId(std::string(done_id)),
-          .label = gui::SharedString(std::string(ui::texts::component_texts().done)),
-          .variant = ui::components::button::ButtonVariant::Primary,
-          .on_click = ui::window_action(
-              [e = cx.weak_entity()](gui::Window& w, gui::App& a) { on_tool_done_click(e, w, a); }),
-          .full_width = true}
-                 .into_element());
+gui::AnyElement tool_done_button(std::string_view id, gui::Context<Editor>& cx) {
+  return ui::components::button::Button{
+      .id = gui::ElementId(std::string(id)),
+      .label = gui::SharedString(ui::texts::component_texts().done),
+      .variant = ui::components::button::ButtonVariant::Primary,
+      .on_click = ui::window_action(
+          [e = cx.weak_entity()](gui::Window& w, gui::App& a) { on_tool_done_click(e, w, a); }),
+      .full_width = true}
+      .into_element();
 }
-
-}  // namespace
 
 gui::AnyElement tool_panels(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   const ui::theme::AccentPalette& palette = ui::theme::accent_palette(cx);
@@ -46,14 +35,14 @@ gui::AnyElement tool_panels(Editor& editor, gui::Window& window, gui::Context<Ed
       panel = develop_panel(editor, window, cx);
       break;
     case library::EditTool::Crop:
-      panel = tool_panel(editor, "crop-panel", "crop-done", cx);
+      panel = crop_panel(editor, window, cx);
       break;
     case library::EditTool::Spots:
     case library::EditTool::RedEye:
-      panel = tool_panel(editor, "spots-panel", "spots-done", cx);
+      panel = spots_panel(editor, window, cx);
       break;
     case library::EditTool::Masks:
-      panel = tool_panel(editor, "masks-panel", "masks-done", cx);
+      panel = masks_panel(editor, window, cx);
       break;
   }
   return gui::div()
