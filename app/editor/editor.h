@@ -108,7 +108,7 @@ class Editor {
   gui::FocusHandle photos_focus =
       gui::FocusHandle::create();  // the photos area ("Photos" key context)
   gui::ScrollHandle grid_scroll;
-  gui::Entity<gui::widgets::InputState> sources_filter_input;
+  gui::Entity<gui::widgets::InputState> search_input;  // the library search field
   gui::Entity<gui::widgets::InputState> title_input;
   gui::Entity<gui::widgets::InputState> caption_input;
   gui::Entity<gui::widgets::InputState> keyword_input;
@@ -131,6 +131,8 @@ class Editor {
   bool map_render_pending = false;
   // Folders of the sources sidebar shown folded, by folder id (browser_controls.h).
   std::unordered_set<std::int64_t> folded_folders;
+  // The filmstrip's scroll: it asks thumbnails only around what it shows (status_bar.h).
+  gui::ScrollHandle filmstrip_scroll;
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;

@@ -6,13 +6,16 @@
 // fit to Editor updates after the frame. UI thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "app/editor/editor.h"
 #include "canvas/view.h"
 #include "gui/element.h"
+#include "gui/image.h"
 #include "gui/style.h"
+#include "imageio/decode_image_bytes.h"
 
 namespace gui {
 class Window;
@@ -43,5 +46,8 @@ gui::CursorStyle canvas_cursor(const Editor& editor);
 
 // The element of the photo area ("photo-canvas").
 gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
+
+// A thumbnail in the painter's byte order (BGRA); none for an empty or oversized picture.
+std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture);
 
 }  // namespace photo_app::editor

@@ -248,6 +248,23 @@ struct Texts {
   std::string_view opening_the_photo;        // "Opening the photo…"
   std::string_view no_mask_model;            // a people or subject model could not be installed
   std::string_view too_many_export_presets;  // the export preset list is full
+  // The library view's filter bar, status bar and menus.
+  std::string_view search_placeholder;  // "Search: name, keyword, camera, title"
+  std::string_view status_counts;       // "Photos: {n}, selected: {selected}"
+  std::string_view thumbs_smaller;      // "Smaller thumbnails"
+  std::string_view thumbs_larger;       // "Larger thumbnails"
+  std::string_view thumb_size_label;    // "Size"
+  std::string_view status_hint;         // the status bar's key hint
+  std::string_view rule_any;            // "Any" (a rule chip that sets nothing)
+  std::string_view wb_as_taken;         // "As taken"
+  std::string_view wb_auto;             // "Automatic"
+  std::string_view wb_daylight;         // "Daylight"
+  std::string_view wb_cloudy;           // "Cloudy"
+  std::string_view wb_shade;            // "Shade"
+  std::string_view wb_tungsten;         // "Light bulbs"
+  std::string_view wb_fluorescent;      // "Fluorescent tubes"
+  std::string_view wb_flash;            // "Flash"
+  std::string_view wb_custom;           // "Your own"
   // End of the photo application's menus, look names and tabs.
 };
 

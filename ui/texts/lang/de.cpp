@@ -426,6 +426,22 @@ constexpr Texts texts_de{
         "dem Pinsel.",
     .too_many_export_presets =
         "Sie haben 100 Exportvorlagen. Löschen Sie eine, um eine weitere zu sichern.",
+    .search_placeholder = "Suche: Name, Stichwort, Kamera, Titel",
+    .status_counts = "Fotos: {n}, ausgewählt: {selected}",
+    .thumbs_smaller = "Kleinere Vorschaubilder",
+    .thumbs_larger = "Größere Vorschaubilder",
+    .thumb_size_label = "Größe",
+    .status_hint = "1 bis 5 bewertet, P wählt aus, D bearbeitet",
+    .rule_any = "Alle",
+    .wb_as_taken = "Wie aufgenommen",
+    .wb_auto = "Automatisch",
+    .wb_daylight = "Tageslicht",
+    .wb_cloudy = "Bewölkt",
+    .wb_shade = "Schatten",
+    .wb_tungsten = "Glühlampen",
+    .wb_fluorescent = "Leuchtstoffröhren",
+    .wb_flash = "Blitz",
+    .wb_custom = "Eigene",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -208,6 +208,22 @@ const Texts texts_en{
     .no_mask_model =
         "The model for this could not be installed. Paint the area with the brush instead.",
     .too_many_export_presets = "You have 100 export presets. Delete one to save another.",
+    .search_placeholder = "Search: name, keyword, camera, title",
+    .status_counts = "Photos: {n}, selected: {selected}",
+    .thumbs_smaller = "Smaller thumbnails",
+    .thumbs_larger = "Larger thumbnails",
+    .thumb_size_label = "Size",
+    .status_hint = "Press 1 to 5 to rate, P to pick, D to edit",
+    .rule_any = "Any",
+    .wb_as_taken = "As taken",
+    .wb_auto = "Automatic",
+    .wb_daylight = "Daylight",
+    .wb_cloudy = "Cloudy",
+    .wb_shade = "Shade",
+    .wb_tungsten = "Light bulbs",
+    .wb_fluorescent = "Fluorescent tubes",
+    .wb_flash = "Flash",
+    .wb_custom = "Your own",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -409,6 +409,22 @@ constexpr Texts texts_es{
     .opening_the_photo = "Abriendo la foto…",
     .no_mask_model = "No se pudo instalar el modelo para esto. Pinta la zona con el pincel.",
     .too_many_export_presets = "Tienes 100 ajustes de exportación. Borra uno para guardar otro.",
+    .search_placeholder = "Buscar: nombre, palabra clave, cámara, título",
+    .status_counts = "Fotos: {n}, seleccionadas: {selected}",
+    .thumbs_smaller = "Miniaturas más pequeñas",
+    .thumbs_larger = "Miniaturas más grandes",
+    .thumb_size_label = "Tamaño",
+    .status_hint = "Pulsa 1 a 5 para valorar, P para elegir, D para editar",
+    .rule_any = "Cualquiera",
+    .wb_as_taken = "Como se tomó",
+    .wb_auto = "Automático",
+    .wb_daylight = "Luz de día",
+    .wb_cloudy = "Nublado",
+    .wb_shade = "Sombra",
+    .wb_tungsten = "Bombillas",
+    .wb_fluorescent = "Tubos fluorescentes",
+    .wb_flash = "Flash",
+    .wb_custom = "Personalizado",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -421,6 +421,22 @@ constexpr Texts texts_fr{
         "Le modèle nécessaire n'a pas pu être installé. Peignez plutôt la zone au pinceau.",
     .too_many_export_presets =
         "Vous avez 100 préréglages d'exportation. Supprimez-en un pour en enregistrer un autre.",
+    .search_placeholder = "Rechercher : nom, mot-clé, appareil, titre",
+    .status_counts = "Photos : {n}, sélectionnées : {selected}",
+    .thumbs_smaller = "Vignettes plus petites",
+    .thumbs_larger = "Vignettes plus grandes",
+    .thumb_size_label = "Taille",
+    .status_hint = "Appuyez sur 1 à 5 pour noter, P pour choisir, D pour retoucher",
+    .rule_any = "Tous",
+    .wb_as_taken = "Telle que prise",
+    .wb_auto = "Automatique",
+    .wb_daylight = "Lumière du jour",
+    .wb_cloudy = "Nuageux",
+    .wb_shade = "Ombre",
+    .wb_tungsten = "Ampoules",
+    .wb_fluorescent = "Tubes fluorescents",
+    .wb_flash = "Flash",
+    .wb_custom = "Personnalisée",
     // End of the photo application's menus, look names and tabs.
 };
 

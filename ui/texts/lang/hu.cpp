@@ -418,6 +418,22 @@ constexpr Texts texts_hu{
         "ecsettel.",
     .too_many_export_presets =
         "100 exportálási beállítása van. Töröljön egyet, hogy újat menthessen.",
+    .search_placeholder = "Keresés: név, kulcsszó, fényképezőgép, cím",
+    .status_counts = "Fotók: {n}, kijelölve: {selected}",
+    .thumbs_smaller = "Kisebb bélyegképek",
+    .thumbs_larger = "Nagyobb bélyegképek",
+    .thumb_size_label = "Méret",
+    .status_hint = "1–5: értékelés, P: kiválasztás, D: szerkesztés",
+    .rule_any = "Bármelyik",
+    .wb_as_taken = "Ahogy készült",
+    .wb_auto = "Automatikus",
+    .wb_daylight = "Nappali fény",
+    .wb_cloudy = "Felhős",
+    .wb_shade = "Árnyék",
+    .wb_tungsten = "Izzók",
+    .wb_fluorescent = "Fénycsövek",
+    .wb_flash = "Vaku",
+    .wb_custom = "Saját",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -410,6 +410,22 @@ constexpr Texts texts_ro{
     .opening_the_photo = "Se deschide fotografia…",
     .no_mask_model = "Modelul necesar nu a putut fi instalat. Pictează zona cu pensula.",
     .too_many_export_presets = "Ai 100 de presetări de export. Șterge una ca să salvezi alta.",
+    .search_placeholder = "Caută: nume, cuvânt cheie, aparat, titlu",
+    .status_counts = "Fotografii: {n}, selectate: {selected}",
+    .thumbs_smaller = "Miniaturi mai mici",
+    .thumbs_larger = "Miniaturi mai mari",
+    .thumb_size_label = "Mărime",
+    .status_hint = "Apasă 1–5 pentru stele, P pentru a alege, D pentru a edita",
+    .rule_any = "Oricare",
+    .wb_as_taken = "Cum a fost făcută",
+    .wb_auto = "Automat",
+    .wb_daylight = "Lumină de zi",
+    .wb_cloudy = "Înnorat",
+    .wb_shade = "Umbră",
+    .wb_tungsten = "Becuri",
+    .wb_fluorescent = "Tuburi fluorescente",
+    .wb_flash = "Bliț",
+    .wb_custom = "Personalizat",
     // End of the photo application's menus, look names and tabs.
 };
 

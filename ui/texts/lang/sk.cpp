@@ -409,6 +409,22 @@ constexpr Texts texts_sk{
         "Model na toto sa nepodarilo nainštalovať. Namiesto toho vymaľujte oblasť štetcom.",
     .too_many_export_presets =
         "Máte 100 predvolieb exportu. Odstráňte jednu, aby ste mohli uložiť ďalšiu.",
+    .search_placeholder = "Hľadať: názov, kľúčové slovo, fotoaparát, titulok",
+    .status_counts = "Fotky: {n}, vybrané: {selected}",
+    .thumbs_smaller = "Menšie náhľady",
+    .thumbs_larger = "Väčšie náhľady",
+    .thumb_size_label = "Veľkosť",
+    .status_hint = "1 až 5 hodnotí, P vyberá, D upravuje",
+    .rule_any = "Akékoľvek",
+    .wb_as_taken = "Ako bolo nasnímané",
+    .wb_auto = "Automaticky",
+    .wb_daylight = "Denné svetlo",
+    .wb_cloudy = "Zamračené",
+    .wb_shade = "Tieň",
+    .wb_tungsten = "Žiarovky",
+    .wb_fluorescent = "Žiarivky",
+    .wb_flash = "Blesk",
+    .wb_custom = "Vlastné",
     // End of the photo application's menus, look names and tabs.
 };
 
