@@ -22,19 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::EditorTest;
 using testing::EditorWindow;
-
-// What `jq -c <filter>` prints for the file, or none when jq is missing or fails.
-std::optional<std::string> jq(const std::string& filter, const fs::path& file) {
-  const std::string command = "jq -c '" + filter + "' '" + file.string() + "' 2>/dev/null";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return std::nullopt;
-  std::string out;
-  std::array<char, 256> buffer;
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-  if (::pclose(pipe) != 0) return std::nullopt;
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
-}
+using testing::jq;
 
 class EditControlsTest : public EditorTest {
  protected:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -41,6 +43,19 @@ inline render::SourcePixels ramp_source(std::uint32_t w, std::uint32_t h, std::u
   auto picture =
       std::make_shared<const imageio::FloatPicture>(imageio::PictureSize{w, h}, std::move(samples));
   return {picture, full_w, full_h};
+}
+
+// What `jq -c <filter>` prints for the file, or none when jq is missing or fails.
+inline std::optional<std::string> jq(const std::string& filter, const fs::path& file) {
+  const std::string command = "jq -c '" + filter + "' '" + file.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return std::nullopt;
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  if (::pclose(pipe) != 0) return std::nullopt;
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
 }
 
 using EditorWindow = gui::TestWindow<Editor>;
