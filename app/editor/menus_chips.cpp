@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include "app/actions.h"
 #include "app/editor/access.h"
+#include "app/editor/library_listeners.h"
 #include "app/preference_switch.h"
 #include "base/text.h"
 #include "library/albums.h"
@@ -33,11 +34,9 @@ constexpr std::array<std::string_view, 9> kWhiteBalanceNames = {
 template <class F>
 ui::WindowAction closing_entry(gui::widgets::PopoverClose close, gui::WeakEntity<Editor> editor,
                                F f) {
-  return ui::window_action([close = std::move(close), editor = std::move(editor), f = std::move(f)](
-                               gui::Window& window, gui::App& app) {
-    close.close(window, app);
-    with_editor_update(editor, app, window, f);
-  });
+  return ui::window_action(menu_entry_listener(
+      std::move(editor), std::make_shared<gui::Function<void(gui::Window&, gui::App&)>>(close),
+      std::move(f)));
 }
 
 }  // namespace

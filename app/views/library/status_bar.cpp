@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "app/editor/access.h"
+#include "app/editor/library_listeners.h"
 #include "app/editor/photo_canvas.h"
 #include "app/preference_switch.h"
 #include "app/preferences.h"
@@ -19,7 +20,6 @@
 #include "gui/img.h"
 #include "gui/widgets/icon.h"
 #include "gui/window.h"
-#include "library/navigation.h"
 #include "library/thumbnails.h"
 #include "ui/fit/fit_label.h"
 #include "ui/texts/texts.h"
@@ -169,19 +169,6 @@ FilmRange film_ask_range(std::size_t count, float offset, float width) {
   return {clamp(first), std::max(clamp(first), clamp(end))};
 }
 
-void on_film_item_press(const gui::WeakEntity<Editor>& editor, std::int64_t photo,
-                        const gui::MouseDownEvent& event, gui::Window& window, gui::App& app) {
-  const library::Click click{.button = library::MouseButton::Left,
-                             .count = static_cast<std::uint32_t>(std::max(event.click_count, 1)),
-                             .control = event.modifiers.control,
-                             .alt = event.modifiers.alt,
-                             .shift = event.modifiers.shift,
-                             .platform = event.modifiers.platform};
-  with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::click_photo(s, h, photo, click);
-  });
-}
-
 gui::AnyElement filmstrip(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
   auto strip = gui::div()
@@ -250,22 +237,19 @@ gui::AnyElement filmstrip(Editor& editor, gui::Window& window, gui::Context<Edit
   for (std::size_t i = 0; i < count; ++i) {
     const std::int64_t id = library.photos[i].id;
     const bool current = library.current == id;
-    auto item = gui::div()
-                    .id(gui::ElementId(gui::SharedString(fmt::format("film-{}", id))))
-                    .w(gui::px(kFilmItemWidth))
-                    .h(gui::px(kFilmItemHeight))
-                    .flex_shrink_0()
-                    .rounded(gui::px(6))
-                    .overflow_hidden()
-                    .bg(p.well)
-                    .border(2)
-                    .border_color(current ? p.accent : gui::Hsla(0, 0, 0, 0))
-                    .cursor(gui::CursorStyle::PointingHand)
-                    .on_mouse_down(gui::MouseButton::Left,
-                                   [weak = cx.weak_entity(), id](const gui::MouseDownEvent& e,
-                                                                 gui::Window& w, gui::App& a) {
-                                     on_film_item_press(weak, id, e, w, a);
-                                   });
+    auto item =
+        gui::div()
+            .id(gui::ElementId(gui::SharedString(fmt::format("film-{}", id))))
+            .w(gui::px(kFilmItemWidth))
+            .h(gui::px(kFilmItemHeight))
+            .flex_shrink_0()
+            .rounded(gui::px(6))
+            .overflow_hidden()
+            .bg(p.well)
+            .border(2)
+            .border_color(current ? p.accent : gui::Hsla(0, 0, 0, 0))
+            .cursor(gui::CursorStyle::PointingHand)
+            .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(cx.weak_entity(), id));
     if (i >= asked.first && i < asked.end) {
       if (const std::shared_ptr<const gui::RenderImage>& image = images[i - asked.first]) {
         item = std::move(item).child(gui::img(image).size_full().object_fit(gui::ObjectFit::Cover));

@@ -9,7 +9,6 @@
 
 #include "app/editor/editor.h"
 #include "gui/element.h"
-#include "gui/events.h"
 
 namespace gui {
 class Window;
@@ -39,10 +38,5 @@ struct FilmRange {
   std::size_t end = 0;
 };
 FilmRange film_ask_range(std::size_t count, float offset, float width);
-
-// A press on a filmstrip item: the photo is selected by the press and its modifiers (a double
-// press opens it for editing).
-void on_film_item_press(const gui::WeakEntity<Editor>& editor, std::int64_t photo,
-                        const gui::MouseDownEvent& event, gui::Window& window, gui::App& app);
 
 }  // namespace photo_app::editor
