@@ -1,9 +1,11 @@
 // The library view's toolbar row (filter chips, colour label chips, search field, sort menu)
 // and the text inputs' subscriptions, used by mouse and keyboard in a stand view on the real
 // Editor with libraries made at test time; the list queries watched through SQLite's trace hook.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -392,6 +394,77 @@ TEST_F(TextInputsTest, SmartAlbumRulesCommitOnlyWhileASmartAlbumIsShown) {
   w.type_text("!");
   click(w, "rule-camera");
   EXPECT_EQ(rules().keyword, "sand!");
+}
+
+}  // namespace
+}  // namespace photo_app::editor
+
+namespace photo_app::editor {
+namespace {
+
+// The same parts where the library view places them, in the real main window.
+class MainWindowStripsTest : public testing::EditorTest {
+ protected:
+  testing::EditorWindow open_main(const std::vector<TestPhoto>& photos) {
+    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
+    for (const TestPhoto& p : photos) made_.back()->add_photo(p);
+    write_store_library(close_library("main"));
+    testing::EditorWindow w = open_editor({}, {1600, 1000});
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+    });
+    w.draw();
+    return w;
+  }
+  void click(testing::EditorWindow& w, std::string_view id) {
+    kit.cx.advance_clock(std::chrono::seconds(1));
+    ASSERT_TRUE(w.click(id)) << id;
+    kit.settle();
+    w.draw();
+  }
+};
+
+TEST_F(MainWindowStripsTest, TheToolbarRowAndStatusBarWorkInTheLibraryViewAndTheStripInEdit) {
+  testing::EditorWindow w = open_main({photo("a.png", 5, Flag::Picked, catalog::ColorLabel::Red),
+                                       photo("b.png", 3, Flag::None, catalog::ColorLabel::None),
+                                       photo("c.png", 1, Flag::Picked, catalog::ColorLabel::Blue)});
+  const library::Library& lib = *editor(w).state.library;
+  ASSERT_TRUE(w.find("toolbar-row"));
+  ASSERT_TRUE(w.find("library-view"));  // the view switch ends the row
+  EXPECT_EQ(w.find("status")->text, fmt::format("Photos: 3, selected: {}", lib.selection.size()));
+  // The row sits above the photos area, the status bar below it.
+  EXPECT_LT(w.find("toolbar-row")->bounds.origin.y, w.find("photos-area")->bounds.origin.y);
+  EXPECT_GT(w.find("status-bar")->bounds.origin.y, w.find("photos-area")->bounds.origin.y);
+
+  click(w, "f-picked");
+  EXPECT_EQ(lib.photos.size(), 2u);
+  EXPECT_EQ(w.find("status")->text.substr(0, 10), "Photos: 2,");
+  click(w, "search");
+  w.type_text("c.");
+  kit.settle();
+  w.draw();
+  ASSERT_EQ(lib.photos.size(), 1u);
+  EXPECT_EQ(lib.photos.front().file_name, "c.png");
+  click(w, "thumbs-larger");
+  EXPECT_EQ(current_preferences(app()).thumb_size, 200u);
+  EXPECT_EQ(w.find("thumb-size-control")->text, "Size 200 px");
+
+  // Edit mode: no toolbar row or status bar; the filmstrip of the listed photos, current
+  // outlined; a press on an item makes it current.
+  click(w, "f-all");
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      s.library->current = s.library->photos.front().id;
+      library::set_mode(s, h, library::Mode::Edit);
+    });
+  });
+  w.draw();
+  EXPECT_FALSE(w.find("toolbar-row"));
+  EXPECT_FALSE(w.find("status-bar"));
+  ASSERT_TRUE(w.find("filmstrip"));
+  const std::string other = fmt::format("film-{}", lib.photos.back().id);
+  click(w, other);
+  EXPECT_EQ(lib.current, lib.photos.back().id);
 }
 
 }  // namespace
