@@ -9,6 +9,8 @@
 
 #include "app/editor/photo_canvas.h"
 #include "app/editor/window_tasks.h"
+#include "app/views/library/large_photos.h"
+#include "app/views/library/slideshow.h"
 #include "base/log.h"
 #include "gui/div.h"
 #include "gui/uniform_list.h"
@@ -98,12 +100,18 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
           })
           .track_scroll(editor.grid_scroll)
           .size_full();
-  // One photo shown large: the photo canvas in place of the rows, in the loupe and in Edit
-  // mode (which says so when no photo is current).
-  const bool one_photo =
-      editor.state.mode == library::Mode::Edit ||
-      (editor.state.loaded_photo && editor.state.mode == library::Mode::Library &&
-       editor.state.view == library::LibraryView::Loupe);
+  if (editor.state.mode == library::Mode::Slideshow) {
+    return gui::div()
+        .id("library-view")
+        .size_full()
+        .flex()
+        .child(slideshow_view(editor, window, cx));
+  }
+  // One photo shown large: the photo canvas in place of the rows, in Edit mode (which says so
+  // when no photo is current); the loupe, compare and survey show their own views.
+  const bool one_photo = editor.state.mode == library::Mode::Edit;
+  const bool large = editor.state.mode == library::Mode::Library &&
+                     editor.state.view != library::LibraryView::Grid;
   auto photos_area = gui::div()
                          .id("photos-area")
                          .key_context("Photos")
@@ -113,8 +121,13 @@ gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<E
                          .min_w(gui::px(0))
                          .flex()
                          .bg(palette.background);
-  photos_area = one_photo ? std::move(photos_area).child(photo_canvas(editor, window, cx))
-                          : std::move(photos_area).child(std::move(rows));
+  if (one_photo) {
+    photos_area = std::move(photos_area).child(photo_canvas(editor, window, cx));
+  } else if (large) {
+    photos_area = std::move(photos_area).child(large_photos_view(editor, window, cx));
+  } else {
+    photos_area = std::move(photos_area).child(std::move(rows));
+  }
   auto body =
       gui::div().id("library-view").size_full().flex().flex_row().child(std::move(photos_area));
   if (editor.help_open) body = std::move(body).child(editor_toolbar_group(editor, cx));

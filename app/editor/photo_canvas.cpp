@@ -50,8 +50,8 @@ bool has_current_photo(const Editor& editor) {
 }
 
 // The thumbnail in the painter's byte order, converted once per picture: the element state
-// of the navigator keeps the last one while the same picture comes back.
-struct NavigatorPicture {
+// kept under an id holds the last one while the same picture comes back.
+struct ConvertedThumbnail {
   std::weak_ptr<const imageio::Rgba8Picture> from;
   std::shared_ptr<const gui::RenderImage> image;
 };
@@ -71,21 +71,6 @@ std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Pict
   }
   return std::make_shared<const gui::RenderImage>(
       static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(bgra));
-}
-
-std::shared_ptr<const gui::RenderImage> navigator_image(
-    const std::shared_ptr<const imageio::Rgba8Picture>& picture, gui::Window& window) {
-  static const gui::GlobalElementId kId{{gui::ElementId("photo-canvas-navigator-picture")}};
-  return window.with_element_state<NavigatorPicture>(
-      kId, [&](std::optional<NavigatorPicture> kept, gui::Window&) {
-        if (kept && kept->image && kept->from.lock() == picture) {
-          auto image = kept->image;
-          return std::pair{image, std::move(*kept)};
-        }
-        NavigatorPicture made{picture, to_render_image(*picture)};
-        auto image = made.image;
-        return std::pair{image, std::move(made)};
-      });
 }
 
 std::vector<gui::BoxShadow> navigator_shadows(bool dark) {
@@ -113,7 +98,8 @@ std::optional<gui::AnyElement> navigator(Editor& editor, const canvas::view::Til
         return library::thumbnail(s, host, id, key);
       });
   if (!picture) return std::nullopt;
-  std::shared_ptr<const gui::RenderImage> image = navigator_image(picture, window);
+  static const gui::GlobalElementId kPictureId{{gui::ElementId("photo-canvas-navigator-picture")}};
+  std::shared_ptr<const gui::RenderImage> image = thumbnail_image(kPictureId, picture, window);
   if (!image) return std::nullopt;
 
   const auto nh = static_cast<float>(kNavigatorWidth * h / w);
@@ -176,6 +162,22 @@ gui::Point<float> relative_to(const canvas::view::SharedBounds& cell, gui::Point
 }
 
 }  // namespace
+
+std::shared_ptr<const gui::RenderImage> thumbnail_image(
+    const gui::GlobalElementId& id, const std::shared_ptr<const imageio::Rgba8Picture>& picture,
+    gui::Window& window) {
+  if (!picture) return nullptr;
+  return window.with_element_state<ConvertedThumbnail>(
+      id, [&](std::optional<ConvertedThumbnail> kept, gui::Window&) {
+        if (kept && kept->image && kept->from.lock() == picture) {
+          auto image = kept->image;
+          return std::pair{image, std::move(*kept)};
+        }
+        ConvertedThumbnail made{picture, to_render_image(*picture)};
+        auto image = made.image;
+        return std::pair{image, std::move(made)};
+      });
+}
 
 VisibleRegion visible_region(const canvas::view::ViewState& view) {
   const double vw = view.viewport.width;

@@ -6,13 +6,16 @@
 // fit to Editor updates after the frame. UI thread only.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "app/editor/editor.h"
 #include "canvas/view.h"
 #include "gui/element.h"
+#include "gui/image.h"
 #include "gui/style.h"
+#include "imageio/decode_image_bytes.h"
 
 namespace gui {
 class Window;
@@ -40,6 +43,13 @@ std::optional<std::string_view> canvas_hint(const Editor& editor);
 // The area's cursor: an arrow without a current photo, a closed hand while panning, a
 // crosshair in Edit mode with a tool, an open hand otherwise.
 gui::CursorStyle canvas_cursor(const Editor& editor);
+
+// A thumbnail (R, G, B, A) in the painter's byte order, converted once: the element state
+// under `id` keeps the conversion while the same picture comes back. None for no picture or
+// one the painter cannot take.
+std::shared_ptr<const gui::RenderImage> thumbnail_image(
+    const gui::GlobalElementId& id, const std::shared_ptr<const imageio::Rgba8Picture>& picture,
+    gui::Window& window);
 
 // The element of the photo area ("photo-canvas").
 gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
