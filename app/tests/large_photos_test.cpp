@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "catalog/previews.h"
 #include "gui/image.h"
 #include "library/navigation.h"
+#include "ui/theme/palette.h"
 
 namespace photo_app::editor {
 namespace {
@@ -57,9 +59,10 @@ class LargePhotosTest : public EditorTest {
   const library::EditorState& state() { return ed().state; }
   std::int64_t id(std::size_t i) { return ids_.at(i); }
 
-  // The library view `view` with `current` and the selection `selected` (list positions).
+  // The library view `view` with `current` and the selection `selected` (list positions),
+  // drawn once: the background work the frame asked for has not run yet.
   void show(View view, std::optional<std::size_t> current, std::vector<std::size_t> selected) {
-    in_editor(*w_, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    (void)w_->update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
         s.library->current = current ? std::optional<std::int64_t>(id(*current)) : std::nullopt;
         s.library->selection.clear();
@@ -67,9 +70,12 @@ class LargePhotosTest : public EditorTest {
         library::set_library_view(s, h, view);
       });
     });
-    w_->draw();
-    if (getenv("ZV_DEBUG")) fprintf(stderr, "view %d mode %d\n", int(state().view), int(state().mode));
-    if (getenv("ZV_DEBUG")) for (const auto& r : w_->window().records()) fprintf(stderr, "%s\n", r.id.to_string().c_str());
+    frame();
+  }
+  // One frame drawn, without running the work it asks for (TestWindow::draw runs it all).
+  void frame() {
+    w_->window().refresh();
+    w_->window().draw(app());
   }
   // Gives the rows preview keys and, for each, a cached green thumbnail, so that the cells
   // ask for large previews and show the thumbnail meanwhile.
@@ -205,8 +211,9 @@ TEST_F(LargePhotosTest, TwoPreviewsRenderAtATimeWhileTheThirdShowsItsThumbnail) 
   for (std::size_t i = 0; i < 3; ++i) {
     ASSERT_TRUE(ed().preview_cache.contains(id(i)));
     EXPECT_EQ(ed().preview_cache.at(id(i)).key, "key-" + std::to_string(id(i)));
-    // The 8 x 6 photo, developed: its own size, in screen order.
-    EXPECT_EQ(ed().preview_cache.at(id(i)).picture->width, 8);
+    // The 8 x 6 photo developed as a preview, which goes up to twice a photo's size.
+    EXPECT_EQ(ed().preview_cache.at(id(i)).picture->width, 16);
+    EXPECT_EQ(ed().preview_cache.at(id(i)).picture->height, 12);
   }
   EXPECT_NE(pixel_at(cell(2, "frame")->bounds.center()), (gui::Rgba8{0, 255, 0, 255}));
 
@@ -250,10 +257,10 @@ TEST_F(LargePhotosTest, AFailedRenderIsTriedAgainOnlyOnceTheKeyChanges) {
   EXPECT_EQ(ed().previews_failed.at(id(0)), "key-1");
   EXPECT_FALSE(ed().preview_cache.contains(id(0)));
 
-  w_->draw();  // the same key: nothing asked for
+  frame();  // the same key: nothing asked for
   EXPECT_FALSE(ed().previews_pending.contains(id(0)));
   set_row(0, "key-2");
-  w_->draw();
+  frame();
   EXPECT_TRUE(ed().previews_pending.contains(id(0)));
   kit.settle();
   EXPECT_EQ(ed().previews_failed.at(id(0)), "key-2");
@@ -353,6 +360,55 @@ TEST_F(LargePhotosTest, TakingTheCurrentPhotoOutOfASurveyMakesTheFirstOtherCurre
   EXPECT_EQ(state().library->current, id(0));
   w_->draw();
   EXPECT_TRUE(w_->find("survey-hint"));
+}
+
+// Screenshots of compare and of a survey of four, with the previews rendered: the current
+// photo's frame drawn in the accent colour, each cell's picture inside its frame. Set
+// ZV_SHOT_DIR to keep the pictures.
+TEST_F(LargePhotosTest, CompareAndSurveyScreenshotsShowTheFramedPreviews) {
+  open(5);
+  give_keys();
+  const auto save = [&](const std::string& name) {
+    const char* dir = std::getenv("ZV_SHOT_DIR");
+    const std::string path = (dir ? std::filesystem::path(dir) : home()) / name;
+    EXPECT_TRUE(w_->save_png(path)) << path;
+  };
+  const auto close_to = [](gui::Rgba8 a, gui::Rgba8 b) {
+    return std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g) < 12 && std::abs(a.b - b.b) < 12;
+  };
+  const gui::Rgba a = ui::theme::accent_palette(app()).accent.to_rgba();
+  const auto byte = [](float v) { return static_cast<std::uint8_t>(v * 255 + 0.5f); };
+  const gui::Rgba8 accent{byte(a.r), byte(a.g), byte(a.b), 255};
+
+  show(View::Compare, 0, {0});
+  kit.settle();
+  w_->draw();
+  save("compare.png");
+  const auto left = cell(0, "frame");
+  const auto right = cell(1, "frame");
+  ASSERT_TRUE(left && right);
+  const gui::RenderImage shot = w_->screenshot();
+  const float mid = left->bounds.center().y;
+  EXPECT_TRUE(close_to(shot.pixel(int(left->bounds.origin.x + 1), int(mid)), accent));
+  EXPECT_FALSE(close_to(shot.pixel(int(right->bounds.origin.x + 1), int(mid)), accent));
+  // The developed ramp fills the middle of both frames: not the area's plain background.
+  const gui::Rgba8 background = shot.pixel(int(left->bounds.origin.x - 4), int(mid));
+  EXPECT_NE(shot.pixel(int(left->bounds.center().x), int(mid)), background);
+  EXPECT_NE(shot.pixel(int(right->bounds.center().x), int(mid)), background);
+
+  show(View::Survey, 1, {1, 2, 3, 4});
+  kit.settle();
+  w_->draw();
+  save("survey-4.png");
+  const gui::RenderImage four = w_->screenshot();
+  for (std::size_t i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    const auto f = cell(i, "frame");
+    ASSERT_TRUE(f);
+    const gui::Rgba8 edge = four.pixel(int(f->bounds.origin.x + 1), int(f->bounds.center().y));
+    EXPECT_EQ(close_to(edge, accent), i == 1);
+    EXPECT_NE(four.pixel(int(f->bounds.center().x), int(f->bounds.center().y)), background);
+  }
 }
 
 }  // namespace

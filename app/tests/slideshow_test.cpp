@@ -5,11 +5,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/editor/view_controls.h"
+#include "app/keymap.h"
 #include "app/tests/editor_fixture.h"
 #include "catalog/photos.h"
 #include "library/navigation.h"
@@ -27,6 +30,7 @@ class SlideshowTest : public EditorTest {
   // A library of `photos`, the one at list position `current` current, in Slideshow mode.
   void open(int photos, std::size_t current) {
     write_store_library(make_library("show", photos));
+    app().bind_keys(photo_window_keymap());
     w_.emplace(open_editor());
     in_editor(*w_, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
@@ -161,7 +165,11 @@ TEST_F(SlideshowTest, TheOverlayShowsTheTitleAndCaptionThatExist) {
     };
     write(ids_[0], "Harbour", "Morning fog over the boats");
     write(ids_[1], "", "Only a caption");
+    // A photo big enough to fill the picture box, loaded again.
+    library::testing::write_picture(e.state.library->find_row(ids_[0])->path, 900, 600);
+    e.state.loaded_photo.reset();
   });
+  kit.settle();
   EXPECT_EQ(shown("slide-overlay/slide-title"), "Harbour");
   EXPECT_EQ(shown("slide-overlay/slide-caption"), "Morning fog over the boats");
 
@@ -169,7 +177,8 @@ TEST_F(SlideshowTest, TheOverlayShowsTheTitleAndCaptionThatExist) {
   const auto overlay = w_->find("slide-overlay");
   ASSERT_TRUE(overlay);
   ASSERT_TRUE(overlay->background);
-  const std::string png = (home() / "slideshow.png").string();
+  const char* dir = std::getenv("ZV_SHOT_DIR");  // set to keep the picture
+  const std::string png = ((dir ? std::filesystem::path(dir) : home()) / "slideshow.png").string();
   ASSERT_TRUE(w_->save_png(png));
   EXPECT_EQ(overlay->text_color, (gui::Hsla{0, 0, 1, 1}));
   const gui::RenderImage shot = w_->screenshot();
