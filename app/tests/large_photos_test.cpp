@@ -18,6 +18,7 @@
 #include "app/views/library/photo_cell.h"
 #include "catalog/previews.h"
 #include "gui/image.h"
+#include "imageio/export_encoder.h"
 #include "library/navigation.h"
 #include "ui/theme/palette.h"
 
@@ -28,6 +29,7 @@ using namespace std::chrono_literals;
 using testing::EditorTest;
 using testing::EditorWindow;
 using View = library::LibraryView;
+namespace fs = std::filesystem;
 
 // A picture of one colour, as the painter takes it (B, G, R, A).
 std::shared_ptr<const gui::RenderImage> flat_picture(int w, int h, gui::Rgba8 c) {
@@ -409,6 +411,43 @@ TEST_F(LargePhotosTest, CompareAndSurveyScreenshotsShowTheFramedPreviews) {
     EXPECT_EQ(close_to(edge, accent), i == 1);
     EXPECT_NE(four.pixel(int(f->bounds.center().x), int(f->bounds.center().y)), background);
   }
+}
+
+// The preview render on its own: a red photo comes back red in the painter's byte order, a big
+// one at the render's long edge of 2048 with its shape, and a file that does not decode (or is
+// not there) gives none.
+TEST(LoadLargePreviewTask, RendersInScreenOrderAtTheLargeEdgeOrGivesNone) {
+  base::testing::TempFolder folder;
+  const fs::path red = folder.path() / "red.png";
+  {
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < 30 * 20; ++i) rgb.insert(rgb.end(), {255, 0, 0});
+    imageio::PixelBuffer pixels{imageio::Samples(std::move(rgb)), 30, 20, false,
+                                imageio::ColourModel::Rgb};
+    auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Png, {});
+    ASSERT_TRUE(bytes);
+    base::testing::write_text(red, std::string(bytes->begin(), bytes->end()));
+  }
+  const auto picture = load_large_preview_task(red, settings::Settings{});
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(picture->is_valid());
+  const gui::Rgba8 p = picture->pixel(picture->width / 2, picture->height / 2);
+  EXPECT_GT(p.r, 240);
+  EXPECT_LT(p.g, 15);
+  EXPECT_LT(p.b, 15);
+  EXPECT_EQ(p.a, 255);
+
+  const fs::path big = folder.path() / "big.jpg";
+  library::testing::write_picture(big, 3000, 2000, imageio::ImageFormat::Jpeg);
+  const auto large = load_large_preview_task(big, settings::Settings{});
+  ASSERT_TRUE(large);
+  EXPECT_EQ(large->width, 2048);
+  EXPECT_EQ(large->height, 1365);
+
+  const fs::path broken = folder.path() / "broken.jpg";
+  base::testing::write_text(broken, "not a picture");
+  EXPECT_FALSE(load_large_preview_task(broken, settings::Settings{}));
+  EXPECT_FALSE(load_large_preview_task(folder.path() / "gone.jpg", settings::Settings{}));
 }
 
 }  // namespace
