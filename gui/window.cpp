@@ -238,6 +238,7 @@ void Window::draw(App& app) {
   next_.finish();
   std::swap(rendered_, next_);
   next_.clear();
+  focus_moved_ = false;
   app_.drawing = previous;
   drawing_ = false;
   update_cursor();

@@ -107,6 +107,9 @@ class Window final : public PlatformWindowHandler {
   void blur();
   // The focused handle was tracked by an element of the last frame.
   bool focused_is_rendered() const;
+  // The focus moved after the last frame was drawn (so the element that tracks it, a menu
+  // just opened for one, has not been drawn yet).
+  bool focus_moved_since_frame() const { return focus_moved_; }
   // Focus came from the keyboard (a key was pressed since the last mouse press).
   bool is_focus_visible() const { return focus_visible_; }
   // `f(Window&, App&)` once focus enters `handle` or an element inside it (after a frame).
@@ -502,6 +505,7 @@ class Window final : public PlatformWindowHandler {
   bool dirty_ = true;
   bool drawing_ = false;
   std::uint64_t frame_count_ = 0;
+  bool focus_moved_ = false;
   std::uint64_t next_hitbox_ = 1;
   FrameTimings timings_;
   std::vector<Function<void(Window&, App&)>> next_frame_callbacks_;

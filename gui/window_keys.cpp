@@ -43,6 +43,7 @@ void Window::focus(const FocusHandle& handle) {
   if (has_focus_ && focused_.id() == handle.id() && focused_.upgrade()) return;
   focused_ = handle.downgrade();
   has_focus_ = true;
+  focus_moved_ = true;
   pending_keys_.clear();
   refresh();
 }

@@ -103,7 +103,7 @@ void BM_PlainDivFrame(benchmark::State& state) {
     w.window().set_recording(true);
     w.draw();
     for (const char* id : {"title-bar", "title-bar-logo", "home", "doc-title-chip", "undo", "redo",
-                           "workspace", "mode-switch", "help", "export", "library-view"}) {
+                           "workspace", "mode-switch", "help", "export", "library-frame"}) {
       if (auto e = w.find(id)) boxes.push_back(e->bounds);
     }
   }

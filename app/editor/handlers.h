@@ -1,5 +1,6 @@
 // The Editor's small handlers that the photo window's elements and the shell call: workspace
-// and help clicks, dropped files, part help, the library grid, and the learn panel column.
+// and help clicks, dropped files, part help, back to the library grid, and the learn panel
+// column.
 // UI thread only.
 #pragma once
 
@@ -33,8 +34,5 @@ void show_library_grid(Editor& editor, gui::Window& window, gui::Context<Editor>
 // The learn panel column: 360 px wide, full height, never shrinking, a 1 px left border in the
 // palette's border colour, holding the Editor's learn panel.
 gui::AnyElement editor_toolbar_group(Editor& editor, gui::Context<Editor>& cx);
-// The body while a library is open: the photo rows ("photo-row-<id>", the file names) in the
-// photos area, the learn panel column beside it when shown.
-gui::AnyElement library_view(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
 
 }  // namespace photo_app::editor

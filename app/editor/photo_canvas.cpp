@@ -49,30 +49,6 @@ bool has_current_photo(const Editor& editor) {
   return editor.state.library && editor.state.library->current && editor.state.loaded_photo;
 }
 
-// The thumbnail in the painter's byte order, converted once per picture: the element state
-// kept under an id holds the last one while the same picture comes back.
-struct ConvertedThumbnail {
-  std::weak_ptr<const imageio::Rgba8Picture> from;
-  std::shared_ptr<const gui::RenderImage> image;
-};
-
-std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture) {
-  const std::size_t count = std::size_t{picture.width} * picture.height;
-  if (count == 0 || picture.pixels.size() < count * 4 ||
-      picture.width > gui::RenderImage::max_side || picture.height > gui::RenderImage::max_side)
-    return nullptr;
-  std::vector<std::uint8_t> bgra(count * 4);
-  const std::uint8_t* in = picture.pixels.data();
-  for (std::size_t i = 0; i < count * 4; i += 4) {
-    bgra[i] = in[i + 2];
-    bgra[i + 1] = in[i + 1];
-    bgra[i + 2] = in[i];
-    bgra[i + 3] = in[i + 3];
-  }
-  return std::make_shared<const gui::RenderImage>(
-      static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(bgra));
-}
-
 std::vector<gui::BoxShadow> navigator_shadows(bool dark) {
   if (dark)
     return {{gui::Hsla(0, 0, 0, 0.5f), {0, 6}, 20, 0}, {gui::Hsla(0, 0, 1, 0.08f), {0, 0}, 0, 1}};
@@ -99,7 +75,7 @@ std::optional<gui::AnyElement> navigator(Editor& editor, const canvas::view::Til
       });
   if (!picture) return std::nullopt;
   static const gui::GlobalElementId kPictureId{{gui::ElementId("photo-canvas-navigator-picture")}};
-  std::shared_ptr<const gui::RenderImage> image = thumbnail_image(kPictureId, picture, window);
+  std::shared_ptr<const gui::RenderImage> image = kept_render_image(picture, kPictureId, window);
   if (!image) return std::nullopt;
 
   const auto nh = static_cast<float>(kNavigatorWidth * h / w);
@@ -162,22 +138,6 @@ gui::Point<float> relative_to(const canvas::view::SharedBounds& cell, gui::Point
 }
 
 }  // namespace
-
-std::shared_ptr<const gui::RenderImage> thumbnail_image(
-    const gui::GlobalElementId& id, const std::shared_ptr<const imageio::Rgba8Picture>& picture,
-    gui::Window& window) {
-  if (!picture) return nullptr;
-  return window.with_element_state<ConvertedThumbnail>(
-      id, [&](std::optional<ConvertedThumbnail> kept, gui::Window&) {
-        if (kept && kept->image && kept->from.lock() == picture) {
-          auto image = kept->image;
-          return std::pair{image, std::move(*kept)};
-        }
-        ConvertedThumbnail made{picture, to_render_image(*picture)};
-        auto image = made.image;
-        return std::pair{image, std::move(made)};
-      });
-}
 
 VisibleRegion visible_region(const canvas::view::ViewState& view) {
   const double vw = view.viewport.width;
@@ -333,6 +293,46 @@ gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<E
       area = std::move(area).child(std::move(*nav));
   }
   return gui::AnyElement(std::move(area));
+}
+
+namespace {
+// A converted picture with the picture it was made from.
+struct KeptPicture {
+  std::weak_ptr<const imageio::Rgba8Picture> from;
+  std::shared_ptr<const gui::RenderImage> image;
+};
+}  // namespace
+
+std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture) {
+  const std::size_t count = std::size_t{picture.width} * picture.height;
+  if (count == 0 || picture.pixels.size() < count * 4 ||
+      picture.width > gui::RenderImage::max_side || picture.height > gui::RenderImage::max_side)
+    return nullptr;
+  std::vector<std::uint8_t> bgra(count * 4);
+  const std::uint8_t* in = picture.pixels.data();
+  for (std::size_t i = 0; i < count * 4; i += 4) {
+    bgra[i] = in[i + 2];
+    bgra[i + 1] = in[i + 1];
+    bgra[i + 2] = in[i];
+    bgra[i + 3] = in[i + 3];
+  }
+  return std::make_shared<const gui::RenderImage>(
+      static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(bgra));
+}
+
+std::shared_ptr<const gui::RenderImage> kept_render_image(
+    const std::shared_ptr<const imageio::Rgba8Picture>& picture, const gui::GlobalElementId& id,
+    gui::Window& window) {
+  return window.with_element_state<KeptPicture>(
+      id, [&](std::optional<KeptPicture> kept, gui::Window&) {
+        if (kept && kept->image && kept->from.lock() == picture) {
+          auto image = kept->image;
+          return std::pair{image, std::move(*kept)};
+        }
+        KeptPicture made{picture, picture ? to_render_image(*picture) : nullptr};
+        auto image = made.image;
+        return std::pair{image, std::move(made)};
+      });
 }
 
 }  // namespace photo_app::editor

@@ -44,11 +44,13 @@ std::optional<std::string_view> canvas_hint(const Editor& editor);
 // crosshair in Edit mode with a tool, an open hand otherwise.
 gui::CursorStyle canvas_cursor(const Editor& editor);
 
-// A thumbnail (R, G, B, A) in the painter's byte order, converted once: the element state
-// under `id` keeps the conversion while the same picture comes back. None for no picture or
-// one the painter cannot take.
-std::shared_ptr<const gui::RenderImage> thumbnail_image(
-    const gui::GlobalElementId& id, const std::shared_ptr<const imageio::Rgba8Picture>& picture,
+// A picture in the painter's byte order (B, G, R, A), or none for an empty, short or oversized
+// one.
+std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture);
+// to_render_image of `picture`, kept in the window's element state under `id`, so that a
+// picture that comes back frame after frame is converted once; none for none.
+std::shared_ptr<const gui::RenderImage> kept_render_image(
+    const std::shared_ptr<const imageio::Rgba8Picture>& picture, const gui::GlobalElementId& id,
     gui::Window& window);
 
 // The element of the photo area ("photo-canvas").

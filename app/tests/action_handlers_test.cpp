@@ -828,5 +828,66 @@ TEST_F(ActionsInWindow, EveryPhotoActionHasAHandlerOnTheWindow) {
   }
 }
 
+TEST_F(ActionsInWindow, TheTablesEdgeRowsByDispatchedActions) {
+  EditorWindow w = open_library(3);
+  const auto first = [&] { return editor(w).state.library->photos.front(); };
+  struct Case {
+    const char* what;
+    std::vector<gui::BoxedAction> actions;
+    std::function<void(const Editor&)> expect;
+  };
+  const Case cases[] = {
+      {"seven stars give five",
+       {gui::BoxedAction(photo::Rate{7})},
+       [&](const Editor&) { EXPECT_EQ(first().rating, 5); }},
+      {"no stars clear the rating",
+       {gui::BoxedAction(photo::Rate{2}), gui::BoxedAction(photo::Rate{0})},
+       [&](const Editor&) { EXPECT_EQ(first().rating, 0); }},
+      {"label 6 removes the label as 0 does",
+       {gui::BoxedAction(photo::SetLabel{2}), gui::BoxedAction(photo::SetLabel{6})},
+       [&](const Editor&) { EXPECT_EQ(first().label, catalog::ColorLabel::None); }},
+      {"crop from Library opens Edit with crop",
+       {gui::BoxedAction(photo::CropTool{})},
+       [](const Editor& e) {
+         EXPECT_EQ(e.state.mode, Mode::Edit);
+         EXPECT_EQ(e.state.tool, EditTool::Crop);
+       }},
+      {"crop twice closes it and stays in Edit",
+       {gui::BoxedAction(photo::CropTool{}), gui::BoxedAction(photo::CropTool{})},
+       [](const Editor& e) {
+         EXPECT_EQ(e.state.mode, Mode::Edit);
+         EXPECT_EQ(e.state.tool, EditTool::None);
+       }},
+      {"loupe twice in Library is the grid again",
+       {gui::BoxedAction(photo::LoupeView{}), gui::BoxedAction(photo::LoupeView{})},
+       [](const Editor& e) {
+         EXPECT_EQ(e.state.mode, Mode::Library);
+         EXPECT_EQ(e.state.view, LibraryView::Grid);
+       }},
+      {"select none keeps the current photo",
+       {gui::BoxedAction(photo::SelectAll{}), gui::BoxedAction(photo::SelectNone{})},
+       [](const Editor& e) {
+         EXPECT_EQ(e.state.library->selection,
+                   std::vector<std::int64_t>{*e.state.library->current});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+        library::set_mode(s, h, Mode::Library);
+        grid_view(s, h);
+        s.library->current = s.library->photos.front().id;
+        s.library->selection = {s.library->photos.front().id};
+      });
+    });
+    for (const gui::BoxedAction& action : c.actions) {
+      w.dispatch_action(action);
+      kit.settle();
+    }
+    c.expect(editor(w));
+  }
+}
+
 }  // namespace
 }  // namespace photo_app::editor

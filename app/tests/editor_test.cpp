@@ -175,7 +175,7 @@ TEST_F(EditorTest, StartUpRequestFollowsOnLaunchAndTheStartPaths) {
   }
 }
 
-TEST_F(EditorTest, TheLibraryViewListsOneRowPerPhotoByFileName) {
+TEST_F(EditorTest, TheLibraryViewShowsOneTilePerPhotoByFileName) {
   write_store_library(make_library("Holiday", 3));
   EditorWindow w = open_editor();
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
@@ -185,7 +185,7 @@ TEST_F(EditorTest, TheLibraryViewListsOneRowPerPhotoByFileName) {
   const auto& photos = editor(w).state.library->photos;
   ASSERT_EQ(photos.size(), 3u);
   for (const auto& row : photos) {
-    auto cell = w.find("photo-row-" + std::to_string(row.id));
+    auto cell = w.find("photo-" + std::to_string(row.id) + "/caption");
     ASSERT_TRUE(cell) << row.id;
     EXPECT_EQ(cell->text, row.file_name);
   }
@@ -201,7 +201,7 @@ TEST_F(EditorTest, TheLibraryViewListsOneRowPerPhotoByFileName) {
   ASSERT_TRUE(column);
   EXPECT_EQ(column->bounds.size.width, 360.0f);
   // Full height of the body, at the window's right edge.
-  auto body = w.find("library-view");
+  auto body = w.find("library-frame");
   ASSERT_TRUE(body);
   EXPECT_EQ(column->bounds.size.height, body->bounds.size.height);
   EXPECT_EQ(column->bounds.origin.x + column->bounds.size.width, 1200.0f);

@@ -29,7 +29,7 @@ using testing::TempHome;
 
 int rows_shown(gui::TestWindow<gui::widgets::Root>& w, const testing::HolidayLibrary& lib) {
   return static_cast<int>(std::count_if(lib.ids.begin(), lib.ids.end(), [&](std::int64_t id) {
-    return w.find("photo-row-" + std::to_string(id)).has_value();
+    return w.find("photo-" + std::to_string(id)).has_value();
   }));
 }
 

@@ -17,6 +17,7 @@
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
 #include "app/editor/view_controls.h"
+#include "app/views/library/library_view.h"
 #include "app/window/window_texts.h"
 #include "base/text.h"
 #include "gui/app.h"
@@ -263,10 +264,12 @@ std::vector<gui::AnyElement> leading_controls(const library::Library& library,
 }
 
 // Keyboard focus goes to the photos area when nothing useful holds it: no focus, the root's
-// own handle, or a handle no element of the last frame tracked. A live input keeps it.
+// own handle, or a handle no element of the last frame tracked. A live input keeps it, and so
+// does a handle focused since that frame (a context menu that has just opened).
 void apply_focus_rule(Editor& editor, gui::Window& window) {
   const std::optional<gui::FocusHandle> focused = window.focused();
-  if (!focused || focused->id() == editor.window_focus.id() || !window.focused_is_rendered()) {
+  if (!focused || focused->id() == editor.window_focus.id() ||
+      (!window.focused_is_rendered() && !window.focus_moved_since_frame())) {
     window.focus(editor.photos_focus);
   }
 }

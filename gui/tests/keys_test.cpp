@@ -528,6 +528,25 @@ TEST(Focus, FocusInAndOutFollowThePathAfterAFrame) {
   EXPECT_FALSE(w.window().focused());
 }
 
+TEST(Focus, AHandleFocusedSinceTheLastFrameCountsAsMovedUntilTheNextFrame) {
+  gui::TestAppContext cx;
+  auto w = cx.open_window<Nested>({100, 60}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<Nested>([](gui::Context<Nested>&) { return Nested{}; });
+  });
+  w.draw();
+  EXPECT_FALSE(w.window().focus_moved_since_frame());
+  // A handle no element tracks yet, as a menu's is when it has just opened.
+  const gui::FocusHandle fresh = gui::FocusHandle::create();
+  w.window().focus(fresh);
+  EXPECT_TRUE(w.window().focus_moved_since_frame());
+  EXPECT_FALSE(w.window().focused_is_rendered());
+  w.draw();
+  EXPECT_FALSE(w.window().focus_moved_since_frame());
+  // Focusing the handle that already holds the focus moves nothing.
+  w.window().focus(fresh);
+  EXPECT_FALSE(w.window().focus_moved_since_frame());
+}
+
 TEST(KeyDispatch, SequencesWaitForTheirNextKeyAndReplayAfterASecond) {
   gui::TestAppContext cx;
   std::vector<std::string> got;

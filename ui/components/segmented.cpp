@@ -13,9 +13,10 @@ namespace {
 
 // The room a segment asks for before its label is measured: 24 px stands for the label.
 float estimated_width(const Segment& s, float pad) {
-  const float icon = s.icon ? 16 : 0;
+  const bool has_icon = s.icon || s.icon_path;
+  const float icon = has_icon ? 16 : 0;
   const float text = s.label ? 24 : 0;
-  const float gap = s.icon && s.label ? 6 : 0;
+  const float gap = has_icon && s.label ? 6 : 0;
   return icon + 2 * pad + gap + text;
 }
 
@@ -106,6 +107,9 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
     if (s.icon) {
       seg = std::move(seg).child(
           gui::div().flex_shrink_0().child(gui::widgets::icon(*s.icon).size(gui::px(16))));
+    } else if (s.icon_path) {
+      seg = std::move(seg).child(gui::div().flex_shrink_0().child(
+          gui::widgets::icon_path(*s.icon_path).size(gui::px(16))));
     }
     if (s.label) {
       auto holder = gui::div().min_w(gui::px(0)).flex().items_center();

@@ -20,6 +20,9 @@ struct Segment {
   std::optional<gui::SharedString> label;
   std::optional<tooltip::Tip> tip;  // with a tip the label is cut plainly, without its own tooltip
   std::optional<gui::widgets::IconName> icon;  // drawn before the label
+  // An icon of the application's own assets ("icons/columns-2.svg"), drawn where `icon` would
+  // be when `icon` is not set.
+  std::optional<gui::SharedString> icon_path;
 };
 
 using ChangeHandler = std::shared_ptr<gui::Function<void(std::size_t, gui::Window&, gui::App&)>>;

@@ -248,6 +248,14 @@ struct Texts {
   std::string_view opening_the_photo;        // "Opening the photo…"
   std::string_view no_mask_model;            // a people or subject model could not be installed
   std::string_view too_many_export_presets;  // the export preset list is full
+  // The library view's switch and grid tiles.
+  std::string_view file_missing;   // "File missing"
+  std::string_view view_grid_tip;  // "Many photos at once."
+  std::string_view view_loupe_tip;
+  std::string_view view_compare_tip;
+  std::string_view view_survey_tip;
+  std::string_view loupe_name;   // "Loupe", the one-photo view's other name
+  std::string_view survey_name;  // "Survey", the all-selected view's other name
   // The compare, survey and slideshow views.
   std::string_view compare_selected;      // "Selected"
   std::string_view compare_with;          // "Compared with"

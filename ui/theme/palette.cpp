@@ -71,6 +71,7 @@ void fill_constants(AccentPalette& p, bool dark) {
   p.surface_high = pick("#3a3a3f", "#ffffff");
   p.surface_low = pick("#2c2c30", "#e6e6ea");
   p.shadow = pick("#00000040", "#0000000d");
+  p.shade = pick("#00000047", "#0000000d");
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ struct AccentPalette {
   gui::Hsla surface_high;
   gui::Hsla surface_low;
   gui::Hsla shadow;
+  gui::Hsla shade;  // behind a photo that does not fill its square
   bool dark = false;
 };
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/editor/access.h"
-#include "app/editor/browser_controls.h"
+#include "app/editor/library_listeners.h"
 #include "app/editor/listeners.h"
 #include "app/editor/photo_canvas.h"
 #include "app/editor/preview_job.h"
@@ -37,16 +37,6 @@ using gui::px;
 
 // The compare zoom shows the photo at this many times the frame's size.
 constexpr float kZoomFactor = 3.0f;
-
-// A left press on the cell: the photo becomes current, and in the Compare view a double press
-// zooms both photos or shows them whole again.
-void click_large_cell(const gui::WeakEntity<Editor>& editor, std::int64_t photo, bool compare,
-                      std::uint32_t clicks, std::optional<PressPlace> place, gui::Window& window,
-                      gui::App& app) {
-  with_editor_update(editor, app, window, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
-    press_library_photo(e, photo, compare, clicks, place, cx);
-  });
-}
 
 // The tooltip of a compare cell.
 gui::Div::TooltipFn compare_cell_tooltip() {
@@ -99,8 +89,8 @@ std::shared_ptr<const gui::RenderImage> cell_picture(Editor& editor, std::int64_
       editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
         return library::thumbnail(s, h, photo, key);
       });
-  return thumbnail_image(gui::GlobalElementId{{gui::ElementId("large-thumbnail", photo)}},
-                         thumbnail, window);
+  return kept_render_image(
+      thumbnail, gui::GlobalElementId{{gui::ElementId("large-thumbnail", photo)}}, window);
 }
 
 // The picture inside the frame: fitted whole, or in the Compare view with the zoom on and the
@@ -178,17 +168,9 @@ gui::AnyElement large_photo_cell(Editor& editor, std::int64_t photo,
           .p(px(8))
           .gap(px(6))
           .cursor(gui::CursorStyle::PointingHand)
+          // The bounds only where the frame records them: a survey cell never zooms.
           .on_mouse_down(gui::MouseButton::Left,
-                         [weak, photo, compare, bounds](const gui::MouseDownEvent& e,
-                                                        gui::Window& w, gui::App& a) {
-                           std::optional<PressPlace> place;
-                           if (compare && bounds->bounds) {
-                             const gui::Bounds<gui::Pixels>& b = *bounds->bounds;
-                             place = PressPlace{
-                                 b.size, {e.position.x - b.origin.x, e.position.y - b.origin.y}};
-                           }
-                           click_large_cell(weak, photo, compare, e.click_count, place, w, a);
-                         })
+                         on_filmstrip_item_click(weak, photo, compare, compare ? bounds : nullptr))
           .child(std::move(frame));
   if (compare) {
     cell = std::move(cell)
@@ -225,14 +207,13 @@ gui::AnyElement large_photo_cell(Editor& editor, std::int64_t photo,
             })};
     // A press on the button is not a press on the photo: it would first make the photo
     // current, and taking it out would then move the current photo as well.
-    cell = std::move(cell).child(
-        gui::div()
-            .absolute()
-            .top(px(14))
-            .right(px(14))
-            .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
-                                                      gui::App&) { w.stop_propagation(); })
-            .child(std::move(remove).into_element()));
+    cell =
+        std::move(cell).child(gui::div()
+                                  .absolute()
+                                  .top(px(14))
+                                  .right(px(14))
+                                  .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
+                                  .child(std::move(remove).into_element()));
   }
   return cell;
 }

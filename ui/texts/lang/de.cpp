@@ -426,6 +426,16 @@ constexpr Texts texts_de{
         "dem Pinsel.",
     .too_many_export_presets =
         "Sie haben 100 Exportvorlagen. Löschen Sie eine, um eine weitere zu sichern.",
+    // The library view's switch and grid tiles.
+    .file_missing = "Datei fehlt",
+    .view_grid_tip = "Viele Fotos auf einmal.",
+    .view_loupe_tip = "Zeigt das ausgewählte Foto groß. Doppelklick für einen genaueren Blick.",
+    .view_compare_tip =
+        "Vergleicht das ausgewählte Foto mit dem nächsten, um das bessere zu behalten.",
+    .view_survey_tip =
+        "Zeigt alle ausgewählten Fotos auf einmal; entfernen Sie die, die Sie nicht wollen.",
+    .loupe_name = "Lupe",
+    .survey_name = "Übersicht",
     .compare_selected = "Ausgewählt",
     .compare_with = "Verglichen mit",
     .compare_hint =

@@ -208,6 +208,14 @@ const Texts texts_en{
     .no_mask_model =
         "The model for this could not be installed. Paint the area with the brush instead.",
     .too_many_export_presets = "You have 100 export presets. Delete one to save another.",
+    // The library view's switch and grid tiles.
+    .file_missing = "File missing",
+    .view_grid_tip = "Many photos at once.",
+    .view_loupe_tip = "Shows the selected photo large. Double-click for a closer look.",
+    .view_compare_tip = "Compares the selected photo with the next one, to keep the better.",
+    .view_survey_tip = "Shows every selected photo at once; remove the ones you do not want.",
+    .loupe_name = "Loupe",
+    .survey_name = "Survey",
     .compare_selected = "Selected",
     .compare_with = "Compared with",
     .compare_hint = "Pick a second photo to compare with: Ctrl-click it in the grid.",

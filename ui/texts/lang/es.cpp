@@ -409,6 +409,15 @@ constexpr Texts texts_es{
     .opening_the_photo = "Abriendo la foto…",
     .no_mask_model = "No se pudo instalar el modelo para esto. Pinta la zona con el pincel.",
     .too_many_export_presets = "Tienes 100 ajustes de exportación. Borra uno para guardar otro.",
+    // The library view's switch and grid tiles.
+    .file_missing = "Falta el archivo",
+    .view_grid_tip = "Muchas fotos a la vez.",
+    .view_loupe_tip = "Muestra la foto seleccionada en grande. Haz doble clic para verla de cerca.",
+    .view_compare_tip =
+        "Compara la foto seleccionada con la siguiente, para quedarte con la mejor.",
+    .view_survey_tip = "Muestra todas las fotos seleccionadas a la vez; quita las que no quieras.",
+    .loupe_name = "Lupa",
+    .survey_name = "Vista general",
     .compare_selected = "Seleccionada",
     .compare_with = "Comparada con",
     .compare_hint = "Elige una segunda foto para comparar: haz Ctrl-clic en ella en la cuadrícula.",

@@ -421,6 +421,17 @@ constexpr Texts texts_fr{
         "Le modèle nécessaire n'a pas pu être installé. Peignez plutôt la zone au pinceau.",
     .too_many_export_presets =
         "Vous avez 100 préréglages d'exportation. Supprimez-en un pour en enregistrer un autre.",
+    // The library view's switch and grid tiles.
+    .file_missing = "Fichier manquant",
+    .view_grid_tip = "Beaucoup de photos à la fois.",
+    .view_loupe_tip =
+        "Affiche la photo sélectionnée en grand. Double-cliquez pour regarder de plus près.",
+    .view_compare_tip = "Compare la photo sélectionnée avec la suivante, pour garder la meilleure.",
+    .view_survey_tip =
+        "Affiche toutes les photos sélectionnées à la fois ; retirez celles dont vous ne voulez "
+        "pas.",
+    .loupe_name = "Loupe",
+    .survey_name = "Vue d’ensemble",
     .compare_selected = "Sélectionnée",
     .compare_with = "Comparée avec",
     .compare_hint =

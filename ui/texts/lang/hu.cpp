@@ -418,6 +418,16 @@ constexpr Texts texts_hu{
         "ecsettel.",
     .too_many_export_presets =
         "100 exportálási beállítása van. Töröljön egyet, hogy újat menthessen.",
+    // The library view's switch and grid tiles.
+    .file_missing = "Hiányzó fájl",
+    .view_grid_tip = "Sok fotó egyszerre.",
+    .view_loupe_tip =
+        "Nagyban mutatja a kijelölt fotót. Dupla kattintással közelebbről is megnézheti.",
+    .view_compare_tip = "Összeveti a kijelölt fotót a következővel, hogy a jobbat tarthassa meg.",
+    .view_survey_tip =
+        "Egyszerre mutat minden kijelölt fotót; vegye ki azokat, amelyekre nincs szüksége.",
+    .loupe_name = "Nagyító",
+    .survey_name = "Áttekintés",
     .compare_selected = "Kijelölt",
     .compare_with = "Összehasonlítva ezzel",
     .compare_hint =

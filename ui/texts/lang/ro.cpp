@@ -410,6 +410,16 @@ constexpr Texts texts_ro{
     .opening_the_photo = "Se deschide fotografia…",
     .no_mask_model = "Modelul necesar nu a putut fi instalat. Pictează zona cu pensula.",
     .too_many_export_presets = "Ai 100 de presetări de export. Șterge una ca să salvezi alta.",
+    // The library view's switch and grid tiles.
+    .file_missing = "Fișier lipsă",
+    .view_grid_tip = "Multe fotografii deodată.",
+    .view_loupe_tip = "Arată mare fotografia selectată. Dublu clic pentru o privire mai atentă.",
+    .view_compare_tip =
+        "Compară fotografia selectată cu următoarea, ca s-o păstrezi pe cea mai bună.",
+    .view_survey_tip =
+        "Arată deodată toate fotografiile selectate; scoate-le pe cele pe care nu le vrei.",
+    .loupe_name = "Lupă",
+    .survey_name = "Ansamblu",
     .compare_selected = "Selectată",
     .compare_with = "Comparată cu",
     .compare_hint = "Alege o a doua fotografie de comparat: dă Ctrl-clic pe ea în grilă.",

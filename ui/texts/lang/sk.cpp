@@ -409,6 +409,14 @@ constexpr Texts texts_sk{
         "Model na toto sa nepodarilo nainštalovať. Namiesto toho vymaľujte oblasť štetcom.",
     .too_many_export_presets =
         "Máte 100 predvolieb exportu. Odstráňte jednu, aby ste mohli uložiť ďalšiu.",
+    // The library view's switch and grid tiles.
+    .file_missing = "Chýba súbor",
+    .view_grid_tip = "Veľa fotiek naraz.",
+    .view_loupe_tip = "Zobrazí vybranú fotku veľkú. Dvojitým kliknutím ju uvidíte zblízka.",
+    .view_compare_tip = "Porovná vybranú fotku s nasledujúcou, aby ste si nechali lepšiu.",
+    .view_survey_tip = "Zobrazí naraz všetky vybrané fotky; odstráňte tie, ktoré nechcete.",
+    .loupe_name = "Lupa",
+    .survey_name = "Prehľad",
     .compare_selected = "Vybraná",
     .compare_with = "Porovnaná s",
     .compare_hint =

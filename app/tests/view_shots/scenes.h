@@ -1,0 +1,70 @@
+// The scenes of the view screenshots: each view's file registers its own with one line, so
+// that views add theirs without touching another's. A scene puts the real main window's
+// Editor into a state, names the elements that must be drawn before the shot, and checks the
+// saved pixels at the bounds those elements had in the shot's frame.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/editor/editor.h"
+#include "gui/color.h"
+#include "gui/geometry.h"
+#include "ui/theme/palette.h"
+
+namespace photo_app::view_shots {
+
+// The library every scene starts from: "Shots.tarnu" with these photos (ids by file name).
+// "beach-2.jpg" carries the red label, "beach-3.jpg" is picked and rated 3, "lost.jpg" has no
+// file; the others are plain.
+struct ShotLibrary {
+  std::map<std::string, std::int64_t> ids;
+  std::int64_t id(const std::string& name) const {
+    auto it = ids.find(name);
+    return it == ids.end() ? 0 : it->second;
+  }
+};
+
+// One saved frame: its pixels (R, G, B, 8 bits), where each element with an id lay, the
+// palette and mode it was drawn in.
+struct Shot {
+  std::string name;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgb;
+  std::map<std::string, gui::Bounds<gui::Pixels>> elements;  // by id path
+  ui::theme::AccentPalette palette;
+  bool dark = false;
+
+  // The element whose id path is `name` or ends with "/" + `name`.
+  std::optional<gui::Bounds<gui::Pixels>> find(const std::string& name) const;
+  // The colour at (x, y), logical pixels (the shots are drawn at scale 1).
+  gui::Rgba pixel(float x, float y) const;
+  // Appends a failure unless the pixel at (x, y) is within `tolerance` (0..255) of `expected`.
+  void expect_colour(float x, float y, gui::Hsla expected, const std::string& what,
+                     std::vector<std::string>& failures, int tolerance = 6) const;
+};
+
+struct Scene {
+  std::string name;
+  // Runs inside an update of the main window's Editor.
+  std::function<void(editor::Editor&, gui::Window&, gui::Context<editor::Editor>&,
+                     const ShotLibrary&)>
+      prepare;
+  std::vector<std::string> wait_for;  // element ids drawn before the shot is taken
+  std::function<void(const Shot&, const ShotLibrary&, std::vector<std::string>& failures)> check;
+};
+
+std::vector<Scene>& scenes();
+
+// `static const SceneRegistration grid{Scene{...}};` in a view's scene file.
+struct SceneRegistration {
+  explicit SceneRegistration(Scene scene) { scenes().push_back(std::move(scene)); }
+};
+
+}  // namespace photo_app::view_shots

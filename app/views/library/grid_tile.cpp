@@ -1,0 +1,229 @@
+#include "app/views/library/grid_tile.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/editor/library_listeners.h"
+#include "app/editor/photo_canvas.h"
+#include "app/looks.h"
+#include "app/views/library/tile_menu.h"
+#include "gui/div.h"
+#include "gui/img.h"
+#include "gui/widgets/icon.h"
+#include "gui/widgets/menu.h"
+#include "gui/window.h"
+#include "library/thumbnails.h"
+#include "ui/texts/texts.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+using gui::px;
+
+constexpr float kCaptionHeight = 32;
+constexpr float kBadgeInset = 6;
+
+const gui::Hsla& star_colour() {
+  static const gui::Hsla colour = *gui::Hsla::from_hex(kStarColour);
+  return colour;
+}
+
+gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
+                       std::shared_ptr<const gui::RenderImage> image,
+                       const ui::theme::AccentPalette& p) {
+  auto box = gui::div()
+                 .relative()
+                 .w(px(side))
+                 .h(px(side))
+                 .flex_shrink_0()
+                 .rounded(px(8))
+                 .overflow_hidden()
+                 .bg(p.shade)
+                 .border(2)
+                 .border_color(selected ? p.accent : gui::black().opacity(0));
+  if (image) {
+    box = std::move(box).child(
+        gui::img(std::move(image)).object_fit(gui::ObjectFit::Contain).size_full());
+  }
+  if (row.missing) {
+    box = std::move(box).child(
+        gui::div()
+            .id("missing")
+            .absolute()
+            .top(px(kBadgeInset))
+            .left(px(kBadgeInset))
+            .px(px(6))
+            .py(px(2))
+            .rounded(px(4))
+            .bg(p.danger)
+            .text_color(gui::white())
+            .text_size(px(12))
+            .line_height(px(16))
+            .font_weight(400)
+            .whitespace_nowrap()
+            .child(gui::SharedString(std::string(ui::texts::texts().file_missing))));
+  }
+  if (row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected) {
+    const bool picked = row.flag == catalog::Flag::Picked;
+    box = std::move(box).child(
+        gui::div()
+            .id(picked ? "picked" : "rejected")
+            .absolute()
+            .top(px(kBadgeInset))
+            .right(px(kBadgeInset))
+            .size(px(22))
+            .rounded(px(9999))
+            .flex()
+            .items_center()
+            .justify_center()
+            .bg(picked ? p.accent : p.surface)
+            .text_color(picked ? p.on_accent : p.text_muted)
+            .child(
+                gui::widgets::icon_path(picked ? "icons/flag.svg" : "icons/x.svg").size(px(13))));
+  }
+  if (row.edited) {
+    box = std::move(box).child(
+        gui::div()
+            .id("edited")
+            .absolute()
+            .bottom(px(kBadgeInset))
+            .right(px(kBadgeInset))
+            .size(px(20))
+            .rounded(px(9999))
+            .flex()
+            .items_center()
+            .justify_center()
+            .bg(gui::black().opacity(0.45f))
+            .text_color(gui::white())
+            .child(gui::widgets::icon_path("icons/sliders-horizontal.svg").size(px(11))));
+  }
+  return box;
+}
+
+gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, float side,
+                            const gui::WeakEntity<Editor>& editor,
+                            const ui::theme::AccentPalette& p) {
+  auto caption =
+      gui::div().w(px(side)).h(px(kCaptionHeight)).flex().flex_row().items_center().gap(px(6));
+  const auto label = static_cast<std::uint8_t>(row.label);
+  if (label >= 1 && label <= 5) {
+    caption = std::move(caption).child(
+        gui::div().id("label").size(px(10)).flex_shrink_0().rounded(px(9999)).bg(
+            label_colour_hsla(label)));
+  }
+  caption = std::move(caption).child(gui::div()
+                                         .id("caption")
+                                         .flex_grow(1)
+                                         .flex_shrink(1)
+                                         .flex_basis(px(0))
+                                         .min_w(px(0))
+                                         .text_size(px(12))
+                                         .line_height(px(16))
+                                         .font_weight(400)
+                                         .text_color(current ? p.text : p.text_muted)
+                                         .truncate()
+                                         .child(gui::SharedString(tile_caption(row))));
+  auto stars = gui::div().id("stars").flex().flex_row().flex_shrink_0().gap(px(1));
+  NextRatingStar next(editor, row.id, row.rating, 11, p);
+  while (std::optional<gui::AnyElement> star = next())
+    stars = std::move(stars).child(std::move(*star));
+  if (row.rating == 0) {
+    // Kept in the layout, drawn only while the pointer is over the tile.
+    stars = std::move(stars).invisible().group_hover(
+        gui::SharedString(fmt::format("tile-{}", row.id)),
+        [](gui::StyleRefinement s) { return std::move(s).visible(); });
+  }
+  return std::move(caption).child(std::move(stars));
+}
+
+gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool current,
+                     std::shared_ptr<const gui::RenderImage> image, gui::Window& window,
+                     gui::App& app) {
+  const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
+  const bool selected = grid.selected && grid.selected->contains(row.id);
+  auto body =
+      gui::div()
+          .group(gui::SharedString(fmt::format("tile-{}", row.id)))
+          .flex()
+          .flex_col()
+          .cursor(gui::CursorStyle::PointingHand)
+          .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
+          .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
+          .child(square(row, selected, grid.tile_side, std::move(image), p))
+          .child(caption_row(row, current, grid.tile_side, grid.editor, p));
+  const bool plain_album = grid.in_plain_album;
+  return gui::widgets::context_menu(
+             fmt::format("photo-{}", row.id), std::move(body),
+             [plain_album](gui::widgets::PopupMenu menu, gui::Window& w, gui::App& a) {
+               return tile_context_menu(plain_album, std::move(menu), w, a);
+             })
+      .render(window, app);
+}
+
+}  // namespace
+
+std::string tile_caption(const catalog::PhotoRow& row) {
+  if (row.copy_name.empty()) return row.file_name;
+  return fmt::format("{} ({})", row.file_name, row.copy_name);
+}
+
+std::optional<gui::AnyElement> NextRatingStar::operator()() {
+  if (next_ > 5) return std::nullopt;
+  const std::uint8_t n = next_++;
+  return gui::AnyElement(gui::div()
+                             .id(gui::SharedString(fmt::format("tile-stars-{}-{}", photo_, n)))
+                             .cursor(gui::CursorStyle::PointingHand)
+                             .text_color(n <= rating_ ? star_colour() : palette_.text_faint)
+                             .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
+                             .on_click(on_tile_star_click(editor_, photo_, rating_, n))
+                             .child(gui::widgets::icon_path("icons/star.svg").size(px(size_))));
+}
+
+std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, std::size_t first_row,
+                                       std::size_t end_row, gui::Window& window,
+                                       gui::Context<Editor>& cx) {
+  std::vector<gui::AnyElement> rows;
+  rows.reserve(end_row > first_row ? end_row - first_row : 0);
+  const std::size_t columns = std::max<std::uint32_t>(grid.columns, 1);
+  for (std::size_t r = first_row; r < end_row; ++r) {
+    auto line = gui::div()
+                    .flex()
+                    .flex_row()
+                    .h(px(grid.row_height))
+                    .pl(px(kGridGap))
+                    .pr(px(kGridGap))
+                    .pt(px(kGridGap))
+                    .gap(px(kGridGap));
+    if (editor.state.library) {
+      library::Library& library = *editor.state.library;
+      const std::size_t n = library.photos.size();
+      const std::size_t start = r * columns;
+      const std::size_t stop = std::min(n, start + columns);
+      for (std::size_t i = start; i < stop; ++i) {
+        // A copy: the thumbnail read below may change the library's maps, not its list.
+        const catalog::PhotoRow row = library.photos[i];
+        const bool current = library.current == row.id;
+        std::shared_ptr<const imageio::Rgba8Picture> picture =
+            editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+              return library::thumbnail(s, h, row.id, row.thumb);
+            });
+        std::shared_ptr<const gui::RenderImage> image;
+        if (picture) {
+          image = kept_render_image(picture,
+                                    gui::GlobalElementId{{gui::ElementId(
+                                        "grid-thumb", static_cast<std::uint64_t>(row.id))}},
+                                    window);
+        }
+        line = std::move(line).child(tile(grid, row, current, std::move(image), window, cx));
+      }
+    }
+    rows.emplace_back(std::move(line));
+  }
+  return rows;
+}
+
+}  // namespace photo_app::editor
