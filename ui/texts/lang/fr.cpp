@@ -454,6 +454,19 @@ constexpr Texts texts_fr{
     .thumb_size_label = "Taille",
     .status_hint = "Appuyez sur 1 à 5 pour noter, P pour choisir, D pour retoucher",
     .rule_any = "Tous",
+    .compare_selected = "Sélectionnée",
+    .compare_with = "Comparée avec",
+    .compare_hint =
+        "Choisissez une deuxième photo à comparer : Ctrl-cliquez dessus dans la grille.",
+    .survey_hint =
+        "Sélectionnez plusieurs photos dans la grille (Ctrl-clic) pour les voir ensemble.",
+    .slide_previous = "Photo précédente",
+    .slide_next = "Photo suivante",
+    .slide_play = "Lire",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "Aucune photo à montrer",
+    .slideshow_empty_hint =
+        "Choisissez des photos dans la Bibliothèque, puis revenez ici pour les montrer.",
     // End of the photo application's menus, look names and tabs.
 };
 
