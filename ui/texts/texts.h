@@ -270,6 +270,25 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  // The library view's filter bar, status bar and menus.
+  std::string_view search_placeholder;  // "Search: name, keyword, camera, title"
+  std::string_view status_counts;       // "Photos: {n}, selected: {selected}"
+  std::string_view thumbs_smaller;      // "Smaller thumbnails"
+  std::string_view thumbs_larger;       // "Larger thumbnails"
+  std::string_view thumb_size_label;    // "Size"
+  std::string_view status_hint;         // the status bar's key hint
+  std::string_view rule_any;            // "Any" (a rule chip that sets nothing)
+  // The compare, survey and slideshow views.
+  std::string_view compare_selected;      // "Selected"
+  std::string_view compare_with;          // "Compared with"
+  std::string_view compare_hint;          // "Pick a second photo to compare with: ..."
+  std::string_view survey_hint;           // "Select several photos in the grid ..."
+  std::string_view slide_previous;        // "Previous photo"
+  std::string_view slide_next;            // "Next photo"
+  std::string_view slide_play;            // "Play"
+  std::string_view slide_pause;           // "Pause"
+  std::string_view no_photos_to_show;     // "No photos to show"
+  std::string_view slideshow_empty_hint;  // "Choose photos in Library, then come back ..."
   // End of the photo application's menus, look names and tabs.
 };
 

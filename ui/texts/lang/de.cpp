@@ -451,6 +451,27 @@ constexpr Texts texts_de{
     .show_on_a_map = "Auf einer Karte zeigen",
     .show_on_a_map_tooltip =
         "Öffnet den Aufnahmeort des Fotos in Ihrer Karten-App oder im Browser.",
+    .search_placeholder = "Suche: Name, Stichwort, Kamera, Titel",
+    .status_counts = "Fotos: {n}, ausgewählt: {selected}",
+    .thumbs_smaller = "Kleinere Vorschaubilder",
+    .thumbs_larger = "Größere Vorschaubilder",
+    .thumb_size_label = "Größe",
+    .status_hint = "1 bis 5 bewertet, P wählt aus, D bearbeitet",
+    .rule_any = "Alle",
+    .compare_selected = "Ausgewählt",
+    .compare_with = "Verglichen mit",
+    .compare_hint =
+        "Wählen Sie ein zweites Foto zum Vergleichen: Klicken Sie es im Raster mit gedrückter "
+        "Strg-Taste an.",
+    .survey_hint = "Wählen Sie im Raster mehrere Fotos aus (Strg-Klick), um sie zusammen zu sehen.",
+    .slide_previous = "Vorheriges Foto",
+    .slide_next = "Nächstes Foto",
+    .slide_play = "Abspielen",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "Keine Fotos zum Zeigen",
+    .slideshow_empty_hint =
+        "Wählen Sie Fotos in der Bibliothek aus und kommen Sie dann hierher zurück, um sie zu "
+        "zeigen.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -231,6 +231,23 @@ const Texts texts_en{
     .show_on_a_map = "Show on a map",
     .show_on_a_map_tooltip =
         "Opens the place where the photo was taken in your maps app or browser.",
+    .search_placeholder = "Search: name, keyword, camera, title",
+    .status_counts = "Photos: {n}, selected: {selected}",
+    .thumbs_smaller = "Smaller thumbnails",
+    .thumbs_larger = "Larger thumbnails",
+    .thumb_size_label = "Size",
+    .status_hint = "Press 1 to 5 to rate, P to pick, D to edit",
+    .rule_any = "Any",
+    .compare_selected = "Selected",
+    .compare_with = "Compared with",
+    .compare_hint = "Pick a second photo to compare with: Ctrl-click it in the grid.",
+    .survey_hint = "Select several photos in the grid (Ctrl-click) to see them together.",
+    .slide_previous = "Previous photo",
+    .slide_next = "Next photo",
+    .slide_play = "Play",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "No photos to show",
+    .slideshow_empty_hint = "Choose photos in Library, then come back here to show them.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -433,6 +433,23 @@ constexpr Texts texts_es{
     .show_on_a_map = "Mostrar en un mapa",
     .show_on_a_map_tooltip =
         "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
+    .search_placeholder = "Buscar: nombre, palabra clave, cámara, título",
+    .status_counts = "Fotos: {n}, seleccionadas: {selected}",
+    .thumbs_smaller = "Miniaturas más pequeñas",
+    .thumbs_larger = "Miniaturas más grandes",
+    .thumb_size_label = "Tamaño",
+    .status_hint = "Pulsa 1 a 5 para valorar, P para elegir, D para editar",
+    .rule_any = "Cualquiera",
+    .compare_selected = "Seleccionada",
+    .compare_with = "Comparada con",
+    .compare_hint = "Elige una segunda foto para comparar: haz Ctrl-clic en ella en la cuadrícula.",
+    .survey_hint = "Selecciona varias fotos en la cuadrícula (Ctrl-clic) para verlas juntas.",
+    .slide_previous = "Foto anterior",
+    .slide_next = "Foto siguiente",
+    .slide_play = "Reproducir",
+    .slide_pause = "Pausa",
+    .no_photos_to_show = "No hay fotos que mostrar",
+    .slideshow_empty_hint = "Elige fotos en la Biblioteca y vuelve aquí para mostrarlas.",
     // End of the photo application's menus, look names and tabs.
 };
 

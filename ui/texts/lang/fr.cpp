@@ -447,6 +447,26 @@ constexpr Texts texts_fr{
     .show_on_a_map = "Afficher sur une carte",
     .show_on_a_map_tooltip =
         "Ouvre le lieu de la prise de vue dans votre application de cartes ou votre navigateur.",
+    .search_placeholder = "Rechercher : nom, mot-clé, appareil, titre",
+    .status_counts = "Photos : {n}, sélectionnées : {selected}",
+    .thumbs_smaller = "Vignettes plus petites",
+    .thumbs_larger = "Vignettes plus grandes",
+    .thumb_size_label = "Taille",
+    .status_hint = "Appuyez sur 1 à 5 pour noter, P pour choisir, D pour retoucher",
+    .rule_any = "Tous",
+    .compare_selected = "Sélectionnée",
+    .compare_with = "Comparée avec",
+    .compare_hint =
+        "Choisissez une deuxième photo à comparer : Ctrl-cliquez dessus dans la grille.",
+    .survey_hint =
+        "Sélectionnez plusieurs photos dans la grille (Ctrl-clic) pour les voir ensemble.",
+    .slide_previous = "Photo précédente",
+    .slide_next = "Photo suivante",
+    .slide_play = "Lire",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "Aucune photo à montrer",
+    .slideshow_empty_hint =
+        "Choisissez des photos dans la Bibliothèque, puis revenez ici pour les montrer.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -443,6 +443,25 @@ constexpr Texts texts_hu{
     .show_on_a_map = "Megjelenítés térképen",
     .show_on_a_map_tooltip =
         "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
+    .search_placeholder = "Keresés: név, kulcsszó, fényképezőgép, cím",
+    .status_counts = "Fotók: {n}, kijelölve: {selected}",
+    .thumbs_smaller = "Kisebb bélyegképek",
+    .thumbs_larger = "Nagyobb bélyegképek",
+    .thumb_size_label = "Méret",
+    .status_hint = "1–5: értékelés, P: kiválasztás, D: szerkesztés",
+    .rule_any = "Bármelyik",
+    .compare_selected = "Kijelölt",
+    .compare_with = "Összehasonlítva ezzel",
+    .compare_hint =
+        "Válasszon egy második fotót az összehasonlításhoz: Ctrl-kattintson rá a rácsban.",
+    .survey_hint = "Jelöljön ki több fotót a rácsban (Ctrl-kattintás), hogy együtt lássa őket.",
+    .slide_previous = "Előző fotó",
+    .slide_next = "Következő fotó",
+    .slide_play = "Lejátszás",
+    .slide_pause = "Szünet",
+    .no_photos_to_show = "Nincs megjeleníthető fotó",
+    .slideshow_empty_hint =
+        "Válasszon fotókat a Könyvtárban, majd térjen vissza ide, hogy megmutassa őket.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -435,6 +435,23 @@ constexpr Texts texts_ro{
     .show_on_a_map = "Arată pe o hartă",
     .show_on_a_map_tooltip =
         "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
+    .search_placeholder = "Caută: nume, cuvânt cheie, aparat, titlu",
+    .status_counts = "Fotografii: {n}, selectate: {selected}",
+    .thumbs_smaller = "Miniaturi mai mici",
+    .thumbs_larger = "Miniaturi mai mari",
+    .thumb_size_label = "Mărime",
+    .status_hint = "Apasă 1–5 pentru stele, P pentru a alege, D pentru a edita",
+    .rule_any = "Oricare",
+    .compare_selected = "Selectată",
+    .compare_with = "Comparată cu",
+    .compare_hint = "Alege o a doua fotografie de comparat: dă Ctrl-clic pe ea în grilă.",
+    .survey_hint = "Selectează mai multe fotografii în grilă (Ctrl-clic) ca să le vezi împreună.",
+    .slide_previous = "Fotografia anterioară",
+    .slide_next = "Fotografia următoare",
+    .slide_play = "Redă",
+    .slide_pause = "Pauză",
+    .no_photos_to_show = "Nicio fotografie de arătat",
+    .slideshow_empty_hint = "Alege fotografii în Bibliotecă, apoi revino aici ca să le arăți.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -432,6 +432,24 @@ constexpr Texts texts_sk{
     .show_on_a_map = "Zobraziť na mape",
     .show_on_a_map_tooltip =
         "Otvorí miesto, kde bola fotka nasnímaná, v aplikácii s mapami alebo v prehliadači.",
+    .search_placeholder = "Hľadať: názov, kľúčové slovo, fotoaparát, titulok",
+    .status_counts = "Fotky: {n}, vybrané: {selected}",
+    .thumbs_smaller = "Menšie náhľady",
+    .thumbs_larger = "Väčšie náhľady",
+    .thumb_size_label = "Veľkosť",
+    .status_hint = "1 až 5 hodnotí, P vyberá, D upravuje",
+    .rule_any = "Akékoľvek",
+    .compare_selected = "Vybraná",
+    .compare_with = "Porovnaná s",
+    .compare_hint =
+        "Vyberte druhú fotku na porovnanie: kliknite na ňu v mriežke so stlačeným Ctrl.",
+    .survey_hint = "Vyberte v mriežke niekoľko fotiek (Ctrl-klik), aby ste ich videli spolu.",
+    .slide_previous = "Predchádzajúca fotka",
+    .slide_next = "Nasledujúca fotka",
+    .slide_play = "Prehrať",
+    .slide_pause = "Pozastaviť",
+    .no_photos_to_show = "Žiadne fotky na zobrazenie",
+    .slideshow_empty_hint = "Vyberte fotky v Knižnici a potom sa sem vráťte, aby ste ich ukázali.",
     // End of the photo application's menus, look names and tabs.
 };
 
