@@ -81,6 +81,19 @@ settings::Mask drawn_mask(const Texts& texts, NewMaskKind kind, std::uint32_t id
 
 }  // namespace
 
+const settings::Mask* selected_mask(const LoadedPhoto& photo) {
+  if (!photo.selected_mask) return nullptr;
+  const auto& masks = photo.settings.masks;
+  const auto at = std::find_if(masks.begin(), masks.end(), [&](const settings::Mask& m) {
+    return m.id == *photo.selected_mask;
+  });
+  return at == masks.end() ? nullptr : &*at;
+}
+
+settings::Mask* selected_mask(LoadedPhoto& photo) {
+  return const_cast<settings::Mask*>(selected_mask(std::as_const(photo)));
+}
+
 std::uint32_t next_mask_id(const settings::Settings& settings) {
   std::uint32_t largest = 0;
   for (const settings::Mask& m : settings.masks) largest = std::max(largest, m.id);

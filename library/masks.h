@@ -32,6 +32,11 @@ enum class NewMaskKind : std::uint8_t {
 // from the top), or the run's failure (it could not run, or found nothing).
 using MaskDetection = base::Result<doc::models::MaskPlane, doc::models::ModelError>;
 
+// The loaded photo's mask whose id is its selected mask, or null when none is selected or the
+// id names no mask.
+const settings::Mask* selected_mask(const LoadedPhoto& photo);
+settings::Mask* selected_mask(LoadedPhoto& photo);
+
 // One more than the largest id of `settings`' masks, 1 without masks. When the largest id is
 // the top of the range the next one would wrap to 0, beside ids taken from stored settings,
 // sidecars and assistants; then it is the smallest id from 1 that no mask uses.

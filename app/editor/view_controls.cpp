@@ -14,7 +14,9 @@
 #include "gui/widgets/switch.h"
 #include "gui/window.h"
 #include "library/navigation.h"
+#include "ui/components/button.h"
 #include "ui/components/slider.h"
+#include "ui/components/tooltip.h"
 #include "ui/texts/texts.h"
 #include "ui/widgets/icon_button.h"
 
@@ -49,15 +51,50 @@ gui::AnyElement icon_button(std::string_view id, std::string_view icon, std::str
       .into_element();
 }
 
+using ui::components::button::ButtonVariant;
+
+// A small text button of the photo toolbar with its tooltip card; `key` is the binding the
+// card shows, `icon` an asset path (both may be empty).
+gui::AnyElement compare_button(std::string_view id, std::string_view label, std::string_view icon,
+                               std::string_view tip, std::string_view key, ButtonVariant variant,
+                               gui::WeakEntity<Editor> self, Update update) {
+  const auto text = [](std::string_view v) { return gui::SharedString(std::string(v)); };
+  ui::components::tooltip::Tip card{.title = text(label), .description = text(tip)};
+  if (!key.empty()) card.key_binding = text(key);
+  ui::components::button::Button button{
+      .id = gui::ElementId(text(id)),
+      .label = text(label),
+      .variant = variant,
+      .size = ui::components::button::ButtonSize::Small,
+      .tooltip = std::move(card),
+      .on_click = ui::window_action([self = std::move(self), update](gui::Window& w, gui::App& a) {
+        with_editor_update(self, a, w, update);
+      })};
+  if (!icon.empty()) button.icon_path = text(icon);
+  return std::move(button).into_element();
+}
+
 bool presentation_on(const Editor& editor, bool library::LoadedPhoto::*flag) {
   return editor.state.loaded_photo && (*editor.state.loaded_photo).*flag;
 }
 
 }  // namespace
 
+void toggle_before_after(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+    library::toggle_before_after(s, h);
+  });
+}
+
 void toggle_split(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
     library::toggle_split(s, h);
+  });
+}
+
+void toggle_side_by_side(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+    library::toggle_side_by_side(s, h);
   });
 }
 
@@ -101,30 +138,31 @@ gui::AnyElement zoom_one_button(const Editor&, gui::WeakEntity<Editor> self) {
 }
 
 gui::AnyElement before_after_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  return icon_button("before-after", "icons/contrast.svg", ui::texts::texts().before_after,
-                     presentation_on(editor, &library::LoadedPhoto::before_after), std::move(self),
-                     [](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-                       e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) {
-                         library::toggle_before_after(s, h);
-                       });
-                     });
+  const ui::texts::Texts& t = ui::texts::texts();
+  return compare_button("before-after", t.before_after, "icons/square-split-horizontal.svg",
+                        t.toolbar_before_after_tip, "\\",
+                        presentation_on(editor, &library::LoadedPhoto::before_after)
+                            ? ButtonVariant::Primary
+                            : ButtonVariant::Secondary,
+                        std::move(self), &toggle_before_after);
 }
 
 gui::AnyElement split_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  return icon_button("split", "icons/square-split-horizontal.svg", ui::texts::texts().split,
-                     presentation_on(editor, &library::LoadedPhoto::split), std::move(self),
-                     &toggle_split);
+  const ui::texts::Texts& t = ui::texts::texts();
+  return compare_button("split", t.split, {}, t.toolbar_split_tip, "y",
+                        presentation_on(editor, &library::LoadedPhoto::split)
+                            ? ButtonVariant::Secondary
+                            : ButtonVariant::Ghost,
+                        std::move(self), &toggle_split);
 }
 
 gui::AnyElement side_by_side_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  return icon_button("side-by-side", "icons/columns-2.svg", ui::texts::texts().side_by_side,
-                     presentation_on(editor, &library::LoadedPhoto::side_by_side), std::move(self),
-                     [](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-                       e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) {
-                         library::toggle_side_by_side(s, h);
-                         h.notify();
-                       });
-                     });
+  const ui::texts::Texts& t = ui::texts::texts();
+  return compare_button("side-by-side", t.side_by_side, {}, t.toolbar_side_by_side_tip, {},
+                        presentation_on(editor, &library::LoadedPhoto::side_by_side)
+                            ? ButtonVariant::Secondary
+                            : ButtonVariant::Ghost,
+                        std::move(self), &toggle_side_by_side);
 }
 
 gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> self) {

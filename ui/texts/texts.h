@@ -270,6 +270,27 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  // The edit bar's toolbar tooltips, its tool hints and the empty library.
+  std::string_view toolbar_before_after_tip;
+  std::string_view toolbar_split_tip;
+  std::string_view toolbar_side_by_side_tip;
+  std::string_view toolbar_crop_tip;
+  std::string_view toolbar_spots_tip;
+  std::string_view toolbar_spots_alias;  // "Spot healing"
+  std::string_view toolbar_masks_tip;
+  std::string_view toolbar_masks_alias;  // "Local adjustments"
+  std::string_view toolbar_red_eye_tip;
+  std::string_view hint_no_tool;  // "Double-click any slider to reset it."
+  std::string_view hint_crop;
+  std::string_view hint_spots;
+  std::string_view hint_brush;  // the masks tool on a brush mask
+  std::string_view hint_masks;
+  std::string_view hint_red_eye;
+  std::string_view empty_title;  // "Your photos go here"
+  std::string_view empty_body;
+  std::string_view empty_narrowed_title;  // "No photos here": a source or filter narrows the list
+  std::string_view empty_narrowed_body;
+  std::string_view empty_import;  // "Import photos", the empty library's button
   // End of the photo application's menus, look names and tabs.
 };
 

@@ -451,6 +451,39 @@ constexpr Texts texts_de{
     .show_on_a_map = "Auf einer Karte zeigen",
     .show_on_a_map_tooltip =
         "Öffnet den Aufnahmeort des Fotos in Ihrer Karten-App oder im Browser.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip =
+        "Zeigt das Foto so, wie es aufgenommen wurde, solange es eingeschaltet ist.",
+    .toolbar_split_tip = "Linke Hälfte vorher, rechte Hälfte nachher.",
+    .toolbar_side_by_side_tip = "Links das Foto vor Ihren Änderungen, rechts danach.",
+    .toolbar_crop_tip = "Ränder abschneiden und den Horizont gerade richten.",
+    .toolbar_spots_tip = "Entfernt Staub, Makel und kleine Störungen.",
+    .toolbar_spots_alias = "Bereichsreparatur",
+    .toolbar_masks_tip = "Nur den Himmel, ein Gesicht oder einen gemalten Bereich ändern.",
+    .toolbar_masks_alias = "Lokale Anpassungen",
+    .toolbar_red_eye_tip =
+        "Klicken Sie auf ein Auge, das der Blitz rot gefärbt hat, um es wieder dunkel zu machen.",
+    .hint_no_tool = "Doppelklicken Sie auf einen Regler, um ihn zurückzusetzen.",
+    .hint_crop =
+        "Ziehen Sie die Ecken oder verschieben Sie den Rahmen. Drücken Sie zum Abschluss die "
+        "Eingabetaste.",
+    .hint_spots =
+        "Klicken Sie auf eine Stelle, um sie zu reparieren. Ziehen Sie den zweiten Kreis dorthin, "
+        "woher kopiert wird.",
+    .hint_brush = "Malen Sie über den Bereich, der sich ändern soll. Halten Sie Alt zum Radieren.",
+    .hint_masks =
+        "Fügen Sie rechts einen Verlauf, Kreis oder Pinsel hinzu und ziehen Sie dann seine Griffe "
+        "auf dem Foto.",
+    .hint_red_eye = "Klicken Sie auf jedes rote Auge.",
+    .empty_title = "Hier erscheinen Ihre Fotos",
+    .empty_body =
+        "Importieren Sie einen Ordner mit Fotos oder ziehen Sie Fotos auf dieses Fenster. Ihre "
+        "Originale bleiben unverändert.",
+    .empty_narrowed_title = "Hier sind keine Fotos",
+    .empty_narrowed_body =
+        "Nichts passt zu Ihrer Auswahl. Wählen Sie links Alle Fotos oder leeren Sie Suche und "
+        "Filter.",
+    .empty_import = "Fotos importieren",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -231,6 +231,33 @@ const Texts texts_en{
     .show_on_a_map = "Show on a map",
     .show_on_a_map_tooltip =
         "Opens the place where the photo was taken in your maps app or browser.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Shows the photo as it was taken while you hold it on.",
+    .toolbar_split_tip = "Left half before, right half after.",
+    .toolbar_side_by_side_tip =
+        "The photo before your changes on the left, after them on the right.",
+    .toolbar_crop_tip = "Cut away the edges and straighten the horizon.",
+    .toolbar_spots_tip = "Removes dust, blemishes and small distractions.",
+    .toolbar_spots_alias = "Spot healing",
+    .toolbar_masks_tip = "Change only the sky, a face or any part you paint.",
+    .toolbar_masks_alias = "Local adjustments",
+    .toolbar_red_eye_tip = "Click an eye lit red by a flash to make it dark again.",
+    .hint_no_tool = "Double-click any slider to reset it.",
+    .hint_crop = "Drag the corners or move the frame. Press Return when done.",
+    .hint_spots =
+        "Click a spot to fix it. Drag the second circle to choose where it is copied from.",
+    .hint_brush = "Paint over the part to change. Hold Alt to erase.",
+    .hint_masks =
+        "Add a gradient, circle or brush on the right, then drag its handles on the photo.",
+    .hint_red_eye = "Click each red eye.",
+    .empty_title = "Your photos go here",
+    .empty_body =
+        "Import a folder of photos or drag photos onto this window. Your originals stay unchanged.",
+    .empty_narrowed_title = "No photos here",
+    .empty_narrowed_body =
+        "Nothing matches what you chose. Pick All photos on the left, or clear the search and "
+        "filters.",
+    .empty_import = "Import photos",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -433,6 +433,35 @@ constexpr Texts texts_es{
     .show_on_a_map = "Mostrar en un mapa",
     .show_on_a_map_tooltip =
         "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Muestra la foto tal como se tomó mientras lo mantiene activado.",
+    .toolbar_split_tip = "Mitad izquierda antes, mitad derecha después.",
+    .toolbar_side_by_side_tip =
+        "La foto antes de sus cambios a la izquierda y después a la derecha.",
+    .toolbar_crop_tip = "Recorte los bordes y enderece el horizonte.",
+    .toolbar_spots_tip = "Quita polvo, imperfecciones y pequeñas distracciones.",
+    .toolbar_spots_alias = "Corrección de manchas",
+    .toolbar_masks_tip = "Cambie solo el cielo, una cara o cualquier parte que pinte.",
+    .toolbar_masks_alias = "Ajustes locales",
+    .toolbar_red_eye_tip = "Haga clic en un ojo rojo por el flash para volver a oscurecerlo.",
+    .hint_no_tool = "Haga doble clic en cualquier control deslizante para restablecerlo.",
+    .hint_crop = "Arrastre las esquinas o mueva el marco. Pulse Intro al terminar.",
+    .hint_spots =
+        "Haga clic en una mancha para corregirla. Arrastre el segundo círculo para elegir de dónde "
+        "se copia.",
+    .hint_brush = "Pinte sobre la parte que quiere cambiar. Mantenga Alt para borrar.",
+    .hint_masks =
+        "Añada un degradado, un círculo o un pincel a la derecha y luego arrastre sus tiradores "
+        "sobre la foto.",
+    .hint_red_eye = "Haga clic en cada ojo rojo.",
+    .empty_title = "Aquí irán sus fotos",
+    .empty_body =
+        "Importe una carpeta de fotos o arrastre fotos a esta ventana. Sus originales no cambian.",
+    .empty_narrowed_title = "No hay fotos aquí",
+    .empty_narrowed_body =
+        "Nada coincide con lo elegido. Elija Todas las fotos a la izquierda o borre la búsqueda y "
+        "los filtros.",
+    .empty_import = "Importar fotos",
     // End of the photo application's menus, look names and tabs.
 };
 

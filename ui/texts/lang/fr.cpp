@@ -447,6 +447,35 @@ constexpr Texts texts_fr{
     .show_on_a_map = "Afficher sur une carte",
     .show_on_a_map_tooltip =
         "Ouvre le lieu de la prise de vue dans votre application de cartes ou votre navigateur.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Montre la photo telle qu'elle a été prise tant que c'est activé.",
+    .toolbar_split_tip = "Moitié gauche avant, moitié droite après.",
+    .toolbar_side_by_side_tip = "La photo avant vos modifications à gauche, après à droite.",
+    .toolbar_crop_tip = "Coupez les bords et redressez l'horizon.",
+    .toolbar_spots_tip = "Enlève la poussière, les imperfections et les petites distractions.",
+    .toolbar_spots_alias = "Correction des taches",
+    .toolbar_masks_tip = "Ne changez que le ciel, un visage ou la partie que vous peignez.",
+    .toolbar_masks_alias = "Réglages locaux",
+    .toolbar_red_eye_tip = "Cliquez sur un œil rougi par le flash pour le rendre sombre à nouveau.",
+    .hint_no_tool = "Double-cliquez sur un curseur pour le remettre à zéro.",
+    .hint_crop = "Faites glisser les coins ou déplacez le cadre. Appuyez sur Entrée pour terminer.",
+    .hint_spots =
+        "Cliquez sur une tache pour la corriger. Faites glisser le second cercle pour choisir d'où "
+        "elle est copiée.",
+    .hint_brush = "Peignez sur la partie à changer. Maintenez Alt pour effacer.",
+    .hint_masks =
+        "Ajoutez un dégradé, un cercle ou un pinceau à droite, puis faites glisser ses poignées "
+        "sur la photo.",
+    .hint_red_eye = "Cliquez sur chaque œil rouge.",
+    .empty_title = "Vos photos viendront ici",
+    .empty_body =
+        "Importez un dossier de photos ou faites glisser des photos sur cette fenêtre. Vos "
+        "originaux restent intacts.",
+    .empty_narrowed_title = "Aucune photo ici",
+    .empty_narrowed_body =
+        "Rien ne correspond à votre choix. Choisissez Toutes les photos à gauche ou effacez la "
+        "recherche et les filtres.",
+    .empty_import = "Importer des photos",
     // End of the photo application's menus, look names and tabs.
 };
 

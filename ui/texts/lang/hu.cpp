@@ -443,6 +443,34 @@ constexpr Texts texts_hu{
     .show_on_a_map = "Megjelenítés térképen",
     .show_on_a_map_tooltip =
         "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Bekapcsolva a fotót úgy mutatja, ahogy készült.",
+    .toolbar_split_tip = "Bal fele előtte, jobb fele utána.",
+    .toolbar_side_by_side_tip = "Balra a fotó a módosítások előtt, jobbra utánuk.",
+    .toolbar_crop_tip = "Vágja le a széleket és egyenesítse ki a horizontot.",
+    .toolbar_spots_tip = "Eltávolítja a port, a hibákat és az apró zavaró részleteket.",
+    .toolbar_spots_alias = "Folteltávolítás",
+    .toolbar_masks_tip = "Csak az eget, egy arcot vagy a befestett részt módosítja.",
+    .toolbar_masks_alias = "Helyi módosítások",
+    .toolbar_red_eye_tip = "Kattintson a vakutól vörös szemre, hogy újra sötét legyen.",
+    .hint_no_tool = "Egy csúszkára duplán kattintva visszaállíthatja.",
+    .hint_crop = "Húzza a sarkokat vagy mozgassa a keretet. A végén nyomja meg az Entert.",
+    .hint_spots =
+        "Kattintson egy foltra a javításához. A második kört húzva választhatja ki, honnan "
+        "másoljon.",
+    .hint_brush = "Fesse be a módosítandó részt. Az Alt lenyomásával radíroz.",
+    .hint_masks =
+        "Adjon hozzá jobb oldalt átmenetet, kört vagy ecsetet, majd húzza a fogantyúit a fotón.",
+    .hint_red_eye = "Kattintson minden vörös szemre.",
+    .empty_title = "Ide kerülnek a fotói",
+    .empty_body =
+        "Importáljon egy fotómappát, vagy húzzon fotókat erre az ablakra. Az eredetik "
+        "változatlanok maradnak.",
+    .empty_narrowed_title = "Itt nincsenek fotók",
+    .empty_narrowed_body =
+        "Semmi sem felel meg a választásnak. Válassza bal oldalt az Összes fotót, vagy törölje a "
+        "keresést és a szűrőket.",
+    .empty_import = "Fotók importálása",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -435,6 +435,35 @@ constexpr Texts texts_ro{
     .show_on_a_map = "Arată pe o hartă",
     .show_on_a_map_tooltip =
         "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Arată fotografia așa cum a fost făcută cât timp este activ.",
+    .toolbar_split_tip = "Jumătatea stângă înainte, jumătatea dreaptă după.",
+    .toolbar_side_by_side_tip = "Fotografia dinainte de modificări în stânga, după ele în dreapta.",
+    .toolbar_crop_tip = "Tăiați marginile și îndreptați orizontul.",
+    .toolbar_spots_tip = "Îndepărtează praful, petele și micile elemente care distrag.",
+    .toolbar_spots_alias = "Corectarea petelor",
+    .toolbar_masks_tip = "Schimbați doar cerul, o față sau orice parte pictați.",
+    .toolbar_masks_alias = "Ajustări locale",
+    .toolbar_red_eye_tip = "Faceți clic pe un ochi înroșit de bliț ca să devină din nou întunecat.",
+    .hint_no_tool = "Faceți dublu clic pe orice glisor pentru a-l readuce la valoarea inițială.",
+    .hint_crop = "Trageți de colțuri sau mutați cadrul. Apăsați Enter când ați terminat.",
+    .hint_spots =
+        "Faceți clic pe o pată pentru a o corecta. Trageți al doilea cerc pentru a alege de unde "
+        "se copiază.",
+    .hint_brush = "Pictați peste partea de schimbat. Țineți apăsat Alt pentru a șterge.",
+    .hint_masks =
+        "Adăugați în dreapta un gradient, un cerc sau o pensulă, apoi trageți de mânerele lor pe "
+        "fotografie.",
+    .hint_red_eye = "Faceți clic pe fiecare ochi roșu.",
+    .empty_title = "Aici vor apărea fotografiile",
+    .empty_body =
+        "Importați un dosar cu fotografii sau trageți fotografii în această fereastră. Originalele "
+        "rămân neschimbate.",
+    .empty_narrowed_title = "Nicio fotografie aici",
+    .empty_narrowed_body =
+        "Nimic nu se potrivește alegerii. Alegeți Toate fotografiile în stânga sau ștergeți "
+        "căutarea și filtrele.",
+    .empty_import = "Importați fotografii",
     // End of the photo application's menus, look names and tabs.
 };
 

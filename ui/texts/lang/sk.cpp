@@ -432,6 +432,32 @@ constexpr Texts texts_sk{
     .show_on_a_map = "Zobraziť na mape",
     .show_on_a_map_tooltip =
         "Otvorí miesto, kde bola fotka nasnímaná, v aplikácii s mapami alebo v prehliadači.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Kým je zapnuté, ukazuje fotku tak, ako bola nasnímaná.",
+    .toolbar_split_tip = "Ľavá polovica pred, pravá po.",
+    .toolbar_side_by_side_tip = "Vľavo fotka pred vašimi zmenami, vpravo po nich.",
+    .toolbar_crop_tip = "Orežte okraje a vyrovnajte horizont.",
+    .toolbar_spots_tip = "Odstraňuje prach, kazy a drobné rušivé prvky.",
+    .toolbar_spots_alias = "Retuš škvŕn",
+    .toolbar_masks_tip = "Zmeňte len oblohu, tvár alebo časť, ktorú namaľujete.",
+    .toolbar_masks_alias = "Miestne úpravy",
+    .toolbar_red_eye_tip = "Kliknite na oko, ktoré blesk sfarbil načerveno, aby bolo znova tmavé.",
+    .hint_no_tool = "Dvojitým kliknutím na posuvník ho vrátite na pôvodnú hodnotu.",
+    .hint_crop = "Ťahajte rohy alebo posuňte rám. Na konci stlačte Enter.",
+    .hint_spots =
+        "Kliknutím na škvrnu ju opravíte. Ťahaním druhého kruhu vyberiete, odkiaľ sa kopíruje.",
+    .hint_brush = "Namaľujte časť, ktorú chcete zmeniť. Podržaním Alt gumujete.",
+    .hint_masks =
+        "Vpravo pridajte prechod, kruh alebo štetec a potom ťahajte jeho úchyty na fotke.",
+    .hint_red_eye = "Kliknite na každé červené oko.",
+    .empty_title = "Sem prídu vaše fotky",
+    .empty_body =
+        "Importujte priečinok s fotkami alebo pretiahnite fotky do tohto okna. Originály zostanú "
+        "nezmenené.",
+    .empty_narrowed_title = "Tu nie sú žiadne fotky",
+    .empty_narrowed_body =
+        "Vášmu výberu nič nezodpovedá. Vľavo vyberte Všetky fotky alebo vymažte hľadanie a filtre.",
+    .empty_import = "Importovať fotky",
     // End of the photo application's menus, look names and tabs.
 };
 
