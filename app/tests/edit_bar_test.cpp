@@ -15,7 +15,9 @@
 #include "app/keymap.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
+#include "app/views/library/edit_bar.h"
 #include "app/views/library/editor_toolbar.h"
+#include "app/views/library/grid.h"
 #include "catalog/collections.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_platform.h"
@@ -119,7 +121,9 @@ TEST_F(EditBarTest, TheToolbarListsItsItemsInOrderAndRedEyeComesWithAdvanced) {
       auto e = w.find(id);
       ASSERT_TRUE(e) << id << " advanced " << c.advanced;
       EXPECT_GT(e->bounds.origin.x, left) << id << " is out of order";
-      if (id != "zoom-one") EXPECT_EQ(e->bounds.size.height, 28) << id;  // the small size
+      if (id != "zoom-one") {
+        EXPECT_EQ(e->bounds.size.height, 28) << id;  // the small size
+      }
       left = e->bounds.origin.x;
     }
     EXPECT_EQ(w.find("tool-red-eye").has_value(), c.advanced);
@@ -348,14 +352,15 @@ TEST_F(EmptyLibraryTest, TheTextsSayWhetherSomethingNarrowsTheList) {
   made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
   write_store_library(close_library("Empty"));
   EditorWindow w = open_editor({}, {1400, 900});
-  // No library yet.
-  settle(w);
-  EXPECT_TRUE(shown(w).starts_with(t.empty_title)) << shown(w);
   in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
     on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
   });
   ASSERT_TRUE(editor(w).state.library);
-  auto album = catalog::create_collection(editor(w).state.library->catalog, "Trip", false, {});
+  std::optional<std::int64_t> album;
+  in_editor(w, [&](Editor& e, gui::Window&, gui::Context<Editor>&) {
+    auto made = catalog::create_collection(e.state.library->catalog, "Trip", false, {});
+    if (made) album = *made;
+  });
   ASSERT_TRUE(album);
 
   const std::int64_t album_id = *album;
@@ -399,20 +404,47 @@ TEST_F(EmptyLibraryTest, TheTextsSayWhetherSomethingNarrowsTheList) {
   EXPECT_NEAR(cell->bounds->size.width, area->bounds.size.width, 1.0);
 }
 
+// The empty state for the main window's Editor in a window of its own: the main window shows
+// its start screen, not the library view, while no library is open.
+struct EmptyStateView {
+  gui::Entity<Editor> editor;
+  gui::AnyElement render(gui::Window& window, gui::Context<EmptyStateView>& cx) {
+    gui::AnyElement shown = gui::div();
+    editor.update(
+        cx, [&](Editor& e, gui::Context<Editor>& ecx) { shown = empty_library(e, window, ecx); });
+    return gui::div().size_full().flex().child(std::move(shown));
+  }
+};
+
 TEST_F(EmptyLibraryTest, ImportPhotosOpensALibraryFirstAndThenAsksForPhotos) {
   made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
   write_store_library(close_library("Later"));
   EditorWindow w = open_editor({}, {1400, 900});
   settle(w);
   ASSERT_FALSE(editor(w).state.library);
+  const gui::Entity<Editor> root = w.root();
+  auto view =
+      kit.cx.open_window<EmptyStateView>(gui::Size<>{800, 600}, [&](gui::Window&, gui::App& a) {
+        return a.new_entity<EmptyStateView>(
+            [&](gui::Context<EmptyStateView>&) { return EmptyStateView{root}; });
+      });
+  kit.settle();
+  view.draw();
+  const ui::texts::Texts& t = ui::texts::texts();
+  ASSERT_TRUE(view.find("empty-library"));
+  EXPECT_TRUE(view.find("empty-library")->text.starts_with(t.empty_title));
+
   auto& prompts = kit.cx.platform().pending_path_prompts();
   prompts.clear();
-  click(w, "empty-library-action");
-  EXPECT_TRUE(editor(w).state.library);
+  ASSERT_TRUE(view.click("empty-library-action"));
+  kit.settle();
+  // The library photo.json names is opened, then the chooser asks for photos or folders.
+  ASSERT_TRUE(editor(w).state.library);
+  EXPECT_EQ(editor(w).state.library->catalog.folder().filename(), "Later.tarnu");
   ASSERT_EQ(prompts.size(), 1u);
-  EXPECT_EQ(prompts.front().options.prompt, ui::texts::texts().library.prompt_import);
+  EXPECT_EQ(prompts.front().options.prompt, t.library.prompt_import);
   EXPECT_TRUE(prompts.front().options.files);
-  EXPECT_TRUE(prompts.front().options.folders);
+  EXPECT_TRUE(prompts.front().options.directories);
   EXPECT_TRUE(prompts.front().options.multiple);
 }
 
