@@ -144,6 +144,47 @@ TEST_F(EditBarTest, TheToolbarListsItsItemsInOrderAndRedEyeComesWithAdvanced) {
   EXPECT_EQ(shown->text, ui::texts::texts().hint_no_tool);
 }
 
+TEST_F(EditBarTest, EachButtonsTooltipNamesItsCommandAndItsOtherName) {
+  EditorWindow w = open_edit();
+  set_prefs([](Preferences& p) { p.advanced = true; });
+  settle(w);
+  const ui::texts::Texts& t = ui::texts::texts();
+  struct Case {
+    const char* id;
+    std::string_view title;
+    std::string_view description;
+    std::string_view alias;
+  };
+  const Case cases[] = {
+      {"before-after", t.before_after, t.toolbar_before_after_tip, {}},
+      {"split", t.split, t.toolbar_split_tip, {}},
+      {"side-by-side", t.side_by_side, t.toolbar_side_by_side_tip, {}},
+      {"tool-crop", t.tool_crop, t.toolbar_crop_tip, {}},
+      {"tool-spots", t.tool_spots, t.toolbar_spots_tip, t.toolbar_spots_alias},
+      {"tool-masks", t.tool_masks, t.toolbar_masks_tip, t.toolbar_masks_alias},
+      {"tool-red-eye", t.tool_red_eye, t.toolbar_red_eye_tip, {}},
+  };
+  for (const Case& c : cases) {
+    auto button = w.find(c.id);
+    ASSERT_TRUE(button) << c.id;
+    w.mouse_move(button->bounds.center());
+    kit.settle();
+    kit.cx.advance_clock(600ms);
+    kit.settle();
+    w.draw();
+    auto tip = w.find("tip");
+    const std::string text = tip ? tip->text : "<no tooltip>";
+    EXPECT_TRUE(text.starts_with(c.title)) << c.id << ": " << text;
+    EXPECT_NE(text.find(c.description), std::string::npos) << c.id << ": " << text;
+    EXPECT_EQ(text.find("Also called") != std::string::npos, !c.alias.empty()) << c.id;
+    if (!c.alias.empty()) {
+      EXPECT_NE(text.find(c.alias), std::string::npos) << c.id;
+    }
+    w.mouse_move({1, 1});
+    kit.settle();
+  }
+}
+
 TEST_F(EditBarTest, CompareButtonsKeepOneModeOnAndRefitOnlyAroundSideBySide) {
   EditorWindow w = open_edit();
   ASSERT_TRUE(photo(w).preview);

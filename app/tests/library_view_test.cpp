@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/actions.h"
@@ -226,8 +227,11 @@ TEST_F(LibraryViewTest, HiddenPanelsLeaveTheEditCentreTheWholeWidthBesideTheHelp
     for (const char* id : {"centre", "edit-bar", "photos-area", "filmstrip"}) {
       auto e = w.find(id);
       ASSERT_TRUE(e) << id;
-      EXPECT_FLOAT_EQ(e->bounds.origin.x, 0) << id;
-      EXPECT_FLOAT_EQ(e->bounds.size.width, 1600 - help_width) << id << " help " << help;
+      // The edit bar's row lies inside the bar's 12 px side padding.
+      const float inset = std::string_view(id) == "edit-bar" ? 12 : 0;
+      EXPECT_FLOAT_EQ(e->bounds.origin.x, inset) << id;
+      EXPECT_FLOAT_EQ(e->bounds.size.width, 1600 - help_width - 2 * inset)
+          << id << " help " << help;
     }
   }
 }
