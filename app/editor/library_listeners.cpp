@@ -6,7 +6,6 @@
 #include "app/views/library/grid.h"
 #include "app/views/library/grid_tile.h"
 #include "library/edits.h"
-#include "library/open_paths.h"
 
 namespace photo_app::editor {
 
@@ -102,14 +101,6 @@ GridRows on_grid_tile_render(const GridState& grid, gui::Range range, gui::Windo
       rows.push_back(std::move(row));
   });
   return rows;
-}
-
-ui::WindowAction on_import_click(gui::WeakEntity<Editor> editor) {
-  return ui::window_action([editor = std::move(editor)](gui::Window& window, gui::App& app) {
-    with_editor_library(editor, app, window, [](library::EditorState& s, library::LibraryHost& h) {
-      library::choose_and_import(s, h);
-    });
-  });
 }
 
 }  // namespace photo_app::editor

@@ -69,8 +69,4 @@ using GridRows = gui::SmallVec<gui::AnyElement, kGridRowsInline>;
 GridRows on_grid_tile_render(const GridState& grid, gui::Range range, gui::Window& window,
                              gui::App& app);
 
-// The "Import photos" buttons: the library's choose_and_import (a library opened or made first
-// when none is open, then the chooser, then the import in the background).
-ui::WindowAction on_import_click(gui::WeakEntity<Editor> editor);
-
 }  // namespace photo_app::editor
