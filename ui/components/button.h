@@ -31,6 +31,9 @@ struct Button {
   bool disabled = false;
   // Takes the container's width and may shrink, cutting the label with "…".
   bool full_width = false;
+  // An icon of the application's own assets ("icons/ruler.svg"), drawn where `icon` would be
+  // when `icon` is not set.
+  std::optional<gui::SharedString> icon_path;
 
   gui::AnyElement into_element() &&;
   gui::AnyElement render(gui::Window& window, gui::App& app) &&;

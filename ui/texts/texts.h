@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
+#include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
 
@@ -270,6 +271,7 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  const SpotsCropTexts& spots_crop;  // the spots, red-eye and crop panels
   // End of the photo application's menus, look names and tabs.
 };
 

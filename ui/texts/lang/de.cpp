@@ -451,6 +451,7 @@ constexpr Texts texts_de{
     .show_on_a_map = "Auf einer Karte zeigen",
     .show_on_a_map_tooltip =
         "Öffnet den Aufnahmeort des Fotos in Ihrer Karten-App oder im Browser.",
+    .spots_crop = spots_crop_de,
     // End of the photo application's menus, look names and tabs.
 };
 

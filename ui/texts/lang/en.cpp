@@ -231,6 +231,7 @@ const Texts texts_en{
     .show_on_a_map = "Show on a map",
     .show_on_a_map_tooltip =
         "Opens the place where the photo was taken in your maps app or browser.",
+    .spots_crop = spots_crop_en,
     // End of the photo application's menus, look names and tabs.
 };
 

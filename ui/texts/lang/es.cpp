@@ -433,6 +433,7 @@ constexpr Texts texts_es{
     .show_on_a_map = "Mostrar en un mapa",
     .show_on_a_map_tooltip =
         "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
+    .spots_crop = spots_crop_es,
     // End of the photo application's menus, look names and tabs.
 };
 

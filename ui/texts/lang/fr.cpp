@@ -447,6 +447,7 @@ constexpr Texts texts_fr{
     .show_on_a_map = "Afficher sur une carte",
     .show_on_a_map_tooltip =
         "Ouvre le lieu de la prise de vue dans votre application de cartes ou votre navigateur.",
+    .spots_crop = spots_crop_fr,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -443,6 +443,7 @@ constexpr Texts texts_hu{
     .show_on_a_map = "Megjelenítés térképen",
     .show_on_a_map_tooltip =
         "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
+    .spots_crop = spots_crop_hu,
     // End of the photo application's menus, look names and tabs.
 };
 

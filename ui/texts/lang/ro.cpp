@@ -435,6 +435,7 @@ constexpr Texts texts_ro{
     .show_on_a_map = "Arată pe o hartă",
     .show_on_a_map_tooltip =
         "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
+    .spots_crop = spots_crop_ro,
     // End of the photo application's menus, look names and tabs.
 };
 

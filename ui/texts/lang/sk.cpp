@@ -432,6 +432,7 @@ constexpr Texts texts_sk{
     .show_on_a_map = "Zobraziť na mape",
     .show_on_a_map_tooltip =
         "Otvorí miesto, kde bola fotka nasnímaná, v aplikácii s mapami alebo v prehliadači.",
+    .spots_crop = spots_crop_sk,
     // End of the photo application's menus, look names and tabs.
 };
 
