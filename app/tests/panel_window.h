@@ -14,7 +14,7 @@
 
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
-#include "library/panel_edits.h"
+#include "library/quick_fixes.h"
 #include "shell/ui/preferences.h"
 
 namespace photo_app::editor::testing {

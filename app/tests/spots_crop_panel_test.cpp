@@ -101,6 +101,23 @@ class ToolPanels : public testing::PanelWindowTest {
     for (const catalog::PhotoRow& row : ed().state.library->photos) out.push_back(row.id);
     return out;
   }
+  // A press and release the window handles at once, leaving the background work queued.
+  void quick_click(gui::Point<> p) {
+    w().window().on_input(gui::MouseDownEvent{gui::MouseButton::Left, p, {}, 1});
+    w().window().on_input(gui::MouseUpEvent{gui::MouseButton::Left, p, {}, 1});
+  }
+  // Whether a plain tooltip with `text` shows after the pointer rests on `id`.
+  bool plain_tooltip(const std::string& id, const std::string& text) {
+    w().mouse_move(bounds(id).center());
+    kit.cx.advance_clock(2s);
+    kit.settle();
+    w().draw();
+    bool found = false;
+    for (const gui::ElementSnapshot& s : w().window().records()) found = found || s.text == text;
+    w().mouse_move({1, 1});
+    kit.settle();
+    return found;
+  }
   std::string background(const std::string& id) {
     auto found = w().find(id);
     return found ? ui_test::hex(found->background) : "<missing " + id + ">";
@@ -256,18 +273,14 @@ TEST_F(ToolPanels, ASecondFindWhileASearchRunsStartsNoOtherAndTheFixesAreOneStep
        two_red_eyes());
   ASSERT_TRUE(ed().state.loaded_photo->source_image);
   const std::size_t before = steps();
-  // Two clicks before the background search gets to run.
+  // The window takes both clicks before the search gets to run: the second lands on the
+  // frame drawn before the first, whose button was still enabled.
   const gui::Point<> button = bounds("find-red-eyes").center();
   w().mouse_move(button);
-  w().mouse_down(button);
-  w().mouse_up(button);
+  quick_click(button);
   EXPECT_TRUE(ed().state.loaded_photo->detection_running);
   EXPECT_EQ(toast_text(), "Looking at the photo");
-  w().draw();
-  EXPECT_FLOAT_EQ(w().find("find-red-eyes")->opacity, 0.4f);
-  kit.cx.advance_clock(1s);
-  w().mouse_down(button);
-  w().mouse_up(button);
+  quick_click(button);
   ASSERT_TRUE(kit.cx.run_until([&] { return !ed().state.loaded_photo->detection_running; }, 20s));
   kit.settle();
   w().draw();
@@ -278,6 +291,16 @@ TEST_F(ToolPanels, ASecondFindWhileASearchRunsStartsNoOtherAndTheFixesAreOneStep
   EXPECT_EQ(toast_text(), "Red eyes fixed: 2");
   EXPECT_EQ(text("spots-count"), "Spots fixed: 2");
   EXPECT_FLOAT_EQ(w().find("find-red-eyes")->opacity, 1.0f);
+
+  // While a detection runs the button is dimmed and a click on it does nothing.
+  update([](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+    e.state.loaded_photo->detection_running = true;
+    cx.notify();
+  });
+  EXPECT_FLOAT_EQ(w().find("find-red-eyes")->opacity, 0.4f);
+  click("find-red-eyes");
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(toast_text(), "Red eyes fixed: 2");
 }
 
 // --- crop ------------------------------------------------------------------------------------
@@ -407,7 +430,9 @@ TEST_F(ToolPanels, TurnsAndTheMirrorActOnTheSelectionWhileResetTouchesTheOpenPho
   open({TestPhoto{.name = "a.png"}, TestPhoto{.name = "b.png"}, TestPhoto{.name = "c.png"}},
        EditTool::Crop);
   const std::vector<std::int64_t> photos = ids();
-  EXPECT_EQ(tooltip_of("crop-left"), "Turn left");
+  EXPECT_TRUE(plain_tooltip("crop-left", "Turn left"));
+  EXPECT_TRUE(plain_tooltip("crop-right", "Turn right"));
+  EXPECT_TRUE(plain_tooltip("crop-flip", "Mirror"));
   click("crop-left");
   EXPECT_EQ(top_label(), "Turn left");
   for (std::int64_t id : photos) EXPECT_EQ(stored(id).orientation.turns, 3) << id;

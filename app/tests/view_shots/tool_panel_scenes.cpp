@@ -8,7 +8,7 @@
 #include "app/tests/view_shots/scenes.h"
 #include "library/crop.h"
 #include "library/navigation.h"
-#include "library/panel_edits.h"
+#include "library/quick_fixes.h"
 
 namespace photo_app::view_shots {
 namespace {
