@@ -13,12 +13,13 @@
 namespace photo_app::view_shots {
 namespace {
 
-// beach-1.jpg open in Edit mode with `tool`.
+// `name` open in Edit mode with `tool`; each scene takes its own photo, so that one's edits
+// do not show in the other.
 void open_with_tool(editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
-                    const ShotLibrary& lib, library::EditTool tool) {
+                    const ShotLibrary& lib, const std::string& name, library::EditTool tool) {
   e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    s.library->selection = {lib.id("beach-1.jpg")};
-    s.library->current = lib.id("beach-1.jpg");
+    s.library->selection = {lib.id(name)};
+    s.library->current = lib.id(name);
     library::set_mode(s, h, library::Mode::Edit);
     library::set_tool(s, h, tool);
   });
@@ -55,7 +56,7 @@ const SceneRegistration spots{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          open_with_tool(e, window, cx, lib, library::EditTool::Spots);
+          open_with_tool(e, window, cx, lib, "beach-1.jpg", library::EditTool::Spots);
           e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
             if (!s.loaded_photo) return;
             library::commit_slider(
@@ -87,7 +88,7 @@ const SceneRegistration crop{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          open_with_tool(e, window, cx, lib, library::EditTool::Crop);
+          open_with_tool(e, window, cx, lib, "beach-4.jpg", library::EditTool::Crop);
           e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
             library::set_crop_aspect(s, h, 1.5f);
             library::commit_straighten(s, h, -12.5f, "Straightened");
@@ -98,7 +99,7 @@ const SceneRegistration crop{Scene{
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           check_column(shot, failures);
-          // beach-1.jpg is 3:2, so "As taken" and "3:2" are both the lock.
+          // beach-4.jpg is 3:2, so "As taken" and "3:2" are both the lock.
           expect_accent(shot, "aspect-1", "the As taken chip's accent", failures);
           expect_accent(shot, "aspect-4", "the 3:2 chip's accent", failures);
           if (const auto free = shot.find("aspect-0")) {
