@@ -25,20 +25,6 @@ void open_with_tool(editor::Editor& e, gui::Window& window, gui::Context<editor:
   });
 }
 
-// The right column at the window's right edge, 320 px wide on the panel colour.
-void check_column(const Shot& shot, std::vector<std::string>& failures) {
-  const auto column = shot.find("tool-panels");
-  if (!column) {
-    failures.push_back("no right edit column");
-    return;
-  }
-  if (column->size.width != 320) failures.push_back("the column is not 320 px wide");
-  if (column->origin.x + column->size.width != static_cast<float>(shot.width))
-    failures.push_back("the column is not at the window's right edge");
-  shot.expect_colour(column->origin.x + column->size.width - 4, column->origin.y + 4,
-                     shot.palette.panel, "the column's background", failures);
-}
-
 // The accent fill just inside the left end of `id`, half-way down.
 void expect_accent(const Shot& shot, const std::string& id, const std::string& what,
                    std::vector<std::string>& failures) {
@@ -76,7 +62,7 @@ const SceneRegistration spots{Scene{
     .wait_for = {"spots-panel", "spot-mode", "spot-feather", "delete-spot", "spots-done"},
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
-          check_column(shot, failures);
+          check_edit_column(shot, failures);
           for (const char* id : {"spot-size", "spot-opacity", "spots-count", "remove-spots"})
             if (!shot.find(id)) failures.push_back(std::string("no ") + id);
           expect_accent(shot, "spots-done", "the Done button's accent", failures);
@@ -98,7 +84,7 @@ const SceneRegistration crop{Scene{
     .wait_for = {"crop-panel", "aspect-6", "crop-angle", "crop-level", "crop-flip", "crop-done"},
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
-          check_column(shot, failures);
+          check_edit_column(shot, failures);
           // beach-4.jpg is 3:2, so "As taken" and "3:2" are both the lock.
           expect_accent(shot, "aspect-1", "the As taken chip's accent", failures);
           expect_accent(shot, "aspect-4", "the 3:2 chip's accent", failures);
