@@ -70,4 +70,21 @@ gui::AnyView develop_tooltip(gui::Window&, gui::App& app) {
       app);
 }
 
+gui::AnyElement panel_small_text(const ui::theme::AccentPalette& palette, std::string_view text) {
+  return gui::div()
+      .text_size(gui::px(12))
+      .line_height(gui::px(16))
+      .text_color(palette.text_muted)
+      .child(gui::SharedString(text));
+}
+
+gui::AnyElement panel_body_text(const ui::theme::AccentPalette& palette, std::string_view text) {
+  return gui::div()
+      .text_size(gui::px(13))
+      .line_height(gui::px(18))
+      .font_weight(400)
+      .text_color(palette.text)
+      .child(gui::SharedString(text));
+}
+
 }  // namespace photo_app::editor::panels

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
+#include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
 
@@ -291,6 +292,7 @@ struct Texts {
   std::string_view empty_narrowed_title;  // "No photos here": a source or filter narrows the list
   std::string_view empty_narrowed_body;
   std::string_view empty_import;  // "Import photos", the empty library's button
+  const SpotsCropTexts& spots_crop;  // the spots, red-eye and crop panels
   // End of the photo application's menus, look names and tabs.
 };
 

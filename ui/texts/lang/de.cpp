@@ -484,6 +484,7 @@ constexpr Texts texts_de{
         "Nichts passt zu Ihrer Auswahl. Wählen Sie links Alle Fotos oder leeren Sie Suche und "
         "Filter.",
     .empty_import = "Fotos importieren",
+    .spots_crop = spots_crop_de,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -258,6 +258,7 @@ const Texts texts_en{
         "Nothing matches what you chose. Pick All photos on the left, or clear the search and "
         "filters.",
     .empty_import = "Import photos",
+    .spots_crop = spots_crop_en,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -462,6 +462,7 @@ constexpr Texts texts_es{
         "Nada coincide con lo elegido. Elija Todas las fotos a la izquierda o borre la búsqueda y "
         "los filtros.",
     .empty_import = "Importar fotos",
+    .spots_crop = spots_crop_es,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -476,6 +476,7 @@ constexpr Texts texts_fr{
         "Rien ne correspond à votre choix. Choisissez Toutes les photos à gauche ou effacez la "
         "recherche et les filtres.",
     .empty_import = "Importer des photos",
+    .spots_crop = spots_crop_fr,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -471,6 +471,7 @@ constexpr Texts texts_hu{
         "Semmi sem felel meg a választásnak. Válassza bal oldalt az Összes fotót, vagy törölje a "
         "keresést és a szűrőket.",
     .empty_import = "Fotók importálása",
+    .spots_crop = spots_crop_hu,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -464,6 +464,7 @@ constexpr Texts texts_ro{
         "Nimic nu se potrivește alegerii. Alegeți Toate fotografiile în stânga sau ștergeți "
         "căutarea și filtrele.",
     .empty_import = "Importați fotografii",
+    .spots_crop = spots_crop_ro,
     // End of the photo application's menus, look names and tabs.
 };
 

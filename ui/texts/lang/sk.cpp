@@ -458,6 +458,7 @@ constexpr Texts texts_sk{
     .empty_narrowed_body =
         "Vášmu výberu nič nezodpovedá. Vľavo vyberte Všetky fotky alebo vymažte hľadanie a filtre.",
     .empty_import = "Importovať fotky",
+    .spots_crop = spots_crop_sk,
     // End of the photo application's menus, look names and tabs.
 };
 
