@@ -71,7 +71,9 @@ TEST_F(AiToolsAppTest, EachStepArrivesThroughItsAdapter) {
   EXPECT_EQ(last_text(), "Changed 1 photo(s).");
   // The photo list shows the new stars at once.
   for (const auto& row : editor(w).state.library->photos) {
-    if (row.id == ids[1]) EXPECT_EQ(row.rating, 4);
+    if (row.id == ids[1]) {
+      EXPECT_EQ(row.rating, 4);
+    }
   }
 
   approve(call("adjust", fmt::format(R"({{"ids":[{}],"mode":"set","exposure":1.5}})", loaded)));
