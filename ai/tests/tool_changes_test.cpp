@@ -27,10 +27,7 @@ TEST(ChangeProcedure, AnotherLibraryOpenedBeforeTheStepChangesNothing) {
   auto* change = std::get_if<PendingChange>(&run);
   ASSERT_NE(change, nullptr);
   change->apply(f.answers.reply(), f.context);
-  auto other = catalog::open_or_create_catalog(f.folder.path() / "Other.tarnu",
-                                               library::catalog_options(f.host));
-  ASSERT_TRUE(other);
-  f.editor.library.emplace(library::fresh_library(std::move(*other), f.host.prefs.sort));
+  f.open_library_at(f.folder.path() / "Other.tarnu");
   f.context.release_held();
   EXPECT_EQ(f.answers.text(),
             "The library named in the question is no longer open; nothing was changed.");
@@ -44,11 +41,7 @@ TEST(ChangeProcedure, TheSameLibraryReopenedPassesTheCheck) {
   f.context.hops = FakeToolContext::Hops::Hold;
   ToolRun run = f.call("tag_photos", fmt::format(R"({{"ids":[{}],"rating":4}})", id));
   std::get<PendingChange>(run).apply(f.answers.reply(), f.context);
-  f.editor.library.reset();
-  auto again =
-      catalog::open_or_create_catalog(f.library_folder(), library::catalog_options(f.host));
-  ASSERT_TRUE(again);
-  f.editor.library.emplace(library::fresh_library(std::move(*again), f.host.prefs.sort));
+  f.open_library_at(f.library_folder());
   f.context.release_held();
   EXPECT_EQ(f.answers.text(), "Changed 1 photo(s).");
   EXPECT_EQ(f.stored(id).rating, 4);
@@ -469,12 +462,7 @@ TEST(AutoToneTool, ALibraryClosedWhileMeasuringChangesNothing) {
     std::get<PendingChange>(run).apply(f.answers.reply(), f.context);
     ASSERT_EQ(f.host.pending_background(), 1u);
     f.editor.library.reset();
-    if (reopen) {
-      auto again =
-          catalog::open_or_create_catalog(f.library_folder(), library::catalog_options(f.host));
-      ASSERT_TRUE(again);
-      f.editor.library.emplace(library::fresh_library(std::move(*again), f.host.prefs.sort));
-    }
+    if (reopen) f.open_library_at(f.library_folder());
     f.host.run_until_idle();
     if (reopen) {
       EXPECT_EQ(f.answers.text(), "Changed 1 photo(s).");

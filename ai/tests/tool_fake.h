@@ -112,6 +112,14 @@ struct ToolFixture : lt::LibraryFixture {
   FakeToolContext context{*this};
   Answers answers;
 
+  // Closes the open library and opens the one at `folder` (made when missing).
+  void open_library_at(const std::filesystem::path& folder) {
+    editor.library.reset();
+    auto opened = catalog::open_or_create_catalog(folder, library::catalog_options(host));
+    ASSERT_TRUE(opened);
+    editor.library.emplace(library::fresh_library(std::move(*opened), host.prefs.sort));
+  }
+
   ToolRun call(std::string_view tool, std::string_view args = "null") {
     const Tool* entry = find_tool(tool);
     EXPECT_NE(entry, nullptr) << tool;
