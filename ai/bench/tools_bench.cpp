@@ -136,3 +136,4 @@ BENCHMARK(BM_AdjustFloorLoadSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace photo_app::ai
+BENCHMARK_MAIN();
