@@ -115,6 +115,18 @@ void BM_Adjust1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Adjust1000)->Unit(benchmark::kMillisecond);
 
+// The first half alone: the checks and the 1,000 catalogue reads of the ids.
+void BM_AdjustCheck1000(benchmark::State& state) {
+  Shared& s = shared();
+  if (!s.ok) return state.SkipWithError("no library");
+  for (auto _ : state) {
+    ToolRun run = call(s, "adjust", R"({"exposure":1})");
+    if (!std::holds_alternative<PendingChange>(run)) return state.SkipWithError("refused");
+    benchmark::DoNotOptimize(run);
+  }
+}
+BENCHMARK(BM_AdjustCheck1000)->Unit(benchmark::kMillisecond);
+
 void BM_AdjustFloorLoadSave(benchmark::State& state) {
   Shared& s = shared();
   if (!s.ok) return state.SkipWithError("no library");
