@@ -94,6 +94,9 @@ bool edit_photos_each(EditorState& editor, LibraryHost& host, const Edit& edit,
     }
     host.log(LogLevel::Error, kLogTarget, "could not save a change: " + text.error().message());
     if (edit.failed_saves) ++*edit.failed_saves;
+    if (edit.first_failure && edit.first_failure->empty()) {
+      *edit.first_failure = text.error().message();
+    }
     return true;
   });
   // The loaded photo's settings come from the rows' refresh: sidecars change no row.

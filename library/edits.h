@@ -38,6 +38,8 @@ struct Edit {
   // When set, receives how many changed photos could not be saved (Match reports only the
   // photos that took the edits).
   std::size_t* failed_saves = nullptr;
+  // When set, receives the text of the first failed save (left alone when none failed).
+  std::string* first_failure = nullptr;
 };
 
 // Changes one record copy in place.

@@ -316,6 +316,12 @@ constexpr photo_app::library::Texts library_de{
     .camera_raw_unread =
         "Camera-Raw-Dateien können noch nicht geöffnet werden. Verwende die JPEG- oder HEIC-Kopie "
         "der Kamera von diesem Foto.",
+    .ai_photos = "Fotos: {n}",
+    .ai_export = "Exportieren als {format}",
+    .ai_choose = "Auswählen…",
+    .ai_step = "{step} (KI)",
+    .ai_adjust = "Licht- und Farbänderungen",
+    .ai_tag = "Sterne, Markierungen, Farben und Stichwörter",
 };
 
 constexpr Texts texts_de{

@@ -303,6 +303,12 @@ constexpr photo_app::library::Texts library_es{
     .camera_raw_unread =
         "Los archivos raw de cámara aún no se pueden abrir. Usa la copia JPEG o HEIC de esta foto "
         "hecha por la cámara.",
+    .ai_photos = "Fotos: {n}",
+    .ai_export = "Exportar como {format}",
+    .ai_choose = "Elegir…",
+    .ai_step = "{step} (IA)",
+    .ai_adjust = "Cambios de luz y color",
+    .ai_tag = "Estrellas, marcas, etiquetas y palabras clave",
 };
 
 constexpr Texts texts_es{

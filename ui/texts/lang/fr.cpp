@@ -312,6 +312,12 @@ constexpr photo_app::library::Texts library_fr{
     .camera_raw_unread =
         "Les fichiers raw ne peuvent pas encore être ouverts. Utilisez la copie JPEG ou HEIC de "
         "cette photo faite par l’appareil.",
+    .ai_photos = "Photos : {n}",
+    .ai_export = "Exporter en {format}",
+    .ai_choose = "Choisir…",
+    .ai_step = "{step} (IA)",
+    .ai_adjust = "Changements de lumière et de couleur",
+    .ai_tag = "Étoiles, marques, couleurs et mots-clés",
 };
 
 constexpr Texts texts_fr{

@@ -308,6 +308,12 @@ constexpr photo_app::library::Texts library_hu{
     .camera_raw_unread =
         "A nyers (raw) fájlok még nem nyithatók meg. Használd a fényképezőgép JPEG vagy HEIC "
         "másolatát erről a fotóról.",
+    .ai_photos = "Fotók: {n}",
+    .ai_export = "Exportálás: {format}",
+    .ai_choose = "Kiválasztás…",
+    .ai_step = "{step} (MI)",
+    .ai_adjust = "Fény- és színváltozások",
+    .ai_tag = "Csillagok, jelölők, címkék és kulcsszavak",
 };
 
 constexpr Texts texts_hu{

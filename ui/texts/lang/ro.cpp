@@ -303,6 +303,12 @@ constexpr photo_app::library::Texts library_ro{
     .camera_raw_unread =
         "Fișierele raw ale camerei nu pot fi deschise încă. Folosește copia JPEG sau HEIC a "
         "camerei pentru această fotografie.",
+    .ai_photos = "Fotografii: {n}",
+    .ai_export = "Exportă ca {format}",
+    .ai_choose = "Alege…",
+    .ai_step = "{step} (IA)",
+    .ai_adjust = "Modificări de lumină și culoare",
+    .ai_tag = "Stele, marcaje, etichete și cuvinte cheie",
 };
 
 constexpr Texts texts_ro{

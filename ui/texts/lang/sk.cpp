@@ -302,6 +302,12 @@ constexpr photo_app::library::Texts library_sk{
     .camera_raw_unread =
         "Súbory raw z fotoaparátu sa zatiaľ nedajú otvoriť. Použite kópiu tejto fotky vo formáte "
         "JPEG alebo HEIC z fotoaparátu.",
+    .ai_photos = "Fotky: {n}",
+    .ai_export = "Exportovať ako {format}",
+    .ai_choose = "Vybrať…",
+    .ai_step = "{step} (AI)",
+    .ai_adjust = "Zmeny svetla a farieb",
+    .ai_tag = "Hviezdičky, značky, štítky a kľúčové slová",
 };
 
 constexpr Texts texts_sk{
