@@ -147,6 +147,25 @@ base::Result<std::vector<Snapshot>, CatalogError> list_snapshots(Catalog& catalo
   return snapshots;
 }
 
+base::Result<std::vector<HistoryEntry>, CatalogError> recent_history(Catalog& catalog,
+                                                                     std::int64_t photo,
+                                                                     std::uint32_t limit) {
+  auto query = catalog.connection().prepare(
+      "SELECT id, label, at, settings FROM history WHERE photo = ?1 ORDER BY id DESC LIMIT ?2");
+  if (!query) return base::fail(CatalogError(std::move(query.error())));
+  query->bind(1, photo);
+  query->bind(2, static_cast<std::int64_t>(limit));
+  std::vector<HistoryEntry> steps;
+  steps.reserve(limit);
+  for (;;) {
+    auto next = next_settings_entry_row<HistoryEntry>(*query);
+    if (!next) return base::fail(std::move(next.error()));
+    if (!*next) break;
+    steps.push_back(std::move(**next));
+  }
+  return steps;
+}
+
 base::Result<std::optional<GeotagRow>, CatalogError> next_geotag_row(sql::Statement& statement) {
   auto row = statement.step();
   if (!row) return base::fail(CatalogError(std::move(row.error())));

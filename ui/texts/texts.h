@@ -270,6 +270,14 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  // The left edit column: the history, versions and looks tabs.
+  std::string_view history_intro;      // "Every change is listed here. ..."
+  std::string_view versions_intro;     // "Keep a version of your edit to compare with later. ..."
+  std::string_view no_versions_title;  // "No versions yet"
+  std::string_view no_versions_body;   // "Take one to keep how the photo looks now, ..."
+  std::string_view looks_intro;        // "Previews use your photo. ..."
+  std::string_view look_strength;      // "Strength"
+  std::string_view look_strength_tip;  // "How strongly the look is applied."
   // End of the photo application's menus, look names and tabs.
 };
 

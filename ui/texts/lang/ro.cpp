@@ -435,6 +435,19 @@ constexpr Texts texts_ro{
     .show_on_a_map = "Arată pe o hartă",
     .show_on_a_map_tooltip =
         "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
+    .history_intro =
+        "Fiecare modificare apare aici. Faceți clic pe una pentru a reveni la ea; nimic nu se "
+        "pierde.",
+    .versions_intro =
+        "Păstrați o versiune a editării pentru a o compara mai târziu. Fotografia în sine nu se "
+        "schimbă niciodată.",
+    .no_versions_title = "Încă nu există versiuni",
+    .no_versions_body = "Păstrați cum arată fotografia acum, apoi încercați altceva.",
+    .looks_intro =
+        "Previzualizările folosesc fotografia dvs. Faceți clic pentru a încerca un stil, din nou "
+        "pentru a-l scoate.",
+    .look_strength = "Intensitate",
+    .look_strength_tip = "Cât de puternic se aplică stilul.",
     // End of the photo application's menus, look names and tabs.
 };
 
