@@ -249,8 +249,8 @@ gui::AnyElement look_tile(Editor& editor, gui::Window& window, const Column& c,
     const auto& pictures = editor.state.loaded_photo->look_previews;
     if (auto found = pictures.find(look.id); found != pictures.end()) {
       if (auto image = look_preview_image(editor, window, look.id, found->second)) {
-        box = std::move(box).child(
-            gui::img(std::move(image)).object_fit(gui::ObjectFit::Cover).size_full());
+        box = std::move(box).child(gui::div().id("picture").size_full().child(
+            gui::img(std::move(image)).object_fit(gui::ObjectFit::Cover).size_full()));
       }
     }
   }

@@ -159,12 +159,10 @@ TEST_F(Lists, RecentHistoryIsTheNewestStepsOfThePhotoNewestFirst) {
   const std::int64_t photo = insert("/h/a.jpg");
   const std::int64_t other = insert("/h/b.jpg");
   for (int i = 0; i < 5; ++i) {
-    const std::string label = "step" + std::to_string(i);
-    ASSERT_TRUE(execute_with_id(db(),
-                                "INSERT INTO history (photo, label, settings, at) VALUES "
-                                "(?1, '" +
-                                    label + "', '{}', 1)",
-                                photo));
+    auto add =
+        db().prepare("INSERT INTO history (photo, label, settings, at) VALUES (?1, ?2, '{}', 1)");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(add->bind(1, photo).bind(2, "step" + std::to_string(i)).execute());
     // The other photo's rows sit between them.
     ASSERT_TRUE(execute_with_id(db(),
                                 "INSERT INTO history (photo, label, settings, at) VALUES "
