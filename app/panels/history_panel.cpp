@@ -130,7 +130,8 @@ gui::AnyElement history_tab(Editor& editor, const Column& c) {
   const library::LoadedPhoto& photo = *editor.state.loaded_photo;
   // A list that cannot be read is shown empty; nothing is reported.
   auto read = catalog::recent_history(editor.state.library->catalog, photo.photo_id, kHistoryRows);
-  std::vector<catalog::HistoryEntry> steps = read ? std::move(*read) : decltype(steps){};
+  std::vector<catalog::HistoryEntry> steps =
+      read ? std::move(*read) : std::vector<catalog::HistoryEntry>{};
   const std::int64_t now = catalog::unix_seconds(editor.host->wall_now());
 
   tab = std::move(tab).child(small_text(c.palette, c.texts.history_intro).py(px(12)).px(px(16)));
@@ -175,7 +176,8 @@ gui::AnyElement versions_tab(Editor& editor, const Column& c) {
   if (!editor.state.library || !editor.state.loaded_photo) return tab;
   auto read =
       catalog::list_snapshots(editor.state.library->catalog, editor.state.loaded_photo->photo_id);
-  std::vector<catalog::Snapshot> versions = read ? std::move(*read) : decltype(versions){};
+  std::vector<catalog::Snapshot> versions =
+      read ? std::move(*read) : std::vector<catalog::Snapshot>{};
   const auto take = [](library::EditorState& s, library::LibraryHost& h) {
     library::take_snapshot(s, h);
   };

@@ -28,6 +28,8 @@
 #include "library/looks.h"
 #include "library/navigation.h"
 #include "library/panel_edits.h"
+#include "library/quick_fixes.h"
+#include "library/snapshots.h"
 #include "render/looks.h"
 #include "settings/write_json.h"
 #include "shell/ui/preferences.h"
@@ -78,6 +80,12 @@ class HistoryPanel : public EditorTest {
       e.left_panel_tab() = tab;
     });
     ASSERT_TRUE(ed().state.loaded_photo);
+    frame();
+  }
+  // A frame, and the work it started (the look previews) run to its end.
+  void frame() {
+    w().draw();
+    kit.settle();
     w().draw();
   }
 
@@ -123,18 +131,21 @@ class HistoryPanel : public EditorTest {
         auto insert = db.prepare(
             "INSERT INTO history (photo, label, settings, at) VALUES (?1, ?2, '{}', ?3)");
         ASSERT_TRUE(insert);
-        ASSERT_TRUE(insert->bind(1, photo_id()).bind(2, label).bind(3, at).execute());
+        ASSERT_TRUE(
+            insert->bind(1, e.state.loaded_photo->photo_id).bind(2, label).bind(3, at).execute());
       }
       ASSERT_TRUE(db.execute_batch("COMMIT"));
     });
   }
+  // The photo's rows in "history" or "snapshots".
   std::int64_t count_rows(const std::string& table) {
     std::int64_t n = -1;
     update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
-      auto q = e.state.library->catalog.connection().prepare("SELECT count(*) FROM " + table +
-                                                             " WHERE photo = ?1");
+      auto& db = e.state.library->catalog.connection();
+      auto q = table == "history" ? db.prepare("SELECT count(*) FROM history WHERE photo = ?1")
+                                  : db.prepare("SELECT count(*) FROM snapshots WHERE photo = ?1");
       ASSERT_TRUE(q);
-      q->bind(1, photo_id());
+      q->bind(1, e.state.loaded_photo->photo_id);
       ASSERT_TRUE(q->step());
       n = *q->column_int(0);
     });
@@ -211,12 +222,9 @@ TEST_F(HistoryPanel, TheTabsFollowTheAdvancedPreferenceAndTheContentTheTabKept) 
 }
 
 TEST_F(HistoryPanel, WithoutAPhotoTheHistoryAndVersionsAreEmptyAndTheLooksStillShown) {
-  set_advanced(true);
-  w_.emplace(open_editor({}, {1400, 1400}));
-  update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    e.state.mode = library::Mode::Edit;
-    e.left_panel_tab() = 1;
-    (void)window;
+  open();
+  update([](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+    e.state.loaded_photo.reset();
     cx.notify();
   });
   for (std::uint8_t tab : {1, 2}) {
@@ -248,16 +256,16 @@ TEST_F(HistoryPanel, TheListShowsTheThreeHundredNewestStepsNewestFirst) {
   EXPECT_TRUE(shown("history-original"));
   EXPECT_EQ(text("history-original"), "As it was taken");
   EXPECT_TRUE(shown("clear-history"));
-  EXPECT_FALSE(shown("history0"));
+  EXPECT_FALSE(shown("history[0]"));
 
   std::vector<std::pair<std::string, std::int64_t>> rows;
   for (int i = 0; i < 450; ++i) rows.emplace_back("step" + std::to_string(i), 1'700'000'000 + i);
   insert_steps(rows);
-  EXPECT_EQ(text("history0").substr(0, 7), "step449");
-  EXPECT_EQ(text("history1").substr(0, 7), "step448");
-  EXPECT_TRUE(shown("history299"));
-  EXPECT_EQ(text("history299").substr(0, 7), "step150");
-  EXPECT_FALSE(shown("history300"));
+  EXPECT_EQ(text("history[0]").substr(0, 7), "step449");
+  EXPECT_EQ(text("history[1]").substr(0, 7), "step448");
+  EXPECT_TRUE(shown("history[299]"));
+  EXPECT_EQ(text("history[299]").substr(0, 7), "step150");
+  EXPECT_FALSE(shown("history[300]"));
 }
 
 TEST_F(HistoryPanel, TimesShowTheClockTodayAndTheDateOtherwiseInTheLocalZone) {
@@ -296,32 +304,32 @@ TEST_F(HistoryPanel, TimesShowTheClockTodayAndTheDateOtherwiseInTheLocalZone) {
   // The same in the window, beside the label.
   open();
   insert_steps({{"Old", march_2024}});
-  EXPECT_EQ(text("history0"), "Old2024-03-02");
+  EXPECT_EQ(text("history[0]"), "Old2024-03-02");
 }
 
 TEST_F(HistoryPanel, ARowClickGoesBackAsANewStepAndClearingKeepsSettingsAndUndo) {
   open();
   edit("exposure", [](settings::Settings& s) { s.exposure = 1; });
   edit("contrast", [](settings::Settings& s) { s.contrast = 30; });
-  ASSERT_EQ(text("history0").substr(0, 8), "contrast");
-  EXPECT_TRUE(marked("history0"));
-  EXPECT_FALSE(marked("history1"));
+  ASSERT_EQ(text("history[0]").substr(0, 8), "contrast");
+  EXPECT_TRUE(marked("history[0]"));
+  EXPECT_FALSE(marked("history[1]"));
 
-  click("history1");
+  click("history[1]");
   EXPECT_EQ(settings().contrast, 0);
   EXPECT_EQ(settings().exposure, 1);
   EXPECT_EQ(top_label(), "Back to: exposure");
   record();
-  EXPECT_EQ(text("history0").substr(0, 17), "Back to: exposure");
+  EXPECT_EQ(text("history[0]").substr(0, 17), "Back to: exposure");
   // The step gone back to stays, and both it and the new one are marked.
-  EXPECT_EQ(text("history2").substr(0, 8), "exposure");
-  EXPECT_TRUE(marked("history0"));
-  EXPECT_TRUE(marked("history2"));
-  EXPECT_FALSE(marked("history1"));
+  EXPECT_EQ(text("history[2]").substr(0, 8), "exposure");
+  EXPECT_TRUE(marked("history[0]"));
+  EXPECT_TRUE(marked("history[2]"));
+  EXPECT_FALSE(marked("history[1]"));
 
   // Going back to where the photo already is adds nothing.
   const std::size_t before = steps();
-  click("history0");
+  click("history[0]");
   EXPECT_EQ(steps(), before);
 
   click("history-original");
@@ -333,7 +341,7 @@ TEST_F(HistoryPanel, ARowClickGoesBackAsANewStepAndClearingKeepsSettingsAndUndo)
   record();
   click("clear-history");
   EXPECT_EQ(count_rows("history"), 0);
-  EXPECT_FALSE(shown("history0"));
+  EXPECT_FALSE(shown("history[0]"));
   EXPECT_TRUE(shown("clear-history"));
   EXPECT_EQ(settings(), kept);
   EXPECT_EQ(steps(), undo);
@@ -354,7 +362,7 @@ TEST_F(HistoryPanel, VersionsAreTakenRestoredAndDeletedWithoutAStepForTheSameSet
   std::string first;
   std::string second;
   update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
-    auto list = catalog::list_snapshots(e.state.library->catalog, photo_id());
+    auto list = catalog::list_snapshots(e.state.library->catalog, e.state.loaded_photo->photo_id);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1u);
     first = std::to_string((*list)[0].id);
@@ -370,7 +378,7 @@ TEST_F(HistoryPanel, VersionsAreTakenRestoredAndDeletedWithoutAStepForTheSameSet
   click("take-snapshot");
   EXPECT_EQ(toast_text(), "Kept: Version 2");
   update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
-    auto list = catalog::list_snapshots(e.state.library->catalog, photo_id());
+    auto list = catalog::list_snapshots(e.state.library->catalog, e.state.loaded_photo->photo_id);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 2u);
     second = std::to_string((*list)[1].id);
@@ -395,7 +403,7 @@ TEST_F(HistoryPanel, VersionsAreTakenRestoredAndDeletedWithoutAStepForTheSameSet
 
   click("delete-snapshot-" + second);
   update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
-    auto list = catalog::list_snapshots(e.state.library->catalog, photo_id());
+    auto list = catalog::list_snapshots(e.state.library->catalog, e.state.loaded_photo->photo_id);
     ASSERT_TRUE(list);
     ASSERT_EQ(list->size(), 1u);
     first = std::to_string((*list)[0].id);
@@ -421,7 +429,7 @@ TEST_F(HistoryPanel, ALookTileTriesTheLookAndASecondClickTakesItOff) {
   EXPECT_EQ(top_label(), "Look: Vivid");
   EXPECT_EQ(w().find("look-vivid")->text, "Vivid");
   ASSERT_TRUE(shown("look-strength"));
-  EXPECT_EQ(w().find("look-strength")->a11y.numeric_value.value_or(-1), 100);
+  EXPECT_EQ(text("look-strength/value"), "100 %");
   EXPECT_EQ(w().find("look-vivid/box")->border_color, palette.accent);
   EXPECT_EQ(w().find("look-film/box")->border_color, palette.border);
   EXPECT_EQ(w().find("look-vivid/name")->text_color, palette.text);
@@ -473,6 +481,8 @@ TEST_F(HistoryPanel, PreviewsAreKeyedByTheBaseSettingsAndRenderedOneTaskAtATime)
   click_at({track.origin.x + 0.4f * track.size.width, track.center().y});
   const auto vivid = *render::builtin_look("vivid");
   EXPECT_NEAR(ed().state.applied_look->strength, 0.4f, 0.02f);
+  EXPECT_EQ(text("look-strength/value"),
+            std::to_string(std::lround(ed().state.applied_look->strength * 100)) + " %");
   EXPECT_EQ(top_label(), "Look: Vivid");
   const float strength = ed().state.applied_look->strength;
   EXPECT_EQ(settings(), render::blend_look(vivid, ed().state.applied_look->base, strength));
@@ -490,8 +500,9 @@ TEST_F(HistoryPanel, PreviewsAreKeyedByTheBaseSettingsAndRenderedOneTaskAtATime)
   EXPECT_TRUE(ed().state.loaded_photo->look_previews_loading);
   EXPECT_EQ(ed().state.loaded_photo->look_previews_key->second, base_key);
   update([&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
-    store_look_previews(e, cx, {}, {photo_id(), base_key});
+    store_look_previews(e, cx, {}, {e.state.loaded_photo->photo_id, base_key});
   });
+  frame();
   EXPECT_EQ(ed().state.loaded_photo->look_previews_key->second,
             panels::look_previews_hash(settings()));
   EXPECT_FALSE(ed().state.loaded_photo->look_previews_loading);
@@ -500,7 +511,7 @@ TEST_F(HistoryPanel, PreviewsAreKeyedByTheBaseSettingsAndRenderedOneTaskAtATime)
 
 TEST_F(HistoryPanel, UserLooksApplyTheirGroupsAndDeleteWithoutAQuestion) {
   open(/*advanced=*/true, /*tab=*/0);
-  EXPECT_FALSE(shown("my-look0"));
+  EXPECT_FALSE(shown("my-look[0]"));
   settings::Settings warm = settings::default_settings();
   warm.temperature = 30;
   warm.contrast = 50;
@@ -511,8 +522,8 @@ TEST_F(HistoryPanel, UserLooksApplyTheirGroupsAndDeleteWithoutAQuestion) {
         .name = "Second", .settings = warm, .groups = {settings::SettingsGroup::Tone}});
     cx.notify();
   });
-  EXPECT_EQ(text("my-look0"), "Warm");
-  click("my-look0");
+  EXPECT_EQ(text("my-look[0]"), "Warm");
+  click("my-look[0]");
   EXPECT_EQ(settings().contrast, 50);
   EXPECT_EQ(top_label(), "Look: Warm");
 
@@ -520,10 +531,10 @@ TEST_F(HistoryPanel, UserLooksApplyTheirGroupsAndDeleteWithoutAQuestion) {
   click("delete-look-0");
   EXPECT_EQ(steps(), before);
   ASSERT_EQ(ed().state.store.looks.size(), 1u);
-  EXPECT_EQ(text("my-look0"), "Second");
+  EXPECT_EQ(text("my-look[0]"), "Second");
   EXPECT_EQ(testing::jq(".looks | length", data() / "photo.json").value_or("1"), "1");
   click("delete-look-0");
-  EXPECT_FALSE(shown("my-look0"));
+  EXPECT_FALSE(shown("my-look[0]"));
   EXPECT_NE(text("looks-tab").find("Looks you save appear here."), std::string::npos);
 }
 

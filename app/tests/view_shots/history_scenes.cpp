@@ -101,11 +101,11 @@ const SceneRegistration history{Scene{
             library::record_history(s, h);
           });
         },
-    .wait_for = {"history-tab", "history-original", "history0", "clear-history"},
+    .wait_for = {"history-tab", "history-original", "history[0]", "clear-history"},
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           if (!check_column(shot, failures)) return;
-          const auto top = shot.find("history0");
+          const auto top = shot.find("history[0]");
           const auto original = shot.find("history-original");
           if (!top || !original) return;
           if (top->origin.y <= original->origin.y)
