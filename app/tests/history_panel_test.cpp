@@ -460,6 +460,8 @@ TEST_F(HistoryPanel, PreviewsAreKeyedByTheBaseSettingsAndRenderedOneTaskAtATime)
   EXPECT_EQ(photo.look_previews_key->first, photo_id());
   EXPECT_EQ(photo.look_previews.size(), render::builtin_looks().size());
   const std::uint64_t base_key = photo.look_previews_key->second;
+  for (const render::BuiltinLook& look : render::builtin_looks())
+    EXPECT_TRUE(shown("look-" + look.id + "/box/picture")) << look.id;
 
   // The key is Python's hash() of the JSON bytes and 0xFF under PYTHONHASHSEED=0.
   if (base::testing::have_tool("python3")) {

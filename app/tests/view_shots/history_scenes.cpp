@@ -13,6 +13,7 @@
 #include "library/looks.h"
 #include "library/navigation.h"
 #include "library/panel_edits.h"
+#include "library/quick_fixes.h"
 #include "library/snapshots.h"
 #include "render/looks.h"
 #include "shell/ui/preferences.h"
@@ -62,13 +63,13 @@ const SceneRegistration looks{Scene{
               library::try_look(s, h, *render::builtin_look("vivid"));
           });
         },
-    .wait_for = {"looks-tab", "look-strength", "look-vivid/picture", "look-sepia/picture"},
+    .wait_for = {"looks-tab", "look-strength", "look-vivid/box/picture", "look-film/box/picture"},
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           if (!check_column(shot, failures)) return;
           const auto vivid = shot.find("look-vivid/box");
-          const auto sepia = shot.find("look-sepia/picture");
-          if (!vivid || !sepia) {
+          const auto film = shot.find("look-film/box/picture");
+          if (!vivid || !film) {
             failures.push_back("no look tiles");
             return;
           }
@@ -76,11 +77,11 @@ const SceneRegistration looks{Scene{
           shot.expect_colour(vivid->origin.x + vivid->size.width / 2, vivid->origin.y + 0.5f,
                              shot.palette.accent, "the tried look's border", failures, 24);
           const gui::Rgba inside =
-              shot.pixel(sepia->origin.x + sepia->size.width / 2, sepia->origin.y + 30);
+              shot.pixel(film->origin.x + film->size.width / 2, film->origin.y + 30);
           const gui::Rgba panel = shot.palette.panel.to_rgba();
           const auto near = [](float a, float b) { return std::abs(a - b) * 255 < 8; };
           if (near(inside.r, panel.r) && near(inside.g, panel.g) && near(inside.b, panel.b))
-            failures.push_back("the sepia preview is not drawn");
+            failures.push_back("the film preview is not drawn");
           if (!shot.find("save-look")) failures.push_back("no save-look button");
         },
 }};
