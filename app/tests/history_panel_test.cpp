@@ -158,16 +158,9 @@ class HistoryPanel : public EditorTest {
   const settings::Settings& settings() { return ed().state.loaded_photo->settings; }
   std::size_t steps() { return ed().state.library->undo_stack.size(); }
   std::string top_label() { return ed().state.library->undo_stack.back().label; }
-  bool shown(const std::string& id) { return w().find(id).has_value(); }
-  std::string text(const std::string& id) {
-    auto found = w().find(id);
-    return found ? found->text : "<missing " + id + ">";
-  }
-  gui::Bounds<> bounds(const std::string& id) {
-    auto found = w().find(id);
-    EXPECT_TRUE(found) << id;
-    return found ? found->bounds : gui::Bounds<>{};
-  }
+  bool shown(const std::string& id) { return testing::element_shown(w(), id); }
+  std::string text(const std::string& id) { return testing::element_text(w(), id); }
+  gui::Bounds<> bounds(const std::string& id) { return testing::element_bounds(w(), id); }
   bool marked(const std::string& id) {
     auto found = w().find(id);
     return found && found->background.has_value() &&
