@@ -443,6 +443,14 @@ TEST_F(HistoryPanel, ALookTileTriesTheLookAndASecondClickTakesItOff) {
   const settings::Settings moved = settings::clone_settings(settings());
   click("look-vivid");
   EXPECT_EQ(settings(), render::blend_look(vivid, moved, 1.0f));
+
+  // The trial belongs to its photo: the next photo shows neither the slider nor a mark.
+  with_library(
+      [](library::EditorState& s, library::LibraryHost& h) { library::step_photo(s, h, 1); });
+  frame();
+  if (ed().state.applied_look) EXPECT_NE(photo_id(), ed().state.applied_look->photo);
+  EXPECT_FALSE(shown("look-strength"));
+  EXPECT_EQ(w().find("look-vivid/box")->border_color, palette.border);
 }
 
 TEST_F(HistoryPanel, PreviewsAreKeyedByTheBaseSettingsAndRenderedOneTaskAtATime) {
