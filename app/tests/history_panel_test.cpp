@@ -448,7 +448,9 @@ TEST_F(HistoryPanel, ALookTileTriesTheLookAndASecondClickTakesItOff) {
   with_library(
       [](library::EditorState& s, library::LibraryHost& h) { library::step_photo(s, h, 1); });
   frame();
-  if (ed().state.applied_look) EXPECT_NE(photo_id(), ed().state.applied_look->photo);
+  if (ed().state.applied_look) {
+    EXPECT_NE(photo_id(), ed().state.applied_look->photo);
+  }
   EXPECT_FALSE(shown("look-strength"));
   EXPECT_EQ(w().find("look-vivid/box")->border_color, palette.border);
 }
