@@ -146,6 +146,8 @@ class Editor {
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;
+  // The painter's pictures of the loaded photo's look previews, by look id (thumbnail_tasks.h).
+  std::unordered_map<std::string, ThumbnailImage> look_preview_images;
 
   // Runs `f(EditorState&, LibraryHost&)` with a host for this update (window may be null
   // outside a window; focus and window-bound hooks then do nothing).

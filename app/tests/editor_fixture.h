@@ -174,4 +174,20 @@ class EditorTest : public shell::testing::ShellApp {
   std::vector<std::unique_ptr<library::testing::LibraryFixture>> made_;
 };
 
+// What a test reads of the window's last frame: whether the element `id` was drawn, the
+// texts painted inside it (a marker naming it when it is missing), and its bounds (a failure
+// when it is missing).
+inline bool element_shown(EditorWindow& w, const std::string& id) {
+  return w.find(id).has_value();
+}
+inline std::string element_text(EditorWindow& w, const std::string& id) {
+  auto found = w.find(id);
+  return found ? found->text : "<missing " + id + ">";
+}
+inline gui::Bounds<> element_bounds(EditorWindow& w, const std::string& id) {
+  auto found = w.find(id);
+  EXPECT_TRUE(found) << id;
+  return found ? found->bounds : gui::Bounds<>{};
+}
+
 }  // namespace photo_app::editor::testing

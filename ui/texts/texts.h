@@ -293,6 +293,14 @@ struct Texts {
   std::string_view empty_narrowed_body;
   std::string_view empty_import;  // "Import photos", the empty library's button
   const SpotsCropTexts& spots_crop;  // the spots, red-eye and crop panels
+  // The left edit column: the history, versions and looks tabs.
+  std::string_view history_intro;      // "Every change is listed here. ..."
+  std::string_view versions_intro;     // "Keep a version of your edit to compare with later. ..."
+  std::string_view no_versions_title;  // "No versions yet"
+  std::string_view no_versions_body;   // "Take one to keep how the photo looks now, ..."
+  std::string_view looks_intro;        // "Previews use your photo. ..."
+  std::string_view look_strength;      // "Strength"
+  std::string_view look_strength_tip;  // "How strongly the look is applied."
   // End of the photo application's menus, look names and tabs.
 };
 

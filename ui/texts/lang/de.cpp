@@ -491,6 +491,20 @@ constexpr Texts texts_de{
         "Filter.",
     .empty_import = "Fotos importieren",
     .spots_crop = spots_crop_de,
+    .history_intro =
+        "Jede Änderung steht hier. Klicken Sie eine an, um zu ihr zurückzukehren; nichts geht "
+        "verloren.",
+    .versions_intro =
+        "Behalten Sie eine Version Ihrer Bearbeitung, um sie später zu vergleichen. Das Foto "
+        "selbst wird nie verändert.",
+    .no_versions_title = "Noch keine Versionen",
+    .no_versions_body =
+        "Behalten Sie, wie das Foto jetzt aussieht, und probieren Sie dann etwas anderes.",
+    .looks_intro =
+        "Die Vorschauen zeigen Ihr Foto. Klicken Sie, um einen Look zu probieren, und noch einmal, "
+        "um ihn abzunehmen.",
+    .look_strength = "Stärke",
+    .look_strength_tip = "Wie stark der Look angewendet wird.",
     // End of the photo application's menus, look names and tabs.
 };
 

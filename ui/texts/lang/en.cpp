@@ -259,6 +259,15 @@ const Texts texts_en{
         "filters.",
     .empty_import = "Import photos",
     .spots_crop = spots_crop_en,
+    .history_intro =
+        "Every change is listed here. Click one to go back to it; nothing is ever lost.",
+    .versions_intro =
+        "Keep a version of your edit to compare with later. The photo itself is never changed.",
+    .no_versions_title = "No versions yet",
+    .no_versions_body = "Take one to keep how the photo looks now, then try something else.",
+    .looks_intro = "Previews use your photo. Click to try a look, click again to take it off.",
+    .look_strength = "Strength",
+    .look_strength_tip = "How strongly the look is applied.",
     // End of the photo application's menus, look names and tabs.
 };
 

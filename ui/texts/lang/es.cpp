@@ -469,6 +469,18 @@ constexpr Texts texts_es{
         "los filtros.",
     .empty_import = "Importar fotos",
     .spots_crop = spots_crop_es,
+    .history_intro =
+        "Aquí aparece cada cambio. Haga clic en uno para volver a él; nunca se pierde nada.",
+    .versions_intro =
+        "Guarde una versión de su edición para compararla más tarde. La foto en sí nunca se "
+        "modifica.",
+    .no_versions_title = "Aún no hay versiones",
+    .no_versions_body = "Guarde cómo se ve la foto ahora y luego pruebe otra cosa.",
+    .looks_intro =
+        "Las vistas previas usan su foto. Haga clic para probar un estilo y otra vez para "
+        "quitarlo.",
+    .look_strength = "Intensidad",
+    .look_strength_tip = "Con cuánta fuerza se aplica el estilo.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -483,6 +483,19 @@ constexpr Texts texts_fr{
         "recherche et les filtres.",
     .empty_import = "Importer des photos",
     .spots_crop = spots_crop_fr,
+    .history_intro =
+        "Chaque modification est listée ici. Cliquez sur l’une d’elles pour y revenir ; rien n’est "
+        "jamais perdu.",
+    .versions_intro =
+        "Gardez une version de votre retouche pour la comparer plus tard. La photo elle-même n’est "
+        "jamais modifiée.",
+    .no_versions_title = "Pas encore de version",
+    .no_versions_body = "Gardez l’aspect actuel de la photo, puis essayez autre chose.",
+    .looks_intro =
+        "Les aperçus utilisent votre photo. Cliquez pour essayer un style, cliquez encore pour le "
+        "retirer.",
+    .look_strength = "Intensité",
+    .look_strength_tip = "La force avec laquelle le style est appliqué.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -478,6 +478,19 @@ constexpr Texts texts_hu{
         "keresést és a szűrőket.",
     .empty_import = "Fotók importálása",
     .spots_crop = spots_crop_hu,
+    .history_intro =
+        "Itt minden módosítás megjelenik. Kattintson egyre, hogy visszatérjen hozzá; semmi sem "
+        "vész el.",
+    .versions_intro =
+        "Tartson meg egy változatot a szerkesztésből, hogy később összehasonlíthassa. Maga a fotó "
+        "sosem változik.",
+    .no_versions_title = "Még nincs változat",
+    .no_versions_body = "Tartsa meg, ahogy a fotó most kinéz, aztán próbáljon ki mást.",
+    .looks_intro =
+        "Az előnézetek az Ön fotóját használják. Kattintson egy stílus kipróbálásához, újra a "
+        "levételéhez.",
+    .look_strength = "Erősség",
+    .look_strength_tip = "Milyen erősen érvényesül a stílus.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -471,6 +471,19 @@ constexpr Texts texts_ro{
         "căutarea și filtrele.",
     .empty_import = "Importați fotografii",
     .spots_crop = spots_crop_ro,
+    .history_intro =
+        "Fiecare modificare apare aici. Faceți clic pe una pentru a reveni la ea; nimic nu se "
+        "pierde.",
+    .versions_intro =
+        "Păstrați o versiune a editării pentru a o compara mai târziu. Fotografia în sine nu se "
+        "schimbă niciodată.",
+    .no_versions_title = "Încă nu există versiuni",
+    .no_versions_body = "Păstrați cum arată fotografia acum, apoi încercați altceva.",
+    .looks_intro =
+        "Previzualizările folosesc fotografia dvs. Faceți clic pentru a încerca un stil, din nou "
+        "pentru a-l scoate.",
+    .look_strength = "Intensitate",
+    .look_strength_tip = "Cât de puternic se aplică stilul.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -465,6 +465,16 @@ constexpr Texts texts_sk{
         "Vášmu výberu nič nezodpovedá. Vľavo vyberte Všetky fotky alebo vymažte hľadanie a filtre.",
     .empty_import = "Importovať fotky",
     .spots_crop = spots_crop_sk,
+    .history_intro =
+        "Každá zmena je uvedená tu. Kliknutím sa k nej vrátite; nič sa nikdy nestratí.",
+    .versions_intro =
+        "Uložte si verziu úprav, aby ste ju mohli neskôr porovnať. Samotná fotka sa nikdy nemení.",
+    .no_versions_title = "Zatiaľ žiadne verzie",
+    .no_versions_body = "Uložte si, ako fotka vyzerá teraz, a potom skúste niečo iné.",
+    .looks_intro =
+        "Náhľady používajú vašu fotku. Kliknutím vzhľad vyskúšate, ďalším kliknutím ho zrušíte.",
+    .look_strength = "Sila",
+    .look_strength_tip = "Ako silno sa vzhľad použije.",
     // End of the photo application's menus, look names and tabs.
 };
 
