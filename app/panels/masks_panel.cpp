@@ -194,7 +194,10 @@ gui::AnyElement masks_panel(Editor& editor, gui::Window& window, gui::Context<Ed
     if (is_selected) selected = &m;
     panel = std::move(panel).child(mask_row(e, m, is_selected, palette));
   }
-  if (masks.empty()) panel = std::move(panel).child(small_text(palette, texts.no_masks_yet));
+  if (masks.empty()) {
+    panel = std::move(panel).child(
+        gui::div().id("no-masks").child(small_text(palette, texts.no_masks_yet)));
+  }
   if (selected != nullptr) {
     for (gui::AnyElement& c :
          selected_mask_controls(e, photo, *selected, current_preferences(cx).pro_names, palette)) {

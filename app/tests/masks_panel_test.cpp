@@ -26,6 +26,7 @@
 #include "base/tests/temp_folder.h"
 #include "catalog/catalog.h"
 #include "doc/models/manifest.h"
+#include "doc/tests/loopback_server.h"
 #include "doc/tests/mask_models.h"
 #include "library/navigation.h"
 #include "render/image.h"
@@ -231,6 +232,455 @@ TEST(SampleGridBilinear, CellCentresReadTheirCellAndPointsBetweenMix) {
   }
   EXPECT_EQ(sample_grid_bilinear(grid, 0, 2, 0.5f, 0.5f), 0);
   EXPECT_EQ(sample_grid_bilinear(grid, 3, 2, 0.5f, 0.5f), 0) << "a grid shorter than its size";
+}
+
+// --- the panel in the main window ----------------------------------------------------------
+
+class MasksPanel : public EditorTest {
+ protected:
+  // The main window on a library of one photo, open for editing with the masks tool chosen; the
+  // window is tall enough that the column shows the whole panel unscrolled.
+  void open(const std::function<void(settings::Settings&)>& masks = {}) {
+    write_store_library(make_library("masks", 1));
+    w_.emplace(open_editor({}, {1400, 2900}));
+    open_first_in_edit(*w_);
+    if (masks) store_settings(masks);
+    update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+        library::set_tool(s, h, library::EditTool::Masks);
+      });
+    });
+    ASSERT_TRUE(shown("masks-panel"));
+  }
+
+  template <class F>
+  void update(F&& f) {
+    in_editor(w(), std::forward<F>(f));
+    w().draw();
+  }
+  // The open photo's settings changed as one edit, as if written elsewhere.
+  void store_settings(const std::function<void(settings::Settings&)>& change) {
+    update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+        library::commit_slider(
+            s, h, "test", "Test", [&](settings::Settings& st, float) { change(st); }, 0);
+      });
+    });
+  }
+
+  EditorWindow& w() { return *w_; }
+  const library::LoadedPhoto& photo() { return *editor(w()).state.loaded_photo; }
+  const std::vector<settings::Mask>& masks() { return photo().settings.masks; }
+  std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const settings::Mask& m : masks()) out.push_back(m.name);
+    return out;
+  }
+  std::size_t steps() { return editor(w()).state.library->undo_stack.size(); }
+  std::string top_label() { return editor(w()).state.library->undo_stack.back().label; }
+  bool shown(const std::string& id) { return w().find(id).has_value(); }
+  std::string text(const std::string& id) {
+    auto found = w().find(id);
+    return found ? found->text : "<missing " + id + ">";
+  }
+  gui::Bounds<> bounds(const std::string& id) {
+    auto found = w().find(id);
+    EXPECT_TRUE(found) << id;
+    return found ? found->bounds : gui::Bounds<>{};
+  }
+  void press(gui::Point<> p) {
+    w().mouse_move(p);
+    w().mouse_down(p);
+    kit.settle();
+    w().draw();
+  }
+  void release(gui::Point<> p) {
+    w().mouse_up(p);
+    kit.settle();
+    w().draw();
+  }
+  // A click a second after the last one, so that no two merge into one step.
+  void click(const std::string& id) {
+    kit.cx.advance_clock(1s);
+    const gui::Point<> p = bounds(id).center();
+    press(p);
+    release(p);
+  }
+  // Types `value` into the slider's value field and presses Return.
+  void type_value(const std::string& id, const std::string& value) {
+    click(id + "/value");
+    ASSERT_TRUE(w().keystrokes("ctrl-a"));
+    w().type_text(value);
+    ASSERT_TRUE(w().keystrokes("enter"));
+    kit.settle();
+    w().draw();
+  }
+  std::string tooltip_of(const std::string& id) {
+    w().mouse_move(bounds(id).center());
+    kit.settle();
+    kit.cx.advance_clock(600ms);
+    kit.settle();
+    w().draw();
+    auto tip = w().find("tip");
+    const std::string shown_text = tip ? tip->text : "<no tooltip>";
+    w().mouse_move({1, 1});
+    kit.settle();
+    return shown_text;
+  }
+
+  std::optional<EditorWindow> w_;
+};
+
+settings::Mask mask_of(std::uint32_t id, settings::Area area) {
+  settings::Mask m;
+  m.id = id;
+  m.name = "Mask " + std::to_string(id);
+  m.area = std::move(area);
+  return m;
+}
+
+TEST_F(MasksPanel, NewMasksTakeTheNextIdAfterTheLargestAndAreSelectedWithTheirControls) {
+  open();
+  EXPECT_EQ(
+      text("no-masks"),
+      "No masks yet. Add a gradient for a sky, a circle for a face, or paint with the brush.");
+  EXPECT_FALSE(shown("mask-amount"));
+  click("add-mask-1");
+  EXPECT_EQ(names(), std::vector<std::string>{"Circle 1"});
+  EXPECT_EQ(photo().selected_mask, 1u);
+  EXPECT_EQ(top_label(), "Mask added");
+  EXPECT_EQ(text("mask-row-1"), "Circle 1Circle");
+  EXPECT_FALSE(shown("no-masks"));
+  for (const char* id : {"mask-overlay", "mask-invert", "mask-feather", "mask-amount", "l-exposure",
+                         "l-sharpness", "masks-done"})
+    EXPECT_TRUE(shown(id)) << id;
+
+  click("add-mask-0");
+  click("add-mask-2");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Circle 1", "Gradient 2", "Brush 3"}));
+  EXPECT_FLOAT_EQ(masks()[1].adjust.exposure, -0.5f) << "a gradient darkens";
+  click("mask-row-2");
+  click("mask-delete");
+  EXPECT_EQ(top_label(), "Mask deleted");
+  EXPECT_FALSE(photo().selected_mask);
+  EXPECT_FALSE(shown("mask-amount"));
+  click("add-mask-1");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Circle 1", "Brush 3", "Circle 4"}));
+  EXPECT_EQ(photo().selected_mask, 4u);
+}
+
+TEST_F(MasksPanel, EachKindOfAreaShowsItsOwnShapeControls) {
+  open([](settings::Settings& s) {
+    s.masks = {mask_of(1, {settings::Area::Linear{0.5f, 0, 0.5f, 0.45f}}),
+               mask_of(2, {settings::Area::Radial{0.5f, 0.5f, 0.2f, 0.2f, 30}}),
+               mask_of(3, {settings::Area::Brush{}}),
+               mask_of(4, {settings::Area::Detected{DetectedKind::People, 1, 1, "EP8="}})};
+  });
+  struct Case {
+    const char* row;
+    const char* kind;
+    std::vector<std::string> present, absent;
+  };
+  const std::vector<std::string> brush{"brush-mode", "brush-size", "brush-feather"};
+  const Case cases[] = {
+      {"mask-row-1", "Gradient", {}, {"mask-feather", "brush-mode", "brush-size"}},
+      {"mask-row-2", "Circle", {"mask-feather"}, brush},
+      {"mask-row-3", "Brush", brush, {"mask-feather"}},
+      {"mask-row-4", "People", {}, {"mask-feather", "brush-mode", "brush-size"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    const std::size_t before = steps();
+    click(c.row);
+    EXPECT_EQ(steps(), before) << "selecting records nothing";
+    EXPECT_TRUE(text(c.row).ends_with(c.kind)) << text(c.row);
+    EXPECT_TRUE(shown("mask-amount"));
+    for (const std::string& id : c.present) EXPECT_TRUE(shown(id)) << id;
+    for (const std::string& id : c.absent) EXPECT_FALSE(shown(id)) << id;
+  }
+  click("mask-row-2");
+  EXPECT_EQ(text("mask-feather/value"), "30");
+}
+
+TEST_F(MasksPanel, With32MasksTheAddButtonsAndDuplicateAddNothing) {
+  open([](settings::Settings& s) {
+    for (std::uint32_t id = 1; id <= 32; ++id) s.masks.push_back(mask_of(id, {}));
+  });
+  click("mask-row-5");
+  const std::size_t before = steps();
+  for (const char* id : {"add-mask-0", "add-mask-1", "add-mask-2", "mask-duplicate"}) {
+    click(id);
+    EXPECT_EQ(masks().size(), 32u) << id;
+  }
+  EXPECT_EQ(steps(), before);
+  EXPECT_EQ(photo().selected_mask, 5u) << "duplicating at the limit keeps the selection";
+}
+
+TEST_F(MasksPanel, TheEyeShowsOrHidesAsOneStepEachAndKeepsTheSelection) {
+  open([](settings::Settings& s) { s.masks = {mask_of(1, {}), mask_of(2, {})}; });
+  click("mask-row-1");
+  const std::size_t before = steps();
+  click("mask-eye-2");
+  EXPECT_FALSE(masks()[1].visible);
+  EXPECT_TRUE(masks()[0].visible);
+  EXPECT_EQ(top_label(), "Mask");
+  EXPECT_EQ(photo().selected_mask, 1u);
+  EXPECT_EQ(text("mask-row-2"), "Mask 2Circle") << "name and kind stay";
+  click("mask-eye-2");
+  EXPECT_TRUE(masks()[1].visible);
+  EXPECT_EQ(steps(), before + 2);
+  EXPECT_EQ(tooltip_of("mask-eye-1"), "Show or hide its effect");
+}
+
+TEST_F(MasksPanel, TheChipsInvertDuplicateAndShowTheAreaOfTheSelectedMask) {
+  open([](settings::Settings& s) {
+    settings::Mask m = mask_of(3, {settings::Area::Brush{}});
+    m.amount = 40;
+    m.adjust.clarity = 12;
+    s.masks = {m};
+  });
+  click("mask-row-3");
+  click("mask-invert");
+  EXPECT_TRUE(masks()[0].invert);
+  EXPECT_EQ(top_label(), "Mask");
+  click("mask-duplicate");
+  ASSERT_EQ(masks().size(), 2u);
+  EXPECT_EQ(top_label(), "Mask duplicated");
+  EXPECT_EQ(masks()[1].id, 4u);
+  EXPECT_EQ(masks()[1].name, "Mask 3");
+  EXPECT_TRUE(masks()[1].invert);
+  EXPECT_EQ(masks()[1].adjust, masks()[0].adjust);
+  EXPECT_FLOAT_EQ(masks()[1].amount, 40);
+  EXPECT_EQ(photo().selected_mask, 4u);
+  const std::size_t before = steps();
+  click("mask-overlay");
+  EXPECT_TRUE(photo().show_mask);
+  click("mask-row-3");
+  EXPECT_TRUE(photo().show_mask) << "the overlay stays on for another mask";
+  EXPECT_EQ(steps(), before);
+}
+
+TEST_F(MasksPanel, LocalExposureIsShownInTwentiethsOfAStopAndOneDragIsOneStep) {
+  open([](settings::Settings& s) { s.masks = {mask_of(1, {})}; });
+  click("mask-row-1");
+  type_value("l-exposure", "30");
+  EXPECT_FLOAT_EQ(masks()[0].adjust.exposure, 1.5f);
+  EXPECT_EQ(top_label(), "Mask");
+  EXPECT_EQ(text("l-exposure/label"), "Brightness");
+  type_value("l-exposure", "200");
+  EXPECT_FLOAT_EQ(masks()[0].adjust.exposure, 4) << "the slider ends at 80";
+
+  const std::size_t before = steps();
+  const gui::Bounds<> track = bounds("l-contrast/track");
+  const float y = track.center().y;
+  press({track.center().x, y});
+  for (int i = 1; i <= 33; ++i) {  // one second of moves 30 ms apart
+    kit.cx.advance_clock(30ms);
+    kit.cx.dispatch(
+        w().handle().window_id(),
+        gui::MouseMoveEvent{{track.center().x + i * 2.0f, y}, gui::MouseButton::Left, {}});
+    kit.settle();
+    w().draw();
+  }
+  release({track.center().x + 66, y});
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_GT(masks()[0].adjust.contrast, 10);
+  type_value("l-shadows", "-20");
+  EXPECT_EQ(steps(), before + 2) << "another slider starts a step of its own";
+  EXPECT_FLOAT_EQ(masks()[0].adjust.shadows, -20);
+
+  ZV_REQUIRE_TOOLS(base::testing::have_tool("sqlite3"), "sqlite3 is not installed");
+  const fs::path db = editor(w()).state.library->catalog.folder() / catalog::catalog_file_name;
+  const auto out = base::testing::run_tool(
+      {"sqlite3", db.string(),
+       "SELECT json_extract(settings, '$.masks[0].adjust.exposure') FROM photos"});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(std::stod(*out), 4);
+}
+
+TEST_F(MasksPanel, TheBrushControlsShapeTheNextStrokeOnlyAndRecordNothing) {
+  open([](settings::Settings& s) { s.masks = {mask_of(1, {settings::Area::Brush{}})}; });
+  click("mask-row-1");
+  const std::size_t before = steps();
+  EXPECT_EQ(text("brush-size/value"), "6");
+  type_value("brush-size", "6");
+  EXPECT_FLOAT_EQ(photo().brush_size, 0.06f);
+  EXPECT_EQ(text("brush-size/value"), "6");
+  type_value("brush-size", "40");
+  EXPECT_FLOAT_EQ(photo().brush_size, 0.4f);
+  type_value("brush-size", "2.5");
+  EXPECT_FLOAT_EQ(photo().brush_size, 0.025f);
+  type_value("brush-feather", "20");
+  EXPECT_FLOAT_EQ(photo().brush_feather, 20);
+  click("brush-mode/1");
+  EXPECT_TRUE(photo().brush_erase);
+  EXPECT_EQ(steps(), before);
+}
+
+TEST_F(MasksPanel, DetectionButtonsNeedAListedModelAndNoRunningDetection) {
+  open();
+  // The built-in list has no people or subject model for this computer.
+  const std::string no_model(ui::texts::texts().no_mask_model);
+  EXPECT_EQ(tooltip_of("add-mask-4"), "People" + no_model);
+  click("add-mask-4");
+  EXPECT_TRUE(w().state().prompts.empty());
+  EXPECT_TRUE(masks().empty());
+
+  shell::testing::TestModels models;
+  shell::ml::set_model_source({&models.manifest, true});
+  w().update([](Editor&, gui::Window& window, gui::Context<Editor>&) { window.refresh(); });
+  w().draw();
+  EXPECT_EQ(tooltip_of("add-mask-3"),
+            "SubjectFinds the main subject with a model that runs on this computer, so your "
+            "changes touch only it.");
+  update([](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+    e.state.loaded_photo->detection_running = true;
+    cx.notify();
+  });
+  click("add-mask-4");
+  EXPECT_TRUE(w().state().prompts.empty()) << "disabled while a detection runs";
+  click("add-mask-1");
+  EXPECT_EQ(masks().size(), 1u) << "the shape buttons stay enabled";
+  update([](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+    e.state.loaded_photo->detection_running = false;
+    cx.notify();
+  });
+  click("add-mask-4");
+  EXPECT_EQ(w().state().prompts.size(), 1u) << "a model not downloaded yet is offered";
+  shell::ml::set_model_source({});
+}
+
+// --- the people and subject start and the download question --------------------------------
+
+// The made-up models of the shell's tests as the application's models, served by a loopback
+// server; none installed yet.
+class MaskOffer : public MasksPanel {
+ protected:
+  MaskOffer() : models_(server_.base()) {
+    shell::ml::set_model_source({&models_.manifest, true});
+    for (const char* id : {"runtime", "people", "subject"}) {
+      server_.route(models_.route(id),
+                    {.body = models_.bytes[models_.model(id).file.front().name]});
+    }
+  }
+  ~MaskOffer() override {
+    server_.release();
+    (void)kit.cx.run_until([&] { return !downloading(); }, 20s);
+    shell::ml::set_model_source({});
+  }
+  bool downloading() {
+    const auto* d = app().try_global<shell::ml::ModelDownloads>();
+    return d != nullptr && !d->cancels.empty();
+  }
+  std::deque<gui::TestWindowState::PendingPrompt>& prompts() { return w().state().prompts; }
+  void answer(std::size_t choice) {
+    ASSERT_FALSE(prompts().empty());
+    prompts().front().answer.send(choice);
+    prompts().pop_front();
+    kit.settle();
+    w().draw();
+  }
+  // Runs until the photo's detection (if any) has ended.
+  bool detection_ended() {
+    return kit.cx.run_until([&] { return !downloading() && !photo().detection_running; }, 20s);
+  }
+  std::size_t records_with(LogCapture& log, std::string_view part) {
+    std::size_t n = 0;
+    for (const std::string& r : log.records()) n += r.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+
+  doc::testing::LoopbackServer server_;
+  shell::testing::TestModels models_;
+};
+
+TEST_F(MaskOffer, TwoClicksShareOneQuestionAndTheDownloadStartsOneDetection) {
+  open();
+  click("add-mask-4");
+  click("add-mask-4");
+  ASSERT_EQ(prompts().size(), 1u);
+  EXPECT_EQ(prompts().front().message, "Download the people finder?");
+  EXPECT_EQ(prompts().front().answers, (std::vector<std::string>{"Download", "Cancel"}));
+  EXPECT_FALSE(photo().detection_running);
+
+  LogCapture log;
+  answer(0);
+  ASSERT_TRUE(detection_ended());
+  EXPECT_TRUE(shell::ml::is_model_ready("people"));
+  // The made-up runtime cannot load: the one detection that ran found nothing.
+  EXPECT_EQ(records_with(log, "the people model could not open"), 1u);
+  EXPECT_EQ(toast_text(), std::string(ui::texts::texts().library.no_people));
+  EXPECT_TRUE(masks().empty());
+  EXPECT_TRUE(prompts().empty());
+}
+
+TEST_F(MaskOffer, CancelChangesNothingAndAnotherModelsQuestionWaitsForTheAnswer) {
+  open();
+  click("add-mask-4");
+  click("add-mask-3");
+  ASSERT_EQ(prompts().size(), 1u) << "one question at a time in a window";
+  EXPECT_EQ(prompts().front().message, "Download the people finder?");
+  answer(1);
+  ASSERT_EQ(prompts().size(), 1u);
+  EXPECT_EQ(prompts().front().message, "Download the subject finder?");
+  EXPECT_FALSE(toast_text()) << "a declined download shows nothing";
+  answer(1);
+  EXPECT_TRUE(prompts().empty());
+  EXPECT_FALSE(downloading());
+  click("add-mask-4");
+  EXPECT_EQ(prompts().size(), 1u) << "the next click asks again";
+}
+
+TEST_F(MaskOffer, WithoutAListedModelOrADecodedPhotoTheStartDoesNothingBeyondItsToast) {
+  open();
+  // A kind the list holds no files of for this computer: the toast, no question, no flag; also
+  // while a detection runs.
+  models_.manifest.model[1].file.front().platform = "other-os";
+  for (const bool running : {false, true}) {
+    update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.state.loaded_photo->detection_running = running;
+      start_ai_mask(e, DetectedKind::People, window, cx);
+    });
+    EXPECT_EQ(toast_text(), std::string(ui::texts::texts().no_mask_model));
+    EXPECT_TRUE(prompts().empty());
+    EXPECT_EQ(photo().detection_running, running);
+  }
+  // A ready model on a photo not decoded yet: nothing at all.
+  models_.manifest.model[1].file.front().platform.reset();
+  for (const char* id : {"runtime", "people"})
+    models_.install(*shell::ml::shared_models_folder(), id);
+  update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.state.loaded_photo->detection_running = false;
+    e.state.loaded_photo->source_image.reset();
+    e.with_library(&window, cx, [](library::EditorState&, library::LibraryHost& h) {
+      h.show_toast(library::Toast{.message = "before"});
+    });
+    start_ai_mask(e, DetectedKind::People, window, cx);
+  });
+  EXPECT_EQ(toast_text(), "before");
+  EXPECT_FALSE(photo().detection_running);
+}
+
+TEST_F(MaskOffer, AResultForAPhotoLeftMeanwhileIsDroppedAndLeavesTheNewPhotosFlag) {
+  write_store_library(make_library("masks", 2));
+  w_.emplace(open_editor({}, {1400, 2900}));
+  open_first_in_edit(*w_);
+  for (const char* id : {"runtime", "people"})
+    models_.install(*shell::ml::shared_models_folder(), id);
+  const std::int64_t first = photo().photo_id;
+  update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    start_ai_mask(e, DetectedKind::People, window, cx);
+    ASSERT_TRUE(e.state.loaded_photo->detection_running);
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::step_photo(s, h, 1);
+    });
+    // A red-eye search standing in for the new photo's own running detection.
+    e.state.loaded_photo->detection_running = true;
+  });
+  ASSERT_NE(photo().photo_id, first);
+  kit.cx.run_until([] { return false; }, 500ms);  // the run ends and its result arrives
+  EXPECT_TRUE(photo().detection_running);
+  EXPECT_NE(toast_text(), std::string(ui::texts::texts().library.no_people));
 }
 
 }  // namespace
