@@ -47,7 +47,7 @@ gui::AnyElement chip(const AccentPalette& palette, std::string_view id, std::str
       .px(gui::px(10))
       .flex()
       .items_center()
-      .rounded_full()
+      .rounded(gui::px(13))  // half the height: fully rounded ends
       .cursor(gui::CursorStyle::PointingHand)
       .bg(on ? palette.accent : palette.well)
       .text_color(on ? palette.on_accent : palette.text_muted)
@@ -90,10 +90,7 @@ Slider scaled(Slider slider, double value, double min, double max, double defaul
 }
 
 Slider plain_slider(std::string_view id, std::string_view label) {
-  Slider slider;
-  slider.id = gui::ElementId(std::string(id));
-  slider.label = gui::SharedString(label);
-  return slider;
+  return Slider{.id = gui::ElementId(std::string(id)), .label = gui::SharedString(label)};
 }
 
 void add_shape_controls(std::vector<gui::AnyElement>& out, const gui::WeakEntity<Editor>& e,

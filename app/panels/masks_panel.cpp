@@ -42,40 +42,26 @@ constexpr std::array<AddButton, 5> kAddButtons{{
     {NewMaskKind::People, "icons/users.svg"},
 }};
 
-std::string_view kind_label(const library::Texts& t, NewMaskKind kind) {
-  switch (kind) {
-    case NewMaskKind::Gradient:
-      return t.mask_gradient;
-    case NewMaskKind::Circle:
-      return t.mask_circle;
-    case NewMaskKind::Brush:
-      return t.mask_brush;
-    case NewMaskKind::Subject:
-      return t.mask_subject;
-    case NewMaskKind::People:
-      return t.mask_people;
-  }
-  return t.mask_brush;
-}
-
-std::string_view area_label(const library::Texts& t, const settings::Area& area) {
+// The add button's kind that makes such an area.
+NewMaskKind kind_of(const settings::Area& area) {
   switch (area.kind()) {
     case settings::AreaKind::Linear:
-      return t.mask_gradient;
+      return NewMaskKind::Gradient;
     case settings::AreaKind::Radial:
-      return t.mask_circle;
+      return NewMaskKind::Circle;
     case settings::AreaKind::Brush:
-      return t.mask_brush;
+      return NewMaskKind::Brush;
     case settings::AreaKind::Detected:
       break;
   }
-  const auto& detected = std::get<settings::Area::Detected>(area.shape);
-  return detected.what == settings::DetectedKind::People ? t.mask_people : t.mask_subject;
+  return std::get<settings::Area::Detected>(area.shape).what == settings::DetectedKind::People
+             ? NewMaskKind::People
+             : NewMaskKind::Subject;
 }
 
 gui::AnyElement add_button(const gui::WeakEntity<Editor>& e, const AddButton& b, bool detecting) {
   const ui::texts::Texts& texts = ui::texts::texts();
-  const std::string_view label = kind_label(texts.library, b.kind);
+  const std::string_view label = library::mask_kind_label(texts.library, b.kind);
   std::optional<ui::components::tooltip::Tip> tip;
   bool disabled = false;
   if (b.kind == NewMaskKind::Subject || b.kind == NewMaskKind::People) {
@@ -146,7 +132,8 @@ gui::AnyElement mask_row(const gui::WeakEntity<Editor>& e, const settings::Mask&
                  .text_size(gui::px(12))
                  .line_height(gui::px(16))
                  .text_color(palette.text_muted)
-                 .child(gui::SharedString(area_label(texts.library, mask.area))));
+                 .child(gui::SharedString(
+                     library::mask_kind_label(texts.library, kind_of(mask.area)))));
 }
 
 gui::AnyElement small_text(const AccentPalette& palette, std::string_view text) {

@@ -29,6 +29,7 @@
 #include "doc/tests/loopback_server.h"
 #include "doc/tests/mask_models.h"
 #include "library/navigation.h"
+#include "library/quick_fixes.h"
 #include "render/image.h"
 #include "shell/core/tests/ml_fixture.h"
 #include "shell/ui/ml/downloads.h"
@@ -321,7 +322,9 @@ class MasksPanel : public EditorTest {
     kit.cx.advance_clock(600ms);
     kit.settle();
     w().draw();
+    // The kit's rich tooltip, or the library's plain one of an icon button.
     auto tip = w().find("tip");
+    if (!tip) tip = w().find("tooltip");
     const std::string shown_text = tip ? tip->text : "<no tooltip>";
     w().mouse_move({1, 1});
     kit.settle();
@@ -331,7 +334,8 @@ class MasksPanel : public EditorTest {
   std::optional<EditorWindow> w_;
 };
 
-settings::Mask mask_of(std::uint32_t id, settings::Area area) {
+settings::Mask mask_of(std::uint32_t id,
+                       settings::Area area = {settings::Area::Radial{0.5f, 0.5f, 0.2f, 0.2f, 50}}) {
   settings::Mask m;
   m.id = id;
   m.name = "Mask " + std::to_string(id);
@@ -404,7 +408,7 @@ TEST_F(MasksPanel, EachKindOfAreaShowsItsOwnShapeControls) {
 
 TEST_F(MasksPanel, With32MasksTheAddButtonsAndDuplicateAddNothing) {
   open([](settings::Settings& s) {
-    for (std::uint32_t id = 1; id <= 32; ++id) s.masks.push_back(mask_of(id, {}));
+    for (std::uint32_t id = 1; id <= 32; ++id) s.masks.push_back(mask_of(id));
   });
   click("mask-row-5");
   const std::size_t before = steps();
@@ -417,7 +421,7 @@ TEST_F(MasksPanel, With32MasksTheAddButtonsAndDuplicateAddNothing) {
 }
 
 TEST_F(MasksPanel, TheEyeShowsOrHidesAsOneStepEachAndKeepsTheSelection) {
-  open([](settings::Settings& s) { s.masks = {mask_of(1, {}), mask_of(2, {})}; });
+  open([](settings::Settings& s) { s.masks = {mask_of(1), mask_of(2)}; });
   click("mask-row-1");
   const std::size_t before = steps();
   click("mask-eye-2");
@@ -461,7 +465,7 @@ TEST_F(MasksPanel, TheChipsInvertDuplicateAndShowTheAreaOfTheSelectedMask) {
 }
 
 TEST_F(MasksPanel, LocalExposureIsShownInTwentiethsOfAStopAndOneDragIsOneStep) {
-  open([](settings::Settings& s) { s.masks = {mask_of(1, {})}; });
+  open([](settings::Settings& s) { s.masks = {mask_of(1)}; });
   click("mask-row-1");
   type_value("l-exposure", "30");
   EXPECT_FLOAT_EQ(masks()[0].adjust.exposure, 1.5f);
