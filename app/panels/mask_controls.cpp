@@ -8,6 +8,7 @@
 
 #include "app/editor/panel_inputs.h"
 #include "app/panels/develop_panel.h"
+#include "app/panels/panel_rows.h"
 #include "gui/div.h"
 #include "gui/window.h"
 #include "library/panel_edits.h"
@@ -29,14 +30,6 @@ constexpr std::array<std::optional<std::size_t>, library::kLocalSliders.size()> 
     0, 1, 2, 3, 4, 5, 6, 7, 9, 21, 22, 23, std::nullopt};
 // The develop row of the vignette's "Softness", whose texts the circle's softness shares.
 constexpr std::size_t kFeatherRow = 28;
-
-gui::AnyElement small_label(const AccentPalette& palette, std::string_view text) {
-  return gui::div()
-      .text_size(gui::px(12))
-      .line_height(gui::px(16))
-      .text_color(palette.text_muted)
-      .child(gui::SharedString(text));
-}
 
 template <class OnClick>
 gui::AnyElement chip(const AccentPalette& palette, std::string_view id, std::string_view label,
@@ -169,7 +162,7 @@ std::vector<gui::AnyElement> selected_mask_controls(const gui::WeakEntity<Editor
                     .flex_col()
                     .gap(gui::px(4))
                     .mt(gui::px(2))
-                    .child(small_label(palette, texts.mask_changes))
+                    .child(panel_small_text(palette, texts.mask_changes))
                     .child(chips(editor, photo, mask, palette)));
   add_shape_controls(out, editor, photo, mask, pro_names);
   const ui::texts::SliderNames& amount = texts.mask_amount;

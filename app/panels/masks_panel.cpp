@@ -10,6 +10,7 @@
 #include "app/editor/detect_tasks.h"
 #include "app/editor/panel_inputs.h"
 #include "app/panels/mask_controls.h"
+#include "app/panels/panel_rows.h"
 #include "app/panels/tool_panels.h"
 #include "app/preferences.h"
 #include "gui/div.h"
@@ -136,14 +137,6 @@ gui::AnyElement mask_row(const gui::WeakEntity<Editor>& e, const settings::Mask&
                      library::mask_kind_label(texts.library, kind_of(mask.area)))));
 }
 
-gui::AnyElement small_text(const AccentPalette& palette, std::string_view text) {
-  return gui::div()
-      .text_size(gui::px(12))
-      .line_height(gui::px(16))
-      .text_color(palette.text_muted)
-      .child(gui::SharedString(text));
-}
-
 }  // namespace
 
 gui::AnyElement masks_panel(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
@@ -166,7 +159,7 @@ gui::AnyElement masks_panel(Editor& editor, gui::Window& window, gui::Context<Ed
                          .text_size(gui::px(13))
                          .line_height(gui::px(18))
                          .child(gui::SharedString(texts.masks_title)))
-              .child(small_text(palette, texts.masks_hint));
+              .child(panel_small_text(palette, texts.masks_hint));
   // Five labelled buttons do not fit the column's width in one line: they wrap.
   auto add_row =
       gui::div().id("add-masks").flex().flex_row().flex_wrap().items_center().gap(gui::px(6));
@@ -183,7 +176,7 @@ gui::AnyElement masks_panel(Editor& editor, gui::Window& window, gui::Context<Ed
   }
   if (masks.empty()) {
     panel = std::move(panel).child(
-        gui::div().id("no-masks").child(small_text(palette, texts.no_masks_yet)));
+        gui::div().id("no-masks").child(panel_small_text(palette, texts.no_masks_yet)));
   }
   if (selected != nullptr) {
     for (gui::AnyElement& c :

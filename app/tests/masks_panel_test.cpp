@@ -20,6 +20,7 @@
 #include "app/editor/detect_tasks.h"
 #include "app/editor/mask_model_run.h"
 #include "app/tests/editor_fixture.h"
+#include "app/tests/panel_fixture.h"
 #include "base/hash.h"
 #include "base/log_sink.h"
 #include "base/tests/run_tool.h"
@@ -237,7 +238,7 @@ TEST(SampleGridBilinear, CellCentresReadTheirCellAndPointsBetweenMix) {
 
 // --- the panel in the main window ----------------------------------------------------------
 
-class MasksPanel : public EditorTest {
+class MasksPanel : public testing::PanelWindowTest {
  protected:
   // The main window on a library of one photo, open for editing with the masks tool chosen; the
   // window is tall enough that the column shows the whole panel unscrolled.
@@ -254,22 +255,6 @@ class MasksPanel : public EditorTest {
     ASSERT_TRUE(shown("masks-panel"));
   }
 
-  template <class F>
-  void update(F&& f) {
-    in_editor(w(), std::forward<F>(f));
-    w().draw();
-  }
-  // The open photo's settings changed as one edit, as if written elsewhere.
-  void store_settings(const std::function<void(settings::Settings&)>& change) {
-    update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-        library::commit_slider(
-            s, h, "test", "Test", [&](settings::Settings& st, float) { change(st); }, 0);
-      });
-    });
-  }
-
-  EditorWindow& w() { return *w_; }
   const library::LoadedPhoto& photo() { return *editor(w()).state.loaded_photo; }
   const std::vector<settings::Mask>& masks() { return photo().settings.masks; }
   std::vector<std::string> names() {
@@ -277,61 +262,6 @@ class MasksPanel : public EditorTest {
     for (const settings::Mask& m : masks()) out.push_back(m.name);
     return out;
   }
-  std::size_t steps() { return editor(w()).state.library->undo_stack.size(); }
-  std::string top_label() { return editor(w()).state.library->undo_stack.back().label; }
-  bool shown(const std::string& id) { return w().find(id).has_value(); }
-  std::string text(const std::string& id) {
-    auto found = w().find(id);
-    return found ? found->text : "<missing " + id + ">";
-  }
-  gui::Bounds<> bounds(const std::string& id) {
-    auto found = w().find(id);
-    EXPECT_TRUE(found) << id;
-    return found ? found->bounds : gui::Bounds<>{};
-  }
-  void press(gui::Point<> p) {
-    w().mouse_move(p);
-    w().mouse_down(p);
-    kit.settle();
-    w().draw();
-  }
-  void release(gui::Point<> p) {
-    w().mouse_up(p);
-    kit.settle();
-    w().draw();
-  }
-  // A click a second after the last one, so that no two merge into one step.
-  void click(const std::string& id) {
-    kit.cx.advance_clock(1s);
-    const gui::Point<> p = bounds(id).center();
-    press(p);
-    release(p);
-  }
-  // Types `value` into the slider's value field and presses Return.
-  void type_value(const std::string& id, const std::string& value) {
-    click(id + "/value");
-    ASSERT_TRUE(w().keystrokes("ctrl-a"));
-    w().type_text(value);
-    ASSERT_TRUE(w().keystrokes("enter"));
-    kit.settle();
-    w().draw();
-  }
-  std::string tooltip_of(const std::string& id) {
-    w().mouse_move(bounds(id).center());
-    kit.settle();
-    kit.cx.advance_clock(600ms);
-    kit.settle();
-    w().draw();
-    // The kit's rich tooltip, or the library's plain one of an icon button.
-    auto tip = w().find("tip");
-    if (!tip) tip = w().find("tooltip");
-    const std::string shown_text = tip ? tip->text : "<no tooltip>";
-    w().mouse_move({1, 1});
-    kit.settle();
-    return shown_text;
-  }
-
-  std::optional<EditorWindow> w_;
 };
 
 settings::Mask mask_of(std::uint32_t id,
@@ -480,11 +410,7 @@ TEST_F(MasksPanel, LocalExposureIsShownInTwentiethsOfAStopAndOneDragIsOneStep) {
   press({track.center().x, y});
   for (int i = 1; i <= 33; ++i) {  // one second of moves 30 ms apart
     kit.cx.advance_clock(30ms);
-    kit.cx.dispatch(
-        w().handle().window_id(),
-        gui::MouseMoveEvent{{track.center().x + i * 2.0f, y}, gui::MouseButton::Left, {}});
-    kit.settle();
-    w().draw();
+    held_move({track.center().x + static_cast<float>(i) * 2, y});
   }
   release({track.center().x + 66, y});
   EXPECT_EQ(steps(), before + 1);

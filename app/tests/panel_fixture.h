@@ -1,0 +1,100 @@
+// A panel of the right edit column in the real main window, driven as a person does: clicks
+// and drags a second apart on the virtual clock (so no two merge into one step), typed slider
+// values, hovered tooltips; read back from the window and the Editor.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/tests/editor_fixture.h"
+#include "library/quick_fixes.h"
+
+namespace photo_app::editor::testing {
+
+class PanelWindowTest : public EditorTest {
+ protected:
+  template <class F>
+  void update(F&& f) {
+    in_editor(w(), std::forward<F>(f));
+    w().draw();
+  }
+  // The open photo's settings changed as if written elsewhere, as one edit.
+  void store_settings(const std::function<void(settings::Settings&)>& change) {
+    update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+        library::commit_slider(
+            s, h, "test", "Test", [&](settings::Settings& st, float) { change(st); }, 0);
+      });
+    });
+  }
+
+  EditorWindow& w() { return *w_; }
+  std::size_t steps() { return editor(w()).state.library->undo_stack.size(); }
+  std::string top_label() { return editor(w()).state.library->undo_stack.back().label; }
+  bool shown(const std::string& id) { return w().find(id).has_value(); }
+  std::string text(const std::string& id) {
+    auto found = w().find(id);
+    return found ? found->text : "<missing " + id + ">";
+  }
+  gui::Bounds<> bounds(const std::string& id) {
+    auto found = w().find(id);
+    EXPECT_TRUE(found) << id;
+    return found ? found->bounds : gui::Bounds<>{};
+  }
+
+  // Presses and releases at `p`, far enough in time from the last press that it is no double
+  // click; each followed by a frame.
+  void click_at(gui::Point<> p) {
+    kit.cx.advance_clock(std::chrono::seconds(1));
+    press(p);
+    release(p);
+  }
+  void click(const std::string& id) { click_at(bounds(id).center()); }
+  void press(gui::Point<> p) {
+    w().mouse_move(p);
+    w().mouse_down(p);
+    kit.settle();
+    w().draw();
+  }
+  void release(gui::Point<> p) {
+    w().mouse_up(p);
+    kit.settle();
+    w().draw();
+  }
+  void held_move(gui::Point<> p) {
+    kit.cx.dispatch(w().handle().window_id(), gui::MouseMoveEvent{p, gui::MouseButton::Left, {}});
+    kit.settle();
+    w().draw();
+  }
+  // Types `value` into the slider `id`'s value field and presses Return.
+  void type_value(const std::string& id, const std::string& value) {
+    click(id + "/value");
+    ASSERT_TRUE(w().keystrokes("ctrl-a"));
+    w().type_text(value);
+    ASSERT_TRUE(w().keystrokes("enter"));
+    kit.settle();
+    w().draw();
+  }
+  // The tooltip shown after the pointer rests on `id`: the kit's rich one, or the library's
+  // plain one of an icon button.
+  std::string tooltip_of(const std::string& id) {
+    w().mouse_move(bounds(id).center());
+    kit.settle();
+    kit.cx.advance_clock(std::chrono::milliseconds(600));
+    kit.settle();
+    w().draw();
+    auto tip = w().find("tip");
+    if (!tip) tip = w().find("tooltip");
+    const std::string shown_text = tip ? tip->text : "<no tooltip>";
+    w().mouse_move({1, 1});
+    kit.settle();
+    return shown_text;
+  }
+
+  std::optional<EditorWindow> w_;
+};
+
+}  // namespace photo_app::editor::testing
