@@ -125,7 +125,8 @@ std::optional<models::MaskPlane> run_mask_model(const render::SourcePixels& pict
                                                 const MaskModelPlace& place) {
   const bool people = kind == settings::DetectedKind::People;
   const std::string_view id = people ? "people" : "subject";
-  const models::MaskModelSpec& spec = people ? models::kPeopleMaskSpec : models::kSubjectMaskSpec;
+  const models::MaskModelSpec& mask_spec =
+      people ? models::kPeopleMaskSpec : models::kSubjectMaskSpec;
   if (!picture.image || picture.image->empty()) {
     base::log_warning(kMaskRunLogTarget,
                       fmt::format("the {} model failed: the photo is not decoded", id));
@@ -149,7 +150,7 @@ std::optional<models::MaskPlane> run_mask_model(const render::SourcePixels& pict
     return std::nullopt;
   }
   if (paths->model.empty()) return std::nullopt;
-  auto session = models::load_model_session(paths->model.front(), paths->runtime, spec);
+  auto session = models::load_model_session(paths->model.front(), paths->runtime, mask_spec);
   if (!session) {
     base::log_warning(kMaskRunLogTarget, fmt::format("the {} model could not open: {}", id,
                                                      session.error().message()));
