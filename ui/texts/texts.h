@@ -301,6 +301,20 @@ struct Texts {
   std::string_view looks_intro;        // "Previews use your photo. ..."
   std::string_view look_strength;      // "Strength"
   std::string_view look_strength_tip;  // "How strongly the look is applied."
+  // The masks panel; its other texts are the library's and the develop panel's.
+  std::string_view masks_title;       // "Change only part of the photo"
+  std::string_view masks_hint;        // "Add a gradient, circle or brush on the right, ..."
+  std::string_view subject_mask_tip;  // "Finds the main subject with a model that runs ..."
+  std::string_view people_mask_tip;   // "Finds every person with a model that runs ..."
+  std::string_view mask_eye_tip;      // "Show or hide its effect"
+  std::string_view no_masks_yet;      // "No masks yet. Add a gradient for a sky, ..."
+  std::string_view mask_changes;      // "What the mask changes"
+  std::string_view show_the_area;     // "Show the area"
+  std::string_view brush_paint;       // "Paint"
+  std::string_view brush_erase;       // "Erase"
+  std::string_view brush_size;        // "Brush size"
+  SliderNames mask_amount;            // "Amount"
+  SliderNames local_sharpness;        // "Sharpness", the one local slider without a global twin
   // End of the photo application's menus, look names and tabs.
 };
 

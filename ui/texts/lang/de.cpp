@@ -505,6 +505,28 @@ constexpr Texts texts_de{
         "um ihn abzunehmen.",
     .look_strength = "Stärke",
     .look_strength_tip = "Wie stark der Look angewendet wird.",
+    // The masks panel.
+    .masks_title = "Nur einen Teil des Fotos ändern",
+    .masks_hint =
+        "Fügen Sie rechts einen Verlauf, einen Kreis oder einen Pinsel hinzu und ziehen Sie dann "
+        "seine Griffe auf dem Foto.",
+    .subject_mask_tip =
+        "Findet das Hauptmotiv mit einem Modell, das auf diesem Computer läuft, sodass Ihre "
+        "Änderungen nur es betreffen.",
+    .people_mask_tip =
+        "Findet jede Person mit einem Modell, das auf diesem Computer läuft, sodass Ihre "
+        "Änderungen nur sie betreffen.",
+    .mask_eye_tip = "Wirkung zeigen oder ausblenden",
+    .no_masks_yet =
+        "Noch keine Masken. Fügen Sie einen Verlauf für den Himmel oder einen Kreis für ein "
+        "Gesicht hinzu, oder malen Sie mit dem Pinsel.",
+    .mask_changes = "Was die Maske ändert",
+    .show_the_area = "Bereich zeigen",
+    .brush_paint = "Malen",
+    .brush_erase = "Radieren",
+    .brush_size = "Pinselgröße",
+    .mask_amount = {"Stärke", "Stärke", "Wie stark die Änderungen der Maske wirken."},
+    .local_sharpness = {"Schärfe", "Schärfe", "Schärft oder glättet innerhalb der Maske."},
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -268,6 +268,26 @@ const Texts texts_en{
     .looks_intro = "Previews use your photo. Click to try a look, click again to take it off.",
     .look_strength = "Strength",
     .look_strength_tip = "How strongly the look is applied.",
+    // The masks panel.
+    .masks_title = "Change only part of the photo",
+    .masks_hint =
+        "Add a gradient, circle or brush on the right, then drag its handles on the photo.",
+    .subject_mask_tip =
+        "Finds the main subject with a model that runs on this computer, so your changes touch "
+        "only it.",
+    .people_mask_tip =
+        "Finds every person with a model that runs on this computer, so your changes touch only "
+        "them.",
+    .mask_eye_tip = "Show or hide its effect",
+    .no_masks_yet =
+        "No masks yet. Add a gradient for a sky, a circle for a face, or paint with the brush.",
+    .mask_changes = "What the mask changes",
+    .show_the_area = "Show the area",
+    .brush_paint = "Paint",
+    .brush_erase = "Erase",
+    .brush_size = "Brush size",
+    .mask_amount = {"Amount", "Amount", "How strongly the mask’s changes apply."},
+    .local_sharpness = {"Sharpness", "Sharpness", "Sharpens or softens inside the mask."},
     // End of the photo application's menus, look names and tabs.
 };
 

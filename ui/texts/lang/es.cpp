@@ -481,6 +481,29 @@ constexpr Texts texts_es{
         "quitarlo.",
     .look_strength = "Intensidad",
     .look_strength_tip = "Con cuánta fuerza se aplica el estilo.",
+    // The masks panel.
+    .masks_title = "Cambiar solo una parte de la foto",
+    .masks_hint =
+        "Añada un degradado, un círculo o un pincel a la derecha y arrastre luego sus tiradores "
+        "sobre la foto.",
+    .subject_mask_tip =
+        "Encuentra el motivo principal con un modelo que funciona en este ordenador, para que sus "
+        "cambios solo le afecten a él.",
+    .people_mask_tip =
+        "Encuentra a cada persona con un modelo que funciona en este ordenador, para que sus "
+        "cambios solo les afecten a ellas.",
+    .mask_eye_tip = "Mostrar u ocultar su efecto",
+    .no_masks_yet =
+        "Aún no hay máscaras. Añada un degradado para un cielo, un círculo para una cara, o pinte "
+        "con el pincel.",
+    .mask_changes = "Lo que cambia la máscara",
+    .show_the_area = "Mostrar la zona",
+    .brush_paint = "Pintar",
+    .brush_erase = "Borrar",
+    .brush_size = "Tamaño del pincel",
+    .mask_amount = {"Cantidad", "Cantidad",
+                    "La fuerza con la que se aplican los cambios de la máscara."},
+    .local_sharpness = {"Nitidez", "Nitidez", "Enfoca o suaviza dentro de la máscara."},
     // End of the photo application's menus, look names and tabs.
 };
 

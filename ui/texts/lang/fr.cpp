@@ -496,6 +496,29 @@ constexpr Texts texts_fr{
         "retirer.",
     .look_strength = "Intensité",
     .look_strength_tip = "La force avec laquelle le style est appliqué.",
+    // The masks panel.
+    .masks_title = "Ne modifier qu’une partie de la photo",
+    .masks_hint =
+        "Ajoutez un dégradé, un cercle ou un pinceau à droite, puis faites glisser ses poignées "
+        "sur la photo.",
+    .subject_mask_tip =
+        "Trouve le sujet principal avec un modèle qui fonctionne sur cet ordinateur, pour que vos "
+        "modifications ne touchent que lui.",
+    .people_mask_tip =
+        "Trouve chaque personne avec un modèle qui fonctionne sur cet ordinateur, pour que vos "
+        "modifications ne touchent qu’elles.",
+    .mask_eye_tip = "Afficher ou masquer son effet",
+    .no_masks_yet =
+        "Pas encore de masque. Ajoutez un dégradé pour un ciel, un cercle pour un visage, ou "
+        "peignez au pinceau.",
+    .mask_changes = "Ce que le masque modifie",
+    .show_the_area = "Afficher la zone",
+    .brush_paint = "Peindre",
+    .brush_erase = "Effacer",
+    .brush_size = "Taille du pinceau",
+    .mask_amount = {"Intensité", "Intensité",
+                    "La force avec laquelle les modifications du masque s’appliquent."},
+    .local_sharpness = {"Netteté", "Netteté", "Accentue ou adoucit la netteté dans le masque."},
     // End of the photo application's menus, look names and tabs.
 };
 

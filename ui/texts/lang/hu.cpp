@@ -491,6 +491,28 @@ constexpr Texts texts_hu{
         "levételéhez.",
     .look_strength = "Erősség",
     .look_strength_tip = "Milyen erősen érvényesül a stílus.",
+    // The masks panel.
+    .masks_title = "Csak a fotó egy részének módosítása",
+    .masks_hint =
+        "Adjon hozzá jobb oldalt egy átmenetet, kört vagy ecsetet, majd húzza a fogantyúit a "
+        "fotón.",
+    .subject_mask_tip =
+        "Egy ezen a számítógépen futó modellel megkeresi a fő témát, így a módosításai csak azt "
+        "érintik.",
+    .people_mask_tip =
+        "Egy ezen a számítógépen futó modellel megkeres minden személyt, így a módosításai csak "
+        "őket érintik.",
+    .mask_eye_tip = "A hatás megjelenítése vagy elrejtése",
+    .no_masks_yet =
+        "Még nincs maszk. Adjon hozzá átmenetet az éghez, kört egy archoz, vagy fessen az "
+        "ecsettel.",
+    .mask_changes = "Amit a maszk módosít",
+    .show_the_area = "A terület mutatása",
+    .brush_paint = "Festés",
+    .brush_erase = "Törlés",
+    .brush_size = "Ecsetméret",
+    .mask_amount = {"Mérték", "Mérték", "Milyen erősen érvényesülnek a maszk módosításai."},
+    .local_sharpness = {"Élesség", "Élesség", "Élesít vagy lágyít a maszkon belül."},
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -484,6 +484,29 @@ constexpr Texts texts_ro{
         "pentru a-l scoate.",
     .look_strength = "Intensitate",
     .look_strength_tip = "Cât de puternic se aplică stilul.",
+    // The masks panel.
+    .masks_title = "Schimbă doar o parte a fotografiei",
+    .masks_hint =
+        "Adaugă în dreapta un gradient, un cerc sau o pensulă, apoi trage de mânerele sale pe "
+        "fotografie.",
+    .subject_mask_tip =
+        "Găsește subiectul principal cu un model care rulează pe acest computer, ca schimbările "
+        "tale să-l atingă doar pe el.",
+    .people_mask_tip =
+        "Găsește fiecare persoană cu un model care rulează pe acest computer, ca schimbările tale "
+        "să le atingă doar pe ele.",
+    .mask_eye_tip = "Arată sau ascunde efectul",
+    .no_masks_yet =
+        "Încă nu există măști. Adaugă un gradient pentru cer, un cerc pentru o față sau pictează "
+        "cu pensula.",
+    .mask_changes = "Ce schimbă masca",
+    .show_the_area = "Arată zona",
+    .brush_paint = "Pictează",
+    .brush_erase = "Șterge",
+    .brush_size = "Mărimea pensulei",
+    .mask_amount = {"Intensitate", "Intensitate", "Cât de puternic se aplică schimbările măștii."},
+    .local_sharpness = {"Claritate", "Claritate",
+                        "Accentuează sau înmoaie claritatea în interiorul măștii."},
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -475,6 +475,26 @@ constexpr Texts texts_sk{
         "Náhľady používajú vašu fotku. Kliknutím vzhľad vyskúšate, ďalším kliknutím ho zrušíte.",
     .look_strength = "Sila",
     .look_strength_tip = "Ako silno sa vzhľad použije.",
+    // The masks panel.
+    .masks_title = "Zmeniť len časť fotky",
+    .masks_hint =
+        "Vpravo pridajte prechod, kruh alebo štetec a potom ťahajte jeho úchyty na fotke.",
+    .subject_mask_tip =
+        "Nájde hlavný objekt pomocou modelu, ktorý beží na tomto počítači, takže vaše zmeny sa "
+        "dotknú len jeho.",
+    .people_mask_tip =
+        "Nájde každú osobu pomocou modelu, ktorý beží na tomto počítači, takže vaše zmeny sa "
+        "dotknú len ich.",
+    .mask_eye_tip = "Zobraziť alebo skryť jej účinok",
+    .no_masks_yet =
+        "Zatiaľ žiadne masky. Pridajte prechod pre oblohu, kruh pre tvár alebo maľujte štetcom.",
+    .mask_changes = "Čo maska mení",
+    .show_the_area = "Zobraziť oblasť",
+    .brush_paint = "Maľovať",
+    .brush_erase = "Gumovať",
+    .brush_size = "Veľkosť štetca",
+    .mask_amount = {"Sila", "Sila", "Ako silno sa zmeny masky prejavia."},
+    .local_sharpness = {"Ostrosť", "Ostrosť", "Zaostrí alebo zjemní vnútri masky."},
     // End of the photo application's menus, look names and tabs.
 };
 
