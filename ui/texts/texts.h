@@ -270,6 +270,34 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  // The inspector's information rows, keywords, quick fixes and smart album rules.
+  std::string_view info_taken;
+  std::string_view info_camera;
+  std::string_view info_lens;
+  std::string_view info_exposure;
+  std::string_view info_size;
+  std::string_view info_file_size;
+  std::string_view info_folder;
+  std::string_view info_place;
+  std::string_view keywords_empty;
+  std::string_view keywords_hint;
+  std::string_view used_before;
+  std::string_view remove_keyword;
+  std::string_view quick_fixes;
+  std::string_view quick_fixes_hint;
+  std::string_view apply_a_look;
+  std::string_view smart_rules_title;
+  std::string_view smart_rules_description;
+  std::string_view rule_stars;
+  std::string_view rule_flag;
+  std::string_view rule_label;
+  std::string_view rule_edited;
+  std::string_view rule_taken;
+  std::string_view rule_yes;
+  std::string_view rule_no;
+  std::string_view rule_last_7_days;
+  std::string_view rule_last_30_days;
+  std::string_view rule_last_year;
   // End of the photo application's menus, look names and tabs.
 };
 
