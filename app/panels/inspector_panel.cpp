@@ -12,13 +12,14 @@
 
 #include "app/editor/inspector_listeners.h"
 #include "app/editor/library_listeners.h"
-#include "app/editor/menus_chips.h"
 #include "app/looks.h"
 #include "app/panels/inspector_rows.h"
 #include "app/panels/panel_rows.h"
+#include "app/panels/shim_menus_chips.h"
 #include "app/panels/smart_rules.h"
 #include "app/views/library/grid_tile.h"
 #include "app/views/map/web_map.h"
+#include "app/window/update_steps.h"
 #include "catalog/collections.h"
 #include "catalog/export_helpers.h"
 #include "catalog/photos.h"
@@ -51,9 +52,9 @@ constexpr std::size_t kSuggestions = 8;
 
 void set_text(const gui::Entity<gui::widgets::InputState>& input, std::string text,
               gui::Context<Editor>& cx) {
-  input.update(cx, [&](gui::widgets::InputState& field, gui::Context<gui::widgets::InputState>& c) {
+  input.update(cx, [&](gui::widgets::InputState& field, window::InputContext& c) {
     // Setting an equal text would still send a change; the keyword input redraws on one.
-    if (field.value() != text) field.set_value(std::move(text), c);
+    if (field.value() != text) window::input_set_text(field, std::move(text), c);
   });
 }
 
@@ -97,7 +98,7 @@ void refill_fields(Editor& editor, gui::Context<Editor>& cx) {
   }
 }
 
-gui::AnyElement small_text(const AccentPalette& p, std::string_view text, gui::Hsla colour) {
+gui::AnyElement small_text(std::string_view text, gui::Hsla colour) {
   return gui::div().text_size(px(12)).line_height(px(16)).text_color(colour).child(
       gui::SharedString(text));
 }
@@ -114,8 +115,7 @@ gui::AnyElement section_heading(const AccentPalette& p, std::string_view text) {
 
 // --- the information block ---------------------------------------------------------------
 
-gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p,
-                          gui::Context<Editor>& cx) {
+gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p) {
   const ui::texts::Texts& t = ui::texts::texts();
   auto rows = gui::div().flex().flex_col().pt(px(8));
   rows = std::move(rows).child(
@@ -148,7 +148,6 @@ gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p,
                 .on_click = ui::window_action(
                     [lat, lon](gui::Window&, gui::App& app) { open_web_map(app, lat, lon); })}));
   }
-  (void)cx;
   return rows;
 }
 
@@ -226,7 +225,7 @@ gui::AnyElement information(Editor& editor, const std::optional<catalog::Photo>&
                             const AccentPalette& p, gui::Window& window, gui::Context<Editor>& cx) {
   if (!photo) {
     return gui::div().pt(px(16)).child(
-        small_text(p, ui::texts::texts().no_photo_selected, p.text_muted));
+        small_text(ui::texts::texts().no_photo_selected, p.text_muted));
   }
   return gui::div()
       .flex()
@@ -239,7 +238,7 @@ gui::AnyElement information(Editor& editor, const std::optional<catalog::Photo>&
                  .font_weight(600)
                  .text_color(p.text)
                  .child(gui::SharedString(photo->file_name)))
-      .child(info_rows(*photo, p, cx))
+      .child(info_rows(*photo, p))
       .child(star_row(*photo, p, cx))
       .child(flag_buttons(*photo, cx))
       .child(label_dots(*photo, p, cx))
@@ -304,7 +303,7 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
                      .gap(px(8))
                      .child(section_heading(p, t.library.keywords_label));
   if (keywords.empty()) {
-    section = std::move(section).child(small_text(p, t.keywords_empty, p.text_muted));
+    section = std::move(section).child(small_text(t.keywords_empty, p.text_muted));
   } else {
     auto chips = gui::div().flex().flex_row().flex_wrap().gap(px(6));
     for (const std::string& keyword : keywords)
@@ -317,7 +316,7 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
           .w_full()
           .child(gui::widgets::text_input(editor.keyword_input, window, cx)));
   if (editor.keyword_input.read(cx).value().empty())
-    section = std::move(section).child(small_text(p, t.keywords_hint, p.text_faint));
+    section = std::move(section).child(small_text(t.keywords_hint, p.text_faint));
 
   std::vector<gui::AnyElement> suggestions;
   for (const catalog::KeywordCount& known : editor.state.library->keywords) {
@@ -410,7 +409,7 @@ gui::AnyElement quick_fixes_section(Editor& editor, const AccentPalette& p, gui:
       .child(section_heading(p, t.quick_fixes))
       .child(std::move(buttons))
       .child(looks_trigger(editor, p, window, cx))
-      .child(small_text(p, t.quick_fixes_hint, p.text_muted));
+      .child(small_text(t.quick_fixes_hint, p.text_muted));
 }
 
 }  // namespace

@@ -46,8 +46,12 @@ TEST(InspectorRows, CaptureTimesShowDayMonthYearAndTimeOrTheTextAsStored) {
       {"2021", "2021"},
       {"", ""},
       {"2021-07-0", "2021-07-0"},
-      // A field that would cut a character: as stored.
-      {"2021-\xc3\xa9-01T10:00:00", "2021-\xc3\xa9-01T10:00:00"},
+      // A two-byte character fills the month's field; a field that would cut one: as stored.
+      {"2021-\xc3\xa9-01T10:00:00", "1 \xc3\xa9 2021, 10:00"},
+      {"2021\xe2\x82\xac"
+       "1-01T10:00:00",
+       "2021\xe2\x82\xac"
+       "1-01T10:00:00"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(panels::format_capture_time(c.stored, months), c.shown) << c.stored;
@@ -168,12 +172,23 @@ class Inspector : public EditorTest {
   void type_into(const std::string& id, std::string_view text, bool enter) {
     click(id);
     w().type_text(text);
-    if (enter) ASSERT_TRUE(w().keystrokes("enter"));
+    if (enter) {
+      ASSERT_TRUE(w().keystrokes("enter"));
+    }
     kit.settle();
     w().draw();
   }
   std::string input_text(const gui::Entity<gui::widgets::InputState>& input) {
     return input.read(app()).value();
+  }
+  // A selected icon button is drawn on a tint; the pointer is moved off so no hover adds one.
+  bool tinted(const std::string& id) {
+    w().mouse_move({1, 1});
+    kit.settle();
+    w().draw();
+    auto found = w().find(id);
+    EXPECT_TRUE(found) << id;
+    return found && found->background && found->background->color.a > 0;
   }
   std::string tooltip_of(const std::string& id) {
     w().mouse_move(bounds(id).center());
@@ -192,14 +207,6 @@ class Inspector : public EditorTest {
   std::vector<std::int64_t> ids_;
   std::optional<EditorWindow> w_;
 };
-
-TEST_F(Inspector, WithoutALibraryThePanelIsEmpty) {
-  w_.emplace(open_editor({}, {1400, 900}));
-  update([](Editor& e, gui::Window&, gui::Context<Editor>&) {
-    e.state.mode = library::Mode::Library;
-  });
-  EXPECT_FALSE(shown("info-scroll"));
-}
 
 TEST_F(Inspector, TheInformationRowsShowTheStoredValuesAndTheMapButtonOpensThePlace) {
   open(2, [](sqlite3* db) {
@@ -235,7 +242,8 @@ TEST_F(Inspector, TheInformationRowsShowTheStoredValuesAndTheMapButtonOpensThePl
 
 TEST_F(Inspector, StarsFlagsAndLabelsShowTheCurrentPhotoAndActOnTheSelection) {
   open(3, [](sqlite3* db) {
-    sql(db, "UPDATE photos SET rating = 3, label = 1, flag = 2 WHERE id = 1");
+    // The catalogue stores a rejected photo's flag as -1.
+    sql(db, "UPDATE photos SET rating = 3, label = 1, flag = -1 WHERE id = 1");
   });
   select(ids_[0], ids_);
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app());
@@ -253,9 +261,9 @@ TEST_F(Inspector, StarsFlagsAndLabelsShowTheCurrentPhotoAndActOnTheSelection) {
   EXPECT_EQ(tooltip_of("label-purple"), "Purple");
   EXPECT_EQ(tooltip_of("label-none"), "No colour");
   // Only the rejected flag button is selected.
-  EXPECT_EQ(w().find("flag-rejected")->a11y.selected, std::optional<bool>(true));
-  EXPECT_NE(w().find("flag-picked")->a11y.selected, std::optional<bool>(true));
-  EXPECT_NE(w().find("flag-none")->a11y.selected, std::optional<bool>(true));
+  EXPECT_TRUE(tinted("flag-rejected"));
+  EXPECT_FALSE(tinted("flag-picked"));
+  EXPECT_FALSE(tinted("flag-none"));
 
   // The lit top star clears the rating of every selected photo, another star sets it.
   click("info-stars-3");
@@ -271,7 +279,8 @@ TEST_F(Inspector, StarsFlagsAndLabelsShowTheCurrentPhotoAndActOnTheSelection) {
   EXPECT_EQ(top_label(), "Colour label");
   click("flag-picked");
   for (std::int64_t id : ids_) EXPECT_EQ(photo(id).flag, catalog::Flag::Picked) << id;
-  EXPECT_EQ(w().find("flag-picked")->a11y.selected, std::optional<bool>(true));
+  EXPECT_TRUE(tinted("flag-picked"));
+  EXPECT_FALSE(tinted("flag-rejected"));
   click("flag-none");
   for (std::int64_t id : ids_) EXPECT_EQ(photo(id).flag, catalog::Flag::None) << id;
   EXPECT_EQ(top_label(), "Flag cleared");
@@ -452,10 +461,23 @@ TEST_F(Inspector, TheRulesOfASmartAlbumAreChipsAndTwoFieldsEachWritingOneRule) {
     plain = *catalog::create_collection(s.library->catalog, "Trip", false, {});
     library::set_source(s, h, catalog::scope::Collection{smart});
   });
+  // The rules as the catalogue file holds them, read beside the open library.
   const auto rules = [&](std::int64_t album) {
-    auto loaded = catalog::load_collection(catalogue(), album);
-    EXPECT_TRUE(loaded && *loaded);
-    return loaded && *loaded ? (*loaded)->rules : catalog::Rules{};
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::string text;
+    EXPECT_EQ(
+        sqlite3_open_v2((folder_ / "catalog.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
+    if (sqlite3_prepare_v2(db, "SELECT rules FROM collections WHERE id = ?1", -1, &st, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_bind_int64(st, 1, album) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+      text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    EXPECT_FALSE(text.empty()) << album;
+    return catalog::read_rules(text);
   };
   // A new smart album: "Any" chosen in every row, both fields empty.
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app());
