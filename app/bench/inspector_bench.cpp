@@ -8,7 +8,6 @@
 // stricter than one against a whole Library-mode frame with its grid. Counters: frame_ms and
 // floor_ms (UI thread CPU time of a whole frame, mean), ratio, and panel_ms, the difference.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <optional>
 #include <string>
@@ -33,12 +32,6 @@ namespace {
 using photo_app::editor::Editor;
 namespace library = photo_app::library;
 namespace panels = photo_app::editor::panels;
-
-double thread_seconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 // An empty area and, at the right, the inspector or the floor's empty column.
 struct InspectorView {
@@ -112,9 +105,9 @@ struct Session {
       v.inspector = inspector;
       window.refresh();
     });
-    const double t0 = thread_seconds();
+    const double t0 = photo_app::bench::thread_seconds();
     w->draw();
-    return thread_seconds() - t0;
+    return photo_app::bench::thread_seconds() - t0;
   }
 };
 

@@ -139,18 +139,7 @@ class DevelopPanel : public EditorTest {
     w().draw();
   }
   // The tooltip shown after the pointer rests on `id`.
-  std::string tooltip_of(const std::string& id) {
-    w().mouse_move(bounds(id).center());
-    kit.settle();
-    kit.cx.advance_clock(600ms);
-    kit.settle();
-    w().draw();
-    auto tip = w().find("tip");
-    const std::string shown_text = tip ? tip->text : "<no tooltip>";
-    w().mouse_move({1, 1});
-    kit.settle();
-    return shown_text;
-  }
+  std::string tooltip_of(const std::string& id) { return EditorTest::tooltip_of(w(), id); }
 
   std::optional<EditorWindow> w_;
 };

@@ -190,18 +190,7 @@ class Inspector : public EditorTest {
     EXPECT_TRUE(found) << id;
     return found && found->background && found->background->color.a > 0;
   }
-  std::string tooltip_of(const std::string& id) {
-    w().mouse_move(bounds(id).center());
-    kit.settle();
-    kit.cx.advance_clock(600ms);
-    kit.settle();
-    w().draw();
-    auto tip = w().find("tip");
-    const std::string shown_text = tip ? tip->text : "<no tooltip>";
-    w().mouse_move({1, 1});
-    kit.settle();
-    return shown_text;
-  }
+  std::string tooltip_of(const std::string& id) { return EditorTest::tooltip_of(w(), id); }
 
   fs::path folder_;
   std::vector<std::int64_t> ids_;
