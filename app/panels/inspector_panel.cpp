@@ -12,10 +12,10 @@
 
 #include "app/editor/inspector_listeners.h"
 #include "app/editor/library_listeners.h"
+#include "app/editor/menus_chips.h"
 #include "app/looks.h"
 #include "app/panels/inspector_rows.h"
 #include "app/panels/panel_rows.h"
-#include "app/panels/shim_menus_chips.h"
 #include "app/panels/smart_rules.h"
 #include "app/views/library/grid_tile.h"
 #include "app/views/map/web_map.h"
@@ -271,22 +271,8 @@ gui::AnyElement keyword_chip(const std::string& keyword, const AccentPalette& p,
           .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)});
 }
 
-gui::AnyElement suggestion_chip(const std::string& keyword, const AccentPalette& p,
-                                gui::Context<Editor>& cx) {
-  return gui::div()
-      .id(gui::ElementId(gui::SharedString("kw-suggest-" + keyword)))
-      .role(gui::Role::Button)
-      .flex()
-      .items_center()
-      .h(px(26))
-      .px(px(10))
-      .rounded(px(13))
-      .bg(p.border)
-      .text_size(px(12))
-      .line_height(px(16))
-      .text_color(p.text_muted)
-      .cursor(gui::CursorStyle::PointingHand)
-      .child(gui::SharedString(keyword))
+gui::AnyElement suggestion_chip(const std::string& keyword, gui::Context<Editor>& cx) {
+  return choice_chip(gui::ElementId(gui::SharedString("kw-suggest-" + keyword)), keyword, false, cx)
       .on_click(on_keywords_edit(cx.weak_entity(), keyword));
 }
 
@@ -324,7 +310,7 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
     bool taken = false;
     for (const std::string& keyword : keywords)
       taken = taken || library::same_ignoring_ascii_case(keyword, known.name);
-    if (!taken) suggestions.push_back(suggestion_chip(known.name, p, cx));
+    if (!taken) suggestions.push_back(suggestion_chip(known.name, cx));
   }
   if (!suggestions.empty())
     section =

@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/editor/menus_chips.h"
 #include "app/panels/panel_rows.h"
-#include "app/panels/shim_menus_chips.h"
 #include "catalog/collections.h"
 #include "gui/div.h"
 #include "gui/widgets/input.h"
@@ -69,7 +69,7 @@ std::optional<gui::AnyElement> smart_rules_section(Editor& editor,
 
   std::vector<gui::AnyElement> flags;
   const std::array<std::pair<std::string_view, std::optional<catalog::Flag>>, 3> flag_values{{
-      {std::string_view("Any"), std::nullopt},
+      {t.rule_any, std::nullopt},
       {t.pick, catalog::Flag::Picked},
       {t.not_used, catalog::Flag::Rejected},
   }};
@@ -87,7 +87,7 @@ std::optional<gui::AnyElement> smart_rules_section(Editor& editor,
 
   std::vector<gui::AnyElement> edited;
   const std::array<std::pair<std::string_view, std::optional<bool>>, 3> edited_values{{
-      {std::string_view("Any"), std::nullopt},
+      {t.rule_any, std::nullopt},
       {t.rule_yes, true},
       {t.rule_no, false},
   }};
@@ -98,7 +98,7 @@ std::optional<gui::AnyElement> smart_rules_section(Editor& editor,
 
   std::vector<gui::AnyElement> days;
   const std::array<std::pair<std::string_view, std::optional<std::uint32_t>>, 4> day_values{{
-      {std::string_view("Any"), std::nullopt},
+      {t.rule_any, std::nullopt},
       {t.rule_last_7_days, 7},
       {t.rule_last_30_days, 30},
       {t.rule_last_year, 365},

@@ -270,6 +270,14 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  // The library view's filter bar, status bar and menus.
+  std::string_view search_placeholder;  // "Search: name, keyword, camera, title"
+  std::string_view status_counts;       // "Photos: {n}, selected: {selected}"
+  std::string_view thumbs_smaller;      // "Smaller thumbnails"
+  std::string_view thumbs_larger;       // "Larger thumbnails"
+  std::string_view thumb_size_label;    // "Size"
+  std::string_view status_hint;         // the status bar's key hint
+  std::string_view rule_any;            // "Any" (a rule chip that sets nothing)
   // The inspector's information rows, keywords, quick fixes and smart album rules.
   std::string_view info_taken;
   std::string_view info_camera;

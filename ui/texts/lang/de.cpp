@@ -451,6 +451,13 @@ constexpr Texts texts_de{
     .show_on_a_map = "Auf einer Karte zeigen",
     .show_on_a_map_tooltip =
         "Öffnet den Aufnahmeort des Fotos in Ihrer Karten-App oder im Browser.",
+    .search_placeholder = "Suche: Name, Stichwort, Kamera, Titel",
+    .status_counts = "Fotos: {n}, ausgewählt: {selected}",
+    .thumbs_smaller = "Kleinere Vorschaubilder",
+    .thumbs_larger = "Größere Vorschaubilder",
+    .thumb_size_label = "Größe",
+    .status_hint = "1 bis 5 bewertet, P wählt aus, D bearbeitet",
+    .rule_any = "Alle",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Aufgenommen",
     .info_camera = "Kamera",

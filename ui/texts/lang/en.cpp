@@ -231,6 +231,13 @@ const Texts texts_en{
     .show_on_a_map = "Show on a map",
     .show_on_a_map_tooltip =
         "Opens the place where the photo was taken in your maps app or browser.",
+    .search_placeholder = "Search: name, keyword, camera, title",
+    .status_counts = "Photos: {n}, selected: {selected}",
+    .thumbs_smaller = "Smaller thumbnails",
+    .thumbs_larger = "Larger thumbnails",
+    .thumb_size_label = "Size",
+    .status_hint = "Press 1 to 5 to rate, P to pick, D to edit",
+    .rule_any = "Any",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Taken",
     .info_camera = "Camera",

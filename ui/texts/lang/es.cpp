@@ -433,6 +433,13 @@ constexpr Texts texts_es{
     .show_on_a_map = "Mostrar en un mapa",
     .show_on_a_map_tooltip =
         "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
+    .search_placeholder = "Buscar: nombre, palabra clave, cámara, título",
+    .status_counts = "Fotos: {n}, seleccionadas: {selected}",
+    .thumbs_smaller = "Miniaturas más pequeñas",
+    .thumbs_larger = "Miniaturas más grandes",
+    .thumb_size_label = "Tamaño",
+    .status_hint = "Pulsa 1 a 5 para valorar, P para elegir, D para editar",
+    .rule_any = "Cualquiera",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Tomada",
     .info_camera = "Cámara",

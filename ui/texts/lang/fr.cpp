@@ -447,6 +447,13 @@ constexpr Texts texts_fr{
     .show_on_a_map = "Afficher sur une carte",
     .show_on_a_map_tooltip =
         "Ouvre le lieu de la prise de vue dans votre application de cartes ou votre navigateur.",
+    .search_placeholder = "Rechercher : nom, mot-clé, appareil, titre",
+    .status_counts = "Photos : {n}, sélectionnées : {selected}",
+    .thumbs_smaller = "Vignettes plus petites",
+    .thumbs_larger = "Vignettes plus grandes",
+    .thumb_size_label = "Taille",
+    .status_hint = "Appuyez sur 1 à 5 pour noter, P pour choisir, D pour retoucher",
+    .rule_any = "Tous",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Prise le",
     .info_camera = "Appareil",

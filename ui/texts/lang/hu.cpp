@@ -443,6 +443,13 @@ constexpr Texts texts_hu{
     .show_on_a_map = "Megjelenítés térképen",
     .show_on_a_map_tooltip =
         "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
+    .search_placeholder = "Keresés: név, kulcsszó, fényképezőgép, cím",
+    .status_counts = "Fotók: {n}, kijelölve: {selected}",
+    .thumbs_smaller = "Kisebb bélyegképek",
+    .thumbs_larger = "Nagyobb bélyegképek",
+    .thumb_size_label = "Méret",
+    .status_hint = "1–5: értékelés, P: kiválasztás, D: szerkesztés",
+    .rule_any = "Bármelyik",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Készült",
     .info_camera = "Fényképezőgép",

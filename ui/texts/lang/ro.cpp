@@ -435,6 +435,13 @@ constexpr Texts texts_ro{
     .show_on_a_map = "Arată pe o hartă",
     .show_on_a_map_tooltip =
         "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
+    .search_placeholder = "Caută: nume, cuvânt cheie, aparat, titlu",
+    .status_counts = "Fotografii: {n}, selectate: {selected}",
+    .thumbs_smaller = "Miniaturi mai mici",
+    .thumbs_larger = "Miniaturi mai mari",
+    .thumb_size_label = "Mărime",
+    .status_hint = "Apasă 1–5 pentru stele, P pentru a alege, D pentru a edita",
+    .rule_any = "Oricare",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Făcută",
     .info_camera = "Aparat",

@@ -432,6 +432,13 @@ constexpr Texts texts_sk{
     .show_on_a_map = "Zobraziť na mape",
     .show_on_a_map_tooltip =
         "Otvorí miesto, kde bola fotka nasnímaná, v aplikácii s mapami alebo v prehliadači.",
+    .search_placeholder = "Hľadať: názov, kľúčové slovo, fotoaparát, titulok",
+    .status_counts = "Fotky: {n}, vybrané: {selected}",
+    .thumbs_smaller = "Menšie náhľady",
+    .thumbs_larger = "Väčšie náhľady",
+    .thumb_size_label = "Veľkosť",
+    .status_hint = "1 až 5 hodnotí, P vyberá, D upravuje",
+    .rule_any = "Akékoľvek",
     // The inspector's information rows, keywords, quick fixes and smart album rules.
     .info_taken = "Nasnímané",
     .info_camera = "Fotoaparát",
