@@ -60,10 +60,24 @@ void set_text(const gui::Entity<gui::widgets::InputState>& input, std::string te
 
 // The title and caption follow the current photo, and the rule fields the album on show,
 // only when those change: a re-render never replaces what is being typed.
-void refill_fields(Editor& editor, gui::Context<Editor>& cx) {
+void refill_fields(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   library::EditorState& s = editor.state;
   const std::optional<std::int64_t> current =
       s.library ? s.library->current : std::optional<std::int64_t>();
+  if (s.inspector_photo && s.inspector_photo != current) {
+    // The photo changed with typed text still in a field: the press that changed it moves the
+    // focus, but the blur that commits the text arrives after this refill would have replaced
+    // it, so the text goes now to the photo it was typed for (an equal text writes nothing).
+    const std::pair<const gui::Entity<gui::widgets::InputState>*, library::TextField> fields[] = {
+        {&editor.title_input, library::TextField::Title},
+        {&editor.caption_input, library::TextField::Caption}};
+    for (const auto& [input, kind] : fields) {
+      const std::string text = input->read(cx).value();
+      editor.with_library(&window, cx, [&](library::EditorState& st, library::LibraryHost& h) {
+        (void)library::set_title_or_caption(st, h, kind, text);
+      });
+    }
+  }
   if (current) {
     if (s.inspector_photo != current) {
       s.inspector_photo = current;
@@ -401,7 +415,7 @@ gui::AnyElement quick_fixes_section(Editor& editor, const AccentPalette& p, gui:
 }  // namespace
 
 gui::AnyElement inspector_panel(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
-  refill_fields(editor, cx);
+  refill_fields(editor, window, cx);
   if (!editor.state.library) return gui::div().id("info");
   library::Library& library = *editor.state.library;
   const AccentPalette& p = ui::theme::accent_palette(cx);

@@ -308,9 +308,11 @@ TEST_F(Inspector, TheTitleSurvivesARenderIsReplacedByAnotherPhotosAndCommitsOnce
 TEST_F(Inspector, ACaptionTypedAndLeftIsWrittenToThePhotoItWasFilledFrom) {
   open(2);
   type_into("info-caption", "Low tide", false);
-  // The focus leaves the field for another photo's field: the blur commits to the first.
-  select(ids_[1], {ids_[1]});
-  click("info-title");
+  // A press on another photo's tile takes the focus from the field: the blur commits to the
+  // photo the field was filled from, and the field then shows the other photo's caption.
+  click("photo-" + std::to_string(ids_[1]));
+  EXPECT_EQ(ed().state.library->current, std::optional(ids_[1]));
+  EXPECT_EQ(input_text(ed().caption_input), "");
   EXPECT_EQ(photo(ids_[0]).caption, "Low tide");
   EXPECT_EQ(photo(ids_[1]).caption, "");
   EXPECT_EQ(top_label(), "Caption");
