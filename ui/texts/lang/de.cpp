@@ -472,7 +472,8 @@ constexpr Texts texts_de{
     .used_before = "Schon verwendet",
     .remove_keyword = "Stichwort entfernen",
     .quick_fixes = "Schnelle Korrekturen",
-    .quick_fixes_hint = "Gilt für jedes ausgewählte Foto. Für alle Möglichkeiten öffnen Sie Bearbeiten.",
+    .quick_fixes_hint =
+        "Gilt für jedes ausgewählte Foto. Für alle Möglichkeiten öffnen Sie Bearbeiten.",
     .apply_a_look = "Einen Look anwenden",
     .smart_rules_title = "Regeln des intelligenten Albums",
     .smart_rules_description = "Fotos, die jede Regel erfüllen, erscheinen von selbst im Album.",

@@ -449,12 +449,14 @@ constexpr Texts texts_es{
     .info_file_size = "Tamaño del archivo",
     .info_folder = "Carpeta",
     .info_place = "Lugar",
-    .keywords_empty = "Aún no hay palabras clave. Las palabras clave ayudan a encontrar fotos después.",
+    .keywords_empty =
+        "Aún no hay palabras clave. Las palabras clave ayudan a encontrar fotos después.",
     .keywords_hint = "Añade palabras clave, separadas por comas",
     .used_before = "Usadas antes",
     .remove_keyword = "Quitar palabra clave",
     .quick_fixes = "Arreglos rápidos",
-    .quick_fixes_hint = "Se aplica a cada foto seleccionada. Abre Editar para tener todo el control.",
+    .quick_fixes_hint =
+        "Se aplica a cada foto seleccionada. Abre Editar para tener todo el control.",
     .apply_a_look = "Aplicar un estilo",
     .smart_rules_title = "Reglas del álbum inteligente",
     .smart_rules_description = "Las fotos que cumplen todas las reglas aparecen solas en el álbum.",

@@ -463,7 +463,8 @@ constexpr Texts texts_fr{
     .info_file_size = "Taille du fichier",
     .info_folder = "Dossier",
     .info_place = "Lieu",
-    .keywords_empty = "Pas encore de mots-clés. Les mots-clés aident à retrouver les photos plus tard.",
+    .keywords_empty =
+        "Pas encore de mots-clés. Les mots-clés aident à retrouver les photos plus tard.",
     .keywords_hint = "Ajoutez des mots-clés, séparés par des virgules",
     .used_before = "Déjà utilisés",
     .remove_keyword = "Retirer le mot-clé",
@@ -471,7 +472,8 @@ constexpr Texts texts_fr{
     .quick_fixes_hint = "S’applique à chaque photo sélectionnée. Ouvrez Retouche pour tout régler.",
     .apply_a_look = "Appliquer un style",
     .smart_rules_title = "Règles de l’album intelligent",
-    .smart_rules_description = "Les photos qui respectent toutes les règles apparaissent d’elles-mêmes dans l’album.",
+    .smart_rules_description =
+        "Les photos qui respectent toutes les règles apparaissent d’elles-mêmes dans l’album.",
     .rule_stars = "Étoiles",
     .rule_flag = "Marque",
     .rule_label = "Étiquette de couleur",

@@ -464,10 +464,12 @@ constexpr Texts texts_hu{
     .used_before = "Korábban használt",
     .remove_keyword = "Kulcsszó eltávolítása",
     .quick_fixes = "Gyors javítások",
-    .quick_fixes_hint = "Minden kijelölt fotóra érvényes. A teljes szabályozáshoz nyissa meg a Szerkesztést.",
+    .quick_fixes_hint =
+        "Minden kijelölt fotóra érvényes. A teljes szabályozáshoz nyissa meg a Szerkesztést.",
     .apply_a_look = "Stílus alkalmazása",
     .smart_rules_title = "Az okos album szabályai",
-    .smart_rules_description = "A minden szabálynak megfelelő fotók maguktól megjelennek az albumban.",
+    .smart_rules_description =
+        "A minden szabálynak megfelelő fotók maguktól megjelennek az albumban.",
     .rule_stars = "Csillagok",
     .rule_flag = "Jelölés",
     .rule_label = "Színcímke",

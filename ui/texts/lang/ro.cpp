@@ -451,12 +451,14 @@ constexpr Texts texts_ro{
     .info_file_size = "Dimensiunea fișierului",
     .info_folder = "Dosar",
     .info_place = "Loc",
-    .keywords_empty = "Încă nu există cuvinte cheie. Cuvintele cheie vă ajută să găsiți fotografiile mai târziu.",
+    .keywords_empty =
+        "Încă nu există cuvinte cheie. Cuvintele cheie vă ajută să găsiți fotografiile mai târziu.",
     .keywords_hint = "Adăugați cuvinte cheie, separate prin virgule",
     .used_before = "Folosite înainte",
     .remove_keyword = "Elimină cuvântul cheie",
     .quick_fixes = "Corecturi rapide",
-    .quick_fixes_hint = "Se aplică fiecărei fotografii selectate. Deschideți Editare pentru control deplin.",
+    .quick_fixes_hint =
+        "Se aplică fiecărei fotografii selectate. Deschideți Editare pentru control deplin.",
     .apply_a_look = "Aplică un stil",
     .smart_rules_title = "Regulile albumului inteligent",
     .smart_rules_description = "Fotografiile care respectă toate regulile apar singure în album.",
