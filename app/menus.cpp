@@ -7,6 +7,7 @@
 
 #include "ai/session/session.h"
 #include "app/actions.h"
+#include "app/editor/menus_chips.h"
 #include "app/preferences.h"
 #include "base/text.h"
 #include "gui/widgets/app_menus.h"
@@ -58,12 +59,7 @@ Menu edit_menu(const ui::texts::Texts& t) {
 Menu photo_menu(const ui::texts::Texts& t) {
   const photo_app::library::Texts& l = t.library;
   std::vector<MenuItem> stars;
-  for (std::uint8_t n = 0; n <= 5; ++n) {
-    const std::string label = n == 0
-                                  ? std::string(t.no_stars)
-                                  : base::fill_placeholders(t.n_stars, {{"n", std::to_string(n)}});
-    stars.push_back(item(label, photo::Rate{n}));
-  }
+  for (std::uint8_t n = 0; n <= 5; ++n) stars.push_back(editor::rating_menu_entry(n));
   std::vector<MenuItem> labels{
       item(t.no_colour, photo::SetLabel{0}),    item(t.label_red, photo::SetLabel{1}),
       item(t.label_yellow, photo::SetLabel{2}), item(t.label_green, photo::SetLabel{3}),

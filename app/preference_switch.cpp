@@ -8,13 +8,17 @@
 
 namespace photo_app {
 
-void preferences_changed_closure(SwitchSetter set, bool on, gui::App& app) {
+void change_preferences(gui::App& app, const std::function<void(Preferences&)>& change) {
   const auto previous = shell::preferences(app);
   Preferences next = current_preferences(app);
-  set(next, on);
+  change(next);
   // With only the shell's own object installed the copy starts from the photo defaults; its
-  // shell fields still come from the installed object, so the switch changes nothing else.
+  // shell fields still come from the installed object, so the change touches nothing else.
   shell::set_preferences(previous, next.with_shell(previous->shell_part()), app);
+}
+
+void preferences_changed_closure(SwitchSetter set, bool on, gui::App& app) {
+  change_preferences(app, [&](Preferences& p) { set(p, on); });
 }
 
 gui::AnyElement labeled_switch(gui::ElementId id, bool checked, SwitchSetter set) {

@@ -2,6 +2,8 @@
 // a copy of the current preferences with one field set, installed and saved.
 #pragma once
 
+#include <functional>
+
 #include "app/setters.h"
 #include "gui/element.h"
 
@@ -10,6 +12,10 @@ class App;
 }
 
 namespace photo_app {
+
+// A copy of the current preferences (the defaults when none are installed) changed by
+// `change`, installed through shell::set_preferences, which saves it and redraws the windows.
+void change_preferences(gui::App& app, const std::function<void(Preferences&)>& change);
 
 // A copy of the current preferences (the defaults when none are installed) with `set` applied
 // to `on`, installed through shell::set_preferences, which saves it and redraws the windows.

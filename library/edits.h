@@ -73,6 +73,9 @@ enum class TextField : std::uint8_t { Title, Caption };
 bool set_title_or_caption(EditorState& editor, LibraryHost& host, TextField field,
                           std::string_view text);
 
+// Keywords compare equal with ASCII letters taken without regard to case.
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // Appends the keywords of `text` (split at "," and ";") that a photo lacks, ASCII case
 // ignored; then "keywords" and the sources list's keywords.
 bool edit_keywords(EditorState& editor, LibraryHost& host, std::string_view text);

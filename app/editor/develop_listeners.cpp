@@ -41,13 +41,6 @@ void on_treatment_choice(const gui::WeakEntity<Editor>& editor, std::size_t inde
   });
 }
 
-void on_white_balance_choice(const gui::WeakEntity<Editor>& editor, settings::WhiteBalance kind,
-                             gui::Window& window, gui::App& app) {
-  with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::auto_white_balance(s, h, kind);
-  });
-}
-
 void on_curve_channel_choice(const gui::WeakEntity<Editor>& editor, std::size_t index,
                              gui::Window& window, gui::App& app) {
   with_editor_update(editor, app, window, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {

@@ -22,11 +22,6 @@ void on_reset_click(const gui::WeakEntity<Editor>& editor, gui::Window& window, 
 // "treatment": black and white for segment 1, colour otherwise, on the photo open for editing.
 void on_treatment_choice(const gui::WeakEntity<Editor>& editor, std::size_t index,
                          gui::Window& window, gui::App& app);
-// An entry "wb-<name>" of the light-source menu: the photo's white balance becomes that kind
-// ("Light source"). The menu's entry closes the menu first, also when nothing is open for
-// editing.
-void on_white_balance_choice(const gui::WeakEntity<Editor>& editor, settings::WhiteBalance kind,
-                             gui::Window& window, gui::App& app);
 // "curve-channel", "grading-range" and a "band" swatch: the view choice of the open photo.
 void on_curve_channel_choice(const gui::WeakEntity<Editor>& editor, std::size_t index,
                              gui::Window& window, gui::App& app);

@@ -6,6 +6,7 @@
 #include "app/editor/load_tasks.h"
 #include "app/editor/red_eye_search.h"
 #include "app/editor/tasks.h"
+#include "app/editor/text_inputs.h"
 #include "app/editor/thumbnail_tasks.h"
 
 #include <fmt/format.h>
@@ -172,62 +173,15 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
     });
   }));
 
-  // The six inputs, then their subscriptions in the handlers' order.
+  // The six inputs, then their subscriptions in the same order.
   const library::Texts& lib = texts.library;
-  e.sources_filter_input = new_input(window, cx, {});
+  e.search_input = new_input(window, cx, {});
   e.title_input = new_input(window, cx, lib.title);
   e.caption_input = new_input(window, cx, lib.caption);
   e.keyword_input = new_input(window, cx, {});
   e.rule_keyword_input = new_input(window, cx, texts.rule_keyword_placeholder);
   e.rule_camera_input = new_input(window, cx, texts.rule_camera_placeholder);
-  using Kind = gui::widgets::InputEvent::Kind;
-  // Each handler runs the field's library operation with the field's text on its event, in the
-  // window first and then in an update of the Editor.
-  const auto on = [&](const gui::Entity<InputState>& input, Kind kind, auto operation) {
-    e.input_subscriptions.push_back(input_subscription<gui::widgets::InputEvent>(
-        cx, input, cx.weak_entity(), window.handle().window_id(),
-        [kind, operation, field = input.downgrade()](gui::Window& w, gui::App& app,
-                                                     const gui::WeakEntity<Editor>& editor,
-                                                     const gui::widgets::InputEvent& event) {
-          if (event.kind != kind) return;
-          std::optional<gui::Entity<InputState>> input = field.upgrade();
-          if (!input) return;
-          const std::string text = input->read(app).value();
-          with_editor_update(
-              editor, app, w, [&](Editor& ed, gui::Window& win, gui::Context<Editor>& c) {
-                ed.with_library(&win, c, [&](library::EditorState& s, library::LibraryHost& h) {
-                  operation(s, h, text);
-                });
-                if (kind == Kind::PressEnter && *input == ed.keyword_input) {
-                  input->update(c,
-                                [](InputState& f, gui::Context<InputState>& fcx) { f.clear(fcx); });
-                }
-              });
-        }));
-  };
-  on(e.rule_keyword_input, Kind::PressEnter,
-     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
-       library::set_smart_album_text(s, h, true, text);
-     });
-  on(e.rule_camera_input, Kind::PressEnter,
-     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
-       library::set_smart_album_text(s, h, false, text);
-     });
-  // The sources list that this text narrows draws later; until then a change redraws.
-  on(e.sources_filter_input, Kind::Change,
-     [](library::EditorState&, library::LibraryHost& h, const std::string&) { h.notify(); });
-  on(e.title_input, Kind::Change,
-     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
-       library::commands::title_input(s, h, text);
-     });
-  on(e.caption_input, Kind::Change,
-     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
-       library::commands::caption_input(s, h, text);
-     });
-  on(e.keyword_input, Kind::PressEnter,
-     [](library::EditorState& s, library::LibraryHost& h, const std::string& text) {
-       library::commands::keyword_input(s, h, text);
-     });
+  subscribe_text_inputs(e, window, cx);
 
   window.focus(e.start_screen.read(cx).focus_handle);
 

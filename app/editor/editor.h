@@ -116,7 +116,7 @@ class Editor {
   gui::FocusHandle photos_focus =
       gui::FocusHandle::create();  // the photos area ("Photos" key context)
   gui::ScrollHandle grid_scroll;
-  gui::Entity<gui::widgets::InputState> sources_filter_input;
+  gui::Entity<gui::widgets::InputState> search_input;  // the library search field
   gui::Entity<gui::widgets::InputState> title_input;
   gui::Entity<gui::widgets::InputState> caption_input;
   gui::Entity<gui::widgets::InputState> keyword_input;
@@ -143,6 +143,8 @@ class Editor {
   // The window's copies of cached thumbnails, by picture (thumbnail_tasks.h).
   std::unordered_map<const imageio::Rgba8Picture*, ThumbnailImage> thumbnail_images;
   std::size_t thumbnail_images_swept = 0;  // the map's size after its last sweep
+  // The filmstrip's scroll: it asks thumbnails only around what it shows (status_bar.h).
+  gui::ScrollHandle filmstrip_scroll;
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;

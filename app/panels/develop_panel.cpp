@@ -11,6 +11,7 @@
 
 #include "app/editor/develop_listeners.h"
 #include "app/editor/edit_controls.h"
+#include "app/editor/menus_chips.h"
 #include "app/editor/panel_inputs.h"
 #include "app/panels/panel_rows.h"
 #include "app/preferences.h"
@@ -294,17 +295,9 @@ gui::AnyElement treatment(const PanelContext& p) {
       .into_element();
 }
 
-// The kinds the menu offers, in their stored order, with the names in their entry ids; custom
-// is never offered.
-constexpr std::array<std::string_view, 8> kWhiteBalanceNames{
-    "AsShot", "Auto", "Daylight", "Cloudy", "Shade", "Tungsten", "Fluorescent", "Flash"};
-
 gui::AnyElement light_source(const PanelContext& p) {
-  const auto& kinds = p.texts.develop.white_balance;
-  const std::size_t current =
-      std::min<std::size_t>(static_cast<std::size_t>(p.settings.white_balance), kinds.size() - 1);
-  const std::string label =
-      ui::texts::fill_placeholders(p.texts.develop.light_trigger, {{"name", kinds[current]}});
+  const std::string label = ui::texts::fill_placeholders(
+      p.texts.develop.light_trigger, {{"name", white_balance_label(p.settings.white_balance)}});
   auto trigger = [label, palette = p.palette](bool open, gui::Window&,
                                               gui::App&) -> gui::AnyElement {
     gui::AnyElement element = gui::div()
@@ -326,20 +319,7 @@ gui::AnyElement light_source(const PanelContext& p) {
   // The entries are made when the menu opens.
   auto content = [editor = p.editor](gui::widgets::PopoverClose close, gui::Window&,
                                      gui::App&) -> gui::AnyElement {
-    const auto& names = ui::texts::texts().develop.white_balance;
-    ui::components::menu::Menu menu;
-    for (std::size_t i = 0; i < kWhiteBalanceNames.size(); ++i) {
-      const auto kind = static_cast<settings::WhiteBalance>(i);
-      menu.items.emplace_back(ui::components::menu::MenuEntry{
-          .id = gui::ElementId("wb-" + std::string(kWhiteBalanceNames[i])),
-          .label = gui::SharedString(names[i]),
-          .action = ui::window_action([close, editor, kind](gui::Window& w, gui::App& a) {
-            // Closed first, also when no photo is open and the choice changes nothing.
-            close(w, a);
-            on_white_balance_choice(editor, kind, w, a);
-          })});
-    }
-    return std::move(menu).into_element();
+    return on_white_balance_menu(editor, std::move(close)).into_element();
   };
   return gui::div().id("wb-menu").flex().child(gui::widgets::popover("wb")
                                                    .trigger(std::move(trigger))

@@ -22,7 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::EditorTest;
 using testing::EditorWindow;
-
 using testing::jq;
 
 class EditControlsTest : public EditorTest {

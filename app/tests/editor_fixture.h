@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -160,6 +161,25 @@ class EditorTest : public shell::testing::ShellApp {
   }
 
   const Editor& editor(EditorWindow& w) { return w.root().read(app()); }
+
+  // The tooltip shown after the pointer rests on the element `id` of `w` (the kit's rich one,
+  // or the plain one of an icon button); the pointer then leaves for the window's corner.
+  std::string tooltip_of(EditorWindow& w, const std::string& id) {
+    auto target = w.find(id);
+    EXPECT_TRUE(target) << id;
+    if (!target) return "<no " + id + ">";
+    w.mouse_move(target->bounds.center());
+    kit.settle();
+    kit.cx.advance_clock(std::chrono::milliseconds(600));
+    kit.settle();
+    w.draw();
+    auto tip = w.find("tip");
+    if (!tip) tip = w.find("tooltip");
+    const std::string shown_text = tip ? tip->text : "<no tooltip>";
+    w.mouse_move({1, 1});
+    kit.settle();
+    return shown_text;
+  }
 
   // Closes the last made library and moves its folder to "<name>.tarnu".
   fs::path close_library(const std::string& name) {

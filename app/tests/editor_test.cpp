@@ -239,7 +239,7 @@ TEST_F(EditorTest, TheInspectorInputsWriteTheCurrentPhotosTitleAndKeywords) {
                  });
     kit.settle();
   };
-  edit(editor(w).title_input, "Beach day", false);
+  edit(editor(w).title_input, "Beach day", true);  // committed on Return, not while typed
   edit(editor(w).keyword_input, "sea; sand", true);
   auto& catalog = w.root().update(app(), [](Editor& e, gui::Context<Editor>&) -> catalog::Catalog& {
     return e.state.library->catalog;

@@ -137,7 +137,7 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        true,
        false,
        true,
-       {"sources", "inspector", "toolbar-row", "library-view", "photos-area", "status-bar"},
+       {"sources", "info", "toolbar-row", "library-view", "photos-area", "status-bar"},
        {"learn-column", "filmstrip", "edit-bar"}},
       {"library, help open",
        library::Mode::Library,
@@ -145,14 +145,14 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        true,
        true,
        {"sources", "learn-column", "photos-area"},
-       {"inspector"}},
+       {"info"}},
       {"edit",
        library::Mode::Edit,
        true,
        false,
        true,
        {"history-panel", "tool-panels", "edit-bar", "photo-canvas", "filmstrip"},
-       {"sources", "inspector", "status-bar"}},
+       {"sources", "info", "status-bar"}},
       {"edit, no filmstrip",
        library::Mode::Edit,
        true,
@@ -173,21 +173,15 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        false,
        true,
        {"photos-area"},
-       {"sources", "inspector", "history-panel", "tool-panels"}},
-      {"map, help",
-       library::Mode::Map,
-       true,
-       true,
-       true,
-       {"learn-column"},
-       {"sources", "inspector"}},
+       {"sources", "info", "history-panel", "tool-panels"}},
+      {"map, help", library::Mode::Map, true, true, true, {"learn-column"}, {"sources", "info"}},
       {"slideshow",
        library::Mode::Slideshow,
        true,
        false,
        true,
        {"slideshow"},
-       {"sources", "inspector", "history-panel", "tool-panels", "status-bar"}},
+       {"sources", "info", "history-panel", "tool-panels", "status-bar"}},
   };
   for (const Case& c : cases) {
     set_prefs([&](Preferences& p) { p.filmstrip = c.filmstrip; });
@@ -275,13 +269,13 @@ TEST_F(LibraryViewTest, TheGridShapeFollowsTheThumbSizeAndTheLastLaidOutWidth) {
 }
 
 TEST_F(LibraryViewTest, TheGridTakesItsColumnsFromTheLayoutBeforeAndDrawsTheClampedSide) {
-  // 700 px wide: (700 - 12) / 192 gives 3 columns once the grid has been laid out; the first
-  // render, before any layout, gives 888 px and 4 columns.
+  // 700 px wide beside the 320 px inspector: (700 - 12) / 192 gives 3 columns once the grid
+  // has been laid out; the first render, before any layout, gives 888 px and 4 columns.
   grid_width_cell()->bounds.reset();
   made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
   for (const TestPhoto& p : plain(7)) made_.back()->add_photo(p);
   write_store_library(close_library("seven"));
-  EditorWindow w = open_editor({}, {700, 900});
+  EditorWindow w = open_editor({}, {1020, 900});
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
     grid_width_cell()->bounds.reset();
     on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});

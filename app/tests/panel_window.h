@@ -105,21 +105,8 @@ class PanelWindowTest : public EditorTest {
     kit.settle();
     w().draw();
   }
-  // The tooltip shown after the pointer rests on `id`: the kit's rich one, or the library's
-  // plain one of an icon button.
-  std::string tooltip_of(const std::string& id) {
-    w().mouse_move(bounds(id).center());
-    kit.settle();
-    kit.cx.advance_clock(std::chrono::milliseconds(600));
-    kit.settle();
-    w().draw();
-    auto tip = w().find("tip");
-    if (!tip) tip = w().find("tooltip");  // an icon button's plain tooltip
-    const std::string shown_text = tip ? tip->text : "<no tooltip>";
-    w().mouse_move({1, 1});
-    kit.settle();
-    return shown_text;
-  }
+  // The tooltip shown after the pointer rests on `id`.
+  std::string tooltip_of(const std::string& id) { return EditorTest::tooltip_of(w(), id); }
 
   std::optional<EditorWindow> w_;
 };

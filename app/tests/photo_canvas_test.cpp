@@ -191,7 +191,8 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
     lib.thumbnails.put(lib.photos.front().id, {lib.photos.front().thumb, std::move(picture)});
   });
 
-  // One zoom step in: the navigator at 180 × 120.
+  // Zoomed in until the photo is a tenth taller than the area (the fit leaves a margin, so a
+  // step from the fit alone may still show every row): the navigator at 180 × 120.
   const auto zoom_to = [&](double zoom) {
     in_editor(*w_, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
       e.canvas.update(cx, [&](canvas::view::TileCanvas& c, auto& ccx) {
@@ -201,8 +202,10 @@ TEST_F(PhotoCanvasTest, HintCursorAndNavigatorFollowThePhotoAndTheView) {
       });
     });
   };
-  const double fit = canvas().view.transform.zoom;
-  zoom_to(fit * 1.1);
+  const gui::Bounds<gui::Pixels> shown_area = area();
+  const double taller = 1.1 * shown_area.size.height / 4000;
+  ASSERT_LT(6000 * taller, shown_area.size.width);  // every column still fits across
+  zoom_to(taller);
   std::optional<gui::ElementSnapshot> nav = w_->find("navigator");
   ASSERT_TRUE(nav);
   EXPECT_FLOAT_EQ(nav->bounds.size.width, 180);

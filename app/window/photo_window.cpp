@@ -19,6 +19,7 @@
 #include "app/editor/handlers.h"
 #include "app/editor/title_listeners.h"
 #include "app/editor/view_controls.h"
+#include "app/views/library/filter_bar.h"
 #include "app/views/library/library_view.h"
 #include "app/window/window_texts.h"
 #include "base/text.h"
@@ -217,8 +218,7 @@ gui::AnyElement export_button() {
       .tooltip = Tip{.title = gui::SharedString(std::string(w.export_label)),
                      .description = gui::SharedString(std::string(w.export_tip)),
                      .key_binding = gui::SharedString(std::string(kExportKeys))},
-      .on_click = ui::window_action(
-          [](gui::Window& window, gui::App&) { window.dispatch_action(photo::Export{}); }),
+      .on_click = ui::window_action(&editor::on_export_button_click),
   };
   return arena_element_title_bar("export", std::move(button));
 }

@@ -315,6 +315,42 @@ struct Texts {
   std::string_view brush_size;        // "Brush size"
   SliderNames mask_amount;            // "Amount"
   SliderNames local_sharpness;        // "Sharpness", the one local slider without a global twin
+  // The library view's filter bar, status bar and menus.
+  std::string_view search_placeholder;  // "Search: name, keyword, camera, title"
+  std::string_view status_counts;       // "Photos: {n}, selected: {selected}"
+  std::string_view thumbs_smaller;      // "Smaller thumbnails"
+  std::string_view thumbs_larger;       // "Larger thumbnails"
+  std::string_view thumb_size_label;    // "Size"
+  std::string_view status_hint;         // the status bar's key hint
+  std::string_view rule_any;            // "Any" (a rule chip that sets nothing)
+  // The inspector's information rows, keywords, quick fixes and smart album rules.
+  std::string_view info_taken;
+  std::string_view info_camera;
+  std::string_view info_lens;
+  std::string_view info_exposure;
+  std::string_view info_size;
+  std::string_view info_file_size;
+  std::string_view info_folder;
+  std::string_view info_place;
+  std::string_view keywords_empty;
+  std::string_view keywords_hint;
+  std::string_view used_before;
+  std::string_view remove_keyword;
+  std::string_view quick_fixes;
+  std::string_view quick_fixes_hint;
+  std::string_view apply_a_look;
+  std::string_view smart_rules_title;
+  std::string_view smart_rules_description;
+  std::string_view rule_stars;
+  std::string_view rule_flag;
+  std::string_view rule_label;
+  std::string_view rule_edited;
+  std::string_view rule_taken;
+  std::string_view rule_yes;
+  std::string_view rule_no;
+  std::string_view rule_last_7_days;
+  std::string_view rule_last_30_days;
+  std::string_view rule_last_year;
   // End of the photo application's menus, look names and tabs.
 };
 
