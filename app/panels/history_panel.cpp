@@ -393,9 +393,7 @@ gui::AnyElement history_panel(Editor& editor, gui::Window& window, gui::Context<
       .bg(c.palette.panel)
       .border_r(1)
       .border_color(c.palette.border)
-      .on_layout([](gui::Bounds<gui::Pixels> b, gui::Window& w, gui::App& a) {
-        ui::components::tour::record_tour_target(a, w, "looks", b);
-      })
+      .relative()
       .child(std::move(tabs).into_element())
       .child(gui::div()
                  .id("edit-left-scroll")
@@ -403,7 +401,12 @@ gui::AnyElement history_panel(Editor& editor, gui::Window& window, gui::Context<
                  .min_h(px(0))
                  .w_full()
                  .overflow_y_scroll()
-                 .child(std::move(content)));
+                 .child(std::move(content)))
+      // The tour's bubble points at the whole column.
+      .child(gui::div().absolute().inset_0().size_full().on_layout(
+          [](gui::Bounds<gui::Pixels> b, gui::Window& w, gui::App& a) {
+            ui::components::tour::record_tour_target(a, w, "looks", b);
+          }));
 }
 
 }  // namespace photo_app::editor::panels
