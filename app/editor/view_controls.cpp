@@ -6,6 +6,7 @@
 
 #include "app/editor/access.h"
 #include "app/editor/canvas_input.h"
+#include "app/editor/menus_chips.h"
 #include "app/editor/preview.h"
 #include "app/window/canvas_steps.h"
 #include "app/window/window_texts.h"
@@ -173,29 +174,13 @@ gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> 
 
 gui::AnyElement slide_captions_pill(const Editor& editor, gui::WeakEntity<Editor> self,
                                     gui::App& app) {
-  const auto& palette = ui::theme::accent_palette(app);
   const bool on = editor.state.slideshow_captions;
   // The update flips the Editor's flag rather than setting a value captured here, so a click
   // that arrives after another change still flips what is shown.
-  return gui::div()
-      .id("slide-captions")
-      .h(gui::px(26))
-      .px(gui::px(10))
-      .flex()
-      .items_center()
-      .gap(gui::px(6))
-      .rounded(gui::px(13))
-      .text_size(gui::px(12))
-      .line_height(gui::px(16))
-      .whitespace_nowrap()
-      .cursor(gui::CursorStyle::PointingHand)
-      .bg(on ? palette.accent_tint : palette.well)
-      .text_color(on ? palette.text : palette.text_muted)
-      .hover([&](gui::StyleRefinement s) { return std::move(s).text_color(palette.text); })
+  return choice_chip("slide-captions", window::window_texts().show_captions, on, app)
       .on_click([self = std::move(self)](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
         with_editor_update(self, a, w, &toggle_slideshow_captions);
-      })
-      .child(gui::SharedString(std::string(window::window_texts().show_captions)));
+      });
 }
 
 gui::AnyElement slide_seconds_slider(const Editor& editor, gui::WeakEntity<Editor> self) {

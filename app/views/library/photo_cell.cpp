@@ -83,7 +83,7 @@ std::shared_ptr<const gui::RenderImage> cell_picture(Editor& editor, std::int64_
       editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
         return library::thumbnail(s, h, photo, key);
       });
-  return thumbnail_image(editor, thumbnail);
+  return thumbnail_image(editor, window, thumbnail);
 }
 
 // The picture inside the frame: fitted whole, or in the Compare view with the zoom on and the

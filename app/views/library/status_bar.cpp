@@ -193,7 +193,7 @@ gui::AnyElement filmstrip(Editor& editor, gui::Window& window, gui::Context<Edit
   });
   std::vector<std::shared_ptr<const gui::RenderImage>> images(pictures.size());
   for (std::size_t k = 0; k < pictures.size(); ++k)
-    images[k] = thumbnail_image(editor, pictures[k]);
+    images[k] = thumbnail_image(editor, window, pictures[k]);
 
   const library::Library& library = *editor.state.library;
   std::vector<gui::AnyElement> items;
