@@ -368,7 +368,7 @@ struct EditorState {
   bool slideshow_playing = false;
   float slideshow_seconds = 4.0f;  // per slide, from the slideshow controls
   std::chrono::steady_clock::time_point slideshow_advanced_at;
-  bool slideshow_captions = false;  // the slideshow shows each photo's title and caption
+  bool slideshow_captions = true;  // the slideshow shows each photo's title and caption
   doc::jobs::Jobs jobs = doc::jobs::new_jobs();  // the Editor's job registry
   std::vector<RunningJob> running_jobs;
   bool thumbnails_running = false;  // a backfill job is under way

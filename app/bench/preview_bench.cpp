@@ -64,31 +64,6 @@ using photo_app::bench::kSourceHeight;
 using photo_app::bench::kSourceWidth;
 constexpr gui::Size<gui::Pixels> kCanvas{1920, 1080};
 
-// A 6000 x 4000 JPEG of the same kind of picture, written once per benchmark.
-fs::path write_photo_file(const fs::path& folder) {
-  std::vector<std::uint8_t> rgb(std::size_t{kFullWidth} * kFullHeight * 3);
-  for (std::uint32_t y = 0; y < kFullHeight; ++y) {
-    for (std::uint32_t x = 0; x < kFullWidth; ++x) {
-      std::uint8_t* p = rgb.data() + (std::size_t{y} * kFullWidth + x) * 3;
-      const float t = float(x) / kFullWidth;
-      const float u = float(y) / kFullHeight;
-      const float grain = 0.02f * float((x * 7 + y * 13) % 5);
-      p[0] = std::uint8_t(255 * std::min(1.0f, 0.2f + 0.6f * t + grain));
-      p[1] = std::uint8_t(255 * std::min(1.0f, 0.3f + 0.4f * u + grain));
-      p[2] = std::uint8_t(255 * std::min(1.0f, 0.5f + 0.3f * std::sin(6.0f * t) * u));
-    }
-  }
-  imageio::PixelBuffer pixels{imageio::Samples(std::move(rgb)), kFullWidth, kFullHeight, false,
-                              imageio::ColourModel::Rgb};
-  auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, {});
-  if (!bytes) std::abort();
-  const fs::path path = folder / "photo.jpg";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(bytes->data(), 1, bytes->size(), f) != bytes->size()) std::abort();
-  std::fclose(f);
-  return path;
-}
-
 struct Home {
   fs::path folder;
   Home() {
@@ -260,7 +235,7 @@ bool showing_full_resolution(Session& s) {
 
 void BM_ActualSizeToCompleteFrame(benchmark::State& state) {
   Home home;
-  Session s(write_photo_file(home.folder));
+  Session s(photo_app::bench::write_photo_jpeg(home.folder));
   // The decode and the render of the working source at 1:1 start together and overlap, as on
   // the window platform's workers.
   s.cx.platform().test_dispatcher().run_background_on_workers();
@@ -312,7 +287,7 @@ BENCHMARK(BM_ActualSizeToCompleteFrame)->Unit(benchmark::kMillisecond)->UseRealT
 
 void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
   Home home;
-  const fs::path file = write_photo_file(home.folder);
+  const fs::path file = photo_app::bench::write_photo_jpeg(home.folder);
   const settings::Settings settings = render::bench::typical_edit();
   const render::RenderRequest request{.preview = true, .long_edge = kFullWidth};
   double decode_seconds = 0;

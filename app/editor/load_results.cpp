@@ -7,7 +7,7 @@
 namespace photo_app::editor {
 
 void cache_preview_picture(Editor& editor, gui::Context<Editor>& cx, std::string key,
-                           std::int64_t id, std::shared_ptr<const imageio::Rgba8Picture> picture) {
+                           std::int64_t id, std::shared_ptr<const gui::RenderImage> picture) {
   editor.previews_pending.erase(id);
   if (picture) {
     editor.previews_failed.erase(id);

@@ -23,10 +23,11 @@ class Editor;
 // The most large previews the Editor keeps.
 inline constexpr std::size_t kPreviewCacheLimit = 12;
 
-// A picture with the key it was made for (the requester's own, compared for equality only).
+// A large preview, ready for the painter, with the key it was made for (the requester's own,
+// compared for equality only).
 struct KeyedPicture {
   std::string key;
-  std::shared_ptr<const imageio::Rgba8Picture> picture;
+  std::shared_ptr<const gui::RenderImage> picture;
 };
 
 // The last map render with what it was made for: the map view's record (the requester's own,
@@ -45,7 +46,7 @@ struct MapPicture {
 // at the back of the eviction order (a photo already there moves to the back) and clears an
 // earlier failure, evicting the oldest beyond the limit; none records the key as failed.
 void cache_preview_picture(Editor& editor, gui::Context<Editor>& cx, std::string key,
-                           std::int64_t id, std::shared_ptr<const imageio::Rgba8Picture> picture);
+                           std::int64_t id, std::shared_ptr<const gui::RenderImage> picture);
 
 // A map render: no longer pending; with a picture it replaces the last one with what it was
 // made for.

@@ -6,18 +6,19 @@
 
 #include "app/editor/access.h"
 #include "app/editor/canvas_input.h"
+#include "app/editor/menus_chips.h"
 #include "app/editor/preview.h"
 #include "app/window/canvas_steps.h"
 #include "app/window/window_texts.h"
 #include "gui/div.h"
 #include "gui/widgets/icon.h"
-#include "gui/widgets/switch.h"
 #include "gui/window.h"
 #include "library/navigation.h"
 #include "ui/components/button.h"
 #include "ui/components/slider.h"
 #include "ui/components/tooltip.h"
 #include "ui/texts/texts.h"
+#include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
 
 namespace photo_app::editor {
@@ -26,7 +27,7 @@ namespace {
 
 // The slideshow interval slider's range and grid, in seconds.
 constexpr double kSlideSecondsMin = 1;
-constexpr double kSlideSecondsMax = 30;
+constexpr double kSlideSecondsMax = 20;
 constexpr double kSlideSecondsStep = 0.5;
 constexpr double kSlideSecondsDefault = 4;
 
@@ -116,6 +117,17 @@ void set_slideshow_seconds(Editor& editor, double seconds, gui::Window&, gui::Co
   cx.notify();
 }
 
+void step_slideshow(Editor& editor, int step, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+    if (!s.library) return;
+    s.library->step_current(step);
+    // Stepping by hand shows the new photo for a whole interval.
+    s.slideshow_advanced_at = h.monotonic_now();
+    library::load_current_photo(s, h);
+    h.notify();
+  });
+}
+
 void navigate_from_navigator(Editor& editor, gui::Point<float> position, float navigator_width,
                              float navigator_height, gui::Window&, gui::Context<Editor>& cx) {
   if (!editor.state.loaded_photo || !editor.state.loaded_photo->preview) return;
@@ -165,27 +177,47 @@ gui::AnyElement side_by_side_button(const Editor& editor, gui::WeakEntity<Editor
                         std::move(self), &toggle_side_by_side);
 }
 
-gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  const bool playing = editor.state.slideshow_playing;
-  return icon_button("slide-play", playing ? "icons/pause.svg" : "icons/play.svg",
-                     ui::texts::texts().play_slideshow, playing, std::move(self),
-                     &toggle_slideshow_play);
+gui::AnyElement slide_step_button(int step, gui::WeakEntity<Editor> self) {
+  const auto& texts = ui::texts::texts();
+  const bool back = step < 0;
+  return ui::widgets::IconButton{
+      .icon = gui::widgets::icon_path(back ? "icons/skip-back.svg" : "icons/skip-forward.svg"),
+      .id = gui::ElementId(back ? "slide-prev" : "slide-next"),
+      .tooltip = gui::SharedString(std::string(back ? texts.slide_previous : texts.slide_next)),
+      .on_click = ui::click_handler(
+          [self = std::move(self), step](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+            with_editor_update(self, a, w,
+                               [step](Editor& e, gui::Window& win, gui::Context<Editor>& cx) {
+                                 step_slideshow(e, step, win, cx);
+                               });
+          })}
+      .into_element();
 }
 
-gui::AnyElement slide_captions_switch(const Editor& editor, gui::WeakEntity<Editor> self) {
-  // The switch's own value is not read: the update flips the Editor's flag, so a click that
-  // arrives after another change still flips what is shown.
-  auto toggle = gui::widgets::Switch(gui::ElementId("slide-captions"))
-                    .checked(editor.state.slideshow_captions)
-                    .on_click([self](bool, gui::Window& w, gui::App& a) {
-                      with_editor_update(self, a, w, &toggle_slideshow_captions);
-                    });
-  return gui::div()
-      .flex()
-      .items_center()
-      .gap(gui::px(8))
-      .child(gui::component(std::move(toggle)))
-      .child(gui::SharedString(std::string(window::window_texts().show_captions)));
+gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> self) {
+  const bool playing = editor.state.slideshow_playing;
+  const auto& texts = ui::texts::texts();
+  return ui::components::button::Button{
+      .id = gui::ElementId("slide-play"),
+      .label = gui::SharedString(std::string(playing ? texts.slide_pause : texts.slide_play)),
+      .variant = ui::components::button::ButtonVariant::Primary,
+      .size = ui::components::button::ButtonSize::Medium,
+      .icon = playing ? gui::widgets::IconName::Pause : gui::widgets::IconName::Play,
+      .on_click = ui::window_action([self = std::move(self)](gui::Window& w, gui::App& a) {
+        with_editor_update(self, a, w, &toggle_slideshow_play);
+      })}
+      .into_element();
+}
+
+gui::AnyElement slide_captions_pill(const Editor& editor, gui::WeakEntity<Editor> self,
+                                    gui::App& app) {
+  const bool on = editor.state.slideshow_captions;
+  // The update flips the Editor's flag rather than setting a value captured here, so a click
+  // that arrives after another change still flips what is shown.
+  return choice_chip("slide-captions", window::window_texts().show_captions, on, app)
+      .on_click([self = std::move(self)](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+        with_editor_update(self, a, w, &toggle_slideshow_captions);
+      });
 }
 
 gui::AnyElement slide_seconds_slider(const Editor& editor, gui::WeakEntity<Editor> self) {

@@ -31,6 +31,11 @@ void toggle_slideshow_captions(Editor& editor, gui::Window& window, gui::Context
 void set_slideshow_seconds(Editor& editor, double seconds, gui::Window& window,
                            gui::Context<Editor>& cx);
 
+// "slide-prev" (-1) and "slide-next" (+1): with a library open the current photo moves by
+// `step` in the list (clamped at its ends; it becomes the only selected photo), the interval
+// restarts and the new current photo is loaded. Nothing happens without a library.
+void step_slideshow(Editor& editor, int step, gui::Window& window, gui::Context<Editor>& cx);
+
 // A press on the navigator at `position` (window pixels) with the navigator picture's size:
 // centres the view on that point of the photo (clamped to the picture) and stops any view
 // animation. Nothing before the loaded photo has a rendered picture.
@@ -39,14 +44,17 @@ void navigate_from_navigator(Editor& editor, gui::Point<float> position, float n
 
 // The controls' elements, each wired to its update through a weak handle of the Editor:
 // "zoom-one", "before-after", "split", "side-by-side" (the photo toolbar: small text buttons
-// whose fill shows whether their presentation is on), "slide-play", the
-// caption switch and "slide-seconds" (the slideshow bar), and the window's "help".
+// whose fill shows whether their presentation is on), "slide-prev", "slide-play", "slide-next",
+// the caption pill "slide-captions" and "slide-seconds" (the slideshow bar), and the window's
+// "help".
 gui::AnyElement zoom_one_button(const Editor& editor, gui::WeakEntity<Editor> self);
 gui::AnyElement before_after_button(const Editor& editor, gui::WeakEntity<Editor> self);
 gui::AnyElement split_button(const Editor& editor, gui::WeakEntity<Editor> self);
 gui::AnyElement side_by_side_button(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement slide_step_button(int step, gui::WeakEntity<Editor> self);
 gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> self);
-gui::AnyElement slide_captions_switch(const Editor& editor, gui::WeakEntity<Editor> self);
+gui::AnyElement slide_captions_pill(const Editor& editor, gui::WeakEntity<Editor> self,
+                                    gui::App& app);
 gui::AnyElement slide_seconds_slider(const Editor& editor, gui::WeakEntity<Editor> self);
 gui::AnyElement help_toggle_button(const Editor& editor, gui::WeakEntity<Editor> self);
 

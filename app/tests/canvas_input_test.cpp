@@ -610,7 +610,7 @@ struct ControlsView {
                    .child(side_by_side_button(e, weak))
                    .child(slide_play_button(e, weak))
                    .child(help_toggle_button(e, weak)))
-        .child(slide_captions_switch(e, weak))
+        .child(slide_captions_pill(e, weak, cx))
         .child(gui::div().w(gui::px(280)).child(slide_seconds_slider(e, weak)));
   }
 };
@@ -644,9 +644,10 @@ TEST_F(ViewControls, EachControlRunsItsUpdateWhenClicked) {
   ASSERT_TRUE(view.click("help"));
   kit.settle();
   EXPECT_TRUE(state().help_open);
+  ASSERT_TRUE(state().state.slideshow_captions);  // on from the start
   ASSERT_TRUE(view.click("slide-captions"));
   kit.settle();
-  EXPECT_TRUE(state().state.slideshow_captions);
+  EXPECT_FALSE(state().state.slideshow_captions);
   // The slider's track, clicked at its right end, gives the range's top.
   view.draw();
   const auto track = view.find("slide-seconds/track");
@@ -656,7 +657,7 @@ TEST_F(ViewControls, EachControlRunsItsUpdateWhenClicked) {
   view.mouse_down(end);
   view.mouse_up(end);
   kit.settle();
-  EXPECT_GT(state().state.slideshow_seconds, 25.0f);
+  EXPECT_GT(state().state.slideshow_seconds, 19.0f);
   ASSERT_TRUE(view.click("zoom-one"));
   kit.settle();
 

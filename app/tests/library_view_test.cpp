@@ -180,8 +180,9 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        true,
        false,
        true,
-       {"slideshow"},
-       {"sources", "info", "history-panel", "tool-panels", "status-bar"}},
+       // With photos listed, the slideshow's own root is the photos area.
+       {"photos-area", "slide-picture", "slide-bar"},
+       {"sources", "info", "history-panel", "tool-panels", "status-bar", "filmstrip"}},
   };
   for (const Case& c : cases) {
     set_prefs([&](Preferences& p) { p.filmstrip = c.filmstrip; });

@@ -639,7 +639,7 @@ TEST(CodecHint, EachMissingPartHasItsTextAndAStickyToastWithoutAButton) {
 }
 
 TEST_F(PreviewTest, ThePreviewCacheKeepsTheLastTwelve) {
-  const auto picture = std::make_shared<const imageio::Rgba8Picture>();
+  const auto picture = std::make_shared<const gui::RenderImage>();
   in_editor([&](Editor& e, gui::Context<Editor>& cx) {
     for (std::int64_t id = 1; id <= 13; ++id) {
       e.previews_pending.insert(id);
@@ -667,7 +667,7 @@ TEST_F(PreviewTest, ThePreviewCacheKeepsTheLastTwelve) {
 }
 
 TEST_F(PreviewTest, AGridTaskHandsItsPictureToTheCacheUnlessTheEditorIsGone) {
-  const auto picture = std::make_shared<const imageio::Rgba8Picture>();
+  const auto picture = std::make_shared<const gui::RenderImage>();
   const gui::WeakEntity<Editor> weak = w_->root().downgrade();
   library_grid_task(weak, app(), 5, [picture] { return KeyedPicture{"k5", picture}; }).detach();
   kit.settle();

@@ -351,6 +351,17 @@ struct Texts {
   std::string_view rule_last_7_days;
   std::string_view rule_last_30_days;
   std::string_view rule_last_year;
+  // The compare, survey and slideshow views.
+  std::string_view compare_selected;      // "Selected"
+  std::string_view compare_with;          // "Compared with"
+  std::string_view compare_hint;          // "Pick a second photo to compare with: ..."
+  std::string_view survey_hint;           // "Select several photos in the grid ..."
+  std::string_view slide_previous;        // "Previous photo"
+  std::string_view slide_next;            // "Next photo"
+  std::string_view slide_play;            // "Play"
+  std::string_view slide_pause;           // "Pause"
+  std::string_view no_photos_to_show;     // "No photos to show"
+  std::string_view slideshow_empty_hint;  // "Choose photos in Library, then come back ..."
   // End of the photo application's menus, look names and tabs.
 };
 

@@ -563,6 +563,20 @@ constexpr Texts texts_de{
     .rule_last_7_days = "Letzte 7 Tage",
     .rule_last_30_days = "Letzte 30 Tage",
     .rule_last_year = "Letztes Jahr",
+    .compare_selected = "Ausgewählt",
+    .compare_with = "Verglichen mit",
+    .compare_hint =
+        "Wählen Sie ein zweites Foto zum Vergleichen: Klicken Sie es im Raster mit gedrückter "
+        "Strg-Taste an.",
+    .survey_hint = "Wählen Sie im Raster mehrere Fotos aus (Strg-Klick), um sie zusammen zu sehen.",
+    .slide_previous = "Vorheriges Foto",
+    .slide_next = "Nächstes Foto",
+    .slide_play = "Abspielen",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "Keine Fotos zum Zeigen",
+    .slideshow_empty_hint =
+        "Wählen Sie Fotos in der Bibliothek aus und kommen Sie dann hierher zurück, um sie zu "
+        "zeigen.",
     // End of the photo application's menus, look names and tabs.
 };
 

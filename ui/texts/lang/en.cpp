@@ -323,6 +323,16 @@ const Texts texts_en{
     .rule_last_7_days = "Last 7 days",
     .rule_last_30_days = "Last 30 days",
     .rule_last_year = "Last year",
+    .compare_selected = "Selected",
+    .compare_with = "Compared with",
+    .compare_hint = "Pick a second photo to compare with: Ctrl-click it in the grid.",
+    .survey_hint = "Select several photos in the grid (Ctrl-click) to see them together.",
+    .slide_previous = "Previous photo",
+    .slide_next = "Next photo",
+    .slide_play = "Play",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "No photos to show",
+    .slideshow_empty_hint = "Choose photos in Library, then come back here to show them.",
     // End of the photo application's menus, look names and tabs.
 };
 

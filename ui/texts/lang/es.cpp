@@ -541,6 +541,16 @@ constexpr Texts texts_es{
     .rule_last_7_days = "Últimos 7 días",
     .rule_last_30_days = "Últimos 30 días",
     .rule_last_year = "Último año",
+    .compare_selected = "Seleccionada",
+    .compare_with = "Comparada con",
+    .compare_hint = "Elige una segunda foto para comparar: haz Ctrl-clic en ella en la cuadrícula.",
+    .survey_hint = "Selecciona varias fotos en la cuadrícula (Ctrl-clic) para verlas juntas.",
+    .slide_previous = "Foto anterior",
+    .slide_next = "Foto siguiente",
+    .slide_play = "Reproducir",
+    .slide_pause = "Pausa",
+    .no_photos_to_show = "No hay fotos que mostrar",
+    .slideshow_empty_hint = "Elige fotos en la Biblioteca y vuelve aquí para mostrarlas.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -556,6 +556,19 @@ constexpr Texts texts_fr{
     .rule_last_7_days = "7 derniers jours",
     .rule_last_30_days = "30 derniers jours",
     .rule_last_year = "Dernière année",
+    .compare_selected = "Sélectionnée",
+    .compare_with = "Comparée avec",
+    .compare_hint =
+        "Choisissez une deuxième photo à comparer : Ctrl-cliquez dessus dans la grille.",
+    .survey_hint =
+        "Sélectionnez plusieurs photos dans la grille (Ctrl-clic) pour les voir ensemble.",
+    .slide_previous = "Photo précédente",
+    .slide_next = "Photo suivante",
+    .slide_play = "Lire",
+    .slide_pause = "Pause",
+    .no_photos_to_show = "Aucune photo à montrer",
+    .slideshow_empty_hint =
+        "Choisissez des photos dans la Bibliothèque, puis revenez ici pour les montrer.",
     // End of the photo application's menus, look names and tabs.
 };
 

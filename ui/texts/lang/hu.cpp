@@ -550,6 +550,18 @@ constexpr Texts texts_hu{
     .rule_last_7_days = "Utolsó 7 nap",
     .rule_last_30_days = "Utolsó 30 nap",
     .rule_last_year = "Utolsó év",
+    .compare_selected = "Kijelölt",
+    .compare_with = "Összehasonlítva ezzel",
+    .compare_hint =
+        "Válasszon egy második fotót az összehasonlításhoz: Ctrl-kattintson rá a rácsban.",
+    .survey_hint = "Jelöljön ki több fotót a rácsban (Ctrl-kattintás), hogy együtt lássa őket.",
+    .slide_previous = "Előző fotó",
+    .slide_next = "Következő fotó",
+    .slide_play = "Lejátszás",
+    .slide_pause = "Szünet",
+    .no_photos_to_show = "Nincs megjeleníthető fotó",
+    .slideshow_empty_hint =
+        "Válasszon fotókat a Könyvtárban, majd térjen vissza ide, hogy megmutassa őket.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -544,6 +544,16 @@ constexpr Texts texts_ro{
     .rule_last_7_days = "Ultimele 7 zile",
     .rule_last_30_days = "Ultimele 30 de zile",
     .rule_last_year = "Ultimul an",
+    .compare_selected = "Selectată",
+    .compare_with = "Comparată cu",
+    .compare_hint = "Alege o a doua fotografie de comparat: dă Ctrl-clic pe ea în grilă.",
+    .survey_hint = "Selectează mai multe fotografii în grilă (Ctrl-clic) ca să le vezi împreună.",
+    .slide_previous = "Fotografia anterioară",
+    .slide_next = "Fotografia următoare",
+    .slide_play = "Redă",
+    .slide_pause = "Pauză",
+    .no_photos_to_show = "Nicio fotografie de arătat",
+    .slideshow_empty_hint = "Alege fotografii în Bibliotecă, apoi revino aici ca să le arăți.",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -530,6 +530,17 @@ constexpr Texts texts_sk{
     .rule_last_7_days = "Posledných 7 dní",
     .rule_last_30_days = "Posledných 30 dní",
     .rule_last_year = "Posledný rok",
+    .compare_selected = "Vybraná",
+    .compare_with = "Porovnaná s",
+    .compare_hint =
+        "Vyberte druhú fotku na porovnanie: kliknite na ňu v mriežke so stlačeným Ctrl.",
+    .survey_hint = "Vyberte v mriežke niekoľko fotiek (Ctrl-klik), aby ste ich videli spolu.",
+    .slide_previous = "Predchádzajúca fotka",
+    .slide_next = "Nasledujúca fotka",
+    .slide_play = "Prehrať",
+    .slide_pause = "Pozastaviť",
+    .no_photos_to_show = "Žiadne fotky na zobrazenie",
+    .slideshow_empty_hint = "Vyberte fotky v Knižnici a potom sa sem vráťte, aby ste ich ukázali.",
     // End of the photo application's menus, look names and tabs.
 };
 
