@@ -433,6 +433,20 @@ constexpr Texts texts_es{
     .show_on_a_map = "Mostrar en un mapa",
     .show_on_a_map_tooltip =
         "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
+    // The sources sidebar.
+    .sources_library = "Biblioteca",
+    .sources_folders = "Carpetas",
+    .sources_albums = "Álbumes",
+    .sources_smart_albums = "Álbumes inteligentes",
+    .sources_import = "Importar fotos",
+    .sources_import_tip =
+        "Trae fotos o carpetas enteras a su biblioteca. Sus originales se quedan donde están y "
+        "nunca se modifican.",
+    .sources_folder_hint = "Las carpetas aparecen aquí después de una importación.",
+    .sources_album_hint = "Los álbumes reúnen fotos de cualquier carpeta. Pulse + para crear uno.",
+    .sources_show_inside = "Mostrar las carpetas de dentro",
+    .sources_hide_inside = "Ocultar las carpetas de dentro",
+    .sources_rename = "Cambiar nombre",
     // End of the photo application's menus, look names and tabs.
 };
 

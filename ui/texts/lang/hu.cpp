@@ -443,6 +443,21 @@ constexpr Texts texts_hu{
     .show_on_a_map = "Megjelenítés térképen",
     .show_on_a_map_tooltip =
         "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
+    // The sources sidebar.
+    .sources_library = "Könyvtár",
+    .sources_folders = "Mappák",
+    .sources_albums = "Albumok",
+    .sources_smart_albums = "Intelligens albumok",
+    .sources_import = "Fotók importálása",
+    .sources_import_tip =
+        "Fotókat vagy teljes mappákat hoz a könyvtárába. Az eredetik a helyükön maradnak, és sosem "
+        "változnak.",
+    .sources_folder_hint = "A mappák egy importálás után jelennek meg itt.",
+    .sources_album_hint =
+        "Az albumok bármely mappából gyűjtenek fotókat. Nyomja meg a + gombot egy új albumhoz.",
+    .sources_show_inside = "A benne lévő mappák megjelenítése",
+    .sources_hide_inside = "A benne lévő mappák elrejtése",
+    .sources_rename = "Átnevezés",
     // End of the photo application's menus, look names and tabs.
 };
 
