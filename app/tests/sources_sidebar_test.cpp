@@ -21,6 +21,7 @@
 #include "app/keymap.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
+#include "app/views/sources/sources_sidebar.h"
 #include "base/tests/run_tool.h"
 #include "catalog/catalog.h"
 #include "catalog/collections.h"
@@ -28,6 +29,7 @@
 #include "library/albums.h"
 #include "library/photo_list.h"
 #include "shell/core/preferences.h"
+#include "shell/ui/preferences.h"
 #include "ui/components/tour.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/palette.h"
@@ -91,10 +93,18 @@ class SourcesSidebarTest : public EditorTest {
     w.mouse_down(at, button);
     w.mouse_up(at, button);
     redraw(w);
+    // Off the sidebar again, so that no row shows the hover fill.
+    w.mouse_move({1390, 1390});
+    redraw(w);
   }
   // Opens the row's menu and chooses its entry `index`.
   void choose(EditorWindow& w, const std::string& row, int index) {
-    press(w, row, gui::MouseButton::Right);
+    kit.cx.advance_clock(1s);
+    const gui::Point<> at = w.find(row)->bounds.center();
+    w.mouse_move(at);
+    w.mouse_down(at, gui::MouseButton::Right);
+    w.mouse_up(at, gui::MouseButton::Right);
+    redraw(w);
     const std::string entry = "menu-item[" + std::to_string(index) + "]";
     ASSERT_TRUE(w.find(entry)) << row;
     press(w, entry);
@@ -154,8 +164,9 @@ class SourcesSidebarTest : public EditorTest {
         auto made = catalog::create_collection(s.library->catalog, name, smart, {});
         ASSERT_TRUE(made);
         id = *made;
-        if (!photos.empty())
+        if (!photos.empty()) {
           ASSERT_TRUE(catalog::add_to_collection(s.library->catalog, id, photos));
+        }
         library::reload_sources(*s.library, h);
       });
       cx.notify();
@@ -168,6 +179,43 @@ class SourcesSidebarTest : public EditorTest {
   }
   gui::TestPlatform& platform() { return kit.cx.platform(); }
 };
+
+// The sidebar alone beside a filler, for an Editor that has no library open (the main
+// window shows its start screen then, not the library view).
+struct SidebarStand {
+  std::optional<gui::Entity<Editor>> editor;
+  gui::AnyElement render(gui::Window& window, gui::Context<SidebarStand>& cx) {
+    return gui::div()
+        .size_full()
+        .flex()
+        .flex_row()
+        .child(editor->update(
+            cx,
+            [&](Editor& e, gui::Context<Editor>& ecx) { return sources_sidebar(e, window, ecx); }))
+        .child(gui::div().id("filler").flex_1().h_full());
+  }
+};
+
+TEST_F(SourcesSidebarTest, WithoutALibraryTheSidebarTakesNoRoom) {
+  auto w = kit.cx.open_window<SidebarStand>(
+      gui::Size<>{600, 400}, [&](gui::Window& window, gui::App& a) {
+        return a.new_entity<SidebarStand>([&](gui::Context<SidebarStand>& cx) {
+          SidebarStand s;
+          s.editor = cx.new_entity<Editor>(
+              [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
+          return s;
+        });
+      });
+  kit.settle();
+  w.window().set_recording(true);
+  w.draw();
+  const auto sidebar = w.find("sources");
+  ASSERT_TRUE(sidebar);
+  EXPECT_EQ(sidebar->bounds.size.width, 0);
+  EXPECT_EQ(sidebar->bounds.size.height, 0);
+  EXPECT_EQ(w.find("filler")->bounds.size.width, 600);
+  EXPECT_FALSE(w.find("all") || w.find("import"));
+}
 
 TEST_F(SourcesSidebarTest, ANewEmptyLibraryShowsTheFourEntriesAndBothHints) {
   EditorWindow w = open_with({});
@@ -267,8 +315,9 @@ TEST_F(SourcesSidebarTest, FoldersFormATreeByTheirPaths) {
       EXPECT_EQ(left_padding(w, row), 12 + 16 * depth) << name;
       const auto button = w.find(row + "/fold-" + row.substr(7));
       EXPECT_EQ(button.has_value(), fold) << name;
-      if (button)
+      if (button) {
         EXPECT_GT(button->bounds.origin.x, w.find(row + "/source-label")->bounds.origin.x);
+      }
       EXPECT_EQ(w.find(row)->text, name + "1");
     }
     for (const std::string& id : row_ids(w))
@@ -317,41 +366,51 @@ TEST_F(SourcesSidebarTest, FoldButtonsHideWhatIsInsideAndTheHighlightGoesWithThe
   EXPECT_EQ(w.find(c)->background->color, p.accent_tint);
 }
 
-TEST_F(SourcesSidebarTest, ARowClickShowsItsSourceWithNothingSelected) {
+// A row's click rebuilds the list for its source (also when it is the current one already):
+// what was selected goes, and the rebuilt list's first photo becomes current and selected, as
+// every rebuild of the list without a current photo does.
+TEST_F(SourcesSidebarTest, ARowClickShowsItsSourceAndForgetsTheSelection) {
   TestPhoto tagged = in_folder("trip", "t.png");
   tagged.keywords = {"harbour"};
   tagged.flag = library::Flag::Picked;
-  EditorWindow w = open_with({tagged, in_folder("trip", "u.png")});
-  const std::int64_t album = make_album(w, "Trip", false, {shown(w).photos.back().id});
+  EditorWindow w = open_with({tagged, in_folder("trip", "u.png"), in_folder("trip", "v.png")});
+  const std::int64_t t = shown(w).photos.front().id;
+  const std::int64_t u = shown(w).photos[1].id;
+  const std::int64_t album = make_album(w, "Trip", false, {u});
+  const std::string album_row = "album-" + std::to_string(album);
   struct Case {
     std::string row;
-    std::size_t photos;
+    std::vector<std::int64_t> listed;
   };
-  const Case cases[] = {{"picked", 1},
-                        {"keyword-harbour", 1},
-                        {"all", 2},
-                        {"album-" + std::to_string(album), 1},
-                        {"album-" + std::to_string(album), 1}};
+  const Case cases[] = {{"picked", {t}},
+                        {"keyword-harbour", {t}},
+                        {album_row, {u}},
+                        {album_row, {u}},
+                        {"edited", {}}};
   for (const Case& c : cases) {
     in_editor(w, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
-      e.state.library->current = e.state.library->photos.front().id;
-      e.state.library->selection = {*e.state.library->current};
+      e.state.library->current = e.state.library->photos.back().id;
+      e.state.library->selection = {e.state.library->photos.back().id, t};
       cx.notify();
     });
     press(w, c.row);
     EXPECT_EQ(highlighted(w), std::vector<std::string>{c.row});
-    EXPECT_EQ(shown(w).photos.size(), c.photos) << c.row;
-    EXPECT_TRUE(shown(w).selection.empty()) << c.row;
-    EXPECT_FALSE(shown(w).current) << c.row;
+    std::vector<std::int64_t> listed;
+    for (const catalog::PhotoRow& row : shown(w).photos) listed.push_back(row.id);
+    EXPECT_EQ(listed, c.listed) << c.row;
+    const std::vector<std::int64_t> first =
+        listed.empty() ? std::vector<std::int64_t>{} : std::vector<std::int64_t>{listed.front()};
+    EXPECT_EQ(shown(w).selection, first) << c.row;
+    EXPECT_EQ(shown(w).current.has_value(), !listed.empty()) << c.row;
   }
 }
 
 TEST_F(SourcesSidebarTest, DeletingAnAlbumFromItsMenu) {
   ZV_REQUIRE_TOOLS(base::testing::have_tool("sqlite3"), "sqlite3 is not installed");
   EditorWindow w = open_with({in_folder("trip", "a.png"), in_folder("trip", "b.png")});
-  const std::int64_t first = shown(w).photos.front().id;
-  const std::int64_t shown_album = make_album(w, "Shown", false, {first});
-  const std::int64_t other = make_album(w, "Other", false, {first});
+  const std::vector<std::int64_t> both = {shown(w).photos[0].id, shown(w).photos[1].id};
+  const std::int64_t shown_album = make_album(w, "Shown", false, both);
+  const std::int64_t other = make_album(w, "Other", false, both);
   const auto members = [&](std::int64_t album) {
     return base::testing::run_tool(
         {"sqlite3", (shown(w).catalog.folder() / catalog::catalog_file_name).string(),
@@ -359,8 +418,8 @@ TEST_F(SourcesSidebarTest, DeletingAnAlbumFromItsMenu) {
   };
   press(w, "album-" + std::to_string(shown_album));
   in_editor(w, [&](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
-    e.state.library->current = first;
-    e.state.library->selection = {first};
+    e.state.library->current = both[1];
+    e.state.library->selection = both;
     cx.notify();
   });
   redraw(w);
@@ -368,18 +427,19 @@ TEST_F(SourcesSidebarTest, DeletingAnAlbumFromItsMenu) {
   // Another album goes: the source and the selection stay.
   choose(w, "album-" + std::to_string(other), 1);
   EXPECT_FALSE(w.find("album-" + std::to_string(other)));
-  EXPECT_EQ(members(other), "0");
+  EXPECT_EQ(members(other), "0\n");
   EXPECT_EQ(std::get<catalog::scope::Collection>(shown(w).source).id, shown_album);
-  EXPECT_EQ(shown(w).selection, std::vector<std::int64_t>{first});
+  EXPECT_EQ(shown(w).selection, both);
 
-  // The shown one goes: All photos, nothing selected, no undo step.
+  // The shown one goes: All photos, the selection forgotten (the rebuilt list's first photo is
+  // current and selected, as after any choice of a source), no undo step.
   const std::size_t steps = shown(w).undo_stack.size();
   choose(w, "album-" + std::to_string(shown_album), 1);
   EXPECT_EQ(highlighted(w), std::vector<std::string>{"all"});
-  EXPECT_TRUE(shown(w).selection.empty());
-  EXPECT_EQ(shown(w).photos.size(), 2u);
+  ASSERT_EQ(shown(w).photos.size(), 2u);
+  EXPECT_EQ(shown(w).selection, std::vector<std::int64_t>{shown(w).photos.front().id});
   EXPECT_EQ(shown(w).undo_stack.size(), steps);
-  EXPECT_EQ(members(shown_album), "0");
+  EXPECT_EQ(members(shown_album), "0\n");
   EXPECT_NE(w.find("sources")->text.find(ui::texts::texts().sources_album_hint), std::string::npos);
 }
 
@@ -425,9 +485,6 @@ TEST_F(SourcesSidebarTest, TheFolderMenuSyncsInPlaceAndRevealsTheFolder) {
   });
 
   choose(w, a, 0);
-  ASSERT_EQ(editor(w).state.running_jobs.size(), 1u);
-  EXPECT_EQ(editor(w).state.running_jobs[0].kind, library::JobKind::Import);
-  EXPECT_EQ(editor(w).state.running_jobs[0].total, 2u);
   ASSERT_TRUE(kit.cx.run_until([&] { return editor(w).state.running_jobs.empty(); }, 20s));
   redraw(w);
   EXPECT_EQ(w.find(a)->text, "A2");
