@@ -169,8 +169,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
 
   // Albums, then smart albums.
   const auto collection_lit = [&](const catalog::Collection& c) {
-    const auto* shown = std::get_if<catalog::scope::Collection>(&current);
-    return shown && shown->id == c.id;
+    return same_source(catalog::scope::Collection{c.id}, current);
   };
   content = std::move(content).child(
       section_header(p, t.sources_albums,
