@@ -73,6 +73,10 @@ base::Result<std::vector<Snapshot>, CatalogError> list_snapshots(Catalog& catalo
 template <class Entry>
 base::Result<std::optional<Entry>, CatalogError> next_settings_entry_row(sql::Statement& statement);
 
+// Every photo with a stored position, in id order: the statement next_geotag_row steps.
+inline constexpr sql::Sql geotag_query =
+    "SELECT id, lat, lon FROM photos WHERE lat IS NOT NULL AND lon IS NOT NULL ORDER BY id";
+
 // Steps `statement` (columns id, lat, lon) and maps the row; nothing at the end. An integer
 // position reads as that number. Fails with Sqlite.
 base::Result<std::optional<GeotagRow>, CatalogError> next_geotag_row(sql::Statement& statement);

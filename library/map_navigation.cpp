@@ -44,8 +44,7 @@ std::vector<MapPin> query_pins(Library& library) {
   std::unordered_set<std::int64_t> listed;
   listed.reserve(library.photos.size());
   for (const catalog::PhotoRow& row : library.photos) listed.insert(row.id);
-  auto query = library.catalog.connection().prepare(
-      "SELECT id, lat, lon FROM photos WHERE lat IS NOT NULL AND lon IS NOT NULL ORDER BY id");
+  auto query = library.catalog.connection().prepare(catalog::geotag_query);
   if (!query) return pins;
   for (;;) {
     auto row = catalog::next_geotag_row(*query);
@@ -146,13 +145,15 @@ void fit_map_to_points(EditorState& editor) {
 void map_press(EditorState& editor, LibraryHost& host, std::array<float, 2> pointer,
                std::uint32_t clicks) {
   if (editor.map_positioned) {
-    editor.map_drag_origin = editor.map_center;
-    editor.map_drag_start = pointer;
-    editor.map_drag = MapDrag::Pressed;
     if (clicks >= 2 && editor.map_laid_out) {
       set_camera(editor,
                  zoom_camera(camera_of(editor), 2.0, relative(editor, pointer), editor.map_size));
     }
+    // The drag starts from the camera after the zoom: an origin taken before it would pan the
+    // old centre at the new scale, so the first move after a double click would undo the zoom.
+    editor.map_drag_origin = editor.map_center;
+    editor.map_drag_start = pointer;
+    editor.map_drag = MapDrag::Pressed;
   }
   host.notify();
 }

@@ -273,8 +273,7 @@ void BM_PinRecompute(benchmark::State& state) {
     candidate += thread_seconds() - t0;
     pins = s.map_points->size();
     t0 = thread_seconds();
-    auto query = lib.catalog.connection().prepare(
-        "SELECT id, lat, lon FROM photos WHERE lat IS NOT NULL AND lon IS NOT NULL ORDER BY id");
+    auto query = lib.catalog.connection().prepare(catalog::geotag_query);
     std::size_t rows = 0;
     while (auto row = catalog::next_geotag_row(*query)) {
       if (!*row) break;

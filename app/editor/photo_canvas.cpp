@@ -75,7 +75,7 @@ std::optional<gui::AnyElement> navigator(Editor& editor, const canvas::view::Til
         return library::thumbnail(s, host, id, key);
       });
   if (!picture) return std::nullopt;
-  std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, picture);
+  std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, window, picture);
   if (!image) return std::nullopt;
 
   const auto nh = static_cast<float>(kNavigatorWidth * h / w);

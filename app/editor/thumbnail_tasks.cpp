@@ -20,7 +20,8 @@ constexpr std::size_t kSweepEvery = 256;
 }  // namespace
 
 std::shared_ptr<const gui::RenderImage> thumbnail_image(
-    Editor& editor, const std::shared_ptr<const imageio::Rgba8Picture>& picture) {
+    Editor& editor, gui::Window& window,
+    const std::shared_ptr<const imageio::Rgba8Picture>& picture) {
   if (!picture) return nullptr;
   auto& images = editor.thumbnail_images;
   // The address is the key, so an entry counts only while its picture is the same one.
@@ -29,7 +30,11 @@ std::shared_ptr<const gui::RenderImage> thumbnail_image(
     return found->second.image;
   }
   if (images.size() >= editor.thumbnail_images_swept + kSweepEvery) {
-    std::erase_if(images, [](const auto& entry) { return entry.second.from.expired(); });
+    std::erase_if(images, [&](const auto& entry) {
+      if (!entry.second.from.expired()) return false;
+      if (entry.second.image) window.drop_image(entry.second.image->id);
+      return true;
+    });
     editor.thumbnail_images_swept = images.size();
   }
   auto image = to_render_image(*picture);

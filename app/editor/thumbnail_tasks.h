@@ -20,9 +20,12 @@ namespace photo_app::editor {
 inline constexpr std::uint32_t kLookPreviewLongEdge = 160;
 
 // The painter's picture of a cached thumbnail, converted on its first use and kept by the
-// Editor while the thumbnail lives; null for a null or unusable picture. UI thread.
+// Editor while the thumbnail lives; null for a null or unusable picture. Pictures gone without
+// the cache saying so (a library closed with its cache) leave the Editor and `window`'s painter
+// now and then. UI thread.
 std::shared_ptr<const gui::RenderImage> thumbnail_image(
-    Editor& editor, const std::shared_ptr<const imageio::Rgba8Picture>& picture);
+    Editor& editor, gui::Window& window,
+    const std::shared_ptr<const imageio::Rgba8Picture>& picture);
 
 // The thumbnail cache let `picture` go: its painter's picture leaves the Editor and, with a
 // window, the window's painter.

@@ -37,11 +37,11 @@ TEST_F(ThumbnailTasksTest, AThumbnailIsConvertedOnceAndForgottenWhenTheCacheLets
   const auto first = rgba_picture(10, 20, 30);
   const auto second = rgba_picture(40, 50, 60);
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    const auto image = thumbnail_image(e, first);
+    const auto image = thumbnail_image(e, window, first);
     ASSERT_NE(image, nullptr);
-    EXPECT_EQ(thumbnail_image(e, first), image);  // made once
+    EXPECT_EQ(thumbnail_image(e, window, first), image);  // made once
     EXPECT_EQ(image->pixel(2, 1), (gui::Rgba8{10, 20, 30, 255}));
-    EXPECT_EQ(thumbnail_image(e, nullptr), nullptr);
+    EXPECT_EQ(thumbnail_image(e, window, nullptr), nullptr);
 
     // A newer read of the photo replaces the cached picture: the host hears of the old one.
     e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
@@ -51,9 +51,29 @@ TEST_F(ThumbnailTasksTest, AThumbnailIsConvertedOnceAndForgottenWhenTheCacheLets
       library::photo_load_task(s, h, folder, id, "ba9876543210", second);
     });
     EXPECT_FALSE(e.thumbnail_images.contains(first.get()));
-    EXPECT_NE(thumbnail_image(e, second), nullptr);
+    EXPECT_NE(thumbnail_image(e, window, second), nullptr);
     EXPECT_TRUE(e.thumbnail_images.contains(second.get()));
   });
+}
+
+TEST_F(ThumbnailTasksTest, PicturesGoneWithoutTheCacheLeaveTheWindowsPainter) {
+  write_store_library(make_library("thumbs", 1));
+  EditorWindow w = open_editor();
+  std::vector<gui::ImageId> gone;
+  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>&) {
+    // Pictures only the Editor's copies remember, as after their library closed with its cache.
+    for (int i = 0; i < 300; ++i) {
+      const auto image = thumbnail_image(e, window, rgba_picture(1, 2, std::uint8_t(i)));
+      ASSERT_NE(image, nullptr);
+      gone.push_back(image->id);
+    }
+    EXPECT_LT(e.thumbnail_images.size(), 300u);
+  });
+  const std::vector<gui::ImageId>& dropped = w.state().dropped_images;
+  const auto swept = std::count_if(gone.begin(), gone.end(), [&](gui::ImageId id) {
+    return std::find(dropped.begin(), dropped.end(), id) != dropped.end();
+  });
+  EXPECT_GE(swept, 256);
 }
 
 TEST(LookPreviews, EveryBuiltInLookInTableOrderAtMostOneHundredSixtyPixels) {

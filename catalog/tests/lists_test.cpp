@@ -142,8 +142,7 @@ TEST_F(Lists, GeotagRowsTakeIntegersAsNumbers) {
   const std::int64_t b = insert("/g/b.jpg");
   ASSERT_TRUE(execute_with_id(db(), "UPDATE photos SET lat = 47, lon = 19.5 WHERE id = ?1", a));
   ASSERT_TRUE(execute_with_id(db(), "UPDATE photos SET lat = 'north', lon = 1 WHERE id = ?1", b));
-  auto query = db().prepare(
-      "SELECT id, lat, lon FROM photos WHERE lat IS NOT NULL AND lon IS NOT NULL ORDER BY id");
+  auto query = db().prepare(geotag_query);
   ASSERT_TRUE(query);
   auto first = next_geotag_row(*query);
   ASSERT_TRUE(first && *first);

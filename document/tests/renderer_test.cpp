@@ -110,6 +110,21 @@ TEST(Renderer, StraightBgraForDisplay) {
       EXPECT_EQ(out[i * 4 + k], cases[i].bgra[k]) << "case " << i << " channel " << k;
 }
 
+// The map converts its bands in place: the same bytes as into a second buffer, for every alpha.
+TEST(Renderer, StraightBgraInPlaceMatchesACopy) {
+  Pixmap p{256, 1, {}};
+  for (unsigned a = 0; a < 256; ++a) {
+    const unsigned c = a * 7 / 11;  // a premultiplied channel, at most the alpha
+    p.pixels.insert(p.pixels.end(),
+                    {std::uint8_t(c), std::uint8_t(a / 2), std::uint8_t(a), std::uint8_t(a)});
+  }
+  std::vector<std::uint8_t> copy(p.pixels.size());
+  to_straight_bgra(p, copy);
+  std::vector<std::uint8_t> in_place = p.pixels;
+  to_straight_bgra(in_place, in_place);
+  EXPECT_EQ(in_place, copy);
+}
+
 TEST(Renderer, NothingDrawnIsTransparent) {
   const Pixmap p = render(default_document(), 3, 2);
   EXPECT_EQ(p.pixels, std::vector<std::uint8_t>(3 * 2 * 4, 0));

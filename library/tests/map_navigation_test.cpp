@@ -224,6 +224,11 @@ TEST_F(MapCommandsTest, PressDragReleaseWheelAndButtonsMoveTheCamera) {
   map_press(s, f.host, {10 + 600, 20 + 300}, 2);
   EXPECT_EQ(s.map_scale, 2000);
   EXPECT_NEAR(s.map_center[0], 0.5 + 200.0 / 1000 - 200.0 / 2000, 1e-12);
+  // Held after the double press, a one-pixel move pans one pixel of the new scale: the zoom stays.
+  const std::array<double, 2> zoomed = s.map_center;
+  map_drag(s, f.host, {10 + 600 + 1, 20 + 300}, true);
+  EXPECT_NEAR(s.map_center[0], zoomed[0] - 1.0 / 2000, 1e-12);
+  EXPECT_NEAR(s.map_center[1], zoomed[1], 1e-12);
   map_release(s, f.host);
   // Three lines of the wheel.
   map_wheel(s, f.host, {10 + 400, 20 + 300}, 3 * kMapWheelPixelsPerLine);

@@ -212,7 +212,7 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
             editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
               return library::thumbnail(s, h, row.id, row.thumb);
             });
-        std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, picture);
+        std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, window, picture);
         line = std::move(line).child(tile(grid, row, current, std::move(image), window, cx));
       }
     }

@@ -12,6 +12,7 @@
 
 #include "app/editor/access.h"
 #include "app/editor/browser_controls.h"
+#include "app/editor/library_listeners.h"
 #include "app/views/map/base_map.h"
 #include "app/views/map/map_groups.h"
 #include "gui/div.h"
@@ -44,13 +45,6 @@ std::array<float, 2> point_of(gui::Point<> p) {
   return {p.x, p.y};
 }
 
-// Runs a library operation on the Editor behind `editor` in `window`, as each map listener
-// does.
-template <class F>
-void on_library(const Weak& editor, gui::Window& window, gui::App& app, F&& f) {
-  with_editor_library(editor, app, window, std::forward<F>(f));
-}
-
 // The groups for the current pins and scale, made again only when either changed.
 const std::vector<PinGroup>& current_groups(Editor& editor) {
   PinGroupsCache& cache = editor.map_groups;
@@ -80,9 +74,10 @@ gui::AnyElement empty_map(const ui::texts::Texts& t, const Weak& editor) {
               ui::components::empty::EmptyAction{
                   gui::SharedString(std::string(t.map_back_to_library)),
                   ui::window_action([editor](gui::Window& w, gui::App& a) {
-                    on_library(editor, w, a, [](library::EditorState& s, library::LibraryHost& h) {
-                      library::set_mode(s, h, library::Mode::Library);
-                    });
+                    with_editor_library(editor, a, w,
+                                        [](library::EditorState& s, library::LibraryHost& h) {
+                                          library::set_mode(s, h, library::Mode::Library);
+                                        });
                   })}}
                  .into_element());
 }
@@ -120,14 +115,14 @@ gui::AnyElement pin_element(const PinGroup& group, std::size_t n, gui::Point<> a
           .cursor(gui::CursorStyle::PointingHand)
           .tooltip(ui::components::tooltip::Tip::builder(
               ui::components::tooltip::Tip{.title = gui::SharedString(std::move(tip))}))
-          .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
-                                                    gui::App&) { w.stop_propagation(); })
+          .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
           .on_click(
               [editor, ids = group.ids](const gui::ClickEvent& e, gui::Window& w, gui::App& a) {
                 const auto clicks = static_cast<std::uint32_t>(std::max(e.down.click_count, 1));
-                on_library(editor, w, a, [&](library::EditorState& s, library::LibraryHost& h) {
-                  library::map_pin_click(s, h, ids, clicks);
-                });
+                with_editor_library(editor, a, w,
+                                    [&](library::EditorState& s, library::LibraryHost& h) {
+                                      library::map_pin_click(s, h, ids, clicks);
+                                    });
               });
   if (many) {
     pin = std::move(pin).text_size(px(12)).line_height(px(16)).font_weight(600).child(
@@ -149,7 +144,7 @@ gui::AnyElement map_button(const char* id, const char* icon, std::string_view ti
       .tip = std::move(tip),
       .on_click =
           ui::click_handler([editor, command](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
-            on_library(editor, w, a, command);
+            with_editor_library(editor, a, w, command);
           })}
       .into_element();
 }
@@ -197,29 +192,30 @@ gui::Div with_map_input(gui::Div area, const Weak& editor) {
       .on_mouse_down(gui::MouseButton::Left,
                      [editor](const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
                        const auto clicks = static_cast<std::uint32_t>(std::max(e.click_count, 1));
-                       on_library(editor, w, a,
-                                  [&](library::EditorState& s, library::LibraryHost& h) {
-                                    library::map_press(s, h, point_of(e.position), clicks);
-                                  });
+                       with_editor_library(editor, a, w,
+                                           [&](library::EditorState& s, library::LibraryHost& h) {
+                                             library::map_press(s, h, point_of(e.position), clicks);
+                                           });
                      })
       .on_mouse_move([editor](const gui::MouseMoveEvent& e, gui::Window& w, gui::App& a) {
         const bool left = e.pressed_button == gui::MouseButton::Left;
         if (!left) return;
-        on_library(editor, w, a, [&](library::EditorState& s, library::LibraryHost& h) {
+        with_editor_library(editor, a, w, [&](library::EditorState& s, library::LibraryHost& h) {
           library::map_drag(s, h, point_of(e.position), left);
         });
       })
       .on_mouse_up(gui::MouseButton::Left,
                    [editor](const gui::MouseUpEvent&, gui::Window& w, gui::App& a) {
-                     on_library(editor, w, a, [](library::EditorState& s, library::LibraryHost& h) {
-                       library::map_release(s, h);
-                     });
+                     with_editor_library(editor, a, w,
+                                         [](library::EditorState& s, library::LibraryHost& h) {
+                                           library::map_release(s, h);
+                                         });
                    })
       .on_scroll_wheel([editor](const gui::ScrollWheelEvent& e, gui::Window& w, gui::App& a) {
         const double dy = e.delta.kind == gui::ScrollDelta::Kind::Lines
                               ? e.delta.value.y * library::kMapWheelPixelsPerLine
                               : e.delta.value.y;
-        on_library(editor, w, a, [&](library::EditorState& s, library::LibraryHost& h) {
+        with_editor_library(editor, a, w, [&](library::EditorState& s, library::LibraryHost& h) {
           library::map_wheel(s, h, point_of(e.position), dy);
         });
       });
@@ -247,8 +243,10 @@ gui::AnyElement map_view(Editor& editor, gui::Window& window, gui::Context<Edito
     if (library->current) selected.insert(*library->current);
   }
 
-  const float width = s.map_laid_out ? s.map_size[0] : 0;
-  const float height = s.map_laid_out ? s.map_size[1] : 0;
+  const std::array<float, 2> laid_out =
+      library::map_view_size(s).value_or(std::array<float, 2>{0, 0});
+  const float width = laid_out[0];
+  const float height = laid_out[1];
   gui::Div layer = gui::div().absolute().inset_0();
   if (s.map_positioned) {
     if (editor.map_picture && editor.map_picture->picture) {

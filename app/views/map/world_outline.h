@@ -65,8 +65,4 @@ std::optional<std::vector<std::uint8_t>> encode_world_outline(
 // The carried block, as built into the program.
 std::span<const std::uint8_t> world_outline_data();
 
-// The program's world outline: decoded from the carried block on first use (concurrent first
-// callers wait for the one decoding), then shared for the life of the process.
-const WorldOutline& world_outline();
-
 }  // namespace photo_app::editor

@@ -140,7 +140,10 @@ class TestPlatformWindow final : public PlatformWindow {
     state_.frame_requested = false;
     ++state_.presented;
   }
-  void drop_image(ImageId id) override { state_.impl->painter->drop_image(id); }
+  void drop_image(ImageId id) override {
+    state_.dropped_images.push_back(id);
+    state_.impl->painter->drop_image(id);
+  }
   void set_cursor(CursorStyle cursor) override { state_.cursor = cursor; }
   void set_title(std::string_view title) override { state_.title = title; }
   void minimize() override { state_.minimized = true; }

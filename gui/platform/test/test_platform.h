@@ -153,6 +153,8 @@ struct TestWindowState {
   // What the window asked of the windowing system.
   int moves_started = 0;
   std::vector<ResizeEdge> resizes_started;
+  // The images whose painter's copy the window let go, in order.
+  std::vector<ImageId> dropped_images;
   struct PendingPrompt {
     PromptLevel level;
     std::string message, detail;
