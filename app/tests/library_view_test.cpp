@@ -270,14 +270,16 @@ TEST_F(LibraryViewTest, TheGridShapeFollowsTheThumbSizeAndTheLastLaidOutWidth) {
 }
 
 TEST_F(LibraryViewTest, TheGridTakesItsColumnsFromTheLayoutBeforeAndDrawsTheClampedSide) {
-  // 700 px wide beside the 320 px inspector: (700 - 12) / 192 gives 3 columns once the grid
-  // has been laid out; the first render, before any layout, gives 888 px and 4 columns.
+  // 700 px wide: (700 - 12) / 192 gives 3 columns once the grid has been laid out; the first
+  // render, before any layout, gives 888 px and 4 columns. The side columns are hidden, so
+  // that the grid has the window's whole width.
   grid_width_cell()->bounds.reset();
   made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
   for (const TestPhoto& p : plain(7)) made_.back()->add_photo(p);
   write_store_library(close_library("seven"));
-  EditorWindow w = open_editor({}, {1020, 900});
+  EditorWindow w = open_editor({}, {700, 900});
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.panels_visible = false;
     grid_width_cell()->bounds.reset();
     on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
   });

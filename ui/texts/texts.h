@@ -362,6 +362,18 @@ struct Texts {
   std::string_view slide_pause;           // "Pause"
   std::string_view no_photos_to_show;     // "No photos to show"
   std::string_view slideshow_empty_hint;  // "Choose photos in Library, then come back ..."
+  // The sources sidebar: section titles, hints, the import button, fold tooltips.
+  std::string_view sources_library;  // "Library", the first section
+  std::string_view sources_folders;
+  std::string_view sources_albums;
+  std::string_view sources_smart_albums;
+  std::string_view sources_import;      // "Import photos": the button and its tooltip
+  std::string_view sources_import_tip;  // the import button's description
+  std::string_view sources_folder_hint;
+  std::string_view sources_album_hint;
+  std::string_view sources_show_inside;
+  std::string_view sources_hide_inside;
+  std::string_view sources_rename;
   // End of the photo application's menus, look names and tabs.
 };
 

@@ -577,6 +577,21 @@ constexpr Texts texts_de{
     .slideshow_empty_hint =
         "Wählen Sie Fotos in der Bibliothek aus und kommen Sie dann hierher zurück, um sie zu "
         "zeigen.",
+    // The sources sidebar.
+    .sources_library = "Bibliothek",
+    .sources_folders = "Ordner",
+    .sources_albums = "Alben",
+    .sources_smart_albums = "Intelligente Alben",
+    .sources_import = "Fotos importieren",
+    .sources_import_tip =
+        "Holt Fotos oder ganze Ordner in Ihre Bibliothek. Ihre Originale bleiben, wo sie sind, und "
+        "werden nie verändert.",
+    .sources_folder_hint = "Ordner erscheinen hier nach einem Import.",
+    .sources_album_hint =
+        "Alben sammeln Fotos aus beliebigen Ordnern. Drücken Sie +, um eines anzulegen.",
+    .sources_show_inside = "Enthaltene Ordner zeigen",
+    .sources_hide_inside = "Enthaltene Ordner ausblenden",
+    .sources_rename = "Umbenennen",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -333,6 +333,20 @@ const Texts texts_en{
     .slide_pause = "Pause",
     .no_photos_to_show = "No photos to show",
     .slideshow_empty_hint = "Choose photos in Library, then come back here to show them.",
+    // The sources sidebar.
+    .sources_library = "Library",
+    .sources_folders = "Folders",
+    .sources_albums = "Albums",
+    .sources_smart_albums = "Smart albums",
+    .sources_import = "Import photos",
+    .sources_import_tip =
+        "Brings photos or whole folders into your library. Your originals stay where they are and "
+        "are never changed.",
+    .sources_folder_hint = "Folders appear here after an import.",
+    .sources_album_hint = "Albums gather photos from any folder. Press + to make one.",
+    .sources_show_inside = "Show the folders inside",
+    .sources_hide_inside = "Hide the folders inside",
+    .sources_rename = "Rename",
     // End of the photo application's menus, look names and tabs.
 };
 

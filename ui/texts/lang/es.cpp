@@ -551,6 +551,20 @@ constexpr Texts texts_es{
     .slide_pause = "Pausa",
     .no_photos_to_show = "No hay fotos que mostrar",
     .slideshow_empty_hint = "Elige fotos en la Biblioteca y vuelve aquí para mostrarlas.",
+    // The sources sidebar.
+    .sources_library = "Biblioteca",
+    .sources_folders = "Carpetas",
+    .sources_albums = "Álbumes",
+    .sources_smart_albums = "Álbumes inteligentes",
+    .sources_import = "Importar fotos",
+    .sources_import_tip =
+        "Trae fotos o carpetas enteras a su biblioteca. Sus originales se quedan donde están y "
+        "nunca se modifican.",
+    .sources_folder_hint = "Las carpetas aparecen aquí después de una importación.",
+    .sources_album_hint = "Los álbumes reúnen fotos de cualquier carpeta. Pulse + para crear uno.",
+    .sources_show_inside = "Mostrar las carpetas de dentro",
+    .sources_hide_inside = "Ocultar las carpetas de dentro",
+    .sources_rename = "Cambiar nombre",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -569,6 +569,22 @@ constexpr Texts texts_fr{
     .no_photos_to_show = "Aucune photo à montrer",
     .slideshow_empty_hint =
         "Choisissez des photos dans la Bibliothèque, puis revenez ici pour les montrer.",
+    // The sources sidebar.
+    .sources_library = "Bibliothèque",
+    .sources_folders = "Dossiers",
+    .sources_albums = "Albums",
+    .sources_smart_albums = "Albums intelligents",
+    .sources_import = "Importer des photos",
+    .sources_import_tip =
+        "Ajoute des photos ou des dossiers entiers à votre bibliothèque. Vos originaux restent où "
+        "ils sont et ne sont jamais modifiés.",
+    .sources_folder_hint = "Les dossiers apparaissent ici après une importation.",
+    .sources_album_hint =
+        "Les albums réunissent des photos de n’importe quel dossier. Appuyez sur + pour en créer "
+        "un.",
+    .sources_show_inside = "Afficher les dossiers contenus",
+    .sources_hide_inside = "Masquer les dossiers contenus",
+    .sources_rename = "Renommer",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -562,6 +562,21 @@ constexpr Texts texts_hu{
     .no_photos_to_show = "Nincs megjeleníthető fotó",
     .slideshow_empty_hint =
         "Válasszon fotókat a Könyvtárban, majd térjen vissza ide, hogy megmutassa őket.",
+    // The sources sidebar.
+    .sources_library = "Könyvtár",
+    .sources_folders = "Mappák",
+    .sources_albums = "Albumok",
+    .sources_smart_albums = "Intelligens albumok",
+    .sources_import = "Fotók importálása",
+    .sources_import_tip =
+        "Fotókat vagy teljes mappákat hoz a könyvtárába. Az eredetik a helyükön maradnak, és sosem "
+        "változnak.",
+    .sources_folder_hint = "A mappák egy importálás után jelennek meg itt.",
+    .sources_album_hint =
+        "Az albumok bármely mappából gyűjtenek fotókat. Nyomja meg a + gombot egy új albumhoz.",
+    .sources_show_inside = "A benne lévő mappák megjelenítése",
+    .sources_hide_inside = "A benne lévő mappák elrejtése",
+    .sources_rename = "Átnevezés",
     // End of the photo application's menus, look names and tabs.
 };
 

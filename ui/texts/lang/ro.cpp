@@ -554,6 +554,21 @@ constexpr Texts texts_ro{
     .slide_pause = "Pauză",
     .no_photos_to_show = "Nicio fotografie de arătat",
     .slideshow_empty_hint = "Alege fotografii în Bibliotecă, apoi revino aici ca să le arăți.",
+    // The sources sidebar.
+    .sources_library = "Bibliotecă",
+    .sources_folders = "Dosare",
+    .sources_albums = "Albume",
+    .sources_smart_albums = "Albume inteligente",
+    .sources_import = "Importă fotografii",
+    .sources_import_tip =
+        "Aduce fotografii sau dosare întregi în biblioteca dumneavoastră. Originalele rămân unde "
+        "sunt și nu sunt modificate niciodată.",
+    .sources_folder_hint = "Dosarele apar aici după un import.",
+    .sources_album_hint =
+        "Albumele adună fotografii din orice dosar. Apăsați + pentru a crea unul.",
+    .sources_show_inside = "Arată dosarele din interior",
+    .sources_hide_inside = "Ascunde dosarele din interior",
+    .sources_rename = "Redenumește",
     // End of the photo application's menus, look names and tabs.
 };
 

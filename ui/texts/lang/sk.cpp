@@ -541,6 +541,21 @@ constexpr Texts texts_sk{
     .slide_pause = "Pozastaviť",
     .no_photos_to_show = "Žiadne fotky na zobrazenie",
     .slideshow_empty_hint = "Vyberte fotky v Knižnici a potom sa sem vráťte, aby ste ich ukázali.",
+    // The sources sidebar.
+    .sources_library = "Knižnica",
+    .sources_folders = "Priečinky",
+    .sources_albums = "Albumy",
+    .sources_smart_albums = "Inteligentné albumy",
+    .sources_import = "Importovať fotky",
+    .sources_import_tip =
+        "Prenesie fotky alebo celé priečinky do vašej knižnice. Originály zostanú tam, kde sú, a "
+        "nikdy sa nezmenia.",
+    .sources_folder_hint = "Priečinky sa tu zobrazia po importe.",
+    .sources_album_hint =
+        "Albumy zhromažďujú fotky z ľubovoľného priečinka. Stlačte + a vytvorte nový.",
+    .sources_show_inside = "Zobraziť vnorené priečinky",
+    .sources_hide_inside = "Skryť vnorené priečinky",
+    .sources_rename = "Premenovať",
     // End of the photo application's menus, look names and tabs.
 };
 
