@@ -291,7 +291,7 @@ struct Texts {
   std::string_view empty_body;
   std::string_view empty_narrowed_title;  // "No photos here": a source or filter narrows the list
   std::string_view empty_narrowed_body;
-  std::string_view empty_import;  // "Import photos", the empty library's button
+  std::string_view empty_import;     // "Import photos", the empty library's button
   const SpotsCropTexts& spots_crop;  // the spots, red-eye and crop panels
   // The left edit column: the history, versions and looks tabs.
   std::string_view history_intro;      // "Every change is listed here. ..."

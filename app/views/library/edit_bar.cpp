@@ -9,6 +9,7 @@
 
 #include "app/editor/access.h"
 #include "app/editor/action_handlers.h"
+#include "app/editor/sources_listeners.h"
 #include "app/views/library/editor_toolbar.h"
 #include "app/views/library/grid.h"
 #include "app/window/update_steps.h"
@@ -67,14 +68,6 @@ std::string_view tool_hint(const library::EditorState& state) {
       return t.hint_red_eye;
   }
   return t.hint_no_tool;
-}
-
-// "Import photos": the import action's handler (the library's choose_and_import, which opens
-// or makes a library first when none is open).
-ui::WindowAction import_click(gui::WeakEntity<Editor> editor) {
-  return ui::window_action([editor = std::move(editor)](gui::Window& window, gui::App& app) {
-    with_editor_update(editor, app, window, &on_import);
-  });
 }
 
 }  // namespace
@@ -144,7 +137,7 @@ gui::AnyElement empty_library(Editor& editor, gui::Window&, gui::Context<Editor>
           .title = shared(narrowed ? t.empty_narrowed_title : t.empty_title),
           .description = shared(narrowed ? t.empty_narrowed_body : t.empty_body),
           .action = ui::components::empty::EmptyAction{.label = shared(t.empty_import),
-                                                       .run = import_click(cx.weak_entity())}}
+                                                       .run = on_import_click(cx.weak_entity())}}
                  .into_element());
 }
 
