@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -136,6 +137,60 @@ std::string to_hex(std::span<const std::uint8_t> bytes) {
     text[2 * i + 1] = digits[bytes[i] & 0x0f];
   }
   return text;
+}
+
+namespace {
+
+struct SipState {
+  std::uint64_t v0, v1, v2, v3;
+
+  void round() {
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
+  }
+  void compress(std::uint64_t m) {
+    v3 ^= m;
+    round();
+    v0 ^= m;
+  }
+};
+
+}  // namespace
+
+std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> bytes) {
+  SipState s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
+             k1 ^ 0x7465646279746573ULL};
+  const std::size_t whole = bytes.size() / 8 * 8;
+  for (std::size_t i = 0; i < whole; i += 8) {
+    std::uint64_t m = 0;
+    // Little-endian words whatever the machine's order.
+    for (std::size_t b = 0; b < 8; ++b) m |= std::uint64_t{bytes[i + b]} << (8 * b);
+    s.compress(m);
+  }
+  // The last word: the remaining bytes and the length's low byte on top.
+  std::uint64_t last = std::uint64_t{static_cast<std::uint8_t>(bytes.size())} << 56;
+  for (std::size_t b = 0; whole + b < bytes.size(); ++b)
+    last |= std::uint64_t{bytes[whole + b]} << (8 * b);
+  s.compress(last);
+  s.v2 ^= 0xff;
+  for (int r = 0; r < 3; ++r) s.round();
+  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
+}
+
+std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::string_view bytes) {
+  return siphash13(k0, k1, as_bytes(bytes));
 }
 
 }  // namespace base

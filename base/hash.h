@@ -1,5 +1,6 @@
 // Cryptographic hashes: SHA-256 (OpenSSL EVP) and BLAKE3 (the reference C implementation),
-// each streaming and one-shot, and lower-case hex text of a digest.
+// each streaming and one-shot, lower-case hex text of a digest, and the keyed 64-bit
+// SipHash-1-3 for cache keys.
 // A hasher is used by one thread at a time; the one-shot functions may run anywhere.
 #pragma once
 
@@ -58,5 +59,12 @@ Digest blake3(std::string_view bytes);
 
 // Two lower-case hex digits per byte, in order.
 std::string to_hex(std::span<const std::uint8_t> bytes);
+
+// SipHash-1-3 (one compression round, three finalisation rounds) of `bytes` under the key
+// (k0, k1), as a little-endian 64-bit word. With both keys zero it is the value Python 3.11
+// gives for bytes under PYTHONHASHSEED=0 (taken unsigned, before Python maps -1 to -2 and
+// the empty string to 0).
+std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::span<const std::uint8_t> bytes);
+std::uint64_t siphash13(std::uint64_t k0, std::uint64_t k1, std::string_view bytes);
 
 }  // namespace base

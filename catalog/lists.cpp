@@ -131,20 +131,41 @@ next_settings_entry_row<HistoryEntry>(sql::Statement&);
 template base::Result<std::optional<Snapshot>, CatalogError> next_settings_entry_row<Snapshot>(
     sql::Statement&);
 
+namespace {
+
+// Every row `statement` gives, mapped by next_settings_entry_row; a failed row fails the list.
+template <class Entry>
+base::Result<std::vector<Entry>, CatalogError> all_settings_entries(sql::Statement& statement) {
+  std::vector<Entry> entries;
+  for (;;) {
+    auto next = next_settings_entry_row<Entry>(statement);
+    if (!next) return base::fail(std::move(next.error()));
+    if (!*next) break;
+    entries.push_back(std::move(**next));
+  }
+  return entries;
+}
+
+}  // namespace
+
 base::Result<std::vector<Snapshot>, CatalogError> list_snapshots(Catalog& catalog,
                                                                  std::int64_t photo) {
   auto query = catalog.connection().prepare(
       "SELECT id, name, at, settings FROM snapshots WHERE photo = ?1 ORDER BY id");
   if (!query) return base::fail(CatalogError(std::move(query.error())));
   query->bind(1, photo);
-  std::vector<Snapshot> snapshots;
-  for (;;) {
-    auto next = next_settings_entry_row<Snapshot>(*query);
-    if (!next) return base::fail(std::move(next.error()));
-    if (!*next) break;
-    snapshots.push_back(std::move(**next));
-  }
-  return snapshots;
+  return all_settings_entries<Snapshot>(*query);
+}
+
+base::Result<std::vector<HistoryEntry>, CatalogError> recent_history(Catalog& catalog,
+                                                                     std::int64_t photo,
+                                                                     std::uint32_t limit) {
+  auto query = catalog.connection().prepare(
+      "SELECT id, label, at, settings FROM history WHERE photo = ?1 ORDER BY id DESC LIMIT ?2");
+  if (!query) return base::fail(CatalogError(std::move(query.error())));
+  query->bind(1, photo);
+  query->bind(2, static_cast<std::int64_t>(limit));
+  return all_settings_entries<HistoryEntry>(*query);
 }
 
 base::Result<std::optional<GeotagRow>, CatalogError> next_geotag_row(sql::Statement& statement) {

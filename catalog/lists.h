@@ -55,6 +55,12 @@ struct GeotagRow {
 inline constexpr sql::Sql history_query =
     "SELECT id, label, at, settings FROM history WHERE photo = ?1 ORDER BY id";
 
+// The photo's `limit` newest history steps, newest first. The history_photo index is walked
+// backwards, so a long history costs no more than the rows returned. Fails with Sqlite.
+base::Result<std::vector<HistoryEntry>, CatalogError> recent_history(Catalog& catalog,
+                                                                     std::int64_t photo,
+                                                                     std::uint32_t limit);
+
 // Keywords used by at least one photo that is not removed, by name (ASCII letter case
 // ignored). Fails with Sqlite.
 base::Result<std::vector<KeywordCount>, CatalogError> keyword_counts(Catalog& catalog);

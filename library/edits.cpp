@@ -22,11 +22,15 @@ char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+}  // namespace
+
 bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return ascii_lower(x) == ascii_lower(y);
          });
 }
+
+namespace {
 
 std::vector<std::int64_t> edit_targets(const EditorState& editor, const EditTargets& targets) {
   if (std::holds_alternative<LoadedPhotoOnly>(targets)) {
@@ -94,6 +98,9 @@ bool edit_photos_each(EditorState& editor, LibraryHost& host, const Edit& edit,
     }
     host.log(LogLevel::Error, kLogTarget, "could not save a change: " + text.error().message());
     if (edit.failed_saves) ++*edit.failed_saves;
+    if (edit.first_failure && edit.first_failure->empty()) {
+      *edit.first_failure = text.error().message();
+    }
     return true;
   });
   // The loaded photo's settings come from the rows' refresh: sidecars change no row.

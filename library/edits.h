@@ -38,6 +38,8 @@ struct Edit {
   // When set, receives how many changed photos could not be saved (Match reports only the
   // photos that took the edits).
   std::size_t* failed_saves = nullptr;
+  // When set, receives the text of the first failed save (left alone when none failed).
+  std::string* first_failure = nullptr;
 };
 
 // Changes one record copy in place.
@@ -70,6 +72,9 @@ enum class TextField : std::uint8_t { Title, Caption };
 // byte) changes nothing.
 bool set_title_or_caption(EditorState& editor, LibraryHost& host, TextField field,
                           std::string_view text);
+
+// Keywords compare equal with ASCII letters taken without regard to case.
+bool same_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // Appends the keywords of `text` (split at "," and ";") that a photo lacks, ASCII case
 // ignored; then "keywords" and the sources list's keywords.

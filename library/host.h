@@ -67,6 +67,7 @@ struct AlbumNameSheet {
   struct NewSmartAlbum {};
   struct Rename {
     std::int64_t collection = 0;
+    std::string name;  // the name the sheet's input starts with
   };
   std::variant<NewAlbum, NewSmartAlbum, Rename> mode;
 };

@@ -41,22 +41,6 @@ void edit_first_mask(EditorState& editor, LibraryHost& host, std::uint32_t id,
   });
 }
 
-std::string_view kind_label(const Texts& texts, NewMaskKind kind) {
-  switch (kind) {
-    case NewMaskKind::Gradient:
-      return texts.mask_gradient;
-    case NewMaskKind::Circle:
-      return texts.mask_circle;
-    case NewMaskKind::Brush:
-      return texts.mask_brush;
-    case NewMaskKind::Subject:
-      return texts.mask_subject;
-    case NewMaskKind::People:
-      return texts.mask_people;
-  }
-  return texts.mask_brush;
-}
-
 settings::Mask drawn_mask(const Texts& texts, NewMaskKind kind, std::uint32_t id) {
   settings::Mask mask;
   mask.id = id;
@@ -81,6 +65,19 @@ settings::Mask drawn_mask(const Texts& texts, NewMaskKind kind, std::uint32_t id
 
 }  // namespace
 
+const settings::Mask* selected_mask(const LoadedPhoto& photo) {
+  if (!photo.selected_mask) return nullptr;
+  const auto& masks = photo.settings.masks;
+  const auto at = std::find_if(masks.begin(), masks.end(), [&](const settings::Mask& m) {
+    return m.id == *photo.selected_mask;
+  });
+  return at == masks.end() ? nullptr : &*at;
+}
+
+settings::Mask* selected_mask(LoadedPhoto& photo) {
+  return const_cast<settings::Mask*>(selected_mask(std::as_const(photo)));
+}
+
 std::uint32_t next_mask_id(const settings::Settings& settings) {
   std::uint32_t largest = 0;
   for (const settings::Mask& m : settings.masks) largest = std::max(largest, m.id);
@@ -99,8 +96,24 @@ std::uint32_t next_mask_id(const settings::Settings& settings) {
   return candidate;
 }
 
+std::string_view mask_kind_label(const Texts& texts, NewMaskKind kind) {
+  switch (kind) {
+    case NewMaskKind::Gradient:
+      return texts.mask_gradient;
+    case NewMaskKind::Circle:
+      return texts.mask_circle;
+    case NewMaskKind::Brush:
+      return texts.mask_brush;
+    case NewMaskKind::Subject:
+      return texts.mask_subject;
+    case NewMaskKind::People:
+      return texts.mask_people;
+  }
+  return texts.mask_brush;
+}
+
 std::string new_mask_name(const Texts& texts, NewMaskKind kind, std::uint32_t id) {
-  return fmt::format("{} {}", kind_label(texts, kind), id);
+  return fmt::format("{} {}", mask_kind_label(texts, kind), id);
 }
 
 void add_mask(EditorState& editor, LibraryHost& host, NewMaskKind kind) {
@@ -131,6 +144,10 @@ void toggle_mask_invert(EditorState& editor, LibraryHost& host, std::uint32_t ma
 
 void duplicate_mask(EditorState& editor, LibraryHost& host, std::uint32_t mask) {
   if (!photo_loaded(editor)) return;
+  // A copy that cannot be made changes nothing, the selection included: the id it would have
+  // had names no mask, so selecting it would only hide the controls of the mask shown.
+  settings::Settings& current = editor.loaded_photo->settings;
+  if (at_mask_limit(current) || first_mask(current, mask) == nullptr) return;
   const std::uint32_t id = next_mask_id(editor.loaded_photo->settings);
   edit_loaded_photo(editor, host, std::string(host.texts().mask_duplicated), "mask-dup",
                     [mask, id](catalog::PhotoEdits& e) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "doc/models/mask.h"
@@ -32,11 +33,18 @@ enum class NewMaskKind : std::uint8_t {
 // from the top), or the run's failure (it could not run, or found nothing).
 using MaskDetection = base::Result<doc::models::MaskPlane, doc::models::ModelError>;
 
+// The loaded photo's mask whose id is its selected mask, or null when none is selected or the
+// id names no mask.
+const settings::Mask* selected_mask(const LoadedPhoto& photo);
+settings::Mask* selected_mask(LoadedPhoto& photo);
+
 // One more than the largest id of `settings`' masks, 1 without masks. When the largest id is
 // the top of the range the next one would wrap to 0, beside ids taken from stored settings,
 // sidecars and assistants; then it is the smallest id from 1 that no mask uses.
 std::uint32_t next_mask_id(const settings::Settings& settings);
 
+// The kind's label in the current language: "Gradient".
+std::string_view mask_kind_label(const Texts& texts, NewMaskKind kind);
 // The kind's label in the current language, a space and the id: "Gradient 3".
 std::string new_mask_name(const Texts& texts, NewMaskKind kind, std::uint32_t id);
 
@@ -47,8 +55,8 @@ void add_mask(EditorState& editor, LibraryHost& host, NewMaskKind kind);
 // The first mask with the id only.
 void toggle_mask_visible(EditorState& editor, LibraryHost& host, std::uint32_t mask);
 void toggle_mask_invert(EditorState& editor, LibraryHost& host, std::uint32_t mask);
-// Appends a deep copy of the first mask with the id, name kept, under next_mask_id taken
-// first; that id is selected whether or not a copy could be made.
+// Appends a deep copy of the first mask with the id, name kept, under next_mask_id, and selects
+// the copy. At 32 masks or with no mask of that id nothing changes, the selection included.
 void duplicate_mask(EditorState& editor, LibraryHost& host, std::uint32_t mask);
 // Removes every mask with the id and clears the selection.
 void delete_mask(EditorState& editor, LibraryHost& host, std::uint32_t mask);

@@ -33,21 +33,27 @@ void open_after_click(EditorState& editor, LibraryHost& host) {
   }
 }
 
-// One of the three presentations on or off, the other two off, then a new preview on the
-// canvas. `flag` points into the loaded photo.
-void toggle_presentation(EditorState& editor, LibraryHost& host, bool LoadedPhoto::*flag) {
-  if (!editor.loaded_photo) return;
-  LoadedPhoto& photo = *editor.loaded_photo;
-  const bool was_side_by_side = photo.side_by_side;
-  const bool on = !(photo.*flag);
-  photo.before_after = false;
-  photo.split = false;
-  photo.side_by_side = false;
-  photo.*flag = on;
-  if (was_side_by_side) photo.fitted = false;
-  photo.rerender = true;
+// One of the three presentations on or off and the other two off, while a photo is loaded;
+// then, photo or not, the guide step (when named), a new preview and the canvas. `flag`
+// points into the loaded photo.
+void toggle_presentation(EditorState& editor, LibraryHost& host, bool LoadedPhoto::*flag,
+                         std::string_view step) {
+  if (editor.loaded_photo) {
+    LoadedPhoto& photo = *editor.loaded_photo;
+    const bool was_side_by_side = photo.side_by_side;
+    const bool on = !(photo.*flag);
+    photo.before_after = false;
+    photo.split = false;
+    photo.side_by_side = false;
+    photo.*flag = on;
+    // Side by side widens the content to both pictures: entering or leaving it refits.
+    if (was_side_by_side || flag == &LoadedPhoto::side_by_side) photo.fitted = false;
+    photo.rerender = true;
+  }
+  if (!step.empty()) report_step(host, step);
   host.refresh_preview(editor);
   host.show_on_canvas(editor);
+  host.notify();
 }
 
 }  // namespace
@@ -119,28 +125,15 @@ void set_tool(EditorState& editor, LibraryHost& host, EditTool tool) {
 }
 
 void toggle_side_by_side(EditorState& editor, LibraryHost& host) {
-  if (editor.loaded_photo) {
-    LoadedPhoto& photo = *editor.loaded_photo;
-    photo.side_by_side = !photo.side_by_side;
-    photo.before_after = false;
-    photo.split = false;
-    photo.fitted = false;
-    photo.rerender = true;
-  }
-  report_step(host, "compare");
-  host.refresh_preview(editor);
-  host.show_on_canvas(editor);
+  toggle_presentation(editor, host, &LoadedPhoto::side_by_side, "compare");
 }
 
 void toggle_before_after(EditorState& editor, LibraryHost& host) {
-  toggle_presentation(editor, host, &LoadedPhoto::before_after);
-  if (editor.loaded_photo) report_step(host, "compare");
-  host.notify();
+  toggle_presentation(editor, host, &LoadedPhoto::before_after, "compare");
 }
 
 void toggle_split(EditorState& editor, LibraryHost& host) {
-  toggle_presentation(editor, host, &LoadedPhoto::split);
-  host.notify();
+  toggle_presentation(editor, host, &LoadedPhoto::split, {});
 }
 
 void step_photo(EditorState& editor, LibraryHost& host, int step) {

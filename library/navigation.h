@@ -36,8 +36,10 @@ void set_mode(EditorState& editor, LibraryHost& host, Mode mode);
 void set_library_view(EditorState& editor, LibraryHost& host, LibraryView view);
 void set_tool(EditorState& editor, LibraryHost& host, EditTool tool);
 
-// The three compare presentations of the loaded photo; at most one is on. The caller notifies
-// after toggle_side_by_side; the other two notify themselves.
+// The three compare presentations of the loaded photo; at most one is on. Each flips its own
+// flag and turns the other two off while a photo is loaded; side by side, entered or left,
+// refits the canvas. Then, with or without a photo, before/after and side by side report the
+// guide step "compare", and each asks for a new preview and the canvas and notifies.
 void toggle_side_by_side(EditorState& editor, LibraryHost& host);
 void toggle_before_after(EditorState& editor, LibraryHost& host);
 void toggle_split(EditorState& editor, LibraryHost& host);

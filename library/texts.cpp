@@ -209,6 +209,12 @@ constexpr Texts kEnglish{
         "place.",
     .camera_raw_unread =
         "Camera raw files cannot be opened yet. Use the camera’s JPEG or HEIC copy of this photo.",
+    .ai_photos = "Photos: {n}",
+    .ai_export = "Export as {format}",
+    .ai_choose = "Choose…",
+    .ai_step = "{step} (AI)",
+    .ai_adjust = "Light and colour changes",
+    .ai_tag = "Stars, flags, labels and keywords",
 };
 
 }  // namespace

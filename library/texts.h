@@ -203,6 +203,16 @@ struct Texts {
   // Opening a photo.
   std::string_view original_moved;     // "The original file is not where it was. ..."
   std::string_view camera_raw_unread;  // "Camera raw files cannot be opened yet. ..."
+
+  // The assistant's changes: the approval's line, the export step and its folder prompt, the
+  // history label of every change and the step names that "Look: {name}", "Crop" and "Auto"
+  // do not already give.
+  std::string_view ai_photos;  // "Photos: {n}"
+  std::string_view ai_export;  // "Export as {format}"
+  std::string_view ai_choose;  // "Choose…"
+  std::string_view ai_step;    // "{step} (AI)"
+  std::string_view ai_adjust;  // "Light and colour changes"
+  std::string_view ai_tag;     // "Stars, flags, labels and keywords"
 };
 
 // The English record.

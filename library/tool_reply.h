@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 
 namespace photo_app::library {
@@ -40,21 +42,28 @@ class ToolReply {
   ToolReply& operator=(const ToolReply&) = delete;
   ~ToolReply() { send(ToolError{ToolErrorCode::Cancelled, std::string(kToolReplyDropped)}); }
 
-  // Answers once; later answers are ignored.
+  // Answers once; later answers are ignored. Answering again from inside the sink, on the
+  // thread that is answering, is a programming error and stops the program: the first answer
+  // is still on its way, so the second could only be lost or overtake it.
   void send(ToolResult result) {
     Sink sink;
     {
       std::lock_guard lock(mutex_);
+      if (answering_ == std::this_thread::get_id()) std::abort();
       if (!sink_) return;
       sink = std::move(sink_);
       sink_ = nullptr;
+      answering_ = std::this_thread::get_id();
     }
     sink(std::move(result));
+    std::lock_guard lock(mutex_);
+    answering_ = std::thread::id();
   }
 
  private:
   std::mutex mutex_;
   Sink sink_;
+  std::thread::id answering_;  // the thread inside the sink, if any
 };
 
 using SharedToolReply = std::shared_ptr<ToolReply>;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,13 @@ inline void open_first_in_edit(editor::Editor& e, gui::Window& window,
     s.library->selection = {*s.library->current};
     library::set_mode(s, h, library::Mode::Edit);
   });
+}
+
+// The CPU time the calling thread has used, in seconds.
+inline double thread_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 }  // namespace photo_app::bench

@@ -262,16 +262,13 @@ void on_select_none(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   run_library_op<select_none>(e, w, cx);
 }
 void on_toggle_before(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  run_library_op<library::toggle_before_after>(e, w, cx);
+  toggle_before_after(e, w, cx);  // the before-after button's update
 }
 void on_toggle_split(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   toggle_split(e, w, cx);  // the split button's update
 }
 void on_toggle_side_by_side(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-  lib(e, w, cx, [](EditorState& s, LibraryHost& h) {
-    library::toggle_side_by_side(s, h);
-    h.notify();
-  });
+  toggle_side_by_side(e, w, cx);  // the side-by-side button's update
 }
 void on_toggle_clipping(Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
   run_library_op<toggle_clipping>(e, w, cx);

@@ -9,6 +9,7 @@
 #include "app/editor/preview.h"
 #include "app/window/canvas_steps.h"
 #include "gui/window.h"
+#include "library/masks.h"
 #include "library/open_paths.h"
 #include "render/spot_source.h"
 
@@ -132,13 +133,7 @@ std::optional<library::CanvasDrag> spot_press(LoadedPhoto& photo, GeometryPoint 
   return library::SpotDrag{spots.size() - 1, false};
 }
 
-settings::Mask* selected_mask(LoadedPhoto& photo) {
-  if (!photo.selected_mask) return nullptr;
-  const auto at =
-      std::find_if(photo.settings.masks.begin(), photo.settings.masks.end(),
-                   [&](const settings::Mask& m) { return m.id == *photo.selected_mask; });
-  return at == photo.settings.masks.end() ? nullptr : &*at;
-}
+using library::selected_mask;
 
 // A handle of the selected mask under the press, else a new stroke on a brush mask. None: the
 // press pans.

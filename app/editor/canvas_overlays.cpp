@@ -13,6 +13,7 @@
 #include "gui/scene.h"
 #include "gui/window.h"
 #include "library/canvas.h"
+#include "library/masks.h"
 #include "settings/geometry.h"
 #include "ui/theme/palette.h"
 
@@ -29,14 +30,7 @@ const library::LoadedPhoto* shown_photo(const Editor& editor) {
   return &*photo;
 }
 
-const settings::Mask* selected_mask(const library::LoadedPhoto& photo) {
-  if (!photo.selected_mask) return nullptr;
-  const auto& masks = photo.settings.masks;
-  const auto at = std::find_if(masks.begin(), masks.end(), [&](const settings::Mask& m) {
-    return m.id == *photo.selected_mask;
-  });
-  return at == masks.end() ? nullptr : &*at;
-}
+using library::selected_mask;
 
 // The full-resolution size the settings' fractions refer to, each side at least 1.
 struct FullSize {

@@ -1,7 +1,7 @@
 // People and subject masks from the local models: the start (the model run when the model is
 // there, else the download question whose end calls the mask's retry), the model run itself,
 // and the task that hands the detection to the Editor's window. A detection whose Editor or
-// window has gone is dropped: nothing is written. UI thread, except detect_mask.
+// window has gone is dropped: nothing is written. UI thread, except the model run.
 #pragma once
 
 #include <cstdint>
@@ -13,26 +13,31 @@
 #include "library/masks.h"
 #include "render/image.h"
 #include "settings/settings.h"
+#include "shell/ui/ml/downloads.h"
 
 namespace photo_app::editor {
 
 // The model a detected mask kind needs: "people" or "subject".
 std::string_view mask_model_name(settings::DetectedKind kind);
+// True when the application's model list holds files of the kind's model, and of the model it
+// needs, for this computer; whether they are downloaded does not matter.
+bool mask_model_available(settings::DetectedKind kind);
 
-// The kind's model run on `picture` (any thread): the installed, checked model files, the
-// runtime it needs, one run. Fails with the model's error (not installed, damaged, could not
-// run, ...); a damaged file is reported so that the next ask downloads it again.
-library::MaskDetection detect_mask(settings::DetectedKind kind,
-                                   const render::SourcePixels& picture);
-
-// The add-mask menu's "People" or "Subject". With the model ready and a decoded photo loaded
-// (and no detection running): the detection starts ("Looking at the photo") and its result
-// reaches apply_detected_mask. Without the model: the download question is asked in this
-// window (or, while it is open or the model downloads, this Editor only waits for it); its end,
-// whatever the answer, runs after_ai_model_download on this Editor in this window. A model
-// that cannot be offered here goes straight to after_ai_model_download.
+// The masks panel's "Subject" and "People" (through the library's add_mask). A model that this
+// computer has no files for shows the no-model toast, also while a detection runs. Otherwise,
+// unless a detection or a red-eye search runs: with the model ready and the photo decoded the
+// detection starts ("Looking at the photo") and its result reaches apply_detected_mask; with
+// the model missing the download is offered in this window, and once it is ready the mask is
+// asked for again (still not ready: the no-model toast; declined: nothing).
 void start_ai_mask(Editor& editor, settings::DetectedKind kind, gui::Window& window,
                    gui::Context<Editor>& cx);
+
+// Runs `ready` at once with true when the model is ready; otherwise asks in `window` whether
+// to download it (one question and one download per model at a time; later asks only wait)
+// and runs `ready` when the question is declined or the download ends. A model that is not
+// listed for this computer drops `ready` uncalled.
+void offer_model_download(std::string_view id, gui::Window& window, gui::App& app,
+                          shell::ml::ModelCallback ready);
 
 // Awaits `work()` (a library::MaskDetection) on the background executor and runs
 // apply_detected_mask for `photo` on the Editor in its window; with the Editor or the window

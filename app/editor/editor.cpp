@@ -250,8 +250,9 @@ void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswe
       .detach();
 }
 
-void EditorHost::open_sheet(library::Sheet) {
+void EditorHost::open_sheet(library::Sheet sheet) {
   log(library::LogLevel::Info, "photo_app::editor", "the sheets are not part of this window yet");
+  asked_sheet = std::move(sheet);
 }
 
 void EditorHost::rebuild_app_menus() {

@@ -148,6 +148,8 @@ class Editor {
   // The library's host. Library operations hand it to background work by reference, so it
   // lives on its own, as long as the Editor or any of that work.
   std::shared_ptr<EditorHost> host;
+  // The painter's pictures of the loaded photo's look previews, by look id (thumbnail_tasks.h).
+  std::unordered_map<std::string, ThumbnailImage> look_preview_images;
 
   // Runs `f(EditorState&, LibraryHost&)` with a host for this update (window may be null
   // outside a window; focus and window-bound hooks then do nothing).
@@ -242,6 +244,10 @@ class EditorHost final : public library::LibraryHost {
   Editor* current_editor() const { return editor_; }
   gui::Window* current_window() const { return window_; }
   gui::Context<Editor>* current_context() const { return cx_; }
+
+  // The last sheet a library operation asked for, with what it was asked with: the window has
+  // no sheets of its own yet, so the request is kept where the window's code can read it.
+  std::optional<library::Sheet> asked_sheet;
 
  private:
   gui::Sender<library::EditorUpdate> updates_;

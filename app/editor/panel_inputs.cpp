@@ -501,4 +501,50 @@ void after_ai_model_download(Editor& editor, settings::DetectedKind kind, gui::W
   cx.notify();
 }
 
+void on_add_mask_click(const gui::WeakEntity<Editor>& editor, library::NewMaskKind kind,
+                       gui::Window& window, gui::App& app) {
+  with_editor_library(
+      editor, app, window,
+      [kind](library::EditorState& s, library::LibraryHost& h) { library::add_mask(s, h, kind); });
+}
+
+void on_mask_row_click(const gui::WeakEntity<Editor>& editor, std::uint32_t mask,
+                       gui::Window& window, gui::App& app) {
+  with_editor_update(
+      editor, app, window,
+      [mask](Editor& e, gui::Window&, gui::Context<Editor>& cx) { select_mask_row(e, mask, cx); });
+}
+
+void on_mask_visibility_toggle(const gui::WeakEntity<Editor>& editor, std::uint32_t mask,
+                               gui::Window& window, gui::App& app) {
+  window.stop_propagation();  // the row under the eye keeps its selection
+  with_editor_library(editor, app, window,
+                      [mask](library::EditorState& s, library::LibraryHost& h) {
+                        library::toggle_mask_visible(s, h, mask);
+                      });
+}
+
+void on_brush_mode_choice(const gui::WeakEntity<Editor>& editor, std::size_t index,
+                          gui::Window& window, gui::App& app) {
+  with_editor_update(editor, app, window,
+                     [index](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+                       choose_brush_mode(e, index, cx);
+                     });
+}
+
+void on_brush_size_slider(const gui::WeakEntity<Editor>& editor, double value, gui::Window& window,
+                          gui::App& app) {
+  with_editor_update(
+      editor, app, window,
+      [value](Editor& e, gui::Window&, gui::Context<Editor>& cx) { set_brush_size(e, value, cx); });
+}
+
+void on_brush_softness_slider(const gui::WeakEntity<Editor>& editor, double value,
+                              gui::Window& window, gui::App& app) {
+  with_editor_update(editor, app, window,
+                     [value](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+                       set_brush_feather(e, value, cx);
+                     });
+}
+
 }  // namespace photo_app::editor

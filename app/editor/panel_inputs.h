@@ -148,10 +148,27 @@ void on_mask_amount_change(const gui::WeakEntity<Editor>& editor, std::uint32_t 
 void on_mask_slider_change(const gui::WeakEntity<Editor>& editor, std::uint32_t mask,
                            std::string_view key, float value, gui::Window& window, gui::App& app);
 
-// The end of the wait for a missing people or subject model, whatever its outcome: with the
-// model ready the mask is asked for again; otherwise a toast says the model could not be
-// installed and the Editor re-renders.
+// The end of a successful wait for a missing people or subject model: with the model ready the
+// mask is asked for again; otherwise (a file still missing or of the wrong size) a toast says
+// the model could not be installed and the Editor re-renders.
 void after_ai_model_download(Editor& editor, settings::DetectedKind kind, gui::Window& window,
                              gui::Context<Editor>& cx);
+
+// The masks panel's list and brush. "add-mask-<kind>": the library's add_mask of that kind
+// (subject and people go on to start_ai_mask). "mask-row-<id>": that mask selected, no history.
+// "mask-eye-<id>": the mask shown or hidden ("Mask"); the click stops at the eye, so the
+// selection stays. "brush-mode", "brush-size", "brush-feather": how the next stroke is painted.
+void on_add_mask_click(const gui::WeakEntity<Editor>& editor, library::NewMaskKind kind,
+                       gui::Window& window, gui::App& app);
+void on_mask_row_click(const gui::WeakEntity<Editor>& editor, std::uint32_t mask,
+                       gui::Window& window, gui::App& app);
+void on_mask_visibility_toggle(const gui::WeakEntity<Editor>& editor, std::uint32_t mask,
+                               gui::Window& window, gui::App& app);
+void on_brush_mode_choice(const gui::WeakEntity<Editor>& editor, std::size_t index,
+                          gui::Window& window, gui::App& app);
+void on_brush_size_slider(const gui::WeakEntity<Editor>& editor, double value, gui::Window& window,
+                          gui::App& app);
+void on_brush_softness_slider(const gui::WeakEntity<Editor>& editor, double value,
+                              gui::Window& window, gui::App& app);
 
 }  // namespace photo_app::editor

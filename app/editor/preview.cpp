@@ -9,6 +9,7 @@
 #include "app/window/canvas_steps.h"
 #include "library/canvas.h"
 #include "library/errors.h"
+#include "library/masks.h"
 #include "library/navigation.h"
 #include "settings/copy_groups.h"
 #include "settings/geometry.h"
@@ -99,12 +100,8 @@ PreviewRenderJob preview_job_for(const Editor& editor, const render::SourcePixel
   const bool whole = crop_display(editor);
   PreviewRenderJob job;
   job.settings = photo.settings;
-  if (photo.show_mask && photo.selected_mask) {
-    const auto& masks = photo.settings.masks;
-    const auto found = std::find_if(masks.begin(), masks.end(), [&](const settings::Mask& m) {
-      return m.id == *photo.selected_mask;
-    });
-    if (found != masks.end()) job.mask_overlay = *found;
+  if (photo.show_mask) {
+    if (const settings::Mask* shown = library::selected_mask(photo)) job.mask_overlay = *shown;
   }
   if (photo.before_after || photo.split || photo.side_by_side) {
     const settings::SettingsGroup crop[] = {settings::SettingsGroup::Crop};

@@ -50,6 +50,24 @@ void drop_thumbnail_image(Editor& editor, gui::Window* window,
   editor.thumbnail_images.erase(found);
 }
 
+std::shared_ptr<const gui::RenderImage> look_preview_image(
+    Editor& editor, gui::Window& window, const std::string& look,
+    const std::shared_ptr<const imageio::Rgba8Picture>& picture) {
+  if (!picture) return nullptr;
+  ThumbnailImage& held = editor.look_preview_images[look];
+  if (held.from.lock() == picture) return held.image;
+  if (held.image) window.drop_image(held.image->id);
+  held = ThumbnailImage{picture, nullptr};
+  const std::size_t bytes = std::size_t{picture->width} * picture->height * 4;
+  if (bytes == 0 || picture->pixels.size() != bytes ||
+      picture->width > gui::RenderImage::max_side || picture->height > gui::RenderImage::max_side)
+    return nullptr;
+  held.image = std::make_shared<const gui::RenderImage>(
+      static_cast<int>(picture->width), static_cast<int>(picture->height),
+      std::vector<std::uint8_t>(picture->pixels.begin(), picture->pixels.end()));
+  return held.image;
+}
+
 LookPreviews look_previews_task(const settings::Settings& current,
                                 const render::SourcePixels& source) {
   LookPreviews previews;

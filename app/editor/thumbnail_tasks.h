@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/editor/editor.h"
 #include "app/editor/result_tasks.h"
@@ -31,6 +32,13 @@ std::shared_ptr<const gui::RenderImage> thumbnail_image(
 // window, the window's painter.
 void drop_thumbnail_image(Editor& editor, gui::Window* window,
                           const imageio::Rgba8Picture& picture);
+
+// The painter's picture of the look preview `picture` of the look `look` (its pixels are in
+// the painter's order already), made once per preview; the picture it replaces for that look
+// leaves the window's painter. Null for a null or unusable picture. UI thread.
+std::shared_ptr<const gui::RenderImage> look_preview_image(
+    Editor& editor, gui::Window& window, const std::string& look,
+    const std::shared_ptr<const imageio::Rgba8Picture>& picture);
 
 // Any thread: each built-in look, in the looks table's order, applied at full strength to
 // `current` and rendered from `source` at a long edge of at most 160 pixels (whole frame as

@@ -6,6 +6,7 @@
 
 #include "app/editor/access.h"
 #include "app/editor/canvas_input.h"
+#include "app/editor/menus_chips.h"
 #include "app/editor/preview.h"
 #include "app/window/canvas_steps.h"
 #include "app/window/window_texts.h"
@@ -15,6 +16,7 @@
 #include "library/navigation.h"
 #include "ui/components/button.h"
 #include "ui/components/slider.h"
+#include "ui/components/tooltip.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/palette.h"
 #include "ui/widgets/icon_button.h"
@@ -50,15 +52,50 @@ gui::AnyElement icon_button(std::string_view id, std::string_view icon, std::str
       .into_element();
 }
 
+using ui::components::button::ButtonVariant;
+
+// A small text button of the photo toolbar with its tooltip card; `key` is the binding the
+// card shows, `icon` an asset path (both may be empty).
+gui::AnyElement compare_button(std::string_view id, std::string_view label, std::string_view icon,
+                               std::string_view tip, std::string_view key, ButtonVariant variant,
+                               gui::WeakEntity<Editor> self, Update update) {
+  const auto text = [](std::string_view v) { return gui::SharedString(std::string(v)); };
+  ui::components::tooltip::Tip card{.title = text(label), .description = text(tip)};
+  if (!key.empty()) card.key_binding = text(key);
+  ui::components::button::Button button{
+      .id = gui::ElementId(text(id)),
+      .label = text(label),
+      .variant = variant,
+      .size = ui::components::button::ButtonSize::Small,
+      .tooltip = std::move(card),
+      .on_click = ui::window_action([self = std::move(self), update](gui::Window& w, gui::App& a) {
+        with_editor_update(self, a, w, update);
+      })};
+  if (!icon.empty()) button.icon_path = text(icon);
+  return std::move(button).into_element();
+}
+
 bool presentation_on(const Editor& editor, bool library::LoadedPhoto::*flag) {
   return editor.state.loaded_photo && (*editor.state.loaded_photo).*flag;
 }
 
 }  // namespace
 
+void toggle_before_after(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+    library::toggle_before_after(s, h);
+  });
+}
+
 void toggle_split(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
     library::toggle_split(s, h);
+  });
+}
+
+void toggle_side_by_side(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+    library::toggle_side_by_side(s, h);
   });
 }
 
@@ -113,30 +150,31 @@ gui::AnyElement zoom_one_button(const Editor&, gui::WeakEntity<Editor> self) {
 }
 
 gui::AnyElement before_after_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  return icon_button("before-after", "icons/contrast.svg", ui::texts::texts().before_after,
-                     presentation_on(editor, &library::LoadedPhoto::before_after), std::move(self),
-                     [](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-                       e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) {
-                         library::toggle_before_after(s, h);
-                       });
-                     });
+  const ui::texts::Texts& t = ui::texts::texts();
+  return compare_button("before-after", t.before_after, "icons/square-split-horizontal.svg",
+                        t.toolbar_before_after_tip, "\\",
+                        presentation_on(editor, &library::LoadedPhoto::before_after)
+                            ? ButtonVariant::Primary
+                            : ButtonVariant::Secondary,
+                        std::move(self), &toggle_before_after);
 }
 
 gui::AnyElement split_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  return icon_button("split", "icons/square-split-horizontal.svg", ui::texts::texts().split,
-                     presentation_on(editor, &library::LoadedPhoto::split), std::move(self),
-                     &toggle_split);
+  const ui::texts::Texts& t = ui::texts::texts();
+  return compare_button("split", t.split, {}, t.toolbar_split_tip, "y",
+                        presentation_on(editor, &library::LoadedPhoto::split)
+                            ? ButtonVariant::Secondary
+                            : ButtonVariant::Ghost,
+                        std::move(self), &toggle_split);
 }
 
 gui::AnyElement side_by_side_button(const Editor& editor, gui::WeakEntity<Editor> self) {
-  return icon_button("side-by-side", "icons/columns-2.svg", ui::texts::texts().side_by_side,
-                     presentation_on(editor, &library::LoadedPhoto::side_by_side), std::move(self),
-                     [](Editor& e, gui::Window& w, gui::Context<Editor>& cx) {
-                       e.with_library(&w, cx, [](library::EditorState& s, library::LibraryHost& h) {
-                         library::toggle_side_by_side(s, h);
-                         h.notify();
-                       });
-                     });
+  const ui::texts::Texts& t = ui::texts::texts();
+  return compare_button("side-by-side", t.side_by_side, {}, t.toolbar_side_by_side_tip, {},
+                        presentation_on(editor, &library::LoadedPhoto::side_by_side)
+                            ? ButtonVariant::Secondary
+                            : ButtonVariant::Ghost,
+                        std::move(self), &toggle_side_by_side);
 }
 
 gui::AnyElement slide_step_button(int step, gui::WeakEntity<Editor> self) {
@@ -173,29 +211,13 @@ gui::AnyElement slide_play_button(const Editor& editor, gui::WeakEntity<Editor> 
 
 gui::AnyElement slide_captions_pill(const Editor& editor, gui::WeakEntity<Editor> self,
                                     gui::App& app) {
-  const auto& palette = ui::theme::accent_palette(app);
   const bool on = editor.state.slideshow_captions;
   // The update flips the Editor's flag rather than setting a value captured here, so a click
   // that arrives after another change still flips what is shown.
-  return gui::div()
-      .id("slide-captions")
-      .h(gui::px(26))
-      .px(gui::px(10))
-      .flex()
-      .items_center()
-      .gap(gui::px(6))
-      .rounded(gui::px(13))
-      .text_size(gui::px(12))
-      .line_height(gui::px(16))
-      .whitespace_nowrap()
-      .cursor(gui::CursorStyle::PointingHand)
-      .bg(on ? palette.accent_tint : palette.well)
-      .text_color(on ? palette.text : palette.text_muted)
-      .hover([&](gui::StyleRefinement s) { return std::move(s).text_color(palette.text); })
+  return choice_chip("slide-captions", window::window_texts().show_captions, on, app)
       .on_click([self = std::move(self)](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
         with_editor_update(self, a, w, &toggle_slideshow_captions);
-      })
-      .child(gui::SharedString(std::string(window::window_texts().show_captions)));
+      });
 }
 
 gui::AnyElement slide_seconds_slider(const Editor& editor, gui::WeakEntity<Editor> self) {

@@ -14,9 +14,12 @@ class Window;
 
 namespace photo_app::editor {
 
-// Split view on or off (library::toggle_split); side by side and before/after go off, and
-// leaving side by side fits the canvas again. Nothing changes without a loaded photo.
+// The three compare presentations (library::toggle_before_after, toggle_split and
+// toggle_side_by_side): one on or off, the other two off, while a photo is loaded; the
+// guide's "compare" step is reported by before/after and side by side, photo or not.
+void toggle_before_after(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
 void toggle_split(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
+void toggle_side_by_side(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
 
 // Plays or stops the slideshow; each start counts the interval from now.
 void toggle_slideshow_play(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
@@ -40,9 +43,10 @@ void navigate_from_navigator(Editor& editor, gui::Point<float> position, float n
                              float navigator_height, gui::Window& window, gui::Context<Editor>& cx);
 
 // The controls' elements, each wired to its update through a weak handle of the Editor:
-// "zoom-one", "before-after", "split", "side-by-side" (the photo toolbar), "slide-prev",
-// "slide-play", "slide-next", the caption pill "slide-captions" and "slide-seconds" (the
-// slideshow bar), and the window's "help".
+// "zoom-one", "before-after", "split", "side-by-side" (the photo toolbar: small text buttons
+// whose fill shows whether their presentation is on), "slide-prev", "slide-play", "slide-next",
+// the caption pill "slide-captions" and "slide-seconds" (the slideshow bar), and the window's
+// "help".
 gui::AnyElement zoom_one_button(const Editor& editor, gui::WeakEntity<Editor> self);
 gui::AnyElement before_after_button(const Editor& editor, gui::WeakEntity<Editor> self);
 gui::AnyElement split_button(const Editor& editor, gui::WeakEntity<Editor> self);

@@ -168,14 +168,6 @@ std::vector<gui::AnyElement> rows(const PanelContext& p, std::size_t first, std:
   return out;
 }
 
-gui::AnyElement small_text(const AccentPalette& palette, std::string_view text) {
-  return gui::div()
-      .text_size(gui::px(12))
-      .line_height(gui::px(16))
-      .text_color(palette.text_muted)
-      .child(gui::SharedString(text));
-}
-
 ui::components::segmented::SegmentedControl choice(
     std::string_view id, std::span<const std::string_view> options, std::size_t selected,
     ui::components::segmented::ChangeHandler on_change) {
@@ -376,7 +368,7 @@ std::vector<gui::AnyElement> curve_section(const PanelContext& p, gui::Window& w
   } else {
     out.push_back(gui::div().id("tone-curve").w(gui::px(288)).h(gui::px(180)));
   }
-  out.push_back(small_text(p.palette, p.texts.develop.curve_hint));
+  out.push_back(panel_small_text(p.palette, p.texts.develop.curve_hint));
   for (gui::AnyElement& r : rows(p, 10, 14)) out.push_back(std::move(r));
   return out;
 }
@@ -441,7 +433,7 @@ std::vector<gui::AnyElement> grading_section(const PanelContext& p, gui::Window&
                     .into_element());
   out.push_back(gui::div().flex().justify_center().child(
       grading_wheel_input(p.editor, {wheel.hue, wheel.saturation}, 132, window)));
-  out.push_back(small_text(p.palette, p.texts.develop.grading_hint));
+  out.push_back(panel_small_text(p.palette, p.texts.develop.grading_hint));
   const ui::texts::SliderNames& names = p.texts.develop.grading_luminance;
   Slider lum = labelled_slider("grade-lum-" + std::to_string(range), names.plain, names.pro,
                                names.description, p.pro_names);

@@ -34,17 +34,21 @@ gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::
                  .child(gui::SharedString(value)));
 }
 
+gui::AnyElement panel_small_text(const ui::theme::AccentPalette& palette, std::string_view text) {
+  return gui::div()
+      .text_size(gui::px(12))
+      .line_height(gui::px(16))
+      .text_color(palette.text_muted)
+      .child(gui::SharedString(text));
+}
+
 gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
                                     std::vector<gui::AnyElement> items) {
   return gui::div()
       .flex()
       .flex_col()
       .gap(gui::px(6))
-      .child(gui::div()
-                 .text_size(gui::px(12))
-                 .line_height(gui::px(16))
-                 .text_color(palette.text_muted)
-                 .child(gui::SharedString(label)))
+      .child(panel_small_text(palette, label))
       .child(gui::div().flex().flex_row().flex_wrap().gap(gui::px(6)).children(std::move(items)));
 }
 
@@ -68,6 +72,15 @@ gui::AnyView develop_tooltip(gui::Window&, gui::App& app) {
        .description = gui::SharedString(t.develop.fringes_tip),
        .alias = gui::SharedString(t.develop.fringes_alias)},
       app);
+}
+
+gui::AnyElement panel_body_text(const ui::theme::AccentPalette& palette, std::string_view text) {
+  return gui::div()
+      .text_size(gui::px(13))
+      .line_height(gui::px(18))
+      .font_weight(400)
+      .text_color(palette.text)
+      .child(gui::SharedString(text));
 }
 
 }  // namespace photo_app::editor::panels

@@ -23,7 +23,11 @@ gui::AnyElement inspector_list_rows(const ui::theme::AccentPalette& palette, std
 // the sides and 4 px below.
 gui::AnyElement panel_section_title(const ui::theme::AccentPalette& palette,
                                     std::string_view title);
+// A hint, count or empty state of a panel: 12/16 regular text in the muted colour.
+gui::AnyElement panel_small_text(const ui::theme::AccentPalette& palette, std::string_view text);
 // "Remove colour fringes": what it fixes, and its other name.
 gui::AnyView develop_tooltip(gui::Window& window, gui::App& app);
+// A tool panel's title: 13/18 text in the text colour.
+gui::AnyElement panel_body_text(const ui::theme::AccentPalette& palette, std::string_view text);
 
 }  // namespace photo_app::editor::panels

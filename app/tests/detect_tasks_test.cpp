@@ -52,9 +52,9 @@ class DetectTasksTest : public EditorTest {
 };
 
 TEST_F(DetectTasksTest, DecliningTheDownloadTellsEveryWaitingEditorInItsOwnWindow) {
-  EditorWindow first = open_editor();
-  EditorWindow second = open_editor();
-  EditorWindow third = open_editor();
+  EditorWindow first = open_in_edit("first", 1);
+  EditorWindow second = open_in_edit("second", 1);
+  EditorWindow third = open_in_edit("third", 1);
   for (EditorWindow* w : {&first, &second, &third}) {
     in_editor(*w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       start_ai_mask(e, settings::DetectedKind::People, window, cx);
@@ -72,9 +72,9 @@ TEST_F(DetectTasksTest, DecliningTheDownloadTellsEveryWaitingEditorInItsOwnWindo
   first.state().prompts.pop_front();
   kit.settle();
 
-  // The waiters were called (the retry's no-model toast) and taken off the list, the closed
+  // The waiters were called (declined: nothing to show) and taken off the list, the closed
   // window's skipped; nothing downloads and the question can be asked again.
-  EXPECT_EQ(toast_text(), std::string(ui::texts::texts().no_mask_model));
+  EXPECT_FALSE(toast_text());
   const shell::ml::ModelDownloads& downloads = shell::ml::model_downloads_global(app());
   EXPECT_FALSE(downloads.waiters.contains("people"));
   EXPECT_FALSE(downloads.asking.contains("people"));

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -161,6 +162,25 @@ class EditorTest : public shell::testing::ShellApp {
 
   const Editor& editor(EditorWindow& w) { return w.root().read(app()); }
 
+  // The tooltip shown after the pointer rests on the element `id` of `w` (the kit's rich one,
+  // or the plain one of an icon button); the pointer then leaves for the window's corner.
+  std::string tooltip_of(EditorWindow& w, const std::string& id) {
+    auto target = w.find(id);
+    EXPECT_TRUE(target) << id;
+    if (!target) return "<no " + id + ">";
+    w.mouse_move(target->bounds.center());
+    kit.settle();
+    kit.cx.advance_clock(std::chrono::milliseconds(600));
+    kit.settle();
+    w.draw();
+    auto tip = w.find("tip");
+    if (!tip) tip = w.find("tooltip");
+    const std::string shown_text = tip ? tip->text : "<no tooltip>";
+    w.mouse_move({1, 1});
+    kit.settle();
+    return shown_text;
+  }
+
   // Closes the last made library and moves its folder to "<name>.tarnu".
   fs::path close_library(const std::string& name) {
     auto& fixture = *made_.back();
@@ -173,5 +193,21 @@ class EditorTest : public shell::testing::ShellApp {
   std::optional<std::string> old_home_;
   std::vector<std::unique_ptr<library::testing::LibraryFixture>> made_;
 };
+
+// What a test reads of the window's last frame: whether the element `id` was drawn, the
+// texts painted inside it (a marker naming it when it is missing), and its bounds (a failure
+// when it is missing).
+inline bool element_shown(EditorWindow& w, const std::string& id) {
+  return w.find(id).has_value();
+}
+inline std::string element_text(EditorWindow& w, const std::string& id) {
+  auto found = w.find(id);
+  return found ? found->text : "<missing " + id + ">";
+}
+inline gui::Bounds<> element_bounds(EditorWindow& w, const std::string& id) {
+  auto found = w.find(id);
+  EXPECT_TRUE(found) << id;
+  return found ? found->bounds : gui::Bounds<>{};
+}
 
 }  // namespace photo_app::editor::testing

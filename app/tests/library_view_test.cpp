@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/actions.h"
@@ -136,7 +137,7 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        true,
        false,
        true,
-       {"sources", "inspector", "toolbar-row", "library-view", "photos-area", "status-bar"},
+       {"sources", "info", "toolbar-row", "library-view", "photos-area", "status-bar"},
        {"learn-column", "filmstrip", "edit-bar"}},
       {"library, help open",
        library::Mode::Library,
@@ -144,14 +145,14 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        true,
        true,
        {"sources", "learn-column", "photos-area"},
-       {"inspector"}},
+       {"info"}},
       {"edit",
        library::Mode::Edit,
        true,
        false,
        true,
        {"history-panel", "tool-panels", "edit-bar", "photo-canvas", "filmstrip"},
-       {"sources", "inspector", "status-bar"}},
+       {"sources", "info", "status-bar"}},
       {"edit, no filmstrip",
        library::Mode::Edit,
        true,
@@ -172,14 +173,8 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        false,
        true,
        {"photos-area"},
-       {"sources", "inspector", "history-panel", "tool-panels"}},
-      {"map, help",
-       library::Mode::Map,
-       true,
-       true,
-       true,
-       {"learn-column"},
-       {"sources", "inspector"}},
+       {"sources", "info", "history-panel", "tool-panels"}},
+      {"map, help", library::Mode::Map, true, true, true, {"learn-column"}, {"sources", "info"}},
       {"slideshow",
        library::Mode::Slideshow,
        true,
@@ -187,7 +182,7 @@ TEST_F(LibraryViewTest, TheFrameShowsTheColumnsOfTheModeAndItsFlags) {
        true,
        // With photos listed, the slideshow's own root is the photos area.
        {"photos-area", "slide-picture", "slide-bar"},
-       {"sources", "inspector", "history-panel", "tool-panels", "status-bar", "filmstrip"}},
+       {"sources", "info", "history-panel", "tool-panels", "status-bar", "filmstrip"}},
   };
   for (const Case& c : cases) {
     set_prefs([&](Preferences& p) { p.filmstrip = c.filmstrip; });
@@ -227,8 +222,11 @@ TEST_F(LibraryViewTest, HiddenPanelsLeaveTheEditCentreTheWholeWidthBesideTheHelp
     for (const char* id : {"centre", "edit-bar", "photos-area", "filmstrip"}) {
       auto e = w.find(id);
       ASSERT_TRUE(e) << id;
-      EXPECT_FLOAT_EQ(e->bounds.origin.x, 0) << id;
-      EXPECT_FLOAT_EQ(e->bounds.size.width, 1600 - help_width) << id << " help " << help;
+      // The edit bar's row lies inside the bar's 12 px side padding.
+      const float inset = std::string_view(id) == "edit-bar" ? 12 : 0;
+      EXPECT_FLOAT_EQ(e->bounds.origin.x, inset) << id;
+      EXPECT_FLOAT_EQ(e->bounds.size.width, 1600 - help_width - 2 * inset)
+          << id << " help " << help;
     }
   }
 }
@@ -273,13 +271,15 @@ TEST_F(LibraryViewTest, TheGridShapeFollowsTheThumbSizeAndTheLastLaidOutWidth) {
 
 TEST_F(LibraryViewTest, TheGridTakesItsColumnsFromTheLayoutBeforeAndDrawsTheClampedSide) {
   // 700 px wide: (700 - 12) / 192 gives 3 columns once the grid has been laid out; the first
-  // render, before any layout, gives 888 px and 4 columns.
+  // render, before any layout, gives 888 px and 4 columns. The side columns are hidden, so
+  // that the grid has the window's whole width.
   grid_width_cell()->bounds.reset();
   made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
   for (const TestPhoto& p : plain(7)) made_.back()->add_photo(p);
   write_store_library(close_library("seven"));
   EditorWindow w = open_editor({}, {700, 900});
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.panels_visible = false;
     grid_width_cell()->bounds.reset();
     on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
   });

@@ -238,7 +238,9 @@ TEST(MainWindow, FocusMovesFromTheRootToThePhotosButNotFromAnInput) {
   cx.run_until_parked();
   EXPECT_TRUE(photos.is_focused(w.window()));
 
-  const gui::Entity<gui::widgets::InputState> input = editor->read(cx.app()).title_input;
+  // An input the window does not show here (the rules of a smart album): one input drawn in
+  // two places never settles.
+  const gui::Entity<gui::widgets::InputState> input = editor->read(cx.app()).rule_camera_input;
   cx.app().update([&](gui::App& app) {
     gui::widgets::open_dialog(
         w.window(), app, [input](gui::widgets::Dialog d, gui::Window& win, gui::App& a) {

@@ -64,7 +64,8 @@ using IconName = gui::widgets::IconName;
 // The document title's chip: an amber of hue 0.125 at 112/255 lightness.
 constexpr gui::Hsla kDocTitleColor = gui::hsla(0.125f, 1.0f, 112.0f / 255.0f, 1.0f);
 
-// A relatively positioned box that records its bounds as a tour target under `id`.
+}  // namespace
+
 gui::AnyElement tour_target(std::string_view id, gui::AnyElement child) {
   return div()
       .id(gui::ElementId(gui::SharedString(std::string(id))))
@@ -75,8 +76,6 @@ gui::AnyElement tour_target(std::string_view id, gui::AnyElement child) {
           })
       .child(std::move(child));
 }
-
-}  // namespace
 
 // The wrappers the title bar's tour targets are built with: a button, a segmented control.
 gui::AnyElement arena_element_title_bar(std::string_view id,

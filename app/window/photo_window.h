@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "gui/element.h"
 #include "gui/entity.h"
@@ -41,5 +42,9 @@ struct ChipLabel {
   bool operator==(const ChipLabel&) const = default;
 };
 ChipLabel ai_chip_label(std::span<const shell::ai::ConnectedClient> clients, bool working);
+
+// A relatively positioned box around `child` that records its laid-out bounds as the window's
+// tour target `id` (the coach-mark tour points at it); the box takes `id` as its element id.
+gui::AnyElement tour_target(std::string_view id, gui::AnyElement child);
 
 }  // namespace photo_app::window

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/tests/run_tool.h"
@@ -93,6 +94,25 @@ TEST(Hash, HexIsLowerCaseTwoDigitsPerByte) {
   const std::uint8_t bytes[] = {0x00, 0x0f, 0xa5, 0xff, 0x10};
   EXPECT_EQ(to_hex(bytes), "000fa5ff10");
   EXPECT_EQ(to_hex({}), "");
+}
+
+// Python 3.11's hash() of these bytes under PYTHONHASHSEED=0, taken unsigned: lengths below,
+// at and across the 8-byte word, and a top byte in the tail.
+TEST(Hash, SipHash13MatchesPythonsBytesHash) {
+  const struct {
+    std::string_view bytes;
+    std::uint64_t hash;
+  } cases[] = {
+      {"a", 0x407448d2b89b1813ULL},
+      {"abcdefg", 0x6db12aae9070f506ULL},
+      {"abcdefgh", 0x3f7b849c0b8e35eaULL},
+      {"hello world, this is longer than sixteen", 0x62dcfa9662971d6bULL},
+      {"{}\xff", 0x5477a4babbc26733ULL},
+  };
+  for (const auto& c : cases) EXPECT_EQ(siphash13(0, 0, c.bytes), c.hash) << c.bytes;
+  // The key takes part.
+  EXPECT_NE(siphash13(1, 0, "a"), siphash13(0, 0, "a"));
+  EXPECT_NE(siphash13(0, 1, "a"), siphash13(0, 0, "a"));
 }
 
 }  // namespace

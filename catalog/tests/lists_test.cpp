@@ -154,5 +154,44 @@ TEST_F(Lists, GeotagRowsTakeIntegersAsNumbers) {
   EXPECT_EQ(second.error().sqlite.code, SQLITE_MISMATCH);
 }
 
+TEST_F(Lists, RecentHistoryIsTheNewestStepsOfThePhotoNewestFirst) {
+  const std::int64_t photo = insert("/h/a.jpg");
+  const std::int64_t other = insert("/h/b.jpg");
+  for (int i = 0; i < 5; ++i) {
+    auto add =
+        db().prepare("INSERT INTO history (photo, label, settings, at) VALUES (?1, ?2, '{}', 1)");
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(add->bind(1, photo).bind(2, "step" + std::to_string(i)).execute());
+    // The other photo's rows sit between them.
+    ASSERT_TRUE(execute_with_id(db(),
+                                "INSERT INTO history (photo, label, settings, at) VALUES "
+                                "(?1, 'other', '{}', 1)",
+                                other));
+  }
+  auto newest = recent_history(catalog(), photo, 3);
+  ASSERT_TRUE(newest) << newest.error().message();
+  std::vector<std::string> labels;
+  for (const HistoryEntry& e : *newest) labels.push_back(e.label);
+  EXPECT_EQ(labels, (std::vector<std::string>{"step4", "step3", "step2"}));
+
+  auto all = recent_history(catalog(), photo, 300);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->size(), 5u);
+
+  // Walked on the photo's index, with no sort of its own.
+  auto plan = db().prepare(
+      "EXPLAIN QUERY PLAN SELECT id, label, at, settings FROM history WHERE photo = ?1 "
+      "ORDER BY id DESC LIMIT ?2");
+  ASSERT_TRUE(plan);
+  std::string details;
+  while (auto row = plan->step()) {
+    if (!*row) break;
+    auto detail = plan->column_text(3);
+    if (detail) details += std::string(*detail) + ";";
+  }
+  EXPECT_NE(details.find("history_photo"), std::string::npos) << details;
+  EXPECT_EQ(details.find("TEMP B-TREE"), std::string::npos) << details;
+}
+
 }  // namespace
 }  // namespace photo_app::catalog

@@ -91,6 +91,17 @@ def main(folder):
             "c", TensorProto.FLOAT, [1, 1, 2, 2], [0.0, 0.0, 0.0, 0.0])),
     ], [output("mask", [1, 1, 2, 2])], inputs=())
 
+    # Fixed answers of shape [320] and [1, 1, 0, 320] whatever the picture: shapes no mask
+    # can be read from.
+    save(folder, "fixed_rank1.onnx", [
+        helper.make_node("Constant", [], ["mask"], value=helper.make_tensor(
+            "c", TensorProto.FLOAT, [320], [0.5] * 320)),
+    ], [output("mask", [320])])
+    save(folder, "fixed_empty.onnx", [
+        helper.make_node("Constant", [], ["mask"], value=helper.make_tensor(
+            "c", TensorProto.FLOAT, [1, 1, 0, 320], [])),
+    ], [output("mask", [1, 1, 0, 320])])
+
     with open(os.path.join(folder, "not_a_model.onnx"), "wb") as f:
         f.write(b"this is not a model")
 

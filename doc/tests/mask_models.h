@@ -50,7 +50,8 @@ inline std::optional<std::filesystem::path> ort_library() {
 inline std::filesystem::path mask_models() {
   static base::testing::TempFolder folder;
   static const bool made =
-      run_program({"/usr/bin/python3", std::string(ZV_TEST_DIR) + "/make_mask_models.py",
+      run_program({"/usr/bin/python3",
+                   std::string(ZV_SOURCE_DIR) + "/doc/tests/make_mask_models.py",
                    folder.path().string()}) == 0;
   return made ? folder.path() : std::filesystem::path();
 }

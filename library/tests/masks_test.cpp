@@ -106,8 +106,9 @@ TEST(Masks, AtThirtyTwoMasksNoAddOrCopyRecordsAnything) {
     EXPECT_FALSE(f.editor.loaded_photo->selected_mask) << static_cast<int>(kind);
   }
   EXPECT_TRUE(f.host.ai_mask_starts.empty()) << "no model is started for a mask with no room";
+  f.editor.loaded_photo->selected_mask = 5;
   duplicate_mask(f.editor, f.host, 5);
-  EXPECT_EQ(f.editor.loaded_photo->selected_mask, 33u) << "the id the copy would have had";
+  EXPECT_EQ(f.editor.loaded_photo->selected_mask, 5u) << "no copy, so the selection stays";
   EXPECT_EQ(counter.writes, 0);
   EXPECT_EQ(f.steps(), 0u);
   EXPECT_EQ(f.settings().masks.size(), 32u);
@@ -146,11 +147,11 @@ TEST(Masks, ADuplicatedBrushKeepsEveryStrokeAndItsName) {
   EXPECT_EQ(std::get<Area::Brush>(after.masks[1].area.shape).strokes.size(), 2u);
   EXPECT_EQ(f.editor.loaded_photo->selected_mask, 4u);
   EXPECT_EQ(f.top().label, "Mask duplicated");
-  // A missing id copies nothing but still selects the new id.
+  // A missing id copies nothing and keeps the selection.
   f.advance_ms(700);
   duplicate_mask(f.editor, f.host, 99);
   EXPECT_EQ(f.settings().masks.size(), 2u);
-  EXPECT_EQ(f.editor.loaded_photo->selected_mask, 5u);
+  EXPECT_EQ(f.editor.loaded_photo->selected_mask, 4u);
 }
 
 TEST(Masks, ASharedIdIsDeletedEverywhereButToggledOnce) {

@@ -330,6 +330,31 @@ TEST(Presentations, AtMostOneIsOnAndSideBySideRefitsTheCanvas) {
   EXPECT_EQ(f.host.canvas_calls.size(), 8u);  // a refresh and a hand-over each
 }
 
+TEST(Presentations, WithoutAPhotoNoFlagMovesButTheStepAndTheCanvasCallsStillHappen) {
+  struct Case {
+    const char* what;
+    void (*toggle)(EditorState&, LibraryHost&);
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {
+      {"before/after", &toggle_before_after, {"g/compare"}},
+      {"split", &toggle_split, {}},
+      {"side by side", &toggle_side_by_side, {"g/compare"}},
+  };
+  for (const Case& c : cases) {
+    Listed f(1);
+    f.host.guide = "g";
+    ASSERT_FALSE(f.editor.loaded_photo);
+    const int notified = f.host.notifications;
+    c.toggle(f.editor, f.host);
+    EXPECT_FALSE(f.editor.loaded_photo) << c.what;
+    EXPECT_EQ(f.host.steps, c.steps) << c.what;
+    EXPECT_EQ(f.host.canvas_calls, (std::vector<std::string>{"refresh_preview", "show_on_canvas"}))
+        << c.what;
+    EXPECT_GT(f.host.notifications, notified) << c.what;
+  }
+}
+
 TEST(SetSource, AnEmptyAlbumLeavesNothingCurrentAndTheBrowserShown) {
   Listed f(3);
   f.library().current = f.row(0);

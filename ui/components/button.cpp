@@ -107,9 +107,11 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
                .active([&](gui::StyleRefinement s) { return std::move(s).bg(colors.pressed); });
   }
 
-  if (icon) {
-    root = std::move(root).child(gui::div().flex_shrink_0().child(
-        gui::widgets::icon(*icon).size(gui::px(16)).render(window, app)));
+  if (icon || icon_path) {
+    gui::widgets::Icon drawn =
+        icon ? gui::widgets::icon(*icon) : gui::widgets::icon_path(std::move(*icon_path));
+    root = std::move(root).child(
+        gui::div().flex_shrink_0().child(std::move(drawn).size(gui::px(16)).render(window, app)));
   }
   if (full_width) {
     root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(label));

@@ -31,6 +31,8 @@ struct Button {
   bool disabled = false;
   // Takes the container's width and may shrink, cutting the label with "…".
   bool full_width = false;
+  // An icon of the application's own assets ("icons/bandage.svg"), drawn when `icon` is none.
+  std::optional<gui::SharedString> icon_path;
 
   gui::AnyElement into_element() &&;
   gui::AnyElement render(gui::Window& window, gui::App& app) &&;

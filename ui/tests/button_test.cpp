@@ -220,6 +220,27 @@ TEST(Button, SizesSetHeightPaddingAndText) {
   }
 }
 
+TEST(Button, AnIconPathIsDrawnWhenNoIconIsNamed) {
+  struct Case {
+    std::optional<gui::widgets::IconName> named;
+    const char* drawn;
+  };
+  for (const Case& c : {Case{std::nullopt, "icons/crop.svg"},
+                        Case{gui::widgets::IconName::Download, "icons/download.svg"}}) {
+    SCOPED_TRACE(c.drawn);
+    Form f([&] {
+      Button b = secondary();
+      b.icon = c.named;
+      b.icon_path = gui::SharedString("icons/crop.svg");
+      return b;
+    });
+    auto icon = ui_test::drawn<gui::SvgPrimitive>(f.w);
+    ASSERT_EQ(icon.size(), 1u);
+    EXPECT_EQ(icon[0].path.str(), c.drawn);
+    EXPECT_EQ(icon[0].bounds.size, (gui::Size<>{16, 16}));
+  }
+}
+
 TEST(Button, FullWidthCutsALongLabelWhileANormalOneGrows) {
   ui_test::Kit kit;
   const std::string label = "Type a number, or a sum such as 12+4 or 50%.";

@@ -138,6 +138,16 @@ TEST(Texts, TheDevelopPanelTextsAreComplete) {
   EXPECT_EQ(develop[2]->light_trigger, "Lumière : {name}");
 }
 
+TEST(Texts, TheSpotsAndCropPanelTextsAreComplete) {
+  std::array<const texts::SpotsCropTexts*, texts::kLanguageCount> panels{};
+  for (std::size_t lang = 0; lang < panels.size(); ++lang)
+    panels[lang] = &texts::TEXTS[lang]->spots_crop;
+  expect_complete("SpotsCropTexts", panels);
+  EXPECT_EQ(panels[0]->spots_fixed, "Spots fixed: {n}");
+  EXPECT_EQ(panels[0]->straighten.pro, "Angle");
+  EXPECT_EQ(panels[1]->reset_crop, "Zuschnitt zurücksetzen");
+}
+
 TEST(Texts, TheCurrentLanguageChoosesRecordsAndPluralForms) {
   texts::set_current_language(0);
   EXPECT_EQ(texts::texts().shell.ui.cancel, "Cancel");

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
+#include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
 
@@ -270,6 +271,50 @@ struct Texts {
   std::string_view map_show_all_description;
   std::string_view show_on_a_map;
   std::string_view show_on_a_map_tooltip;
+  // The edit bar's toolbar tooltips, its tool hints and the empty library.
+  std::string_view toolbar_before_after_tip;
+  std::string_view toolbar_split_tip;
+  std::string_view toolbar_side_by_side_tip;
+  std::string_view toolbar_crop_tip;
+  std::string_view toolbar_spots_tip;
+  std::string_view toolbar_spots_alias;  // "Spot healing"
+  std::string_view toolbar_masks_tip;
+  std::string_view toolbar_masks_alias;  // "Local adjustments"
+  std::string_view toolbar_red_eye_tip;
+  std::string_view hint_no_tool;  // "Double-click any slider to reset it."
+  std::string_view hint_crop;
+  std::string_view hint_spots;
+  std::string_view hint_brush;  // the masks tool on a brush mask
+  std::string_view hint_masks;
+  std::string_view hint_red_eye;
+  std::string_view empty_title;  // "Your photos go here"
+  std::string_view empty_body;
+  std::string_view empty_narrowed_title;  // "No photos here": a source or filter narrows the list
+  std::string_view empty_narrowed_body;
+  std::string_view empty_import;     // "Import photos", the empty library's button
+  const SpotsCropTexts& spots_crop;  // the spots, red-eye and crop panels
+  // The left edit column: the history, versions and looks tabs.
+  std::string_view history_intro;      // "Every change is listed here. ..."
+  std::string_view versions_intro;     // "Keep a version of your edit to compare with later. ..."
+  std::string_view no_versions_title;  // "No versions yet"
+  std::string_view no_versions_body;   // "Take one to keep how the photo looks now, ..."
+  std::string_view looks_intro;        // "Previews use your photo. ..."
+  std::string_view look_strength;      // "Strength"
+  std::string_view look_strength_tip;  // "How strongly the look is applied."
+  // The masks panel; its other texts are the library's and the develop panel's.
+  std::string_view masks_title;       // "Change only part of the photo"
+  std::string_view masks_hint;        // "Add a gradient, circle or brush on the right, ..."
+  std::string_view subject_mask_tip;  // "Finds the main subject with a model that runs ..."
+  std::string_view people_mask_tip;   // "Finds every person with a model that runs ..."
+  std::string_view mask_eye_tip;      // "Show or hide its effect"
+  std::string_view no_masks_yet;      // "No masks yet. Add a gradient for a sky, ..."
+  std::string_view mask_changes;      // "What the mask changes"
+  std::string_view show_the_area;     // "Show the area"
+  std::string_view brush_paint;       // "Paint"
+  std::string_view brush_erase;       // "Erase"
+  std::string_view brush_size;        // "Brush size"
+  SliderNames mask_amount;            // "Amount"
+  SliderNames local_sharpness;        // "Sharpness", the one local slider without a global twin
   // The library view's filter bar, status bar and menus.
   std::string_view search_placeholder;  // "Search: name, keyword, camera, title"
   std::string_view status_counts;       // "Photos: {n}, selected: {selected}"
@@ -278,6 +323,34 @@ struct Texts {
   std::string_view thumb_size_label;    // "Size"
   std::string_view status_hint;         // the status bar's key hint
   std::string_view rule_any;            // "Any" (a rule chip that sets nothing)
+  // The inspector's information rows, keywords, quick fixes and smart album rules.
+  std::string_view info_taken;
+  std::string_view info_camera;
+  std::string_view info_lens;
+  std::string_view info_exposure;
+  std::string_view info_size;
+  std::string_view info_file_size;
+  std::string_view info_folder;
+  std::string_view info_place;
+  std::string_view keywords_empty;
+  std::string_view keywords_hint;
+  std::string_view used_before;
+  std::string_view remove_keyword;
+  std::string_view quick_fixes;
+  std::string_view quick_fixes_hint;
+  std::string_view apply_a_look;
+  std::string_view smart_rules_title;
+  std::string_view smart_rules_description;
+  std::string_view rule_stars;
+  std::string_view rule_flag;
+  std::string_view rule_label;
+  std::string_view rule_edited;
+  std::string_view rule_taken;
+  std::string_view rule_yes;
+  std::string_view rule_no;
+  std::string_view rule_last_7_days;
+  std::string_view rule_last_30_days;
+  std::string_view rule_last_year;
   // The compare, survey and slideshow views.
   std::string_view compare_selected;      // "Selected"
   std::string_view compare_with;          // "Compared with"
@@ -289,6 +362,18 @@ struct Texts {
   std::string_view slide_pause;           // "Pause"
   std::string_view no_photos_to_show;     // "No photos to show"
   std::string_view slideshow_empty_hint;  // "Choose photos in Library, then come back ..."
+  // The sources sidebar: section titles, hints, the import button, fold tooltips.
+  std::string_view sources_library;  // "Library", the first section
+  std::string_view sources_folders;
+  std::string_view sources_albums;
+  std::string_view sources_smart_albums;
+  std::string_view sources_import;      // "Import photos": the button and its tooltip
+  std::string_view sources_import_tip;  // the import button's description
+  std::string_view sources_folder_hint;
+  std::string_view sources_album_hint;
+  std::string_view sources_show_inside;
+  std::string_view sources_hide_inside;
+  std::string_view sources_rename;
   // End of the photo application's menus, look names and tabs.
 };
 

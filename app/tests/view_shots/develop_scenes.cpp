@@ -26,16 +26,7 @@ const SceneRegistration develop{Scene{
     .wait_for = {"develop-panel", "histogram", "sec-light", "sec-colour"},
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
-          const auto column = shot.find("tool-panels");
-          if (!column) {
-            failures.push_back("no right edit column");
-            return;
-          }
-          if (column->size.width != 320) failures.push_back("the column is not 320 px wide");
-          if (column->origin.x + column->size.width != static_cast<float>(shot.width))
-            failures.push_back("the column is not at the window's right edge");
-          shot.expect_colour(column->origin.x + column->size.width - 4, column->origin.y + 4,
-                             shot.palette.panel, "the column's background", failures);
+          check_edit_column(shot, failures);
           // The histogram area sits at the top of the panel; its colours come with the
           // render, which the shot does not wait for (they are checked in the develop panel's
           // own shots).

@@ -89,6 +89,19 @@ void Shot::expect_colour(float x, float y, gui::Hsla expected, const std::string
   }
 }
 
+void check_edit_column(const Shot& shot, std::vector<std::string>& failures) {
+  const auto column = shot.find("tool-panels");
+  if (!column) {
+    failures.push_back("no right edit column");
+    return;
+  }
+  if (column->size.width != 320) failures.push_back("the column is not 320 px wide");
+  if (column->origin.x + column->size.width != static_cast<float>(shot.width))
+    failures.push_back("the column is not at the window's right edge");
+  shot.expect_colour(column->origin.x + column->size.width - 4, column->origin.y + 4,
+                     shot.palette.panel, "the column's background", failures);
+}
+
 namespace {
 
 struct Options {

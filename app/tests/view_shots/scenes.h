@@ -67,4 +67,8 @@ struct SceneRegistration {
   explicit SceneRegistration(Scene scene) { scenes().push_back(std::move(scene)); }
 };
 
+// Edit mode's right column ("tool-panels"): 320 px wide at the window's right edge on the
+// panel colour; a failure for each that is not so.
+void check_edit_column(const Shot& shot, std::vector<std::string>& failures);
+
 }  // namespace photo_app::view_shots

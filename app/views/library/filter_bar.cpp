@@ -189,10 +189,10 @@ gui::AnyElement label_filter_chip(std::uint8_t label, Editor& editor, gui::Conte
       .w(gui::px(18))
       .h(gui::px(18))
       .flex_shrink_0()
-      .rounded(gui::px(5))
+      .rounded(gui::px(9))
       .bg(label_colour_hsla(label % 6))
       .border(2)
-      .border_color(active ? p.text : p.border)
+      .border_color(active ? p.text : gui::Hsla{})
       .cursor(gui::CursorStyle::PointingHand)
       .tooltip(Tip::builder(label_filter_tooltip(label)))
       .on_click([weak = cx.weak_entity(), label](const gui::ClickEvent&, gui::Window& window,

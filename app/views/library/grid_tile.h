@@ -35,13 +35,14 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
                                        std::size_t end_row, gui::Window& window,
                                        gui::Context<Editor>& cx);
 
-// The stars of a tile's row, one at a time: star 1 to 5, then none. Each star is
-// "tile-stars-<id>-<n>", filled up to the rating, stops a left press at itself and rates the
-// photo on a click.
+// The stars of a star row, one at a time: star 1 to 5, then none. Each is filled up to the
+// rating and stops a left press at itself. A tile's row (`photo` set) has the stars
+// "tile-stars-<id>-<n>" and rates that photo; the inspector's row (no photo) has "info-stars-<n>"
+// and rates the inspector's targets.
 class NextRatingStar {
  public:
-  NextRatingStar(gui::WeakEntity<Editor> editor, std::int64_t photo, std::uint8_t rating,
-                 float size, const ui::theme::AccentPalette& palette)
+  NextRatingStar(gui::WeakEntity<Editor> editor, std::optional<std::int64_t> photo,
+                 std::uint8_t rating, float size, const ui::theme::AccentPalette& palette)
       : editor_(std::move(editor)),
         photo_(photo),
         rating_(rating),
@@ -51,7 +52,7 @@ class NextRatingStar {
 
  private:
   gui::WeakEntity<Editor> editor_;
-  std::int64_t photo_;
+  std::optional<std::int64_t> photo_;
   std::uint8_t rating_;
   float size_;
   const ui::theme::AccentPalette& palette_;

@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/jobs.h"
@@ -73,6 +75,9 @@ struct ModelDownloads {
   std::map<std::string, std::vector<ModelWaiter>, std::less<>> waiters;
   std::set<std::string, std::less<>> asking;
   std::optional<doc::jobs::Jobs> jobs;  // made at the first download, kept until the end
+  // Each window showing a download question, with the ids (all in `asking`) whose questions
+  // wait there for its answer: a window shows one question at a time.
+  std::vector<std::pair<gui::AnyWindowHandle, std::deque<std::string>>> question_windows;
 };
 
 // The app's ModelDownloads, made empty at the first call; every call marks it changed.

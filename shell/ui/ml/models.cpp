@@ -1,6 +1,7 @@
 #include "shell/ui/ml/models.h"
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <utility>
 
@@ -24,6 +25,62 @@ bool is_downloading(const ModelDownloads& downloads, const std::string& id) {
          state->second.kind == ModelDownloadState::Kind::Downloading;
 }
 
+using QuestionWindows = std::vector<std::pair<gui::AnyWindowHandle, std::deque<std::string>>>;
+
+QuestionWindows::iterator question_window(QuestionWindows& windows, gui::AnyWindowHandle handle) {
+  return std::find_if(windows.begin(), windows.end(),
+                      [handle](const auto& entry) { return entry.first == handle; });
+}
+
+void show_question(const std::string& id, gui::Window& window, gui::App& app);
+
+// The answer to the window's question has come: the next question waiting there is shown.
+// Questions of a window that has closed end as declined.
+void next_question(gui::AnyWindowHandle handle, gui::App& app) {
+  while (true) {
+    QuestionWindows& windows = ml_global(app).question_windows;
+    const auto entry = question_window(windows, handle);
+    if (entry == windows.end()) return;
+    if (entry->second.empty()) {
+      windows.erase(entry);
+      return;
+    }
+    const std::string id = std::move(entry->second.front());
+    entry->second.pop_front();
+    if (handle.update(app, [&](gui::Window& w, gui::App& a) { show_question(id, w, a); })) return;
+    ml_global(app).asking.erase(id);
+    call_model_waiters(id, false, app);
+  }
+}
+
+void show_question(const std::string& id, gui::Window& window, gui::App& app) {
+  const models::ModelManifest& manifest = *model_source().manifest;
+  const models::Model* model = find_model(manifest, id);
+  const std::string size =
+      model ? format_download_size(models::model_download_size(*model, manifest.model)) : "";
+  const ui::texts::ShellTexts& shell_texts = ui::texts::shell_texts();
+  auto answer =
+      window.prompt(gui::PromptLevel::Info, std::string(download_question(id)),
+                    base::fill_placeholders(model_texts().question_detail, {{"size", size}}),
+                    {std::string(shell_texts.download_button), std::string(shell_texts.ui.cancel)});
+  app.spawn([id, handle = window.handle(),
+             answer = std::move(answer)](gui::AsyncApp cx) mutable -> gui::Task<void> {
+       const std::optional<std::size_t> chosen = co_await answer;
+       (void)cx.update([&](gui::App& a) {
+         ml_global(a).asking.erase(id);
+         bool downloading = false;
+         if (chosen == std::size_t{0}) {
+           start_model_download(id, a);
+           downloading = is_downloading(ml_global(a), id);
+         }
+         // A download that could not start (no models folder) ends nothing: answer now.
+         if (!downloading) call_model_waiters(id, false, a);
+         next_question(handle, a);
+       });
+     })
+      .detach();
+}
+
 void ask_in_window(const std::string& id, gui::Window& window, gui::App& app,
                    ModelCallback callback) {
   if (is_model_ready(id)) return;
@@ -34,27 +91,13 @@ void ask_in_window(const std::string& id, gui::Window& window, gui::App& app,
   ModelDownloads& downloads = ml_global(app);
   if (downloads.asking.contains(id) || is_downloading(downloads, id)) return;
   downloads.asking.insert(id);
-
-  const std::string size =
-      format_download_size(models::model_download_size(*model, manifest.model));
-  const ui::texts::ShellTexts& shell_texts = ui::texts::shell_texts();
-  auto answer =
-      window.prompt(gui::PromptLevel::Info, std::string(download_question(id)),
-                    base::fill_placeholders(model_texts().question_detail, {{"size", size}}),
-                    {std::string(shell_texts.download_button), std::string(shell_texts.ui.cancel)});
-  app.spawn([id, answer = std::move(answer)](gui::AsyncApp cx) mutable -> gui::Task<void> {
-       const std::optional<std::size_t> chosen = co_await answer;
-       (void)cx.update([&](gui::App& a) {
-         ml_global(a).asking.erase(id);
-         if (chosen == std::size_t{0}) {
-           start_model_download(id, a);
-           // A download that could not start (no models folder) ends nothing: answer now.
-           if (is_downloading(ml_global(a), id)) return;
-         }
-         call_model_waiters(id, false, a);
-       });
-     })
-      .detach();
+  const auto open = question_window(downloads.question_windows, window.handle());
+  if (open != downloads.question_windows.end()) {
+    open->second.push_back(id);  // asked once the window's open question is answered
+    return;
+  }
+  downloads.question_windows.push_back({window.handle(), {}});
+  show_question(id, window, app);
 }
 
 bool is_openable_address(std::string_view address) {

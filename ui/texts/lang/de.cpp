@@ -316,6 +316,12 @@ constexpr photo_app::library::Texts library_de{
     .camera_raw_unread =
         "Camera-Raw-Dateien können noch nicht geöffnet werden. Verwende die JPEG- oder HEIC-Kopie "
         "der Kamera von diesem Foto.",
+    .ai_photos = "Fotos: {n}",
+    .ai_export = "Exportieren als {format}",
+    .ai_choose = "Auswählen…",
+    .ai_step = "{step} (KI)",
+    .ai_adjust = "Licht- und Farbänderungen",
+    .ai_tag = "Sterne, Markierungen, Farben und Stichwörter",
 };
 
 constexpr Texts texts_de{
@@ -451,6 +457,76 @@ constexpr Texts texts_de{
     .show_on_a_map = "Auf einer Karte zeigen",
     .show_on_a_map_tooltip =
         "Öffnet den Aufnahmeort des Fotos in Ihrer Karten-App oder im Browser.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip =
+        "Zeigt das Foto so, wie es aufgenommen wurde, solange es eingeschaltet ist.",
+    .toolbar_split_tip = "Linke Hälfte vorher, rechte Hälfte nachher.",
+    .toolbar_side_by_side_tip = "Links das Foto vor Ihren Änderungen, rechts danach.",
+    .toolbar_crop_tip = "Ränder abschneiden und den Horizont gerade richten.",
+    .toolbar_spots_tip = "Entfernt Staub, Makel und kleine Störungen.",
+    .toolbar_spots_alias = "Bereichsreparatur",
+    .toolbar_masks_tip = "Nur den Himmel, ein Gesicht oder einen gemalten Bereich ändern.",
+    .toolbar_masks_alias = "Lokale Anpassungen",
+    .toolbar_red_eye_tip =
+        "Klicken Sie auf ein Auge, das der Blitz rot gefärbt hat, um es wieder dunkel zu machen.",
+    .hint_no_tool = "Doppelklicken Sie auf einen Regler, um ihn zurückzusetzen.",
+    .hint_crop =
+        "Ziehen Sie die Ecken oder verschieben Sie den Rahmen. Drücken Sie zum Abschluss die "
+        "Eingabetaste.",
+    .hint_spots =
+        "Klicken Sie auf eine Stelle, um sie zu reparieren. Ziehen Sie den zweiten Kreis dorthin, "
+        "woher kopiert wird.",
+    .hint_brush = "Malen Sie über den Bereich, der sich ändern soll. Halten Sie Alt zum Radieren.",
+    .hint_masks =
+        "Fügen Sie rechts einen Verlauf, Kreis oder Pinsel hinzu und ziehen Sie dann seine Griffe "
+        "auf dem Foto.",
+    .hint_red_eye = "Klicken Sie auf jedes rote Auge.",
+    .empty_title = "Hier erscheinen Ihre Fotos",
+    .empty_body =
+        "Importieren Sie einen Ordner mit Fotos oder ziehen Sie Fotos auf dieses Fenster. Ihre "
+        "Originale bleiben unverändert.",
+    .empty_narrowed_title = "Hier sind keine Fotos",
+    .empty_narrowed_body =
+        "Nichts passt zu Ihrer Auswahl. Wählen Sie links Alle Fotos oder leeren Sie Suche und "
+        "Filter.",
+    .empty_import = "Fotos importieren",
+    .spots_crop = spots_crop_de,
+    .history_intro =
+        "Jede Änderung steht hier. Klicken Sie eine an, um zu ihr zurückzukehren; nichts geht "
+        "verloren.",
+    .versions_intro =
+        "Behalten Sie eine Version Ihrer Bearbeitung, um sie später zu vergleichen. Das Foto "
+        "selbst wird nie verändert.",
+    .no_versions_title = "Noch keine Versionen",
+    .no_versions_body =
+        "Behalten Sie, wie das Foto jetzt aussieht, und probieren Sie dann etwas anderes.",
+    .looks_intro =
+        "Die Vorschauen zeigen Ihr Foto. Klicken Sie, um einen Look zu probieren, und noch einmal, "
+        "um ihn abzunehmen.",
+    .look_strength = "Stärke",
+    .look_strength_tip = "Wie stark der Look angewendet wird.",
+    // The masks panel.
+    .masks_title = "Nur einen Teil des Fotos ändern",
+    .masks_hint =
+        "Fügen Sie rechts einen Verlauf, einen Kreis oder einen Pinsel hinzu und ziehen Sie dann "
+        "seine Griffe auf dem Foto.",
+    .subject_mask_tip =
+        "Findet das Hauptmotiv mit einem Modell, das auf diesem Computer läuft, sodass Ihre "
+        "Änderungen nur es betreffen.",
+    .people_mask_tip =
+        "Findet jede Person mit einem Modell, das auf diesem Computer läuft, sodass Ihre "
+        "Änderungen nur sie betreffen.",
+    .mask_eye_tip = "Wirkung zeigen oder ausblenden",
+    .no_masks_yet =
+        "Noch keine Masken. Fügen Sie einen Verlauf für den Himmel oder einen Kreis für ein "
+        "Gesicht hinzu, oder malen Sie mit dem Pinsel.",
+    .mask_changes = "Was die Maske ändert",
+    .show_the_area = "Bereich zeigen",
+    .brush_paint = "Malen",
+    .brush_erase = "Radieren",
+    .brush_size = "Pinselgröße",
+    .mask_amount = {"Stärke", "Stärke", "Wie stark die Änderungen der Maske wirken."},
+    .local_sharpness = {"Schärfe", "Schärfe", "Schärft oder glättet innerhalb der Maske."},
     .search_placeholder = "Suche: Name, Stichwort, Kamera, Titel",
     .status_counts = "Fotos: {n}, ausgewählt: {selected}",
     .thumbs_smaller = "Kleinere Vorschaubilder",
@@ -458,6 +534,35 @@ constexpr Texts texts_de{
     .thumb_size_label = "Größe",
     .status_hint = "1 bis 5 bewertet, P wählt aus, D bearbeitet",
     .rule_any = "Alle",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Aufgenommen",
+    .info_camera = "Kamera",
+    .info_lens = "Objektiv",
+    .info_exposure = "Belichtung",
+    .info_size = "Größe",
+    .info_file_size = "Dateigröße",
+    .info_folder = "Ordner",
+    .info_place = "Ort",
+    .keywords_empty = "Noch keine Stichwörter. Mit Stichwörtern finden Sie Fotos später wieder.",
+    .keywords_hint = "Stichwörter hinzufügen, durch Kommas getrennt",
+    .used_before = "Schon verwendet",
+    .remove_keyword = "Stichwort entfernen",
+    .quick_fixes = "Schnelle Korrekturen",
+    .quick_fixes_hint =
+        "Gilt für jedes ausgewählte Foto. Für alle Möglichkeiten öffnen Sie Bearbeiten.",
+    .apply_a_look = "Einen Look anwenden",
+    .smart_rules_title = "Regeln des intelligenten Albums",
+    .smart_rules_description = "Fotos, die jede Regel erfüllen, erscheinen von selbst im Album.",
+    .rule_stars = "Sterne",
+    .rule_flag = "Markierung",
+    .rule_label = "Farbmarkierung",
+    .rule_edited = "Bearbeitet",
+    .rule_taken = "Aufgenommen",
+    .rule_yes = "Ja",
+    .rule_no = "Nein",
+    .rule_last_7_days = "Letzte 7 Tage",
+    .rule_last_30_days = "Letzte 30 Tage",
+    .rule_last_year = "Letztes Jahr",
     .compare_selected = "Ausgewählt",
     .compare_with = "Verglichen mit",
     .compare_hint =
@@ -472,6 +577,21 @@ constexpr Texts texts_de{
     .slideshow_empty_hint =
         "Wählen Sie Fotos in der Bibliothek aus und kommen Sie dann hierher zurück, um sie zu "
         "zeigen.",
+    // The sources sidebar.
+    .sources_library = "Bibliothek",
+    .sources_folders = "Ordner",
+    .sources_albums = "Alben",
+    .sources_smart_albums = "Intelligente Alben",
+    .sources_import = "Fotos importieren",
+    .sources_import_tip =
+        "Holt Fotos oder ganze Ordner in Ihre Bibliothek. Ihre Originale bleiben, wo sie sind, und "
+        "werden nie verändert.",
+    .sources_folder_hint = "Ordner erscheinen hier nach einem Import.",
+    .sources_album_hint =
+        "Alben sammeln Fotos aus beliebigen Ordnern. Drücken Sie +, um eines anzulegen.",
+    .sources_show_inside = "Enthaltene Ordner zeigen",
+    .sources_hide_inside = "Enthaltene Ordner ausblenden",
+    .sources_rename = "Umbenennen",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -231,6 +231,63 @@ const Texts texts_en{
     .show_on_a_map = "Show on a map",
     .show_on_a_map_tooltip =
         "Opens the place where the photo was taken in your maps app or browser.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Shows the photo as it was taken while you hold it on.",
+    .toolbar_split_tip = "Left half before, right half after.",
+    .toolbar_side_by_side_tip =
+        "The photo before your changes on the left, after them on the right.",
+    .toolbar_crop_tip = "Cut away the edges and straighten the horizon.",
+    .toolbar_spots_tip = "Removes dust, blemishes and small distractions.",
+    .toolbar_spots_alias = "Spot healing",
+    .toolbar_masks_tip = "Change only the sky, a face or any part you paint.",
+    .toolbar_masks_alias = "Local adjustments",
+    .toolbar_red_eye_tip = "Click an eye lit red by a flash to make it dark again.",
+    .hint_no_tool = "Double-click any slider to reset it.",
+    .hint_crop = "Drag the corners or move the frame. Press Return when done.",
+    .hint_spots =
+        "Click a spot to fix it. Drag the second circle to choose where it is copied from.",
+    .hint_brush = "Paint over the part to change. Hold Alt to erase.",
+    .hint_masks =
+        "Add a gradient, circle or brush on the right, then drag its handles on the photo.",
+    .hint_red_eye = "Click each red eye.",
+    .empty_title = "Your photos go here",
+    .empty_body =
+        "Import a folder of photos or drag photos onto this window. Your originals stay unchanged.",
+    .empty_narrowed_title = "No photos here",
+    .empty_narrowed_body =
+        "Nothing matches what you chose. Pick All photos on the left, or clear the search and "
+        "filters.",
+    .empty_import = "Import photos",
+    .spots_crop = spots_crop_en,
+    .history_intro =
+        "Every change is listed here. Click one to go back to it; nothing is ever lost.",
+    .versions_intro =
+        "Keep a version of your edit to compare with later. The photo itself is never changed.",
+    .no_versions_title = "No versions yet",
+    .no_versions_body = "Take one to keep how the photo looks now, then try something else.",
+    .looks_intro = "Previews use your photo. Click to try a look, click again to take it off.",
+    .look_strength = "Strength",
+    .look_strength_tip = "How strongly the look is applied.",
+    // The masks panel.
+    .masks_title = "Change only part of the photo",
+    .masks_hint =
+        "Add a gradient, circle or brush on the right, then drag its handles on the photo.",
+    .subject_mask_tip =
+        "Finds the main subject with a model that runs on this computer, so your changes touch "
+        "only it.",
+    .people_mask_tip =
+        "Finds every person with a model that runs on this computer, so your changes touch only "
+        "them.",
+    .mask_eye_tip = "Show or hide its effect",
+    .no_masks_yet =
+        "No masks yet. Add a gradient for a sky, a circle for a face, or paint with the brush.",
+    .mask_changes = "What the mask changes",
+    .show_the_area = "Show the area",
+    .brush_paint = "Paint",
+    .brush_erase = "Erase",
+    .brush_size = "Brush size",
+    .mask_amount = {"Amount", "Amount", "How strongly the mask’s changes apply."},
+    .local_sharpness = {"Sharpness", "Sharpness", "Sharpens or softens inside the mask."},
     .search_placeholder = "Search: name, keyword, camera, title",
     .status_counts = "Photos: {n}, selected: {selected}",
     .thumbs_smaller = "Smaller thumbnails",
@@ -238,6 +295,34 @@ const Texts texts_en{
     .thumb_size_label = "Size",
     .status_hint = "Press 1 to 5 to rate, P to pick, D to edit",
     .rule_any = "Any",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Taken",
+    .info_camera = "Camera",
+    .info_lens = "Lens",
+    .info_exposure = "Exposure",
+    .info_size = "Size",
+    .info_file_size = "File size",
+    .info_folder = "Folder",
+    .info_place = "Place",
+    .keywords_empty = "No keywords yet. Keywords help you find photos later.",
+    .keywords_hint = "Add keywords, separated by commas",
+    .used_before = "Used before",
+    .remove_keyword = "Remove keyword",
+    .quick_fixes = "Quick fixes",
+    .quick_fixes_hint = "Applies to every selected photo. Open Edit for full control.",
+    .apply_a_look = "Apply a look",
+    .smart_rules_title = "Smart album rules",
+    .smart_rules_description = "Photos that match every rule appear in the album by themselves.",
+    .rule_stars = "Stars",
+    .rule_flag = "Flag",
+    .rule_label = "Colour label",
+    .rule_edited = "Edited",
+    .rule_taken = "Taken",
+    .rule_yes = "Yes",
+    .rule_no = "No",
+    .rule_last_7_days = "Last 7 days",
+    .rule_last_30_days = "Last 30 days",
+    .rule_last_year = "Last year",
     .compare_selected = "Selected",
     .compare_with = "Compared with",
     .compare_hint = "Pick a second photo to compare with: Ctrl-click it in the grid.",
@@ -248,6 +333,20 @@ const Texts texts_en{
     .slide_pause = "Pause",
     .no_photos_to_show = "No photos to show",
     .slideshow_empty_hint = "Choose photos in Library, then come back here to show them.",
+    // The sources sidebar.
+    .sources_library = "Library",
+    .sources_folders = "Folders",
+    .sources_albums = "Albums",
+    .sources_smart_albums = "Smart albums",
+    .sources_import = "Import photos",
+    .sources_import_tip =
+        "Brings photos or whole folders into your library. Your originals stay where they are and "
+        "are never changed.",
+    .sources_folder_hint = "Folders appear here after an import.",
+    .sources_album_hint = "Albums gather photos from any folder. Press + to make one.",
+    .sources_show_inside = "Show the folders inside",
+    .sources_hide_inside = "Hide the folders inside",
+    .sources_rename = "Rename",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -303,6 +303,12 @@ constexpr photo_app::library::Texts library_es{
     .camera_raw_unread =
         "Los archivos raw de cámara aún no se pueden abrir. Usa la copia JPEG o HEIC de esta foto "
         "hecha por la cámara.",
+    .ai_photos = "Fotos: {n}",
+    .ai_export = "Exportar como {format}",
+    .ai_choose = "Elegir…",
+    .ai_step = "{step} (IA)",
+    .ai_adjust = "Cambios de luz y color",
+    .ai_tag = "Estrellas, marcas, etiquetas y palabras clave",
 };
 
 constexpr Texts texts_es{
@@ -433,6 +439,71 @@ constexpr Texts texts_es{
     .show_on_a_map = "Mostrar en un mapa",
     .show_on_a_map_tooltip =
         "Abre el lugar donde se tomó la foto en su aplicación de mapas o en el navegador.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Muestra la foto tal como se tomó mientras lo mantiene activado.",
+    .toolbar_split_tip = "Mitad izquierda antes, mitad derecha después.",
+    .toolbar_side_by_side_tip =
+        "La foto antes de sus cambios a la izquierda y después a la derecha.",
+    .toolbar_crop_tip = "Recorte los bordes y enderece el horizonte.",
+    .toolbar_spots_tip = "Quita polvo, imperfecciones y pequeñas distracciones.",
+    .toolbar_spots_alias = "Corrección de manchas",
+    .toolbar_masks_tip = "Cambie solo el cielo, una cara o cualquier parte que pinte.",
+    .toolbar_masks_alias = "Ajustes locales",
+    .toolbar_red_eye_tip = "Haga clic en un ojo rojo por el flash para volver a oscurecerlo.",
+    .hint_no_tool = "Haga doble clic en cualquier control deslizante para restablecerlo.",
+    .hint_crop = "Arrastre las esquinas o mueva el marco. Pulse Intro al terminar.",
+    .hint_spots =
+        "Haga clic en una mancha para corregirla. Arrastre el segundo círculo para elegir de dónde "
+        "se copia.",
+    .hint_brush = "Pinte sobre la parte que quiere cambiar. Mantenga Alt para borrar.",
+    .hint_masks =
+        "Añada un degradado, un círculo o un pincel a la derecha y luego arrastre sus tiradores "
+        "sobre la foto.",
+    .hint_red_eye = "Haga clic en cada ojo rojo.",
+    .empty_title = "Aquí irán sus fotos",
+    .empty_body =
+        "Importe una carpeta de fotos o arrastre fotos a esta ventana. Sus originales no cambian.",
+    .empty_narrowed_title = "No hay fotos aquí",
+    .empty_narrowed_body =
+        "Nada coincide con lo elegido. Elija Todas las fotos a la izquierda o borre la búsqueda y "
+        "los filtros.",
+    .empty_import = "Importar fotos",
+    .spots_crop = spots_crop_es,
+    .history_intro =
+        "Aquí aparece cada cambio. Haga clic en uno para volver a él; nunca se pierde nada.",
+    .versions_intro =
+        "Guarde una versión de su edición para compararla más tarde. La foto en sí nunca se "
+        "modifica.",
+    .no_versions_title = "Aún no hay versiones",
+    .no_versions_body = "Guarde cómo se ve la foto ahora y luego pruebe otra cosa.",
+    .looks_intro =
+        "Las vistas previas usan su foto. Haga clic para probar un estilo y otra vez para "
+        "quitarlo.",
+    .look_strength = "Intensidad",
+    .look_strength_tip = "Con cuánta fuerza se aplica el estilo.",
+    // The masks panel.
+    .masks_title = "Cambiar solo una parte de la foto",
+    .masks_hint =
+        "Añada un degradado, un círculo o un pincel a la derecha y arrastre luego sus tiradores "
+        "sobre la foto.",
+    .subject_mask_tip =
+        "Encuentra el motivo principal con un modelo que funciona en este ordenador, para que sus "
+        "cambios solo le afecten a él.",
+    .people_mask_tip =
+        "Encuentra a cada persona con un modelo que funciona en este ordenador, para que sus "
+        "cambios solo les afecten a ellas.",
+    .mask_eye_tip = "Mostrar u ocultar su efecto",
+    .no_masks_yet =
+        "Aún no hay máscaras. Añada un degradado para un cielo, un círculo para una cara, o pinte "
+        "con el pincel.",
+    .mask_changes = "Lo que cambia la máscara",
+    .show_the_area = "Mostrar la zona",
+    .brush_paint = "Pintar",
+    .brush_erase = "Borrar",
+    .brush_size = "Tamaño del pincel",
+    .mask_amount = {"Cantidad", "Cantidad",
+                    "La fuerza con la que se aplican los cambios de la máscara."},
+    .local_sharpness = {"Nitidez", "Nitidez", "Enfoca o suaviza dentro de la máscara."},
     .search_placeholder = "Buscar: nombre, palabra clave, cámara, título",
     .status_counts = "Fotos: {n}, seleccionadas: {selected}",
     .thumbs_smaller = "Miniaturas más pequeñas",
@@ -440,6 +511,36 @@ constexpr Texts texts_es{
     .thumb_size_label = "Tamaño",
     .status_hint = "Pulsa 1 a 5 para valorar, P para elegir, D para editar",
     .rule_any = "Cualquiera",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Tomada",
+    .info_camera = "Cámara",
+    .info_lens = "Objetivo",
+    .info_exposure = "Exposición",
+    .info_size = "Tamaño",
+    .info_file_size = "Tamaño del archivo",
+    .info_folder = "Carpeta",
+    .info_place = "Lugar",
+    .keywords_empty =
+        "Aún no hay palabras clave. Las palabras clave ayudan a encontrar fotos después.",
+    .keywords_hint = "Añade palabras clave, separadas por comas",
+    .used_before = "Usadas antes",
+    .remove_keyword = "Quitar palabra clave",
+    .quick_fixes = "Arreglos rápidos",
+    .quick_fixes_hint =
+        "Se aplica a cada foto seleccionada. Abre Editar para tener todo el control.",
+    .apply_a_look = "Aplicar un estilo",
+    .smart_rules_title = "Reglas del álbum inteligente",
+    .smart_rules_description = "Las fotos que cumplen todas las reglas aparecen solas en el álbum.",
+    .rule_stars = "Estrellas",
+    .rule_flag = "Marca",
+    .rule_label = "Etiqueta de color",
+    .rule_edited = "Editadas",
+    .rule_taken = "Tomadas",
+    .rule_yes = "Sí",
+    .rule_no = "No",
+    .rule_last_7_days = "Últimos 7 días",
+    .rule_last_30_days = "Últimos 30 días",
+    .rule_last_year = "Último año",
     .compare_selected = "Seleccionada",
     .compare_with = "Comparada con",
     .compare_hint = "Elige una segunda foto para comparar: haz Ctrl-clic en ella en la cuadrícula.",
@@ -450,6 +551,20 @@ constexpr Texts texts_es{
     .slide_pause = "Pausa",
     .no_photos_to_show = "No hay fotos que mostrar",
     .slideshow_empty_hint = "Elige fotos en la Biblioteca y vuelve aquí para mostrarlas.",
+    // The sources sidebar.
+    .sources_library = "Biblioteca",
+    .sources_folders = "Carpetas",
+    .sources_albums = "Álbumes",
+    .sources_smart_albums = "Álbumes inteligentes",
+    .sources_import = "Importar fotos",
+    .sources_import_tip =
+        "Trae fotos o carpetas enteras a su biblioteca. Sus originales se quedan donde están y "
+        "nunca se modifican.",
+    .sources_folder_hint = "Las carpetas aparecen aquí después de una importación.",
+    .sources_album_hint = "Los álbumes reúnen fotos de cualquier carpeta. Pulse + para crear uno.",
+    .sources_show_inside = "Mostrar las carpetas de dentro",
+    .sources_hide_inside = "Ocultar las carpetas de dentro",
+    .sources_rename = "Cambiar nombre",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -312,6 +312,12 @@ constexpr photo_app::library::Texts library_fr{
     .camera_raw_unread =
         "Les fichiers raw ne peuvent pas encore être ouverts. Utilisez la copie JPEG ou HEIC de "
         "cette photo faite par l’appareil.",
+    .ai_photos = "Photos : {n}",
+    .ai_export = "Exporter en {format}",
+    .ai_choose = "Choisir…",
+    .ai_step = "{step} (IA)",
+    .ai_adjust = "Changements de lumière et de couleur",
+    .ai_tag = "Étoiles, marques, couleurs et mots-clés",
 };
 
 constexpr Texts texts_fr{
@@ -447,6 +453,72 @@ constexpr Texts texts_fr{
     .show_on_a_map = "Afficher sur une carte",
     .show_on_a_map_tooltip =
         "Ouvre le lieu de la prise de vue dans votre application de cartes ou votre navigateur.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Montre la photo telle qu'elle a été prise tant que c'est activé.",
+    .toolbar_split_tip = "Moitié gauche avant, moitié droite après.",
+    .toolbar_side_by_side_tip = "La photo avant vos modifications à gauche, après à droite.",
+    .toolbar_crop_tip = "Coupez les bords et redressez l'horizon.",
+    .toolbar_spots_tip = "Enlève la poussière, les imperfections et les petites distractions.",
+    .toolbar_spots_alias = "Correction des taches",
+    .toolbar_masks_tip = "Ne changez que le ciel, un visage ou la partie que vous peignez.",
+    .toolbar_masks_alias = "Réglages locaux",
+    .toolbar_red_eye_tip = "Cliquez sur un œil rougi par le flash pour le rendre sombre à nouveau.",
+    .hint_no_tool = "Double-cliquez sur un curseur pour le remettre à zéro.",
+    .hint_crop = "Faites glisser les coins ou déplacez le cadre. Appuyez sur Entrée pour terminer.",
+    .hint_spots =
+        "Cliquez sur une tache pour la corriger. Faites glisser le second cercle pour choisir d'où "
+        "elle est copiée.",
+    .hint_brush = "Peignez sur la partie à changer. Maintenez Alt pour effacer.",
+    .hint_masks =
+        "Ajoutez un dégradé, un cercle ou un pinceau à droite, puis faites glisser ses poignées "
+        "sur la photo.",
+    .hint_red_eye = "Cliquez sur chaque œil rouge.",
+    .empty_title = "Vos photos viendront ici",
+    .empty_body =
+        "Importez un dossier de photos ou faites glisser des photos sur cette fenêtre. Vos "
+        "originaux restent intacts.",
+    .empty_narrowed_title = "Aucune photo ici",
+    .empty_narrowed_body =
+        "Rien ne correspond à votre choix. Choisissez Toutes les photos à gauche ou effacez la "
+        "recherche et les filtres.",
+    .empty_import = "Importer des photos",
+    .spots_crop = spots_crop_fr,
+    .history_intro =
+        "Chaque modification est listée ici. Cliquez sur l’une d’elles pour y revenir ; rien n’est "
+        "jamais perdu.",
+    .versions_intro =
+        "Gardez une version de votre retouche pour la comparer plus tard. La photo elle-même n’est "
+        "jamais modifiée.",
+    .no_versions_title = "Pas encore de version",
+    .no_versions_body = "Gardez l’aspect actuel de la photo, puis essayez autre chose.",
+    .looks_intro =
+        "Les aperçus utilisent votre photo. Cliquez pour essayer un style, cliquez encore pour le "
+        "retirer.",
+    .look_strength = "Intensité",
+    .look_strength_tip = "La force avec laquelle le style est appliqué.",
+    // The masks panel.
+    .masks_title = "Ne modifier qu’une partie de la photo",
+    .masks_hint =
+        "Ajoutez un dégradé, un cercle ou un pinceau à droite, puis faites glisser ses poignées "
+        "sur la photo.",
+    .subject_mask_tip =
+        "Trouve le sujet principal avec un modèle qui fonctionne sur cet ordinateur, pour que vos "
+        "modifications ne touchent que lui.",
+    .people_mask_tip =
+        "Trouve chaque personne avec un modèle qui fonctionne sur cet ordinateur, pour que vos "
+        "modifications ne touchent qu’elles.",
+    .mask_eye_tip = "Afficher ou masquer son effet",
+    .no_masks_yet =
+        "Pas encore de masque. Ajoutez un dégradé pour un ciel, un cercle pour un visage, ou "
+        "peignez au pinceau.",
+    .mask_changes = "Ce que le masque modifie",
+    .show_the_area = "Afficher la zone",
+    .brush_paint = "Peindre",
+    .brush_erase = "Effacer",
+    .brush_size = "Taille du pinceau",
+    .mask_amount = {"Intensité", "Intensité",
+                    "La force avec laquelle les modifications du masque s’appliquent."},
+    .local_sharpness = {"Netteté", "Netteté", "Accentue ou adoucit la netteté dans le masque."},
     .search_placeholder = "Rechercher : nom, mot-clé, appareil, titre",
     .status_counts = "Photos : {n}, sélectionnées : {selected}",
     .thumbs_smaller = "Vignettes plus petites",
@@ -454,6 +526,36 @@ constexpr Texts texts_fr{
     .thumb_size_label = "Taille",
     .status_hint = "Appuyez sur 1 à 5 pour noter, P pour choisir, D pour retoucher",
     .rule_any = "Tous",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Prise le",
+    .info_camera = "Appareil",
+    .info_lens = "Objectif",
+    .info_exposure = "Exposition",
+    .info_size = "Taille",
+    .info_file_size = "Taille du fichier",
+    .info_folder = "Dossier",
+    .info_place = "Lieu",
+    .keywords_empty =
+        "Pas encore de mots-clés. Les mots-clés aident à retrouver les photos plus tard.",
+    .keywords_hint = "Ajoutez des mots-clés, séparés par des virgules",
+    .used_before = "Déjà utilisés",
+    .remove_keyword = "Retirer le mot-clé",
+    .quick_fixes = "Retouches rapides",
+    .quick_fixes_hint = "S’applique à chaque photo sélectionnée. Ouvrez Retouche pour tout régler.",
+    .apply_a_look = "Appliquer un style",
+    .smart_rules_title = "Règles de l’album intelligent",
+    .smart_rules_description =
+        "Les photos qui respectent toutes les règles apparaissent d’elles-mêmes dans l’album.",
+    .rule_stars = "Étoiles",
+    .rule_flag = "Marque",
+    .rule_label = "Étiquette de couleur",
+    .rule_edited = "Retouchées",
+    .rule_taken = "Prises",
+    .rule_yes = "Oui",
+    .rule_no = "Non",
+    .rule_last_7_days = "7 derniers jours",
+    .rule_last_30_days = "30 derniers jours",
+    .rule_last_year = "Dernière année",
     .compare_selected = "Sélectionnée",
     .compare_with = "Comparée avec",
     .compare_hint =
@@ -467,6 +569,22 @@ constexpr Texts texts_fr{
     .no_photos_to_show = "Aucune photo à montrer",
     .slideshow_empty_hint =
         "Choisissez des photos dans la Bibliothèque, puis revenez ici pour les montrer.",
+    // The sources sidebar.
+    .sources_library = "Bibliothèque",
+    .sources_folders = "Dossiers",
+    .sources_albums = "Albums",
+    .sources_smart_albums = "Albums intelligents",
+    .sources_import = "Importer des photos",
+    .sources_import_tip =
+        "Ajoute des photos ou des dossiers entiers à votre bibliothèque. Vos originaux restent où "
+        "ils sont et ne sont jamais modifiés.",
+    .sources_folder_hint = "Les dossiers apparaissent ici après une importation.",
+    .sources_album_hint =
+        "Les albums réunissent des photos de n’importe quel dossier. Appuyez sur + pour en créer "
+        "un.",
+    .sources_show_inside = "Afficher les dossiers contenus",
+    .sources_hide_inside = "Masquer les dossiers contenus",
+    .sources_rename = "Renommer",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -308,6 +308,12 @@ constexpr photo_app::library::Texts library_hu{
     .camera_raw_unread =
         "A nyers (raw) fájlok még nem nyithatók meg. Használd a fényképezőgép JPEG vagy HEIC "
         "másolatát erről a fotóról.",
+    .ai_photos = "Fotók: {n}",
+    .ai_export = "Exportálás: {format}",
+    .ai_choose = "Kiválasztás…",
+    .ai_step = "{step} (MI)",
+    .ai_adjust = "Fény- és színváltozások",
+    .ai_tag = "Csillagok, jelölők, címkék és kulcsszavak",
 };
 
 constexpr Texts texts_hu{
@@ -443,6 +449,70 @@ constexpr Texts texts_hu{
     .show_on_a_map = "Megjelenítés térképen",
     .show_on_a_map_tooltip =
         "Megnyitja a fotó készítésének helyét a térképalkalmazásban vagy a böngészőben.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Bekapcsolva a fotót úgy mutatja, ahogy készült.",
+    .toolbar_split_tip = "Bal fele előtte, jobb fele utána.",
+    .toolbar_side_by_side_tip = "Balra a fotó a módosítások előtt, jobbra utánuk.",
+    .toolbar_crop_tip = "Vágja le a széleket és egyenesítse ki a horizontot.",
+    .toolbar_spots_tip = "Eltávolítja a port, a hibákat és az apró zavaró részleteket.",
+    .toolbar_spots_alias = "Folteltávolítás",
+    .toolbar_masks_tip = "Csak az eget, egy arcot vagy a befestett részt módosítja.",
+    .toolbar_masks_alias = "Helyi módosítások",
+    .toolbar_red_eye_tip = "Kattintson a vakutól vörös szemre, hogy újra sötét legyen.",
+    .hint_no_tool = "Egy csúszkára duplán kattintva visszaállíthatja.",
+    .hint_crop = "Húzza a sarkokat vagy mozgassa a keretet. A végén nyomja meg az Entert.",
+    .hint_spots =
+        "Kattintson egy foltra a javításához. A második kört húzva választhatja ki, honnan "
+        "másoljon.",
+    .hint_brush = "Fesse be a módosítandó részt. Az Alt lenyomásával radíroz.",
+    .hint_masks =
+        "Adjon hozzá jobb oldalt átmenetet, kört vagy ecsetet, majd húzza a fogantyúit a fotón.",
+    .hint_red_eye = "Kattintson minden vörös szemre.",
+    .empty_title = "Ide kerülnek a fotói",
+    .empty_body =
+        "Importáljon egy fotómappát, vagy húzzon fotókat erre az ablakra. Az eredetik "
+        "változatlanok maradnak.",
+    .empty_narrowed_title = "Itt nincsenek fotók",
+    .empty_narrowed_body =
+        "Semmi sem felel meg a választásnak. Válassza bal oldalt az Összes fotót, vagy törölje a "
+        "keresést és a szűrőket.",
+    .empty_import = "Fotók importálása",
+    .spots_crop = spots_crop_hu,
+    .history_intro =
+        "Itt minden módosítás megjelenik. Kattintson egyre, hogy visszatérjen hozzá; semmi sem "
+        "vész el.",
+    .versions_intro =
+        "Tartson meg egy változatot a szerkesztésből, hogy később összehasonlíthassa. Maga a fotó "
+        "sosem változik.",
+    .no_versions_title = "Még nincs változat",
+    .no_versions_body = "Tartsa meg, ahogy a fotó most kinéz, aztán próbáljon ki mást.",
+    .looks_intro =
+        "Az előnézetek az Ön fotóját használják. Kattintson egy stílus kipróbálásához, újra a "
+        "levételéhez.",
+    .look_strength = "Erősség",
+    .look_strength_tip = "Milyen erősen érvényesül a stílus.",
+    // The masks panel.
+    .masks_title = "Csak a fotó egy részének módosítása",
+    .masks_hint =
+        "Adjon hozzá jobb oldalt egy átmenetet, kört vagy ecsetet, majd húzza a fogantyúit a "
+        "fotón.",
+    .subject_mask_tip =
+        "Egy ezen a számítógépen futó modellel megkeresi a fő témát, így a módosításai csak azt "
+        "érintik.",
+    .people_mask_tip =
+        "Egy ezen a számítógépen futó modellel megkeres minden személyt, így a módosításai csak "
+        "őket érintik.",
+    .mask_eye_tip = "A hatás megjelenítése vagy elrejtése",
+    .no_masks_yet =
+        "Még nincs maszk. Adjon hozzá átmenetet az éghez, kört egy archoz, vagy fessen az "
+        "ecsettel.",
+    .mask_changes = "Amit a maszk módosít",
+    .show_the_area = "A terület mutatása",
+    .brush_paint = "Festés",
+    .brush_erase = "Törlés",
+    .brush_size = "Ecsetméret",
+    .mask_amount = {"Mérték", "Mérték", "Milyen erősen érvényesülnek a maszk módosításai."},
+    .local_sharpness = {"Élesség", "Élesség", "Élesít vagy lágyít a maszkon belül."},
     .search_placeholder = "Keresés: név, kulcsszó, fényképezőgép, cím",
     .status_counts = "Fotók: {n}, kijelölve: {selected}",
     .thumbs_smaller = "Kisebb bélyegképek",
@@ -450,6 +520,36 @@ constexpr Texts texts_hu{
     .thumb_size_label = "Méret",
     .status_hint = "1–5: értékelés, P: kiválasztás, D: szerkesztés",
     .rule_any = "Bármelyik",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Készült",
+    .info_camera = "Fényképezőgép",
+    .info_lens = "Objektív",
+    .info_exposure = "Expozíció",
+    .info_size = "Méret",
+    .info_file_size = "Fájlméret",
+    .info_folder = "Mappa",
+    .info_place = "Hely",
+    .keywords_empty = "Még nincsenek kulcsszavak. A kulcsszavakkal később megtalálhatja a fotókat.",
+    .keywords_hint = "Kulcsszavak hozzáadása, vesszővel elválasztva",
+    .used_before = "Korábban használt",
+    .remove_keyword = "Kulcsszó eltávolítása",
+    .quick_fixes = "Gyors javítások",
+    .quick_fixes_hint =
+        "Minden kijelölt fotóra érvényes. A teljes szabályozáshoz nyissa meg a Szerkesztést.",
+    .apply_a_look = "Stílus alkalmazása",
+    .smart_rules_title = "Az okos album szabályai",
+    .smart_rules_description =
+        "A minden szabálynak megfelelő fotók maguktól megjelennek az albumban.",
+    .rule_stars = "Csillagok",
+    .rule_flag = "Jelölés",
+    .rule_label = "Színcímke",
+    .rule_edited = "Szerkesztett",
+    .rule_taken = "Készült",
+    .rule_yes = "Igen",
+    .rule_no = "Nem",
+    .rule_last_7_days = "Utolsó 7 nap",
+    .rule_last_30_days = "Utolsó 30 nap",
+    .rule_last_year = "Utolsó év",
     .compare_selected = "Kijelölt",
     .compare_with = "Összehasonlítva ezzel",
     .compare_hint =
@@ -462,6 +562,21 @@ constexpr Texts texts_hu{
     .no_photos_to_show = "Nincs megjeleníthető fotó",
     .slideshow_empty_hint =
         "Válasszon fotókat a Könyvtárban, majd térjen vissza ide, hogy megmutassa őket.",
+    // The sources sidebar.
+    .sources_library = "Könyvtár",
+    .sources_folders = "Mappák",
+    .sources_albums = "Albumok",
+    .sources_smart_albums = "Intelligens albumok",
+    .sources_import = "Fotók importálása",
+    .sources_import_tip =
+        "Fotókat vagy teljes mappákat hoz a könyvtárába. Az eredetik a helyükön maradnak, és sosem "
+        "változnak.",
+    .sources_folder_hint = "A mappák egy importálás után jelennek meg itt.",
+    .sources_album_hint =
+        "Az albumok bármely mappából gyűjtenek fotókat. Nyomja meg a + gombot egy új albumhoz.",
+    .sources_show_inside = "A benne lévő mappák megjelenítése",
+    .sources_hide_inside = "A benne lévő mappák elrejtése",
+    .sources_rename = "Átnevezés",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -12,7 +12,8 @@ namespace ui::texts::lang {
   extern const Texts texts_##code;               \
   extern const AiConnectTexts ai_connect_##code; \
   extern const ComponentTexts components_##code; \
-  extern const DevelopTexts develop_##code
+  extern const DevelopTexts develop_##code;      \
+  extern const SpotsCropTexts spots_crop_##code
 
 UI_TEXTS_DECLARE_LANGUAGE(en);
 UI_TEXTS_DECLARE_LANGUAGE(de);

@@ -303,6 +303,12 @@ constexpr photo_app::library::Texts library_ro{
     .camera_raw_unread =
         "Fișierele raw ale camerei nu pot fi deschise încă. Folosește copia JPEG sau HEIC a "
         "camerei pentru această fotografie.",
+    .ai_photos = "Fotografii: {n}",
+    .ai_export = "Exportă ca {format}",
+    .ai_choose = "Alege…",
+    .ai_step = "{step} (IA)",
+    .ai_adjust = "Modificări de lumină și culoare",
+    .ai_tag = "Stele, marcaje, etichete și cuvinte cheie",
 };
 
 constexpr Texts texts_ro{
@@ -435,6 +441,72 @@ constexpr Texts texts_ro{
     .show_on_a_map = "Arată pe o hartă",
     .show_on_a_map_tooltip =
         "Deschide locul unde a fost făcută fotografia în aplicația de hărți sau în browser.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Arată fotografia așa cum a fost făcută cât timp este activ.",
+    .toolbar_split_tip = "Jumătatea stângă înainte, jumătatea dreaptă după.",
+    .toolbar_side_by_side_tip = "Fotografia dinainte de modificări în stânga, după ele în dreapta.",
+    .toolbar_crop_tip = "Tăiați marginile și îndreptați orizontul.",
+    .toolbar_spots_tip = "Îndepărtează praful, petele și micile elemente care distrag.",
+    .toolbar_spots_alias = "Corectarea petelor",
+    .toolbar_masks_tip = "Schimbați doar cerul, o față sau orice parte pictați.",
+    .toolbar_masks_alias = "Ajustări locale",
+    .toolbar_red_eye_tip = "Faceți clic pe un ochi înroșit de bliț ca să devină din nou întunecat.",
+    .hint_no_tool = "Faceți dublu clic pe orice glisor pentru a-l readuce la valoarea inițială.",
+    .hint_crop = "Trageți de colțuri sau mutați cadrul. Apăsați Enter când ați terminat.",
+    .hint_spots =
+        "Faceți clic pe o pată pentru a o corecta. Trageți al doilea cerc pentru a alege de unde "
+        "se copiază.",
+    .hint_brush = "Pictați peste partea de schimbat. Țineți apăsat Alt pentru a șterge.",
+    .hint_masks =
+        "Adăugați în dreapta un gradient, un cerc sau o pensulă, apoi trageți de mânerele lor pe "
+        "fotografie.",
+    .hint_red_eye = "Faceți clic pe fiecare ochi roșu.",
+    .empty_title = "Aici vor apărea fotografiile",
+    .empty_body =
+        "Importați un dosar cu fotografii sau trageți fotografii în această fereastră. Originalele "
+        "rămân neschimbate.",
+    .empty_narrowed_title = "Nicio fotografie aici",
+    .empty_narrowed_body =
+        "Nimic nu se potrivește alegerii. Alegeți Toate fotografiile în stânga sau ștergeți "
+        "căutarea și filtrele.",
+    .empty_import = "Importați fotografii",
+    .spots_crop = spots_crop_ro,
+    .history_intro =
+        "Fiecare modificare apare aici. Faceți clic pe una pentru a reveni la ea; nimic nu se "
+        "pierde.",
+    .versions_intro =
+        "Păstrați o versiune a editării pentru a o compara mai târziu. Fotografia în sine nu se "
+        "schimbă niciodată.",
+    .no_versions_title = "Încă nu există versiuni",
+    .no_versions_body = "Păstrați cum arată fotografia acum, apoi încercați altceva.",
+    .looks_intro =
+        "Previzualizările folosesc fotografia dvs. Faceți clic pentru a încerca un stil, din nou "
+        "pentru a-l scoate.",
+    .look_strength = "Intensitate",
+    .look_strength_tip = "Cât de puternic se aplică stilul.",
+    // The masks panel.
+    .masks_title = "Schimbă doar o parte a fotografiei",
+    .masks_hint =
+        "Adaugă în dreapta un gradient, un cerc sau o pensulă, apoi trage de mânerele sale pe "
+        "fotografie.",
+    .subject_mask_tip =
+        "Găsește subiectul principal cu un model care rulează pe acest computer, ca schimbările "
+        "tale să-l atingă doar pe el.",
+    .people_mask_tip =
+        "Găsește fiecare persoană cu un model care rulează pe acest computer, ca schimbările tale "
+        "să le atingă doar pe ele.",
+    .mask_eye_tip = "Arată sau ascunde efectul",
+    .no_masks_yet =
+        "Încă nu există măști. Adaugă un gradient pentru cer, un cerc pentru o față sau pictează "
+        "cu pensula.",
+    .mask_changes = "Ce schimbă masca",
+    .show_the_area = "Arată zona",
+    .brush_paint = "Pictează",
+    .brush_erase = "Șterge",
+    .brush_size = "Mărimea pensulei",
+    .mask_amount = {"Intensitate", "Intensitate", "Cât de puternic se aplică schimbările măștii."},
+    .local_sharpness = {"Claritate", "Claritate",
+                        "Accentuează sau înmoaie claritatea în interiorul măștii."},
     .search_placeholder = "Caută: nume, cuvânt cheie, aparat, titlu",
     .status_counts = "Fotografii: {n}, selectate: {selected}",
     .thumbs_smaller = "Miniaturi mai mici",
@@ -442,6 +514,36 @@ constexpr Texts texts_ro{
     .thumb_size_label = "Mărime",
     .status_hint = "Apasă 1–5 pentru stele, P pentru a alege, D pentru a edita",
     .rule_any = "Oricare",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Făcută",
+    .info_camera = "Aparat",
+    .info_lens = "Obiectiv",
+    .info_exposure = "Expunere",
+    .info_size = "Dimensiune",
+    .info_file_size = "Dimensiunea fișierului",
+    .info_folder = "Dosar",
+    .info_place = "Loc",
+    .keywords_empty =
+        "Încă nu există cuvinte cheie. Cuvintele cheie vă ajută să găsiți fotografiile mai târziu.",
+    .keywords_hint = "Adăugați cuvinte cheie, separate prin virgule",
+    .used_before = "Folosite înainte",
+    .remove_keyword = "Elimină cuvântul cheie",
+    .quick_fixes = "Corecturi rapide",
+    .quick_fixes_hint =
+        "Se aplică fiecărei fotografii selectate. Deschideți Editare pentru control deplin.",
+    .apply_a_look = "Aplică un stil",
+    .smart_rules_title = "Regulile albumului inteligent",
+    .smart_rules_description = "Fotografiile care respectă toate regulile apar singure în album.",
+    .rule_stars = "Stele",
+    .rule_flag = "Marcaj",
+    .rule_label = "Etichetă de culoare",
+    .rule_edited = "Editate",
+    .rule_taken = "Făcute",
+    .rule_yes = "Da",
+    .rule_no = "Nu",
+    .rule_last_7_days = "Ultimele 7 zile",
+    .rule_last_30_days = "Ultimele 30 de zile",
+    .rule_last_year = "Ultimul an",
     .compare_selected = "Selectată",
     .compare_with = "Comparată cu",
     .compare_hint = "Alege o a doua fotografie de comparat: dă Ctrl-clic pe ea în grilă.",
@@ -452,6 +554,21 @@ constexpr Texts texts_ro{
     .slide_pause = "Pauză",
     .no_photos_to_show = "Nicio fotografie de arătat",
     .slideshow_empty_hint = "Alege fotografii în Bibliotecă, apoi revino aici ca să le arăți.",
+    // The sources sidebar.
+    .sources_library = "Bibliotecă",
+    .sources_folders = "Dosare",
+    .sources_albums = "Albume",
+    .sources_smart_albums = "Albume inteligente",
+    .sources_import = "Importă fotografii",
+    .sources_import_tip =
+        "Aduce fotografii sau dosare întregi în biblioteca dumneavoastră. Originalele rămân unde "
+        "sunt și nu sunt modificate niciodată.",
+    .sources_folder_hint = "Dosarele apar aici după un import.",
+    .sources_album_hint =
+        "Albumele adună fotografii din orice dosar. Apăsați + pentru a crea unul.",
+    .sources_show_inside = "Arată dosarele din interior",
+    .sources_hide_inside = "Ascunde dosarele din interior",
+    .sources_rename = "Redenumește",
     // End of the photo application's menus, look names and tabs.
 };
 

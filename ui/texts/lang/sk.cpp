@@ -302,6 +302,12 @@ constexpr photo_app::library::Texts library_sk{
     .camera_raw_unread =
         "Súbory raw z fotoaparátu sa zatiaľ nedajú otvoriť. Použite kópiu tejto fotky vo formáte "
         "JPEG alebo HEIC z fotoaparátu.",
+    .ai_photos = "Fotky: {n}",
+    .ai_export = "Exportovať ako {format}",
+    .ai_choose = "Vybrať…",
+    .ai_step = "{step} (AI)",
+    .ai_adjust = "Zmeny svetla a farieb",
+    .ai_tag = "Hviezdičky, značky, štítky a kľúčové slová",
 };
 
 constexpr Texts texts_sk{
@@ -432,6 +438,63 @@ constexpr Texts texts_sk{
     .show_on_a_map = "Zobraziť na mape",
     .show_on_a_map_tooltip =
         "Otvorí miesto, kde bola fotka nasnímaná, v aplikácii s mapami alebo v prehliadači.",
+    // The edit bar, its toolbar and the empty library.
+    .toolbar_before_after_tip = "Kým je zapnuté, ukazuje fotku tak, ako bola nasnímaná.",
+    .toolbar_split_tip = "Ľavá polovica pred, pravá po.",
+    .toolbar_side_by_side_tip = "Vľavo fotka pred vašimi zmenami, vpravo po nich.",
+    .toolbar_crop_tip = "Orežte okraje a vyrovnajte horizont.",
+    .toolbar_spots_tip = "Odstraňuje prach, kazy a drobné rušivé prvky.",
+    .toolbar_spots_alias = "Retuš škvŕn",
+    .toolbar_masks_tip = "Zmeňte len oblohu, tvár alebo časť, ktorú namaľujete.",
+    .toolbar_masks_alias = "Miestne úpravy",
+    .toolbar_red_eye_tip = "Kliknite na oko, ktoré blesk sfarbil načerveno, aby bolo znova tmavé.",
+    .hint_no_tool = "Dvojitým kliknutím na posuvník ho vrátite na pôvodnú hodnotu.",
+    .hint_crop = "Ťahajte rohy alebo posuňte rám. Na konci stlačte Enter.",
+    .hint_spots =
+        "Kliknutím na škvrnu ju opravíte. Ťahaním druhého kruhu vyberiete, odkiaľ sa kopíruje.",
+    .hint_brush = "Namaľujte časť, ktorú chcete zmeniť. Podržaním Alt gumujete.",
+    .hint_masks =
+        "Vpravo pridajte prechod, kruh alebo štetec a potom ťahajte jeho úchyty na fotke.",
+    .hint_red_eye = "Kliknite na každé červené oko.",
+    .empty_title = "Sem prídu vaše fotky",
+    .empty_body =
+        "Importujte priečinok s fotkami alebo pretiahnite fotky do tohto okna. Originály zostanú "
+        "nezmenené.",
+    .empty_narrowed_title = "Tu nie sú žiadne fotky",
+    .empty_narrowed_body =
+        "Vášmu výberu nič nezodpovedá. Vľavo vyberte Všetky fotky alebo vymažte hľadanie a filtre.",
+    .empty_import = "Importovať fotky",
+    .spots_crop = spots_crop_sk,
+    .history_intro =
+        "Každá zmena je uvedená tu. Kliknutím sa k nej vrátite; nič sa nikdy nestratí.",
+    .versions_intro =
+        "Uložte si verziu úprav, aby ste ju mohli neskôr porovnať. Samotná fotka sa nikdy nemení.",
+    .no_versions_title = "Zatiaľ žiadne verzie",
+    .no_versions_body = "Uložte si, ako fotka vyzerá teraz, a potom skúste niečo iné.",
+    .looks_intro =
+        "Náhľady používajú vašu fotku. Kliknutím vzhľad vyskúšate, ďalším kliknutím ho zrušíte.",
+    .look_strength = "Sila",
+    .look_strength_tip = "Ako silno sa vzhľad použije.",
+    // The masks panel.
+    .masks_title = "Zmeniť len časť fotky",
+    .masks_hint =
+        "Vpravo pridajte prechod, kruh alebo štetec a potom ťahajte jeho úchyty na fotke.",
+    .subject_mask_tip =
+        "Nájde hlavný objekt pomocou modelu, ktorý beží na tomto počítači, takže vaše zmeny sa "
+        "dotknú len jeho.",
+    .people_mask_tip =
+        "Nájde každú osobu pomocou modelu, ktorý beží na tomto počítači, takže vaše zmeny sa "
+        "dotknú len ich.",
+    .mask_eye_tip = "Zobraziť alebo skryť jej účinok",
+    .no_masks_yet =
+        "Zatiaľ žiadne masky. Pridajte prechod pre oblohu, kruh pre tvár alebo maľujte štetcom.",
+    .mask_changes = "Čo maska mení",
+    .show_the_area = "Zobraziť oblasť",
+    .brush_paint = "Maľovať",
+    .brush_erase = "Gumovať",
+    .brush_size = "Veľkosť štetca",
+    .mask_amount = {"Sila", "Sila", "Ako silno sa zmeny masky prejavia."},
+    .local_sharpness = {"Ostrosť", "Ostrosť", "Zaostrí alebo zjemní vnútri masky."},
     .search_placeholder = "Hľadať: názov, kľúčové slovo, fotoaparát, titulok",
     .status_counts = "Fotky: {n}, vybrané: {selected}",
     .thumbs_smaller = "Menšie náhľady",
@@ -439,6 +502,34 @@ constexpr Texts texts_sk{
     .thumb_size_label = "Veľkosť",
     .status_hint = "1 až 5 hodnotí, P vyberá, D upravuje",
     .rule_any = "Akékoľvek",
+    // The inspector's information rows, keywords, quick fixes and smart album rules.
+    .info_taken = "Nasnímané",
+    .info_camera = "Fotoaparát",
+    .info_lens = "Objektív",
+    .info_exposure = "Expozícia",
+    .info_size = "Veľkosť",
+    .info_file_size = "Veľkosť súboru",
+    .info_folder = "Priečinok",
+    .info_place = "Miesto",
+    .keywords_empty = "Zatiaľ žiadne kľúčové slová. Kľúčové slová vám neskôr pomôžu nájsť fotky.",
+    .keywords_hint = "Pridajte kľúčové slová oddelené čiarkami",
+    .used_before = "Použité predtým",
+    .remove_keyword = "Odstrániť kľúčové slovo",
+    .quick_fixes = "Rýchle úpravy",
+    .quick_fixes_hint = "Platí pre každú vybranú fotku. Na úplné ovládanie otvorte Úpravy.",
+    .apply_a_look = "Použiť vzhľad",
+    .smart_rules_title = "Pravidlá inteligentného albumu",
+    .smart_rules_description = "Fotky, ktoré spĺňajú všetky pravidlá, sa v albume objavia samy.",
+    .rule_stars = "Hviezdičky",
+    .rule_flag = "Značka",
+    .rule_label = "Farebný štítok",
+    .rule_edited = "Upravené",
+    .rule_taken = "Nasnímané",
+    .rule_yes = "Áno",
+    .rule_no = "Nie",
+    .rule_last_7_days = "Posledných 7 dní",
+    .rule_last_30_days = "Posledných 30 dní",
+    .rule_last_year = "Posledný rok",
     .compare_selected = "Vybraná",
     .compare_with = "Porovnaná s",
     .compare_hint =
@@ -450,6 +541,21 @@ constexpr Texts texts_sk{
     .slide_pause = "Pozastaviť",
     .no_photos_to_show = "Žiadne fotky na zobrazenie",
     .slideshow_empty_hint = "Vyberte fotky v Knižnici a potom sa sem vráťte, aby ste ich ukázali.",
+    // The sources sidebar.
+    .sources_library = "Knižnica",
+    .sources_folders = "Priečinky",
+    .sources_albums = "Albumy",
+    .sources_smart_albums = "Inteligentné albumy",
+    .sources_import = "Importovať fotky",
+    .sources_import_tip =
+        "Prenesie fotky alebo celé priečinky do vašej knižnice. Originály zostanú tam, kde sú, a "
+        "nikdy sa nezmenia.",
+    .sources_folder_hint = "Priečinky sa tu zobrazia po importe.",
+    .sources_album_hint =
+        "Albumy zhromažďujú fotky z ľubovoľného priečinka. Stlačte + a vytvorte nový.",
+    .sources_show_inside = "Zobraziť vnorené priečinky",
+    .sources_hide_inside = "Skryť vnorené priečinky",
+    .sources_rename = "Premenovať",
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -1,0 +1,128 @@
+#include "app/views/sources/source_rows.h"
+
+#include <utility>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "app/editor/sources_listeners.h"
+#include "gui/widgets/icon.h"
+#include "gui/widgets/menu.h"
+#include "gui/window.h"
+#include "ui/components/tooltip.h"
+#include "ui/texts/texts.h"
+#include "ui/widgets/icon_button.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+using gui::px;
+
+constexpr float kRowPadding = 12;
+constexpr float kIndentStep = 16;
+
+}  // namespace
+
+bool same_source(const library::Source& a, const library::Source& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* f = std::get_if<catalog::scope::Folder>(&a))
+    return f->id == std::get<catalog::scope::Folder>(b).id;
+  if (const auto* c = std::get_if<catalog::scope::Collection>(&a))
+    return c->id == std::get<catalog::scope::Collection>(b).id;
+  if (const auto* k = std::get_if<catalog::scope::Keyword>(&a))
+    return k->name == std::get<catalog::scope::Keyword>(b).name;
+  return true;
+}
+
+namespace {
+
+// The row both builders share, without its click.
+gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std::string_view icon,
+                   std::string_view label, std::uint32_t count, bool highlighted) {
+  const gui::Hsla hover = palette.hover_overlay;
+  return gui::div()
+      .id(gui::ElementId(gui::SharedString(std::move(id))))
+      .flex()
+      .flex_row()
+      .items_center()
+      .h(px(32))
+      .px(px(kRowPadding))
+      .mx(px(6))
+      .gap(px(8))
+      .rounded(px(6))
+      .cursor(gui::CursorStyle::PointingHand)
+      .bg(highlighted ? palette.accent_tint : gui::black().opacity(0))
+      .hover([hover](gui::StyleRefinement s) { return std::move(s).bg(hover); })
+      .child(gui::widgets::icon_path(gui::SharedString(std::string(icon)))
+                 .size(px(15))
+                 .flex_shrink_0()
+                 .text_color(palette.text_muted))
+      .child(gui::div()
+                 .id("source-label")
+                 .flex_grow(1)
+                 .flex_shrink(1)
+                 .flex_basis(px(0))
+                 .text_size(px(13))
+                 .line_height(px(18))
+                 .font_weight(400)
+                 .text_color(palette.text)
+                 .truncate()
+                 .child(gui::SharedString(std::string(label))))
+      .child(gui::div()
+                 .flex_shrink_0()
+                 .text_size(px(12))
+                 .line_height(px(16))
+                 .font_weight(400)
+                 .text_color(palette.text_subtle)
+                 .child(gui::SharedString(std::to_string(count))));
+}
+
+}  // namespace
+
+gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalette& palette,
+                    std::string id, std::string_view icon, std::string_view label,
+                    std::uint32_t count, library::Source source, bool highlighted) {
+  return row_shell(palette, std::move(id), icon, label, count, highlighted)
+      .on_click(on_source_row_click(std::move(editor), std::move(source)));
+}
+
+gui::AnyElement collection_row(gui::WeakEntity<Editor> editor,
+                               const ui::theme::AccentPalette& palette,
+                               const catalog::Collection& collection, bool highlighted,
+                               gui::Window& window, gui::App& app) {
+  const std::string id = fmt::format("album-{}", collection.id);
+  gui::Div row = row_shell(palette, id, collection.smart ? "icons/funnel.svg" : "icons/library.svg",
+                           collection.name, collection.count, highlighted)
+                     .on_click(on_album_row_click(editor, collection.id));
+  return gui::widgets::context_menu(
+             "context-menu-" + id, std::move(row),
+             on_album_context_menu(std::move(editor), collection.name, collection.id))
+      .render(window, app);
+}
+
+gui::AnyElement decorate_folder_row(gui::Div row, gui::WeakEntity<Editor> editor,
+                                    const catalog::FolderCount& folder, FolderPlace place,
+                                    gui::Window& window, gui::App& app) {
+  row = std::move(row).pl(px(kRowPadding + kIndentStep * static_cast<float>(place.depth)));
+  if (place.has_sub_folders) {
+    const ui::texts::Texts& t = ui::texts::texts();
+    row = std::move(row).child(ui::widgets::IconButton{
+        .icon = gui::widgets::icon_path(place.folded ? "icons/chevron-right.svg"
+                                                     : "icons/chevron-down.svg"),
+        .id = gui::ElementId(gui::SharedString(fmt::format("fold-{}", folder.id))),
+        .tooltip = gui::SharedString(
+            std::string(place.folded ? t.sources_show_inside : t.sources_hide_inside)),
+        .on_click = on_folder_fold_click(editor, folder.id),
+    }
+                                   .into_element());
+  }
+  row = std::move(row).tooltip(ui::components::tooltip::Tip::builder(
+      ui::components::tooltip::Tip{.title = gui::SharedString(folder.path.string())}));
+  return gui::widgets::context_menu(
+             fmt::format("context-menu-folder-{}", folder.id), std::move(row),
+             on_source_context_menu(std::move(editor), folder.path, folder.path))
+      .render(window, app);
+}
+
+}  // namespace photo_app::editor

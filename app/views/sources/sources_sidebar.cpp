@@ -1,0 +1,258 @@
+#include "app/views/sources/sources_sidebar.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "app/actions.h"
+#include "app/editor/sources_listeners.h"
+#include "app/panels/panel_rows.h"
+#include "app/preferences.h"
+#include "app/views/sources/source_rows.h"
+#include "gui/div.h"
+#include "gui/widgets/icon.h"
+#include "gui/window.h"
+#include "ui/components/button.h"
+#include "ui/components/tooltip.h"
+#include "ui/components/tour.h"
+#include "ui/texts/texts.h"
+#include "ui/theme/palette.h"
+#include "ui/widgets/icon_button.h"
+
+namespace photo_app::editor {
+
+namespace {
+
+using gui::px;
+
+constexpr float kSidebarWidth = 248;
+
+// A path's text without trailing separators ("/p/A/" is the folder "/p/A"); the root stays.
+std::string_view folder_text(const catalog::FolderCount& folder) {
+  std::string_view s = folder.path.native();
+  while (s.size() > 1 && s.back() == '/') s.remove_suffix(1);
+  return s;
+}
+
+// Component by component, each compared byte by byte: a separator sorts before every byte,
+// so "/p/A" comes before "/p/A/B", which comes before "/p/A B".
+bool tree_order(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const int x = a[i] == '/' ? 0 : static_cast<unsigned char>(a[i]) + 1;
+    const int y = b[i] == '/' ? 0 : static_cast<unsigned char>(b[i]) + 1;
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+// Whether `above` names a folder that holds `below` somewhere inside it: its whole components
+// lead `below`'s, and the two differ.
+bool holds(std::string_view above, std::string_view below) {
+  if (below.size() <= above.size() || !below.starts_with(above)) return false;
+  return above.back() == '/' || below[above.size()] == '/';
+}
+
+gui::AnyElement hint(const ui::theme::AccentPalette& p, std::string_view text) {
+  return gui::div()
+      .px(px(18))
+      .min_w(px(0))
+      .text_size(px(12))
+      .line_height(px(16))
+      .font_weight(400)
+      .text_color(p.text_muted)
+      .child(gui::SharedString(std::string(text)));
+}
+
+// A section's header: the title taking the free width, then its button.
+gui::AnyElement section_header(const ui::theme::AccentPalette& p, std::string_view title,
+                               ui::widgets::IconButton button) {
+  return gui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .pr(px(8))
+      .child(gui::div().flex_grow(1).min_w(px(0)).child(panels::panel_section_title(p, title)))
+      .child(std::move(button).into_element());
+}
+
+}  // namespace
+
+std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folders,
+                                    const std::unordered_set<std::int64_t>& folded) {
+  std::vector<TreeFolder> placed;
+  placed.reserve(folders.size());
+  for (const catalog::FolderCount& f : folders) placed.push_back(TreeFolder{.folder = &f});
+  std::stable_sort(placed.begin(), placed.end(), [](const TreeFolder& a, const TreeFolder& b) {
+    return tree_order(folder_text(*a.folder), folder_text(*b.folder));
+  });
+  std::vector<std::size_t> stack;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const std::string_view path = folder_text(*placed[i].folder);
+    while (!stack.empty() && !holds(folder_text(*placed[stack.back()].folder), path))
+      stack.pop_back();
+    placed[i].depth = static_cast<std::uint32_t>(stack.size());
+    if (!stack.empty()) placed[stack.back()].has_sub_folders = true;
+    stack.push_back(i);
+  }
+  // Everything deeper than a folded folder, up to the next folder at its depth or above.
+  std::vector<TreeFolder> shown;
+  shown.reserve(placed.size());
+  std::optional<std::uint32_t> folded_at;
+  for (const TreeFolder& f : placed) {
+    if (folded_at && f.depth > *folded_at) continue;
+    folded_at.reset();
+    if (f.has_sub_folders && folded.contains(f.folder->id)) folded_at = f.depth;
+    shown.push_back(f);
+  }
+  return shown;
+}
+
+gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+  // Nothing without a library, not even its width.
+  if (!editor.state.library) return gui::div().id("sources").size(px(0)).flex_shrink_0();
+  const library::Library& lib = *editor.state.library;
+  const bool advanced = current_preferences(cx).advanced;
+  const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
+  const ui::texts::Texts& t = ui::texts::texts();
+  const library::Texts& lt = t.library;
+  const gui::WeakEntity<Editor> self = cx.weak_entity();
+  const library::Source& current = lib.source;
+
+  auto content = gui::div().flex().flex_col().pb(px(16));
+
+  // Library.
+  content = std::move(content).child(panels::panel_section_title(p, t.sources_library));
+  const auto fixed = [&](std::string id, std::string_view icon, std::string_view label,
+                         std::uint32_t count, library::Source source) {
+    const bool lit = same_source(source, current);
+    content = std::move(content).child(
+        source_row(self, p, std::move(id), icon, label, count, std::move(source), lit));
+  };
+  fixed("all", "icons/images.svg", lt.all_photos, lib.counts.all, catalog::scope::All{});
+  fixed("last-import", "icons/import.svg", lt.last_import, lib.counts.last_import,
+        catalog::scope::LastImport{});
+  fixed("picked", "icons/flag.svg", lt.picked, lib.counts.picked, catalog::scope::Picked{});
+  fixed("edited", "icons/sliders-horizontal.svg", lt.edited, lib.counts.edited,
+        catalog::scope::Edited{});
+  if (lib.counts.virtual_copies != 0 || advanced) {
+    fixed("copies", "icons/copy.svg", lt.extra_versions, lib.counts.virtual_copies,
+          catalog::scope::VirtualCopies{});
+  }
+
+  // Folders.
+  content = std::move(content).child(section_header(
+      p, t.sources_folders,
+      ui::widgets::IconButton{.icon = gui::widgets::icon_path("icons/folder-plus.svg"),
+                              .id = "add-folder",
+                              .tooltip = gui::SharedString(std::string(t.sources_import)),
+                              .on_click = on_add_folder_import(self)}));
+  if (lib.folders.empty()) {
+    content = std::move(content).child(hint(p, t.sources_folder_hint));
+  } else {
+    for (const TreeFolder& f : folder_tree(lib.folders, editor.folded_folders)) {
+      const catalog::FolderCount& folder = *f.folder;
+      const bool lit = same_source(catalog::scope::Folder{folder.id}, current);
+      gui::Div row = source_row(self, p, fmt::format("folder-{}", folder.id), "icons/folder.svg",
+                                folder.name, folder.count, catalog::scope::Folder{folder.id}, lit);
+      content = std::move(content).child(
+          decorate_folder_row(std::move(row), self, folder,
+                              FolderPlace{.depth = f.depth,
+                                          .has_sub_folders = f.has_sub_folders,
+                                          .folded = editor.folded_folders.contains(folder.id)},
+                              window, cx));
+    }
+  }
+
+  // Albums, then smart albums.
+  const auto collection_lit = [&](const catalog::Collection& c) {
+    return same_source(catalog::scope::Collection{c.id}, current);
+  };
+  content = std::move(content).child(
+      section_header(p, t.sources_albums,
+                     ui::widgets::IconButton{.icon = gui::widgets::icon_path("icons/plus.svg"),
+                                             .id = "add-album",
+                                             .tooltip = gui::SharedString(std::string(t.new_album)),
+                                             // Only for the tooltip's key: the click runs on_click.
+                                             .action = gui::BoxedAction(photo::NewAlbum{}),
+                                             .on_click = on_new_album_click(self)}));
+  bool any_album = false, any_smart = false;
+  for (const catalog::Collection& c : lib.albums) {
+    if (c.smart) {
+      any_smart = true;
+      continue;
+    }
+    any_album = true;
+    content = std::move(content).child(collection_row(self, p, c, collection_lit(c), window, cx));
+  }
+  if (!any_album) content = std::move(content).child(hint(p, t.sources_album_hint));
+  if (advanced || any_smart) {
+    content = std::move(content).child(section_header(
+        p, t.sources_smart_albums,
+        ui::widgets::IconButton{.icon = gui::widgets::icon_path("icons/plus.svg"),
+                                .id = "add-smart",
+                                .tooltip = gui::SharedString(std::string(t.new_smart_album)),
+                                .on_click = on_new_smart_album_click(self)}));
+    for (const catalog::Collection& c : lib.albums) {
+      if (!c.smart) continue;
+      content = std::move(content).child(collection_row(self, p, c, collection_lit(c), window, cx));
+    }
+  }
+
+  // Keywords.
+  if (!lib.keywords.empty()) {
+    content = std::move(content).child(panels::panel_section_title(p, lt.keywords));
+    const std::size_t n = std::min(lib.keywords.size(), kSidebarKeywordLimit);
+    for (std::size_t i = 0; i < n; ++i) {
+      const catalog::KeywordCount& k = lib.keywords[i];
+      catalog::scope::Keyword source{k.name};
+      const bool lit = same_source(source, current);
+      content = std::move(content).child(source_row(self, p, "keyword-" + k.name, "icons/tag.svg",
+                                                    k.name, k.count, std::move(source), lit));
+    }
+  }
+
+  auto scroll = gui::div()
+                    .id("sources-scroll")
+                    .flex_grow(1)
+                    .flex_shrink(1)
+                    .flex_basis(px(0))
+                    .min_h(px(0))
+                    .overflow_y_scroll()
+                    .child(std::move(content));
+  auto bottom =
+      gui::div().p(px(12)).border_t(1).border_color(p.border).child(ui::components::button::Button{
+          .id = "import",
+          .label = gui::SharedString(std::string(t.sources_import)),
+          .variant = ui::components::button::ButtonVariant::Secondary,
+          .size = ui::components::button::ButtonSize::Medium,
+          .icon = gui::widgets::IconName::ImagePlus,
+          .key_binding = gui::SharedString("secondary-shift-i"),
+          .tooltip =
+              ui::components::tooltip::Tip{
+                  .title = gui::SharedString(std::string(t.sources_import)),
+                  .description = gui::SharedString(std::string(t.sources_import_tip))},
+          .on_click = on_import_click(self),
+          .full_width = true}
+                                                                        .into_element());
+  return gui::div()
+      .id("sources")
+      .flex()
+      .flex_col()
+      .w(px(kSidebarWidth))
+      .h_full()
+      .flex_shrink_0()
+      .bg(p.background)
+      .border_r(1)
+      .border_color(p.border)
+      .on_layout([](gui::Bounds<gui::Pixels> bounds, gui::Window& w, gui::App& a) {
+        ui::components::tour::record_tour_target(a, w, "sources", bounds);
+      })
+      .child(std::move(scroll))
+      .child(std::move(bottom));
+}
+
+}  // namespace photo_app::editor
