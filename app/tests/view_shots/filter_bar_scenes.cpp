@@ -10,14 +10,16 @@ namespace photo_app::view_shots {
 namespace {
 
 // The colour the bar's own background shows halfway down, right of its texts.
-void expect_bar_background(const Shot& shot, const char* id, std::vector<std::string>& failures) {
+// `across`: a point of the bar, as a fraction of its width, where nothing is drawn over the
+// background (the status bar's flexible spacer; the filmstrip after its last item).
+void expect_bar_background(const Shot& shot, const char* id, float across,
+                           std::vector<std::string>& failures) {
   const auto bar = shot.find(id);
   if (!bar) {
     failures.push_back(fmt::format("no {}", id));
     return;
   }
-  // The flexible spacer sits in the middle of the bar: nothing is drawn over the background.
-  shot.expect_colour(bar->origin.x + bar->size.width * 0.6f, bar->origin.y + bar->size.height / 2,
+  shot.expect_colour(bar->origin.x + bar->size.width * across, bar->origin.y + bar->size.height / 2,
                      shot.palette.background, fmt::format("the background of {}", id), failures);
 }
 
@@ -54,7 +56,7 @@ const SceneRegistration filter_bar{Scene{
           } else {
             failures.push_back("no toolbar row");
           }
-          expect_bar_background(shot, "status-bar", failures);
+          expect_bar_background(shot, "status-bar", 0.6f, failures);
           // An active chip is drawn apart from an inactive one.
           const auto on = shot.find("f-picked");
           const auto off = shot.find("f-edited");
@@ -99,7 +101,8 @@ const SceneRegistration filmstrip{Scene{
           if (std::abs(c.r - a.r) < 0.05f && std::abs(c.g - a.g) < 0.05f &&
               std::abs(c.b - a.b) < 0.05f)
             failures.push_back("a selected item that is not current has the accent border");
-          expect_bar_background(shot, "filmstrip", failures);
+          // Six items between the side columns leave the filmstrip's last tenth empty.
+          expect_bar_background(shot, "filmstrip", 0.92f, failures);
         },
 }};
 
