@@ -440,12 +440,18 @@ TEST_F(LibraryViewTest, TilesShowBadgesCaptionsAndTheStarsOfAnUnratedPhotoOnlyUn
   EXPECT_LE(stars.origin.x + stars.size.width, t.origin.x + 180 + 0.5f);
   EXPECT_EQ(w.find(tile(p[0]) + "/label")->background->color, label_colour_hsla(1));
 
-  // Unrated stars only under the pointer; a rated photo's always.
-  EXPECT_FALSE(w.find(star(p[2], 1))->visible);
-  EXPECT_TRUE(w.find(star(p[1], 1))->visible);
+  // Unrated stars only under the pointer (away from it they are hidden or not drawn at all);
+  // a rated photo's always.
+  const auto away = w.find(star(p[2], 1));
+  EXPECT_TRUE(!away || !away->visible);
+  const auto rated = w.find(star(p[1], 1));
+  ASSERT_TRUE(rated);
+  EXPECT_TRUE(rated->visible);
   w.mouse_move(w.find(tile(p[2]))->bounds.center());
   w.draw();
-  EXPECT_TRUE(w.find(star(p[2], 1))->visible);
+  const auto under = w.find(star(p[2], 1));
+  ASSERT_TRUE(under);
+  EXPECT_TRUE(under->visible);
 }
 
 TEST_F(LibraryViewTest, TheTileMenuHasItsDividersAndActsOnThePhotosOfTheRightPress) {
