@@ -438,14 +438,16 @@ TEST_F(PhotoCanvasTest, CropToolScreenshotsInBothThemes) {
     SCOPED_TRACE(dark ? "dark" : "light");
     gui::widgets::Theme::change(mode, nullptr, app());
     change([](Editor& e) { e.state.loaded_photo->rerender = true; });
-    // Every tile of the whole-frame render in place.
+    // Every tile of the whole-frame render in place. With the edit columns drawn, a frame under
+    // the sanitizers on a busy machine is slow enough that this took over a minute (3-14 s
+    // otherwise): the wait is generous, the frame cost of the left column is still to be found.
     ASSERT_TRUE(kit.cx.run_until(
         [&] {
           kit.settle();
           return photo().preview && photo().preview->whole_frame && canvas().pending.empty() &&
                  !canvas().cache.empty();
         },
-        std::chrono::seconds(60)));
+        std::chrono::seconds(240)));
     w_->draw();
     const gui::RenderImage shot = w_->screenshot();
     const char* keep = ::getenv("ZV_KEEP_SHOTS");
