@@ -19,6 +19,7 @@
 #include "app/looks.h"
 #include "app/menus.h"
 #include "app/preferences.h"
+#include "app/sheets/sheets.h"
 #include "app/store_loader.h"
 #include "app/window/canvas_steps.h"
 #include "app/window/photo_window.h"
@@ -251,8 +252,8 @@ void EditorHost::prompt_for_paths(library::PathPrompt prompt, library::PathAnswe
 }
 
 void EditorHost::open_sheet(library::Sheet sheet) {
-  log(library::LogLevel::Info, "photo_app::editor", "the sheets are not part of this window yet");
-  asked_sheet = std::move(sheet);
+  if (!editor_ || !window_ || !cx_) return;  // outside an Editor update there is no window
+  sheets::open_library_sheet(*editor_, *window_, *cx_, std::move(sheet));
 }
 
 void EditorHost::rebuild_app_menus() {

@@ -1,0 +1,15 @@
+#include "app/sheets/sheets.h"
+
+#include <utility>
+
+namespace photo_app::editor::sheets {
+
+// Until this sheet is drawn, the request is kept where the window's code can read it.
+void open_groups_sheet(Editor& editor, gui::Window& window, gui::Context<Editor>& cx,
+                       library::GroupsSheet sheet) {
+  editor.host->asked_sheet = std::move(sheet);
+  (void)window;
+  (void)cx;
+}
+
+}  // namespace photo_app::editor::sheets
