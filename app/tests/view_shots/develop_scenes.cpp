@@ -1,9 +1,7 @@
 // The right edit column in Edit mode, advanced form: the develop panel 320 px wide at the
 // window's right edge on the panel colour, with its histogram area at the top.
-#include "app/preferences.h"
 #include "app/tests/view_shots/scenes.h"
 #include "library/navigation.h"
-#include "shell/ui/preferences.h"
 
 namespace photo_app::view_shots {
 namespace {
@@ -13,17 +11,10 @@ const SceneRegistration develop{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          auto prefs = std::make_shared<Preferences>(current_preferences(cx));
-          prefs->advanced = true;
-          shell::set_preferences(shell::preferences(cx), std::move(prefs), cx);
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-            s.library->selection = {lib.id("beach-1.jpg")};
-            s.library->current = lib.id("beach-1.jpg");
-            library::set_mode(s, h, library::Mode::Edit);
-          });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-1.jpg")}, library::Mode::Edit, true);
         },
     .wait_for = {"develop-panel", "histogram", "sec-light", "sec-colour"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           check_edit_column(shot, failures);

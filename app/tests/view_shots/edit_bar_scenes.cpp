@@ -4,10 +4,8 @@
 // one window, and a filter left behind would empty the grid of the scenes after it.)
 #include <memory>
 
-#include "app/preferences.h"
 #include "app/tests/view_shots/scenes.h"
 #include "library/navigation.h"
-#include "shell/ui/preferences.h"
 
 namespace photo_app::view_shots {
 namespace {
@@ -30,19 +28,14 @@ const SceneRegistration edit_bar{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          auto prefs = std::make_shared<Preferences>(current_preferences(cx));
-          prefs->advanced = true;
-          shell::set_preferences(shell::preferences(cx), std::move(prefs), cx);
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-            s.library->selection = {lib.id("beach-1.jpg")};
-            s.library->current = lib.id("beach-1.jpg");
-            library::set_mode(s, h, library::Mode::Edit);
-            library::set_tool(s, h, library::EditTool::Masks);
-            library::toggle_before_after(s, h);
-          });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-1.jpg")}, library::Mode::Edit, true,
+                      [](library::EditorState& s, library::LibraryHost& h) {
+                        library::set_tool(s, h, library::EditTool::Masks);
+                        library::toggle_before_after(s, h);
+                      });
         },
     .wait_for = {"edit-bar", "before-after", "tool-masks", "tool-red-eye", "zoom-one", "edit-hint"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           expect_fill(shot, "before-after", shot.palette.accent, "before/after on (accent fill)",

@@ -28,15 +28,12 @@ const SceneRegistration filter_bar{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-            library::set_mode(s, h, library::Mode::Library);
-            library::set_library_view(s, h, library::LibraryView::Grid);
-            s.library->filter.flag = catalog::FlagFilter::Picked;
-            library::reload_sources(*s.library, h);
-            s.library->selection = {lib.id("beach-3.jpg")};
-            s.library->current = lib.id("beach-3.jpg");
-          });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-3.jpg")}, library::Mode::Library, std::nullopt,
+                      [](library::EditorState& s, library::LibraryHost& h) {
+                        library::set_library_view(s, h, library::LibraryView::Grid);
+                        s.library->filter.flag = catalog::FlagFilter::Picked;
+                        library::reload_sources(*s.library, h);
+                      });
         },
     .wait_for = {"toolbar-row", "status-bar", "f-label-red", "f-picked", "sort-menu"},
     .check =
@@ -76,16 +73,15 @@ const SceneRegistration filmstrip{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+          e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
             s.library->filter = {};
             library::reload_sources(*s.library, h);
-            s.library->selection = {lib.id("beach-2.jpg"), lib.id("beach-4.jpg")};
-            s.library->current = lib.id("beach-2.jpg");
-            library::set_mode(s, h, library::Mode::Edit);
           });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-2.jpg"), lib.id("beach-4.jpg")},
+                      library::Mode::Edit, std::nullopt);
         },
     .wait_for = {"filmstrip"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary& lib, std::vector<std::string>& failures) {
           const auto current = shot.find(fmt::format("film-{}", lib.id("beach-2.jpg")));

@@ -18,14 +18,10 @@ const SceneRegistration grid{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-            library::set_mode(s, h, library::Mode::Library);
-            library::set_library_view(s, h, library::LibraryView::Grid);
-            s.library->selection = {lib.id("beach-1.jpg")};
-            s.library->current = lib.id("beach-1.jpg");
-            s.library->anchor = lib.id("beach-1.jpg");
-          });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-1.jpg")}, library::Mode::Library, std::nullopt,
+                      [](library::EditorState& s, library::LibraryHost& h) {
+                        library::set_library_view(s, h, library::LibraryView::Grid);
+                      });
         },
     .wait_for = {"grid", "missing", "label"},
     .check =

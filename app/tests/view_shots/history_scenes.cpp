@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/preferences.h"
 #include "app/tests/view_shots/scenes.h"
 #include "library/history.h"
 #include "library/looks.h"
@@ -16,7 +15,6 @@
 #include "library/quick_fixes.h"
 #include "library/snapshots.h"
 #include "render/looks.h"
-#include "shell/ui/preferences.h"
 
 namespace photo_app::view_shots {
 namespace {
@@ -24,14 +22,7 @@ namespace {
 // Edit mode on beach-1.jpg in the advanced form, with the left column on `tab`.
 void edit_with_tab(editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
                    const ShotLibrary& lib, std::uint8_t tab) {
-  auto prefs = std::make_shared<Preferences>(current_preferences(cx));
-  prefs->advanced = true;
-  shell::set_preferences(shell::preferences(cx), std::move(prefs), cx);
-  e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    s.library->selection = {lib.id("beach-1.jpg")};
-    s.library->current = lib.id("beach-1.jpg");
-    library::set_mode(s, h, library::Mode::Edit);
-  });
+  show_photos(e, window, cx, {lib.id("beach-1.jpg")}, library::Mode::Edit, true);
   e.left_panel_tab() = tab;
   cx.notify();
 }
@@ -64,6 +55,8 @@ const SceneRegistration looks{Scene{
           });
         },
     .wait_for = {"looks-tab", "look-strength", "look-vivid/box/picture", "look-film/box/picture"},
+    .ready = [](editor::Editor& e,
+                gui::App& app) { return look_previews_ready(e, app) && canvas_ready(e, app); },
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           if (!check_column(shot, failures)) return;
@@ -103,6 +96,7 @@ const SceneRegistration history{Scene{
           });
         },
     .wait_for = {"history-tab", "history-original", "history[0]", "clear-history"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           if (!check_column(shot, failures)) return;
@@ -126,6 +120,7 @@ const SceneRegistration versions{Scene{
           });
         },
     .wait_for = {"versions-tab", "take-snapshot"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           if (!check_column(shot, failures)) return;

@@ -31,15 +31,11 @@ const SceneRegistration inspector{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-            library::set_mode(s, h, library::Mode::Library);
-            s.library->selection = {lib.id("beach-3.jpg")};
-            s.library->current = lib.id("beach-3.jpg");
-            s.library->anchor = lib.id("beach-3.jpg");
-            (void)library::set_label(s, h, 4);
-            (void)library::edit_keywords(s, h, "harbour, boats");
-          });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-3.jpg")}, library::Mode::Library, std::nullopt,
+                      [](library::EditorState& s, library::LibraryHost& h) {
+                        (void)library::set_label(s, h, 4);
+                        (void)library::edit_keywords(s, h, "harbour, boats");
+                      });
         },
     .wait_for = {"info", "info-stars-3", "label-blue", "kw-remove-boats", "qf-bw"},
     .check =

@@ -41,14 +41,10 @@ void check_border(const Shot& shot, std::int64_t id, bool current,
 
 void select(editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
             std::vector<std::int64_t> ids, library::LibraryView view) {
-  e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::set_mode(s, h, library::Mode::Library);
-    s.library->selection = ids;
-    s.library->current = ids.front();
-    s.library->anchor = ids.front();
-    library::set_library_view(s, h, view);
-  });
-  cx.notify();
+  show_photos(e, window, cx, std::move(ids), library::Mode::Library, std::nullopt,
+              [view](library::EditorState& s, library::LibraryHost& h) {
+                library::set_library_view(s, h, view);
+              });
 }
 
 const SceneRegistration compare{Scene{
@@ -115,6 +111,7 @@ const SceneRegistration slideshow{Scene{
           cx.notify();
         },
     .wait_for = {"slide-overlay", "slide-counter", "photo-canvas"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           const auto overlay = shot.find("slide-overlay");

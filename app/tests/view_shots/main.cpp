@@ -24,12 +24,14 @@
 #include "app/actions.h"
 #include "app/assets.h"
 #include "app/bridge_mode.h"
+#include "app/editor/photo_canvas.h"
 #include "app/main_window.h"
 #include "app/preferences.h"
 #include "app/shell_run.h"
 #include "app/startup_documents.h"
 #include "app/tests/view_shots/scenes.h"
 #include "base/atomic_file.h"
+#include "canvas/tile_canvas.h"
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
 #include "gui/app.h"
@@ -37,9 +39,11 @@
 #include "gui/window.h"
 #include "imageio/decoder.h"
 #include "imageio/export_encoder.h"
+#include "library/navigation.h"
 #include "library/store.h"
 #include "shell/core/app.h"
 #include "shell/ui/learn.h"
+#include "shell/ui/preferences.h"
 #include "ui/gallery/shots.h"
 #include "ui/theme/palette.h"
 
@@ -100,6 +104,37 @@ void check_edit_column(const Shot& shot, std::vector<std::string>& failures) {
     failures.push_back("the column is not at the window's right edge");
   shot.expect_colour(column->origin.x + column->size.width - 4, column->origin.y + 4,
                      shot.palette.panel, "the column's background", failures);
+}
+
+void show_photos(editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
+                 std::vector<std::int64_t> photos, library::Mode mode, std::optional<bool> advanced,
+                 const std::function<void(library::EditorState&, library::LibraryHost&)>& then) {
+  if (advanced && current_preferences(cx).advanced != *advanced) {
+    auto prefs = std::make_shared<Preferences>(current_preferences(cx));
+    prefs->advanced = *advanced;
+    shell::set_preferences(shell::preferences(cx), std::move(prefs), cx);
+  }
+  e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+    if (!photos.empty()) {
+      s.library->current = photos.front();
+      s.library->anchor = photos.front();
+    }
+    s.library->selection = {photos.begin(), photos.end()};
+    library::set_mode(s, h, mode);
+    if (then) then(s, h);
+  });
+  cx.notify();
+}
+
+bool canvas_ready(editor::Editor& e, gui::App& app) {
+  if (editor::canvas_hint(e)) return false;  // no picture yet
+  const canvas::view::TileCanvas& canvas = e.canvas.read(app);
+  return canvas.pending.empty() && !canvas.cache.empty();
+}
+
+bool look_previews_ready(editor::Editor& e, gui::App&) {
+  const std::optional<library::LoadedPhoto>& photo = e.state.loaded_photo;
+  return photo && !photo->look_previews_loading && !photo->look_previews.empty();
 }
 
 namespace {
@@ -225,6 +260,23 @@ bool library_ready(gui::App& app) {
   return true;
 }
 
+// Waits, up to four minutes (renders are slow under the sanitizers on a busy machine), until
+// the scene's ready condition holds.
+gui::Task<bool> wait_until_ready(gui::AsyncApp cx, const Scene& scene) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(4);
+  for (;;) {
+    const auto ready = cx.update([&](gui::App& app) {
+      const std::optional<gui::Entity<editor::Editor>> e = editor::main_editor(app);
+      return e && e->update(app, [&](editor::Editor& ed, gui::Context<editor::Editor>&) {
+        return scene.ready(ed, app);
+      });
+    });
+    if (ready && *ready) co_return true;
+    if (std::chrono::steady_clock::now() > give_up) co_return false;
+    co_await cx.background_executor().timer(std::chrono::milliseconds(50));
+  }
+}
+
 gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, int& status) {
   using std::chrono::milliseconds;
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(90);
@@ -262,6 +314,11 @@ gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, i
     });
     if (!co_await ui_gallery::wait_for_elements(cx, *window, scene.wait_for, milliseconds(300),
                                                 milliseconds(30000), "app_view_shots")) {
+      status = 1;
+      continue;
+    }
+    if (scene.ready && !co_await wait_until_ready(cx, scene)) {
+      std::fprintf(stderr, "app_view_shots: %s: its renders did not arrive\n", scene.name.c_str());
       status = 1;
       continue;
     }

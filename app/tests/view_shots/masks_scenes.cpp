@@ -13,20 +13,18 @@ const SceneRegistration masks{Scene{
     .prepare =
         [](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
            const ShotLibrary& lib) {
-          e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-            s.library->selection = {lib.id("beach-1.jpg")};
-            s.library->current = lib.id("beach-1.jpg");
-            library::set_mode(s, h, library::Mode::Edit);
-            library::set_tool(s, h, library::EditTool::Masks);
-            library::add_mask(s, h, library::NewMaskKind::Gradient);
-            library::add_mask(s, h, library::NewMaskKind::Circle);
-            if (!s.loaded_photo) return;
-            library::toggle_mask_invert(s, h, 2);
-            s.loaded_photo->detection_running = true;
-          });
-          cx.notify();
+          show_photos(e, window, cx, {lib.id("beach-1.jpg")}, library::Mode::Edit, std::nullopt,
+                      [](library::EditorState& s, library::LibraryHost& h) {
+                        library::set_tool(s, h, library::EditTool::Masks);
+                        library::add_mask(s, h, library::NewMaskKind::Gradient);
+                        library::add_mask(s, h, library::NewMaskKind::Circle);
+                        if (!s.loaded_photo) return;
+                        library::toggle_mask_invert(s, h, 2);
+                        s.loaded_photo->detection_running = true;
+                      });
         },
     .wait_for = {"masks-panel", "mask-row-2", "mask-invert", "mask-feather", "l-sharpness"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           const ui::theme::AccentPalette& p = shot.palette;

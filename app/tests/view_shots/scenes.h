@@ -15,6 +15,7 @@
 #include "app/editor/editor.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
+#include "library/editor_state.h"
 #include "ui/theme/palette.h"
 
 namespace photo_app::view_shots {
@@ -57,6 +58,9 @@ struct Scene {
                      const ShotLibrary&)>
       prepare;
   std::vector<std::string> wait_for;  // element ids drawn before the shot is taken
+  // Once those are drawn, what must also hold before the shot: the renders and previews the
+  // shot shows have arrived. None: the elements are enough.
+  std::function<bool(editor::Editor&, gui::App&)> ready;
   std::function<void(const Shot&, const ShotLibrary&, std::vector<std::string>& failures)> check;
 };
 
@@ -66,6 +70,19 @@ std::vector<Scene>& scenes();
 struct SceneRegistration {
   explicit SceneRegistration(Scene scene) { scenes().push_back(std::move(scene)); }
 };
+
+// Shows `photos` (the first current and the anchor, all selected) in `mode`, with the advanced
+// form on or off when `advanced` says (else as it is); `then` runs in the same library update,
+// after the mode is set (a view, a tool, a toggle).
+void show_photos(
+    editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
+    std::vector<std::int64_t> photos, library::Mode mode, std::optional<bool> advanced,
+    const std::function<void(library::EditorState&, library::LibraryHost&)>& then = {});
+
+// Ready conditions: the photo area shows its picture with every visible tile rendered; the
+// loaded photo's look previews have arrived.
+bool canvas_ready(editor::Editor& e, gui::App& app);
+bool look_previews_ready(editor::Editor& e, gui::App& app);
 
 // Edit mode's right column ("tool-panels"): 320 px wide at the window's right edge on the
 // panel colour; a failure for each that is not so.

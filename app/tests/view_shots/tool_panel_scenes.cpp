@@ -17,12 +17,9 @@ namespace {
 // do not show in the other.
 void open_with_tool(editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx,
                     const ShotLibrary& lib, const std::string& name, library::EditTool tool) {
-  e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    s.library->selection = {lib.id(name)};
-    s.library->current = lib.id(name);
-    library::set_mode(s, h, library::Mode::Edit);
-    library::set_tool(s, h, tool);
-  });
+  show_photos(
+      e, window, cx, {lib.id(name)}, library::Mode::Edit, std::nullopt,
+      [tool](library::EditorState& s, library::LibraryHost& h) { library::set_tool(s, h, tool); });
 }
 
 // The accent fill just inside the left end of `id`, half-way down.
@@ -60,6 +57,7 @@ const SceneRegistration spots{Scene{
           cx.notify();
         },
     .wait_for = {"spots-panel", "spot-mode", "spot-feather", "delete-spot", "spots-done"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           check_edit_column(shot, failures);
@@ -82,6 +80,7 @@ const SceneRegistration crop{Scene{
           cx.notify();
         },
     .wait_for = {"crop-panel", "aspect-6", "crop-angle", "crop-level", "crop-flip", "crop-done"},
+    .ready = canvas_ready,
     .check =
         [](const Shot& shot, const ShotLibrary&, std::vector<std::string>& failures) {
           check_edit_column(shot, failures);
