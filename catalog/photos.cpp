@@ -338,6 +338,14 @@ base::Result<std::vector<PhotoRow>, CatalogError> read_photo_rows(sql::Statement
   return rows;
 }
 
+base::Result<bool, CatalogError> photo_exists(Catalog& catalog, std::int64_t id) {
+  auto query = catalog.connection().prepare("SELECT 1 FROM photos WHERE id = ?1");
+  if (!query) return base::fail(CatalogError(std::move(query.error())));
+  auto row = query->bind(1, id).step();
+  if (!row) return base::fail(CatalogError(std::move(row.error())));
+  return *row;
+}
+
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id) {
   return read_photo(catalog, id, KnownSettings{});
 }

@@ -156,6 +156,9 @@ base::Result<PhotoRow, CatalogError> read_photo_row(const sql::Statement& row);
 // order. Fails with the first failure of a step or a row; no partial list is returned.
 base::Result<std::vector<PhotoRow>, CatalogError> read_photo_rows(sql::Statement& statement);
 
+// Whether a photo with this id is in the catalogue: one lookup by id that reads no column.
+base::Result<bool, CatalogError> photo_exists(Catalog& catalog, std::int64_t id);
+
 // The full record. Fails with NoSuchPhoto, or Sqlite for a column of the wrong storage class
 // or a width, height or ISO outside 0..4294967295. Unreadable settings text gives defaults.
 base::Result<Photo, CatalogError> read_photo(Catalog& catalog, std::int64_t id);

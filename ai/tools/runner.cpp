@@ -93,7 +93,8 @@ base::Result<PhotoIds, ToolError> resolve_photo_ids(library::EditorState& editor
     return base::fail(too_many_photos_error(kMaxPhotosPerCall));
   }
   for (const std::int64_t id : candidates) {
-    if (!catalog::read_photo(library.catalog, id)) {
+    const auto found = catalog::photo_exists(library.catalog, id);
+    if (!found || !*found) {
       return base::fail(error(ToolErrorCode::NotFound,
                               fmt::format("No photo has id {}. Call search_photos.", id)));
     }

@@ -175,6 +175,7 @@ TEST_F(Photos, OddStoredValuesReadAsTheRulesSay) {
 }
 
 TEST_F(Photos, MissingPhotoIsNoSuchPhoto) {
+  EXPECT_EQ(photo_exists(catalog(), 42), false);
   EXPECT_EQ(read_photo(catalog(), 42).error().kind, CatalogErrorKind::NoSuchPhoto);
   EXPECT_EQ(load_photo(catalog(), 42).error().kind, CatalogErrorKind::NoSuchPhoto);
   EXPECT_EQ(save_photo(catalog(), 42, PhotoEdits{}).error().kind, CatalogErrorKind::NoSuchPhoto);
@@ -272,6 +273,7 @@ TEST_F(Photos, InsertStoresEveryFieldAndReadsItBack) {
   p.caption = "morning";
   p.keywords = {"water", "Lake"};
   const std::int64_t id = insert(p);
+  EXPECT_EQ(photo_exists(catalog(), id), true);
 
   auto photo = read_photo(catalog(), id);
   ASSERT_TRUE(photo) << photo.error().message();
