@@ -169,7 +169,7 @@ gui::AnyElement toggle_chip(const char* id, std::string_view label, bool on,
       .h(gui::px(26))
       .px(gui::px(10))
       .rounded(gui::px(9999))
-      .bg(on ? palette.accent : palette.surface_high)
+      .bg(on ? palette.accent : palette.well)
       .text_color(on ? palette.on_accent : palette.text_muted)
       .hover([hover_text](gui::StyleRefinement s) { return std::move(s).text_color(hover_text); })
       .cursor(gui::CursorStyle::PointingHand)
