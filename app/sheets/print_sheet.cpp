@@ -70,20 +70,10 @@ gui::Length px(double v) {
   return gui::px(static_cast<float>(v));
 }
 
-// One photo of the preview with the painter's picture of its thumbnail (none while it is made).
-struct PreviewPhoto {
-  std::shared_ptr<const gui::RenderImage> image;
-  std::uint32_t width = 1;
-  std::uint32_t height = 1;
-  std::string name;
-};
-
 // The first page's photos, read from the Editor; none when it is gone.
-std::vector<PreviewPhoto> preview_photos(const PrintSheet& sheet, gui::Window& window,
-                                         gui::App& app) {
+std::vector<PreviewPhoto> preview_photos(const PrintSheet& sheet, std::size_t shown,
+                                         gui::Window& window, gui::App& app) {
   std::vector<PreviewPhoto> photos;
-  const std::size_t shown =
-      std::min<std::size_t>(sheet.ids.size(), dp::cells_per_page(sheet.settings.per_page));
   if (shown == 0) return photos;
   (void)sheet.editor.update(app, [&](Editor& e, gui::Context<Editor>& ecx) {
     std::vector<window::PrintItem> items;
@@ -96,7 +86,7 @@ std::vector<PreviewPhoto> preview_photos(const PrintSheet& sheet, gui::Window& w
   return photos;
 }
 
-gui::AnyElement page_preview(const PrintSheet& sheet, gui::Window& window, gui::App& app) {
+gui::AnyElement page_preview(const PrintSheet& sheet, gui::App& app) {
   const ui::theme::AccentPalette& palette = ui::theme::accent_palette(app);
   const dp::PaperSize paper = dp::paper_size(sheet.settings.paper);
   const double scale = preview_scale(sheet.settings.paper);
@@ -109,7 +99,8 @@ gui::AnyElement page_preview(const PrintSheet& sheet, gui::Window& window, gui::
                   .bg(gui::rgb(0xffffff))
                   .border_1()
                   .border_color(palette.border_strong);
-  const std::vector<PreviewPhoto> photos = preview_photos(sheet, window, app);
+  static const std::vector<PreviewPhoto> none;
+  const std::vector<PreviewPhoto>& photos = sheet.preview ? *sheet.preview : none;
   const std::vector<dp::PrintCell> cells = dp::print_page_layout(sheet.settings);
   for (std::size_t i = 0; i < photos.size() && i < cells.size(); ++i) {
     const PreviewPhoto& photo = photos[i];
@@ -133,7 +124,7 @@ gui::AnyElement page_preview(const PrintSheet& sheet, gui::Window& window, gui::
               .top(px(place.picture.y0))
               .w(px(place.picture.x1 - place.picture.x0))
               .h(px(place.picture.y1 - place.picture.y0))
-              .child(gui::img(photo.image).object_fit(gui::ObjectFit::Fill).size_full()));
+              .child(gui::img(photo.image).object_fit(gui::ObjectFit::Cover).size_full()));
     }
     std::move(page).child(std::move(box));
     if (sheet.settings.names) {
@@ -213,6 +204,19 @@ gui::AnyElement PrintSheet::render(gui::Window& window, gui::Context<PrintSheet>
   namespace seg = ui::components::segmented;
   namespace button = ui::components::button;
 
+  if (!editor_changes) {
+    if (std::optional<gui::Entity<Editor>> e = editor.upgrade(cx)) {
+      editor_changes =
+          cx.observe(*e, [](PrintSheet& s, gui::Entity<Editor>, gui::Context<PrintSheet>& scx) {
+            s.preview.reset();
+            scx.notify();
+          });
+    }
+  }
+  const std::size_t shown =
+      std::min<std::size_t>(ids.size(), dp::cells_per_page(settings.per_page));
+  if (!preview || preview->size() != shown) preview = preview_photos(*this, shown, window, cx);
+
   auto preview_column =
       gui::div()
           .id("print-preview-column")
@@ -221,7 +225,7 @@ gui::AnyElement PrintSheet::render(gui::Window& window, gui::Context<PrintSheet>
           .items_center()
           .gap(gui::px(6))
           .flex_shrink_0()
-          .child(page_preview(*this, window, cx))
+          .child(page_preview(*this, cx))
           .child(gui::div()
                      .id("print-summary")
                      .text_size(gui::px(12))

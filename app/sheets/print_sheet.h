@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "gui/app.h"
 #include "gui/element.h"
 #include "gui/entity.h"
+#include "gui/image.h"
+#include "gui/subscription.h"
 #include "gui/widgets/root.h"
 #include "settings/documents/print_settings.h"
 #include "ui/component.h"
@@ -31,6 +34,15 @@ inline constexpr float kPrintSheetWidth = 640.0f;
 // The page preview's longer side, in pixels.
 inline constexpr double kPreviewLongSide = 300.0;
 
+// One photo of the preview: the painter's picture of its thumbnail (none while it is made),
+// its listed size and its name.
+struct PreviewPhoto {
+  std::shared_ptr<const gui::RenderImage> image;
+  std::uint32_t width = 1;
+  std::uint32_t height = 1;
+  std::string name;
+};
+
 struct PrintSheet {
   // The photos to print, in the order of the selection when the sheet opened; the whole list,
   // even when a print takes only its first part.
@@ -38,6 +50,10 @@ struct PrintSheet {
   // Always in range (settings::print_settings_in_range).
   settings::PrintSettings settings;
   gui::WeakEntity<Editor> editor;
+  // The first page's photos as last read from the Editor, kept until the Editor changes (a
+  // thumbnail arrives, a title is edited) or the page holds another number of photos.
+  std::optional<std::vector<PreviewPhoto>> preview;
+  std::optional<gui::Subscription> editor_changes;
 
   gui::AnyElement render(gui::Window& window, gui::Context<PrintSheet>& cx);
 };
