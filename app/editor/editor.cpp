@@ -363,9 +363,13 @@ base::Result<void, std::string> EditorHost::reveal_path(const std::filesystem::p
   return {};
 }
 
+// Through the app's platform services, on the UI thread (which launch off it again), so that
+// the program is always started the same way, from an argument list.
 base::Result<void, std::string> EditorHost::open_path(const std::filesystem::path& path) {
-  if (auto opened = platform::open_path(path); !opened)
-    return std::unexpected(opened.error().message());
+  updates_.send([path](library::EditorState&, library::LibraryHost& h) {
+    auto& host = static_cast<EditorHost&>(h);
+    if (host.cx_) host.cx_->open_with_system(path);
+  });
   return {};
 }
 

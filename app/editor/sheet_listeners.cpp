@@ -44,6 +44,21 @@ void toggle_print_names(settings::PrintSettings& print) {
   print = settings::print_settings_in_range(print);
 }
 
+void set_paper(settings::PrintSettings& print, std::size_t segment) {
+  print.paper = segment == 1 ? settings::Paper::Letter : settings::Paper::A4;
+  print = settings::print_settings_in_range(print);
+}
+
+void set_per_page(settings::PrintSettings& print, std::size_t segment) {
+  print.per_page = segment == 0 ? 1 : segment == 1 ? 2 : 4;
+  print = settings::print_settings_in_range(print);
+}
+
+void set_margin(settings::PrintSettings& print, double millimetres) {
+  print.margin_mm = millimetres;
+  print = settings::print_settings_in_range(print);
+}
+
 std::vector<settings::Preset> presets_with(std::vector<settings::Preset> presets,
                                            settings::Preset added) {
   std::erase_if(presets, [&](const settings::Preset& p) { return p.name == added.name; });

@@ -32,6 +32,7 @@
 #include "settings/documents/print_settings.h"
 #include "settings/groups.h"
 #include "ui/components/segmented.h"
+#include "ui/components/slider.h"
 
 namespace gui {
 class Window;
@@ -65,6 +66,12 @@ void toggle_group(std::vector<settings::SettingsGroup>& chosen, settings::Settin
 // finite.
 void toggle_print_fill(settings::PrintSettings& print);
 void toggle_print_names(settings::PrintSettings& print);
+// The print sheet's choices, brought into range the same way: the paper segment (1 Letter,
+// any other A4), the per-page segment (0 → 1, 1 → 2, 2 and above → 4) and the margin slider's
+// value in millimetres.
+void set_paper(settings::PrintSettings& print, std::size_t segment);
+void set_per_page(settings::PrintSettings& print, std::size_t segment);
+void set_margin(settings::PrintSettings& print, double millimetres);
 
 // The preset list after saving `added` from the export sheet: a preset of the same name (byte
 // for byte) leaves its place, and `added` goes to the end.
@@ -176,6 +183,33 @@ SwitchListener on_print_names_toggle(gui::WeakEntity<S> sheet) {
   return [sheet = std::move(sheet)](bool, gui::Window&, gui::App& app) {
     with_sheet_update(sheet, app, [](S& s, gui::Context<S>&) { toggle_print_names(s.settings); });
   };
+}
+
+template <PrintSheetState S>
+ui::components::segmented::ChangeHandler on_print_paper_change(gui::WeakEntity<S> sheet) {
+  return ui::components::segmented::change_handler(
+      [sheet = std::move(sheet)](std::size_t index, gui::Window&, gui::App& app) {
+        with_sheet_update(sheet, app,
+                          [index](S& s, gui::Context<S>&) { set_paper(s.settings, index); });
+      });
+}
+
+template <PrintSheetState S>
+ui::components::segmented::ChangeHandler on_print_per_page_change(gui::WeakEntity<S> sheet) {
+  return ui::components::segmented::change_handler(
+      [sheet = std::move(sheet)](std::size_t index, gui::Window&, gui::App& app) {
+        with_sheet_update(sheet, app,
+                          [index](S& s, gui::Context<S>&) { set_per_page(s.settings, index); });
+      });
+}
+
+template <PrintSheetState S>
+ui::components::slider::ChangeHandler on_print_margin_change(gui::WeakEntity<S> sheet) {
+  return ui::components::slider::change_handler(
+      [sheet = std::move(sheet)](double value, gui::Window&, gui::App& app) {
+        with_sheet_update(sheet, app,
+                          [value](S& s, gui::Context<S>&) { set_margin(s.settings, value); });
+      });
 }
 
 // --- Builders ----------------------------------------------------------------------------------
