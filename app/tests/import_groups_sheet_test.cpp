@@ -442,6 +442,14 @@ TEST_F(SheetWindow, MatchCountsTheOtherSelectedPhotosLessTheFailedSaves) {
   auto steps = [&] { return ed().state.library->undo_stack.size(); };
 
   expose_first();
+  // The second photo already has the exposure: it does not change, and still counts.
+  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+    EXPECT_TRUE(library::edit_photos(
+        s, h, library::Edit{.label = "Exposure", .targets = std::vector<std::int64_t>{lib_.ids[1]}},
+        [&](catalog::PhotoEdits& p) { p.settings.exposure = exposure; }));
+    s.library->selection = lib_.ids;
+    s.library->current = lib_.ids[0];
+  });
   std::size_t before = steps();
   match();
   EXPECT_EQ(toast(), "Edits given to other photos: 3");
