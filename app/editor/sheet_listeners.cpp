@@ -6,6 +6,8 @@
 #include "app/editor/access.h"
 #include "app/editor/edit_controls.h"
 #include "gui/div.h"
+#include "gui/widgets/root.h"
+#include "library/open_paths.h"
 #include "ui/theme/palette.h"
 
 namespace photo_app::editor {
@@ -153,6 +155,28 @@ gui::AnyElement panel_caption(gui::SharedString text, gui::App& app) {
       .font_weight(600)
       .text_color(palette.text_muted)
       .child(std::move(text));
+}
+
+void set_import_folder(std::optional<std::filesystem::path>& folder,
+                       std::vector<std::filesystem::path> chosen) {
+  if (chosen.empty()) {
+    folder.reset();
+  } else {
+    folder = std::move(chosen.front());
+  }
+}
+
+ui::WindowAction on_import_go_click(gui::WeakEntity<Editor> editor,
+                                    std::vector<std::filesystem::path> sources,
+                                    std::optional<std::filesystem::path> destination) {
+  return ui::window_action([editor = std::move(editor), sources = std::move(sources),
+                            destination = std::move(destination)](gui::Window& window,
+                                                                  gui::App& app) {
+    gui::widgets::close_dialog(window, app);
+    with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
+      library::confirm_import(s, h, sources, destination);
+    });
+  });
 }
 
 }  // namespace photo_app::editor

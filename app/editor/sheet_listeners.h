@@ -14,12 +14,14 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/editor/editor.h"
+#include "app/editor/job_tasks.h"
 #include "gui/app.h"
 #include "gui/element.h"
 #include "gui/entity.h"
@@ -31,6 +33,7 @@
 #include "settings/documents/looks.h"
 #include "settings/documents/print_settings.h"
 #include "settings/groups.h"
+#include "ui/component.h"
 #include "ui/components/segmented.h"
 #include "ui/components/slider.h"
 
@@ -238,5 +241,74 @@ gui::AnyElement sheet_form_row(gui::SharedString label, float label_width,
 
 // A side panel's caption: muted text with 12 px above, 16 px right, 4 px below and 16 px left.
 gui::AnyElement panel_caption(gui::SharedString text, gui::App& app);
+
+// --- The import and groups sheets ------------------------------------------------------------
+// The import sheet names `std::optional<std::filesystem::path> folder` and `bool copy`.
+
+template <class S>
+concept ImportSheetState = requires(S& s) {
+  { s.folder } -> std::same_as<std::optional<std::filesystem::path>&>;
+  { s.copy } -> std::same_as<bool&>;
+};
+
+// The folder prompt's answer: its first path becomes the folder (an empty list leaves none),
+// the others are dropped.
+void set_import_folder(std::optional<std::filesystem::path>& folder,
+                       std::vector<std::filesystem::path> chosen);
+
+// "import-folder": asks for one folder (no files) with `prompt` as the dialog's accept text and
+// returns at once; a foreground task hands the answer to the sheet (set_import_folder). A
+// cancelled prompt changes nothing; an answer that finds the sheet closed is dropped.
+template <ImportSheetState S>
+ui::WindowAction on_import_folder_click(gui::WeakEntity<S> sheet, std::string prompt) {
+  return ui::window_action(
+      [sheet = std::move(sheet), prompt = std::move(prompt)](gui::Window&, gui::App& app) {
+        gui::PathPromptOptions options;
+        options.files = false;
+        options.directories = true;
+        options.multiple = false;
+        options.prompt = prompt;
+        import_sheet_task(
+            app.prompt_for_paths(options), sheet,
+            [](S& s, std::vector<std::filesystem::path> chosen, gui::Context<S>& cx) {
+              set_import_folder(s.folder, std::move(chosen));
+              cx.notify();
+            },
+            app)
+            .detach();
+      });
+}
+
+// "import-mode": segment 1 copies into the folder, any other adds the photos where they are.
+template <ImportSheetState S>
+ui::components::segmented::ChangeHandler on_import_mode_choice(gui::WeakEntity<S> sheet) {
+  return ui::components::segmented::change_handler(
+      [sheet = std::move(sheet)](std::size_t index, gui::Window&, gui::App& app) {
+        with_sheet_update(sheet, app, [index](S& s, gui::Context<S>&) { s.copy = index == 1; });
+      });
+}
+
+// "import-go", with the sources and the destination the sheet showed (none: in place): closes
+// the top sheet, then imports through the Editor (confirm_import), which remembers the
+// destination and whether it copied. Nothing more once the Editor is gone.
+ui::WindowAction on_import_go_click(gui::WeakEntity<Editor> editor,
+                                    std::vector<std::filesystem::path> sources,
+                                    std::optional<std::filesystem::path> destination);
+
+// "groups-all" chooses all 14 groups in code order; "groups-none" chooses none.
+template <GroupsSheetState S>
+ui::WindowAction on_groups_all_click(gui::WeakEntity<S> sheet) {
+  return ui::window_action([sheet = std::move(sheet)](gui::Window&, gui::App& app) {
+    with_sheet_update(sheet, app, [](S& s, gui::Context<S>&) {
+      s.chosen.assign(settings::all_settings_groups.begin(), settings::all_settings_groups.end());
+    });
+  });
+}
+template <GroupsSheetState S>
+ui::WindowAction on_groups_none_click(gui::WeakEntity<S> sheet) {
+  return ui::window_action([sheet = std::move(sheet)](gui::Window&, gui::App& app) {
+    with_sheet_update(sheet, app, [](S& s, gui::Context<S>&) { s.chosen.clear(); });
+  });
+}
 
 }  // namespace photo_app::editor

@@ -374,6 +374,23 @@ struct Texts {
   std::string_view sources_show_inside;
   std::string_view sources_hide_inside;
   std::string_view sources_rename;
+  // The import sheet and the settings groups sheet.
+  std::string_view import_sheet_title;    // "Import photos", also its confirm button
+  std::string_view import_in_place_hint;  // "The library remembers where each photo is. ..."
+  std::string_view import_copy_hint;      // "Copies go into folders by year and day, ..."
+  std::string_view import_folder;         // "Folder"
+  std::string_view import_no_folder;      // "No folder chosen"
+  std::string_view import_choose;         // "Choose…": the folder button and its prompt
+  std::string_view groups_copy_hint;      // "Choose which edits to copy from this photo. ..."
+  std::string_view groups_match_hint;     // "The chosen edits of the photo you are on go ..."
+  std::string_view groups_look_hint;      // "Saves these settings so you can use them ..."
+  std::string_view groups_copy;           // "Copy": the confirm buttons by purpose
+  std::string_view groups_apply;          // "Apply"
+  std::string_view groups_save;           // "Save"
+  std::string_view groups_all;            // "All"
+  std::string_view groups_none;           // "None"
+  // The settings groups in code order: "White balance" ... "Removed spots".
+  std::array<std::string_view, 14> group_names;
   // End of the photo application's menus, look names and tabs.
 };
 

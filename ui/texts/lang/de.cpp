@@ -592,6 +592,34 @@ constexpr Texts texts_de{
     .sources_show_inside = "Enthaltene Ordner zeigen",
     .sources_hide_inside = "Enthaltene Ordner ausblenden",
     .sources_rename = "Umbenennen",
+    .import_sheet_title = "Fotos importieren",
+    .import_in_place_hint =
+        "Die Bibliothek merkt sich, wo jedes Foto liegt. Lassen Sie die Dateien dort, damit sie "
+        "sie findet.",
+    .import_copy_hint =
+        "Kopien kommen in Ordner nach Jahr und Tag, für Fotos von einer Speicherkarte. Namen "
+        "werden nie überschrieben.",
+    .import_folder = "Ordner",
+    .import_no_folder = "Kein Ordner gewählt",
+    .import_choose = "Wählen…",
+    .groups_copy_hint =
+        "Wählen Sie, welche Bearbeitungen dieses Fotos kopiert werden. Fügen Sie sie danach in "
+        "andere Fotos ein.",
+    .groups_match_hint =
+        "Die gewählten Bearbeitungen des Fotos, auf dem Sie sind, gehen an jedes andere "
+        "ausgewählte Foto.",
+    .groups_look_hint =
+        "Speichert diese Einstellungen, damit Sie sie mit einem Klick für andere Fotos nutzen "
+        "können. Wählen Sie, was der Look enthält.",
+    .groups_copy = "Kopieren",
+    .groups_apply = "Anwenden",
+    .groups_save = "Speichern",
+    .groups_all = "Alle",
+    .groups_none = "Keine",
+    .group_names = {"Weißabgleich", "Helligkeit und Ton", "Details und Farbstärke", "Tonkurve",
+                    "Farbmischer und Schwarzweiß", "Farbabstufung", "Schärfen und Rauschen",
+                    "Objektiv", "Perspektive", "Effekte", "Kamerafarben", "Zuschnitt und Drehung",
+                    "Masken", "Entfernte Flecken"},
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -347,6 +347,31 @@ const Texts texts_en{
     .sources_show_inside = "Show the folders inside",
     .sources_hide_inside = "Hide the folders inside",
     .sources_rename = "Rename",
+    .import_sheet_title = "Import photos",
+    .import_in_place_hint =
+        "The library remembers where each photo is. Keep the files there so it can find them.",
+    .import_copy_hint =
+        "Copies go into folders by year and day, for photos from a camera card. Names are never "
+        "overwritten.",
+    .import_folder = "Folder",
+    .import_no_folder = "No folder chosen",
+    .import_choose = "Choose…",
+    .groups_copy_hint =
+        "Choose which edits to copy from this photo. Paste them on other photos afterwards.",
+    .groups_match_hint =
+        "The chosen edits of the photo you are on go to every other selected photo.",
+    .groups_look_hint =
+        "Saves these settings so you can use them on other photos in one click. Choose what the "
+        "look holds.",
+    .groups_copy = "Copy",
+    .groups_apply = "Apply",
+    .groups_save = "Save",
+    .groups_all = "All",
+    .groups_none = "None",
+    .group_names = {"White balance", "Brightness and tone", "Detail and colour strength",
+                    "Tone curve", "Colour mixer and black and white", "Colour grading",
+                    "Sharpening and noise", "Lens", "Perspective", "Effects", "Camera colours",
+                    "Crop and turn", "Masks", "Removed spots"},
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -565,6 +565,32 @@ constexpr Texts texts_es{
     .sources_show_inside = "Mostrar las carpetas de dentro",
     .sources_hide_inside = "Ocultar las carpetas de dentro",
     .sources_rename = "Cambiar nombre",
+    .import_sheet_title = "Importar fotos",
+    .import_in_place_hint =
+        "La biblioteca recuerda dónde está cada foto. Deje los archivos allí para que pueda "
+        "encontrarlos.",
+    .import_copy_hint =
+        "Las copias van a carpetas por año y día, para fotos de una tarjeta de cámara. Los nombres "
+        "nunca se sobrescriben.",
+    .import_folder = "Carpeta",
+    .import_no_folder = "Ninguna carpeta elegida",
+    .import_choose = "Elegir…",
+    .groups_copy_hint = "Elija qué ediciones copiar de esta foto. Péguelas después en otras fotos.",
+    .groups_match_hint =
+        "Las ediciones elegidas de la foto en la que está pasan a cada una de las demás fotos "
+        "seleccionadas.",
+    .groups_look_hint =
+        "Guarda estos ajustes para usarlos en otras fotos con un clic. Elija qué contiene el "
+        "estilo.",
+    .groups_copy = "Copiar",
+    .groups_apply = "Aplicar",
+    .groups_save = "Guardar",
+    .groups_all = "Todos",
+    .groups_none = "Ninguno",
+    .group_names = {"Balance de blancos", "Brillo y tono", "Detalle e intensidad del color",
+                    "Curva de tonos", "Mezclador de color y blanco y negro", "Gradación de color",
+                    "Enfoque y ruido", "Objetivo", "Perspectiva", "Efectos", "Colores de la cámara",
+                    "Recorte y giro", "Máscaras", "Manchas quitadas"},
     // End of the photo application's menus, look names and tabs.
 };
 

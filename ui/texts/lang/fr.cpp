@@ -585,6 +585,34 @@ constexpr Texts texts_fr{
     .sources_show_inside = "Afficher les dossiers contenus",
     .sources_hide_inside = "Masquer les dossiers contenus",
     .sources_rename = "Renommer",
+    .import_sheet_title = "Importer des photos",
+    .import_in_place_hint =
+        "La bibliothèque retient où se trouve chaque photo. Laissez les fichiers à leur place pour "
+        "qu'elle les retrouve.",
+    .import_copy_hint =
+        "Les copies vont dans des dossiers par année et par jour, pour les photos d'une carte "
+        "d'appareil. Les noms ne sont jamais écrasés.",
+    .import_folder = "Dossier",
+    .import_no_folder = "Aucun dossier choisi",
+    .import_choose = "Choisir…",
+    .groups_copy_hint =
+        "Choisissez les retouches à copier depuis cette photo. Collez-les ensuite sur d'autres "
+        "photos.",
+    .groups_match_hint =
+        "Les retouches choisies de la photo affichée vont à chaque autre photo sélectionnée.",
+    .groups_look_hint =
+        "Enregistre ces réglages pour les appliquer à d'autres photos en un clic. Choisissez ce "
+        "que contient le style.",
+    .groups_copy = "Copier",
+    .groups_apply = "Appliquer",
+    .groups_save = "Enregistrer",
+    .groups_all = "Toutes",
+    .groups_none = "Aucune",
+    .group_names = {"Balance des blancs", "Luminosité et tons", "Détail et intensité des couleurs",
+                    "Courbe des tons", "Mélangeur de couleurs et noir et blanc",
+                    "Étalonnage des couleurs", "Netteté et bruit", "Objectif", "Perspective",
+                    "Effets", "Couleurs de l'appareil", "Recadrage et rotation", "Masques",
+                    "Taches retirées"},
     // End of the photo application's menus, look names and tabs.
 };
 

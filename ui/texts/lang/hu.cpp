@@ -577,6 +577,32 @@ constexpr Texts texts_hu{
     .sources_show_inside = "A benne lévő mappák megjelenítése",
     .sources_hide_inside = "A benne lévő mappák elrejtése",
     .sources_rename = "Átnevezés",
+    .import_sheet_title = "Fotók importálása",
+    .import_in_place_hint =
+        "A könyvtár megjegyzi, hol van minden fotó. Hagyja ott a fájlokat, hogy megtalálja őket.",
+    .import_copy_hint =
+        "A másolatok év és nap szerinti mappákba kerülnek, fényképezőgép-kártyáról érkező "
+        "fotókhoz. A neveket sosem írja felül.",
+    .import_folder = "Mappa",
+    .import_no_folder = "Nincs mappa kiválasztva",
+    .import_choose = "Kiválasztás…",
+    .groups_copy_hint =
+        "Válassza ki, mely szerkesztéseket másolja erről a fotóról. Utána beillesztheti őket más "
+        "fotókra.",
+    .groups_match_hint =
+        "Az aktuális fotó kiválasztott szerkesztései minden más kijelölt fotóra átkerülnek.",
+    .groups_look_hint =
+        "Menti ezeket a beállításokat, hogy egy kattintással más fotókon is használhassa. Válassza "
+        "ki, mit tartalmazzon a stílus.",
+    .groups_copy = "Másolás",
+    .groups_apply = "Alkalmaz",
+    .groups_save = "Mentés",
+    .groups_all = "Mind",
+    .groups_none = "Egyik sem",
+    .group_names = {"Fehéregyensúly", "Fényerő és tónus", "Részletek és színerősség", "Tónusgörbe",
+                    "Színkeverő és fekete-fehér", "Színezés", "Élesítés és zaj", "Objektív",
+                    "Perspektíva", "Effektek", "Kamera színei", "Vágás és forgatás", "Maszkok",
+                    "Eltávolított foltok"},
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -569,6 +569,34 @@ constexpr Texts texts_ro{
     .sources_show_inside = "Arată dosarele din interior",
     .sources_hide_inside = "Ascunde dosarele din interior",
     .sources_rename = "Redenumește",
+    .import_sheet_title = "Importă fotografii",
+    .import_in_place_hint =
+        "Biblioteca ține minte unde se află fiecare fotografie. Lăsați fișierele acolo ca să le "
+        "poată găsi.",
+    .import_copy_hint =
+        "Copiile merg în dosare pe an și zi, pentru fotografii de pe cardul camerei. Numele nu "
+        "sunt niciodată suprascrise.",
+    .import_folder = "Dosar",
+    .import_no_folder = "Niciun dosar ales",
+    .import_choose = "Alege…",
+    .groups_copy_hint =
+        "Alegeți ce editări se copiază de pe această fotografie. Lipiți-le apoi pe alte "
+        "fotografii.",
+    .groups_match_hint =
+        "Editările alese ale fotografiei pe care sunteți merg la fiecare altă fotografie "
+        "selectată.",
+    .groups_look_hint =
+        "Salvează aceste setări ca să le folosiți pe alte fotografii cu un clic. Alegeți ce "
+        "conține stilul.",
+    .groups_copy = "Copiază",
+    .groups_apply = "Aplică",
+    .groups_save = "Salvează",
+    .groups_all = "Toate",
+    .groups_none = "Niciunul",
+    .group_names = {"Balansul de alb", "Luminozitate și ton", "Detaliu și intensitatea culorilor",
+                    "Curba de ton", "Mixer de culori și alb-negru", "Gradarea culorilor",
+                    "Claritate și zgomot", "Obiectiv", "Perspectivă", "Efecte", "Culorile camerei",
+                    "Decupare și rotire", "Măști", "Pete eliminate"},
     // End of the photo application's menus, look names and tabs.
 };
 

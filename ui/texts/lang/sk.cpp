@@ -556,6 +556,31 @@ constexpr Texts texts_sk{
     .sources_show_inside = "Zobraziť vnorené priečinky",
     .sources_hide_inside = "Skryť vnorené priečinky",
     .sources_rename = "Premenovať",
+    .import_sheet_title = "Importovať fotky",
+    .import_in_place_hint =
+        "Knižnica si pamätá, kde je každá fotka. Nechajte súbory tam, aby ich našla.",
+    .import_copy_hint =
+        "Kópie idú do priečinkov podľa roka a dňa, pre fotky z pamäťovej karty. Názvy sa nikdy "
+        "neprepíšu.",
+    .import_folder = "Priečinok",
+    .import_no_folder = "Nie je vybraný žiadny priečinok",
+    .import_choose = "Vybrať…",
+    .groups_copy_hint =
+        "Vyberte, ktoré úpravy sa skopírujú z tejto fotky. Potom ich vložte do iných fotiek.",
+    .groups_match_hint =
+        "Vybrané úpravy fotky, na ktorej ste, prejdú na každú ďalšiu vybranú fotku.",
+    .groups_look_hint =
+        "Uloží tieto nastavenia, aby ste ich mohli jedným kliknutím použiť na iné fotky. Vyberte, "
+        "čo štýl obsahuje.",
+    .groups_copy = "Kopírovať",
+    .groups_apply = "Použiť",
+    .groups_save = "Uložiť",
+    .groups_all = "Všetky",
+    .groups_none = "Žiadne",
+    .group_names = {"Vyváženie bielej", "Jas a tóny", "Detaily a sýtosť farieb", "Tónová krivka",
+                    "Mixér farieb a čiernobiela", "Farebné tónovanie", "Zostrenie a šum",
+                    "Objektív", "Perspektíva", "Efekty", "Farby fotoaparátu", "Orezanie a otočenie",
+                    "Masky", "Odstránené škvrny"},
     // End of the photo application's menus, look names and tabs.
 };
 
