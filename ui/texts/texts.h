@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
+#include "ui/texts/export_texts.h"
 #include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
@@ -375,6 +376,7 @@ struct Texts {
   std::string_view sources_hide_inside;
   std::string_view sources_rename;
   // End of the photo application's menus, look names and tabs.
+  const ExportTexts& export_sheet;  // the export sheet
 };
 
 // The texts of the kit's own components (tour bubble, tooltip, toast, slider, section,

@@ -593,6 +593,7 @@ constexpr Texts texts_de{
     .sources_hide_inside = "Enthaltene Ordner ausblenden",
     .sources_rename = "Umbenennen",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_de,
 };
 
 constexpr ComponentTexts components_de{

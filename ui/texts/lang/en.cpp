@@ -348,6 +348,7 @@ const Texts texts_en{
     .sources_hide_inside = "Hide the folders inside",
     .sources_rename = "Rename",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_en,
 };
 
 constexpr ComponentTexts components_en{

@@ -566,6 +566,7 @@ constexpr Texts texts_es{
     .sources_hide_inside = "Ocultar las carpetas de dentro",
     .sources_rename = "Cambiar nombre",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_es,
 };
 
 constexpr ComponentTexts components_es{

@@ -586,6 +586,7 @@ constexpr Texts texts_fr{
     .sources_hide_inside = "Masquer les dossiers contenus",
     .sources_rename = "Renommer",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_fr,
 };
 
 constexpr ComponentTexts components_fr{

@@ -578,6 +578,7 @@ constexpr Texts texts_hu{
     .sources_hide_inside = "A benne lévő mappák elrejtése",
     .sources_rename = "Átnevezés",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_hu,
 };
 
 constexpr ComponentTexts components_hu{

@@ -570,6 +570,7 @@ constexpr Texts texts_ro{
     .sources_hide_inside = "Ascunde dosarele din interior",
     .sources_rename = "Redenumește",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_ro,
 };
 
 constexpr ComponentTexts components_ro{

@@ -557,6 +557,7 @@ constexpr Texts texts_sk{
     .sources_hide_inside = "Skryť vnorené priečinky",
     .sources_rename = "Premenovať",
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_sk,
 };
 
 constexpr ComponentTexts components_sk{
