@@ -138,6 +138,12 @@ TEST_F(ExportSheetTest, OpensForTheTargetsWithItsTitleOrSaysNoPhoto) {
     EXPECT_EQ(text(w, "export-title"), title);
     EXPECT_EQ(text(w, "export-go"), title);
     EXPECT_NEAR(w.find("dialog")->bounds.size.width, 620.0f, 0.5f);
+    // HEIC is offered only where it can be written.
+    EXPECT_EQ(text(w, "export-format"), "JPEGPNGTIFF (16-bit)WebP");
+    heif_ = true;
+    settle(w);
+    EXPECT_EQ(text(w, "export-format"), "JPEGHEICPNGTIFF (16-bit)WebP");
+    heif_ = false;
     // No folder yet: "export-go" is dimmed and does nothing.
     EXPECT_EQ(text(w, "export-folder-path"), "No folder chosen");
     EXPECT_LT(w.find("export-go")->opacity, 0.5f);
