@@ -89,11 +89,16 @@ class ExportSheetTest : public testing::EditorTest {
     ASSERT_TRUE(w.click(id)) << id;
     settle(w);
   }
-  // Clicks the field, replaces its text with `text`.
-  void type(RootWindow& w, const std::string& id, const std::string& text) {
+  // Clicks the field, replaces its text with `text`; a last "\n" presses Return.
+  void type(RootWindow& w, const std::string& id, std::string text) {
     click(w, id);
     ASSERT_TRUE(w.keystrokes("ctrl-a"));
+    const bool enter = text.ends_with('\n');
+    if (enter) text.pop_back();
     w.type_text(text);
+    if (enter) {
+      ASSERT_TRUE(w.keystrokes("enter"));
+    }
     settle(w);
   }
   void open_sheet(RootWindow& w) {
@@ -261,6 +266,21 @@ TEST_F(ExportSheetTest, ControlsAsTheyShowAndExport) {
        [](const settings::Options& o) {
          EXPECT_FALSE(o.watermark);
          EXPECT_FALSE(o.keep_capture);
+       }},
+      {"the quality and the watermark's corner, size and opacity",
+       [](settings::Options& o) { o.watermark = settings::Watermark{"Mark"}; },
+       {{"export-quality/value", "95\n"},
+        {"mark-corner/1"},
+        {"mark-size/value", "12\n"},
+        {"mark-opacity/value", "50\n"}},
+       {},
+       {},
+       {"mark-corner/1"},
+       {{"mark-text", "Mark"}, {"mark-size/value", "12 %"}},
+       [](const settings::Options& o) {
+         EXPECT_EQ(o.quality, 95);
+         EXPECT_EQ(o.watermark, (settings::Watermark{"Mark", settings::WatermarkCorner::TopRight,
+                                                     12.0f, 50.0f}));
        }},
       {"For printing keeps the folder",
        edge(1080),
