@@ -179,4 +179,41 @@ ui::WindowAction on_import_go_click(gui::WeakEntity<Editor> editor,
   });
 }
 
+void set_export_naming(settings::Options& options, std::size_t index) {
+  switch (index) {
+    case 1:
+      options.naming = settings::Naming{settings::NamingKind::Numbered, {}};
+      break;
+    case 2:
+      options.naming = settings::Naming{settings::NamingKind::Taken, {}};
+      break;
+    default:
+      options.naming = settings::Naming{};
+  }
+}
+
+void set_export_sharpen(settings::Options& options, std::size_t index) {
+  options.sharpen = index == 1   ? settings::Sharpening::Screen
+                    : index == 2 ? settings::Sharpening::Print
+                                 : settings::Sharpening::None;
+}
+
+void set_export_space(settings::Options& options, std::size_t index) {
+  options.space = index == 1 ? settings::OutputSpace::DisplayP3 : settings::OutputSpace::Srgb;
+}
+
+void set_watermark_corner(settings::Options& options, std::size_t index) {
+  if (!options.watermark) return;
+  options.watermark->corner =
+      static_cast<settings::WatermarkCorner>(std::min<std::size_t>(index, 4));
+}
+
+void set_watermark_size(settings::Options& options, double value) {
+  if (options.watermark) options.watermark->size = static_cast<float>(value);
+}
+
+void set_watermark_opacity(settings::Options& options, double value) {
+  if (options.watermark) options.watermark->opacity = static_cast<float>(value);
+}
+
 }  // namespace photo_app::editor

@@ -7,7 +7,8 @@
 //
 // The listeners are templates over the sheet's entity type, which names its state as below:
 //   export sheet: `settings::Options options` and `gui::Entity<gui::widgets::InputState>
-//     long_edge_input`; groups sheet: `std::vector<settings::SettingsGroup> chosen`;
+//     size_input` (or `long_edge_input`); groups sheet: `std::vector<settings::SettingsGroup>
+//     chosen`;
 //   name sheet: `bool add_selected`; print sheet: `settings::PrintSettings settings`.
 #pragma once
 
@@ -90,10 +91,21 @@ ClickListener on_delete_look_click(gui::WeakEntity<Editor> editor, std::size_t i
 
 // --- Listeners ---------------------------------------------------------------------------------
 
+// The export sheet's long-edge field: `size_input` where the sheet names it so, else
+// `long_edge_input`.
+template <class S>
+auto& long_edge_input_of(S& s) {
+  if constexpr (requires { s.size_input; }) {
+    return s.size_input;
+  } else {
+    return s.long_edge_input;
+  }
+}
+
 template <class S>
 concept ExportSheetState = requires(S& s) {
   { s.options } -> std::same_as<settings::Options&>;
-  { s.long_edge_input } -> std::same_as<gui::Entity<gui::widgets::InputState>&>;
+  { long_edge_input_of(s) } -> std::same_as<gui::Entity<gui::widgets::InputState>&>;
 };
 template <class S>
 concept GroupsSheetState = requires(S& s) {
@@ -154,7 +166,7 @@ ClickListener on_export_preset_chip(gui::WeakEntity<S> sheet, settings::Options 
                                                                 gui::Window&, gui::App& app) {
     with_sheet_update(sheet, app, [&](S& s, gui::Context<S>& cx) {
       if (auto edge = apply_export_preset(s.options, preset)) {
-        show_long_edge(s.long_edge_input, *edge, cx);
+        show_long_edge(long_edge_input_of(s), *edge, cx);
       }
     });
   };
@@ -309,6 +321,57 @@ ui::WindowAction on_groups_none_click(gui::WeakEntity<S> sheet) {
   return ui::window_action([sheet = std::move(sheet)](gui::Window&, gui::App& app) {
     with_sheet_update(sheet, app, [](S& s, gui::Context<S>&) { s.chosen.clear(); });
   });
+}
+
+// --- The export sheet's choices and watermark controls ------------------------------------
+
+using ChoiceListener = gui::Function<void(std::size_t, gui::Window&, gui::App&)>;
+using ValueListener = gui::Function<void(double, gui::Window&, gui::App&)>;
+// Writes a chosen index into one field of the options.
+using ExportChoiceSetter = void (*)(settings::Options&, std::size_t);
+
+// "export-naming": 1 a name and number (with an empty name), 2 the date taken, any other the
+// photos' own names.
+void set_export_naming(settings::Options& options, std::size_t index);
+// "export-sharpen": 1 for screens, 2 for paper, any other none.
+void set_export_sharpen(settings::Options& options, std::size_t index);
+// "export-space": 1 Display P3, any other sRGB.
+void set_export_space(settings::Options& options, std::size_t index);
+// With a watermark only: its corner (an index above 4 is the middle), its text size, its
+// opacity. Without one nothing changes.
+void set_watermark_corner(settings::Options& options, std::size_t index);
+void set_watermark_size(settings::Options& options, double value);
+void set_watermark_opacity(settings::Options& options, double value);
+
+template <ExportSheetState S>
+ChoiceListener on_export_choice(gui::WeakEntity<S> sheet, ExportChoiceSetter setter) {
+  return [sheet = std::move(sheet), setter](std::size_t index, gui::Window&, gui::App& app) {
+    with_sheet_update(sheet, app, [&](S& s, gui::Context<S>&) { setter(s.options, index); });
+  };
+}
+
+template <ExportSheetState S>
+ChoiceListener on_watermark_corner_choice(gui::WeakEntity<S> sheet) {
+  return [sheet = std::move(sheet)](std::size_t index, gui::Window&, gui::App& app) {
+    with_sheet_update(sheet, app,
+                      [&](S& s, gui::Context<S>&) { set_watermark_corner(s.options, index); });
+  };
+}
+
+template <ExportSheetState S>
+ValueListener on_watermark_size_change(gui::WeakEntity<S> sheet) {
+  return [sheet = std::move(sheet)](double value, gui::Window&, gui::App& app) {
+    with_sheet_update(sheet, app,
+                      [&](S& s, gui::Context<S>&) { set_watermark_size(s.options, value); });
+  };
+}
+
+template <ExportSheetState S>
+ValueListener on_watermark_opacity_change(gui::WeakEntity<S> sheet) {
+  return [sheet = std::move(sheet)](double value, gui::Window&, gui::App& app) {
+    with_sheet_update(sheet, app,
+                      [&](S& s, gui::Context<S>&) { set_watermark_opacity(s.options, value); });
+  };
 }
 
 }  // namespace photo_app::editor

@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
+#include "ui/texts/export_texts.h"
 #include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
@@ -392,6 +393,7 @@ struct Texts {
   // The settings groups in code order: "White balance" ... "Removed spots".
   std::array<std::string_view, 14> group_names;
   // End of the photo application's menus, look names and tabs.
+  const ExportTexts& export_sheet;  // the export sheet
 };
 
 // The texts of the kit's own components (tour bubble, tooltip, toast, slider, section,

@@ -621,6 +621,7 @@ constexpr Texts texts_de{
                     "Objektiv", "Perspektive", "Effekte", "Kamerafarben", "Zuschnitt und Drehung",
                     "Masken", "Entfernte Flecken"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_de,
 };
 
 constexpr ComponentTexts components_de{

@@ -373,6 +373,7 @@ const Texts texts_en{
                     "Sharpening and noise", "Lens", "Perspective", "Effects", "Camera colours",
                     "Crop and turn", "Masks", "Removed spots"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_en,
 };
 
 constexpr ComponentTexts components_en{

@@ -592,6 +592,7 @@ constexpr Texts texts_es{
                     "Enfoque y ruido", "Objetivo", "Perspectiva", "Efectos", "Colores de la cámara",
                     "Recorte y giro", "Máscaras", "Manchas quitadas"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_es,
 };
 
 constexpr ComponentTexts components_es{

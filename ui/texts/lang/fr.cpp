@@ -614,6 +614,7 @@ constexpr Texts texts_fr{
                     "Effets", "Couleurs de l'appareil", "Recadrage et rotation", "Masques",
                     "Taches retirées"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_fr,
 };
 
 constexpr ComponentTexts components_fr{

@@ -604,6 +604,7 @@ constexpr Texts texts_hu{
                     "Perspektíva", "Effektek", "Kamera színei", "Vágás és forgatás", "Maszkok",
                     "Eltávolított foltok"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_hu,
 };
 
 constexpr ComponentTexts components_hu{

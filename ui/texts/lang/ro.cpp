@@ -598,6 +598,7 @@ constexpr Texts texts_ro{
                     "Claritate și zgomot", "Obiectiv", "Perspectivă", "Efecte", "Culorile camerei",
                     "Decupare și rotire", "Măști", "Pete eliminate"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_ro,
 };
 
 constexpr ComponentTexts components_ro{

@@ -582,6 +582,7 @@ constexpr Texts texts_sk{
                     "Objektív", "Perspektíva", "Efekty", "Farby fotoaparátu", "Orezanie a otočenie",
                     "Masky", "Odstránené škvrny"},
     // End of the photo application's menus, look names and tabs.
+    .export_sheet = export_sk,
 };
 
 constexpr ComponentTexts components_sk{
