@@ -6,6 +6,8 @@
 #include "app/editor/access.h"
 #include "app/editor/edit_controls.h"
 #include "gui/div.h"
+#include "gui/widgets/root.h"
+#include "library/albums.h"
 #include "ui/theme/palette.h"
 
 namespace photo_app::editor {
@@ -138,6 +140,17 @@ gui::AnyElement panel_caption(gui::SharedString text, gui::App& app) {
       .font_weight(600)
       .text_color(palette.text_muted)
       .child(std::move(text));
+}
+
+ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name) {
+  return [editor = std::move(editor), album, name = std::move(name)](
+             const gui::ClickEvent&, gui::Window& window, gui::App& app) {
+    gui::widgets::close_dialog(window, app);
+    const std::string shown = name;
+    with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
+      library::add_to_album(s, h, album, shown);
+    });
+  };
 }
 
 }  // namespace photo_app::editor

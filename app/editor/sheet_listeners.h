@@ -205,4 +205,10 @@ gui::AnyElement sheet_form_row(gui::SharedString label, float label_width,
 // A side panel's caption: muted text with 12 px above, 16 px right, 4 px below and 16 px left.
 gui::AnyElement panel_caption(gui::SharedString text, gui::App& app);
 
+// --- Album picker ------------------------------------------------------------------------------
+
+// "pick-album-" + the album's id: closes the top sheet, then add_to_album on the Editor with a
+// copy of the album's id and name (nothing when the Editor is gone).
+ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name);
+
 }  // namespace photo_app::editor
