@@ -34,6 +34,7 @@
 #include "catalog/photos.h"
 #include "gui/app.h"
 #include "gui/executor.h"
+#include "gui/widgets/root.h"
 #include "gui/window.h"
 #include "imageio/decoder.h"
 #include "imageio/export_encoder.h"
@@ -253,6 +254,8 @@ gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, i
         // Every scene starts without a guide: one left by a scene before would cover the
         // photo area's top left corner.
         shell::learn::set_guide_run(a, std::nullopt);
+        // Nor a sheet left open by a scene before.
+        while (gui::widgets::has_active_dialog(w, a)) gui::widgets::close_dialog(w, a);
         if (auto e = editor::main_editor(a)) {
           e->update(a, [&](editor::Editor& ed, gui::Context<editor::Editor>& ecx) {
             scene.prepare(ed, w, ecx, lib);
