@@ -3,11 +3,14 @@
 // BM_AlbumPickerFrame: one frame of the picker, alternately with the floor: the same tree in a
 // second window's dialog layer with plain divs in place of its controls (the rows without
 // their listeners, hover and cursor, the two buttons as labelled boxes), so that the
-// machine's load falls on both alike. Counters: frame_ms and floor_ms (UI thread CPU time of a
-// whole frame, mean) and ratio.
+// machine's load falls on both alike. Counters: frame_ms and floor_frame_ms (the window's
+// layout, prepaint and paint, mean) and their ratio; draw_ms, floor_draw_ms and draw_ratio
+// (UI thread CPU time of the whole draw, the window's image included).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@
 #include "app/sheets/album_picker.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
+#include "gui/uniform_list.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/root.h"
@@ -60,7 +64,8 @@ gui::AnyElement plain_box(const char* label) {
 }
 
 // The picker's tree with plain divs as its controls.
-gui::AnyElement plain_picker(const std::vector<sheets::AlbumChoice>& list, const gui::App& app) {
+gui::Div plain_picker(const std::vector<sheets::AlbumChoice>& list, const gui::Window& window,
+                      const gui::App& app) {
   const ui::texts::Texts& t = ui::texts::texts();
   (void)ui::theme::accent_palette(app);
   auto stack = gui::div()
@@ -72,20 +77,35 @@ gui::AnyElement plain_picker(const std::vector<sheets::AlbumChoice>& list, const
                               .line_height(gui::px(24))
                               .font_weight(600)
                               .child(gui::SharedString(std::string(t.library.add_to_album))));
-  for (const sheets::AlbumChoice& a : list) {
-    std::move(stack).child(gui::div()
-                               .flex()
-                               .flex_row()
-                               .items_center()
-                               .h(gui::px(34))
-                               .px(gui::px(10))
-                               .rounded(gui::px(6))
-                               .child(gui::div()
-                                          .text_size(gui::px(13))
-                                          .line_height(gui::px(18))
-                                          .font_weight(400)
-                                          .child(gui::SharedString(a.name))));
-  }
+  // The same list of rows, built for the rows in view.
+  auto shown = std::make_shared<const std::vector<sheets::AlbumChoice>>(list);
+  auto rows =
+      gui::uniform_list(
+          "plain-rows", shown->size(),
+          [shown](gui::Range range, gui::Window&, gui::App&) {
+            std::vector<gui::AnyElement> out;
+            for (std::size_t i = range.start; i < range.end; ++i) {
+              out.push_back(gui::div()
+                                .pt(gui::px(sheets::kRowPitch - sheets::kRowHeight))
+                                .child(gui::div()
+                                           .flex()
+                                           .flex_row()
+                                           .items_center()
+                                           .h(gui::px(sheets::kRowHeight))
+                                           .px(gui::px(10))
+                                           .rounded(gui::px(6))
+                                           .text_size(gui::px(13))
+                                           .line_height(gui::px(18))
+                                           .font_weight(400)
+                                           .child(gui::SharedString((*shown)[i].name))));
+            }
+            return out;
+          })
+          .w_full()
+          .h(gui::px(std::min(static_cast<float>(shown->size()) * sheets::kRowPitch,
+                              sheets::album_rows_max_height(window.viewport_size().height))));
+  std::move(stack).child(
+      gui::div().mt(gui::px(sheets::kRowHeight - sheets::kRowPitch)).child(std::move(rows)));
   std::move(stack).child(gui::div()
                              .flex()
                              .flex_row()
@@ -120,20 +140,30 @@ struct Session {
   Session() {
     ui::texts::set_current_language(0);
     gui::Entity<sheets::AlbumPicker> entity = cx.app().new_entity<sheets::AlbumPicker>(
-        [](gui::Context<sheets::AlbumPicker>&) { return sheets::AlbumPicker{.albums = albums()}; });
+        [](gui::Context<sheets::AlbumPicker>&) { return sheets::make_album_picker(albums(), {}); });
     picker.emplace(open([entity](gui::widgets::Dialog d, gui::Window&, gui::App&) {
       return std::move(d).width(400).close_button(false).child(entity);
     }));
-    floor.emplace(open([list = albums()](gui::widgets::Dialog d, gui::Window&, gui::App& app) {
-      return std::move(d).width(400).close_button(false).child(plain_picker(list, app));
-    }));
+    floor.emplace(
+        open([list = albums()](gui::widgets::Dialog d, gui::Window& window, gui::App& app) {
+          return std::move(d).width(400).close_button(false).child(plain_picker(list, window, app));
+        }));
   }
 
-  static double frame(gui::TestWindow<gui::widgets::Root>& w) {
+  // One frame of `w`: its UI thread CPU time for the whole draw, and the window's own layout,
+  // prepaint and paint times added up (what ui_bench::measure_frames counts as a frame).
+  struct Frame {
+    double draw = 0;
+    double frame = 0;
+  };
+  static Frame frame(gui::TestWindow<gui::widgets::Root>& w) {
     w.window().refresh();
     const double t0 = thread_seconds();
     w.draw();
-    return thread_seconds() - t0;
+    const double spent = thread_seconds() - t0;
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    return {1e3 * spent, ms(t.layout) + ms(t.prepaint) + ms(t.paint)};
   }
 };
 
@@ -143,18 +173,23 @@ void BM_AlbumPickerFrame(benchmark::State& state) {
     (void)Session::frame(*s.picker);
     (void)Session::frame(*s.floor);
   }
-  double candidate = 0, floor = 0;
+  Session::Frame candidate, floor;
   for (auto _ : state) {
-    const double c = Session::frame(*s.picker);
-    const double f = Session::frame(*s.floor);
-    candidate += c;
-    floor += f;
-    state.SetIterationTime(c);
+    const Session::Frame c = Session::frame(*s.picker);
+    const Session::Frame f = Session::frame(*s.floor);
+    candidate.draw += c.draw;
+    candidate.frame += c.frame;
+    floor.draw += f.draw;
+    floor.frame += f.frame;
+    state.SetIterationTime(c.frame / 1e3);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = 1e3 * candidate / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = candidate / floor;
+  state.counters["frame_ms"] = candidate.frame / n;
+  state.counters["floor_frame_ms"] = floor.frame / n;
+  state.counters["ratio"] = candidate.frame / floor.frame;
+  state.counters["draw_ms"] = candidate.draw / n;
+  state.counters["floor_draw_ms"] = floor.draw / n;
+  state.counters["draw_ratio"] = candidate.draw / floor.draw;
   state.counters["primitives"] = static_cast<double>(s.picker->scene().size());
 }
 BENCHMARK(BM_AlbumPickerFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -142,15 +142,20 @@ gui::AnyElement panel_caption(gui::SharedString text, gui::App& app) {
       .child(std::move(text));
 }
 
-ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name) {
-  return [editor = std::move(editor), album, name = std::move(name)](
-             const gui::ClickEvent&, gui::Window& window, gui::App& app) {
+ClickListener on_album_pick(std::shared_ptr<const AlbumPick> pick) {
+  return [pick = std::move(pick)](const gui::ClickEvent&, gui::Window& window, gui::App& app) {
     gui::widgets::close_dialog(window, app);
-    const std::string shown = name;
-    with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
-      library::add_to_album(s, h, album, shown);
-    });
+    const std::string name = pick->name;
+    with_editor_library(pick->editor, app, window,
+                        [&](library::EditorState& s, library::LibraryHost& h) {
+                          library::add_to_album(s, h, pick->album, name);
+                        });
   };
+}
+
+ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name) {
+  return on_album_pick(std::make_shared<const AlbumPick>(
+      AlbumPick{.editor = std::move(editor), .album = album, .name = std::move(name)}));
 }
 
 }  // namespace photo_app::editor

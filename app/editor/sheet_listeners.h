@@ -14,6 +14,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -207,8 +208,16 @@ gui::AnyElement panel_caption(gui::SharedString text, gui::App& app);
 
 // --- Album picker ------------------------------------------------------------------------------
 
-// "pick-album-" + the album's id: closes the top sheet, then add_to_album on the Editor with a
-// copy of the album's id and name (nothing when the Editor is gone).
+// What an album row's click holds: the Editor's handle and a copy of the album's id and name,
+// made once when the picker opens and shared by the row's listener at every render.
+struct AlbumPick {
+  gui::WeakEntity<Editor> editor;
+  std::int64_t album = 0;
+  std::string name;
+};
+// "pick-album-" + the album's id: closes the top sheet, then add_to_album on the Editor with the
+// album's id and name (nothing when the Editor is gone).
+ClickListener on_album_pick(std::shared_ptr<const AlbumPick> pick);
 ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name);
 
 }  // namespace photo_app::editor

@@ -335,6 +335,42 @@ TEST_F(AlbumSheetsTest, ThePickerListsPlainAlbumsAndFilesThePhotos) {
             fmt::format("{}\n{}\n{}\n", std::min({a, b, c}), b, std::max({a, b, c})));
 }
 
+TEST_F(AlbumSheetsTest, AListLongerThanTheWindowScrollsInsideTheSheet) {
+  SheetWindow w = open_with(1);
+  std::int64_t last = 0;
+  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+      for (int i = 0; i < 60; ++i)
+        last = *catalog::create_collection(s.library->catalog, fmt::format("Album {:02}", i), false,
+                                           {});
+      library::reload_sources(*s.library, h);
+    });
+  });
+  redraw(w);
+  add_to_album(w);
+  // The whole sheet lies inside the window: its title and buttons stay in reach.
+  const gui::Bounds<> dialog = testing::bounds_of(w, "dialog");
+  EXPECT_GE(dialog.origin.y, 0.0f);
+  EXPECT_LE(dialog.origin.y + dialog.size.height, 1000.0f);
+  EXPECT_TRUE(w.find("album-picker/album-none"));
+  const std::string bottom = "pick-album-" + std::to_string(last);
+  const gui::Bounds<> rows = testing::bounds_of(w, "album-picker/album-rows");
+  const auto in_view = [&] {
+    auto row = w.find(bottom);
+    return row && row->bounds.origin.y + row->bounds.size.height <=
+                      rows.origin.y + rows.size.height + 0.5f;
+  };
+  EXPECT_FALSE(in_view());
+  // The wheel brings the last album into the list and a click on it files the photo.
+  for (int i = 0; i < 20 && !in_view(); ++i) {
+    w.scroll(rows.center(), {gui::ScrollDelta::Kind::Lines, {0, -10}});
+    redraw(w);
+  }
+  ASSERT_TRUE(in_view());
+  press(w, bottom);
+  EXPECT_EQ(toast_text(), "Added to “Album 59”: 1");
+}
+
 TEST_F(AlbumSheetsTest, ANameSheetOverThePickerClosesAloneAndGivesTheFocusBack) {
   SheetWindow w = open_with(1);
   make_album(w, "Trips", false);
