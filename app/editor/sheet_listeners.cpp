@@ -7,6 +7,7 @@
 #include "app/editor/edit_controls.h"
 #include "gui/div.h"
 #include "gui/widgets/root.h"
+#include "library/albums.h"
 #include "library/open_paths.h"
 #include "ui/theme/palette.h"
 
@@ -214,6 +215,22 @@ void set_watermark_size(settings::Options& options, double value) {
 
 void set_watermark_opacity(settings::Options& options, double value) {
   if (options.watermark) options.watermark->opacity = static_cast<float>(value);
+}
+
+ClickListener on_album_pick(std::shared_ptr<const AlbumPick> pick) {
+  return [pick = std::move(pick)](const gui::ClickEvent&, gui::Window& window, gui::App& app) {
+    gui::widgets::close_dialog(window, app);
+    const std::string name = pick->name;
+    with_editor_library(pick->editor, app, window,
+                        [&](library::EditorState& s, library::LibraryHost& h) {
+                          library::add_to_album(s, h, pick->album, name);
+                        });
+  };
+}
+
+ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name) {
+  return on_album_pick(std::make_shared<const AlbumPick>(
+      AlbumPick{.editor = std::move(editor), .album = album, .name = std::move(name)}));
 }
 
 }  // namespace photo_app::editor

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -373,5 +374,19 @@ ValueListener on_watermark_opacity_change(gui::WeakEntity<S> sheet) {
                       [&](S& s, gui::Context<S>&) { set_watermark_opacity(s.options, value); });
   };
 }
+
+// --- Album picker ------------------------------------------------------------------------------
+
+// What an album row's click holds: the Editor's handle and a copy of the album's id and name,
+// made once when the picker opens and shared by the row's listener at every render.
+struct AlbumPick {
+  gui::WeakEntity<Editor> editor;
+  std::int64_t album = 0;
+  std::string name;
+};
+// "pick-album-" + the album's id: closes the top sheet, then add_to_album on the Editor with the
+// album's id and name (nothing when the Editor is gone).
+ClickListener on_album_pick(std::shared_ptr<const AlbumPick> pick);
+ClickListener on_album_pick(gui::WeakEntity<Editor> editor, std::int64_t album, std::string name);
 
 }  // namespace photo_app::editor

@@ -21,6 +21,7 @@
 #include "app/keymap.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
+#include "app/tests/sheet_window.h"
 #include "app/views/sources/sources_sidebar.h"
 #include "base/tests/run_tool.h"
 #include "catalog/catalog.h"
@@ -41,6 +42,8 @@ using namespace std::chrono_literals;
 using library::testing::TestPhoto;
 using testing::EditorTest;
 using testing::EditorWindow;
+using testing::SheetTest;
+using testing::SheetWindow;
 
 // A row the sidebar shows: its id and its texts (label then count).
 struct ShownRow {
@@ -55,15 +58,17 @@ bool is_row_id(const std::string& id) {
   return id == "all" || id == "last-import" || id == "picked" || id == "edited" || id == "copies";
 }
 
-class SourcesSidebarTest : public EditorTest {
+class SourcesSidebarTest : public SheetTest {
  protected:
-  // The main window's Editor on a library of `photos`, opened in Library mode.
-  EditorWindow open_with(const std::vector<TestPhoto>& photos) {
+  // The main window's Editor on a library of `photos`, opened in Library mode; a SheetWindow
+  // shows the sheets it opens.
+  template <class W = EditorWindow>
+  W open_with(const std::vector<TestPhoto>& photos) {
     made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
     for (const TestPhoto& p : photos) made_.back()->add_photo(p);
     write_store_library(close_library("sources"));
     app().bind_keys(photo_window_keymap());
-    EditorWindow w = open_editor({}, {1400, 1400});
+    W w = open_editor_window<W>({}, {1400, 1400});
     in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
     });
@@ -76,15 +81,14 @@ class SourcesSidebarTest : public EditorTest {
     p.name = std::move(name);
     return p;
   }
-  void redraw(EditorWindow& w) {
+  void redraw(auto& w) {
     kit.settle();
     w.draw();
     kit.settle();
     w.draw();
   }
   // A press and release of `button` at the element's centre, a second after the last.
-  void press(EditorWindow& w, const std::string& id,
-             gui::MouseButton button = gui::MouseButton::Left) {
+  void press(auto& w, const std::string& id, gui::MouseButton button = gui::MouseButton::Left) {
     kit.cx.advance_clock(1s);
     auto e = w.find(id);
     ASSERT_TRUE(e) << id;
@@ -98,7 +102,7 @@ class SourcesSidebarTest : public EditorTest {
     redraw(w);
   }
   // Opens the row's menu and chooses its entry `index`.
-  void choose(EditorWindow& w, const std::string& row, int index) {
+  void choose(auto& w, const std::string& row, int index) {
     kit.cx.advance_clock(1s);
     const gui::Point<> at = w.find(row)->bounds.center();
     w.mouse_move(at);
@@ -110,7 +114,7 @@ class SourcesSidebarTest : public EditorTest {
     press(w, entry);
     EXPECT_FALSE(w.find("context-menu"));
   }
-  std::vector<ShownRow> rows(EditorWindow& w) {
+  std::vector<ShownRow> rows(auto& w) {
     std::vector<ShownRow> out;
     for (const gui::ElementSnapshot& s : w.window().records()) {
       const std::string path = s.id.to_string();
@@ -120,7 +124,7 @@ class SourcesSidebarTest : public EditorTest {
     }
     return out;
   }
-  std::vector<std::string> row_ids(EditorWindow& w) {
+  std::vector<std::string> row_ids(auto& w) {
     std::vector<std::string> out;
     for (const ShownRow& r : rows(w)) out.push_back(r.id);
     return out;
@@ -149,14 +153,14 @@ class SourcesSidebarTest : public EditorTest {
     shell::set_preferences(shell::preferences(app()), next, app());
     kit.settle();
   }
-  const library::Library& shown(EditorWindow& w) { return *editor(w).state.library; }
+  const library::Library& shown(auto& w) { return *editor(w).state.library; }
   std::string folder_row(EditorWindow& w, const std::string& name) {
     for (const catalog::FolderCount& f : shown(w).folders)
       if (f.path.filename() == name) return "folder-" + std::to_string(f.id);
     ADD_FAILURE() << name;
     return "";
   }
-  std::int64_t make_album(EditorWindow& w, const std::string& name, bool smart,
+  std::int64_t make_album(auto& w, const std::string& name, bool smart,
                           const std::vector<std::int64_t>& photos) {
     std::int64_t id = 0;
     in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
@@ -174,8 +178,10 @@ class SourcesSidebarTest : public EditorTest {
     redraw(w);
     return id;
   }
-  const std::optional<library::Sheet>& asked_sheet(EditorWindow& w) {
-    return editor(w).host->asked_sheet;
+  // The title of the sheet the window shows, or a marker when it shows none.
+  std::string sheet_title(SheetWindow& w) {
+    auto title = w.find("dialog/name-sheet/sheet-title");
+    return title ? title->text : "<no sheet>";
   }
   gui::TestPlatform& platform() { return kit.cx.platform(); }
 };
@@ -444,7 +450,7 @@ TEST_F(SourcesSidebarTest, DeletingAnAlbumFromItsMenu) {
 }
 
 TEST_F(SourcesSidebarTest, RenamingAnAlbumAsksForItsNameAndKeepsItsId) {
-  EditorWindow w = open_with({in_folder("trip")});
+  SheetWindow w = open_with<SheetWindow>({in_folder("trip")});
   const std::int64_t alpha = make_album(w, "Alpha", false, {});
   const std::int64_t beta = make_album(w, "Beta", false, {});
   const auto albums = [&] {
@@ -456,19 +462,16 @@ TEST_F(SourcesSidebarTest, RenamingAnAlbumAsksForItsNameAndKeepsItsId) {
   const std::string a = "album-" + std::to_string(alpha), b = "album-" + std::to_string(beta);
   EXPECT_EQ(albums(), (std::vector<std::string>{a, b}));
   choose(w, a, 0);
-  ASSERT_TRUE(asked_sheet(w));
-  const auto* sheet = std::get_if<library::AlbumNameSheet>(&*asked_sheet(w));
-  ASSERT_TRUE(sheet);
-  const auto* rename = std::get_if<library::AlbumNameSheet::Rename>(&sheet->mode);
-  ASSERT_TRUE(rename);
-  EXPECT_EQ(rename->collection, alpha);
-  EXPECT_EQ(rename->name, "Alpha");
-  // The sheet's confirmation (the sheet itself is not part of the window yet).
-  in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    e.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-      library::save_album_name(s, h, sheet->mode, false, "Zeta");
-    });
-  });
+  // The name sheet in rename mode, holding the album's name.
+  EXPECT_EQ(sheet_title(w), "Rename album");
+  ASSERT_TRUE(w.find("name-sheet/name-field"));
+  EXPECT_EQ(w.find("name-sheet/name-field")->text, "Alpha");
+  // The sheet confirmed with the name replaced.
+  press(w, "name-sheet/name-field");
+  ASSERT_TRUE(w.keystrokes("ctrl-a"));
+  w.type_text("Zeta");
+  press(w, "name-sheet/name-ok");
+  EXPECT_FALSE(w.find("name-sheet"));
   redraw(w);
   EXPECT_EQ(albums(), (std::vector<std::string>{b, a}));
   EXPECT_EQ(w.find(a)->text, "Zeta0");
@@ -500,7 +503,7 @@ TEST_F(SourcesSidebarTest, TheFolderMenuSyncsInPlaceAndRevealsTheFolder) {
 }
 
 TEST_F(SourcesSidebarTest, TheButtonsAskForPhotosOrOpenTheNameSheet) {
-  EditorWindow w = open_with({in_folder("trip")});
+  SheetWindow w = open_with<SheetWindow>({in_folder("trip")});
   // "add-folder" and "import" make the same request.
   for (const char* button : {"add-folder", "import"}) {
     press(w, button);
@@ -512,14 +515,14 @@ TEST_F(SourcesSidebarTest, TheButtonsAskForPhotosOrOpenTheNameSheet) {
     redraw(w);
   }
   press(w, "add-album");
-  ASSERT_TRUE(asked_sheet(w));
-  EXPECT_TRUE(std::holds_alternative<library::AlbumNameSheet::NewAlbum>(
-      std::get<library::AlbumNameSheet>(*asked_sheet(w)).mode));
+  EXPECT_EQ(sheet_title(w), "New album");
+  EXPECT_TRUE(w.find("name-sheet/with-selected"));
+  press(w, "name-sheet/cancel");
   set_advanced(true);
   redraw(w);
   press(w, "add-smart");
-  EXPECT_TRUE(std::holds_alternative<library::AlbumNameSheet::NewSmartAlbum>(
-      std::get<library::AlbumNameSheet>(*asked_sheet(w)).mode));
+  EXPECT_EQ(sheet_title(w), "New smart album");
+  EXPECT_FALSE(w.find("name-sheet/with-selected"));
 }
 
 }  // namespace
