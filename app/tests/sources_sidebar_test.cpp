@@ -59,14 +59,7 @@ class SourcesSidebarTest : public EditorTest {
  protected:
   // The main window's Editor on a library of `photos`, opened in Library mode.
   EditorWindow open_with(const std::vector<TestPhoto>& photos) {
-    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
-    for (const TestPhoto& p : photos) made_.back()->add_photo(p);
-    write_store_library(close_library("sources"));
-    app().bind_keys(photo_window_keymap());
-    EditorWindow w = open_editor({}, {1400, 1400});
-    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
-    });
+    EditorWindow w = open_library_with(photos, "sources", {1400, 1400});
     redraw(w);
     return w;
   }
@@ -85,13 +78,7 @@ class SourcesSidebarTest : public EditorTest {
   // A press and release of `button` at the element's centre, a second after the last.
   void press(EditorWindow& w, const std::string& id,
              gui::MouseButton button = gui::MouseButton::Left) {
-    kit.cx.advance_clock(1s);
-    auto e = w.find(id);
-    ASSERT_TRUE(e) << id;
-    const gui::Point<> at = e->bounds.center();
-    w.mouse_move(at);
-    w.mouse_down(at, button);
-    w.mouse_up(at, button);
+    press_centre(w, id, button);
     redraw(w);
     // Off the sidebar again, so that no row shows the hover fill.
     w.mouse_move({1390, 1390});
