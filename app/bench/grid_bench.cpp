@@ -3,6 +3,7 @@
 //
 // BM_GridScrollFrame/<photos>/<all selected>: one frame (layout, prepaint, paint) after the
 //   grid scrolled by a row, 10,000 and 100,000 photos, none or all of them selected.
+// BM_GridOnlyScrollFrame/<photos>/<all selected>: the same with the grid alone in its window.
 // BM_GridPlainFrame/<photos>, its floor: the same visible rows as plain styled divs with the
 //   same pictures and captions, scrolled the same way.
 // BM_OpenToFirstGridFrame: open_library of 100,000 photos in the Editor up to the first frame
@@ -157,6 +158,47 @@ void BM_GridScrollFrame(benchmark::State& state) {
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_GridScrollFrame)
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The Editor's grid alone in a window of its own, so that a frame is the grid's and the floor's
+// equal: the main window's frame also renders its sidebar, bars and inspector.
+struct GridOnly {
+  gui::Entity<Editor> editor;
+  gui::AnyElement render(gui::Window& window, gui::Context<GridOnly>& cx) {
+    return gui::div().size_full().flex().child(
+        editor.update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+          return photo_app::editor::grid_view(e, window, ecx);
+        }));
+  }
+};
+
+void BM_GridOnlyScrollFrame(benchmark::State& state) {
+  const int photos = static_cast<int>(state.range(0));
+  home(photos);
+  gui::TestAppContext cx(photo_app::app_asset_source());
+  auto main = photo_app::bench::start_main_window(cx);
+  main.resize(kScreen);
+  cx.run_until_parked();
+  cache_thumbnails(cx, state.range(1) != 0);
+  const gui::Entity<Editor> e = *main_editor(cx);
+  auto w = cx.open_window<GridOnly>(kScreen, [&](gui::Window&, gui::App& app) {
+    return app.new_entity<GridOnly>([&](gui::Context<GridOnly>&) { return GridOnly{e}; });
+  });
+  w.draw();
+  w.draw();
+  const photo_app::editor::GridState shape = photo_app::editor::grid_shape(
+      180, photo_app::editor::grid_width_cell()->bounds
+               ? std::optional<float>(photo_app::editor::grid_width_cell()->bounds->size.width)
+               : std::nullopt);
+  scroll_frames(state, w, e.read(cx.app()).grid_scroll, shape.row_height);
+  state.counters["columns"] = shape.columns;
+  state.counters["primitives"] = static_cast<double>(w.scene().size());
+}
+BENCHMARK(BM_GridOnlyScrollFrame)
     ->Args({10'000, 0})
     ->Args({10'000, 1})
     ->Args({100'000, 0})

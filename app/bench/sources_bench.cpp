@@ -4,8 +4,11 @@
 //   mode, started as the program starts it, its library's lists holding those folders and
 //   keywords.
 // BM_SidebarFrame: one frame of a window that shows only the sidebar of that Editor.
-// BM_PlainSidebarFrame, its floor: the same rows as plain styled divs of the same count and
-//   sizes (icon, label, count), without listeners, menus, tooltips or fold buttons.
+// BM_PlainSidebarFrame, its floor: the rows the sidebar builds as plain styled divs of the same
+//   count and sizes (icon, label, count), without listeners, menus, tooltips or fold buttons.
+//   The sidebar builds only the folder rows in view, so the floor has those (the first
+//   kFoldersInView) and one box of the other folders' height, then every keyword.
+// BM_PlainSidebarAllRowsFrame: the same with every folder row built, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -161,11 +164,20 @@ BENCHMARK(BM_SidebarFrame)->Unit(benchmark::kMillisecond);
 // The same rows as plain styled divs: the fixed entries, the section titles, every folder with
 // its indentation and the keywords, in a 248 px scrolling column.
 struct PlainSidebar {
-  std::vector<std::pair<std::string, float>> rows;  // label, left padding
+  struct Row {
+    std::string label;
+    float left = 12;    // left padding
+    float skipped = 0;  // > 0: a box of this height in place of rows not built
+  };
+  std::vector<Row> rows;
 
   gui::AnyElement render(gui::Window&, gui::Context<PlainSidebar>&) {
     auto column = gui::div().flex().flex_col().pb(px(16));
-    for (const auto& [label, left] : rows) {
+    for (const auto& [label, left, skipped] : rows) {
+      if (skipped > 0) {
+        column = std::move(column).child(gui::div().w_full().h(px(skipped)).flex_shrink_0());
+        continue;
+      }
       column = std::move(column).child(
           gui::div()
               .flex()
@@ -200,17 +212,26 @@ struct PlainSidebar {
   }
 };
 
-void BM_PlainSidebarFrame(benchmark::State& state) {
+// The floor's rows: the fixed entries, the folders (the first `built` of them, the others as
+// one box of their height) and the keywords.
+void plain_frames(benchmark::State& state, std::size_t built) {
   PlainSidebar plain;
   for (const char* fixed : {"All photos", "Last import", "Picked", "Edited"})
-    plain.rows.emplace_back(fixed, 12.0f);
-  for (const photo_app::catalog::FolderCount& f : folders())
-    plain.rows.emplace_back(
-        f.name,
-        12.0f + 16.0f * static_cast<float>(
-                            std::count(f.path.native().begin(), f.path.native().end(), '/') - 2));
+    plain.rows.push_back({fixed, 12.0f});
+  const std::vector<photo_app::catalog::FolderCount> all = folders();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const photo_app::catalog::FolderCount& f = all[i];
+    if (i == built) {
+      plain.rows.push_back({"", 0, 32.0f * static_cast<float>(all.size() - built)});
+      break;
+    }
+    plain.rows.push_back(
+        {f.name,
+         12.0f + 16.0f * static_cast<float>(
+                             std::count(f.path.native().begin(), f.path.native().end(), '/') - 2)});
+  }
   for (const photo_app::catalog::KeywordCount& k : keywords())
-    plain.rows.emplace_back(k.name, 12.0f);
+    plain.rows.push_back({k.name, 12.0f});
   gui::TestAppContext cx(photo_app::app_asset_source());
   auto w = cx.open_window<PlainSidebar>(kScreen, [&](gui::Window&, gui::App& app) {
     return app.new_entity<PlainSidebar>([&](gui::Context<PlainSidebar>&) { return plain; });
@@ -219,7 +240,19 @@ void BM_PlainSidebarFrame(benchmark::State& state) {
   w.draw();
   frames(state, w);
 }
+
+// The folder rows a 1080 px high sidebar shows at the top, and one more.
+constexpr std::size_t kFoldersInView = 1080 / 32 + 2;
+
+void BM_PlainSidebarFrame(benchmark::State& state) {
+  plain_frames(state, kFoldersInView);
+}
 BENCHMARK(BM_PlainSidebarFrame)->Unit(benchmark::kMillisecond);
+
+void BM_PlainSidebarAllRowsFrame(benchmark::State& state) {
+  plain_frames(state, kFolders);
+}
+BENCHMARK(BM_PlainSidebarAllRowsFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -76,7 +76,35 @@ bool found_something(const std::vector<std::uint8_t>& grid) {
   return static_cast<double>(sum) / (static_cast<double>(grid.size()) * 255.0) >= kMinFoundCoverage;
 }
 
-// The w x h answer grid resampled to at most kMaxKeptCoverageSide cells on its longer side.
+// Where a relative position (x, 0 to 1, cell centres at (i + 0.5) / size) falls on an axis of
+// `size` cells: the two cells around it and the weight of the second.
+struct AxisTap {
+  std::uint32_t i0 = 0, i1 = 0;
+  float f = 0;
+};
+
+AxisTap axis_tap(float v, std::uint32_t size) {
+  // NaN fails both comparisons of the clamp's order and is taken as 0 here.
+  float p = v * static_cast<float>(size) - 0.5f;
+  p = p > 0 ? std::min(p, static_cast<float>(size - 1)) : 0.0f;
+  AxisTap t;
+  t.i0 = static_cast<std::uint32_t>(p);
+  t.i1 = std::min(t.i0 + 1, size - 1);
+  t.f = p - static_cast<float>(t.i0);
+  return t;
+}
+
+float bilinear(std::span<const std::uint8_t> grid, std::uint32_t width, const AxisTap& x,
+               const AxisTap& y) {
+  const auto g = [&](std::uint32_t i, std::uint32_t j) {
+    return static_cast<float>(grid[static_cast<std::size_t>(j) * width + i]) / 255.0f;
+  };
+  return (g(x.i0, y.i0) * (1 - x.f) + g(x.i1, y.i0) * x.f) * (1 - y.f) +
+         (g(x.i0, y.i1) * (1 - x.f) + g(x.i1, y.i1) * x.f) * y.f;
+}
+
+// The w x h answer grid resampled to at most kMaxKeptCoverageSide cells on its longer side:
+// each cell the grid's bilinear value at the cell's centre, as sample_grid_bilinear gives it.
 models::MaskPlane kept_coverage(const models::MaskPlane& grid) {
   const double t =
       std::max(1.0, static_cast<double>(std::max(grid.width, grid.height)) / kMaxKeptCoverageSide);
@@ -85,13 +113,23 @@ models::MaskPlane kept_coverage(const models::MaskPlane& grid) {
   };
   models::MaskPlane out{side(grid.width), side(grid.height), {}};
   out.coverage.resize(static_cast<std::size_t>(out.width) * out.height);
+  if (grid.width == 0 || grid.height == 0 || grid.coverage.size() / grid.width < grid.height) {
+    std::fill(out.coverage.begin(), out.coverage.end(), std::uint8_t{0});
+    return out;
+  }
+  // The taps of every column once, not once a cell.
+  std::vector<AxisTap> columns(out.width);
+  for (std::uint32_t x = 0; x < out.width; ++x) {
+    columns[x] =
+        axis_tap((static_cast<float>(x) + 0.5f) / static_cast<float>(out.width), grid.width);
+  }
   for (std::uint32_t y = 0; y < out.height; ++y) {
-    const float ry = (static_cast<float>(y) + 0.5f) / static_cast<float>(out.height);
+    const AxisTap row =
+        axis_tap((static_cast<float>(y) + 0.5f) / static_cast<float>(out.height), grid.height);
+    std::uint8_t* line = &out.coverage[static_cast<std::size_t>(y) * out.width];
     for (std::uint32_t x = 0; x < out.width; ++x) {
-      const float rx = (static_cast<float>(x) + 0.5f) / static_cast<float>(out.width);
-      const float v = sample_grid_bilinear(grid.coverage, grid.width, grid.height, rx, ry);
-      out.coverage[static_cast<std::size_t>(y) * out.width + x] =
-          static_cast<std::uint8_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f));
+      const float v = bilinear(grid.coverage, grid.width, columns[x], row);
+      line[x] = static_cast<std::uint8_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f));
     }
   }
   return out;
@@ -102,22 +140,7 @@ models::MaskPlane kept_coverage(const models::MaskPlane& grid) {
 float sample_grid_bilinear(std::span<const std::uint8_t> grid, std::uint32_t width,
                            std::uint32_t height, float x, float y) {
   if (width == 0 || height == 0 || grid.size() / width < height) return 0;
-  const auto axis = [](float v, std::uint32_t size, std::uint32_t& i0, std::uint32_t& i1) {
-    // NaN fails both comparisons of the clamp's order and is taken as 0 here.
-    float p = v * static_cast<float>(size) - 0.5f;
-    p = p > 0 ? std::min(p, static_cast<float>(size - 1)) : 0.0f;
-    i0 = static_cast<std::uint32_t>(p);
-    i1 = std::min(i0 + 1, size - 1);
-    return p - static_cast<float>(i0);
-  };
-  std::uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  const float fx = axis(x, width, x0, x1);
-  const float fy = axis(y, height, y0, y1);
-  const auto g = [&](std::uint32_t i, std::uint32_t j) {
-    return static_cast<float>(grid[static_cast<std::size_t>(j) * width + i]) / 255.0f;
-  };
-  return (g(x0, y0) * (1 - fx) + g(x1, y0) * fx) * (1 - fy) +
-         (g(x0, y1) * (1 - fx) + g(x1, y1) * fx) * fy;
+  return bilinear(grid, width, axis_tap(x, width), axis_tap(y, height));
 }
 
 std::optional<models::MaskPlane> run_mask_model(const render::SourcePixels& picture,

@@ -88,9 +88,26 @@ gui::AnyElement add_button(const gui::WeakEntity<Editor>& e, const AddButton& b,
       .into_element();
 }
 
-gui::AnyElement mask_row(const gui::WeakEntity<Editor>& e, const settings::Mask& mask,
-                         bool selected, const AccentPalette& palette) {
+// What every row shows alike, made once a render.
+struct RowTexts {
+  gui::SharedString eye_tip;
+  std::array<gui::SharedString, kAddButtons.size()> kinds;  // by NewMaskKind
+};
+
+RowTexts row_texts() {
   const ui::texts::Texts& texts = ui::texts::texts();
+  RowTexts out{.eye_tip = gui::SharedString(texts.mask_eye_tip), .kinds = {}};
+  for (const AddButton& b : kAddButtons) {
+    out.kinds[static_cast<std::size_t>(b.kind)] =
+        gui::SharedString(library::mask_kind_label(texts.library, b.kind));
+  }
+  return out;
+}
+
+gui::AnyElement mask_row(const gui::WeakEntity<Editor>& e, const settings::Mask& mask,
+                         bool selected, const AccentPalette& palette, const RowTexts& texts) {
+  static const gui::SharedString eye("icons/eye.svg");
+  static const gui::SharedString eye_off("icons/eye-off.svg");
   const std::uint32_t id = mask.id;
   auto row = gui::div()
                  .id(gui::ElementId("mask-row-" + std::to_string(id)))
@@ -113,10 +130,9 @@ gui::AnyElement mask_row(const gui::WeakEntity<Editor>& e, const settings::Mask&
   }
   return std::move(row)
       .child(ui::widgets::IconButton{
-          .icon = gui::widgets::icon_path(
-              gui::SharedString(mask.visible ? "icons/eye.svg" : "icons/eye-off.svg")),
+          .icon = gui::widgets::icon_path(mask.visible ? eye : eye_off),
           .id = gui::ElementId("mask-eye-" + std::to_string(id)),
-          .tooltip = gui::SharedString(texts.mask_eye_tip),
+          .tooltip = texts.eye_tip,
           .on_click =
               ui::click_handler([e, id](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
                 on_mask_visibility_toggle(e, id, w, a);
@@ -133,8 +149,7 @@ gui::AnyElement mask_row(const gui::WeakEntity<Editor>& e, const settings::Mask&
                  .text_size(gui::px(12))
                  .line_height(gui::px(16))
                  .text_color(palette.text_muted)
-                 .child(gui::SharedString(
-                     library::mask_kind_label(texts.library, kind_of(mask.area)))));
+                 .child(texts.kinds[static_cast<std::size_t>(kind_of(mask.area))]));
 }
 
 }  // namespace
@@ -169,10 +184,11 @@ gui::AnyElement masks_panel(Editor& editor, gui::Window& window, gui::Context<Ed
   panel = std::move(panel).child(std::move(add_row));
 
   const settings::Mask* selected = nullptr;
+  const RowTexts shared = row_texts();
   for (const settings::Mask& m : masks) {
     const bool is_selected = selected == nullptr && photo.selected_mask == m.id;
     if (is_selected) selected = &m;
-    panel = std::move(panel).child(mask_row(e, m, is_selected, palette));
+    panel = std::move(panel).child(mask_row(e, m, is_selected, palette, shared));
   }
   if (masks.empty()) {
     panel = std::move(panel).child(

@@ -17,6 +17,7 @@
 
 #include "app/editor/editor.h"
 #include "app/editor/startup.h"
+#include "app/keymap.h"
 #include "base/tests/temp_folder.h"
 #include "gui/platform/test/test_app_context.h"
 #include "imageio/float_picture.h"
@@ -132,6 +133,45 @@ class EditorTest : public shell::testing::ShellApp {
       });
     });
     ASSERT_EQ(editor(w).state.mode, library::Mode::Edit);
+  }
+
+  // The main window's Editor in a window of `size` on a library "<name>.tarnu" of `photos`,
+  // made through the library and opened in Library mode, with the photo window's keys bound.
+  // No frame is drawn yet.
+  // A library of `photos`, written where photo.json names it: the next Editor opens it.
+  void store_library_of(const std::vector<library::testing::TestPhoto>& photos,
+                        const std::string& name) {
+    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
+    for (const library::testing::TestPhoto& p : photos) made_.back()->add_photo(p);
+    write_store_library(close_library(name));
+    app().bind_keys(photo_window_keymap());
+  }
+
+  EditorWindow open_library_with(const std::vector<library::testing::TestPhoto>& photos,
+                                 const std::string& name, gui::Size<> size) {
+    store_library_of(photos, name);
+    EditorWindow w = open_editor({}, size);
+    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+      on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+    });
+    return w;
+  }
+
+  // `clicks` presses and releases of `button` at the element's centre with the modifiers `m`,
+  // a second after the last input, so that no two presses make a double one unless asked.
+  // Nothing is settled or drawn after them.
+  template <class W>
+  void press_centre(W& w, const std::string& id, gui::MouseButton button = gui::MouseButton::Left,
+                    gui::Modifiers m = {}, int clicks = 1) {
+    kit.cx.advance_clock(std::chrono::seconds(1));
+    auto e = w.find(id);
+    ASSERT_TRUE(e) << id;
+    const gui::Point<> at = e->bounds.center();
+    w.mouse_move(at, m);
+    for (int i = 0; i < clicks; ++i) {
+      w.mouse_down(at, button, m);
+      w.mouse_up(at, button, m);
+    }
   }
 
   // An Editor whose photo.json names a new library "<name>.tarnu" of `photos` pictures, the

@@ -42,14 +42,7 @@ class LibraryViewTest : public EditorTest {
  protected:
   // An Editor in a window of `size` on a library of `photos` made through the library, opened.
   EditorWindow open_with(const std::vector<TestPhoto>& photos, gui::Size<> size = {1600, 1000}) {
-    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
-    for (const TestPhoto& p : photos) made_.back()->add_photo(p);
-    write_store_library(close_library("view"));
-    app().bind_keys(photo_window_keymap());
-    EditorWindow w = open_editor({}, size);
-    in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
-    });
+    EditorWindow w = open_library_with(photos, "view", size);
     settle_frames(w);
     return w;
   }
@@ -91,15 +84,7 @@ class LibraryViewTest : public EditorTest {
   void press(EditorWindow& w, const std::string& id,
              gui::MouseButton button = gui::MouseButton::Left, gui::Modifiers m = {},
              int clicks = 1) {
-    kit.cx.advance_clock(1s);
-    auto e = w.find(id);
-    ASSERT_TRUE(e) << id;
-    const gui::Point<> at = e->bounds.center();
-    w.mouse_move(at, m);
-    for (int i = 0; i < clicks; ++i) {
-      w.mouse_down(at, button, m);
-      w.mouse_up(at, button, m);
-    }
+    press_centre(w, id, button, m, clicks);
     kit.settle();
     w.draw();
   }

@@ -64,10 +64,7 @@ class SourcesSidebarTest : public SheetTest {
   // shows the sheets it opens.
   template <class W = EditorWindow>
   W open_with(const std::vector<TestPhoto>& photos) {
-    made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
-    for (const TestPhoto& p : photos) made_.back()->add_photo(p);
-    write_store_library(close_library("sources"));
-    app().bind_keys(photo_window_keymap());
+    store_library_of(photos, "sources");
     W w = open_editor_window<W>({}, {1400, 1400});
     in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
       on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
@@ -89,13 +86,7 @@ class SourcesSidebarTest : public SheetTest {
   }
   // A press and release of `button` at the element's centre, a second after the last.
   void press(auto& w, const std::string& id, gui::MouseButton button = gui::MouseButton::Left) {
-    kit.cx.advance_clock(1s);
-    auto e = w.find(id);
-    ASSERT_TRUE(e) << id;
-    const gui::Point<> at = e->bounds.center();
-    w.mouse_move(at);
-    w.mouse_down(at, button);
-    w.mouse_up(at, button);
+    press_centre(w, id, button);
     redraw(w);
     // Off the sidebar again, so that no row shows the hover fill.
     w.mouse_move({1390, 1390});

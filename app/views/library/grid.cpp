@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,6 +44,20 @@ const ui::SharedBoundsCell& grid_width_cell() {
 
 namespace {
 
+// The selection as a set, made again only when the selection differs from the last one asked
+// for on this thread: comparing the list costs far less than hashing it at every frame.
+std::shared_ptr<const std::unordered_set<std::int64_t>> selection_set(
+    const std::vector<std::int64_t>& selection) {
+  thread_local std::vector<std::int64_t> last;
+  thread_local std::shared_ptr<const std::unordered_set<std::int64_t>> set;
+  if (!set || last != selection) {
+    set = std::make_shared<const std::unordered_set<std::int64_t>>(selection.begin(),
+                                                                   selection.end());
+    last = selection;
+  }
+  return set;
+}
+
 bool shows_plain_album(const library::Library& library) {
   const auto* album = std::get_if<catalog::scope::Collection>(&library.source);
   if (!album) return false;
@@ -59,8 +76,7 @@ gui::AnyElement grid_view(Editor& editor, gui::Window& window, gui::Context<Edit
   if (cell->bounds) width = cell->bounds->size.width;
   GridState grid = grid_shape(current_preferences(cx).thumb_size, width);
   grid.editor = cx.weak_entity();
-  grid.selected = std::make_shared<const std::unordered_set<std::int64_t>>(
-      library->selection.begin(), library->selection.end());
+  grid.selected = selection_set(library->selection);
   grid.in_plain_album = shows_plain_album(*library);
   const std::size_t rows = grid_row_count(library->photos.size(), grid.columns);
 

@@ -1,6 +1,8 @@
 #include "app/views/sources/sources_sidebar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "app/preferences.h"
 #include "app/views/sources/source_rows.h"
 #include "gui/div.h"
+#include "gui/function.h"
 #include "gui/widgets/icon.h"
 #include "gui/window.h"
 #include "ui/components/button.h"
@@ -29,6 +32,8 @@ namespace {
 using gui::px;
 
 constexpr float kSidebarWidth = 248;
+// A source row's height; folder rows are source rows.
+constexpr float kFolderRowHeight = 32;
 
 // A path's text without trailing separators ("/p/A/" is the folder "/p/A"); the root stays.
 std::string_view folder_text(const catalog::FolderCount& folder) {
@@ -79,6 +84,62 @@ gui::AnyElement section_header(const ui::theme::AccentPalette& p, std::string_vi
       .child(std::move(button).into_element());
 }
 
+// A folder row of the tree as this render shows it.
+struct FolderLine {
+  TreeFolder place;
+  bool folded = false;
+  bool lit = false;
+};
+
+// The folder rows as one block of their whole height (kFolderRowHeight each, the height of a
+// source row), which builds only the rows the sidebar's scroll view shows: at prepaint, those
+// crossing the window's content mask. A tree of thousands of folders costs a frame only the
+// rows in view. Rows are built, laid out and drawn within the frame that made the block.
+class FolderRows final : public gui::Element {
+ public:
+  using BuildFn = gui::Function<gui::AnyElement(const FolderLine&, gui::Window&, gui::App&)>;
+
+  FolderRows(std::shared_ptr<const std::vector<FolderLine>> lines, BuildFn build)
+      : lines_(std::move(lines)), build_(std::move(build)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App&) override {
+    gui::Style style;
+    style.size.width = gui::relative(1);
+    style.size.height = px(kFolderRowHeight * static_cast<float>(lines_->size()));
+    style.flex_shrink = 0;
+    return window.request_layout(style, {});
+  }
+
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    rows_.clear();
+    const gui::Bounds<gui::Pixels> mask = window.content_mask();
+    const float top = std::max(mask.top(), bounds.top()) - bounds.top();
+    const float bottom = std::min(mask.bottom(), bounds.bottom()) - bounds.top();
+    if (!(bottom > top)) return;
+    const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(top / kFolderRowHeight)));
+    const std::size_t last =
+        std::min(lines_->size(), static_cast<std::size_t>(std::ceil(bottom / kFolderRowHeight)));
+    for (std::size_t i = first; i < last; ++i) {
+      gui::AnyElement row = build_((*lines_)[i], window, app);
+      row.layout_as_root({gui::AvailableSpace::definite(bounds.size.width),
+                          gui::AvailableSpace::definite(kFolderRowHeight)},
+                         window, app);
+      row.prepaint_at({bounds.left(), bounds.top() + kFolderRowHeight * static_cast<float>(i)},
+                      window, app);
+      rows_.push_back(std::move(row));
+    }
+  }
+
+  void paint(gui::Bounds<gui::Pixels>, gui::Window& window, gui::App& app) override {
+    for (gui::AnyElement& row : rows_) row.paint(window, app);
+  }
+
+ private:
+  std::shared_ptr<const std::vector<FolderLine>> lines_;
+  BuildFn build_;
+  std::vector<gui::AnyElement> rows_;
+};
+
 }  // namespace
 
 std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folders,
@@ -86,9 +147,12 @@ std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folder
   std::vector<TreeFolder> placed;
   placed.reserve(folders.size());
   for (const catalog::FolderCount& f : folders) placed.push_back(TreeFolder{.folder = &f});
-  std::stable_sort(placed.begin(), placed.end(), [](const TreeFolder& a, const TreeFolder& b) {
+  const auto before = [](const TreeFolder& a, const TreeFolder& b) {
     return tree_order(folder_text(*a.folder), folder_text(*b.folder));
-  });
+  };
+  // The catalogue's list mostly comes in tree order already; a stable sort would keep it as is.
+  if (!std::is_sorted(placed.begin(), placed.end(), before))
+    std::stable_sort(placed.begin(), placed.end(), before);
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     const std::string_view path = folder_text(*placed[i].folder);
@@ -153,18 +217,29 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   if (lib.folders.empty()) {
     content = std::move(content).child(hint(p, t.sources_folder_hint));
   } else {
-    for (const TreeFolder& f : folder_tree(lib.folders, editor.folded_folders)) {
-      const catalog::FolderCount& folder = *f.folder;
-      const bool lit = same_source(catalog::scope::Folder{folder.id}, current);
-      gui::Div row = source_row(self, p, fmt::format("folder-{}", folder.id), "icons/folder.svg",
-                                folder.name, folder.count, catalog::scope::Folder{folder.id}, lit);
-      content = std::move(content).child(
-          decorate_folder_row(std::move(row), self, folder,
-                              FolderPlace{.depth = f.depth,
-                                          .has_sub_folders = f.has_sub_folders,
-                                          .folded = editor.folded_folders.contains(folder.id)},
-                              window, cx));
+    // The tree points into the library's folder list, which no update can change before the
+    // block has drawn its rows in this frame.
+    auto lines = std::make_shared<std::vector<FolderLine>>();
+    const std::vector<TreeFolder> tree = folder_tree(lib.folders, editor.folded_folders);
+    lines->reserve(tree.size());
+    for (const TreeFolder& f : tree) {
+      const std::int64_t id = f.folder->id;
+      lines->push_back({.place = f,
+                        .folded = editor.folded_folders.contains(id),
+                        .lit = same_source(catalog::scope::Folder{id}, current)});
     }
+    content = std::move(content).child(FolderRows(
+        std::move(lines), [self, p](const FolderLine& line, gui::Window& w, gui::App& app) {
+          const catalog::FolderCount& folder = *line.place.folder;
+          gui::Div row =
+              source_row(self, p, fmt::format("folder-{}", folder.id), "icons/folder.svg",
+                         folder.name, folder.count, catalog::scope::Folder{folder.id}, line.lit);
+          return decorate_folder_row(std::move(row), self, folder,
+                                     FolderPlace{.depth = line.place.depth,
+                                                 .has_sub_folders = line.place.has_sub_folders,
+                                                 .folded = line.folded},
+                                     w, app);
+        }));
   }
 
   // Albums, then smart albums.
