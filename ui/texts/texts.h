@@ -13,6 +13,7 @@
 #include "base/text.h"
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
+#include "ui/texts/settings_pages_texts.h"
 #include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
@@ -374,6 +375,7 @@ struct Texts {
   std::string_view sources_show_inside;
   std::string_view sources_hide_inside;
   std::string_view sources_rename;
+  const SettingsPagesTexts& settings_pages;  // the settings pages and the shortcuts card
   // End of the photo application's menus, look names and tabs.
 };
 

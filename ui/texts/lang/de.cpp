@@ -592,6 +592,7 @@ constexpr Texts texts_de{
     .sources_show_inside = "Enthaltene Ordner zeigen",
     .sources_hide_inside = "Enthaltene Ordner ausblenden",
     .sources_rename = "Umbenennen",
+    .settings_pages = settings_pages_de,
     // End of the photo application's menus, look names and tabs.
 };
 

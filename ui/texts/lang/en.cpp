@@ -347,6 +347,7 @@ const Texts texts_en{
     .sources_show_inside = "Show the folders inside",
     .sources_hide_inside = "Hide the folders inside",
     .sources_rename = "Rename",
+    .settings_pages = settings_pages_en,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -565,6 +565,7 @@ constexpr Texts texts_es{
     .sources_show_inside = "Mostrar las carpetas de dentro",
     .sources_hide_inside = "Ocultar las carpetas de dentro",
     .sources_rename = "Cambiar nombre",
+    .settings_pages = settings_pages_es,
     // End of the photo application's menus, look names and tabs.
 };
 

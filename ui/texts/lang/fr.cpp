@@ -585,6 +585,7 @@ constexpr Texts texts_fr{
     .sources_show_inside = "Afficher les dossiers contenus",
     .sources_hide_inside = "Masquer les dossiers contenus",
     .sources_rename = "Renommer",
+    .settings_pages = settings_pages_fr,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -577,6 +577,7 @@ constexpr Texts texts_hu{
     .sources_show_inside = "A benne lévő mappák megjelenítése",
     .sources_hide_inside = "A benne lévő mappák elrejtése",
     .sources_rename = "Átnevezés",
+    .settings_pages = settings_pages_hu,
     // End of the photo application's menus, look names and tabs.
 };
 

@@ -569,6 +569,7 @@ constexpr Texts texts_ro{
     .sources_show_inside = "Arată dosarele din interior",
     .sources_hide_inside = "Ascunde dosarele din interior",
     .sources_rename = "Redenumește",
+    .settings_pages = settings_pages_ro,
     // End of the photo application's menus, look names and tabs.
 };
 

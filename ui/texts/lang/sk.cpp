@@ -556,6 +556,7 @@ constexpr Texts texts_sk{
     .sources_show_inside = "Zobraziť vnorené priečinky",
     .sources_hide_inside = "Skryť vnorené priečinky",
     .sources_rename = "Premenovať",
+    .settings_pages = settings_pages_sk,
     // End of the photo application's menus, look names and tabs.
 };
 
