@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/editor/editor.h"
+#include "gui/app.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
 #include "ui/theme/palette.h"
@@ -58,6 +59,11 @@ struct Scene {
       prepare;
   std::vector<std::string> wait_for;  // element ids drawn before the shot is taken
   std::function<void(const Shot&, const ShotLibrary&, std::vector<std::string>& failures)> check;
+  // The window shot when it is not the main window (a window the scene opened), asked for
+  // after `prepare` has run.
+  std::function<std::optional<gui::AnyWindowHandle>(gui::App&)> window;
+  // Runs after the shot, so that what the scene opened does not cover the next scene.
+  std::function<void(gui::App&)> after;
 };
 
 std::vector<Scene>& scenes();

@@ -87,7 +87,7 @@ struct SettingsItem {
     gui::Div label = gui::div()
                          .flex()
                          .flex_col()
-                         .flex_grow(1)
+                         .flex_1()
                          .min_w(gui::px(180))
                          .gap(gui::px(2))
                          .child(gui::div()
@@ -113,7 +113,7 @@ struct SettingsItem {
         .px(gui::px(16))
         .py(gui::px(12))
         .child(std::move(label))
-        .child(std::move(control));
+        .child(gui::div().id("control").child(std::move(control)));
   }
 };
 
