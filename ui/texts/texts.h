@@ -14,6 +14,7 @@
 #include "library/texts.h"
 #include "ui/texts/develop_texts.h"
 #include "ui/texts/export_texts.h"
+#include "ui/texts/settings_pages_texts.h"
 #include "ui/texts/spots_crop_texts.h"
 
 namespace ui::texts {
@@ -392,6 +393,7 @@ struct Texts {
   std::string_view groups_none;           // "None"
   // The settings groups in code order: "White balance" ... "Removed spots".
   std::array<std::string_view, 14> group_names;
+  const SettingsPagesTexts& settings_pages;  // the settings pages and the shortcuts card
   // End of the photo application's menus, look names and tabs.
   const ExportTexts& export_sheet;  // the export sheet
 };

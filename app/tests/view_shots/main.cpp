@@ -315,9 +315,24 @@ gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, i
         }
       });
     });
-    if (!co_await ui_gallery::wait_for_elements(cx, *window, scene.wait_for, milliseconds(300),
+    std::optional<gui::AnyWindowHandle> shot_window = window;
+    if (scene.window) {
+      (void)cx.update([&](gui::App& app) {
+        shot_window = scene.window(app);
+        if (shot_window) {
+          (void)shot_window->update(app, [](gui::Window& w, gui::App&) { w.set_recording(true); });
+        }
+      });
+      if (!shot_window) {
+        std::fprintf(stderr, "app_view_shots: %s: its window did not open\n", scene.name.c_str());
+        status = 1;
+        continue;
+      }
+    }
+    if (!co_await ui_gallery::wait_for_elements(cx, *shot_window, scene.wait_for, milliseconds(300),
                                                 milliseconds(30000), "app_view_shots")) {
       status = 1;
+      if (scene.after) (void)cx.update([&](gui::App& app) { scene.after(app); });
       continue;
     }
     if (scene.ready && !co_await wait_until_ready(cx, scene)) {
@@ -329,7 +344,7 @@ gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, i
     auto saved = std::make_shared<std::promise<std::optional<Shot>>>();
     std::future<std::optional<Shot>> drawn = saved->get_future();
     (void)cx.update([&](gui::App& app) {
-      (void)window->update(app, [&](gui::Window& w, gui::App&) {
+      (void)shot_window->update(app, [&](gui::Window& w, gui::App&) {
         w.refresh();
         w.on_next_frame(
             [saved, png, name = scene.name + "-" + mode](gui::Window& frame, gui::App& a) {
@@ -352,6 +367,7 @@ gui::Task<void> take_shots(gui::AsyncApp cx, Options options, ShotLibrary lib, i
       co_await cx.background_executor().timer(milliseconds(20));
     }
     std::optional<Shot> shot = drawn.get();
+    if (scene.after) (void)cx.update([&](gui::App& app) { scene.after(app); });
     if (!shot) {
       std::fprintf(stderr, "app_view_shots: %s: cannot write or read %s\n", scene.name.c_str(),
                    png.c_str());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/editor/editor.h"
+#include "gui/app.h"
 #include "gui/color.h"
 #include "gui/geometry.h"
 #include "library/editor_state.h"
@@ -62,6 +63,11 @@ struct Scene {
   // shot shows have arrived. None: the elements are enough.
   std::function<bool(editor::Editor&, gui::App&)> ready;
   std::function<void(const Shot&, const ShotLibrary&, std::vector<std::string>& failures)> check;
+  // The window shot when it is not the main window (a window the scene opened), asked for
+  // after `prepare` has run.
+  std::function<std::optional<gui::AnyWindowHandle>(gui::App&)> window;
+  // Runs after the shot, so that what the scene opened does not cover the next scene.
+  std::function<void(gui::App&)> after;
 };
 
 std::vector<Scene>& scenes();

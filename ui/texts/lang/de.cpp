@@ -620,6 +620,7 @@ constexpr Texts texts_de{
                     "Farbmischer und Schwarzweiß", "Farbabstufung", "Schärfen und Rauschen",
                     "Objektiv", "Perspektive", "Effekte", "Kamerafarben", "Zuschnitt und Drehung",
                     "Masken", "Entfernte Flecken"},
+    .settings_pages = settings_pages_de,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_de,
 };

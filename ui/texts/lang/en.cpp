@@ -372,6 +372,7 @@ const Texts texts_en{
                     "Tone curve", "Colour mixer and black and white", "Colour grading",
                     "Sharpening and noise", "Lens", "Perspective", "Effects", "Camera colours",
                     "Crop and turn", "Masks", "Removed spots"},
+    .settings_pages = settings_pages_en,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_en,
 };

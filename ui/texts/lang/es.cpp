@@ -591,6 +591,7 @@ constexpr Texts texts_es{
                     "Curva de tonos", "Mezclador de color y blanco y negro", "Gradación de color",
                     "Enfoque y ruido", "Objetivo", "Perspectiva", "Efectos", "Colores de la cámara",
                     "Recorte y giro", "Máscaras", "Manchas quitadas"},
+    .settings_pages = settings_pages_es,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_es,
 };

@@ -613,6 +613,7 @@ constexpr Texts texts_fr{
                     "Étalonnage des couleurs", "Netteté et bruit", "Objectif", "Perspective",
                     "Effets", "Couleurs de l'appareil", "Recadrage et rotation", "Masques",
                     "Taches retirées"},
+    .settings_pages = settings_pages_fr,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_fr,
 };

@@ -603,6 +603,7 @@ constexpr Texts texts_hu{
                     "Színkeverő és fekete-fehér", "Színezés", "Élesítés és zaj", "Objektív",
                     "Perspektíva", "Effektek", "Kamera színei", "Vágás és forgatás", "Maszkok",
                     "Eltávolított foltok"},
+    .settings_pages = settings_pages_hu,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_hu,
 };

@@ -13,7 +13,8 @@ namespace ui::texts::lang {
   extern const AiConnectTexts ai_connect_##code; \
   extern const ComponentTexts components_##code; \
   extern const DevelopTexts develop_##code;      \
-  extern const SpotsCropTexts spots_crop_##code
+  extern const SpotsCropTexts spots_crop_##code; \
+  extern const SettingsPagesTexts settings_pages_##code
 
 UI_TEXTS_DECLARE_LANGUAGE(en);
 UI_TEXTS_DECLARE_LANGUAGE(de);

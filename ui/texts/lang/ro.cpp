@@ -597,6 +597,7 @@ constexpr Texts texts_ro{
                     "Curba de ton", "Mixer de culori și alb-negru", "Gradarea culorilor",
                     "Claritate și zgomot", "Obiectiv", "Perspectivă", "Efecte", "Culorile camerei",
                     "Decupare și rotire", "Măști", "Pete eliminate"},
+    .settings_pages = settings_pages_ro,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_ro,
 };

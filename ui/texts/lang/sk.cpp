@@ -581,6 +581,7 @@ constexpr Texts texts_sk{
                     "Mixér farieb a čiernobiela", "Farebné tónovanie", "Zostrenie a šum",
                     "Objektív", "Perspektíva", "Efekty", "Farby fotoaparátu", "Orezanie a otočenie",
                     "Masky", "Odstránené škvrny"},
+    .settings_pages = settings_pages_sk,
     // End of the photo application's menus, look names and tabs.
     .export_sheet = export_sk,
 };
