@@ -304,6 +304,39 @@ TEST_F(HistoryPanel, ARowClickGoesBackAsANewStepAndClearingKeepsSettingsAndUndo)
   EXPECT_EQ(steps(), undo);
 }
 
+TEST_F(HistoryPanel, AStepTakingTheIdOfAClearedOneShowsAndRestoresItsOwnSettings) {
+  open();
+  edit("exposure", [](settings::Settings& s) { s.exposure = 1; });
+  ASSERT_TRUE(shown("history[0]"));
+  const auto newest_id = [&] {
+    std::int64_t id = -1;
+    update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
+      auto steps =
+          catalog::recent_history(e.state.library->catalog, e.state.loaded_photo->photo_id, 1);
+      ASSERT_TRUE(steps);
+      ASSERT_EQ(steps->size(), 1u);
+      id = (*steps)[0].id;
+    });
+    return id;
+  };
+  const std::int64_t first = newest_id();
+
+  // Cleared and recorded again while the list is not on show: the new step takes the id the
+  // list last showed with other settings.
+  click("edit-left/0");
+  with_library(
+      [](library::EditorState& s, library::LibraryHost& h) { library::clear_history(s, h); });
+  edit("exposure", [](settings::Settings& s) { s.exposure = 0.5f; });
+  ASSERT_EQ(newest_id(), first);
+  click("edit-left/1");
+  EXPECT_TRUE(marked("history[0]"));
+  click("history-original");
+  EXPECT_EQ(settings().exposure, 0);
+  record();
+  click("history[1]");
+  EXPECT_EQ(settings().exposure, 0.5f);
+}
+
 // --- Versions --------------------------------------------------------------------------------
 
 TEST_F(HistoryPanel, VersionsAreTakenRestoredAndDeletedWithoutAStepForTheSameSettings) {
