@@ -1,17 +1,21 @@
 // The inspector of Library mode on a 10,000-photo library with a vocabulary of 500 keywords,
 // its current photo carrying 40 of them.
 //
-// BM_InspectorFrame: one frame of a 1920 x 1080 window showing the inspector at its right edge
-// beside an empty area, alternately with the inspector and with an empty 320 px column plus the
-// read_photo of the current photo that every inspector render makes (the floor), so that the
-// machine's load falls on both alike. The rest of the window is empty in both, so the ratio is
-// stricter than one against a whole Library-mode frame with its grid. Counters: frame_ms and
-// floor_ms (UI thread CPU time of a whole frame, mean), ratio, and panel_ms, the difference.
+// BM_InspectorFrame: one frame (layout, prepaint, paint) of a 1920 x 1080 window showing the
+//   inspector at its right edge beside an empty area.
+// BM_EmptyColumnFrame, its floor: the same frame with an empty 320 px column in its place plus
+//   the read_photo of the current photo that every inspector render makes.
+// The rest of the window is empty in both, so the ratio of the two is stricter than one against
+// a whole Library-mode frame with its grid.
+// BM_LibraryModeFrame: one frame of the main window as the program starts it, in Library mode
+//   with the same photo current: the grid, the sidebar and the inspector. Less the inspector's
+//   share (the first two's difference), it is the frame with an empty column.
 #include <benchmark/benchmark.h>
 
 #include <optional>
 #include <string>
 
+#include "app/assets.h"
 #include "app/bench/bench_home.h"
 #include "app/editor/editor.h"
 #include "app/editor/startup.h"
@@ -23,6 +27,7 @@
 #include "gui/widgets/init.h"
 #include "library/edits.h"
 #include "library/navigation.h"
+#include "ui/bench/frames.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
 #include "ui/theme/palette.h"
@@ -32,6 +37,19 @@ namespace {
 using photo_app::editor::Editor;
 namespace library = photo_app::library;
 namespace panels = photo_app::editor::panels;
+
+// The library's first photo current and the only one selected, in Library mode, tagged with
+// 40 of the library's 500 keywords.
+void show_keyworded_photo(library::EditorState& s, library::LibraryHost& h) {
+  if (!s.library || s.library->photos.empty()) std::abort();
+  s.library->current = s.library->photos.front().id;
+  s.library->selection = {*s.library->current};
+  library::set_mode(s, h, library::Mode::Library);
+  std::string words;
+  for (int k = 0; k < 40; ++k) words += photo_app::catalog::fill::keyword_name(k) + ",";
+  (void)library::edit_keywords(s, h, words);
+  if (s.library->keywords.size() < 500) std::abort();
+}
 
 // An empty area and, at the right, the inspector or the floor's empty column.
 struct InspectorView {
@@ -63,7 +81,7 @@ struct Session {
   gui::TestAppContext cx;
   std::optional<gui::TestWindow<InspectorView>> w;
 
-  Session() {
+  explicit Session(bool inspector) {
     ui::texts::set_current_language(0);
     gui::widgets::init(cx.app());
     ui::theme::install_brand_themes(cx.app());
@@ -79,18 +97,15 @@ struct Session {
     update([](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
       photo_app::editor::on_open_main_window_library(e, window, ecx, shell::kOnLaunchLastDocument,
                                                      {});
-      e.with_library(&window, ecx, [](library::EditorState& s, library::LibraryHost& h) {
-        if (!s.library || s.library->photos.empty()) std::abort();
-        s.library->current = s.library->photos.front().id;
-        s.library->selection = {*s.library->current};
-        library::set_mode(s, h, library::Mode::Library);
-        std::string words;
-        for (int k = 0; k < 40; ++k) words += photo_app::catalog::fill::keyword_name(k) + ",";
-        (void)library::edit_keywords(s, h, words);
-        if (s.library->keywords.size() < 500) std::abort();
-      });
+      e.with_library(&window, ecx, show_keyworded_photo);
     });
     cx.run_until_parked();
+    // The floor reads the current photo, which the library has only now.
+    (void)w->update([&](InspectorView& v, gui::Window& window, gui::Context<InspectorView>&) {
+      v.inspector = inspector;
+      window.refresh();
+    });
+    w->window().set_recording(false);
   }
 
   template <class F>
@@ -99,40 +114,54 @@ struct Session {
       v.editor->update(vcx, [&](Editor& e, gui::Context<Editor>& ecx) { f(e, window, ecx); });
     });
   }
-
-  double frame(bool inspector) {
-    (void)w->update([&](InspectorView& v, gui::Window& window, gui::Context<InspectorView>&) {
-      v.inspector = inspector;
-      window.refresh();
-    });
-    const double t0 = photo_app::bench::thread_seconds();
-    w->draw();
-    return photo_app::bench::thread_seconds() - t0;
-  }
 };
 
-void BM_InspectorFrame(benchmark::State& state) {
-  photo_app::bench::BenchHome home("inspector-bench", 10'000);
-  Session s;
-  for (int i = 0; i < 3; ++i) {
-    (void)s.frame(true);
-    (void)s.frame(false);
-  }
-  double candidate = 0, floor = 0;
-  for (auto _ : state) {
-    const double c = s.frame(true);
-    const double f = s.frame(false);
-    candidate += c;
-    floor += f;
-    state.SetIterationTime(c);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = 1e3 * candidate / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = candidate / floor;
-  state.counters["panel_ms"] = 1e3 * (candidate - floor) / n;
+photo_app::bench::BenchHome& home() {
+  static photo_app::bench::BenchHome h("inspector-bench", 10'000);
+  return h;
 }
-BENCHMARK(BM_InspectorFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void run(benchmark::State& state, bool inspector) {
+  home();
+  Session s(inspector);
+  // Warm the text and path caches.
+  for (int i = 0; i < 3; ++i) {
+    s.w->window().refresh();
+    s.w->draw();
+  }
+  ui_bench::measure_frames(state, *s.w, /*refresh=*/true);
+  state.counters["primitives"] = static_cast<double>(s.w->scene().size());
+}
+
+void BM_InspectorFrame(benchmark::State& state) {
+  run(state, true);
+}
+BENCHMARK(BM_InspectorFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_EmptyColumnFrame(benchmark::State& state) {
+  run(state, false);
+}
+BENCHMARK(BM_EmptyColumnFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_LibraryModeFrame(benchmark::State& state) {
+  home();
+  gui::TestAppContext cx(photo_app::app_asset_source());
+  auto w = photo_app::bench::start_main_window(cx);
+  w.resize({1920, 1080});
+  cx.run_until_parked();
+  auto editor = photo_app::editor::main_editor(cx.app());
+  if (!editor) std::abort();
+  editor->update(cx.app(), [](Editor& e, gui::Context<Editor>& ecx) {
+    e.with_library(nullptr, ecx, show_keyworded_photo);
+    ecx.notify();
+  });
+  cx.run_until_parked();
+  if (editor->read(cx.app()).state.mode != library::Mode::Library) std::abort();
+  w.window().set_recording(false);
+  ui_bench::measure_frames(state, w, /*refresh=*/true);
+  state.counters["primitives"] = static_cast<double>(w.scene().size());
+}
+BENCHMARK(BM_LibraryModeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -150,6 +150,20 @@ class Editor {
   std::shared_ptr<EditorHost> host;
   // The painter's pictures of the loaded photo's look previews, by look id (thumbnail_tasks.h).
   std::unordered_map<std::string, ThumbnailImage> look_preview_images;
+  // The base settings the look previews' key was last worked out for, with that key: the left
+  // column works it out again only for settings that differ (history_panel.cpp).
+  struct LookPreviewsBase {
+    settings::Settings base;
+    std::uint64_t key = 0;
+  };
+  std::optional<LookPreviewsBase> look_previews_base;
+  // The settings of the history steps the left column listed last, by step id, with the text
+  // each was read from: a step is parsed again only when its text differs (history_rows.h).
+  struct ReadHistoryStep {
+    std::string text;
+    std::shared_ptr<const settings::Settings> settings;
+  };
+  std::unordered_map<std::int64_t, ReadHistoryStep> history_steps_read;
 
   // Runs `f(EditorState&, LibraryHost&)` with a host for this update (window may be null
   // outside a window; focus and window-bound hooks then do nothing).

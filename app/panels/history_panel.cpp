@@ -129,9 +129,9 @@ gui::AnyElement history_tab(Editor& editor, const Column& c) {
   if (!editor.state.library || !editor.state.loaded_photo) return tab;
   const library::LoadedPhoto& photo = *editor.state.loaded_photo;
   // A list that cannot be read is shown empty; nothing is reported.
-  auto read = catalog::recent_history(editor.state.library->catalog, photo.photo_id, kHistoryRows);
-  std::vector<catalog::HistoryEntry> steps =
-      read ? std::move(*read) : std::vector<catalog::HistoryEntry>{};
+  auto read = recent_history_steps(editor.state.library->catalog, photo.photo_id, kHistoryRows,
+                                   editor.history_steps_read);
+  std::vector<ListedStep> steps = read ? std::move(*read) : std::vector<ListedStep>{};
   const std::int64_t now = catalog::unix_seconds(editor.host->wall_now());
 
   tab = std::move(tab).child(small_text(c.palette, c.texts.history_intro).py(px(12)).px(px(16)));
@@ -143,8 +143,8 @@ gui::AnyElement history_tab(Editor& editor, const Column& c) {
                                   }))
           .child(row_name(c.palette.text_muted, c.texts.library.as_it_was_taken)));
   for (std::size_t i = 0; i < steps.size(); ++i) {
-    catalog::HistoryEntry& step = steps[i];
-    const bool current = step.settings == photo.settings;
+    ListedStep& step = steps[i];
+    const bool current = *step.settings == photo.settings;
     std::string time = history_time_text(step.at, now);
     gui::Div row = list_row(gui::ElementId("history", i), c.palette, current)
                        .child(row_name(c.palette.text, step.label))
@@ -156,7 +156,10 @@ gui::AnyElement history_tab(Editor& editor, const Column& c) {
                                   .child(gui::SharedString(std::move(time))));
     tab = std::move(tab).child(std::move(row).on_click(library_click(
         c.editor, [step = std::move(step)](library::EditorState& s, library::LibraryHost& h) {
-          library::restore_history_step(s, h, step);
+          library::restore_history_step(
+              s, h,
+              catalog::HistoryEntry{
+                  .id = step.id, .label = step.label, .at = step.at, .settings = *step.settings});
         })));
   }
   return std::move(tab).child(gui::div().p(px(16)).child(ui::components::button::Button{
@@ -221,14 +224,27 @@ gui::AnyElement versions_tab(Editor& editor, const Column& c) {
 
 // --- Looks -----------------------------------------------------------------------------------
 
+// The built-in looks, built once: building them parses their texts, which every render of
+// the tab would otherwise repeat for the same fixed list.
+const std::vector<render::BuiltinLook>& shown_looks() {
+  static const std::vector<render::BuiltinLook> looks = render::builtin_looks();
+  return looks;
+}
+
 // Starts the render of the look previews when the ones held are not those of the photo and
 // base settings shown and none is running.
 void request_look_previews(Editor& editor, const settings::Settings& base,
                            gui::Context<Editor>& cx) {
   library::LoadedPhoto& photo = *editor.state.loaded_photo;
-  if (!photo.source_image) return;
-  const std::pair<std::int64_t, std::uint64_t> key{photo.photo_id, look_previews_hash(base)};
-  if (photo.look_previews_key == key || photo.look_previews_loading) return;
+  if (!photo.source_image || photo.look_previews_loading) return;
+  // The key's JSON text is the costly part of a render that changes nothing: it is written
+  // again only for settings other than the last ones.
+  if (!editor.look_previews_base || editor.look_previews_base->base != base) {
+    editor.look_previews_base =
+        Editor::LookPreviewsBase{settings::clone_settings(base), look_previews_hash(base)};
+  }
+  const std::pair<std::int64_t, std::uint64_t> key{photo.photo_id, editor.look_previews_base->key};
+  if (photo.look_previews_key == key) return;
   photo.look_previews_loading = true;
   history_preview_task(cx.weak_entity(), cx, key,
                        [base = settings::clone_settings(base), source = *photo.source_image] {
@@ -264,7 +280,7 @@ gui::AnyElement look_tile(Editor& editor, gui::Window& window, const Column& c,
       .min_w(px(0))
       .cursor(gui::CursorStyle::PointingHand)
       .on_click(library_click(c.editor,
-                              [look](library::EditorState& s, library::LibraryHost& h) {
+                              [&look](library::EditorState& s, library::LibraryHost& h) {
                                 library::try_look(s, h, look);
                               }))
       .child(std::move(box))
@@ -313,7 +329,7 @@ gui::AnyElement looks_tab(Editor& editor, gui::Window& window, const Column& c,
         gui::div().pt(px(12)).px(px(16)).pb(px(8)).child(strength_slider(c, tried->strength)));
   }
   auto grid = gui::div().grid().grid_cols(2).gap(px(10)).p(px(16));
-  for (const render::BuiltinLook& look : render::builtin_looks()) {
+  for (const render::BuiltinLook& look : shown_looks()) {
     grid = std::move(grid).child(
         look_tile(editor, window, c, look, tried && tried->look_id == look.id));
   }

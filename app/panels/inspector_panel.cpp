@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/editor/access.h"
 #include "app/editor/inspector_listeners.h"
 #include "app/editor/library_listeners.h"
 #include "app/editor/menus_chips.h"
@@ -334,13 +335,8 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
 
 // --- quick fixes ------------------------------------------------------------------------------
 
-gui::AnyElement looks_trigger(Editor& editor, const AccentPalette& p, gui::Window& window,
-                              gui::Context<Editor>& cx) {
+gui::AnyElement looks_trigger(const AccentPalette& p, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
-  std::vector<library::LookMenuEntry> looks =
-      editor.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
-        return library::look_menu_entries(s, h);
-      });
   auto trigger = [label = std::string(t.apply_a_look), palette = p](bool open, gui::Window&,
                                                                     gui::App&) -> gui::AnyElement {
     gui::AnyElement element =
@@ -362,8 +358,14 @@ gui::AnyElement looks_trigger(Editor& editor, const AccentPalette& p, gui::Windo
             .child(gui::widgets::icon_path("icons/chevron-down.svg").size(px(14)));
     return ui::components::menu::Trigger{.element = std::move(element)}.open(open).into_element();
   };
-  auto content = [looks = std::move(looks), editor = cx.weak_entity()](
-                     gui::widgets::PopoverClose close, gui::Window&, gui::App&) -> gui::AnyElement {
+  // The entries are listed only while the menu is open: listing them builds every built-in
+  // look, which each render of a closed menu would pay for nothing.
+  auto content = [editor = cx.weak_entity()](gui::widgets::PopoverClose close, gui::Window& w,
+                                             gui::App& app) -> gui::AnyElement {
+    std::vector<library::LookMenuEntry> looks;
+    with_editor_library(editor, app, w, [&](library::EditorState& s, library::LibraryHost& h) {
+      looks = library::look_menu_entries(s, h);
+    });
     return on_quick_fix_looks_menu(looks, editor, std::move(close)).into_element();
   };
   return gui::div().flex().child(gui::widgets::popover("qf-looks-menu")
@@ -375,8 +377,7 @@ gui::AnyElement looks_trigger(Editor& editor, const AccentPalette& p, gui::Windo
                                      .bg(p.surface));
 }
 
-gui::AnyElement quick_fixes_section(Editor& editor, const AccentPalette& p, gui::Window& window,
-                                    gui::Context<Editor>& cx) {
+gui::AnyElement quick_fixes_section(const AccentPalette& p, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
   const library::Texts& l = t.library;
   struct Fix {
@@ -408,7 +409,7 @@ gui::AnyElement quick_fixes_section(Editor& editor, const AccentPalette& p, gui:
       .gap(px(8))
       .child(section_heading(p, t.quick_fixes))
       .child(std::move(buttons))
-      .child(looks_trigger(editor, p, window, cx))
+      .child(looks_trigger(p, cx))
       .child(small_text(t.quick_fixes_hint, p.text_muted));
 }
 
@@ -441,7 +442,7 @@ gui::AnyElement inspector_panel(Editor& editor, gui::Window& window, gui::Contex
   if (has_targets) {
     content = std::move(content)
                   .child(keywords_section(editor, photo, p, window, cx))
-                  .child(quick_fixes_section(editor, p, window, cx));
+                  .child(quick_fixes_section(p, cx));
   }
   if (std::optional<gui::AnyElement> rules = smart_rules_section(editor, p, window, cx))
     content = std::move(content).child(std::move(*rules));

@@ -21,6 +21,7 @@
 #include "app/panels/history_rows.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
+#include "app/tests/panel_window.h"
 #include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
 #include "catalog/catalog.h"
@@ -39,8 +40,6 @@ namespace photo_app::editor {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::EditorTest;
-using testing::EditorWindow;
 
 // TZ for one test, the previous value restored after it.
 class ZoneFor {
@@ -62,7 +61,7 @@ class ZoneFor {
   std::optional<std::string> old_;
 };
 
-class HistoryPanel : public EditorTest {
+class HistoryPanel : public testing::PanelWindowTest {
  protected:
   // The main window on a library of two photos, the first open for editing; the left column
   // on `tab`.
@@ -90,24 +89,9 @@ class HistoryPanel : public EditorTest {
   }
 
   void set_advanced(bool advanced) {
-    auto next = std::make_shared<Preferences>(current_preferences(app()));
-    next->advanced = advanced;
-    shell::set_preferences(shell::preferences(app()), std::move(next), app());
-    kit.settle();
-    if (w_) w().draw();
+    set_preferences(advanced, current_preferences(app()).pro_names);
   }
 
-  template <class F>
-  void update(F&& f) {
-    in_editor(w(), std::forward<F>(f));
-    w().draw();
-  }
-  template <class F>
-  void with_library(F&& f) {
-    update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      e.with_library(&window, cx, f);
-    });
-  }
   // One develop edit of the open photo, as a slider gives, recorded at once.
   void edit(const std::string& key, const std::function<void(settings::Settings&)>& change) {
     with_library([&](library::EditorState& s, library::LibraryHost& h) {
@@ -152,15 +136,7 @@ class HistoryPanel : public EditorTest {
     return n;
   }
 
-  EditorWindow& w() { return *w_; }
-  const Editor& ed() { return editor(w()); }
   std::int64_t photo_id() { return ed().state.loaded_photo->photo_id; }
-  const settings::Settings& settings() { return ed().state.loaded_photo->settings; }
-  std::size_t steps() { return ed().state.library->undo_stack.size(); }
-  std::string top_label() { return ed().state.library->undo_stack.back().label; }
-  bool shown(const std::string& id) { return testing::element_shown(w(), id); }
-  std::string text(const std::string& id) { return testing::element_text(w(), id); }
-  gui::Bounds<> bounds(const std::string& id) { return testing::element_bounds(w(), id); }
   bool marked(const std::string& id) {
     auto found = w().find(id);
     return found && found->background.has_value() &&
@@ -170,18 +146,6 @@ class HistoryPanel : public EditorTest {
     auto found = w().find("edit-left/" + std::to_string(i));
     return found && found->a11y.selected.value_or(false);
   }
-  void click_at(gui::Point<> p) {
-    kit.cx.advance_clock(1s);
-    w().mouse_move(p);
-    w().mouse_down(p);
-    kit.settle();
-    w().mouse_up(p);
-    kit.settle();
-    w().draw();
-  }
-  void click(const std::string& id) { click_at(bounds(id).center()); }
-
-  std::optional<EditorWindow> w_;
 };
 
 // --- the frame and its tabs --------------------------------------------------------------------
@@ -338,6 +302,39 @@ TEST_F(HistoryPanel, ARowClickGoesBackAsANewStepAndClearingKeepsSettingsAndUndo)
   EXPECT_TRUE(shown("clear-history"));
   EXPECT_EQ(settings(), kept);
   EXPECT_EQ(steps(), undo);
+}
+
+TEST_F(HistoryPanel, AStepTakingTheIdOfAClearedOneShowsAndRestoresItsOwnSettings) {
+  open();
+  edit("exposure", [](settings::Settings& s) { s.exposure = 1; });
+  ASSERT_TRUE(shown("history[0]"));
+  const auto newest_id = [&] {
+    std::int64_t id = -1;
+    update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
+      auto steps =
+          catalog::recent_history(e.state.library->catalog, e.state.loaded_photo->photo_id, 1);
+      ASSERT_TRUE(steps);
+      ASSERT_EQ(steps->size(), 1u);
+      id = (*steps)[0].id;
+    });
+    return id;
+  };
+  const std::int64_t first = newest_id();
+
+  // Cleared and recorded again while the list is not on show: the new step takes the id the
+  // list last showed with other settings.
+  click("edit-left/0");
+  with_library(
+      [](library::EditorState& s, library::LibraryHost& h) { library::clear_history(s, h); });
+  edit("exposure", [](settings::Settings& s) { s.exposure = 0.5f; });
+  ASSERT_EQ(newest_id(), first);
+  click("edit-left/1");
+  EXPECT_TRUE(marked("history[0]"));
+  click("history-original");
+  EXPECT_EQ(settings().exposure, 0);
+  record();
+  click("history[1]");
+  EXPECT_EQ(settings().exposure, 0.5f);
 }
 
 // --- Versions --------------------------------------------------------------------------------

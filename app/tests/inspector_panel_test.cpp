@@ -12,6 +12,7 @@
 
 #include "app/panels/inspector_rows.h"
 #include "app/tests/editor_fixture.h"
+#include "app/tests/panel_window.h"
 #include "catalog/collections.h"
 #include "catalog/photos.h"
 #include "library/edits.h"
@@ -25,8 +26,6 @@ namespace photo_app::editor {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::EditorTest;
-using testing::EditorWindow;
 namespace fs = std::filesystem;
 
 // --- the texts of the information rows ---------------------------------------------------
@@ -79,7 +78,7 @@ TEST(InspectorRows, FileSizesUseDecimalUnitsAndAtLeastOneKilobyte) {
 
 // --- the panel in the main window -----------------------------------------------------------
 
-class Inspector : public EditorTest {
+class Inspector : public testing::PanelWindowTest {
  protected:
   // The main window in Library mode on a library of `photos` photos, the first current and
   // selected. `prepare` may change the catalogue's rows before the library opens.
@@ -113,26 +112,13 @@ class Inspector : public EditorTest {
     sqlite3_free(error);
   }
 
-  template <class F>
-  void update(F&& f) {
-    in_editor(w(), std::forward<F>(f));
-    w().draw();
-  }
-  template <class F>
-  void in_library(F&& f) {
-    update([&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-      e.with_library(&window, cx, std::forward<F>(f));
-    });
-  }
   void select(std::optional<std::int64_t> current, std::vector<std::int64_t> selection) {
-    in_library([&](library::EditorState& s, library::LibraryHost&) {
+    with_library([&](library::EditorState& s, library::LibraryHost&) {
       s.library->current = current;
       s.library->selection = std::move(selection);
     });
   }
 
-  EditorWindow& w() { return *w_; }
-  const Editor& ed() { return editor(w()); }
   catalog::Catalog& catalogue() {
     return w().root().update(app(), [](Editor& e, gui::Context<Editor>&) -> catalog::Catalog& {
       return e.state.library->catalog;
@@ -143,31 +129,11 @@ class Inspector : public EditorTest {
     EXPECT_TRUE(read);
     return read ? *read : catalog::Photo{};
   }
-  std::size_t steps() { return ed().state.library->undo_stack.size(); }
+  // The newest step's label, "<none>" with no step.
   std::string top_label() {
     return steps() ? ed().state.library->undo_stack.back().label : std::string("<none>");
   }
-  bool shown(const std::string& id) { return w().find(id).has_value(); }
-  std::string text(const std::string& id) {
-    auto found = w().find(id);
-    return found ? found->text : "<missing " + id + ">";
-  }
   bool panel_says(std::string_view words) { return text("info").find(words) != std::string::npos; }
-  gui::Bounds<> bounds(const std::string& id) {
-    auto found = w().find(id);
-    EXPECT_TRUE(found) << id;
-    return found ? found->bounds : gui::Bounds<>{};
-  }
-  void click(const std::string& id) {
-    kit.cx.advance_clock(1s);
-    const gui::Point<> p = bounds(id).center();
-    w().mouse_move(p);
-    w().mouse_down(p);
-    kit.settle();
-    w().mouse_up(p);
-    kit.settle();
-    w().draw();
-  }
   // Clicks into the field `id` and types `text`, with Return when `enter`.
   void type_into(const std::string& id, std::string_view text, bool enter) {
     click(id);
@@ -190,11 +156,9 @@ class Inspector : public EditorTest {
     EXPECT_TRUE(found) << id;
     return found && found->background && found->background->color.a > 0;
   }
-  std::string tooltip_of(const std::string& id) { return EditorTest::tooltip_of(w(), id); }
 
   fs::path folder_;
   std::vector<std::int64_t> ids_;
-  std::optional<EditorWindow> w_;
 };
 
 TEST_F(Inspector, TheInformationRowsShowTheStoredValuesAndTheMapButtonOpensThePlace) {
@@ -325,7 +289,7 @@ TEST_F(Inspector, WithoutACurrentPhotoTheSectionsActOnTheSelection) {
   EXPECT_FALSE(shown("info-keywords"));
   EXPECT_FALSE(shown("info-quick-fixes"));
 
-  in_library([&](library::EditorState& s, library::LibraryHost&) {
+  with_library([&](library::EditorState& s, library::LibraryHost&) {
     s.library->selection = {ids_[1], ids_[2]};
     s.library->keywords = {{"harbour", 0}};
   });
@@ -343,12 +307,12 @@ TEST_F(Inspector, WithoutACurrentPhotoTheSectionsActOnTheSelection) {
 TEST_F(Inspector, SuggestionsSkipThePhotosKeywordsInAnyCaseAndStopAtEight) {
   open(2);
   const auto keywords = [&](std::vector<std::string> names) {
-    in_library([&](library::EditorState& s, library::LibraryHost&) {
+    with_library([&](library::EditorState& s, library::LibraryHost&) {
       s.library->keywords.clear();
       for (std::string& name : names) s.library->keywords.push_back({std::move(name), 1});
     });
   };
-  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
     library::edit_keywords(s, h, "Beach, sun");
   });
   keywords({"beach", "city", "dog", "sun", "tree"});
@@ -369,7 +333,7 @@ TEST_F(Inspector, SuggestionsSkipThePhotosKeywordsInAnyCaseAndStopAtEight) {
 
   // A chip's remove button takes the keyword off every target, letter case ignored.
   select(ids_[0], ids_);
-  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
     library::edit_keywords(s, h, "sun");
   });
   click("kw-remove-sun");
@@ -402,7 +366,7 @@ TEST_F(Inspector, TypedKeywordsTagEverySelectedPhotoAndTheFieldEmptiesWithItsHin
 TEST_F(Inspector, QuickFixesChangeEachTargetThatMovesAndTheLooksMenuEndsWithTheUserLooks) {
   open(2);
   select(ids_[0], ids_);
-  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
     library::edit_photos_each(s, h, library::Edit{.label = "setup"},
                               [&](std::int64_t id, catalog::PhotoEdits& e) {
                                 e.settings.white_balance = settings::WhiteBalance::Tungsten;
@@ -428,7 +392,7 @@ TEST_F(Inspector, QuickFixesChangeEachTargetThatMovesAndTheLooksMenuEndsWithTheU
   EXPECT_FALSE(photo(ids_[1]).settings.black_white);
   EXPECT_EQ(top_label(), "Black and white");
 
-  in_library([&](library::EditorState& s, library::LibraryHost&) {
+  with_library([&](library::EditorState& s, library::LibraryHost&) {
     for (const char* name : {"Mine", "Warm", "Soft"})
       s.store.looks.push_back(settings::UserLook{.name = name});
   });
@@ -447,7 +411,7 @@ TEST_F(Inspector, TheRulesOfASmartAlbumAreChipsAndTwoFieldsEachWritingOneRule) {
   open(2);
   std::int64_t smart = 0;
   std::int64_t plain = 0;
-  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
     smart = *catalog::create_collection(s.library->catalog, "Best", true, {});
     plain = *catalog::create_collection(s.library->catalog, "Trip", false, {});
     library::set_source(s, h, catalog::scope::Collection{smart});
@@ -500,12 +464,12 @@ TEST_F(Inspector, TheRulesOfASmartAlbumAreChipsAndTwoFieldsEachWritingOneRule) {
   EXPECT_EQ(rules(smart).camera, std::string(100, 'z'));
 
   // A plain album shows no section; coming back refills the fields from the stored rules.
-  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
     library::set_source(s, h, catalog::scope::Collection{plain});
   });
   EXPECT_FALSE(shown("info-rules"));
   EXPECT_EQ(input_text(ed().rule_keyword_input), "");
-  in_library([&](library::EditorState& s, library::LibraryHost& h) {
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
     library::set_source(s, h, catalog::scope::Collection{smart});
   });
   EXPECT_TRUE(shown("info-rules"));
