@@ -20,19 +20,32 @@ namespace pa = photo_app::ai;
 
 std::string_view log_name(ToolErrorCode code) noexcept {
   switch (code) {
-    case ToolErrorCode::Denied: return "Denied";
-    case ToolErrorCode::Expired: return "Expired";
-    case ToolErrorCode::Busy: return "Busy";
-    case ToolErrorCode::Off: return "Off";
-    case ToolErrorCode::NoDocument: return "NoDocument";
-    case ToolErrorCode::Restricted: return "Restricted";
-    case ToolErrorCode::InvalidArguments: return "InvalidArguments";
-    case ToolErrorCode::UnknownTool: return "UnknownTool";
-    case ToolErrorCode::NotFound: return "NotFound";
-    case ToolErrorCode::RateLimited: return "RateLimited";
-    case ToolErrorCode::TooLarge: return "TooLarge";
-    case ToolErrorCode::Cancelled: return "Cancelled";
-    case ToolErrorCode::Failed: return "Failed";
+    case ToolErrorCode::Denied:
+      return "Denied";
+    case ToolErrorCode::Expired:
+      return "Expired";
+    case ToolErrorCode::Busy:
+      return "Busy";
+    case ToolErrorCode::Off:
+      return "Off";
+    case ToolErrorCode::NoDocument:
+      return "NoDocument";
+    case ToolErrorCode::Restricted:
+      return "Restricted";
+    case ToolErrorCode::InvalidArguments:
+      return "InvalidArguments";
+    case ToolErrorCode::UnknownTool:
+      return "UnknownTool";
+    case ToolErrorCode::NotFound:
+      return "NotFound";
+    case ToolErrorCode::RateLimited:
+      return "RateLimited";
+    case ToolErrorCode::TooLarge:
+      return "TooLarge";
+    case ToolErrorCode::Cancelled:
+      return "Cancelled";
+    case ToolErrorCode::Failed:
+      return "Failed";
   }
   return "Failed";
 }
@@ -83,8 +96,8 @@ bool update_session(const gui::WeakEntity<Session>& weak, const gui::AsyncApp& a
 }
 
 // The apply step: the continuation runs with a new reply, and its answer is the result.
-gui::Task<ToolResult> apply_step(Continuation apply, bool changes,
-                                 gui::WeakEntity<Session> session, gui::AsyncApp app) {
+gui::Task<ToolResult> apply_step(Continuation apply, bool changes, gui::WeakEntity<Session> session,
+                                 gui::AsyncApp app) {
   std::optional<SessionView> view = read_view(session, app);
   if (!view || !view->on) co_return refusal(ToolErrorCode::Off, kOffMessage);
   if (changes && view->host) {
@@ -141,9 +154,8 @@ gui::Task<std::optional<ToolResult>> approval_step(ApprovalSummary summary, Tool
   });
   if (!opened || !*opened) co_return refusal(ToolErrorCode::Busy, kNoWindowMessage);
   PendingApproval pending{handle, answer, **opened};
-  if (!update_session(session, app, [&](Session& s, gui::Context<Session>&) {
-        s.approval = pending;
-      })) {
+  if (!update_session(session, app,
+                      [&](Session& s, gui::Context<Session>&) { s.approval = pending; })) {
     co_return refusal(ToolErrorCode::Off, kOffMessage);
   }
   std::optional<gui::Task<void>> timeout;
@@ -159,15 +171,18 @@ gui::Task<std::optional<ToolResult>> approval_step(ApprovalSummary summary, Tool
 
   const ApprovalAnswer given = got.value_or(ApprovalAnswer::Deny);
   switch (given) {
-    case ApprovalAnswer::AllowOnce: co_return std::nullopt;
+    case ApprovalAnswer::AllowOnce:
+      co_return std::nullopt;
     case ApprovalAnswer::AllowSession:
       (void)update_session(session, app, [](Session& s, gui::Context<Session>& cx) {
         s.allow_for_session = true;
         cx.notify();
       });
       co_return std::nullopt;
-    case ApprovalAnswer::TimedOut: co_return refusal(ToolErrorCode::Expired, kExpiredMessage);
-    case ApprovalAnswer::Deny: break;
+    case ApprovalAnswer::TimedOut:
+      co_return refusal(ToolErrorCode::Expired, kExpiredMessage);
+    case ApprovalAnswer::Deny:
+      break;
   }
   co_return refusal(ToolErrorCode::Denied, kDeniedMessage);
 }
@@ -289,55 +304,53 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   const gui::Hsla fg = theme.color("foreground");
   const gui::Hsla muted = theme.color("muted.foreground");
 
-  gui::Div header =
-      gui::div()
-          .flex()
-          .flex_col()
-          .gap(gui::px(4))
-          .child(gui::div()
-                     .id("ai-approval-title")
-                     .text_size(gui::px(15))
-                     .font_weight(600)
-                     .text_color(fg)
-                     .child(ui::texts::fill_placeholders(t.approval_title,
-                                                         {{"client", std::string(client.view())}})))
-          .child(gui::div()
-                     .id("ai-approval-summary")
-                     .text_size(gui::px(13))
-                     .line_height(gui::px(18))
-                     .text_color(fg)
-                     .child(summary.title));
+  gui::Div header = gui::div()
+                        .flex()
+                        .flex_col()
+                        .gap(gui::px(4))
+                        .child(gui::div()
+                                   .id("ai-approval-title")
+                                   .text_size(gui::px(15))
+                                   .font_weight(600)
+                                   .text_color(fg)
+                                   .child(ui::texts::fill_placeholders(
+                                       t.approval_title, {{"client", std::string(client.view())}})))
+                        .child(gui::div()
+                                   .id("ai-approval-summary")
+                                   .text_size(gui::px(13))
+                                   .line_height(gui::px(18))
+                                   .text_color(fg)
+                                   .child(summary.title));
   if (summary.document) {
     header = std::move(header).child(
         gui::div()
             .id("ai-approval-document")
             .text_size(gui::px(12))
             .text_color(muted)
-            .child(ui::texts::fill_placeholders(t.approval_document,
-                                                {{"name", std::string(summary.document->view())}})));
+            .child(ui::texts::fill_placeholders(
+                t.approval_document, {{"name", std::string(summary.document->view())}})));
   }
   gui::Div content = gui::div().flex().flex_col().gap(gui::px(14)).child(std::move(header));
 
   if (!summary.lines.empty()) {
-    gui::Div lines = gui::div().id("ai-approval-lines").flex().flex_col().pl(gui::px(48)).gap(
-        gui::px(6));
+    gui::Div lines =
+        gui::div().id("ai-approval-lines").flex().flex_col().pl(gui::px(48)).gap(gui::px(6));
     for (const gui::SharedString& line : summary.lines) {
-      lines = std::move(lines).child(
-          gui::div()
-              .flex()
-              .flex_row()
-              .gap(gui::px(8))
-              .child(gui::div()
-                         .size(gui::px(4))
-                         .mt(gui::px(7))
-                         .flex_shrink_0()
-                         .rounded(gui::px(2))
-                         .bg(muted))
-              .child(gui::div()
-                         .text_size(gui::px(13))
-                         .line_height(gui::px(18))
-                         .text_color(fg)
-                         .child(line)));
+      lines = std::move(lines).child(gui::div()
+                                         .flex()
+                                         .flex_row()
+                                         .gap(gui::px(8))
+                                         .child(gui::div()
+                                                    .size(gui::px(4))
+                                                    .mt(gui::px(7))
+                                                    .flex_shrink_0()
+                                                    .rounded(gui::px(2))
+                                                    .bg(muted))
+                                         .child(gui::div()
+                                                    .text_size(gui::px(13))
+                                                    .line_height(gui::px(18))
+                                                    .text_color(fg)
+                                                    .child(line)));
     }
     content = std::move(content).child(std::move(lines));
   }
@@ -383,8 +396,13 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   }
 
   const gui::WeakEntity<ApprovalView> self = cx.weak_entity();
-  gui::Div row = gui::div().id("ai-approval-buttons").flex().flex_row().justify_end().gap(
-      gui::px(8)).mt(gui::px(4));
+  gui::Div row = gui::div()
+                     .id("ai-approval-buttons")
+                     .flex()
+                     .flex_row()
+                     .justify_end()
+                     .gap(gui::px(8))
+                     .mt(gui::px(4));
   row = std::move(row).child(button::Button{.id = "ai-deny",
                                             .label = gui::SharedString(std::string(t.dont_allow)),
                                             .variant = button::ButtonVariant::Ghost,
@@ -408,10 +426,9 @@ gui::WeakEntity<ApprovalView> open_approval_dialog(gui::Window& window, gui::App
                                                    ApprovalSummary summary,
                                                    gui::SharedString client, AnswerSender answer,
                                                    bool offer_session) {
-  gui::Entity<ApprovalView> view = app.new_entity<ApprovalView>(
-      [&](gui::Context<ApprovalView>&) {
-        return ApprovalView{std::move(summary), std::move(client), answer, offer_session};
-      });
+  gui::Entity<ApprovalView> view = app.new_entity<ApprovalView>([&](gui::Context<ApprovalView>&) {
+    return ApprovalView{std::move(summary), std::move(client), answer, offer_session};
+  });
   gui::WeakEntity<ApprovalView> weak = view.downgrade();
   gui::widgets::open_dialog(
       window, app,
@@ -438,8 +455,7 @@ void answer_approval(const PendingApproval& pending, ApprovalAnswer answer, gui:
 gui::Task<void> approval_timeout_task(PendingApproval pending, gui::AsyncApp app) {
   gui::Task<void> wait = app.background_executor().timer(kApprovalTimeout);
   co_await std::move(wait);
-  (void)app.update(
-      [&](gui::App& a) { answer_approval(pending, ApprovalAnswer::TimedOut, a); });
+  (void)app.update([&](gui::App& a) { answer_approval(pending, ApprovalAnswer::TimedOut, a); });
 }
 
 }  // namespace approval

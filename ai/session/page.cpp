@@ -145,9 +145,9 @@ void run_assistant_setup(Session& session, std::uint8_t index, bool setup,
   if (outcome) {
     session.page_message = with_assistant(setup ? t.setup_done : t.remove_done, index);
   } else {
-    base::log(base::LogLevel::Warn, kLogTarget,
-              fmt::format("AI Connect setup for {} failed: {}", name,
-                          setup_error_text(outcome.error())));
+    base::log(
+        base::LogLevel::Warn, kLogTarget,
+        fmt::format("AI Connect setup for {} failed: {}", name, setup_error_text(outcome.error())));
     session.page_message = with_assistant(t.setup_failed, index);
   }
   session.status_cache.list.reset();
@@ -253,21 +253,18 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
   if (!entity) return {};
   const ui::texts::AiConnectTexts& t = ui::texts::ai_connect_texts();
   const gui::WeakEntity<Session> weak = entity->downgrade();
-  const std::vector<AssistantStatus> statuses =
-      entity->update(app, [](Session& s, gui::Context<Session>& cx) {
-        return assistant_statuses(s, cx);
-      });
+  const std::vector<AssistantStatus> statuses = entity->update(
+      app, [](Session& s, gui::Context<Session>& cx) { return assistant_statuses(s, cx); });
   const Session& s = entity->read(app);
   const bool temporary = runs_from_temporary_place();
 
   std::vector<gui::AnyElement> first;
   first.push_back(settings_section_box(with_app(t.page_intro), app));
   std::vector<gui::AnyElement> toggle;
-  toggle.emplace_back(gui::widgets::Switch("ai-connect-session")
-                          .checked(s.on())
-                          .on_click([](bool on, gui::Window&, gui::App& a) {
-                            set_ai_connect(on, a);
-                          }));
+  toggle.emplace_back(
+      gui::widgets::Switch("ai-connect-session")
+          .checked(s.on())
+          .on_click([](bool on, gui::Window&, gui::App& a) { set_ai_connect(on, a); }));
   first.push_back(
       settings_card(std::string(t.state_on), with_app(t.state_on_note), std::move(toggle), app));
   first.push_back(
@@ -279,16 +276,16 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
         .label = gui::SharedString(std::string(t.ask_every_time_label)),
         .size = button::ButtonSize::Small,
         .on_click = ui::window_action([](gui::Window&, gui::App& a) { ask_every_time(a); })});
-    first.push_back(settings_card(std::string(t.session_allowed_note), std::nullopt,
-                                  std::move(again), app));
+    first.push_back(
+        settings_card(std::string(t.session_allowed_note), std::nullopt, std::move(again), app));
   }
 
   std::vector<gui::AnyElement> second;
-  second.push_back(settings_card(std::string(t.assistants_heading), with_app(t.setup_note), {},
-                                 app));
+  second.push_back(
+      settings_card(std::string(t.assistants_heading), with_app(t.setup_note), {}, app));
   if (temporary) {
-    second.push_back(with_id("ai-temporary-place",
-                             settings_section_box(with_app(t.temporary_place), app)));
+    second.push_back(
+        with_id("ai-temporary-place", settings_section_box(with_app(t.temporary_place), app)));
   }
   for (const AssistantStatus& status : statuses) {
     const std::uint8_t i = status.index;
@@ -299,9 +296,8 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
     switch (status.status.kind) {
       case Kind::NoAssistant:
       case Kind::NotSetUp:
-        description = std::string(status.status.kind == Kind::NoAssistant
-                                      ? t.assistant_not_found
-                                      : t.assistant_not_set_up);
+        description = std::string(status.status.kind == Kind::NoAssistant ? t.assistant_not_found
+                                                                          : t.assistant_not_set_up);
         if (!temporary) {
           buttons.push_back(ai_setup_row(weak, key, i, std::string(t.set_up_button), true, true));
         }
@@ -317,14 +313,16 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
           buttons.push_back(ai_setup_row(weak, key, i, std::string(t.update_button), true, true));
         }
         break;
-      case Kind::Unreadable: description = std::string(t.assistant_unreadable); break;
+      case Kind::Unreadable:
+        description = std::string(t.assistant_unreadable);
+        break;
     }
     gui::Div group = gui::div().flex().flex_row().gap(gui::px(8)).children(std::move(buttons));
     std::vector<gui::AnyElement> controls;
     controls.emplace_back(std::move(group));
-    second.push_back(with_id(fmt::format("ai-assistant-{}", key),
-                             settings_card(assistant_name(i), std::move(description),
-                                           std::move(controls), app)));
+    second.push_back(with_id(
+        fmt::format("ai-assistant-{}", key),
+        settings_card(assistant_name(i), std::move(description), std::move(controls), app)));
   }
   if (s.page_message) {
     second.push_back(with_id("ai-page-message", settings_section_box(*s.page_message, app)));
@@ -338,8 +336,8 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
       .size = button::ButtonSize::Small,
       .on_click = ui::window_action([](gui::Window&, gui::App& a) { copy_assistant_settings(a); }),
       .icon_path = gui::SharedString("icons/copy.svg")});
-  third.push_back(
-      settings_card(std::string(t.other_assistants), std::string(t.copy_note), std::move(copy), app));
+  third.push_back(settings_card(std::string(t.other_assistants), std::string(t.copy_note),
+                                std::move(copy), app));
 
   std::vector<gui::AnyElement> blocks;
   blocks.push_back(settings_block(std::move(first), app));

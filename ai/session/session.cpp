@@ -24,8 +24,7 @@ bool AnswerSender::send(ApprovalAnswer answer) const {
 
 std::pair<AnswerSender, gui::Receiver<ApprovalAnswer>> answer_channel() {
   auto [tx, rx] = gui::channel<ApprovalAnswer>();
-  return {AnswerSender(std::make_shared<detail::AnswerSlotState>(), std::move(tx)),
-          std::move(rx)};
+  return {AnswerSender(std::make_shared<detail::AnswerSlotState>(), std::move(tx)), std::move(rx)};
 }
 
 gui::Entity<Session> create_session(gui::App& app, std::shared_ptr<AiHost> host) {
@@ -75,10 +74,9 @@ void turn_on_bridge(Session& session, gui::Context<Session>& cx) {
   if (!endpoint) return start_failed(session, "no data folder", cx);
   base::Result<pa::PeerRule, base::IoError> program = pa::own_peer_rule();
   if (!program) {
-    return start_failed(session,
-                        fmt::format("this program's path cannot be found ({})",
-                                    program.error().message()),
-                        cx);
+    return start_failed(
+        session, fmt::format("this program's path cannot be found ({})", program.error().message()),
+        cx);
   }
   auto [tx, rx] = gui::channel<BridgeEvent>();
   pa::ServerOptions options;

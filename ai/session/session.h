@@ -123,7 +123,12 @@ class AiHost {
 
 // --- approval --------------------------------------------------------------------------------
 
-enum class ApprovalAnswer : std::uint8_t { AllowOnce = 0, AllowSession = 1, Deny = 2, TimedOut = 3 };
+enum class ApprovalAnswer : std::uint8_t {
+  AllowOnce = 0,
+  AllowSession = 1,
+  Deny = 2,
+  TimedOut = 3
+};
 
 namespace detail {
 struct AnswerSlotState {

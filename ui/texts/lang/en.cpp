@@ -370,9 +370,13 @@ constexpr AiConnectTexts ai_connect_en{
     .menu_turn_on = "Turn On for This Session",
     .menu_turn_off = "Turn Off AI Connect",
     .menu_settings = "AI Connect Settings…",
-    .page_intro = "Let an AI assistant on this computer, such as Claude or Codex, work with {app}. It can read the documents you have open and make the changes you approve. Every change can be undone.",
+    .page_intro =
+        "Let an AI assistant on this computer, such as Claude or Codex, work with {app}. It can "
+        "read the documents you have open and make the changes you approve. Every change can be "
+        "undone.",
     .state_on = "On for this session",
-    .state_on_note = "Stays on until you turn it off or quit {app}. Turning it off disconnects at once.",
+    .state_on_note =
+        "Stays on until you turn it off or quit {app}. Turning it off disconnects at once.",
     .state_off = "Off",
     .state_waiting = "Waiting for an assistant",
     .state_connected = "Connected: {clients}",
@@ -386,13 +390,16 @@ constexpr AiConnectTexts ai_connect_en{
     .assistant_set_up = "Set up",
     .assistant_set_up_elsewhere = "Set up for {app} in another folder",
     .assistant_unreadable = "Its settings file could not be read",
-    .temporary_place = "{app} is running from a temporary folder. Move it to a folder of its own and open it from there, then set up assistants.",
+    .temporary_place =
+        "{app} is running from a temporary folder. Move it to a folder of its own and open it from "
+        "there, then set up assistants.",
     .set_up_button = "Set Up",
     .update_button = "Update",
     .remove_button = "Remove",
     .setup_done = "Done. Restart {assistant} to finish.",
     .remove_done = "Removed. Restart {assistant} to finish.",
-    .setup_failed = "The settings of {assistant} could not be changed. They were left as they were.",
+    .setup_failed =
+        "The settings of {assistant} could not be changed. They were left as they were.",
     .claude_desktop_name = "Claude Desktop",
     .codex_name = "Codex",
     .other_assistants = "Other assistants",
@@ -402,7 +409,8 @@ constexpr AiConnectTexts ai_connect_en{
     .chip_on = "AI Connect on",
     .chip_connected = "{client} connected",
     .chip_working = "{client} is working",
-    .chip_tip = "AI Connect is on for this session. Click to see who is connected or to turn it off.",
+    .chip_tip =
+        "AI Connect is on for this session. Click to see who is connected or to turn it off.",
     .approval_title = "{client} wants to do this",
     .approval_document = "Document: {name}",
     .approval_undo_note = "You can undo this afterwards with Undo.",

@@ -579,9 +579,14 @@ constexpr AiConnectTexts ai_connect_sk{
     .menu_turn_on = "Zapnúť pre túto reláciu",
     .menu_turn_off = "Vypnúť AI Connect",
     .menu_settings = "Nastavenia AI Connect…",
-    .page_intro = "Nechajte asistenta AI na tomto počítači, napríklad Claude alebo Codex, pracovať s aplikáciou {app}. Môže čítať otvorené dokumenty a robiť zmeny, ktoré schválite. Každú zmenu možno vrátiť späť.",
+    .page_intro =
+        "Nechajte asistenta AI na tomto počítači, napríklad Claude alebo Codex, pracovať s "
+        "aplikáciou {app}. Môže čítať otvorené dokumenty a robiť zmeny, ktoré schválite. Každú "
+        "zmenu možno vrátiť späť.",
     .state_on = "Zapnuté pre túto reláciu",
-    .state_on_note = "Zostane zapnuté, kým ho nevypnete alebo neukončíte {app}. Vypnutím sa spojenie hneď preruší.",
+    .state_on_note =
+        "Zostane zapnuté, kým ho nevypnete alebo neukončíte {app}. Vypnutím sa spojenie hneď "
+        "preruší.",
     .state_off = "Vypnuté",
     .state_waiting = "Čaká sa na asistenta",
     .state_connected = "Pripojené: {clients}",
@@ -595,7 +600,9 @@ constexpr AiConnectTexts ai_connect_sk{
     .assistant_set_up = "Nastavené",
     .assistant_set_up_elsewhere = "Nastavené pre {app} v inom priečinku",
     .assistant_unreadable = "Jeho súbor nastavení sa nepodarilo prečítať",
-    .temporary_place = "{app} beží z dočasného priečinka. Presuňte ho do vlastného priečinka, otvorte ho odtiaľ a potom nastavte asistentov.",
+    .temporary_place =
+        "{app} beží z dočasného priečinka. Presuňte ho do vlastného priečinka, otvorte ho odtiaľ a "
+        "potom nastavte asistentov.",
     .set_up_button = "Nastaviť",
     .update_button = "Aktualizovať",
     .remove_button = "Odstrániť",
@@ -605,13 +612,17 @@ constexpr AiConnectTexts ai_connect_sk{
     .claude_desktop_name = "Claude Desktop",
     .codex_name = "Codex",
     .other_assistants = "Ďalší asistenti",
-    .copy_note = "Skopírujte nastavenia a vložte ich do ľubovoľnej aplikácie, ktorá pracuje so servermi MCP.",
+    .copy_note =
+        "Skopírujte nastavenia a vložte ich do ľubovoľnej aplikácie, ktorá pracuje so servermi "
+        "MCP.",
     .copy_button = "Kopírovať nastavenia",
     .copied = "Skopírované",
     .chip_on = "AI Connect zapnuté",
     .chip_connected = "{client} je pripojený",
     .chip_working = "{client} pracuje",
-    .chip_tip = "AI Connect je zapnuté pre túto reláciu. Kliknite a uvidíte, kto je pripojený, alebo ho vypnite.",
+    .chip_tip =
+        "AI Connect je zapnuté pre túto reláciu. Kliknite a uvidíte, kto je pripojený, alebo ho "
+        "vypnite.",
     .approval_title = "{client} chce urobiť toto",
     .approval_document = "Dokument: {name}",
     .approval_undo_note = "Potom to môžete vrátiť príkazom Späť.",
