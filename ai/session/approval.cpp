@@ -276,9 +276,8 @@ void finish_call(Session& session, gui::Context<Session>& cx) {
 
 gui::SharedString truncate_for_dialog(const gui::SharedString& text) {
   const std::string_view whole = text.view();
-  std::string cut = photo_app::catalog::truncate_chars(whole, kMaxDialogChars + 1);
+  std::string cut = photo_app::catalog::truncate_chars(whole, kMaxDialogChars);
   if (cut.size() == whole.size()) return text;
-  cut = photo_app::catalog::truncate_chars(whole, kMaxDialogChars);
   cut += "\u2026";
   return gui::SharedString(std::move(cut));
 }

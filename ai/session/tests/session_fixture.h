@@ -27,9 +27,8 @@
 
 namespace shell::ai::testing {
 
-inline const shell::AppInfo kTestApp{.short_key = "photo",
-                                     .name = "Zorv Vantorra",
-                                     .app_id = "org.zorv.vantorra"};
+inline const shell::AppInfo kTestApp{
+    .short_key = "photo", .name = "Zorv Vantorra", .app_id = "org.zorv.vantorra"};
 
 // Every line logged while it is installed, as "[LEVEL target] message".
 class LogLines final : public base::Logger {
@@ -73,8 +72,7 @@ class FakeHost final : public AiHost {
  public:
   std::span<const Tool> tool_list() override { return photo_app::ai::tool_list(); }
   bool main_window_busy(gui::App&) override { return busy; }
-  ToolRun run(const base::json::Value&, const std::string&, const Tool& tool,
-              gui::App&) override {
+  ToolRun run(const base::json::Value&, const std::string&, const Tool& tool, gui::App&) override {
     ++runs;
     if (respond) return respond(tool);
     if (tool.kind == ToolKind::ReadOnly) return ToolRun::Ready{ToolOutput{"read", {}, {}}};
@@ -125,8 +123,8 @@ class SessionFixture : public ::testing::Test {
   // The window the dialogs open in, 760 x 540.
   gui::TestWindow<gui::widgets::Root>& window() {
     if (!window_) {
-      window_.emplace(cx.open_window<gui::widgets::Root>(
-          {760, 540}, [](gui::Window& w, gui::App& a) {
+      window_.emplace(
+          cx.open_window<gui::widgets::Root>({760, 540}, [](gui::Window& w, gui::App& a) {
             auto blank = a.new_entity<Blank>([](gui::Context<Blank>&) { return Blank{}; });
             return gui::widgets::Root::create(gui::AnyView::from(blank), w, a);
           }));
@@ -155,10 +153,9 @@ class SessionFixture : public ::testing::Test {
     const std::size_t index = answers.size();
     answers.emplace_back();
     session.update(app(), [&](Session& s, gui::Context<Session>& c) {
-      s.pending.push_back(PendingCall{tool, base::json::Value(base::json::Object{}),
-                                      "Test Assistant", [this, index](ToolResult r) {
-                                        answers[index] = std::move(r);
-                                      }});
+      s.pending.push_back(
+          PendingCall{tool, base::json::Value(base::json::Object{}), "Test Assistant",
+                      [this, index](ToolResult r) { answers[index] = std::move(r); }});
       approval::start_next_call(s, c);
     });
     draw();
