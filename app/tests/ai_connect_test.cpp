@@ -2,8 +2,12 @@
 // main window's approval dialog, and what the user answers is what the catalogue holds.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,6 +15,7 @@
 #include "ai/session/session.h"
 #include "app/tests/window_fixture.h"
 #include "base/json/value.h"
+#include "base/tests/run_tool.h"
 #include "catalog/catalog.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/root.h"
@@ -20,19 +25,13 @@ namespace photo_app {
 namespace {
 
 using testing::TempHome;
+namespace fs = std::filesystem;
 
 std::string sqlite3_cli(const fs::path& db, const std::string& sql) {
-  const std::string command = "sqlite3 '" + db.string() + "' \"" + sql + "\"";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "popen failed";
-  std::string out;
-  std::array<char, 512> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    out.append(buffer.data(), n);
-  }
-  ::pclose(pipe);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
+  std::optional<std::string> out = base::testing::run_tool({"sqlite3", db.string(), sql});
+  if (!out) return "sqlite3 failed";
+  while (!out->empty() && out->back() == '\n') out->pop_back();
+  return *out;
 }
 
 // Queues `tool` as the endpoint queues a call; its answer lands in `answer`.
@@ -51,6 +50,9 @@ void call(gui::TestAppContext& cx, std::string tool, base::json::Value args,
 
 TEST(AiConnect, TagPhotosAsksInTheMainWindowAndTheAnswerDecides) {
   TempHome home;
+  fs::create_directories(home.path() / "run");
+  fs::permissions(home.path() / "run", fs::perms::owner_all);
+  ::setenv("XDG_RUNTIME_DIR", (home.path() / "run").c_str(), 1);
   const testing::HolidayLibrary lib = testing::make_holiday_library(home);
   gui::TestAppContext cx(app_asset_source());
   ASSERT_TRUE(testing::start_application(cx));
