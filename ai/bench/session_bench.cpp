@@ -36,7 +36,7 @@ struct PlainRows {
   bool page = false;  // the page's rows, in a bordered box, else the dialog's column
   gui::AnyElement render(gui::Window&, gui::Context<PlainRows>& cx) {
     const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
-    gui::Div column = gui::div().flex().flex_col().gap(gui::px(page ? 0 : 4)).w(gui::px(480));
+    gui::Div column = gui::div().flex().flex_col().gap(gui::px(page ? 0 : 4));
     for (const std::string& row : rows) {
       gui::Div line = gui::div()
                           .px(gui::px(16))
@@ -48,13 +48,14 @@ struct PlainRows {
       if (page) line = std::move(line).border_b(1).border_color(theme.color("border"));
       column = std::move(column).child(std::move(line));
     }
+    if (!page) return gui::AnyElement(std::move(column));
     return gui::div()
+        .id("plain")
         .size_full()
-        .flex()
-        .items_center()
-        .justify_center()
+        .p(gui::px(24))
         .bg(theme.color("background"))
-        .child(std::move(column));
+        .child(
+            std::move(column).border_1().border_color(theme.color("border")).rounded(gui::px(12)));
   }
 };
 
@@ -62,6 +63,7 @@ struct PlainRows {
 struct PageView {
   gui::AnyElement render(gui::Window& window, gui::Context<PageView>& cx) {
     return gui::div()
+        .id("page")
         .size_full()
         .flex()
         .flex_col()
@@ -118,14 +120,18 @@ struct Bench {
   }
 };
 
+gui::TestWindow<gui::widgets::Root> root_window(Bench& bench) {
+  auto w = bench.cx.open_window<gui::widgets::Root>({760, 540}, [](gui::Window& win, gui::App& a) {
+    auto blank = a.new_entity<Blank>([](gui::Context<Blank>&) { return Blank{}; });
+    return gui::widgets::Root::create(gui::AnyView::from(blank), win, a);
+  });
+  w.window().set_recording(false);
+  return w;
+}
+
 void BM_ApprovalDialog100Previews(benchmark::State& state) {
   Bench bench;
-  auto dialog =
-      bench.cx.open_window<gui::widgets::Root>({760, 540}, [](gui::Window& w, gui::App& a) {
-        auto blank = a.new_entity<Blank>([](gui::Context<Blank>&) { return Blank{}; });
-        return gui::widgets::Root::create(gui::AnyView::from(blank), w, a);
-      });
-  dialog.window().set_recording(false);
+  auto dialog = root_window(bench);
   shell::ai::ApprovalSummary summary;
   summary.title = "Rate, flag, label and keyword photos";
   summary.lines = {gui::SharedString("Photos: 100"), gui::SharedString("Rating: 4 stars"),
@@ -148,7 +154,20 @@ void BM_ApprovalDialog100Previews(benchmark::State& state) {
   rows.push_back("and 88 more");
   rows.push_back("You can undo this afterwards with Undo.");
   rows.push_back("Don’t Allow   Allow for This Session   Allow Once");
-  auto plain = bench.open(PlainRows{std::move(rows), false});
+  // The floor: the same rows as plain divs in a dialog of the same layer and width.
+  auto plain = root_window(bench);
+  bench.cx.app().update([&](gui::App& app) {
+    gui::widgets::open_dialog(
+        plain.window(), app,
+        [rows = std::move(rows)](gui::widgets::Dialog d, gui::Window& w, gui::App& a) {
+          auto view = a.new_entity<PlainRows>([&](gui::Context<PlainRows>&) {
+            return PlainRows{rows, false};
+          });
+          (void)w;
+          return std::move(d).width(480).close_button(false).child(view);
+        });
+  });
+  bench.cx.run_until_parked();
   alternate(state, dialog, plain);
 }
 BENCHMARK(BM_ApprovalDialog100Previews)->Unit(benchmark::kMillisecond);
@@ -158,14 +177,21 @@ void BM_AiConnectPageWarmCache(benchmark::State& state) {
   shell::ai::create_session(bench.cx.app());
   auto page = bench.open(PageView{});
   frame(page);  // fills the status cache; the clock stands, so it stays warm
+  // The same rows: the intro, then each card's title and description, as plain divs.
   std::vector<std::string> rows = {
-      "Let an AI assistant on this computer, such as Claude or Codex, work with Zorv Vantorra.",
+      "Let an AI assistant on this computer, such as Claude or Codex, work with Zorv Vantorra. "
+      "It can read the documents you have open and make the changes you approve.",
       "On for this session",
+      "Stays on until you turn it off or quit Zorv Vantorra. Turning it off disconnects at once.",
       "Off",
       "Assistants on this computer",
+      "Set Up adds Zorv Vantorra to the assistant. Restart the assistant afterwards.",
       "Claude Desktop",
+      "Not found on this computer                                   Set Up",
       "Codex",
-      "Other assistants"};
+      "Not found on this computer                                   Set Up",
+      "Other assistants",
+      "Copy the settings and paste them into any app that works with MCP servers.  Copy Settings"};
   auto plain = bench.open(PlainRows{std::move(rows), true});
   alternate(state, page, plain);
 }

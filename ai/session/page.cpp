@@ -80,9 +80,14 @@ base::Result<void, pa::ConfigError> remove_entry(const std::vector<fs::path>& ca
 }  // namespace
 
 std::optional<pa::BridgeEntry> bridge_entry() {
-  base::Result<pa::PeerRule, base::IoError> program = pa::own_peer_rule();
+  // The running executable does not move while it runs; the page asks on every frame.
+  static const std::optional<std::filesystem::path> program = []() -> std::optional<fs::path> {
+    base::Result<pa::PeerRule, base::IoError> rule = pa::own_peer_rule();
+    if (!rule) return std::nullopt;
+    return rule->executable;
+  }();
   if (!program) return std::nullopt;
-  return pa::make_bridge_entry(pa::app_info().id, program->executable);
+  return pa::make_bridge_entry(pa::app_info().id, *program);
 }
 
 bool runs_from_temporary_place() {
@@ -115,6 +120,7 @@ std::vector<AssistantStatus> assistant_statuses(Session& session, gui::Context<S
   }
   cache.stamp = now;
   cache.list = list;
+  cache.temporary_place = runs_from_temporary_place();
   return list;
 }
 
@@ -256,7 +262,8 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
   const std::vector<AssistantStatus> statuses = entity->update(
       app, [](Session& s, gui::Context<Session>& cx) { return assistant_statuses(s, cx); });
   const Session& s = entity->read(app);
-  const bool temporary = runs_from_temporary_place();
+  // Read with the statuses, at most once per 3 s: it resolves paths on the file system.
+  const bool temporary = s.status_cache.temporary_place;
 
   std::vector<gui::AnyElement> first;
   first.push_back(settings_section_box(with_app(t.page_intro), app));

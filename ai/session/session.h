@@ -196,6 +196,8 @@ struct AssistantStatus {
 struct StatusCache {
   gui::Instant stamp{};
   std::optional<std::vector<AssistantStatus>> list;
+  // Whether this program ran from the temporary folder when the list was read.
+  bool temporary_place = false;
 };
 
 // --- the session -------------------------------------------------------------------------------
