@@ -20,6 +20,7 @@
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/root.h"
 #include "shell/ui/actions.h"
+#include "shell/ui/settings/ai_connect_hook.h"
 
 namespace photo_app {
 namespace {
@@ -94,9 +95,21 @@ TEST(AiConnect, TagPhotosAsksInTheMainWindowAndTheAnswerDecides) {
   w.draw();
   EXPECT_FALSE(w.find("ai-approval"));
 
-  // The quit handler's step turns it off.
+  // The settings window's way in: the page's three blocks, the session, its changes.
+  EXPECT_TRUE(shell::settings::ai_connect_has_session(cx.app()));
+  int changes = 0;
+  std::optional<gui::Subscription> observed =
+      shell::settings::observe_ai_connect(cx.app(), [&](gui::App&) { ++changes; });
+  ASSERT_TRUE(observed);
+  (void)w.update([&](gui::widgets::Root&, gui::Window& window, gui::Context<gui::widgets::Root>&) {
+    EXPECT_EQ(shell::settings::ai_connect_page_blocks(window, cx.app()).size(), 3u);
+  });
+
+  // The menu's toggle turns it off again.
   w.dispatch_action(gui::BoxedAction(shell::ToggleAiConnect{}));
   EXPECT_FALSE(shell::ai::read_session(cx.app()));
+  cx.run_until_parked();
+  EXPECT_GE(changes, 1);
 }
 
 }  // namespace
