@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ai/session/session.h"
+#include "app/ai_host.h"
 #include "app/editor/callbacks.h"
 #include "app/editor/editor.h"
 #include "app/editor/startup.h"
@@ -65,12 +66,16 @@ void start_heif_probe() {
 }  // namespace
 
 void open_main_window(MainWindowStart start, gui::App& app) {
-  app.bind_keys(photo_window_keymap());     // 1
-  shell::ai::create_session(app);           // 2
+  app.bind_keys(photo_window_keymap());                           // 1
+  shell::ai::create_session(app, std::make_shared<AiHost>(app));  // 2
+  install_ai_connect_hook(app);
   app.on_action<shell::AiConnectSettings>(  // 3
       [](const shell::AiConnectSettings&, gui::App& a) {
         shell::settings::open_settings_page(shell::settings::kAiConnectPage, a);
       });
+  app.on_action<shell::ToggleAiConnect>([](const shell::ToggleAiConnect&, gui::App& a) {
+    shell::ai::set_ai_connect(!shell::ai::read_session(a), a);
+  });
   app.on_app_quit([](gui::App& a) { return editor::session_quit_closure(a); }).detach();  // 4
   register_model_kinds(app);                                                              // 5
   tidy_models_folder(app);                                                                // 6

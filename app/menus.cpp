@@ -139,10 +139,10 @@ Menu view_menu(const ui::texts::Texts& t, const ui::texts::ShellTexts& s, bool f
   if (shell::ai::has_session(app)) {
     const ui::texts::AiConnectTexts& a = ui::texts::ai_connect_texts();
     menu.items.push_back(separator());
-    menu.items.push_back(submenu(
-        a.title,
-        {item(shell::ai::read_session(app) ? a.turn_off : a.turn_on, shell::ToggleAiConnect{}),
-         item(a.settings, shell::AiConnectSettings{})}));
+    menu.items.push_back(
+        submenu(a.ai_connect, {item(shell::ai::read_session(app) ? a.menu_turn_off : a.menu_turn_on,
+                                    shell::ToggleAiConnect{}),
+                               item(a.menu_settings, shell::AiConnectSettings{})}));
   }
   return menu;
 }

@@ -24,14 +24,7 @@ void input_clear(gui::widgets::InputState& input, InputContext& cx) {
 }
 
 void session_turn_off(shell::ai::Session& session, gui::Context<shell::ai::Session>& cx) {
-  if (!session.on()) return;
-  // No call can be queued while the endpoint only knows where it listens; the approval side
-  // answers its queue here once it has one.
-  session.endpoint.reset();
-  session.clients.clear();
-  session.activity.reset();
-  base::log(base::LogLevel::Info, "shell::ai", "AI Connect: off");
-  cx.notify();
+  shell::ai::turn_off_bridge(session, cx);
 }
 
 void editor_grid_rows(editor::Editor& editor, std::size_t first_row, std::size_t end_row,

@@ -46,8 +46,8 @@ void input_set_text(gui::widgets::InputState& input, std::string text, InputCont
 // Clear: text, selection and composition emptied, the caret at 0; notifies.
 void input_clear(gui::widgets::InputState& input, InputContext& cx);
 
-// Turn AI Connect off: a session that is on stops its endpoint and forgets its assistants
-// and activity; notifies. A session that is off is left alone.
+// Turn AI Connect off (the quit handler's step): stops the endpoint, forgets the assistants,
+// answers what waits and denies the dialog being shown; notifies.
 void session_turn_off(shell::ai::Session& session, gui::Context<shell::ai::Session>& cx);
 
 // The grid's row builder: the elements of the photo tiles of rows [first_row, end_row).

@@ -123,8 +123,29 @@ TEST(Texts, ThePhotoMenusLooksAndAiConnectTextsAreComplete) {
   expect_complete("AiConnectTexts", texts::AI_CONNECT_TEXTS);
   EXPECT_EQ(texts::TEXTS[1]->no_stars, "Keine Sterne");
   EXPECT_EQ(texts::TEXTS[1]->n_stars, "{n} Sterne");
-  EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->turn_on, "Turn On for This Session");
-  EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->settings, "AI Connect Settings\u2026");
+  EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->menu_turn_on, "Turn On for This Session");
+  EXPECT_EQ(texts::AI_CONNECT_TEXTS[0]->menu_settings, "AI Connect Settings\u2026");
+}
+
+TEST(Texts, TheAiConnectRecordsKeepTheirNamesAndTypography) {
+  static_assert(sizeof(texts::AiConnectTexts) == 44 * sizeof(std::string_view));
+  const texts::AiConnectTexts& en = *texts::AI_CONNECT_TEXTS[0];
+  EXPECT_EQ(en.dont_allow, "Don\u2019t Allow");
+  EXPECT_EQ(en.approval_more, "and {count} more");
+  EXPECT_EQ(en.temporary_place,
+            "{app} is running from a temporary folder. Move it to a folder of its own and open it "
+            "from there, then set up assistants.");
+  for (std::size_t lang = 0; lang < texts::kLanguageCount; ++lang) {
+    const texts::AiConnectTexts& t = *texts::AI_CONNECT_TEXTS[lang];
+    SCOPED_TRACE(texts::LANGUAGE_CODES[lang]);
+    // The product and assistant names stand as they are in every language.
+    EXPECT_EQ(t.ai_connect, "AI Connect");
+    EXPECT_EQ(t.claude_desktop_name, "Claude Desktop");
+    EXPECT_EQ(t.codex_name, "Codex");
+    EXPECT_TRUE(t.menu_settings.ends_with("\u2026")) << t.menu_settings;
+  }
+  EXPECT_EQ(texts::AI_CONNECT_TEXTS[4]->approval_more, "és még {count}");
+  EXPECT_EQ(texts::AI_CONNECT_TEXTS[5]->approval_more, "a ďalšie ({count})");
 }
 
 TEST(Texts, TheDevelopPanelTextsAreComplete) {

@@ -415,12 +415,53 @@ struct ComponentTexts {
   std::string_view more;
 };
 
-// The AI Connect texts the menus and the session's views show.
+// The AI Connect texts: the menus, the main window's chip, the settings page and the approval
+// dialog. Placeholders: {app}, {clients}, {client}, {assistant}, {name}, {count}.
 struct AiConnectTexts {
-  std::string_view title;
-  std::string_view turn_on;
-  std::string_view turn_off;
-  std::string_view settings;
+  std::string_view ai_connect;
+  std::string_view menu_turn_on;
+  std::string_view menu_turn_off;
+  std::string_view menu_settings;
+  std::string_view page_intro;
+  std::string_view state_on;
+  std::string_view state_on_note;
+  std::string_view state_off;
+  std::string_view state_waiting;
+  std::string_view state_connected;
+  std::string_view could_not_start;
+  std::string_view session_allowed_note;
+  std::string_view ask_every_time_label;
+  std::string_view assistants_heading;
+  std::string_view setup_note;
+  std::string_view assistant_not_found;
+  std::string_view assistant_not_set_up;
+  std::string_view assistant_set_up;
+  std::string_view assistant_set_up_elsewhere;
+  std::string_view assistant_unreadable;
+  std::string_view temporary_place;
+  std::string_view set_up_button;
+  std::string_view update_button;
+  std::string_view remove_button;
+  std::string_view setup_done;
+  std::string_view remove_done;
+  std::string_view setup_failed;
+  std::string_view claude_desktop_name;
+  std::string_view codex_name;
+  std::string_view other_assistants;
+  std::string_view copy_note;
+  std::string_view copy_button;
+  std::string_view copied;
+  std::string_view chip_on;
+  std::string_view chip_connected;
+  std::string_view chip_working;
+  std::string_view chip_tip;
+  std::string_view approval_title;
+  std::string_view approval_document;
+  std::string_view approval_undo_note;
+  std::string_view approval_more;
+  std::string_view allow_once;
+  std::string_view allow_session;
+  std::string_view dont_allow;
 };
 
 // One static record per language, in language order.

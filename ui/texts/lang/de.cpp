@@ -641,10 +641,65 @@ constexpr ComponentTexts components_de{
 };
 
 constexpr AiConnectTexts ai_connect_de{
-    .title = "AI Connect",
-    .turn_on = "Für diese Sitzung einschalten",
-    .turn_off = "AI Connect ausschalten",
-    .settings = "AI-Connect-Einstellungen…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Für diese Sitzung einschalten",
+    .menu_turn_off = "AI Connect ausschalten",
+    .menu_settings = "AI-Connect-Einstellungen…",
+    .page_intro =
+        "Lassen Sie einen KI-Assistenten auf diesem Computer, etwa Claude oder Codex, mit {app} "
+        "arbeiten. Er kann die geöffneten Dokumente lesen und die Änderungen vornehmen, die Sie "
+        "erlauben. Jede Änderung lässt sich widerrufen.",
+    .state_on = "Für diese Sitzung an",
+    .state_on_note =
+        "Bleibt an, bis Sie es ausschalten oder {app} beenden. Beim Ausschalten wird die "
+        "Verbindung sofort getrennt.",
+    .state_off = "Aus",
+    .state_waiting = "Warten auf einen Assistenten",
+    .state_connected = "Verbunden: {clients}",
+    .could_not_start =
+        "AI Connect konnte nicht starten. Versuchen Sie es erneut oder starten Sie {app} neu.",
+    .session_allowed_note = "Änderungen sind bis zum Ende dieser Sitzung ohne Nachfrage erlaubt.",
+    .ask_every_time_label = "Jedes Mal fragen",
+    .assistants_heading = "Assistenten auf diesem Computer",
+    .setup_note =
+        "„Einrichten“ fügt {app} zum Assistenten hinzu. Starten Sie den Assistenten danach neu.",
+    .assistant_not_found = "Auf diesem Computer nicht gefunden",
+    .assistant_not_set_up = "Noch nicht eingerichtet",
+    .assistant_set_up = "Eingerichtet",
+    .assistant_set_up_elsewhere = "Für {app} in einem anderen Ordner eingerichtet",
+    .assistant_unreadable = "Die Einstellungsdatei konnte nicht gelesen werden",
+    .temporary_place =
+        "{app} läuft aus einem temporären Ordner. Verschieben Sie es in einen eigenen Ordner, "
+        "öffnen Sie es dort und richten Sie dann Assistenten ein.",
+    .set_up_button = "Einrichten",
+    .update_button = "Aktualisieren",
+    .remove_button = "Entfernen",
+    .setup_done = "Fertig. Starten Sie {assistant} neu, um abzuschließen.",
+    .remove_done = "Entfernt. Starten Sie {assistant} neu, um abzuschließen.",
+    .setup_failed =
+        "Die Einstellungen von {assistant} konnten nicht geändert werden. Sie bleiben, wie sie "
+        "waren.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Andere Assistenten",
+    .copy_note =
+        "Kopieren Sie die Einstellungen und fügen Sie sie in eine App ein, die mit MCP-Servern "
+        "arbeitet.",
+    .copy_button = "Einstellungen kopieren",
+    .copied = "Kopiert",
+    .chip_on = "AI Connect an",
+    .chip_connected = "{client} verbunden",
+    .chip_working = "{client} arbeitet",
+    .chip_tip =
+        "AI Connect ist für diese Sitzung an. Klicken Sie, um zu sehen, wer verbunden ist, oder um "
+        "es auszuschalten.",
+    .approval_title = "{client} möchte Folgendes tun",
+    .approval_document = "Dokument: {name}",
+    .approval_undo_note = "Sie können dies danach mit „Widerrufen“ rückgängig machen.",
+    .approval_more = "und {count} weitere",
+    .allow_once = "Einmal erlauben",
+    .allow_session = "Für diese Sitzung erlauben",
+    .dont_allow = "Nicht erlauben",
 };
 
 }  // namespace ui::texts::lang

@@ -393,10 +393,58 @@ constexpr ComponentTexts components_en{
 };
 
 constexpr AiConnectTexts ai_connect_en{
-    .title = "AI Connect",
-    .turn_on = "Turn On for This Session",
-    .turn_off = "Turn Off AI Connect",
-    .settings = "AI Connect Settings…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Turn On for This Session",
+    .menu_turn_off = "Turn Off AI Connect",
+    .menu_settings = "AI Connect Settings…",
+    .page_intro =
+        "Let an AI assistant on this computer, such as Claude or Codex, work with {app}. It can "
+        "read the documents you have open and make the changes you approve. Every change can be "
+        "undone.",
+    .state_on = "On for this session",
+    .state_on_note =
+        "Stays on until you turn it off or quit {app}. Turning it off disconnects at once.",
+    .state_off = "Off",
+    .state_waiting = "Waiting for an assistant",
+    .state_connected = "Connected: {clients}",
+    .could_not_start = "AI Connect could not start. Try again, or restart {app}.",
+    .session_allowed_note = "Changes are allowed without asking until the end of this session.",
+    .ask_every_time_label = "Ask Every Time",
+    .assistants_heading = "Assistants on this computer",
+    .setup_note = "Set Up adds {app} to the assistant. Restart the assistant afterwards.",
+    .assistant_not_found = "Not found on this computer",
+    .assistant_not_set_up = "Not set up yet",
+    .assistant_set_up = "Set up",
+    .assistant_set_up_elsewhere = "Set up for {app} in another folder",
+    .assistant_unreadable = "Its settings file could not be read",
+    .temporary_place =
+        "{app} is running from a temporary folder. Move it to a folder of its own and open it from "
+        "there, then set up assistants.",
+    .set_up_button = "Set Up",
+    .update_button = "Update",
+    .remove_button = "Remove",
+    .setup_done = "Done. Restart {assistant} to finish.",
+    .remove_done = "Removed. Restart {assistant} to finish.",
+    .setup_failed =
+        "The settings of {assistant} could not be changed. They were left as they were.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Other assistants",
+    .copy_note = "Copy the settings and paste them into any app that works with MCP servers.",
+    .copy_button = "Copy Settings",
+    .copied = "Copied",
+    .chip_on = "AI Connect on",
+    .chip_connected = "{client} connected",
+    .chip_working = "{client} is working",
+    .chip_tip =
+        "AI Connect is on for this session. Click to see who is connected or to turn it off.",
+    .approval_title = "{client} wants to do this",
+    .approval_document = "Document: {name}",
+    .approval_undo_note = "You can undo this afterwards with Undo.",
+    .approval_more = "and {count} more",
+    .allow_once = "Allow Once",
+    .allow_session = "Allow for This Session",
+    .dont_allow = "Don’t Allow",
 };
 
 }  // namespace ui::texts::lang

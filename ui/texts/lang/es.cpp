@@ -612,10 +612,60 @@ constexpr ComponentTexts components_es{
 };
 
 constexpr AiConnectTexts ai_connect_es{
-    .title = "AI Connect",
-    .turn_on = "Activar para esta sesión",
-    .turn_off = "Desactivar AI Connect",
-    .settings = "Ajustes de AI Connect…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Activar para esta sesión",
+    .menu_turn_off = "Desactivar AI Connect",
+    .menu_settings = "Ajustes de AI Connect…",
+    .page_intro =
+        "Deja que un asistente de IA de este ordenador, como Claude o Codex, trabaje con {app}. "
+        "Puede leer los documentos abiertos y hacer los cambios que apruebes. Cada cambio se puede "
+        "deshacer.",
+    .state_on = "Activado para esta sesión",
+    .state_on_note =
+        "Sigue activado hasta que lo desactives o cierres {app}. Al desactivarlo se desconecta al "
+        "instante.",
+    .state_off = "Desactivado",
+    .state_waiting = "Esperando a un asistente",
+    .state_connected = "Conectado: {clients}",
+    .could_not_start = "AI Connect no pudo iniciarse. Inténtalo de nuevo o reinicia {app}.",
+    .session_allowed_note =
+        "Los cambios están permitidos sin preguntar hasta el final de esta sesión.",
+    .ask_every_time_label = "Preguntar siempre",
+    .assistants_heading = "Asistentes en este ordenador",
+    .setup_note = "Configurar añade {app} al asistente. Reinicia el asistente después.",
+    .assistant_not_found = "No se encontró en este ordenador",
+    .assistant_not_set_up = "Aún no configurado",
+    .assistant_set_up = "Configurado",
+    .assistant_set_up_elsewhere = "Configurado para {app} en otra carpeta",
+    .assistant_unreadable = "No se pudo leer su archivo de ajustes",
+    .temporary_place =
+        "{app} se está ejecutando desde una carpeta temporal. Muévelo a una carpeta propia, ábrelo "
+        "desde allí y luego configura los asistentes.",
+    .set_up_button = "Configurar",
+    .update_button = "Actualizar",
+    .remove_button = "Quitar",
+    .setup_done = "Listo. Reinicia {assistant} para terminar.",
+    .remove_done = "Quitado. Reinicia {assistant} para terminar.",
+    .setup_failed = "No se pudieron cambiar los ajustes de {assistant}. Se dejaron como estaban.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Otros asistentes",
+    .copy_note = "Copia los ajustes y pégalos en cualquier app que funcione con servidores MCP.",
+    .copy_button = "Copiar ajustes",
+    .copied = "Copiado",
+    .chip_on = "AI Connect activado",
+    .chip_connected = "{client} conectado",
+    .chip_working = "{client} está trabajando",
+    .chip_tip =
+        "AI Connect está activado para esta sesión. Haz clic para ver quién está conectado o para "
+        "desactivarlo.",
+    .approval_title = "{client} quiere hacer esto",
+    .approval_document = "Documento: {name}",
+    .approval_undo_note = "Puedes deshacerlo después con Deshacer.",
+    .approval_more = "y {count} más",
+    .allow_once = "Permitir una vez",
+    .allow_session = "Permitir en esta sesión",
+    .dont_allow = "No permitir",
 };
 
 }  // namespace ui::texts::lang

@@ -634,10 +634,62 @@ constexpr ComponentTexts components_fr{
 };
 
 constexpr AiConnectTexts ai_connect_fr{
-    .title = "AI Connect",
-    .turn_on = "Activer pour cette session",
-    .turn_off = "Désactiver AI Connect",
-    .settings = "Réglages d’AI Connect…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Activer pour cette session",
+    .menu_turn_off = "Désactiver AI Connect",
+    .menu_settings = "Réglages d’AI Connect…",
+    .page_intro =
+        "Laissez un assistant IA de cet ordinateur, comme Claude ou Codex, travailler avec {app}. "
+        "Il peut lire les documents ouverts et faire les modifications que vous approuvez. Chaque "
+        "modification peut être annulée.",
+    .state_on = "Activé pour cette session",
+    .state_on_note =
+        "Reste activé jusqu’à ce que vous le désactiviez ou quittiez {app}. Le désactiver "
+        "déconnecte aussitôt.",
+    .state_off = "Désactivé",
+    .state_waiting = "En attente d’un assistant",
+    .state_connected = "Connecté : {clients}",
+    .could_not_start = "AI Connect n’a pas pu démarrer. Réessayez ou redémarrez {app}.",
+    .session_allowed_note =
+        "Les modifications sont permises sans demande jusqu’à la fin de cette session.",
+    .ask_every_time_label = "Toujours demander",
+    .assistants_heading = "Assistants sur cet ordinateur",
+    .setup_note = "Configurer ajoute {app} à l’assistant. Redémarrez ensuite l’assistant.",
+    .assistant_not_found = "Introuvable sur cet ordinateur",
+    .assistant_not_set_up = "Pas encore configuré",
+    .assistant_set_up = "Configuré",
+    .assistant_set_up_elsewhere = "Configuré pour {app} dans un autre dossier",
+    .assistant_unreadable = "Son fichier de réglages n’a pas pu être lu",
+    .temporary_place =
+        "{app} s’exécute depuis un dossier temporaire. Déplacez-le dans un dossier à lui, "
+        "ouvrez-le depuis là, puis configurez les assistants.",
+    .set_up_button = "Configurer",
+    .update_button = "Mettre à jour",
+    .remove_button = "Retirer",
+    .setup_done = "Terminé. Redémarrez {assistant} pour finir.",
+    .remove_done = "Retiré. Redémarrez {assistant} pour finir.",
+    .setup_failed =
+        "Les réglages de {assistant} n’ont pas pu être modifiés. Ils sont restés tels quels.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Autres assistants",
+    .copy_note =
+        "Copiez les réglages et collez-les dans toute app qui fonctionne avec des serveurs MCP.",
+    .copy_button = "Copier les réglages",
+    .copied = "Copié",
+    .chip_on = "AI Connect activé",
+    .chip_connected = "{client} connecté",
+    .chip_working = "{client} travaille",
+    .chip_tip =
+        "AI Connect est activé pour cette session. Cliquez pour voir qui est connecté ou pour le "
+        "désactiver.",
+    .approval_title = "{client} veut faire ceci",
+    .approval_document = "Document : {name}",
+    .approval_undo_note = "Vous pourrez l’annuler ensuite avec Annuler.",
+    .approval_more = "et {count} de plus",
+    .allow_once = "Autoriser une fois",
+    .allow_session = "Autoriser pour cette session",
+    .dont_allow = "Ne pas autoriser",
 };
 
 }  // namespace ui::texts::lang

@@ -624,10 +624,65 @@ constexpr ComponentTexts components_hu{
 };
 
 constexpr AiConnectTexts ai_connect_hu{
-    .title = "AI Connect",
-    .turn_on = "Bekapcsolás erre a munkamenetre",
-    .turn_off = "AI Connect kikapcsolása",
-    .settings = "AI Connect beállításai…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Bekapcsolás erre a munkamenetre",
+    .menu_turn_off = "AI Connect kikapcsolása",
+    .menu_settings = "AI Connect beállításai…",
+    .page_intro =
+        "Engedje, hogy a számítógép egyik MI-asszisztense, például a Claude vagy a Codex, a(z) "
+        "{app} alkalmazással dolgozzon. Olvashatja a megnyitott dokumentumokat, és elvégezheti a "
+        "jóváhagyott módosításokat. Minden módosítás visszavonható.",
+    .state_on = "Bekapcsolva erre a munkamenetre",
+    .state_on_note =
+        "Bekapcsolva marad, amíg ki nem kapcsolja, vagy ki nem lép a(z) {app} alkalmazásból. "
+        "Kikapcsoláskor azonnal bont.",
+    .state_off = "Kikapcsolva",
+    .state_waiting = "Asszisztensre vár",
+    .state_connected = "Csatlakozva: {clients}",
+    .could_not_start =
+        "Az AI Connect nem tudott elindulni. Próbálja újra, vagy indítsa újra a(z) {app} "
+        "alkalmazást.",
+    .session_allowed_note = "A módosítások a munkamenet végéig kérdés nélkül engedélyezettek.",
+    .ask_every_time_label = "Mindig kérdezzen",
+    .assistants_heading = "Asszisztensek ezen a számítógépen",
+    .setup_note =
+        "A Beállítás hozzáadja a(z) {app} alkalmazást az asszisztenshez. Utána indítsa újra az "
+        "asszisztenst.",
+    .assistant_not_found = "Nem található ezen a számítógépen",
+    .assistant_not_set_up = "Még nincs beállítva",
+    .assistant_set_up = "Beállítva",
+    .assistant_set_up_elsewhere = "Beállítva egy másik mappában lévő {app} számára",
+    .assistant_unreadable = "A beállításfájlja nem olvasható",
+    .temporary_place =
+        "A(z) {app} egy ideiglenes mappából fut. Helyezze át egy saját mappába, nyissa meg onnan, "
+        "majd állítsa be az asszisztenseket.",
+    .set_up_button = "Beállítás",
+    .update_button = "Frissítés",
+    .remove_button = "Eltávolítás",
+    .setup_done = "Kész. A befejezéshez indítsa újra: {assistant}.",
+    .remove_done = "Eltávolítva. A befejezéshez indítsa újra: {assistant}.",
+    .setup_failed = "A(z) {assistant} beállításai nem módosíthatók. Változatlanul maradtak.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Más asszisztensek",
+    .copy_note =
+        "Másolja a beállításokat, és illessze be bármely alkalmazásba, amely MCP-kiszolgálókkal "
+        "működik.",
+    .copy_button = "Beállítások másolása",
+    .copied = "Másolva",
+    .chip_on = "AI Connect bekapcsolva",
+    .chip_connected = "{client} csatlakozott",
+    .chip_working = "{client} dolgozik",
+    .chip_tip =
+        "Az AI Connect be van kapcsolva erre a munkamenetre. Kattintson, hogy lássa, ki "
+        "csatlakozott, vagy hogy kikapcsolja.",
+    .approval_title = "{client} ezt szeretné tenni",
+    .approval_document = "Dokumentum: {name}",
+    .approval_undo_note = "Ezt utána a Visszavonással visszacsinálhatja.",
+    .approval_more = "és még {count}",
+    .allow_once = "Engedélyezés egyszer",
+    .allow_session = "Engedélyezés erre a munkamenetre",
+    .dont_allow = "Tiltás",
 };
 
 }  // namespace ui::texts::lang

@@ -618,10 +618,59 @@ constexpr ComponentTexts components_ro{
 };
 
 constexpr AiConnectTexts ai_connect_ro{
-    .title = "AI Connect",
-    .turn_on = "Pornește pentru această sesiune",
-    .turn_off = "Oprește AI Connect",
-    .settings = "Setări AI Connect…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Pornește pentru această sesiune",
+    .menu_turn_off = "Oprește AI Connect",
+    .menu_settings = "Setări AI Connect…",
+    .page_intro =
+        "Lasă un asistent AI de pe acest computer, cum ar fi Claude sau Codex, să lucreze cu "
+        "{app}. Poate citi documentele deschise și poate face modificările pe care le aprobi. "
+        "Orice modificare poate fi anulată.",
+    .state_on = "Pornit pentru această sesiune",
+    .state_on_note =
+        "Rămâne pornit până îl oprești sau închizi {app}. Oprirea deconectează imediat.",
+    .state_off = "Oprit",
+    .state_waiting = "Se așteaptă un asistent",
+    .state_connected = "Conectat: {clients}",
+    .could_not_start = "AI Connect nu a putut porni. Încearcă din nou sau repornește {app}.",
+    .session_allowed_note =
+        "Modificările sunt permise fără întrebare până la sfârșitul acestei sesiuni.",
+    .ask_every_time_label = "Întreabă de fiecare dată",
+    .assistants_heading = "Asistenți pe acest computer",
+    .setup_note = "Configurează adaugă {app} la asistent. Repornește apoi asistentul.",
+    .assistant_not_found = "Nu a fost găsit pe acest computer",
+    .assistant_not_set_up = "Neconfigurat încă",
+    .assistant_set_up = "Configurat",
+    .assistant_set_up_elsewhere = "Configurat pentru {app} din alt dosar",
+    .assistant_unreadable = "Fișierul său de setări nu a putut fi citit",
+    .temporary_place =
+        "{app} rulează dintr-un dosar temporar. Mută-l într-un dosar propriu, deschide-l de acolo, "
+        "apoi configurează asistenții.",
+    .set_up_button = "Configurează",
+    .update_button = "Actualizează",
+    .remove_button = "Elimină",
+    .setup_done = "Gata. Repornește {assistant} pentru a termina.",
+    .remove_done = "Eliminat. Repornește {assistant} pentru a termina.",
+    .setup_failed = "Setările {assistant} nu au putut fi modificate. Au rămas cum erau.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Alți asistenți",
+    .copy_note = "Copiază setările și lipește-le în orice aplicație care lucrează cu servere MCP.",
+    .copy_button = "Copiază setările",
+    .copied = "Copiat",
+    .chip_on = "AI Connect pornit",
+    .chip_connected = "{client} conectat",
+    .chip_working = "{client} lucrează",
+    .chip_tip =
+        "AI Connect este pornit pentru această sesiune. Dă clic pentru a vedea cine este conectat "
+        "sau pentru a-l opri.",
+    .approval_title = "{client} vrea să facă asta",
+    .approval_document = "Document: {name}",
+    .approval_undo_note = "Poți anula asta după aceea cu Anulează.",
+    .approval_more = "și încă {count}",
+    .allow_once = "Permite o dată",
+    .allow_session = "Permite pentru această sesiune",
+    .dont_allow = "Nu permite",
 };
 
 }  // namespace ui::texts::lang

@@ -602,10 +602,61 @@ constexpr ComponentTexts components_sk{
 };
 
 constexpr AiConnectTexts ai_connect_sk{
-    .title = "AI Connect",
-    .turn_on = "Zapnúť pre túto reláciu",
-    .turn_off = "Vypnúť AI Connect",
-    .settings = "Nastavenia AI Connect…",
+    .ai_connect = "AI Connect",
+    .menu_turn_on = "Zapnúť pre túto reláciu",
+    .menu_turn_off = "Vypnúť AI Connect",
+    .menu_settings = "Nastavenia AI Connect…",
+    .page_intro =
+        "Nechajte asistenta AI na tomto počítači, napríklad Claude alebo Codex, pracovať s "
+        "aplikáciou {app}. Môže čítať otvorené dokumenty a robiť zmeny, ktoré schválite. Každú "
+        "zmenu možno vrátiť späť.",
+    .state_on = "Zapnuté pre túto reláciu",
+    .state_on_note =
+        "Zostane zapnuté, kým ho nevypnete alebo neukončíte {app}. Vypnutím sa spojenie hneď "
+        "preruší.",
+    .state_off = "Vypnuté",
+    .state_waiting = "Čaká sa na asistenta",
+    .state_connected = "Pripojené: {clients}",
+    .could_not_start = "AI Connect sa nepodarilo spustiť. Skúste to znova alebo reštartujte {app}.",
+    .session_allowed_note = "Zmeny sú povolené bez pýtania až do konca tejto relácie.",
+    .ask_every_time_label = "Pýtať sa vždy",
+    .assistants_heading = "Asistenti na tomto počítači",
+    .setup_note = "Nastaviť pridá {app} do asistenta. Potom asistenta reštartujte.",
+    .assistant_not_found = "Na tomto počítači sa nenašiel",
+    .assistant_not_set_up = "Zatiaľ nenastavené",
+    .assistant_set_up = "Nastavené",
+    .assistant_set_up_elsewhere = "Nastavené pre {app} v inom priečinku",
+    .assistant_unreadable = "Jeho súbor nastavení sa nepodarilo prečítať",
+    .temporary_place =
+        "{app} beží z dočasného priečinka. Presuňte ho do vlastného priečinka, otvorte ho odtiaľ a "
+        "potom nastavte asistentov.",
+    .set_up_button = "Nastaviť",
+    .update_button = "Aktualizovať",
+    .remove_button = "Odstrániť",
+    .setup_done = "Hotovo. Dokončite reštartom aplikácie {assistant}.",
+    .remove_done = "Odstránené. Dokončite reštartom aplikácie {assistant}.",
+    .setup_failed = "Nastavenia aplikácie {assistant} sa nepodarilo zmeniť. Zostali tak, ako boli.",
+    .claude_desktop_name = "Claude Desktop",
+    .codex_name = "Codex",
+    .other_assistants = "Ďalší asistenti",
+    .copy_note =
+        "Skopírujte nastavenia a vložte ich do ľubovoľnej aplikácie, ktorá pracuje so servermi "
+        "MCP.",
+    .copy_button = "Kopírovať nastavenia",
+    .copied = "Skopírované",
+    .chip_on = "AI Connect zapnuté",
+    .chip_connected = "{client} je pripojený",
+    .chip_working = "{client} pracuje",
+    .chip_tip =
+        "AI Connect je zapnuté pre túto reláciu. Kliknite a uvidíte, kto je pripojený, alebo ho "
+        "vypnite.",
+    .approval_title = "{client} chce urobiť toto",
+    .approval_document = "Dokument: {name}",
+    .approval_undo_note = "Potom to môžete vrátiť príkazom Späť.",
+    .approval_more = "a ďalšie ({count})",
+    .allow_once = "Povoliť raz",
+    .allow_session = "Povoliť pre túto reláciu",
+    .dont_allow = "Nepovoliť",
 };
 
 }  // namespace ui::texts::lang
