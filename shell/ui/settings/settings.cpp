@@ -11,6 +11,8 @@
 #include "gui/widgets/theme.h"
 #include "shell/core/app.h"
 #include "shell/ui/preferences.h"
+#include "shell/ui/settings/ai_connect_hook.h"
+#include "shell/ui/settings/blocks.h"
 #include "ui/texts/texts.h"
 
 namespace shell::settings {
@@ -24,6 +26,7 @@ struct SettingsWindow {
 };
 
 constexpr std::string_view kDefaultIcon = "icons/sliders-horizontal.svg";
+constexpr std::string_view kAiConnectIcon = "icons/bot.svg";
 
 std::string page_id(const SettingsPage& page) {
   switch (page.kind) {
@@ -131,7 +134,7 @@ std::optional<std::string> settings_page_title(const SettingsPage& page,
 }
 
 std::vector<SettingsEntry> settings_entries(std::span<const SettingsPageInfo> host_pages,
-                                            gui::App&) {
+                                            gui::App& app) {
   std::vector<SettingsEntry> entries;
   for (const SettingsPageInfo& info : host_pages) {
     const SettingsPage page{.kind = SettingsPage::Kind::Custom, .name = info.name};
@@ -144,6 +147,16 @@ std::vector<SettingsEntry> settings_entries(std::span<const SettingsPageInfo> ho
                        gui::App& app) { return host(app)->settings_rows(page, window, app); },
     });
   }
+  if (ai_connect_has_session(app)) {
+    entries.push_back(SettingsEntry{
+        .page = kAiConnectPage,
+        .title = [] { return std::string(ui::texts::ai_connect_texts().ai_connect); },
+        .icon = std::string(kAiConnectIcon),
+        .rows = [](gui::Window& window,
+                   gui::App& app) { return ai_connect_page_blocks(window, app); },
+        .blocks = true,
+    });
+  }
   return entries;
 }
 
@@ -154,6 +167,12 @@ Settings::Settings(std::vector<SettingsPageInfo> host_pages, gui::Context<Settin
   if (!entries.empty()) page_ = entries.front().page;
   subscriptions_.push_back(cx.template observe_global<PreferencesGlobal>(
       [](Settings&, gui::Context<Settings>& c) { c.notify(); }));
+  // The AI Connect page follows the session (on, off, assistants connecting).
+  std::optional<gui::Subscription> session =
+      observe_ai_connect(cx, [weak = cx.weak_entity()](gui::App& app) {
+        (void)weak.update(app, [](Settings&, gui::Context<Settings>& c) { c.notify(); });
+      });
+  if (session) subscriptions_.push_back(std::move(*session));
 }
 
 bool Settings::show(const SettingsPage& page, gui::App& app) {
@@ -185,14 +204,7 @@ gui::AnyElement Settings::render(gui::Window& window, gui::Context<Settings>& cx
                      .bg(theme.color("sidebar.background"))
                      .border_r(1)
                      .border_color(theme.color("sidebar.border"));
-  gui::Div rows = gui::div()
-                      .id("settings-rows")
-                      .flex()
-                      .flex_col()
-                      .border_1()
-                      .border_color(theme.color("border"))
-                      .rounded(gui::px(12))
-                      .bg(theme.color("background"));
+  gui::Div rows = gui::div().id("settings-rows").flex().flex_col().gap(gui::px(16));
   std::string page_title;
   for (const SettingsEntry& entry : entries) {
     const bool shown = entry.page == page_;
@@ -200,14 +212,10 @@ gui::AnyElement Settings::render(gui::Window& window, gui::Context<Settings>& cx
     if (!shown) continue;
     page_title = entry.title ? entry.title() : std::string();
     std::vector<gui::AnyElement> page_rows = entry.rows(window, cx);
-    for (std::size_t i = 0; i < page_rows.size(); ++i) {
-      rows = std::move(rows).child(gui::div()
-                                       .when(i + 1 < page_rows.size(),
-                                             [&](gui::Div&& d) {
-                                               return std::move(d).border_b(1).border_color(
-                                                   theme.color("border"));
-                                             })
-                                       .child(std::move(page_rows[i])));
+    if (entry.blocks) {
+      for (gui::AnyElement& block : page_rows) rows = std::move(rows).child(std::move(block));
+    } else {
+      rows = std::move(rows).child(settings_block(std::move(page_rows), cx));
     }
   }
   gui::Div body = gui::div()

@@ -48,9 +48,12 @@ struct SettingsEntry {
   std::function<std::string()> title;
   std::string icon;  // the navigation icon's asset path
   std::function<std::vector<gui::AnyElement>(gui::Window&, gui::App&)> rows;
+  // Whether `rows` are whole blocks, placed as they are, rather than the rows of one block.
+  bool blocks = false;
 };
 
-// The pages the window lists, in order: each host page (its rows from the host).
+// The pages the window lists, in order: each host page (its rows from the host), then AI
+// Connect while the application has a session (its blocks through the AI Connect hook).
 std::vector<SettingsEntry> settings_entries(std::span<const SettingsPageInfo> host_pages,
                                             gui::App& app);
 

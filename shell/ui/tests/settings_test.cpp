@@ -11,6 +11,7 @@
 
 #include "gui/div.h"
 #include "shell/ui/preferences.h"
+#include "shell/ui/settings/ai_connect_hook.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 
 namespace shell::settings {
@@ -139,6 +140,62 @@ TEST_F(SettingsTest, ARowHasItsLabelsOnTheLeftAndTheControlAtTheEnd) {
                                    host_->host_settings_pages()));
   EXPECT_FALSE(
       settings_page_title({.kind = SettingsPage::Kind::General}, host_->host_settings_pages()));
+}
+
+// The session the AI Connect page follows, as the hook sees it: something that changes.
+struct FakeSession {
+  int changes = 0;
+};
+
+// With a session behind the hook the page is listed after the host's pages, shows the hook's
+// blocks as they are (no block around them) and is drawn again when the session changes.
+TEST_F(SettingsTest, TheAiConnectPageComesThroughTheHookWhileThereIsASession) {
+  gui::Entity<FakeSession> session =
+      app().new_entity<FakeSession>([](gui::Context<FakeSession>&) { return FakeSession{}; });
+  int drawn = 0;
+  bool alive = true;
+  install_ai_connect_hook(
+      app(), AiConnectHook{.render_page =
+                               [&drawn](gui::Window&, gui::App&) {
+                                 ++drawn;
+                                 std::vector<gui::AnyElement> blocks;
+                                 blocks.push_back(gui::div().id("ai-block").child("Block"));
+                                 return blocks;
+                               },
+                           .has_session = [&alive](const gui::App&) { return alive; },
+                           .observe = [session](gui::App& a, gui::Function<void(gui::App&)> changed)
+                               -> std::optional<gui::Subscription> {
+                             return a.observe(
+                                 session, [changed = std::move(changed)](gui::Entity<FakeSession>,
+                                                                         gui::App& later) mutable {
+                                   changed(later);
+                                 });
+                           }});
+  open_settings_page(kAiConnectPage, app());
+  SettingsWindow w = shown();
+  ASSERT_TRUE(w.find("settings-AiConnect"));
+  EXPECT_GT(w.find("settings-AiConnect")->bounds.origin.y, w.find("settings-Two")->bounds.origin.y);
+  EXPECT_EQ(w.find("settings-page-title")->text, "AI Connect");
+  EXPECT_EQ(w.find("settings-rows")->text, "Block");
+  EXPECT_EQ(w.find("ai-block")->bounds, w.find("settings-rows")->bounds);
+  EXPECT_FALSE(w.find("alpha"));
+
+  const int before = drawn;
+  session.update(app(), [](FakeSession& s, gui::Context<FakeSession>& cx) {
+    ++s.changes;
+    cx.notify();
+  });
+  kit.settle();
+  w.draw();
+  EXPECT_GT(drawn, before);
+
+  // The session gone: the page leaves the list.
+  alive = false;
+  ASSERT_TRUE(w.click("settings-One"));
+  kit.settle();
+  w.draw();
+  EXPECT_FALSE(w.find("settings-AiConnect"));
+  EXPECT_TRUE(w.find("alpha"));
 }
 
 }  // namespace
