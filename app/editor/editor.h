@@ -259,10 +259,6 @@ class EditorHost final : public library::LibraryHost {
   gui::Window* current_window() const { return window_; }
   gui::Context<Editor>* current_context() const { return cx_; }
 
-  // The last sheet a library operation asked for, with what it was asked with: the window has
-  // no sheets of its own yet, so the request is kept where the window's code can read it.
-  std::optional<library::Sheet> asked_sheet;
-
  private:
   gui::Sender<library::EditorUpdate> updates_;
   Editor* editor_ = nullptr;

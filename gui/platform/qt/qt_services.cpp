@@ -12,6 +12,9 @@
 
 #include <mutex>
 
+#include <fmt/format.h>
+
+#include "base/log.h"
 #include "gui/platform/qt/qt_platform.h"
 #include "platform/appearance.h"
 #include "platform/desktop.h"
@@ -117,7 +120,12 @@ void QtPlatform::open_url(const std::string& url) {
 }
 
 void QtPlatform::open_with_system(const std::filesystem::path& path) {
-  dispatcher_->dispatch_background([path] { (void)platform::open_path(path); });
+  dispatcher_->dispatch_background([path] {
+    if (auto opened = platform::open_path(path); !opened) {
+      base::log(base::LogLevel::Warn, "gui::platform",
+                fmt::format("could not open {}: {}", path.string(), opened.error().message()));
+    }
+  });
 }
 
 void QtPlatform::reveal_path(const std::filesystem::path& path) {
