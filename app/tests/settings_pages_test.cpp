@@ -13,6 +13,7 @@
 #include "app/photo_host.h"
 #include "app/preference_switch.h"
 #include "app/preferences.h"
+#include "app/tests/damaged_catalogue.h"
 #include "app/tests/editor_fixture.h"
 #include "catalog/catalog.h"
 #include "gui/scene.h"
@@ -27,37 +28,8 @@ using editor::testing::EditorTest;
 using editor::testing::EditorWindow;
 using SettingsWindow = gui::TestWindow<gui::widgets::Root>;
 namespace fs = std::filesystem;
-
-// The first line of SQLite's full check of the catalogue file.
-std::string first_integrity_row(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string row;
-  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW) {
-    row = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return row;
-}
-
-// An index whose entries no longer match its table: opening passes, the full check does not.
-void break_an_index(const fs::path& library) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((library / catalog::catalog_file_name).c_str(), &db), SQLITE_OK);
-  const char* sql =
-      "CREATE INDEX test_broken ON photos(file_name);"
-      "PRAGMA writable_schema = ON;"
-      "UPDATE sqlite_schema SET sql = 'CREATE INDEX test_broken ON photos(path)' "
-      "WHERE name = 'test_broken';"
-      "PRAGMA writable_schema = OFF;";
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
+using photo_app::editor::testing::break_an_index;
+using photo_app::editor::testing::first_integrity_row;
 
 int count_history_rows(const fs::path& library) {
   sqlite3* db = nullptr;

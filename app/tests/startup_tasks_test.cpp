@@ -19,6 +19,7 @@
 #include "app/editor/startup.h"
 #include "app/editor/title_listeners.h"
 #include "app/editor/window_tasks.h"
+#include "app/tests/damaged_catalogue.h"
 #include "app/tests/editor_fixture.h"
 #include "base/tests/temp_folder.h"
 #include "gui/channel.h"
@@ -30,6 +31,8 @@ namespace photo_app::editor {
 namespace {
 
 namespace fs = std::filesystem;
+using photo_app::editor::testing::break_an_index;
+using photo_app::editor::testing::first_integrity_row;
 using namespace std::chrono_literals;
 using testing::EditorTest;
 using testing::EditorWindow;
@@ -67,38 +70,6 @@ std::vector<fs::path> tree(const fs::path& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder)) out.push_back(entry.path());
   std::sort(out.begin(), out.end());
   return out;
-}
-
-// The first row of SQLite's own integrity report on the file, read on a connection of its own.
-std::string first_integrity_row(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string row;
-  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-      sqlite3_step(st) == SQLITE_ROW) {
-    row = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return row;
-}
-
-// An index whose entries no longer match its table: the quick check at open passes, the full
-// check reports one line per photo and one for the count.
-void break_an_index(const fs::path& library) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((library / "catalog.sqlite").c_str(), &db), SQLITE_OK);
-  const char* sql =
-      "CREATE INDEX test_broken ON photos(file_name);"
-      "PRAGMA writable_schema = ON;"
-      "UPDATE sqlite_schema SET sql = 'CREATE INDEX test_broken ON photos(path)' "
-      "WHERE name = 'test_broken';"
-      "PRAGMA writable_schema = OFF;";
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
 }
 
 // Through the buttons' listeners, which find the main window's Editor themselves.
