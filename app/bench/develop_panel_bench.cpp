@@ -26,6 +26,7 @@
 #include "settings/histogram.h"
 #include "shell/core/preferences.h"
 #include "shell/ui/preferences.h"
+#include "ui/bench/frames.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
 
@@ -137,20 +138,11 @@ void BM_AdvancedPanelFrame(benchmark::State& state) {
     (void)s.frame(true);
     (void)s.frame(false);
   }
-  double candidate = 0, floor = 0;
   s.layout_ms = s.prepaint_ms = s.paint_ms = s.present_ms = 0;
-  for (auto _ : state) {
-    const double c = s.frame(true);
-    const double f = s.frame(false);
-    candidate += c;
-    floor += f;
-    state.SetIterationTime(c);
-  }
+  const ui_bench::PairedFrames sums =
+      ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
   const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = 1e3 * candidate / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = candidate / floor;
-  state.counters["paints_ms"] = 1e3 * (candidate - floor) / n;
+  state.counters["paints_ms"] = 1e3 * (sums.candidate - sums.floor) / n;
   state.counters["layout_ms"] = s.layout_ms / n;
   state.counters["prepaint_ms"] = s.prepaint_ms / n;
   state.counters["paint_ms"] = s.paint_ms / n;

@@ -22,6 +22,7 @@
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
+#include "ui/bench/frames.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
 #include "ui/theme/palette.h"
@@ -193,18 +194,7 @@ void BM_ExportSheetFrame(benchmark::State& state) {
     (void)frame(true);
     (void)frame(false);
   }
-  double candidate = 0, floor = 0;
-  for (auto _ : state) {
-    const double c = frame(true);
-    const double f = frame(false);
-    candidate += c;
-    floor += f;
-    state.SetIterationTime(c);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = 1e3 * candidate / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = candidate / floor;
+  ui_bench::measure_against_floor(state, [&](bool candidate) { return frame(candidate); });
 }
 BENCHMARK(BM_ExportSheetFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -43,6 +43,7 @@
 #include "render/image.h"
 #include "render/output_pixels.h"
 #include "render/resample.h"
+#include "ui/bench/frames.h"
 #include "ui/components/slider_value.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
@@ -443,18 +444,7 @@ void BM_MasksPanelFrame(benchmark::State& state) {
     return;
   }
   w.window().set_recording(false);
-  double candidate = 0, floor = 0;
-  for (auto _ : state) {
-    const double c = frame(false);
-    const double f = frame(true);
-    candidate += c;
-    floor += f;
-    state.SetIterationTime(c);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = 1e3 * candidate / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = candidate / floor;
+  ui_bench::measure_against_floor(state, [&](bool candidate) { return frame(!candidate); });
 }
 BENCHMARK(BM_MasksPanelFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -25,6 +25,7 @@
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/root.h"
+#include "ui/bench/frames.h"
 #include "ui/texts/print_texts.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/overrides.h"
@@ -207,19 +208,9 @@ void BM_PrintSheetFrame(benchmark::State& state) {
     (void)s.frame(true);
     (void)s.frame(false);
   }
-  double candidate = 0, floor = 0;
   s.layout_ms = s.prepaint_ms = s.paint_ms = 0;
-  for (auto _ : state) {
-    const double c = s.frame(true);
-    const double f = s.frame(false);
-    candidate += c;
-    floor += f;
-    state.SetIterationTime(c);
-  }
+  ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
   const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = 1e3 * candidate / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = candidate / floor;
   state.counters["layout_ms"] = s.layout_ms / n;
   state.counters["prepaint_ms"] = s.prepaint_ms / n;
   state.counters["paint_ms"] = s.paint_ms / n;

@@ -52,6 +52,32 @@ void measure_frames(benchmark::State& state, gui::TestWindow<V>& w, bool refresh
   state.counters["frame_ms"] = (layout + prepaint + paint) / n;
 }
 
+// The sums, in seconds, of the frames measure_against_floor drew.
+struct PairedFrames {
+  double candidate = 0;
+  double floor = 0;
+};
+
+// Draws the tree measured (`frame(true)`) and its floor (`frame(false)`) one after the other in
+// each iteration, each call answering its seconds; the candidate's time is the iteration's
+// (for benchmarks on manual time). Reports the means as frame_ms and floor_ms and their ratio.
+template <class Frame>
+PairedFrames measure_against_floor(benchmark::State& state, Frame&& frame) {
+  PairedFrames sums;
+  for (auto _ : state) {
+    const double c = frame(true);
+    const double f = frame(false);
+    sums.candidate += c;
+    sums.floor += f;
+    state.SetIterationTime(c);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = 1e3 * sums.candidate / n;
+  state.counters["floor_ms"] = 1e3 * sums.floor / n;
+  state.counters["ratio"] = sums.candidate / sums.floor;
+  return sums;
+}
+
 template <class V>
 void run_frames(benchmark::State& state) {
   gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
