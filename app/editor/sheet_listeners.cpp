@@ -122,6 +122,15 @@ gui::AnyElement export_preset_chip_element(std::size_t position, const settings:
       .child(gui::SharedString(preset.name));
 }
 
+gui::Div sheet_title(const char* id, gui::SharedString text) {
+  return gui::div()
+      .id(id)
+      .text_size(gui::px(18))
+      .line_height(gui::px(24))
+      .font_weight(600)
+      .child(std::move(text));
+}
+
 gui::AnyElement sheet_form_row(gui::SharedString label, float label_width, gui::AnyElement control,
                                gui::App& app) {
   const ui::theme::AccentPalette& palette = ui::theme::accent_palette(app);

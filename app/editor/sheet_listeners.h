@@ -247,6 +247,9 @@ gui::AnyElement export_preset_chip(const gui::WeakEntity<S>& sheet, std::size_t 
 inline constexpr float kPrintFormLabelWidth = 120.0f;
 inline constexpr float kExportFormLabelWidth = 130.0f;
 // A row of a sheet's form: the label in a column `label_width` wide, 12 px, then the control.
+// A sheet's title, with the element id `id`: 18 px on a 24 px line, semibold.
+gui::Div sheet_title(const char* id, gui::SharedString text);
+
 gui::AnyElement sheet_form_row(gui::SharedString label, float label_width, gui::AnyElement control,
                                gui::App& app);
 gui::AnyElement sheet_form_row(gui::SharedString label, float label_width,

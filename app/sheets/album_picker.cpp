@@ -76,12 +76,7 @@ gui::AnyElement AlbumPicker::render(gui::Window& window, gui::Context<AlbumPicke
                    .flex()
                    .flex_col()
                    .gap(gui::px(8))
-                   .child(gui::div()
-                              .id("sheet-title")
-                              .text_size(gui::px(18))
-                              .line_height(gui::px(24))
-                              .font_weight(600)
-                              .child(text(t.library.add_to_album)));
+                   .child(sheet_title("sheet-title", text(t.library.add_to_album)));
   // The rows scroll once they would run past the window: a long list would otherwise push the
   // title and most rows out of reach. Only the rows in view are built. Each row carries the
   // gap above it, so the list starts a gap higher.

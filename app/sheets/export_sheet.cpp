@@ -308,13 +308,8 @@ gui::AnyElement ExportSheet::render(gui::Window& window, gui::Context<ExportShee
   auto root = gui::div().id("export-sheet").flex().flex_col().gap(gui::px(12));
 
   // 1. Title, 2. preset chips.
-  std::move(root).child(gui::div()
-                            .id("export-title")
-                            .text_size(gui::px(18))
-                            .line_height(gui::px(24))
-                            .font_weight(600)
-                            .text_color(palette.text)
-                            .child(gui::SharedString(title)));
+  std::move(root).child(
+      sheet_title("export-title", gui::SharedString(title)).text_color(palette.text));
   auto chips =
       gui::div().id("export-presets").flex().flex_row().gap(gui::px(6)).overflow_x_scroll();
   std::size_t position = 0;

@@ -122,24 +122,20 @@ gui::AnyElement GroupsSheet::render(gui::Window& window, gui::Context<GroupsShee
   const PurposeTexts texts = purpose_texts(purpose);
   const gui::WeakEntity<GroupsSheet> self = cx.weak_entity();
 
-  auto sheet = gui::div()
-                   .id("groups-sheet")
-                   .flex()
-                   .flex_col()
-                   .gap(gui::px(12))
-                   .child(gui::div()
-                              .id("groups-title")
-                              .text_size(gui::px(18))
-                              .line_height(gui::px(24))
-                              .font_weight(600)
-                              .text_color(palette.text)
-                              .child(gui::SharedString(texts.title)))
-                   .child(gui::div()
-                              .id("groups-hint")
-                              .text_size(gui::px(12))
-                              .line_height(gui::px(16))
-                              .text_color(palette.text_muted)
-                              .child(gui::SharedString(texts.description)));
+  auto sheet =
+      gui::div()
+          .id("groups-sheet")
+          .flex()
+          .flex_col()
+          .gap(gui::px(12))
+          .child(
+              sheet_title("groups-title", gui::SharedString(texts.title)).text_color(palette.text))
+          .child(gui::div()
+                     .id("groups-hint")
+                     .text_size(gui::px(12))
+                     .line_height(gui::px(16))
+                     .text_color(palette.text_muted)
+                     .child(gui::SharedString(texts.description)));
   if (name_input) {
     sheet = std::move(sheet).child(
         gui::div().id("look-name").child(gui::widgets::text_input(*name_input, window, cx)));

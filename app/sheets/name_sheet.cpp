@@ -79,12 +79,7 @@ gui::AnyElement NameSheet::render(gui::Window& window, gui::Context<NameSheet>& 
                    .flex()
                    .flex_col()
                    .gap(gui::px(12))
-                   .child(gui::div()
-                              .id("sheet-title")
-                              .text_size(gui::px(18))
-                              .line_height(gui::px(24))
-                              .font_weight(600)
-                              .child(text(title)));
+                   .child(sheet_title("sheet-title", text(title)));
   if (!about.empty()) {
     std::move(stack).child(gui::div()
                                .id("sheet-about")

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "app/editor/sheet_listeners.h"
 #include "app/editor/title_listeners.h"
 #include "app/looks.h"
 #include "app/sheets/sheets.h"
@@ -75,13 +76,9 @@ gui::AnyElement Shortcuts::render(gui::Window&, gui::App& app) && {
                        .flex()
                        .flex_col()
                        .gap(gui::px(6))
-                       .child(gui::div()
-                                  .id("shortcuts-title")
-                                  .text_size(gui::px(18))
-                                  .line_height(gui::px(24))
-                                  .font_weight(600)
-                                  .text_color(theme.color("foreground"))
-                                  .child(std::string(t.keyboard_shortcuts)));
+                       .child(sheet_title("shortcuts-title",
+                                          gui::SharedString(std::string(t.keyboard_shortcuts)))
+                                  .text_color(theme.color("foreground")));
   std::array<std::string, ui::texts::kShortcutRows> caps = shortcut_caps();
   for (std::size_t i = 0; i < caps.size(); ++i) {
     sheet = std::move(sheet).child(
