@@ -51,6 +51,10 @@ class Page : public SessionFixture {
     fs::create_directories(dir / "config");
     const char* tmp = std::getenv("TMPDIR");
     if (tmp) saved_tmpdir = tmp;
+    // A temporary folder of the test's own, so that the program counts as installed wherever
+    // the checkout lies (a clone under /tmp included); two tests set another on purpose.
+    fs::create_directories(dir / "tmp");
+    ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
     w.emplace(cx.open_window<PageView>({760, 900}, [this](gui::Window&, gui::App& a) {
       return a.new_entity<PageView>([this](gui::Context<PageView>& c) {
         PageView v;
