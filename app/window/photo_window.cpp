@@ -87,15 +87,15 @@ gui::AnyElement arena_element_title_bar_2(std::string_view id, SegmentedControl 
 }
 
 ChipLabel ai_chip_label(std::span<const shell::ai::ConnectedClient> clients, bool working) {
-  const WindowTexts& t = window_texts();
+  const ui::texts::AiConnectTexts& t = ui::texts::ai_connect_texts();
   // The first assistant to arrive names the chip; a later one of the same name changes nothing.
   if (clients.empty()) {
-    return {std::string(t.ai_on), working ? "primary.background" : "muted.foreground"};
+    return {std::string(t.chip_on), working ? "primary.background" : "muted.foreground"};
   }
   const std::string& first = clients.front().name;
-  return working ? ChipLabel{base::fill_placeholders(t.ai_working, {{"client", first}}),
+  return working ? ChipLabel{base::fill_placeholders(t.chip_working, {{"client", first}}),
                              "primary.background"}
-                 : ChipLabel{base::fill_placeholders(t.ai_connected, {{"client", first}}),
+                 : ChipLabel{base::fill_placeholders(t.chip_connected, {{"client", first}}),
                              "success.background"};
 }
 
@@ -127,7 +127,8 @@ std::optional<gui::AnyElement> ai_connect_chip(gui::App& app) {
       .cursor(gui::CursorStyle::PointingHand)
       .text_size(px(12))
       .text_color(fg.opacity(0.82f))
-      .tooltip(Tip::builder(Tip{.title = gui::SharedString(std::string(window_texts().ai_tip))}))
+      .tooltip(Tip::builder(
+          Tip{.title = gui::SharedString(std::string(ui::texts::ai_connect_texts().chip_tip))}))
       .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
                                                 gui::App&) { w.prevent_default(); })
       .on_click([](const gui::ClickEvent&, gui::Window&, gui::App& a) {

@@ -18,12 +18,6 @@ constexpr WindowTexts en{
     .export_tip =
         "Saves the selected photos with their edits as new files. The originals stay "
         "unchanged.",
-    .ai_on = "AI Connect on",
-    .ai_connected = "{client} connected",
-    .ai_working = "{client} is working",
-    .ai_tip =
-        "AI Connect is on for this session. Click to see who is connected or to turn it "
-        "off.",
     .show_captions = "Show title and caption",
     .each_photo = "Each photo",
 };
@@ -44,12 +38,6 @@ constexpr WindowTexts de{
     .export_tip =
         "Speichert die gewählten Fotos mit ihren Bearbeitungen als neue Dateien. Die "
         "Originale bleiben unverändert.",
-    .ai_on = "AI Connect an",
-    .ai_connected = "{client} verbunden",
-    .ai_working = "{client} arbeitet",
-    .ai_tip =
-        "AI Connect ist für diese Sitzung an. Klicken Sie, um zu sehen, wer verbunden ist, "
-        "oder um es auszuschalten.",
     .show_captions = "Titel und Bildunterschrift zeigen",
     .each_photo = "Jedes Foto",
 };
@@ -70,12 +58,6 @@ constexpr WindowTexts fr{
     .export_tip =
         "Enregistre les photos choisies avec leurs retouches dans de nouveaux "
         "fichiers. Les originaux restent intacts.",
-    .ai_on = "AI Connect activé",
-    .ai_connected = "{client} connecté",
-    .ai_working = "{client} travaille",
-    .ai_tip =
-        "AI Connect est activé pour cette session. Cliquez pour voir qui est connecté ou "
-        "pour le désactiver.",
     .show_captions = "Afficher le titre et la légende",
     .each_photo = "Chaque photo",
 };
@@ -96,12 +78,6 @@ constexpr WindowTexts es{
     .export_tip =
         "Guarda las fotos elegidas con sus ediciones como archivos nuevos. Los "
         "originales no cambian.",
-    .ai_on = "AI Connect activado",
-    .ai_connected = "{client} conectado",
-    .ai_working = "{client} está trabajando",
-    .ai_tip =
-        "AI Connect está activado en esta sesión. Haz clic para ver quién está conectado o "
-        "para desactivarlo.",
     .show_captions = "Mostrar título y pie de foto",
     .each_photo = "Cada foto",
 };
@@ -122,12 +98,6 @@ constexpr WindowTexts hu{
     .export_tip =
         "A kijelölt fotókat a szerkesztéseikkel új fájlokba menti. Az eredetik nem "
         "változnak.",
-    .ai_on = "AI Connect bekapcsolva",
-    .ai_connected = "{client} csatlakozott",
-    .ai_working = "{client} dolgozik",
-    .ai_tip =
-        "Az AI Connect ebben a munkamenetben be van kapcsolva. Kattints, hogy lásd, ki "
-        "csatlakozott, vagy hogy kikapcsold.",
     .show_captions = "Cím és képaláírás mutatása",
     .each_photo = "Minden fotó",
 };
@@ -146,12 +116,6 @@ constexpr WindowTexts sk{
     .help = "Pomocník",
     .export_label = "Exportovať",
     .export_tip = "Uloží vybrané fotky s úpravami ako nové súbory. Originály zostanú nezmenené.",
-    .ai_on = "AI Connect zapnutý",
-    .ai_connected = "{client} pripojený",
-    .ai_working = "{client} pracuje",
-    .ai_tip =
-        "AI Connect je pre túto reláciu zapnutý. Kliknite a uvidíte, kto je pripojený, "
-        "alebo ho vypnete.",
     .show_captions = "Zobraziť názov a popis",
     .each_photo = "Každá fotka",
 };
@@ -172,12 +136,6 @@ constexpr WindowTexts ro{
     .export_tip =
         "Salvează fotografiile alese cu editările lor ca fișiere noi. Originalele "
         "rămân neschimbate.",
-    .ai_on = "AI Connect pornit",
-    .ai_connected = "{client} conectat",
-    .ai_working = "{client} lucrează",
-    .ai_tip =
-        "AI Connect este pornit pentru această sesiune. Dă clic pentru a vedea cine e "
-        "conectat sau pentru a-l opri.",
     .show_captions = "Arată titlul și descrierea",
     .each_photo = "Fiecare fotografie",
 };

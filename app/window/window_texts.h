@@ -22,10 +22,6 @@ struct WindowTexts {
   std::string_view help;
   std::string_view export_label;
   std::string_view export_tip;
-  std::string_view ai_on;
-  std::string_view ai_connected;  // "{client}": the assistant's name
-  std::string_view ai_working;
-  std::string_view ai_tip;
   // The slideshow bar's caption switch and interval slider.
   std::string_view show_captions;  // "Show title and caption"
   std::string_view each_photo;     // "Each photo"
