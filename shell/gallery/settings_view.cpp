@@ -1,10 +1,12 @@
 // `shell_gallery --view settings`: the settings window on one page, with a host of two pages
 // (Library and Editing) that keeps recent documents and offers guides, and two local models.
 // `--compact` draws the window 600 px wide, below the width where the page column turns to
-// icons. `--screenshot FILE` (and `--bounds FILE`) as for the other views.
+// icons. `--screenshot FILE` (and `--bounds FILE`) as for the other views; `--colours FILE`
+// writes the theme colours the shots are checked against.
 #include "shell/gallery/settings_view.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,12 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "base/atomic_file.h"
+#include "base/json/value.h"
+#include "base/json/write.h"
 #include "doc/models/manifest.h"
 #include "gui/gui.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/root.h"
 #include "gui/widgets/switch.h"
+#include "gui/widgets/theme.h"
 #include "shell/core/app.h"
 #include "shell/core/ml/models.h"
 #include "shell/ui/host.h"
@@ -133,6 +139,20 @@ shell::SettingsPage page_named(const std::string& name) {
 }
 
 // The compact shot: the same view in a window of its own, narrower than the settings window.
+// The theme's colours the shots are checked against, as {"key": [r, g, b]} in 0 to 255.
+bool write_colours(gui::App& app, const std::string& path) {
+  const auto& theme = gui::widgets::Theme::global(app);
+  base::json::Object colours;
+  for (const char* key : {"background", "foreground", "sidebar.background",
+                          "sidebar.accent.background", "sidebar.foreground", "border"}) {
+    const gui::Rgba c = theme.color(key).to_rgba();
+    colours.insert(key, base::json::Array{std::round(c.r * 255), std::round(c.g * 255),
+                                          std::round(c.b * 255)});
+  }
+  return base::write_file_atomically(path, base::json::write_pretty(std::move(colours)))
+      .has_value();
+}
+
 std::optional<gui::AnyWindowHandle> open_compact(const shell::SettingsPage& page, gui::App& app) {
   gui::WindowOptions options;
   options.bounds = gui::centered_bounds({600, 540}, app);
@@ -153,14 +173,15 @@ std::optional<gui::AnyWindowHandle> open_compact(const shell::SettingsPage& page
 }  // namespace
 
 int run_settings_view(int argc, char** argv) {
-  std::string screenshot, bounds, page = "General";
+  std::string screenshot, bounds, colours, page = "General";
   bool dark = false, compact = false;
   ui::texts::Language language = 0;
   auto usage = [] {
-    std::fprintf(stderr,
-                 "usage: shell_gallery --view settings [--page "
-                 "General|Appearance|Models|About|Library|Editing] [--dark] [--compact] "
-                 "[--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE [--bounds FILE]]\n");
+    std::fprintf(
+        stderr,
+        "usage: shell_gallery --view settings [--page "
+        "General|Appearance|Models|About|Library|Editing] [--dark] [--compact] "
+        "[--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE [--bounds FILE] [--colours FILE]]\n");
     return 2;
   };
   for (int i = 3; i < argc; ++i) {
@@ -168,6 +189,8 @@ int run_settings_view(int argc, char** argv) {
       screenshot = argv[++i];
     } else if (std::strcmp(argv[i], "--bounds") == 0 && i + 1 < argc) {
       bounds = argv[++i];
+    } else if (std::strcmp(argv[i], "--colours") == 0 && i + 1 < argc) {
+      colours = argv[++i];
     } else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
       page = argv[++i];
       if (page != "General" && page != "Appearance" && page != "Models" && page != "About" &&
@@ -200,6 +223,10 @@ int run_settings_view(int argc, char** argv) {
       .run([&](gui::App& app) {
         ui_gallery::start_app(app, dark);
         shell::set_host(app, std::make_shared<GalleryHost>());
+        if (!colours.empty() && !write_colours(app, colours)) {
+          std::fprintf(stderr, "shell_gallery: cannot write %s\n", colours.c_str());
+          status = 1;
+        }
         shell::ml::register_app_model(app, "people");
         shell::ml::register_app_model(app, "subject");
         const shell::SettingsPage shown = page_named(page);
@@ -221,8 +248,10 @@ int run_settings_view(int argc, char** argv) {
         if (screenshot.empty()) return;
         app.spawn(
                [h = *handle, &screenshot, &bounds, &status](gui::AsyncApp cx) -> gui::Task<void> {
+                 std::vector<std::string> names{std::string("settings-body"),
+                                                std::string("settings-nav")};
                  const bool ready = co_await ui_gallery::wait_for_elements(
-                     cx, h, {"settings-body", "settings-nav"}, std::chrono::milliseconds(500),
+                     cx, h, std::move(names), std::chrono::milliseconds(500),
                      std::chrono::seconds(20), "shell_gallery");
                  (void)cx.update([&](gui::App& a) {
                    if (!ready) {
