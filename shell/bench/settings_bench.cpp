@@ -4,10 +4,9 @@
 // BM_SettingsGeneralFrame: one frame of a 760 x 540 window, alternately the settings window's
 // content and the same column and rows built as plain styled divs (the floor: texts, boxes of
 // the controls' sizes, no components), so that the machine's load falls on both alike.
-// Counters: frame_ms and floor_ms (UI thread CPU time of a whole frame, mean), ratio, and the
-// settings frame's layout, prepaint and paint parts from the window's FrameTimings.
+// Counters: frame_ms and floor_ms (a frame's layout, prepaint and paint from the window's
+// FrameTimings, mean), ratio, and the settings frame's three parts.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <chrono>
 #include <memory>
@@ -38,12 +37,6 @@ constexpr shell::AppInfo kBenchApp{
     .temp_prefix = "zorv-photo",
     .support_email = "support@zorv.example",
 };
-
-double thread_seconds() {
-  timespec t{};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
 
 class Guides final : public shell::StartContent {
  public:
@@ -191,24 +184,24 @@ void BM_SettingsGeneralFrame(benchmark::State& state) {
   });
   cx.run_until_parked();
   double layout = 0, prepaint = 0, paint = 0;
+  // A frame's layout, prepaint and paint (the window's FrameTimings), in seconds; the
+  // settings frame's parts are summed apart.
   const auto frame = [&](bool candidate) {
     (void)w.update([&](BenchView& v, gui::Window& window, gui::Context<BenchView>&) {
       v.candidate = candidate;
       window.refresh();
     });
-    const double t0 = thread_seconds();
     w.draw();
-    const double spent = thread_seconds() - t0;
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    const auto ms = [](gui::Duration d) {
+      return std::chrono::duration<double, std::milli>(d).count();
+    };
     if (candidate) {
-      const gui::FrameTimings& t = w.window().last_frame_timings();
-      const auto ms = [](gui::Duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-      };
       layout += ms(t.layout);
       prepaint += ms(t.prepaint);
       paint += ms(t.paint);
     }
-    return spent;
+    return (ms(t.layout) + ms(t.prepaint) + ms(t.paint)) / 1e3;
   };
   for (int i = 0; i < 3; ++i) {
     (void)frame(true);
