@@ -25,21 +25,24 @@ template <class T>
 class Context;
 }  // namespace gui
 
-namespace shell {
+// A menu choice of the settings window: `set` stores `value`. Dispatched to the window's root
+// by the menu's entries, which carry actions. Internal to the window, so outside the shell's
+// own commands; without from_json no key-binding file can make it.
+namespace shell_settings {
 
-// A menu choice of the settings window: `set` stores `value`. Dispatched to the window's root.
 struct ChoosePreference {
-  void (*set)(ShellPreferences&, std::uint64_t) = nullptr;
+  void (*set)(shell::ShellPreferences&, std::uint64_t) = nullptr;
   std::uint64_t value = 0;
   bool operator==(const ChoosePreference&) const = default;
 };
 
-}  // namespace shell
+}  // namespace shell_settings
 
-GUI_ACTION(shell, ChoosePreference, "Stores one choice of a settings menu.");
+GUI_ACTION(shell_settings, ChoosePreference, "Stores one choice of a settings menu.");
 
 namespace shell::settings {
 
+using shell_settings::ChoosePreference;
 class Settings;
 
 // The focus handle of the open settings window's root, or none.
