@@ -27,6 +27,7 @@ const shell::AppInfo kProductApp{
     .update_source = &shell::update::build_update_source,
     .update_keys = &shell::update::build_update_keys,
     .update_context = &shell::update::build_update_context,
+    .support_email = "support@zorv.example",
 };
 
 // Where ContactSupport writes to.

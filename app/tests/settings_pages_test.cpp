@@ -114,12 +114,16 @@ class SettingsPagesTest : public EditorTest {
 
 TEST_F(SettingsPagesTest, TheWindowListsBothPagesAndASwitchSavesAtOnce) {
   SettingsWindow w = open_settings();
+  EXPECT_EQ(w.find("settings-page-title")->text, "General");
+  ASSERT_TRUE(w.click("settings-Library"));
+  kit.settle();
+  w.draw();
   EXPECT_EQ(kit.cx.window_state(w.handle().window_id())->title, "Settings");
   EXPECT_EQ(w.window().viewport_size(), (gui::Size<gui::Pixels>{760, 540}));
   ASSERT_TRUE(w.find("settings-Library") && w.find("settings-Editing"));
   EXPECT_EQ(w.find("settings-Library")->text, "Library");
   EXPECT_EQ(w.find("settings-Editing")->text, "Editing");
-  // The first page is shown at first: its three switches, all off by default.
+  // The Library page: its three switches, all off by default.
   for (const char* id : {"import-copy", "sidecars", "confirm-remove"}) {
     ASSERT_TRUE(w.find(id)) << id;
     EXPECT_EQ(w.find(id)->a11y.checked, std::optional<bool>(false)) << id;
@@ -208,15 +212,15 @@ TEST_F(SettingsPagesTest, OnlyTheExactPageNamesHaveRows) {
   const auto pages = host.host_settings_pages();
   EXPECT_EQ(shell::settings::settings_page_title({.kind = Kind::Custom, .name = "Editing"}, pages),
             "Editing");
-  EXPECT_FALSE(
-      shell::settings::settings_page_title({.kind = Kind::Custom, .name = "Other"}, pages));
+  EXPECT_EQ(shell::settings::settings_page_title({.kind = Kind::Custom, .name = "Other"}, pages),
+            "");
 }
 
 TEST_F(SettingsPagesTest, TheLibraryButtonsReportOnTheMainWindowsLibrary) {
   const fs::path sound = make_library("Sound", 1);
   std::optional<EditorWindow> main;
   main.emplace(open_with_library(sound));
-  SettingsWindow w = open_settings();
+  SettingsWindow w = open_settings("Library");
   EXPECT_EQ(w.find("lib-folder")->text, sound.string());
   EXPECT_EQ(click_for_toast(w, "lib-check"), "The library is in good order.");
   EXPECT_FALSE(toast_sticky());

@@ -29,6 +29,8 @@ struct AppInfo {
   std::string (*update_source)() = nullptr;
   std::string (*update_keys)() = nullptr;
   std::string (*update_context)() = nullptr;
+  // The maker's support e-mail address (empty: none), shown and opened by the settings window.
+  std::string_view support_email;
 };
 
 // Installs the descriptor; only the first call has an effect. `info` must live for the whole

@@ -22,6 +22,7 @@
 #include "gui/widgets/root.h"
 #include "shell/core/app.h"
 #include "shell/core/search.h"
+#include "shell/gallery/settings_view.h"
 #include "shell/ui/about.h"
 #include "shell/ui/actions.h"
 #include "shell/ui/search_field.h"
@@ -183,6 +184,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "settings") == 0)
+    return shell_gallery::run_settings_view(argc, argv);
   std::string screenshot, bounds, page = "about", typed = "crop wh";
   bool dark = false;
   ui::texts::Language language = 0;

@@ -40,8 +40,8 @@ std::multiset<std::string> placeholders(std::string_view text) {
 }
 
 // ShellTexts begins with its reference to the UiTexts; its texts follow it, in order.
-std::array<std::string_view, 70> shell_fields(const texts::ShellTexts& r) {
-  std::array<std::string_view, 70> out;
+std::array<std::string_view, 79> shell_fields(const texts::ShellTexts& r) {
+  std::array<std::string_view, 79> out;
   static_assert(sizeof(texts::ShellTexts) == sizeof(void*) + sizeof out);
   std::memcpy(static_cast<void*>(out.data()), &r.about_app, sizeof out);
   return out;

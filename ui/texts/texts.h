@@ -124,6 +124,15 @@ struct ShellTexts {
   std::string_view file_menu_alt;
   std::string_view close_item;
   std::string_view view_menu;
+  std::string_view models_title;
+  std::string_view model_downloading;
+  std::string_view model_downloaded;
+  std::string_view model_not_downloaded;
+  std::string_view model_unavailable;
+  std::string_view model_delete;
+  std::string_view acknowledgements;
+  std::string_view translation_models;
+  std::string_view model_project_licence;
 };
 
 // The start screen's texts (the welcome sheet and the settings window show some of them);

@@ -23,6 +23,7 @@ inline constexpr AppInfo kTestApp{
     .product = "zorv-photo",
     .temp_prefix = "zorv-photo",
     .logo = "<svg xmlns=\"http://www.w3.org/2000/svg\"/>",
+    .support_email = "support@zorv.example",
 };
 
 class DataHome : public ::testing::Test {

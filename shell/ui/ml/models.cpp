@@ -125,7 +125,10 @@ std::vector<const models::Model*> models_with_dependencies(gui::App& app) {
       list.push_back(model);
     }
   };
-  const std::vector<std::string> ids = ml_global(app).app_models;
+  // Read without marking the state changed: the settings window asks at every render.
+  const ModelDownloads* downloads = app.try_global<ModelDownloads>();
+  if (downloads == nullptr) return list;
+  const std::vector<std::string> ids = downloads->app_models;
   for (const std::string& id : ids) {
     const models::Model* model = find_model(manifest, id);
     if (model == nullptr) continue;

@@ -4,46 +4,54 @@
 
 #include <utility>
 
+#include "base/log.h"
 #include "gui/app.h"
 #include "gui/div.h"
 #include "gui/view.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/theme.h"
+#include "gui/widgets/tooltip.h"
 #include "shell/core/app.h"
+#include "shell/ui/actions.h"
+#include "shell/ui/ml/models.h"
+#include "shell/ui/ml/names.h"
 #include "shell/ui/preferences.h"
 #include "shell/ui/settings/ai_connect_hook.h"
-#include "shell/ui/settings/blocks.h"
+#include "shell/ui/settings/body.h"
+#include "shell/ui/update/updates.h"
+#include "ui/chrome/title_bar.h"
+#include "ui/fit/fit_label.h"
 #include "ui/texts/texts.h"
+#include "ui/theme/appearance.h"
 
 namespace shell::settings {
 
 namespace {
 
-// The app global of the open settings window.
+// The app global of the last settings window opened; stale once the user has closed it.
 struct SettingsWindow {
   gui::WindowHandle<gui::widgets::Root> window;
   gui::WeakEntity<Settings> settings;
 };
 
 constexpr std::string_view kDefaultIcon = "icons/sliders-horizontal.svg";
-constexpr std::string_view kAiConnectIcon = "icons/bot.svg";
 
-std::string page_id(const SettingsPage& page) {
+std::string_view page_name(const SettingsPage& page) {
   switch (page.kind) {
     case SettingsPage::Kind::General:
-      return "settings-General";
+      return "General";
     case SettingsPage::Kind::Appearance:
-      return "settings-Appearance";
+      return "Appearance";
     case SettingsPage::Kind::AiConnect:
-      return "settings-AiConnect";
+      return "AiConnect";
     case SettingsPage::Kind::Models:
-      return "settings-Models";
+      return "Models";
     case SettingsPage::Kind::About:
-      return "settings-About";
+      return "About";
     case SettingsPage::Kind::Custom:
       break;
   }
-  return fmt::format("settings-{}", page.name);
+  return page.name;
 }
 
 const SettingsPageInfo* find_host_page(const SettingsPage& page,
@@ -55,28 +63,70 @@ const SettingsPageInfo* find_host_page(const SettingsPage& page,
   return nullptr;
 }
 
-gui::AnyElement nav_item(const SettingsEntry& entry, bool selected,
-                         const gui::widgets::Theme& theme) {
-  return gui::div()
-      .id(gui::ElementId(gui::SharedString(page_id(entry.page))))
-      .flex()
-      .flex_row()
-      .items_center()
-      .gap(gui::px(8))
-      .h(gui::px(30))
+std::string_view page_icon(const SettingsPage& page, std::span<const SettingsPageInfo> pages) {
+  switch (page.kind) {
+    case SettingsPage::Kind::General:
+      return kDefaultIcon;
+    case SettingsPage::Kind::Appearance:
+      return "icons/sun-moon.svg";
+    case SettingsPage::Kind::AiConnect:
+      return "icons/bot.svg";
+    case SettingsPage::Kind::Models:
+      return "icons/hard-drive-download.svg";
+    case SettingsPage::Kind::About:
+      return "icons/info.svg";
+    case SettingsPage::Kind::Custom:
+      break;
+  }
+  const SettingsPageInfo* info = find_host_page(page, pages);
+  return info && info->icon ? *info->icon : kDefaultIcon;
+}
+
+gui::AnyElement nav_item(const SettingsPage& page, std::span<const SettingsPageInfo> pages,
+                         bool selected, bool compact, gui::WeakEntity<Settings> settings,
+                         gui::App& app) {
+  const auto& theme = gui::widgets::Theme::global(app);
+  const gui::Hsla hover = theme.color("foreground").opacity(0.05f);
+  std::string label = settings_page_title(page, pages);
+  gui::Div item =
+      gui::div()
+          .id(gui::ElementId(gui::SharedString(fmt::format("settings-{}", page_name(page)))))
+          .flex()
+          .flex_row()
+          .items_center()
+          .flex_shrink_0()
+          .gap(gui::px(10))
+          .h(gui::px(32))
+          .rounded(gui::px(6))
+          .text_size(gui::px(13))
+          .text_color(theme.color("sidebar.foreground"))
+          .cursor(gui::CursorStyle::PointingHand)
+          .when(selected,
+                [&](gui::Div&& d) {
+                  return std::move(d).bg(theme.color("sidebar.accent.background")).font_weight(500);
+                })
+          .when(!selected,
+                [&](gui::Div&& d) {
+                  return std::move(d).hover(
+                      [hover](gui::StyleRefinement s) { return std::move(s).bg(hover); });
+                })
+          .on_click([page, settings](const gui::ClickEvent&, gui::Window&, gui::App& a) {
+            (void)settings.update(a, [&](Settings& s, gui::Context<Settings>& cx) {
+              s.set_page(page);
+              cx.notify();
+            });
+          })
+          .child(gui::widgets::icon_path(gui::SharedString(std::string(page_icon(page, pages))))
+                     .size(gui::px(16))
+                     .text_color(theme.color("muted.foreground")));
+  if (compact) {
+    return std::move(item).justify_center().tooltip(gui::widgets::Tooltip::text(std::move(label)));
+  }
+  return std::move(item)
       .px(gui::px(10))
-      .rounded(gui::px(6))
-      .text_size(gui::px(13))
-      .text_color(theme.color("foreground"))
-      .when(selected,
-            [&](gui::Div&& d) { return std::move(d).bg(theme.color("sidebar.accent.background")); })
-      .cursor(gui::CursorStyle::PointingHand)
-      .on_click([page = entry.page](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-        open_settings_page(page, app);
-      })
-      .child(gui::widgets::icon_path(gui::SharedString(entry.icon))
-                 .text_color(theme.color("muted.foreground")))
-      .child(entry.title ? entry.title() : std::string());
+      .child(ui::fit::FitLabel("label", gui::SharedString(std::move(label)))
+                 .flex_1()
+                 .min_w(gui::px(0)));
 }
 
 // One settings row, drawn with the theme of the moment.
@@ -120,53 +170,64 @@ struct SettingsItem {
   }
 };
 
+bool uses_models(gui::App& app) {
+  return !ml::models_with_dependencies(app).empty();
+}
+
 }  // namespace
 
 gui::AnyElement settings_item(std::string title, std::optional<std::string> description,
                               gui::AnyElement control) {
   return gui::component(SettingsItem{std::move(title), std::move(description), std::move(control)});
 }
-std::optional<std::string> settings_page_title(const SettingsPage& page,
-                                               std::span<const SettingsPageInfo> pages) {
+
+std::string settings_page_title(const SettingsPage& page, std::span<const SettingsPageInfo> pages) {
+  const ui::texts::ShellTexts& t = ui::texts::shell_texts();
+  switch (page.kind) {
+    case SettingsPage::Kind::General:
+      return std::string(t.page_general);
+    case SettingsPage::Kind::Appearance:
+      return std::string(t.page_appearance);
+    case SettingsPage::Kind::AiConnect:
+      return std::string(ui::texts::ai_connect_texts().ai_connect);
+    case SettingsPage::Kind::Models:
+      return std::string(t.models_title);
+    case SettingsPage::Kind::About:
+      return std::string(t.page_about);
+    case SettingsPage::Kind::Custom:
+      break;
+  }
   const SettingsPageInfo* info = find_host_page(page, pages);
-  if (!info || !info->title) return std::nullopt;
+  if (!info || !info->title) return {};
   return info->title();
 }
 
-std::vector<SettingsEntry> settings_entries(std::span<const SettingsPageInfo> host_pages,
-                                            gui::App& app) {
-  std::vector<SettingsEntry> entries;
+std::vector<SettingsPage> settings_pages(std::span<const SettingsPageInfo> host_pages,
+                                         gui::App& app) {
+  std::vector<SettingsPage> pages{{.kind = SettingsPage::Kind::General},
+                                  {.kind = SettingsPage::Kind::Appearance}};
   for (const SettingsPageInfo& info : host_pages) {
-    const SettingsPage page{.kind = SettingsPage::Kind::Custom, .name = info.name};
-    std::vector<SettingsPageInfo> pages(host_pages.begin(), host_pages.end());
-    entries.push_back(SettingsEntry{
-        .page = page,
-        .title = [page, pages] { return settings_page_title(page, pages).value_or(std::string()); },
-        .icon = std::string(info.icon.value_or(kDefaultIcon)),
-        .rows = [page](gui::Window& window,
-                       gui::App& app) { return host(app)->settings_rows(page, window, app); },
-    });
+    pages.push_back({.kind = SettingsPage::Kind::Custom, .name = info.name});
   }
-  if (ai_connect_has_session(app)) {
-    entries.push_back(SettingsEntry{
-        .page = kAiConnectPage,
-        .title = [] { return std::string(ui::texts::ai_connect_texts().ai_connect); },
-        .icon = std::string(kAiConnectIcon),
-        .rows = [](gui::Window& window,
-                   gui::App& app) { return ai_connect_page_blocks(window, app); },
-        .blocks = true,
-    });
-  }
-  return entries;
+  if (ai_connect_has_session(app)) pages.push_back(kAiConnectPage);
+  if (uses_models(app)) pages.push_back({.kind = SettingsPage::Kind::Models});
+  pages.push_back({.kind = SettingsPage::Kind::About});
+  return pages;
 }
 
-Settings::Settings(std::vector<SettingsPageInfo> host_pages, gui::Context<Settings>& cx)
-    : host_pages_(std::move(host_pages)) {
-  // The first listed page is shown at first.
-  const std::vector<SettingsEntry> entries = settings_entries(host_pages_, cx);
-  if (!entries.empty()) page_ = entries.front().page;
+Settings::Settings(std::vector<SettingsPageInfo> host_pages, gui::Window& window,
+                   gui::Context<Settings>& cx)
+    : host_pages_(std::move(host_pages)), focus_(cx.focus_handle()) {
   subscriptions_.push_back(cx.template observe_global<PreferencesGlobal>(
       [](Settings&, gui::Context<Settings>& c) { c.notify(); }));
+  subscriptions_.push_back(window.observe_appearance(
+      [](gui::Window& w, gui::App& app) { ui::theme::reapply_appearance(w.appearance(), app); }));
+  if (const auto* updates = cx.template try_global<update::UpdatesGlobal>()) {
+    if (std::optional<gui::Entity<update::Updates>> entity = updates->updates.upgrade()) {
+      subscriptions_.push_back(cx.observe(*entity, [](Settings&, gui::Entity<update::Updates>,
+                                                      gui::Context<Settings>& c) { c.notify(); }));
+    }
+  }
   // The AI Connect page follows the session (on, off, assistants connecting).
   std::optional<gui::Subscription> session =
       observe_ai_connect(cx, [weak = cx.weak_entity()](gui::App& app) {
@@ -175,81 +236,79 @@ Settings::Settings(std::vector<SettingsPageInfo> host_pages, gui::Context<Settin
   if (session) subscriptions_.push_back(std::move(*session));
 }
 
-bool Settings::show(const SettingsPage& page, gui::App& app) {
-  for (const SettingsEntry& entry : settings_entries(host_pages_, app)) {
-    if (entry.page == page) {
-      page_ = page;
-      return true;
-    }
-  }
-  return false;
+gui::AnyElement Settings::render(gui::Window& window, gui::Context<Settings>& cx) {
+  return render_settings_window(*this, window, cx);
 }
 
-gui::AnyElement Settings::render(gui::Window& window, gui::Context<Settings>& cx) {
+gui::AnyElement render_settings_window(Settings& settings, gui::Window& window,
+                                       gui::Context<Settings>& cx) {
   const auto& theme = gui::widgets::Theme::global(cx);
   const std::string title(ui::texts::shell_texts().settings_title);
   window.set_window_title(title);
+  const bool compact = window.viewport_size().width < kCompactBelow;
 
-  const std::vector<SettingsEntry> entries = settings_entries(host_pages_, cx);
   gui::Div nav = gui::div()
                      .id("settings-nav")
                      .flex()
                      .flex_col()
                      .flex_shrink_0()
-                     .w(gui::px(200))
+                     .w(gui::px(compact ? 52 : 200))
                      .h_full()
                      .py(gui::px(10))
-                     .px(gui::px(10))
+                     .px(gui::px(compact ? 8 : 10))
                      .gap(gui::px(2))
                      .bg(theme.color("sidebar.background"))
                      .border_r(1)
                      .border_color(theme.color("sidebar.border"));
-  gui::Div rows = gui::div().id("settings-rows").flex().flex_col().gap(gui::px(16));
-  std::string page_title;
-  for (const SettingsEntry& entry : entries) {
-    const bool shown = entry.page == page_;
-    nav = std::move(nav).child(nav_item(entry, shown, theme));
-    if (!shown) continue;
-    page_title = entry.title ? entry.title() : std::string();
-    std::vector<gui::AnyElement> page_rows = entry.rows(window, cx);
-    if (entry.blocks) {
-      for (gui::AnyElement& block : page_rows) rows = std::move(rows).child(std::move(block));
-    } else {
-      rows = std::move(rows).child(settings_block(std::move(page_rows), cx));
-    }
+  for (const SettingsPage& page : settings_pages(settings.host_pages(), cx)) {
+    nav = std::move(nav).child(nav_item(page, settings.host_pages(), page == settings.page(),
+                                        compact, cx.weak_entity(), cx));
   }
-  gui::Div body = gui::div()
-                      .id("settings-body")
-                      .flex()
-                      .flex_col()
-                      .flex_1()
-                      .min_w(gui::px(0))
-                      .h_full()
-                      .overflow_y_scroll()
-                      .p(gui::px(24))
-                      .gap(gui::px(16))
-                      .child(gui::div()
-                                 .id("settings-page-title")
-                                 .text_size(gui::px(18))
-                                 .line_height(gui::px(24))
-                                 .font_weight(600)
-                                 .child(std::move(page_title)))
-                      .child(std::move(rows));
+  const gui::AnyWindowHandle self = window.handle();
   return gui::div()
       .id("settings")
+      .track_focus(settings.focus_handle())
+      .on_action<ChoosePreference>([](const ChoosePreference& choice, gui::Window&, gui::App& a) {
+        if (choice.set)
+          update_preferences(a, [&](ShellPreferences& p) { choice.set(p, choice.value); });
+      })
+      .on_action<CloseDocument>([self](const CloseDocument&, gui::Window& w, gui::App&) {
+        if (w.handle() == self) w.close();
+      })
       .size_full()
       .flex()
-      .flex_row()
+      .flex_col()
       .bg(theme.color("background"))
       .text_color(theme.color("foreground"))
-      .child(std::move(nav))
-      .child(std::move(body));
+      .child(ui::chrome::TitleBar{
+          .center = gui::AnyElement(gui::div()
+                                        .id("settings-title")
+                                        .text_size(gui::px(13))
+                                        .font_weight(600)
+                                        .text_color(theme.color("foreground"))
+                                        .child(title)),
+      })
+      .child(gui::div()
+                 .flex()
+                 .flex_row()
+                 .flex_1()
+                 .min_h(gui::px(0))
+                 .child(std::move(nav))
+                 .child(render_settings_body(settings, compact, window, cx)));
 }
 
 std::optional<gui::WindowHandle<gui::widgets::Root>> settings_window(gui::App& app) {
   const SettingsWindow* open = app.try_global<SettingsWindow>();
   if (!open || !open->window.root(app)) return std::nullopt;
   return open->window;
+}
+
+std::optional<gui::FocusHandle> settings_focus(gui::App& app) {
+  const SettingsWindow* open = app.try_global<SettingsWindow>();
+  if (!open) return std::nullopt;
+  std::optional<gui::Entity<Settings>> settings = open->settings.upgrade();
+  if (!settings) return std::nullopt;
+  return settings->read(app).focus_handle();
 }
 
 void open_settings_window(gui::App& app) {
@@ -267,13 +326,15 @@ void open_settings_window(gui::App& app) {
           .bounds = gui::centered_bounds(kSettingsWindowSize, app),
           .min_size = kSettingsWindowMinSize,
           .title = title,
+          .titlebar = {.transparent = true, .traffic_light_position = gui::Point<>{18, 13}},
           .app_id = std::string(shell::app().app_id),
       },
       [&](gui::Window& window, gui::App& a) {
         gui::Entity<Settings> view = a.new_entity<Settings>([&](gui::Context<Settings>& cx) {
-          return Settings(host(a)->host_settings_pages(), cx);
+          return Settings(host(a)->host_settings_pages(), window, cx);
         });
         made = view.downgrade();
+        window.focus(view.read(a).focus_handle());
         return gui::widgets::Root::create(gui::AnyView::from(view), window, a);
       });
   if (!opened || !made) return;
@@ -285,8 +346,31 @@ void open_settings_page(const SettingsPage& page, gui::App& app) {
   const SettingsWindow* open = app.try_global<SettingsWindow>();
   if (!open) return;
   (void)open->settings.update(app, [&](Settings& s, gui::Context<Settings>& cx) {
-    if (s.show(page, cx)) cx.notify();
+    s.set_page(page);
+    cx.notify();
   });
+}
+
+void open_ai_connect_on_click(const gui::ClickEvent&, gui::Window&, gui::App& app) {
+  open_settings_page(kAiConnectPage, app);
+}
+
+bool open_address(std::string_view address, gui::App& app) {
+  if (!address.starts_with("https://") && !address.starts_with("mailto:")) {
+    base::log(base::LogLevel::Warn, log_target,
+              fmt::format("not opening an address that is neither https nor mailto: {:?}",
+                          std::string(address.substr(0, 200))));
+    return false;
+  }
+  app.open_url(std::string(address));
+  return true;
+}
+
+gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)> open_address_on_click(
+    std::string address) {
+  return [address = std::move(address)](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+    (void)open_address(address, app);
+  };
 }
 
 }  // namespace shell::settings

@@ -1,10 +1,10 @@
-// The settings window: a window of its own listing the settings pages beside the chosen
-// page's rows, and the row every page is made of. The pages are the host application's
-// (`ShellHost::host_settings_pages`); the rows of each come from the host's `settings_rows`.
-// At most one settings window is open; opening it again brings it forward. UI thread only.
+// The settings window: a window of its own with a title bar, the column of settings pages and
+// the chosen page's body. The shell's pages (General, Appearance, On-device models, About)
+// stand around the host application's (`ShellHost::host_settings_pages`) and, while there is a
+// session, AI Connect's. At most one settings window is open; opening it again brings it
+// forward. UI thread only.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/element.h"
+#include "gui/focus.h"
 #include "gui/geometry.h"
 #include "gui/subscription.h"
 #include "gui/widgets/root.h"
@@ -29,6 +30,8 @@ inline constexpr SettingsPage kAiConnectPage{SettingsPage::Kind::AiConnect};
 
 inline constexpr gui::Size<gui::Pixels> kSettingsWindowSize{760, 540};
 inline constexpr gui::Size<gui::Pixels> kSettingsWindowMinSize{480, 400};
+// Content narrower than this is compact: the page column shows icons only.
+inline constexpr float kCompactBelow = 640;
 
 // One row of a settings page: the title (and the description below it, when there is one)
 // on the left, growing, at least 180 px wide; `control` at the end. Wraps to a second line
@@ -36,50 +39,56 @@ inline constexpr gui::Size<gui::Pixels> kSettingsWindowMinSize{480, 400};
 gui::AnyElement settings_item(std::string title, std::optional<std::string> description,
                               gui::AnyElement control);
 
-// The title of the host page `page` among `pages`, from its title operation; none for a page
-// the list does not hold or one without a title.
-std::optional<std::string> settings_page_title(const SettingsPage& page,
-                                               std::span<const SettingsPageInfo> pages);
+// The page's title in the current language: the shell's own pages by their text; a host page
+// by the title operation of the first entry of its name in `pages`, empty without one.
+std::string settings_page_title(const SettingsPage& page, std::span<const SettingsPageInfo> pages);
 
-// One entry of the window's page list: the page, its label in the navigation and the rows
-// the body shows for it.
-struct SettingsEntry {
-  SettingsPage page;
-  std::function<std::string()> title;
-  std::string icon;  // the navigation icon's asset path
-  std::function<std::vector<gui::AnyElement>(gui::Window&, gui::App&)> rows;
-  // Whether `rows` are whole blocks, placed as they are, rather than the rows of one block.
-  bool blocks = false;
-};
+// The pages the column lists, in order: General, Appearance, each host page, AI Connect while
+// there is a session, On-device models while the application uses a model, About.
+std::vector<SettingsPage> settings_pages(std::span<const SettingsPageInfo> host_pages,
+                                         gui::App& app);
 
-// The pages the window lists, in order: each host page (its rows from the host), then AI
-// Connect while the application has a session (its blocks through the AI Connect hook).
-std::vector<SettingsEntry> settings_entries(std::span<const SettingsPageInfo> host_pages,
-                                            gui::App& app);
-
-// The view of the settings window. Re-renders on every change of the preferences.
+// The view of the settings window. Re-renders on every change of the preferences, of the
+// update check and of the AI Connect session.
 class Settings {
  public:
-  Settings(std::vector<SettingsPageInfo> host_pages, gui::Context<Settings>& cx);
+  Settings(std::vector<SettingsPageInfo> host_pages, gui::Window& window,
+           gui::Context<Settings>& cx);
 
   gui::AnyElement render(gui::Window& window, gui::Context<Settings>& cx);
 
   const SettingsPage& page() const { return page_; }
-  // Shows `page` when the list holds it; false (and nothing changes) otherwise.
-  bool show(const SettingsPage& page, gui::App& app);
+  std::span<const SettingsPageInfo> host_pages() const { return host_pages_; }
+  const gui::FocusHandle& focus_handle() const { return focus_; }
+  void set_page(const SettingsPage& page) { page_ = page; }
 
  private:
   SettingsPage page_;
   std::vector<SettingsPageInfo> host_pages_;
   std::vector<gui::Subscription> subscriptions_;
+  gui::FocusHandle focus_;
 };
+
+// The window's content: title bar, page column and the page body; compact below 640 px.
+gui::AnyElement render_settings_window(Settings& settings, gui::Window& window,
+                                       gui::Context<Settings>& cx);
 
 // Opens the settings window, or brings it forward when it is open; the shown page stays.
 void open_settings_window(gui::App& app);
-// Opens (or brings forward) the settings window and shows `page` when the window lists it.
+// Opens (or brings forward) the settings window and shows `page` there.
 void open_settings_page(const SettingsPage& page, gui::App& app);
 
 // The open settings window, or none.
 std::optional<gui::WindowHandle<gui::widgets::Root>> settings_window(gui::App& app);
+
+// For other windows: a click that shows the AI Connect page.
+void open_ai_connect_on_click(const gui::ClickEvent& event, gui::Window& window, gui::App& app);
+// For other windows: a click handler that opens `address` with the system, when it is an
+// "https://" or "mailto:" address (anything else is logged and dropped).
+gui::Function<void(const gui::ClickEvent&, gui::Window&, gui::App&)> open_address_on_click(
+    std::string address);
+// Hands `address` to the system when it starts with "https://" or "mailto:"; logs and drops
+// any other. True when it was handed on.
+bool open_address(std::string_view address, gui::App& app);
 
 }  // namespace shell::settings

@@ -10,6 +10,11 @@ the list keeps the four entries the query finds; left empty, the placeholder sho
 input's left edge in the magnifier's hint colour and nothing stronger, and the list shows all
 eight entries.
 
+The settings window on each of its pages, light and dark, and narrow (compact): the page
+column in the theme's "sidebar.background" and as wide as the mode asks (200 or 52 px), the
+shown page's item in "sidebar.accent.background", ink in the page title, in the rows and in
+the column, and the light and dark shots differing.
+
 usage: shell_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
 """
@@ -151,7 +156,75 @@ def check_search(name, img, bounds, dark, typed, failures):
         failures.append(f"{name}: the first result overlaps the field")
 
 
+def near(c, want, tolerance=4):
+    return max(abs(a - b) for a, b in zip(c[:3], want)) <= tolerance
+
+
+def ink_count(img, e, background, threshold=60):
+    x0, y0, x1, y1 = box(e)
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if abs(brightness(img.getpixel((x, y))) - brightness(background)) > threshold)
+
+
+def check_settings(name, img, bounds, colours, page, compact, failures):
+    if len(set(img.getdata())) < 20:
+        failures.append(f"{name}: the shot is nearly blank")
+    nav = element(bounds, "settings-nav")
+    body = element(bounds, "settings-body")
+    if nav is None or body is None:
+        failures.append(f"{name}: no page column or body")
+        return None
+    want = 52 if compact else 200
+    if abs(nav["w"] - want) > 0.5:
+        failures.append(f"{name}: the column is {nav['w']} px wide, not {want}")
+    x0, y0, x1, y1 = box(nav)
+    column = img.getpixel(((x0 + x1) // 2, y1 - 8))
+    if not near(column, colours["sidebar.background"]):
+        failures.append(f"{name}: the column is {column}, not {colours['sidebar.background']}")
+    item = element(bounds, "settings-" + page)
+    if item is None:
+        failures.append(f"{name}: no item settings-{page}")
+    else:
+        ix0, iy0, ix1, iy1 = box(item)
+        selected = img.getpixel((ix0 + 3, (iy0 + iy1) // 2))
+        if not near(selected, colours["sidebar.accent.background"]):
+            failures.append(f"{name}: the shown page's item is {selected}, not "
+                            f"{colours['sidebar.accent.background']}")
+    about = element(bounds, "settings-About")
+    if page != "About" and about is not None and ink_count(img, about, column, 40) < 20:
+        failures.append(f"{name}: no ink in the column's About item")
+    title = element(bounds, "settings-page-title")
+    rows = element(bounds, "settings-rows")
+    for part, e in (("the page title", title), ("the rows", rows)):
+        if e is None:
+            failures.append(f"{name}: no {part}")
+        elif ink_count(img, e, colours["background"]) < 40:
+            failures.append(f"{name}: no ink in {part}")
+    return column
+
+
+def shoot_settings(gallery, folder, failures):
+    columns = {}
+    for page in ("General", "Appearance", "Models", "About", "Library"):
+        for mode, flags in (("light", []), ("dark", ["--dark"])):
+            for compact in ((False, True) if page == "General" else (False,)):
+                name = f"settings-{page}-{mode}" + ("-compact" if compact else "")
+                colours_file = os.path.join(folder, name + ".colours.json")
+                extra = ["--compact"] if compact else []
+                img, bounds = shoot_with_bounds(
+                    gallery, ["--view", "settings", "--page", page, *flags, *extra, "--colours",
+                              colours_file], folder, name)
+                with open(colours_file) as f:
+                    colours = json.load(f)
+                columns[name] = check_settings(name, img, bounds, colours, page, compact, failures)
+    for page in ("General", "Appearance", "Models", "About", "Library"):
+        light, dark = columns[f"settings-{page}-light"], columns[f"settings-{page}-dark"]
+        if light is not None and light == dark:
+            failures.append(f"settings {page}: the column looks the same in both modes")
+
+
 def shoot_and_check(gallery, folder, failures):
+    shoot_settings(gallery, folder, failures)
     surfaces = {}
     for name, flags, dark in (("about-light", [], False), ("about-dark", ["--dark"], True)):
         img, bounds = shoot_with_bounds(gallery, ["--page", "about", *flags], folder, name)

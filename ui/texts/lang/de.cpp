@@ -87,6 +87,15 @@ constexpr ShellTexts shell_de{
     .file_menu_alt = "Ablage",
     .close_item = "Schließen",
     .view_menu = "Ansicht",
+    .models_title = "Lokale Modelle",
+    .model_downloading = "Wird geladen: {n} %",
+    .model_downloaded = "Geladen, {size}",
+    .model_not_downloaded = "Nicht geladen, {size}",
+    .model_unavailable = "Auf diesem Computer nicht verfügbar",
+    .model_delete = "Löschen",
+    .acknowledgements = "Danksagungen",
+    .translation_models = "Übersetzungsmodelle",
+    .model_project_licence = "{project}, Lizenz {licence}",
 };
 
 constexpr HomeTexts home_de{

@@ -84,6 +84,15 @@ constexpr ShellTexts shell_en{
     .file_menu_alt = "File",
     .close_item = "Close",
     .view_menu = "View",
+    .models_title = "On-device models",
+    .model_downloading = "Downloading {n}%",
+    .model_downloaded = "Downloaded, {size}",
+    .model_not_downloaded = "Not downloaded, {size}",
+    .model_unavailable = "Not available on this computer",
+    .model_delete = "Delete",
+    .acknowledgements = "Acknowledgements",
+    .translation_models = "Translation models",
+    .model_project_licence = "{project}, {licence} licence",
 };
 
 constexpr HomeTexts home_en{

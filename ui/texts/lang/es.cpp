@@ -85,6 +85,15 @@ constexpr ShellTexts shell_es{
     .file_menu_alt = "Archivo",
     .close_item = "Cerrar",
     .view_menu = "Ver",
+    .models_title = "Modelos locales",
+    .model_downloading = "Descargando {n} %",
+    .model_downloaded = "Descargado, {size}",
+    .model_not_downloaded = "No descargado, {size}",
+    .model_unavailable = "No disponible en este ordenador",
+    .model_delete = "Eliminar",
+    .acknowledgements = "Agradecimientos",
+    .translation_models = "Modelos de traducción",
+    .model_project_licence = "{project}, licencia {licence}",
 };
 
 constexpr HomeTexts home_es{

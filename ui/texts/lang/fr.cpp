@@ -87,6 +87,15 @@ constexpr ShellTexts shell_fr{
     .file_menu_alt = "Fichier",
     .close_item = "Fermer",
     .view_menu = "Présentation",
+    .models_title = "Modèles locaux",
+    .model_downloading = "Téléchargement : {n} %",
+    .model_downloaded = "Téléchargé, {size}",
+    .model_not_downloaded = "Non téléchargé, {size}",
+    .model_unavailable = "Indisponible sur cet ordinateur",
+    .model_delete = "Supprimer",
+    .acknowledgements = "Remerciements",
+    .translation_models = "Modèles de traduction",
+    .model_project_licence = "{project}, licence {licence}",
 };
 
 constexpr HomeTexts home_fr{

@@ -86,6 +86,15 @@ constexpr ShellTexts shell_hu{
     .file_menu_alt = "Fájl",
     .close_item = "Bezárás",
     .view_menu = "Nézet",
+    .models_title = "Helyi modellek",
+    .model_downloading = "Letöltés: {n}%",
+    .model_downloaded = "Letöltve, {size}",
+    .model_not_downloaded = "Nincs letöltve, {size}",
+    .model_unavailable = "Ezen a számítógépen nem érhető el",
+    .model_delete = "Törlés",
+    .acknowledgements = "Köszönetnyilvánítás",
+    .translation_models = "Fordítómodellek",
+    .model_project_licence = "{project}, {licence} licenc",
 };
 
 constexpr HomeTexts home_hu{

@@ -84,6 +84,15 @@ constexpr ShellTexts shell_ro{
     .file_menu_alt = "Fișier",
     .close_item = "Închide",
     .view_menu = "Vizualizare",
+    .models_title = "Modele locale",
+    .model_downloading = "Se descarcă {n}%",
+    .model_downloaded = "Descărcat, {size}",
+    .model_not_downloaded = "Nedescărcat, {size}",
+    .model_unavailable = "Indisponibil pe acest computer",
+    .model_delete = "Șterge",
+    .acknowledgements = "Mulțumiri",
+    .translation_models = "Modele de traducere",
+    .model_project_licence = "{project}, licență {licence}",
 };
 
 constexpr HomeTexts home_ro{

@@ -85,6 +85,15 @@ constexpr ShellTexts shell_sk{
     .file_menu_alt = "Súbor",
     .close_item = "Zavrieť",
     .view_menu = "Zobraziť",
+    .models_title = "Lokálne modely",
+    .model_downloading = "Sťahuje sa {n} %",
+    .model_downloaded = "Stiahnuté, {size}",
+    .model_not_downloaded = "Nestiahnuté, {size}",
+    .model_unavailable = "Na tomto počítači nie je k dispozícii",
+    .model_delete = "Odstrániť",
+    .acknowledgements = "Poďakovanie",
+    .translation_models = "Prekladové modely",
+    .model_project_licence = "{project}, licencia {licence}",
 };
 
 constexpr HomeTexts home_sk{
