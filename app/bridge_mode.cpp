@@ -13,6 +13,9 @@ std::string configured_text() {
 }
 }  // namespace
 
+// Where ContactSupport writes to, and the About page's support row.
+const std::string_view kSupportAddress = "support@zorv.example";
+
 // The update functions return the build's configured values (empty unless a packager sets
 // them), so nothing of the update check is kept in the binary in any other form.
 const shell::AppInfo kProductApp{
@@ -27,11 +30,8 @@ const shell::AppInfo kProductApp{
     .update_source = &shell::update::build_update_source,
     .update_keys = &shell::update::build_update_keys,
     .update_context = &shell::update::build_update_context,
-    .support_email = "support@zorv.example",
+    .support_email = kSupportAddress,
 };
-
-// Where ContactSupport writes to.
-const std::string_view kSupportAddress = "support@zorv.example";
 
 bool wants_bridge_mode(std::span<const char* const> args_after_program) {
   return !args_after_program.empty() && args_after_program.front() != nullptr &&

@@ -131,9 +131,7 @@ std::optional<gui::AnyElement> ai_connect_chip(gui::App& app) {
           Tip{.title = gui::SharedString(std::string(ui::texts::ai_connect_texts().chip_tip))}))
       .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
                                                 gui::App&) { w.prevent_default(); })
-      .on_click([](const gui::ClickEvent&, gui::Window&, gui::App& a) {
-        shell::settings::open_settings_page(shell::settings::kAiConnectPage, a);
-      })
+      .on_click(shell::settings::open_ai_connect_on_click)
       .child(div().size(px(6)).rounded(px(9999)).bg(theme.color(chip.color_key)))
       .child(gui::widgets::icon_path("icons/bot.svg").size(px(12)))
       .child(div().max_w(px(200)).overflow_hidden().whitespace_nowrap().child(
