@@ -1,10 +1,11 @@
 // The start screen's Home page in a 1920 x 1080 window: the rail, 9 tasks (8 shown), 10 sizes
 // and the Custom card, and 8 tools in two groups.
 //
-// BM_HomeFrame: one frame (UI thread CPU time) of the real screen, alternately with the same
-// tree made of plain styled divs (no ids, focus, listeners, tooltips or icons: the floor), so
-// that the machine's load falls on both alike. Counters: frame_ms and floor_ms (means), ratio,
-// and the parts of the real frame (layout, prepaint, paint).
+// BM_HomeFrame: one frame (layout, prepaint and paint as the window measures them) of the real
+// screen, alternately with the same tree made of plain styled divs (no ids, focus, listeners,
+// tooltips or icons: the floor), so that the machine's load falls on both alike. Counters:
+// frame_ms and floor_ms (means), ratio, the parts of the real frame (layout, prepaint, paint),
+// and the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -182,8 +183,8 @@ struct PlainHome {
         .flex()
         .bg(p.background)
         .child(std::move(rail))
-        .child(
-            gui::div().flex_1().min_w(px(0)).h_full().overflow_y_scroll().child(std::move(column)));
+        .child(gui::div().id("main").flex_1().min_w(px(0)).h_full().overflow_y_scroll().child(
+            std::move(column)));
   }
 };
 
@@ -191,7 +192,7 @@ struct Session {
   gui::TestAppContext cx{std::make_unique<gui::widgets::IconAssets>()};
   std::optional<gui::TestWindow<StartScreen>> real;
   std::optional<gui::TestWindow<PlainHome>> plain;
-  double layout_ms = 0, prepaint_ms = 0, paint_ms = 0;
+  double layout_ms = 0, prepaint_ms = 0, paint_ms = 0, cpu_ms = 0, floor_cpu_ms = 0;
 
   Session() {
     shell::set_app(kBenchApp);
@@ -229,22 +230,22 @@ struct Session {
     cx.run_until_parked();
   }
 
+  // One frame: its layout, prepaint and paint time as the window measures them (the
+  // seconds answered), and the UI thread's CPU time for the whole draw, painter included.
   template <class V>
   double draw(gui::TestWindow<V>& w, bool count) {
     w.window().refresh();
     const double t0 = thread_seconds();
     w.draw();
-    const double spent = thread_seconds() - t0;
+    (count ? cpu_ms : floor_cpu_ms) += 1e3 * (thread_seconds() - t0);
+    const gui::FrameTimings& t = w.window().last_frame_timings();
+    auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     if (count) {
-      const gui::FrameTimings& t = w.window().last_frame_timings();
-      auto ms = [](gui::Duration d) {
-        return std::chrono::duration<double, std::milli>(d).count();
-      };
       layout_ms += ms(t.layout);
       prepaint_ms += ms(t.prepaint);
       paint_ms += ms(t.paint);
     }
-    return spent;
+    return (ms(t.layout) + ms(t.prepaint) + ms(t.paint)) / 1e3;
   }
   double frame(bool real_screen) { return real_screen ? draw(*real, true) : draw(*plain, false); }
 };
@@ -255,12 +256,14 @@ void BM_HomeFrame(benchmark::State& state) {
     (void)s.frame(true);
     (void)s.frame(false);
   }
-  s.layout_ms = s.prepaint_ms = s.paint_ms = 0;
+  s.layout_ms = s.prepaint_ms = s.paint_ms = s.cpu_ms = s.floor_cpu_ms = 0;
   ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
   const double n = static_cast<double>(state.iterations());
   state.counters["layout_ms"] = s.layout_ms / n;
   state.counters["prepaint_ms"] = s.prepaint_ms / n;
   state.counters["paint_ms"] = s.paint_ms / n;
+  state.counters["cpu_ms"] = s.cpu_ms / n;
+  state.counters["floor_cpu_ms"] = s.floor_cpu_ms / n;
 }
 BENCHMARK(BM_HomeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
