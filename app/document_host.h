@@ -82,9 +82,8 @@ class DocumentHost final : public shell::StartContent {
   gui::widgets::IconName app_icon() const { return gui::widgets::IconName::Aperture; }
   // Hue 45°, full saturation, lightness 112/255.
   gui::Hsla accent_colour() const { return {0.125f, 1.0f, 112.0f / 255.0f, 1.0f}; }
-  std::string craft_name() const;
+  std::string craft_name() const override;
   std::vector<StartTask> start_tasks() const { return photo_app::start_tasks(); }
-  std::vector<StartTask> templates() const { return {}; }
   std::optional<gui::AnyElement> start_extra(gui::App&) const { return std::nullopt; }
   std::optional<std::string> start_custom_entry() const { return std::nullopt; }
   std::vector<StartTask> more_templates() const { return {}; }
@@ -99,12 +98,30 @@ class DocumentHost final : public shell::StartContent {
   using ThumbnailReader =
       std::optional<std::vector<std::uint8_t>> (*)(const std::filesystem::path&);
   // Reads one preview picture of a library folder (at most 4 MiB), following no link.
-  ThumbnailReader thumbnail_reader() const;
+  ThumbnailReader thumbnail_reader() const override;
   bool supported_photo_file(const std::filesystem::path& path) const {
     return photo_app::supported_photo_file(path);
   }
   std::optional<std::string> start_heading() const { return std::nullopt; }
   bool show_brand_logo() const { return false; }
+
+  // The start screen's questions, answered from the ones above: the seven start tasks, the
+  // seven samples, the recent libraries; no sizes, templates or tools; the welcome is wanted.
+  std::string icon() const override;
+  gui::Hsla accent_color() const override { return accent_colour(); }
+  std::vector<shell::StartItem> tasks() const override;
+  std::vector<shell::SampleInfo> samples() const override { return sample_list(); }
+  std::vector<std::filesystem::path> recent_files(const gui::App& app) const override {
+    return recent_documents(app);
+  }
+  void remove_recent(const std::filesystem::path& path, gui::App& app) const override {
+    forget_recent_document(path, app);
+  }
+  std::optional<gui::AnyElement> guide_extra(std::string_view, gui::Window&,
+                                             gui::App&) const override {
+    return std::nullopt;
+  }
+  bool wants_welcome() const override { return true; }
 };
 
 }  // namespace photo_app

@@ -209,3 +209,27 @@ std::vector<gui::AnyElement> PhotoHost::settings_rows(const shell::SettingsPage&
 }
 
 }  // namespace photo_app
+
+// The document side's start-screen answers that are not one-liners in its header.
+namespace photo_app {
+
+std::string DocumentHost::icon() const {
+  return std::string(gui::widgets::icon_asset_path(app_icon()).view());
+}
+
+std::vector<shell::StartItem> DocumentHost::tasks() const {
+  std::vector<shell::StartItem> items;
+  for (StartTask& task : start_tasks()) {
+    items.push_back(shell::StartItem{
+        .key = std::move(task.id),
+        .title = std::move(task.title),
+        .summary = std::move(task.subtitle),
+        .words = std::move(task.keywords),
+        .action = std::move(task.action),
+        .icon = std::string(gui::widgets::icon_asset_path(task.icon).view()),
+    });
+  }
+  return items;
+}
+
+}  // namespace photo_app

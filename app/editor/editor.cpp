@@ -62,14 +62,23 @@ gui::Entity<InputState> new_input(gui::Window& window, gui::App& app,
   return input;
 }
 
-// The start screen's search placeholder: the shorter text when the host's document kind offers
-// no templates. The shell's document side carries no templates, so a host with one offers none;
-// a host without one gets the text that names templates.
-std::string_view search_placeholder(const gui::App& app) {
-  const std::shared_ptr<shell::ShellHost> host = shell::host(app);
-  const bool has_kind = host && host->start_content() != nullptr;
+// The start screen's search placeholder, chosen once: the shorter text when the application
+// offers neither document sizes nor templates; the text that names templates without a
+// document side.
+shell::home::view::SearchPlaceholder search_placeholder(const gui::App& app) {
+  using shell::home::view::SearchPlaceholder;
+  const std::shared_ptr<shell::StartContent> content = shell::host(app)->start_content();
+  if (content && content->new_document_sizes().empty() && content->templates().empty()) {
+    return SearchPlaceholder::TasksFiles;
+  }
+  return SearchPlaceholder::TasksTemplatesFiles;
+}
+
+std::string_view placeholder_text(shell::home::view::SearchPlaceholder placeholder) {
   const auto& home = ui::texts::home_texts();
-  return has_kind ? home.search_tasks_files : home.search_tasks_templates_files;
+  return placeholder == shell::home::view::SearchPlaceholder::TasksFiles
+             ? home.search_tasks_files
+             : home.search_tasks_templates_files;
 }
 
 // A loaded photo takes the new backdrop and is rendered again.
@@ -113,8 +122,10 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
     return canvas::view::TileCanvas(c, nullptr);
   });
 
-  // The start screen with its own search field, tour and learn panel.
-  gui::Entity<InputState> search = new_input(window, cx, search_placeholder(cx));
+  // The start screen: its search field, tour and learn panel first, then the screen, which
+  // subscribes to them and applies the reduced motion once.
+  const shell::home::view::SearchPlaceholder placeholder = search_placeholder(cx);
+  gui::Entity<InputState> search = new_input(window, cx, placeholder_text(placeholder));
   auto start_tour = cx.new_entity<ui::components::tour::Tour>(
       [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
   auto start_learn =
@@ -123,7 +134,8 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
       });
   e.start_screen = cx.new_entity<shell::home::view::StartScreen>(
       [&](gui::Context<shell::home::view::StartScreen>& c) {
-        return shell::home::view::StartScreen(search, start_tour, start_learn, window, c);
+        return shell::home::view::StartScreen(search, start_tour, start_learn, placeholder, window,
+                                              c);
       });
 
   e.learn_panel =

@@ -2,6 +2,7 @@
 // change photos, on libraries made at test time (headless, with the library's FakeHost), and
 // a few of them as a person sends them: keys and dispatched actions in the main window.
 #include "app/editor/action_handlers.h"
+#include "app/photo_host.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -683,6 +684,7 @@ TEST_F(ActionsInWindow, KeysAndDispatchedActionsRunTheirHandlers) {
 }
 
 TEST_F(ActionsInWindow, ShowStartClosesTheLibraryAndFocusesTheStartScreen) {
+  shell::set_host(app(), std::make_shared<PhotoHost>());
   EditorWindow w = open_library(1);
   w.dispatch_action(photo::ShowStart{});
   kit.settle();

@@ -16,6 +16,7 @@
 #include "app/editor/handlers.h"
 #include "app/editor/startup.h"
 #include "app/editor/title_listeners.h"
+#include "app/photo_host.h"
 #include "app/preferences.h"
 #include "app/tests/editor_fixture.h"
 #include "base/tests/temp_folder.h"
@@ -45,6 +46,8 @@ std::string placeholder(const gui::Entity<gui::widgets::InputState>& input, cons
 }
 
 TEST_F(EditorTest, ConstructionStartsOnTheStartScreenWithNoLibraryAndItsInputsNamed) {
+  // The start screen shows the application's start content.
+  shell::set_host(app(), std::make_shared<PhotoHost>());
   EditorWindow w = open_editor({"/photos/Old.tarnu"});
   const Editor& e = editor(w);
   EXPECT_FALSE(e.state.library);
@@ -462,6 +465,8 @@ TEST_F(EditorTest, QuitClosureTurnsOffALiveSessionAndRevealGoesToThePlatform) {
 }
 
 TEST_F(EditorTest, StartScreenAndLearnPanelDrawTheirBackgrounds) {
+  // A document side that lists nothing: the middle of the screen is its background.
+  shell::set_host(app(), std::make_shared<DocumentHost>());
   EditorWindow w = open_editor();
   w.draw();
   const gui::RenderImage shot = w.screenshot();

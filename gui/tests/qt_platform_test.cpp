@@ -157,6 +157,27 @@ TEST_F(QtPlatformTest, DroppedLocalFilesArriveAsPaths) {
   EXPECT_FALSE(refused.isAccepted());
 }
 
+// File URLs become the bytes of their paths; only this machine's files count.
+TEST_F(QtPlatformTest, DroppedFileUrlsKeepTheirPathBytesAndOnlyLocalHosts) {
+  ASSERT_TRUE(surface);
+  const auto entered_paths = [&](std::initializer_list<const char*> urls) {
+    recorder.inputs.clear();
+    QMimeData data;
+    QList<QUrl> list;
+    for (const char* u : urls) list.push_back(QUrl(QString::fromLatin1(u)));
+    data.setUrls(list);
+    QDragEnterEvent enter(QPoint(10, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &enter);
+    if (recorder.inputs.empty()) return std::vector<std::filesystem::path>{};
+    return std::get<gui::FileDropEvent>(recorder.inputs[0]).paths.paths;
+  };
+  EXPECT_EQ(entered_paths({"file:///photos/a%FF.jpg"}),
+            (std::vector<std::filesystem::path>{std::string("/photos/a\xff.jpg")}));
+  EXPECT_EQ(entered_paths({"file://nas/x.jpg"}), std::vector<std::filesystem::path>{});
+  EXPECT_EQ(entered_paths({"file://localhost/x.jpg", "file://LocalHost/y%20z.jpg"}),
+            (std::vector<std::filesystem::path>{"/x.jpg", "/y z.jpg"}));
+}
+
 TEST_F(QtPlatformTest, ClipboardTextGoesRoundTrip) {
   platform.write_to_clipboard("caption \xC3\xA9t\xC3\xA9");
   EXPECT_EQ(platform.read_from_clipboard(), "caption \xC3\xA9t\xC3\xA9");

@@ -179,13 +179,20 @@ void run_page(gui::App& app, gui::Size<gui::Pixels> size, Open open, Act act,
 
 }  // namespace
 
+// `--view start`: the start screen's pages (start_view.cpp).
+int run_start_view(int argc, char** argv);
+
 extern "C" const char* __lsan_default_suppressions() {
   return ui_gallery::kLeakSuppressions;
 }
 
 int main(int argc, char** argv) {
-  if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "settings") == 0)
+  if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "settings") == 0) {
     return shell_gallery::run_settings_view(argc, argv);
+  }
+  if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "start") == 0) {
+    return run_start_view(argc, argv);
+  }
   std::string screenshot, bounds, page = "about", typed = "crop wh";
   bool dark = false;
   ui::texts::Language language = 0;

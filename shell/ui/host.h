@@ -10,8 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "gui/color.h"
 #include "gui/element.h"
+#include "gui/image.h"
 #include "shell/core/learn.h"
+#include "shell/core/samples.h"
 
 namespace gui {
 class App;
@@ -37,14 +40,83 @@ struct SettingsPage {
   }
 };
 
+// What activating a start entry, a tool or the custom size does; called on the UI thread, and
+// possibly after the list that carried it is gone.
+using StartAction = std::function<void(gui::Window&, gui::App&)>;
+
+// One entry of the task, size and template lists. Keys are unique within their list (they name
+// the cards: "task-import", "preset-a4"); icons are asset paths ("icons/image-plus.svg").
+struct StartItem {
+  std::string key;
+  std::string title;
+  std::string summary;
+  std::string words;  // further search words, never shown
+  StartAction action;
+  std::string icon;
+};
+
+// What a recent file's card shows in place of its thumbnail.
+struct FilePicture {
+  enum class Kind : std::uint8_t { Image = 0, Locked = 1, Generic = 2 };
+  Kind kind = Kind::Generic;
+  std::shared_ptr<const gui::RenderImage> image;  // Image only
+};
+
+struct Tool {
+  std::string key;  // unique across all groups
+  std::string title;
+  std::string summary;
+  StartAction action;
+  std::string icon;
+};
+
+struct ToolGroup {
+  std::string title;
+  std::vector<Tool> tools;
+};
+
+// Reads a recent file's picture bytes; runs on the background executor, so it touches no UI
+// state.
+using ThumbnailReader = std::optional<std::vector<std::uint8_t>> (*)(const std::filesystem::path&);
+
+// The application's content of the start screen, the learn panel and the welcome sheet. Every
+// answer is a new value, asked again at each render; nothing here fails. A side that offers
+// less keeps the neutral answers (an empty list, none, false).
 class StartContent {
  public:
   virtual ~StartContent() = default;
+  virtual std::string icon() const { return {}; }
+  virtual gui::Hsla accent_color() const { return {}; }
+  // What the application is for, in the current language ("photo editing").
+  virtual std::string craft_name() const { return {}; }
+  virtual std::vector<StartItem> tasks() const { return {}; }
+  virtual std::vector<StartItem> new_document_sizes() const { return {}; }
+  virtual std::optional<StartAction> custom_size_action() const { return std::nullopt; }
+  virtual std::optional<std::string> custom_size_label() const { return std::nullopt; }
+  virtual std::vector<StartItem> templates() const { return {}; }
+  virtual std::vector<SampleInfo> samples() const { return {}; }
+  virtual std::vector<learn::Guide> guides() const = 0;
+  // Shown in a guide's article in place of its picture.
+  virtual std::optional<gui::AnyElement> guide_extra(std::string_view /*guide_id*/, gui::Window&,
+                                                     gui::App&) const {
+    return std::nullopt;
+  }
+  // Most recently opened first.
+  virtual std::vector<std::filesystem::path> recent_files(const gui::App&) const { return {}; }
+  virtual void remove_recent(const std::filesystem::path&, gui::App&) const {}
   // Opens the files in the application; dropped when it has no main window.
   virtual void open_paths(std::vector<std::filesystem::path> paths, gui::Window& window,
                           gui::App& app) = 0;
-  virtual std::vector<learn::Guide> guides() const = 0;
+  virtual ThumbnailReader thumbnail_reader() const { return nullptr; }
+  virtual std::optional<FilePicture> file_picture(const std::filesystem::path&) const {
+    return std::nullopt;
+  }
   virtual bool can_open_path(const std::filesystem::path& path) const = 0;
+  virtual bool wants_welcome() const { return false; }
+  // Replaces the Home page's subtitle.
+  virtual std::optional<std::string> start_subtitle() const { return std::nullopt; }
+  virtual bool shows_brand_logo() const { return false; }
+  virtual std::vector<ToolGroup> tool_groups() const { return {}; }
   virtual bool offers_guides() const = 0;
 };
 

@@ -135,24 +135,8 @@ struct ShellTexts {
   std::string_view model_project_licence;
 };
 
-// The start screen's texts (the welcome sheet and the settings window show some of them);
-// the start screen adds the rest.
-struct HomeTexts {
-  std::string_view sample_copy_failed;
-  std::string_view cannot_open_kind;
-  std::string_view start_in;
-  std::string_view switch_anytime;
-  std::string_view mode_simple;
-  std::string_view mode_advanced;
-  std::string_view show_guides;
-  std::string_view replay_welcome;
-  std::string_view replay_welcome_note;
-  std::string_view show_tour;
-  std::string_view reduce_motion;
-  std::string_view reduce_motion_note;
-  std::string_view search_tasks_files;
-  std::string_view search_tasks_templates_files;
-};
+// The start screen's texts: ui/texts/home_texts.h.
+struct HomeTexts;
 
 // The application's texts; each issue that shows one adds its field here, in all seven
 // languages.
@@ -510,3 +494,6 @@ Language language_from_names(std::span<const std::string> names);
 Language detect_system_language();
 
 }  // namespace ui::texts
+
+// After the tables, as it needs kLanguageCount; home_texts() callers read its fields.
+#include "ui/texts/home_texts.h"  // IWYU pragma: export

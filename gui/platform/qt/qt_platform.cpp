@@ -149,11 +149,22 @@ std::optional<Keystroke> keystroke_of(QKeyEvent* e) {
   return k;
 }
 
+// The files of a drag: file URLs of this machine (no host, or "localhost"), each path the
+// URL path's percent-decoded bytes, so a name that is not UTF-8 arrives as it is on disk. A
+// file URL naming another host ("file://nas/x.jpg") is no local file.
 ExternalPaths local_paths(const QMimeData* data) {
   ExternalPaths out;
   if (!data || !data->hasUrls()) return out;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) out.paths.emplace_back(url.toLocalFile().toStdString());
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) continue;
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) {
+      continue;
+    }
+    const QByteArray bytes =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (bytes.isEmpty()) continue;
+    out.paths.emplace_back(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   }
   return out;
 }

@@ -113,6 +113,87 @@ constexpr HomeTexts home_de{
     .reduce_motion_note = "Folgt Ihrer Systemeinstellung, außer Sie schalten es hier ein.",
     .search_tasks_files = "Aufgaben und Dateien suchen",
     .search_tasks_templates_files = "Aufgaben, Vorlagen und Dateien suchen",
+    .nav_home = "Start",
+    .nav_templates = "Vorlagen",
+    .nav_samples = "Beispiele",
+    .nav_learn = "Lernen",
+    .nav_settings = "Einstellungen",
+    .version_label = "Version {version}",
+    .home_title = "Was möchten Sie tun?",
+    .home_subtitle =
+        "Wählen Sie eine Aufgabe, und {app} führt Sie hindurch, oder beginnen Sie von vorn.",
+    .tasks_title = "Mit einer Aufgabe beginnen",
+    .task_hint = "Öffnet eine kurze Anleitung.",
+    .see_all = "Alle zeigen",
+    .show_fewer = "Weniger zeigen",
+    .new_title = "Neu",
+    .custom_size = "Eigene",
+    .any_size = "Beliebige Größe",
+    .recent_title = "Zuletzt verwendet",
+    .open_ellipsis = "Öffnen...",
+    .open_label = "Öffnen",
+    .recent_empty_title = "Noch keine zuletzt verwendeten Dateien",
+    .recent_empty_body =
+        "Geöffnete Dateien erscheinen hier. Ziehen Sie eine Datei hierher oder drücken Sie {keys}.",
+    .show_in_explorer = "Im Dateimanager zeigen",
+    .remove_from_list = "Aus der Liste entfernen",
+    .search_none_title = "Nichts gefunden",
+    .search_none_body = "Versuchen Sie ein anderes Wort, oder sehen Sie die Vorlagen durch.",
+    .your_files = "Ihre Dateien",
+    .templates_body = "Fertige Ausgangspunkte. Jede öffnet sich als neue Datei.",
+    .templates_empty =
+        "Noch keine Vorlagen. Beginnen Sie mit einer Größe in der Zeile „Neu“ auf der Startseite.",
+    .samples_body =
+        "Kleine Dateien zum Ausprobieren. Sie öffnen sich als Kopien, Sie können also nichts "
+        "kaputt machen.",
+    .guides_search_hint = "Anleitungen durchsuchen",
+    .all_guides = "Alle Anleitungen",
+    .guides_none_title = "Keine Anleitung passt zu diesem Wort.",
+    .templates_title = "Mit einer Vorlage beginnen",
+    .samples_title = "Ein Beispiel ausprobieren",
+    .learn_title = "{app} kennenlernen",
+    .learn_body =
+        "Kurze Anleitungen mit Schritten, denen Sie in der App folgen können. Neu hier? Beginnen "
+        "Sie oben.",
+    .guides_none_body =
+        "Versuchen Sie ein anderes Wort, oder leeren Sie die Suche, um alle Anleitungen zu sehen.",
+    .start_here = "Hier beginnen",
+    .read_count = "{done} von {all} gelesen",
+    .read_mark = "Gelesen",
+    .show_me_label = "Zeig es mir",
+    .show_me_hint = "Öffnet eine Übungsdatei und zeigt, wo Sie beginnen.",
+    .good_to_know = "Gut zu wissen",
+    .previous_guide = "Zurück",
+    .next_guide = "Weiter",
+    .guide_position = "Anleitung {n} von {all}",
+    .minutes_read = {"{n} Min. Lesezeit", "{n} Min. Lesezeit", "{n} Min. Lesezeit"},
+    .step_count = {"{n} Schritt", "{n} Schritte", "{n} Schritte"},
+    .welcome_title = "Willkommen bei {app}",
+    .welcome_subtitle = "Zwei kurze Fragen, und es kann losgehen.",
+    .welcome_question = "Wie möchten Sie beginnen?",
+    .welcome_new = "Ich bin neu bei {craft}",
+    .welcome_new_body =
+        "Einfacher Modus mit beschrifteten Werkzeugen, einer kurzen Tour und "
+        "Schritt-für-Schritt-Anleitungen. Jederzeit umschaltbar.",
+    .welcome_experienced = "Ich habe schon mit solchen Apps gearbeitet",
+    .welcome_experienced_body =
+        "Erweiterter Modus mit allen Werkzeugen und Bereichen. Jederzeit in der Titelleiste "
+        "umschaltbar.",
+    .welcome_start = "Los geht’s",
+    .welcome_skip = "Überspringen",
+    .mode_hint =
+        "Einfach zeigt die Werkzeuge, die die meisten brauchen. Erweitert zeigt alle Werkzeuge und "
+        "Bereiche.",
+    .tour_tasks_body =
+        "Jede Karte öffnet eine kurze Anleitung, die Sie hindurchführt. Sie können sie jederzeit "
+        "schließen.",
+    .tour_new_title = "Oder von vorn beginnen",
+    .tour_new_body = "Gängige Größen, sofort bereit. Mit „Eigene“ wählen Sie jede Größe.",
+    .tour_recent_title = "Ihre zuletzt verwendeten Dateien",
+    .tour_recent_body = "Ziehen Sie eine Datei irgendwo auf diese Seite, um sie zu öffnen.",
+    .tour_search_title = "Alles finden",
+    .tour_search_body =
+        "Tippen Sie, was Sie tun möchten. Aufgaben, Vorlagen und Ihre Dateien erscheinen hier.",
 };
 
 constexpr photo_app::library::Texts library_de{

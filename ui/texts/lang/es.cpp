@@ -111,6 +111,83 @@ constexpr HomeTexts home_es{
     .reduce_motion_note = "Sigue el ajuste de tu sistema salvo que lo actives aquí.",
     .search_tasks_files = "Buscar tareas y archivos",
     .search_tasks_templates_files = "Buscar tareas, plantillas y archivos",
+    .nav_home = "Inicio",
+    .nav_templates = "Plantillas",
+    .nav_samples = "Ejemplos",
+    .nav_learn = "Aprender",
+    .nav_settings = "Ajustes",
+    .version_label = "Versión {version}",
+    .home_title = "¿Qué quieres hacer?",
+    .home_subtitle = "Elige una tarea y {app} te guía, o empieza desde cero.",
+    .tasks_title = "Empezar con una tarea",
+    .task_hint = "Abre una guía breve.",
+    .see_all = "Ver todo",
+    .show_fewer = "Mostrar menos",
+    .new_title = "Nuevo",
+    .custom_size = "Personalizado",
+    .any_size = "Cualquier tamaño",
+    .recent_title = "Recientes",
+    .open_ellipsis = "Abrir...",
+    .open_label = "Abrir",
+    .recent_empty_title = "Aún no hay archivos recientes",
+    .recent_empty_body =
+        "Los archivos que abras aparecen aquí. Arrastra un archivo aquí o pulsa {keys}.",
+    .show_in_explorer = "Mostrar en el gestor de archivos",
+    .remove_from_list = "Quitar de la lista",
+    .search_none_title = "No se encontró nada",
+    .search_none_body = "Prueba otra palabra o mira las plantillas.",
+    .your_files = "Tus archivos",
+    .templates_body = "Puntos de partida listos. Cada uno se abre como un archivo nuevo.",
+    .templates_empty = "Aún no hay plantillas. Empieza con un tamaño de la fila Nuevo en Inicio.",
+    .samples_body =
+        "Archivos pequeños para probar. Se abren como copias, así que no puedes estropearlos.",
+    .guides_search_hint = "Buscar en las guías",
+    .all_guides = "Todas las guías",
+    .guides_none_title = "Ninguna guía coincide con esa palabra.",
+    .templates_title = "Empezar con una plantilla",
+    .samples_title = "Probar un ejemplo",
+    .learn_title = "Aprende {app}",
+    .learn_body =
+        "Guías breves con pasos que puedes seguir en la aplicación. ¿Eres nuevo? Empieza por "
+        "arriba.",
+    .guides_none_body = "Prueba otra palabra o borra la búsqueda para ver todas las guías.",
+    .start_here = "Empieza aquí",
+    .read_count = "{done} de {all} leídas",
+    .read_mark = "Leída",
+    .show_me_label = "Muéstramelo",
+    .show_me_hint = "Abre un archivo para practicar y muestra por dónde empezar.",
+    .good_to_know = "Conviene saber",
+    .previous_guide = "Anterior",
+    .next_guide = "Siguiente",
+    .guide_position = "Guía {n} de {all}",
+    .minutes_read = {"{n} min de lectura", "{n} min de lectura", "{n} min de lectura"},
+    .step_count = {"{n} paso", "{n} pasos", "{n} pasos"},
+    .welcome_title = "Te damos la bienvenida a {app}",
+    .welcome_subtitle = "Dos preguntas rápidas y listo.",
+    .welcome_question = "¿Cómo quieres empezar?",
+    .welcome_new = "Soy nuevo en {craft}",
+    .welcome_new_body =
+        "Modo sencillo con herramientas rotuladas, un recorrido breve y guías paso a paso. "
+        "Cámbialo cuando quieras.",
+    .welcome_experienced = "Ya he usado aplicaciones como esta",
+    .welcome_experienced_body =
+        "Modo avanzado con todas las herramientas y paneles. Cámbialo cuando quieras en la barra "
+        "de título.",
+    .welcome_start = "Empezar",
+    .welcome_skip = "Omitir",
+    .mode_hint =
+        "Sencillo muestra las herramientas que casi todos necesitan. Avanzado muestra todas las "
+        "herramientas y paneles.",
+    .tour_tasks_body =
+        "Cada tarjeta abre una guía breve que te acompaña. Puedes cerrarla cuando quieras.",
+    .tour_new_title = "O empieza desde cero",
+    .tour_new_body =
+        "Tamaños habituales, listos para usar. Personalizado te deja elegir cualquier tamaño.",
+    .tour_recent_title = "Tus archivos recientes",
+    .tour_recent_body = "Suelta un archivo en cualquier parte de esta pantalla para abrirlo.",
+    .tour_search_title = "Encuentra lo que sea",
+    .tour_search_body =
+        "Escribe lo que quieres hacer. Aquí aparecen tareas, plantillas y tus archivos.",
 };
 
 constexpr photo_app::library::Texts library_es{

@@ -113,6 +113,88 @@ constexpr HomeTexts home_fr{
     .reduce_motion_note = "Suit le réglage de votre système, sauf si vous l’activez ici.",
     .search_tasks_files = "Rechercher des tâches et des fichiers",
     .search_tasks_templates_files = "Rechercher des tâches, des modèles et des fichiers",
+    .nav_home = "Accueil",
+    .nav_templates = "Modèles",
+    .nav_samples = "Exemples",
+    .nav_learn = "Apprendre",
+    .nav_settings = "Réglages",
+    .version_label = "Version {version}",
+    .home_title = "Que voulez-vous faire ?",
+    .home_subtitle = "Choisissez une tâche et {app} vous guide, ou partez de zéro.",
+    .tasks_title = "Commencer par une tâche",
+    .task_hint = "Ouvre un court guide.",
+    .see_all = "Tout voir",
+    .show_fewer = "Afficher moins",
+    .new_title = "Nouveau",
+    .custom_size = "Personnalisé",
+    .any_size = "Toute taille",
+    .recent_title = "Récents",
+    .open_ellipsis = "Ouvrir...",
+    .open_label = "Ouvrir",
+    .recent_empty_title = "Aucun fichier récent",
+    .recent_empty_body =
+        "Les fichiers ouverts apparaissent ici. Glissez un fichier ici ou appuyez sur {keys}.",
+    .show_in_explorer = "Afficher dans le gestionnaire de fichiers",
+    .remove_from_list = "Retirer de la liste",
+    .search_none_title = "Aucun résultat",
+    .search_none_body = "Essayez un autre mot, ou parcourez les modèles.",
+    .your_files = "Vos fichiers",
+    .templates_body =
+        "Des points de départ prêts à l’emploi. Chacun s’ouvre comme un nouveau fichier.",
+    .templates_empty =
+        "Aucun modèle pour l’instant. Partez d’une taille dans la rangée Nouveau de l’accueil.",
+    .samples_body =
+        "De petits fichiers pour faire des essais. Ils s’ouvrent en copie, vous ne pouvez donc "
+        "rien abîmer.",
+    .guides_search_hint = "Rechercher dans les guides",
+    .all_guides = "Tous les guides",
+    .guides_none_title = "Aucun guide ne correspond à ce mot.",
+    .templates_title = "Partir d’un modèle",
+    .samples_title = "Essayer un exemple",
+    .learn_title = "Apprendre {app}",
+    .learn_body =
+        "De courts guides avec des étapes à suivre dans l’application. Nouveau ? Commencez en "
+        "haut.",
+    .guides_none_body = "Essayez un autre mot, ou effacez la recherche pour voir tous les guides.",
+    .start_here = "Commencer ici",
+    .read_count = "{done} sur {all} lus",
+    .read_mark = "Lu",
+    .show_me_label = "Montrez-moi",
+    .show_me_hint = "Ouvre un fichier d’entraînement et montre par où commencer.",
+    .good_to_know = "Bon à savoir",
+    .previous_guide = "Précédent",
+    .next_guide = "Suivant",
+    .guide_position = "Guide {n} sur {all}",
+    .minutes_read = {"{n} min de lecture", "{n} min de lecture", "{n} min de lecture"},
+    .step_count = {"{n} étape", "{n} étapes", "{n} étapes"},
+    .welcome_title = "Bienvenue dans {app}",
+    .welcome_subtitle = "Deux petites questions et c’est parti.",
+    .welcome_question = "Comment voulez-vous commencer ?",
+    .welcome_new = "Je débute en {craft}",
+    .welcome_new_body =
+        "Mode simple avec des outils légendés, une courte visite et des guides pas à pas. "
+        "Modifiable à tout moment.",
+    .welcome_experienced = "J’ai déjà utilisé ce genre d’application",
+    .welcome_experienced_body =
+        "Mode avancé avec tous les outils et panneaux. Modifiable à tout moment dans la barre de "
+        "titre.",
+    .welcome_start = "Commencer",
+    .welcome_skip = "Passer",
+    .mode_hint =
+        "Simple montre les outils dont la plupart des gens ont besoin. Avancé montre tous les "
+        "outils et panneaux.",
+    .tour_tasks_body =
+        "Chaque carte ouvre un court guide qui vous accompagne. Vous pouvez le fermer à tout "
+        "moment.",
+    .tour_new_title = "Ou partez de zéro",
+    .tour_new_body =
+        "Des tailles courantes, prêtes à l’emploi. Personnalisé permet de choisir n’importe quelle "
+        "taille.",
+    .tour_recent_title = "Vos fichiers récents",
+    .tour_recent_body = "Déposez un fichier n’importe où sur cet écran pour l’ouvrir.",
+    .tour_search_title = "Tout trouver",
+    .tour_search_body =
+        "Tapez ce que vous voulez faire. Tâches, modèles et fichiers apparaissent ici.",
 };
 
 constexpr photo_app::library::Texts library_fr{

@@ -110,6 +110,83 @@ constexpr HomeTexts home_ro{
     .reduce_motion_note = "Urmează setarea sistemului, dacă nu o activezi aici.",
     .search_tasks_files = "Caută sarcini și fișiere",
     .search_tasks_templates_files = "Caută sarcini, șabloane și fișiere",
+    .nav_home = "Acasă",
+    .nav_templates = "Șabloane",
+    .nav_samples = "Exemple",
+    .nav_learn = "Învățare",
+    .nav_settings = "Setări",
+    .version_label = "Versiunea {version}",
+    .home_title = "Ce doriți să faceți?",
+    .home_subtitle = "Alegeți o sarcină și {app} vă ghidează, sau începeți de la zero.",
+    .tasks_title = "Începeți cu o sarcină",
+    .task_hint = "Deschide un ghid scurt.",
+    .see_all = "Vezi tot",
+    .show_fewer = "Arată mai puține",
+    .new_title = "Nou",
+    .custom_size = "Personalizat",
+    .any_size = "Orice dimensiune",
+    .recent_title = "Recente",
+    .open_ellipsis = "Deschide...",
+    .open_label = "Deschide",
+    .recent_empty_title = "Încă nu există fișiere recente",
+    .recent_empty_body = "Fișierele deschise apar aici. Trageți un fișier aici sau apăsați {keys}.",
+    .show_in_explorer = "Afișează în managerul de fișiere",
+    .remove_from_list = "Elimină din listă",
+    .search_none_title = "Nu s-a găsit nimic",
+    .search_none_body = "Încercați alt cuvânt sau răsfoiți șabloanele.",
+    .your_files = "Fișierele dvs.",
+    .templates_body = "Puncte de pornire gata făcute. Fiecare se deschide ca fișier nou.",
+    .templates_empty =
+        "Încă nu există șabloane. Începeți de la o dimensiune din rândul Nou de pe Acasă.",
+    .samples_body =
+        "Fișiere mici pentru încercări. Se deschid ca și copii, deci nu le puteți strica.",
+    .guides_search_hint = "Căutați în ghiduri",
+    .all_guides = "Toate ghidurile",
+    .guides_none_title = "Niciun ghid nu se potrivește cu acest cuvânt.",
+    .templates_title = "Începeți de la un șablon",
+    .samples_title = "Încercați un exemplu",
+    .learn_title = "Învățați {app}",
+    .learn_body =
+        "Ghiduri scurte cu pași pe care îi puteți urma în aplicație. Sunteți nou? Începeți de sus.",
+    .guides_none_body =
+        "Încercați alt cuvânt sau ștergeți căutarea pentru a vedea toate ghidurile.",
+    .start_here = "Începeți aici",
+    .read_count = "{done} din {all} citite",
+    .read_mark = "Citit",
+    .show_me_label = "Arată-mi",
+    .show_me_hint = "Deschide un fișier de exersat și arată de unde să începeți.",
+    .good_to_know = "Bine de știut",
+    .previous_guide = "Anterior",
+    .next_guide = "Următor",
+    .guide_position = "Ghidul {n} din {all}",
+    .minutes_read = {"{n} min de citit", "{n} min de citit", "{n} min de citit"},
+    .step_count = {"{n} pas", "{n} pași", "{n} de pași"},
+    .welcome_title = "Bun venit în {app}",
+    .welcome_subtitle = "Două întrebări rapide și sunteți gata.",
+    .welcome_question = "Cum doriți să începeți?",
+    .welcome_new = "Sunt începător în {craft}",
+    .welcome_new_body =
+        "Mod simplu cu instrumente etichetate, un tur scurt și ghiduri pas cu pas. Comutați "
+        "oricând.",
+    .welcome_experienced = "Am mai folosit aplicații ca aceasta",
+    .welcome_experienced_body =
+        "Mod avansat cu toate instrumentele și panourile. Comutați oricând din bara de titlu.",
+    .welcome_start = "Începe",
+    .welcome_skip = "Omite",
+    .mode_hint =
+        "Simplu arată instrumentele de care au nevoie cei mai mulți. Avansat arată toate "
+        "instrumentele și panourile.",
+    .tour_tasks_body =
+        "Fiecare card deschide un ghid scurt care vă conduce pas cu pas. Îl puteți închide "
+        "oricând.",
+    .tour_new_title = "Sau începeți de la zero",
+    .tour_new_body =
+        "Dimensiuni obișnuite, gata de folosit. Personalizat vă lasă să alegeți orice dimensiune.",
+    .tour_recent_title = "Fișierele dvs. recente",
+    .tour_recent_body = "Plasați un fișier oriunde pe acest ecran pentru a-l deschide.",
+    .tour_search_title = "Găsiți orice",
+    .tour_search_body =
+        "Tastați ce doriți să faceți. Sarcinile, șabloanele și fișierele dvs. apar aici.",
 };
 
 constexpr photo_app::library::Texts library_ro{

@@ -1,0 +1,105 @@
+#!/usr/bin/python3
+"""Runs shell_gallery --view start on an X server (Xvfb, the xcb platform) for the Home,
+Templates, Samples and Learn pages, light and dark, and checks the shots: each shows
+something, the 248 px rail is in the theme's sidebar colour, the rail's header tile is in the
+application's accent colour, the page column holds text, the page's own elements are laid
+out, and the two modes differ.
+
+usage: start_xvfb.py GALLERY
+Exits 77 (skipped) when xvfb-run is not installed.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
+                                "gui", "widgets", "tests"))
+from gallery_xvfb import run_check, shoot  # noqa: E402
+
+# The theme's sidebar colour and the gallery application's accent, hsla(45, 100 %, 43.9 %).
+SIDEBAR = {False: (0xf4, 0xf4, 0xf5), True: (0x2a, 0x2a, 0x2d)}
+ACCENT = (224, 168, 0)
+# Elements each page lays out.
+PAGE_IDS = {
+    "Home": ["task-task0", "task-task7", "see-all", "preset-size9", "preset-custom", "tool-g1t3"],
+    "Templates": ["preset-template0", "preset-template3"],
+    "Samples": ["nav-Samples"],
+    "Learn": ["learn-panel"],
+}
+
+
+def brightness(c):
+    return sum(c[:3]) / 3
+
+
+def near(c, want, tolerance):
+    return max(abs(a - b) for a, b in zip(c[:3], want)) <= tolerance
+
+
+def element(bounds, name):
+    for e in bounds:
+        if e["id"] == name or e["id"].endswith("/" + name):
+            return e
+    return None
+
+
+def check_page(name, page, img, bounds, dark, failures):
+    w, h = img.size
+    colours = img.getcolors(maxcolors=w * h)
+    if len(colours) < 16:
+        failures.append(f"{name}: only {len(colours)} colours: the window is blank")
+    rail = element(bounds, "start-rail")
+    if rail is None:
+        failures.append(f"{name}: no rail")
+        return None
+    if round(rail["w"]) != 248:
+        failures.append(f"{name}: the rail is {rail['w']} px wide")
+    x0 = int(rail["x"])
+    for y in (h // 2, h - 120):
+        c = img.getpixel((x0 + 200, y))
+        if not near(c, SIDEBAR[dark], 3):
+            failures.append(f"{name}: the rail at ({x0 + 200}, {y}) is {c}, not {SIDEBAR[dark]}")
+    # The header tile: 40 px of accent at the rail's top, less the icon drawn over it.
+    tile = sum(1 for y in range(int(rail["y"]), int(rail["y"]) + 90)
+               for x in range(x0, x0 + 90) if near(img.getpixel((x, y)), ACCENT, 24))
+    if tile < 40 * 40 // 2:
+        failures.append(f"{name}: only {tile} pixels of the accent tile in the rail's header")
+    main = element(bounds, "start-main")
+    if main is None:
+        failures.append(f"{name}: no page column")
+        return None
+    background = img.getpixel((int(main["x"] + main["w"]) - 6, int(main["y"] + main["h"]) - 6))
+    ink = sum(1 for y in range(int(main["y"]), int(main["y"] + min(main["h"], 160)))
+              for x in range(int(main["x"]), int(main["x"] + main["w"]), 2)
+              if abs(brightness(img.getpixel((x, y))) - brightness(background)) > 80)
+    if ink < 300:
+        failures.append(f"{name}: only {ink} pixels of text at the top of the page column")
+    for wanted in PAGE_IDS[page]:
+        if element(bounds, wanted) is None:
+            failures.append(f"{name}: no {wanted}")
+    return background
+
+
+def shoot_and_check(gallery, folder, failures):
+    for page in PAGE_IDS:
+        backgrounds = {}
+        for dark in (False, True):
+            name = f"start-{page.lower()}-{'dark' if dark else 'light'}"
+            bounds_file = os.path.join(folder, name + ".json")
+            flags = ["--view", "start", "--page", page, "--bounds", bounds_file]
+            if dark:
+                flags.append("--dark")
+            img = shoot(gallery, flags, os.path.join(folder, name + ".png"))
+            with open(bounds_file) as f:
+                bounds = json.load(f)
+            backgrounds[dark] = check_page(name, page, img, bounds, dark, failures)
+        if backgrounds[False] is not None and backgrounds[False] == backgrounds[True]:
+            failures.append(f"start {page}: the page looks the same in both modes")
+
+
+def main():
+    return run_check(shoot_and_check, "shell-")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
