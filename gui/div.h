@@ -38,7 +38,10 @@ class Div final : public Element, public Styled<Div> {
   using DropFn = Function<void(const ExternalPaths&, Window&, App&)>;
   using TooltipFn = TooltipBuilder;
 
-  Div() = default;
+  // Written out, not defaulted: `Div()` would otherwise zero the whole element before its
+  // members' own initializers run, for every div of every frame. Every member initializes
+  // itself.
+  Div() noexcept {}  // NOLINT(modernize-use-equals-default)
   ~Div() override;
   Div(Div&&) noexcept = default;
   // Builders return the div itself, so `d = std::move(d).child(...)` assigns a div to itself:
@@ -298,7 +301,9 @@ class Div final : public Element, public Styled<Div> {
     Accessibility a11y;
   };
   Extras& extras() {
-    if (!extras_) extras_ = std::make_unique<Extras>();
+    // Not value-initialized (that zeroes the whole block first): every member initializes
+    // itself.
+    if (!extras_) extras_ = std::make_unique_for_overwrite<Extras>();
     return *extras_;
   }
   template <Action A, class F>
