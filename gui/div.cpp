@@ -63,7 +63,8 @@ bool Div::has_mouse_listeners() const {
 bool Div::needs_state() const {
   if (!click_.empty()) return true;
   if (is_scroll_container() && !(extras_ && extras_->scroll)) return true;
-  return extras_ && (extras_->hover_fn || extras_->active || extras_->tooltip);
+  return extras_ &&
+         (extras_->hover_fn || extras_->active || extras_->tooltip || extras_->own_focus);
 }
 
 bool Div::is_scroll_container() const {
@@ -137,6 +138,10 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
             return std::pair{state, state};
           });
+      if (extras_ && extras_->own_focus) {
+        if (!state_->own_focus) state_->own_focus = app.focus_handle().tab_stop(true);
+        extras_->focus = *state_->own_focus;
+      }
     }
     if (needs_hitbox()) {
       hitbox_ = window.insert_hitbox(bounds, behavior_);

@@ -150,6 +150,13 @@ class Div final : public Element, public Styled<Div> {
     extras().focus = handle;
     return std::move(*this);
   }
+  // Tracks a handle this element keeps itself, with its other state under its id (needs an
+  // id): a tab stop, made the first frame the element shows. Spares a component a kept state
+  // of its own for it.
+  Div&& track_own_focus() && {
+    extras().own_focus = true;
+    return std::move(*this);
+  }
   // Names this element's part of the focus path for key bindings ("Photos"). Aborts on a
   // text that is not a key context (they are literals of the program).
   Div&& key_context(std::string_view context) &&;
@@ -267,6 +274,7 @@ class Div final : public Element, public Styled<Div> {
     Task<void> tooltip_delay;
     bool tooltip_suppressed = false;  // after a press, until the pointer leaves
     ScrollHandle scroll;
+    std::optional<FocusHandle> own_focus;  // track_own_focus
   };
 
  private:
@@ -289,6 +297,7 @@ class Div final : public Element, public Styled<Div> {
     std::vector<ScrollFn> scroll_wheel;
     std::vector<LayoutFn> on_layout;
     std::optional<FocusHandle> focus;
+    bool own_focus = false;
     std::optional<KeyContext> context;
     DispatchListeners listeners;
     std::optional<StyleRefinement> focus_visible;
