@@ -204,16 +204,18 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     const bool drag_over = extras_ && extras_->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
     // Made only when a state style applies: most divs paint with their own style.
-    std::optional<Style> refined;
+    // On the heap: an empty optional of a style still costs its whole size in zeroing, for
+    // every div of every frame, and a state style applies to one or two divs at a time.
+    std::unique_ptr<Style> refined;
     if ((hovered && hover) || (active && active_style) || group_hovered || focus_visible ||
         drag_over) {
-      refined.emplace(style_);
+      refined = std::make_unique<Style>(style_);
       if (group_hovered) group_hover->second.apply_to(*refined);
       if (hovered && hover) hover->apply_to(*refined);
       if (drag_over) x->drag_over->apply_to(*refined);
       if (focus_visible) x->focus_visible->apply_to(*refined);
       if (active && active_style) active_style->apply_to(*refined);
-      style = &*refined;
+      style = refined.get();
     }
     if (style->visibility == Visibility::Hidden) return;
 
