@@ -486,13 +486,14 @@ void Div::register_listeners(Window& window) {
              !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty() ||
              (state_ && (x->hover_fn || x->active || x->tooltip))));
   if (!listens) return;
-  auto parts = std::make_unique<MouseParts>();
+  // Not value-initialized (that zeroes the block first): every member initializes itself.
+  auto parts = std::make_unique_for_overwrite<MouseParts>();
   parts->hitbox = hitbox_->id;
   parts->mouse_down = std::move(mouse_down_);
   if (active_scroll_ ||
       (x && (!x->capture_mouse_down.empty() || !x->mouse_up.empty() || !x->mouse_move.empty() ||
              !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty()))) {
-    auto rare = std::make_unique<MouseParts::Rare>();
+    auto rare = std::make_unique_for_overwrite<MouseParts::Rare>();
     if (x) {
       rare->capture_mouse_down = std::move(x->capture_mouse_down);
       rare->mouse_up = std::move(x->mouse_up);
