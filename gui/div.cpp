@@ -63,7 +63,8 @@ bool Div::has_mouse_listeners() const {
 bool Div::needs_state() const {
   if (!click_.empty()) return true;
   if (is_scroll_container() && !(extras_ && extras_->scroll)) return true;
-  return extras_ && (extras_->hover_fn || extras_->active || extras_->tooltip);
+  return extras_ &&
+         (extras_->hover_fn || extras_->active || extras_->tooltip || extras_->own_focus);
 }
 
 bool Div::is_scroll_container() const {
@@ -137,6 +138,10 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
             return std::pair{state, state};
           });
+      if (extras_ && extras_->own_focus) {
+        if (!state_->own_focus) state_->own_focus = app.focus_handle().tab_stop(true);
+        extras_->focus = *state_->own_focus;
+      }
     }
     if (needs_hitbox()) {
       hitbox_ = window.insert_hitbox(bounds, behavior_);
@@ -199,16 +204,18 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     const bool drag_over = extras_ && extras_->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
     // Made only when a state style applies: most divs paint with their own style.
-    std::optional<Style> refined;
+    // On the heap: an empty optional of a style still costs its whole size in zeroing, for
+    // every div of every frame, and a state style applies to one or two divs at a time.
+    std::unique_ptr<Style> refined;
     if ((hovered && hover) || (active && active_style) || group_hovered || focus_visible ||
         drag_over) {
-      refined.emplace(style_);
+      refined = std::make_unique<Style>(style_);
       if (group_hovered) group_hover->second.apply_to(*refined);
       if (hovered && hover) hover->apply_to(*refined);
       if (drag_over) x->drag_over->apply_to(*refined);
       if (focus_visible) x->focus_visible->apply_to(*refined);
       if (active && active_style) active_style->apply_to(*refined);
-      style = &*refined;
+      style = refined.get();
     }
     if (style->visibility == Visibility::Hidden) return;
 
@@ -479,13 +486,14 @@ void Div::register_listeners(Window& window) {
              !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty() ||
              (state_ && (x->hover_fn || x->active || x->tooltip))));
   if (!listens) return;
-  auto parts = std::make_unique<MouseParts>();
+  // Not value-initialized (that zeroes the block first): every member initializes itself.
+  auto parts = std::make_unique_for_overwrite<MouseParts>();
   parts->hitbox = hitbox_->id;
   parts->mouse_down = std::move(mouse_down_);
   if (active_scroll_ ||
       (x && (!x->capture_mouse_down.empty() || !x->mouse_up.empty() || !x->mouse_move.empty() ||
              !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty()))) {
-    auto rare = std::make_unique<MouseParts::Rare>();
+    auto rare = std::make_unique_for_overwrite<MouseParts::Rare>();
     if (x) {
       rare->capture_mouse_down = std::move(x->capture_mouse_down);
       rare->mouse_up = std::move(x->mouse_up);

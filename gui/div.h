@@ -38,7 +38,10 @@ class Div final : public Element, public Styled<Div> {
   using DropFn = Function<void(const ExternalPaths&, Window&, App&)>;
   using TooltipFn = TooltipBuilder;
 
-  Div() = default;
+  // Written out, not defaulted: `Div()` would otherwise zero the whole element before its
+  // members' own initializers run, for every div of every frame. Every member initializes
+  // itself.
+  Div() noexcept {}  // NOLINT(modernize-use-equals-default)
   ~Div() override;
   Div(Div&&) noexcept = default;
   // Builders return the div itself, so `d = std::move(d).child(...)` assigns a div to itself:
@@ -145,6 +148,13 @@ class Div final : public Element, public Styled<Div> {
   // default); keys then travel from the window to here and back.
   Div&& track_focus(const FocusHandle& handle) && {
     extras().focus = handle;
+    return std::move(*this);
+  }
+  // Tracks a handle this element keeps itself, with its other state under its id (needs an
+  // id): a tab stop, made the first frame the element shows. Spares a component a kept state
+  // of its own for it.
+  Div&& track_own_focus() && {
+    extras().own_focus = true;
     return std::move(*this);
   }
   // Names this element's part of the focus path for key bindings ("Photos"). Aborts on a
@@ -264,6 +274,7 @@ class Div final : public Element, public Styled<Div> {
     Task<void> tooltip_delay;
     bool tooltip_suppressed = false;  // after a press, until the pointer leaves
     ScrollHandle scroll;
+    std::optional<FocusHandle> own_focus;  // track_own_focus
   };
 
  private:
@@ -286,6 +297,7 @@ class Div final : public Element, public Styled<Div> {
     std::vector<ScrollFn> scroll_wheel;
     std::vector<LayoutFn> on_layout;
     std::optional<FocusHandle> focus;
+    bool own_focus = false;
     std::optional<KeyContext> context;
     DispatchListeners listeners;
     std::optional<StyleRefinement> focus_visible;
@@ -298,7 +310,9 @@ class Div final : public Element, public Styled<Div> {
     Accessibility a11y;
   };
   Extras& extras() {
-    if (!extras_) extras_ = std::make_unique<Extras>();
+    // Not value-initialized (that zeroes the whole block first): every member initializes
+    // itself.
+    if (!extras_) extras_ = std::make_unique_for_overwrite<Extras>();
     return *extras_;
   }
   template <Action A, class F>

@@ -101,7 +101,7 @@ std::unique_ptr<Element> make_text_element(SharedString text);
 template <class V>
 std::unique_ptr<Element> make_view_element(Entity<V> view);
 template <class C>
-std::unique_ptr<Element> make_component_element(C component);
+std::unique_ptr<Element> make_component_element(C&& component);
 template <class T>
 struct IsEntity : std::false_type {};
 template <class T>
@@ -158,7 +158,7 @@ class AnyElement {
     } else if constexpr (std::convertible_to<E, SharedString>) {
       return detail::make_text_element(SharedString(std::forward<E>(e)));
     } else {
-      return detail::make_component_element(D(std::forward<E>(e)));
+      return detail::make_component_element(std::forward<E>(e));
     }
   }
 
@@ -170,10 +170,12 @@ class AnyElement {
   Size<Pixels> measured_size_;
 };
 
-// Wraps a component value (see `Component`) into an element.
-template <Component C>
-AnyElement component(C c) {
-  return AnyElement(detail::make_component_element(std::move(c)));
+// Wraps a component value (see `Component`) into an element. The value moves once, into the
+// element: components are built every frame and some are large.
+template <class C>
+  requires Component<std::remove_cvref_t<C>>
+AnyElement component(C&& c) {
+  return AnyElement(detail::make_component_element(std::forward<C>(c)));
 }
 
 }  // namespace gui

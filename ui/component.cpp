@@ -9,14 +9,6 @@
 #include "ui/theme/palette.h"
 
 namespace ui {
-namespace {
-
-// The framework-owned state object the focus handle lives in.
-struct ElementFocus {
-  gui::FocusHandle handle;
-};
-
-}  // namespace
 
 gui::StyleRefinement FocusRing::operator()(gui::StyleRefinement s) const {
   return std::move(s).shadow(
@@ -25,10 +17,15 @@ gui::StyleRefinement FocusRing::operator()(gui::StyleRefinement s) const {
 
 gui::FocusHandle element_focus_handle(const gui::ElementId& id, gui::Window& window,
                                       gui::App& app) {
-  auto state = window.use_keyed_state<ElementFocus>(id, app, [](gui::Window&, gui::App& a) {
-    return ElementFocus{a.focus_handle().tab_stop(true)};
+  // Kept as the element's own state, not in an entity: nothing ever changes the handle, so
+  // nothing needs to observe it, and a frame reads it with one lookup.
+  return window.with_id(id, [&] {
+    return window.with_element_state<gui::FocusHandle>(
+        [&](std::optional<gui::FocusHandle> kept, gui::Window&) {
+          gui::FocusHandle handle = kept ? std::move(*kept) : app.focus_handle().tab_stop(true);
+          return std::pair<gui::FocusHandle, gui::FocusHandle>{handle, handle};
+        });
   });
-  return state.read(app).handle;
 }
 
 std::optional<std::size_t> step_index_for_key(std::string_view key, std::size_t index,

@@ -44,29 +44,42 @@ std::size_t class_size(std::size_t c) {
   return (c + 1) * kStep;
 }
 
+// Trivially destructible, so that reaching it takes no check of whether it is made yet: it is
+// read for every block a frame makes and drops. The releaser below empties it when its thread
+// ends, and pool_gone, also trivial, stays readable after that: a block freed after its
+// thread's pool has gone goes straight back to the global allocator.
 struct Pool {
   FreeBlock* free[kClasses] = {};
   std::size_t kept = 0;
-  ~Pool();
+  bool releasing = false;  // the releaser is set up
 };
-// Trivially destructible, so still readable while a thread's other statics go: a block
-// freed after its thread's pool has gone goes straight back to the global allocator.
-thread_local bool pool_gone = false;
-thread_local Pool pool;
+constinit thread_local bool pool_gone = false;
+constinit thread_local Pool pool;
 
-Pool::~Pool() {
+void release_pool() {
   pool_gone = true;
   for (std::size_t c = 0; c < kClasses; ++c) {
     const std::size_t size = class_size(c);
-    for (FreeBlock* b = free[c]; b;) {
+    for (FreeBlock* b = pool.free[c]; b;) {
       unpoison(b, size);
       FreeBlock* next = b->next;
       ::operator delete(b, size);
       b = next;
     }
-    free[c] = nullptr;
+    pool.free[c] = nullptr;
   }
-  kept = 0;
+  pool.kept = 0;
+}
+
+struct PoolReleaser {
+  ~PoolReleaser() { release_pool(); }
+};
+
+// Once per thread, when the pool first keeps a block.
+[[gnu::noinline]] void set_up_release() {
+  thread_local PoolReleaser releaser;
+  (void)releaser;
+  pool.releasing = true;
 }
 
 }  // namespace
@@ -99,6 +112,7 @@ void pooled_free(void* p, std::size_t size) noexcept {
     ::operator delete(p, block);
     return;
   }
+  if (!pool.releasing) set_up_release();
   auto* b = static_cast<FreeBlock*>(p);
   b->next = pool.free[c];
   poison(b, block);

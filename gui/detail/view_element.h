@@ -38,7 +38,8 @@ class ViewElement final : public Element {
 template <class C>
 class ComponentElement final : public Element {
  public:
-  explicit ComponentElement(C c) : component_(std::move(c)) {}
+  template <class A>
+  explicit ComponentElement(A&& c) : component_(std::in_place, std::forward<A>(c)) {}
   LayoutId request_layout(Window& window, App& app) override {
     child_ = AnyElement(std::move(*component_).render(window, app));
     component_.reset();
@@ -58,8 +59,8 @@ std::unique_ptr<Element> make_view_element(Entity<V> view) {
 }
 
 template <class C>
-std::unique_ptr<Element> make_component_element(C component) {
-  return std::make_unique<ComponentElement<C>>(std::move(component));
+std::unique_ptr<Element> make_component_element(C&& component) {
+  return std::make_unique<ComponentElement<std::remove_cvref_t<C>>>(std::forward<C>(component));
 }
 
 }  // namespace detail

@@ -2,9 +2,11 @@
 // one of them current. Views read colours at render time, so a mode change shows at the next frame.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,7 +67,14 @@ class Theme {
   ThemeMode mode_ = ThemeMode::Light;
   ThemeConfig light_;
   ThemeConfig dark_;
-  std::map<std::string, Hsla, std::less<>> current_;
+  // Hashed: views look colours up by name, many times a frame.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  std::unordered_map<std::string, Hsla, KeyHash, std::equal_to<>> current_;
 };
 
 }  // namespace gui::widgets

@@ -135,21 +135,13 @@ struct Floor {
 // The kit's tree written out by hand as divs: the same ids, focus handles, state, listeners
 // and tooltips, without the components around them. What the kit's own layer costs.
 struct HandBuilt {
-  struct Hidden {
-    bool on = false;
-  };
-  struct Focus {
-    gui::FocusHandle handle;
-  };
-  gui::AnyElement render(gui::Window& window, gui::Context<HandBuilt>& cx) {
+  gui::AnyElement render(gui::Window&, gui::Context<HandBuilt>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
     const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
     auto root = page(p);
     auto nothing = ui::window_action([](gui::Window&, gui::App&) {});
     for (int i = 0; i < kButtons; ++i) {
       const gui::ElementId id("button", static_cast<std::uint64_t>(i));
-      auto focus = window.use_keyed_state<Focus>(
-          id, cx, [](gui::Window&, gui::App& a) { return Focus{a.focus_handle().tab_stop(true)}; });
       const std::string label = label_of(i);
       const bool primary = i % 4 == 0;
       root = std::move(root).child(
@@ -157,7 +149,7 @@ struct HandBuilt {
               .id(id)
               .role(gui::Role::Button)
               .aria_label(label)
-              .track_focus(focus.read(cx).handle)
+              .track_own_focus()
               .h(px(28))
               .px(px(10))
               .flex()
@@ -197,8 +189,6 @@ struct HandBuilt {
     }
     for (int i = 0; i < kIconButtons; ++i) {
       const gui::ElementId id("tool", static_cast<std::uint64_t>(i));
-      auto hidden =
-          window.use_keyed_state<Hidden>(id, cx, [](gui::Window&, gui::App&) { return Hidden{}; });
       const gui::Hsla fg = theme.color("foreground");
       root = std::move(root).child(
           div()
@@ -210,17 +200,12 @@ struct HandBuilt {
               .h(px(28))
               .flex_shrink_0()
               .rounded(px(6))
-              .text_color(hidden.read(cx).on ? fg : theme.color("muted.foreground"))
+              .text_color(theme.color("muted.foreground"))
               .cursor(gui::CursorStyle::PointingHand)
               .hover([&](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.07f)); })
               .active([&](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.12f)); })
-              .on_mouse_down(gui::MouseButton::Left,
-                             [hidden](const gui::MouseDownEvent&, gui::Window& w, gui::App& a) {
-                               w.prevent_default();
-                               hidden.update(a,
-                                             [](Hidden& h, gui::Context<Hidden>&) { h.on = true; });
-                             })
-              .on_hover([hidden](bool, gui::Window&, gui::App&) {})
+              .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
+                                                        gui::App&) { w.prevent_default(); })
               .child(gui::widgets::icon(kIcons[i % 6]).w(px(16)).h(px(16)))
               .tooltip(ui::components::tooltip::Tip::builder({"Zoom in"}))
               .on_click([](const gui::ClickEvent&, gui::Window&, gui::App&) {}));

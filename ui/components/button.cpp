@@ -62,7 +62,6 @@ gui::AnyElement Button::into_element() && {
 }
 
 gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
-  const gui::FocusHandle focus = element_focus_handle(id, window, app);
   const theme::AccentPalette& palette = theme::accent_palette(app);
   const Colors colors = colors_of(variant, palette);
   const Metrics m = metrics_of(size);
@@ -72,7 +71,7 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
                   .id(id)
                   .role(gui::Role::Button)
                   .aria_label(label.str())
-                  .track_focus(focus)
+                  .track_own_focus()
                   .h(gui::px(m.height))
                   .px(gui::px(m.padding))
                   .flex()

@@ -7,31 +7,12 @@
 #include "gui/widgets/tooltip.h"
 
 namespace ui::widgets {
-namespace {
-
-// Set by a left press, cleared when the pointer leaves: no tooltip in between.
-struct TooltipHidden {
-  bool on = false;
-};
-
-void set_hidden(const gui::Entity<TooltipHidden>& flag, bool on, gui::App& app) {
-  flag.update(app, [on](TooltipHidden& f, gui::Context<TooltipHidden>& cx) {
-    if (f.on == on) return;
-    f.on = on;
-    cx.notify();
-  });
-}
-
-}  // namespace
 
 gui::AnyElement IconButton::into_element() && {
   return gui::component(std::move(*this));
 }
 
 gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
-  auto flag = window.use_keyed_state<TooltipHidden>(
-      id, app, [](gui::Window&, gui::App&) { return TooltipHidden{}; });
-  const bool hide_tooltip = flag.read(app).on;
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   const gui::Hsla fg = theme.color("foreground");
   const gui::Hsla muted = theme.color("muted.foreground");
@@ -56,26 +37,19 @@ gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
                .hover([&](gui::StyleRefinement s) { return std::move(s).bg(tint(0.07f)); })
                .active([&](gui::StyleRefinement s) { return std::move(s).bg(tint(0.12f)); });
   }
+  // A press hides the tooltip until the pointer has left: the element's own tooltip handling
+  // does that for every tooltip.
   root = std::move(root)
              .on_mouse_down(gui::MouseButton::Left,
-                            [flag](const gui::MouseDownEvent&, gui::Window& w, gui::App& a) {
+                            [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
                               // A focusable panel around keeps its focus.
                               w.prevent_default();
-                              set_hidden(flag, true, a);
                             })
-             .on_hover([flag](bool hovered, gui::Window&, gui::App& a) {
-               if (!hovered) set_hidden(flag, false, a);
-             })
              // The icon's own element, without a component around it: an icon renders from
              // its path and style alone.
              .child(std::move(icon).w(gui::px(16)).h(gui::px(16)).render(window, app));
 
-  if (hide_tooltip && (tooltip || tip)) {
-    // Dropped while the flag is set. A builder that shows nothing stays attached: the framework
-    // clears its own after-press hiding only through a tooltip's listeners, when the pointer
-    // leaves, and would otherwise keep the tooltip hidden after the flag is cleared.
-    root = std::move(root).tooltip([](gui::Window&, gui::App&) { return gui::AnyView{}; });
-  } else if (tooltip) {
+  if (tooltip) {
     root =
         std::move(root).tooltip(action ? gui::widgets::Tooltip::for_action(tooltip->str(), *action)
                                        : gui::widgets::Tooltip::text(tooltip->str()));

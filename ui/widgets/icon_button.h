@@ -13,7 +13,7 @@
 
 namespace ui::widgets {
 
-// Built anew at every render; the tooltip-hiding flag lives in per-element state under `id`.
+// Built anew at every render; its press and hover state lives in per-element state under `id`.
 struct IconButton {
   gui::widgets::Icon icon;  // always drawn 16 x 16 in a 28 x 28 box
   gui::ElementId id;
