@@ -78,6 +78,7 @@ gui::AnyElement grid_view(Editor& editor, gui::Window& window, gui::Context<Edit
   grid.editor = cx.weak_entity();
   grid.selected = selection_set(library->selection);
   grid.in_plain_album = shows_plain_album(*library);
+  grid.menu = window.with_id("grid", [&] { return use_tile_menu(window, cx); });
   const std::size_t rows = grid_row_count(library->photos.size(), grid.columns);
 
   auto list = gui::uniform_list("grid-rows", rows,
