@@ -6,9 +6,11 @@
 // BM_SidebarFrame: one frame of a window that shows only the sidebar of that Editor.
 // BM_PlainSidebarFrame, its floor: the rows the sidebar builds as plain styled divs of the same
 //   count and sizes (icon, label, count), without listeners, menus, tooltips or fold buttons.
-//   The sidebar builds only the folder rows in view, so the floor has those (the first
-//   kFoldersInView) and one box of the other folders' height, then every keyword.
-// BM_PlainSidebarAllRowsFrame: the same with every folder row built, for comparison.
+//   The sidebar builds only the folder and keyword rows in view, so the floor has those (the
+//   first kFoldersInView folders) and one box of the other folders' height, then one of the
+//   keywords' height.
+// BM_PlainSidebarAllRowsFrame: the same with every folder and keyword row built, for
+//   comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -213,7 +215,8 @@ struct PlainSidebar {
 };
 
 // The floor's rows: the fixed entries, the folders (the first `built` of them, the others as
-// one box of their height) and the keywords.
+// one box of their height) and the keywords (all of them when every folder is built, else one
+// box of their height).
 void plain_frames(benchmark::State& state, std::size_t built) {
   PlainSidebar plain;
   for (const char* fixed : {"All photos", "Last import", "Picked", "Edited"})
@@ -230,8 +233,14 @@ void plain_frames(benchmark::State& state, std::size_t built) {
          12.0f + 16.0f * static_cast<float>(
                              std::count(f.path.native().begin(), f.path.native().end(), '/') - 2)});
   }
-  for (const photo_app::catalog::KeywordCount& k : keywords())
-    plain.rows.push_back({k.name, 12.0f});
+  // The keyword rows lie below the folders, out of view, so the sidebar builds none of them:
+  // one box of their height.
+  if (built < all.size()) {
+    plain.rows.push_back({"", 0, 32.0f * static_cast<float>(keywords().size())});
+  } else {
+    for (const photo_app::catalog::KeywordCount& k : keywords())
+      plain.rows.push_back({k.name, 12.0f});
+  }
   gui::TestAppContext cx(photo_app::app_asset_source());
   auto w = cx.open_window<PlainSidebar>(kScreen, [&](gui::Window&, gui::App& app) {
     return app.new_entity<PlainSidebar>([&](gui::Context<PlainSidebar>&) { return plain; });

@@ -277,13 +277,33 @@ TEST_F(SourcesSidebarTest, KeywordsListTheFirstTwoHundredByName) {
   TestPhoto p = in_folder("kw");
   for (int i = 0; i < 250; ++i) p.keywords.push_back(fmt::format("k{:03}", i));
   EditorWindow w = open_with({p});
+  // The column shows a part of the list at a time: scrolled down a screen at a time to its
+  // end, every row seen is collected once, in the order they stand.
+  const auto scroll = w.find("sources-scroll");
+  ASSERT_TRUE(scroll);
   std::vector<std::string> keywords;
-  for (const std::string& id : row_ids(w))
-    if (id.starts_with("keyword-")) keywords.push_back(id);
+  std::vector<std::string> last;
+  std::size_t shown_at_most = 0;
+  std::optional<std::string> k010_text;
+  for (int step = 0; step < 40; ++step) {
+    std::vector<std::string> shown;
+    for (const std::string& id : row_ids(w))
+      if (id.starts_with("keyword-")) shown.push_back(id);
+    if (step > 0 && shown == last) break;
+    shown_at_most = std::max(shown_at_most, shown.size());
+    for (const std::string& id : shown)
+      if (std::find(keywords.begin(), keywords.end(), id) == keywords.end()) keywords.push_back(id);
+    if (const auto row = w.find("keyword-k010")) k010_text = row->text;
+    last = std::move(shown);
+    w.scroll(scroll->bounds.center(), gui::ScrollDelta{.value = {0, -600}});
+    redraw(w);
+  }
+  EXPECT_LT(shown_at_most, 200u) << "rows out of view are not built";
   ASSERT_EQ(keywords.size(), 200u);
   EXPECT_EQ(keywords.front(), "keyword-k000");
   EXPECT_EQ(keywords.back(), "keyword-k199");
-  EXPECT_EQ(w.find("keyword-k010")->text, "k0101");
+  EXPECT_TRUE(std::is_sorted(keywords.begin(), keywords.end()));
+  EXPECT_EQ(k010_text, "k0101");
 }
 
 // Folders nest under the nearest listed folder above them; depth shows as left padding.

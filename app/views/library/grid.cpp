@@ -78,6 +78,7 @@ gui::AnyElement grid_view(Editor& editor, gui::Window& window, gui::Context<Edit
   grid.editor = cx.weak_entity();
   grid.selected = selection_set(library->selection);
   grid.in_plain_album = shows_plain_album(*library);
+  grid.menu = window.with_id("grid", [&] { return use_tile_menu(window, cx); });
   const std::size_t rows = grid_row_count(library->photos.size(), grid.columns);
 
   auto list = gui::uniform_list("grid-rows", rows,
@@ -90,11 +91,15 @@ gui::AnyElement grid_view(Editor& editor, gui::Window& window, gui::Context<Edit
                                 })
                   .track_scroll(editor.grid_scroll)
                   .size_full();
+  // No least size from the content: the rows fit the grid's width, not the other way round,
+  // and the layout need not build a row to learn one.
   return gui::div()
       .id("grid")
       .relative()
       .flex_1()
       .size_full()
+      .min_w(gui::px(0))
+      .min_h(gui::px(0))
       .child(gui::AnyElement(ui::bounds_probe(cell).absolute().inset_0()))
       .child(std::move(list));
 }

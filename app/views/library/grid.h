@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "app/editor/editor.h"
+#include "app/views/library/tile_menu.h"
 #include "gui/element.h"
 #include "ui/component.h"
 #include "ui/components/segmented.h"
@@ -38,6 +39,8 @@ struct GridState {
   std::shared_ptr<const std::unordered_set<std::int64_t>> selected;
   // The photo list shows an album (not a smart album) of the library's list.
   bool in_plain_album = false;
+  // The tiles' menu.
+  std::optional<gui::Entity<TileMenuState>> menu;
 };
 
 // Columns, tile side and row height for the `thumb_size` preference and the grid's width of

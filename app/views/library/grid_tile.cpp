@@ -143,8 +143,7 @@ gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, float si
 }
 
 gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool current,
-                     std::shared_ptr<const gui::RenderImage> image, gui::Window& window,
-                     gui::App& app) {
+                     std::shared_ptr<const gui::RenderImage> image, gui::App& app) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
   const bool selected = grid.selected && grid.selected->contains(row.id);
   auto body =
@@ -157,13 +156,9 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
           .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
           .child(square(row, selected, grid.tile_side, std::move(image), p))
           .child(caption_row(row, current, grid.tile_side, grid.editor, p));
-  const bool plain_album = grid.in_plain_album;
-  return gui::widgets::context_menu(
-             fmt::format("photo-{}", row.id), std::move(body),
-             [plain_album](gui::widgets::PopupMenu menu, gui::Window& w, gui::App& a) {
-               return tile_context_menu(plain_album, std::move(menu), w, a);
-             })
-      .render(window, app);
+  if (!grid.menu)
+    return gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id))).child(std::move(body));
+  return with_tile_menu(*grid.menu, row.id, grid.in_plain_album, std::move(body), app);
 }
 
 }  // namespace
@@ -217,7 +212,7 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
               return library::thumbnail(s, h, row.id, row.thumb);
             });
         std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, window, picture);
-        line = std::move(line).child(tile(grid, row, current, std::move(image), window, cx));
+        line = std::move(line).child(tile(grid, row, current, std::move(image), cx));
       }
     }
     rows.emplace_back(std::move(line));

@@ -3,8 +3,12 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "app/actions.h"
 #include "base/text.h"
+#include "gui/overlay.h"
+#include "gui/window.h"
 #include "library/texts.h"
 #include "ui/texts/texts.h"
 
@@ -41,6 +45,51 @@ gui::widgets::PopupMenu tile_context_menu(bool in_plain_album, gui::widgets::Pop
   entry(t.show_in_file_manager, gui::BoxedAction(photo::ShowInFinder{}));
   entry(t.remove_from_library, gui::BoxedAction(photo::RemoveFromLibrary{}));
   return menu;
+}
+
+gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app) {
+  return window.use_keyed_state<TileMenuState>(
+      gui::ElementId("tile-menu"), app, [](gui::Window&, gui::App&) { return TileMenuState{}; });
+}
+
+gui::AnyElement with_tile_menu(gui::Entity<TileMenuState> state, std::int64_t photo,
+                               bool in_plain_album, gui::AnyElement body, gui::App& app) {
+  auto el =
+      gui::div()
+          .id(gui::SharedString(fmt::format("photo-{}", photo)))
+          .child(std::move(body))
+          .on_mouse_down(gui::MouseButton::Right, [state, photo, in_plain_album](
+                                                      const gui::MouseDownEvent& e, gui::Window& w,
+                                                      gui::App& a) {
+            auto menu = gui::widgets::PopupMenu::build(
+                w, a, [in_plain_album](gui::widgets::PopupMenu m, gui::Window& w2, gui::App& a2) {
+                  return tile_context_menu(in_plain_album, std::move(m), w2, a2);
+                });
+            state.update(a, [&](TileMenuState& s, gui::Context<TileMenuState>& cx) {
+              s.photo = photo;
+              s.at = e.position;
+              s.menu = menu;
+              s.dismissed = cx.subscribe<gui::widgets::MenuDismissed>(
+                  menu, [](TileMenuState& st, gui::Entity<gui::widgets::PopupMenu> gone,
+                           const gui::widgets::MenuDismissed&, gui::Context<TileMenuState>& c) {
+                    // A menu replaced by a newer one may still say it closed.
+                    if (!st.menu || st.menu->id() != gone.id()) return;
+                    st.menu.reset();
+                    st.at.reset();
+                    st.photo.reset();
+                    c.notify();
+                  });
+              cx.notify();
+            });
+            w.prevent_default();
+          });
+  const TileMenuState& s = state.read(app);
+  if (s.photo == photo && s.at && s.menu) {
+    std::move(el).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
+                                          gui::div().id("context-menu").child(*s.menu)))
+                            .priority(100));
+  }
+  return el;
 }
 
 }  // namespace photo_app::editor

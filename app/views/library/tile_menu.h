@@ -1,13 +1,38 @@
 // The grid tile's context menu: the commands on the photos being worked on, grouped by
 // dividers, with "Remove from this album" on top while a plain album is shown. Each entry
 // dispatches its photo action; the menu itself changes nothing. UI thread only.
+//
+// The grid keeps one menu state for all its tiles (a tile's menu is built when a right press
+// opens it), so a tile costs a frame no state of its own.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
+#include "gui/div.h"
+#include "gui/entity.h"
+#include "gui/subscription.h"
 #include "gui/widgets/menu.h"
 
 namespace photo_app::editor {
 
 gui::widgets::PopupMenu tile_context_menu(bool in_plain_album, gui::widgets::PopupMenu menu,
                                           gui::Window& window, gui::App& app);
+
+// The open tile menu of a grid: the photo whose tile opened it and where.
+struct TileMenuState {
+  std::optional<std::int64_t> photo;
+  std::optional<gui::Point<>> at;
+  std::optional<gui::Entity<gui::widgets::PopupMenu>> menu;
+  gui::Subscription dismissed;
+};
+
+// The grid's menu state, kept while the grid renders.
+gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app);
+
+// `body` in the tile "photo-<photo>": a right press on it (after body's own listeners) opens
+// the tile menu at the pointer, shown over everything while it is open.
+gui::AnyElement with_tile_menu(gui::Entity<TileMenuState> state, std::int64_t photo,
+                               bool in_plain_album, gui::AnyElement body, gui::App& app);
 
 }  // namespace photo_app::editor

@@ -32,8 +32,8 @@ namespace {
 using gui::px;
 
 constexpr float kSidebarWidth = 248;
-// A source row's height; folder rows are source rows.
-constexpr float kFolderRowHeight = 32;
+// A source row's height; folder and keyword rows are source rows.
+constexpr float kSourceRowHeight = 32;
 
 // A path's text without trailing separators ("/p/A/" is the folder "/p/A"); the root stays.
 std::string_view folder_text(const catalog::FolderCount& folder) {
@@ -91,21 +91,26 @@ struct FolderLine {
   bool lit = false;
 };
 
-// The folder rows as one block of their whole height (kFolderRowHeight each, the height of a
-// source row), which builds only the rows the sidebar's scroll view shows: at prepaint, those
-// crossing the window's content mask. A tree of thousands of folders costs a frame only the
-// rows in view. Rows are built, laid out and drawn within the frame that made the block.
-class FolderRows final : public gui::Element {
- public:
-  using BuildFn = gui::Function<gui::AnyElement(const FolderLine&, gui::Window&, gui::App&)>;
+// A keyword row of this render.
+struct KeywordLine {
+  const catalog::KeywordCount* keyword = nullptr;
+  bool lit = false;
+};
 
-  FolderRows(std::shared_ptr<const std::vector<FolderLine>> lines, BuildFn build)
-      : lines_(std::move(lines)), build_(std::move(build)) {}
+// Rows of a source row's height as one block of their whole height, which builds only the
+// rows the sidebar's scroll view shows: at prepaint, those crossing the window's content mask.
+// A list of thousands of rows costs a frame only the rows in view. Rows are built, laid out
+// and drawn within the frame that made the block.
+class VisibleRows final : public gui::Element {
+ public:
+  using BuildFn = gui::Function<gui::AnyElement(std::size_t, gui::Window&, gui::App&)>;
+
+  VisibleRows(std::size_t count, BuildFn build) : count_(count), build_(std::move(build)) {}
 
   gui::LayoutId request_layout(gui::Window& window, gui::App&) override {
     gui::Style style;
     style.size.width = gui::relative(1);
-    style.size.height = px(kFolderRowHeight * static_cast<float>(lines_->size()));
+    style.size.height = px(kSourceRowHeight * static_cast<float>(count_));
     style.flex_shrink = 0;
     return window.request_layout(style, {});
   }
@@ -116,15 +121,15 @@ class FolderRows final : public gui::Element {
     const float top = std::max(mask.top(), bounds.top()) - bounds.top();
     const float bottom = std::min(mask.bottom(), bounds.bottom()) - bounds.top();
     if (!(bottom > top)) return;
-    const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(top / kFolderRowHeight)));
+    const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(top / kSourceRowHeight)));
     const std::size_t last =
-        std::min(lines_->size(), static_cast<std::size_t>(std::ceil(bottom / kFolderRowHeight)));
+        std::min(count_, static_cast<std::size_t>(std::ceil(bottom / kSourceRowHeight)));
     for (std::size_t i = first; i < last; ++i) {
-      gui::AnyElement row = build_((*lines_)[i], window, app);
+      gui::AnyElement row = build_(i, window, app);
       row.layout_as_root({gui::AvailableSpace::definite(bounds.size.width),
-                          gui::AvailableSpace::definite(kFolderRowHeight)},
+                          gui::AvailableSpace::definite(kSourceRowHeight)},
                          window, app);
-      row.prepaint_at({bounds.left(), bounds.top() + kFolderRowHeight * static_cast<float>(i)},
+      row.prepaint_at({bounds.left(), bounds.top() + kSourceRowHeight * static_cast<float>(i)},
                       window, app);
       rows_.push_back(std::move(row));
     }
@@ -135,7 +140,7 @@ class FolderRows final : public gui::Element {
   }
 
  private:
-  std::shared_ptr<const std::vector<FolderLine>> lines_;
+  std::size_t count_;
   BuildFn build_;
   std::vector<gui::AnyElement> rows_;
 };
@@ -228,8 +233,10 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
                         .folded = editor.folded_folders.contains(id),
                         .lit = same_source(catalog::scope::Folder{id}, current)});
     }
-    content = std::move(content).child(FolderRows(
-        std::move(lines), [self, p](const FolderLine& line, gui::Window& w, gui::App& app) {
+    const std::size_t count = lines->size();
+    content = std::move(content).child(
+        VisibleRows(count, [self, p, lines](std::size_t i, gui::Window& w, gui::App& app) {
+          const FolderLine& line = (*lines)[i];
           const catalog::FolderCount& folder = *line.place.folder;
           gui::Div row =
               source_row(self, p, fmt::format("folder-{}", folder.id), "icons/folder.svg",
@@ -280,14 +287,22 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   // Keywords.
   if (!lib.keywords.empty()) {
     content = std::move(content).child(panels::panel_section_title(p, lt.keywords));
+    // As the folder tree: the list is the library's, unchanged until the rows have drawn.
+    auto lines = std::make_shared<std::vector<KeywordLine>>();
     const std::size_t n = std::min(lib.keywords.size(), kSidebarKeywordLimit);
+    lines->reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
       const catalog::KeywordCount& k = lib.keywords[i];
-      catalog::scope::Keyword source{k.name};
-      const bool lit = same_source(source, current);
-      content = std::move(content).child(source_row(self, p, "keyword-" + k.name, "icons/tag.svg",
-                                                    k.name, k.count, std::move(source), lit));
+      lines->push_back(
+          {.keyword = &k, .lit = same_source(catalog::scope::Keyword{k.name}, current)});
     }
+    content = std::move(content).child(
+        VisibleRows(n, [self, p, lines](std::size_t i, gui::Window&, gui::App&) {
+          const KeywordLine& line = (*lines)[i];
+          const catalog::KeywordCount& k = *line.keyword;
+          return gui::AnyElement(source_row(self, p, "keyword-" + k.name, "icons/tag.svg", k.name,
+                                            k.count, catalog::scope::Keyword{k.name}, line.lit));
+        }));
   }
 
   auto scroll = gui::div()
