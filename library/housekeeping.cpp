@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -114,16 +118,36 @@ bool regular_file_present(const fs::path& path) {
 std::unordered_set<std::int64_t> check_missing_files_task(
     std::span<const std::pair<std::int64_t, fs::path>> photos, const FilePresence& present) {
   // Paths are the same when their elements are: on this system, when their texts match with
-  // runs of separators taken as one. Most paths have no such run and hash as they are.
+  // runs of separators taken as one. Most paths have no such run: they hash as they are and
+  // two of them are the same when their texts are.
+  const auto doubled_separator = [](const std::string& text) {
+    // Eight characters at a time: the top bit of each byte of `slashes` is set where the
+    // byte is '/' (exactly: no borrow crosses bytes), and two set neighbours, within a word
+    // or across two, are a run. The tail is read into a word of zeros.
+    constexpr std::uint64_t kSlash = 0x2F2F'2F2F'2F2F'2F2Full;
+    constexpr std::uint64_t kLow7 = 0x7F7F'7F7F'7F7F'7F7Full;
+    std::uint64_t previous = 0;
+    std::uint64_t runs = 0;
+    for (std::size_t at = 0; at < text.size(); at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+      if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+      const std::uint64_t t = word ^ kSlash;
+      const std::uint64_t slashes = ~(((t & kLow7) + kLow7) | t | kLow7);
+      runs |= (slashes & (slashes << 8)) | (slashes & (previous >> 56));
+      previous = slashes;
+    }
+    return runs != 0;
+  };
   const std::hash<std::string_view> hash_text;
-  const auto hash_of = [&hash_text](const std::string& text) {
-    if (text.find("//") == std::string::npos) return hash_text(text);
+  const auto hash_of = [&hash_text](const std::string& text, bool doubled) {
+    if (!doubled) return hash_text(text);
     std::string key;
     for (const char c : text)
       if (c != '/' || key.empty() || key.back() != '/') key.push_back(c);
     return hash_text(key);
   };
-  const auto same = [](const std::string& a, const std::string& b) {
+  const auto same_elements = [](const std::string& a, const std::string& b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
       if (a[i] != b[j]) return false;
@@ -136,6 +160,13 @@ std::unordered_set<std::int64_t> check_missing_files_task(
       }
     }
     return i == a.size() && j == b.size();
+  };
+  // Whether each row's path has a run of separators, found when the row is prepared.
+  std::vector<std::uint8_t> doubled(photos.size());
+  const auto same = [&](std::size_t a, std::size_t b) {
+    const std::string& x = photos[a].second.native();
+    const std::string& y = photos[b].second.native();
+    return doubled[a] | doubled[b] ? same_elements(x, y) : x == y;
   };
 
   // The paths asked so far, in an open-addressed table of at least twice as many slots as
@@ -161,7 +192,9 @@ std::unordered_set<std::int64_t> check_missing_files_task(
     if (row + kTextAhead < photos.size())
       __builtin_prefetch(photos[row + kTextAhead].second.native().data());
     if (row < photos.size()) {
-      const std::size_t hash = hash_of(photos[row].second.native());
+      const std::string& text = photos[row].second.native();
+      doubled[row] = doubled_separator(text);
+      const std::size_t hash = hash_of(text, doubled[row] != 0);
       hashes[row % kSlotAhead] = hash;
       __builtin_prefetch(&table[hash & (slots - 1)]);
     }
@@ -170,14 +203,12 @@ std::unordered_set<std::int64_t> check_missing_files_task(
 
   std::unordered_set<std::int64_t> missing;
   for (std::size_t row = 0; row < photos.size(); ++row) {
-    const std::string& text = photos[row].second.native();
     const std::size_t hash = hashes[row % kSlotAhead];
     prepare(row + kSlotAhead);
     const auto check = static_cast<std::uint32_t>(hash >> 32);
     std::size_t at = hash & (slots - 1);
     while (table[at].row != 0 &&
-           (table[at].check != check ||
-            !same(photos[(table[at].row & ~kPresent) - 1].second.native(), text)))
+           (table[at].check != check || !same((table[at].row & ~kPresent) - 1, row)))
       at = (at + 1) & (slots - 1);
     if (table[at].row == 0) {
       table[at] = {

@@ -307,6 +307,10 @@ BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTi
 void BM_ExposureSliderStep(benchmark::State& state) {
   photo_app::bench::BenchHome home("preview-bench", 1);
   Session s({}, true);
+  // Background work on workers, as on the window platform: the test platform otherwise runs
+  // it on this thread, so that the photo's new thumbnail and the look previews the step
+  // starts would be waited for inside the step.
+  s.cx.platform().test_dispatcher().run_background_on_workers();
   // The slider as the window shows it; a window whose frame does not place the develop panel
   // is driven through the slider's listener with the row's setter instead.
   const std::optional<gui::ElementSnapshot> track = s.w->find("exposure/track");

@@ -244,6 +244,26 @@ TEST(MissingFiles, EachDistinctPathIsAskedOnceAndCopiesShareTheAnswer) {
   EXPECT_TRUE(check_missing_files_task({}, every_third).empty());
 }
 
+TEST(MissingFiles, RunsOfSeparatorsAnywhereNameTheSamePath) {
+  // Runs within an eight-character word and across two, leading and in the middle: each row
+  // names the same file as the plain path, which is asked once.
+  const std::string plain = "/abcdef/hijklmn/p.png";  // separators at 0, 7 and 15
+  std::vector<std::pair<std::int64_t, std::filesystem::path>> photos = {{0, plain}};
+  for (std::size_t at = 1; at < plain.size(); ++at) {
+    if (plain[at - 1] != '/') continue;
+    photos.emplace_back(photos.size(), plain.substr(0, at) + "/" + plain.substr(at));
+  }
+  photos.emplace_back(photos.size(), "///abcdef///hijklmn///p.png");
+  photos.emplace_back(photos.size(), "/abcdef/hijklmn/q.png");  // another file
+  std::vector<std::filesystem::path> asked;
+  const FilePresence present = [&asked](const std::filesystem::path& path) {
+    asked.push_back(path);
+    return false;
+  };
+  EXPECT_EQ(check_missing_files_task(photos, present).size(), photos.size());
+  EXPECT_EQ(asked, (std::vector<std::filesystem::path>{plain, "/abcdef/hijklmn/q.png"}));
+}
+
 TEST(MissingFiles, AnotherLibraryIsCheckedAtTheNextPass) {
   PeriodicFixture f(1);
   f.pass();
