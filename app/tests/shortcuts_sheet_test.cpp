@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/actions.h"
+#include "app/photo_host.h"
 #include "app/tests/editor_fixture.h"
 #include "gui/div.h"
 #include "gui/widgets/root.h"
@@ -20,6 +21,9 @@ using SheetWindow = gui::TestWindow<gui::widgets::Root>;
 
 class ShortcutsSheetTest : public testing::EditorTest {
  protected:
+  // The application's host, as the program installs it: the start screen it shows holds the
+  // keyboard focus the sheet's action is sent from.
+  ShortcutsSheetTest() { shell::set_host(app(), std::make_shared<PhotoHost>()); }
   ~ShortcutsSheetTest() override { ui::texts::set_current_language(0); }
 
   // The Editor inside the component library's root, as the main window holds it.

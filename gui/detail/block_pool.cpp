@@ -75,7 +75,7 @@ struct PoolReleaser {
   ~PoolReleaser() { release_pool(); }
 };
 
-// Once per thread, when the pool first keeps a block.
+// Once per thread, when the pool first makes a block.
 [[gnu::noinline]] void set_up_release() {
   thread_local PoolReleaser releaser;
   (void)releaser;
@@ -96,6 +96,10 @@ void* pooled_alloc(std::size_t size) {
       return b;
     }
   }
+  // Set up here, where a block is made, rather than when the first one is kept: a pool whose
+  // releaser were first asked for while the program exits (a static freeing its blocks after
+  // the thread's own destructors ran) would keep those blocks for ever.
+  if (!pool.releasing && !pool_gone) set_up_release();
   // The whole class size, so that any block of the class serves any size in it.
   return ::operator new(block);
 }
@@ -108,11 +112,11 @@ void pooled_free(void* p, std::size_t size) noexcept {
   }
   const std::size_t c = class_of(size);
   const std::size_t block = class_size(c);
-  if (pool_gone || pool.kept + block > kKeptBytes) {
+  // A thread that never made a block here keeps none either.
+  if (pool_gone || !pool.releasing || pool.kept + block > kKeptBytes) {
     ::operator delete(p, block);
     return;
   }
-  if (!pool.releasing) set_up_release();
   auto* b = static_cast<FreeBlock*>(p);
   b->next = pool.free[c];
   poison(b, block);
