@@ -75,7 +75,7 @@ struct PoolReleaser {
   ~PoolReleaser() { release_pool(); }
 };
 
-// Once per thread, when the pool first makes a block.
+// Once per thread, when the pool first makes or keeps a block.
 [[gnu::noinline]] void set_up_release() {
   thread_local PoolReleaser releaser;
   (void)releaser;
@@ -96,9 +96,9 @@ void* pooled_alloc(std::size_t size) {
       return b;
     }
   }
-  // Set up here, where a block is made, rather than when the first one is kept: a pool whose
-  // releaser were first asked for while the program exits (a static freeing its blocks after
-  // the thread's own destructors ran) would keep those blocks for ever.
+  // Set up where a block is made too, not only where one is kept: a releaser first asked for
+  // while the program exits (a static freeing its blocks after the thread's own destructors
+  // ran) would never run, and the blocks kept then would stay for ever.
   if (!pool.releasing && !pool_gone) set_up_release();
   // The whole class size, so that any block of the class serves any size in it.
   return ::operator new(block);
@@ -112,11 +112,12 @@ void pooled_free(void* p, std::size_t size) noexcept {
   }
   const std::size_t c = class_of(size);
   const std::size_t block = class_size(c);
-  // A thread that never made a block here keeps none either.
-  if (pool_gone || !pool.releasing || pool.kept + block > kKeptBytes) {
+  if (pool_gone || pool.kept + block > kKeptBytes) {
     ::operator delete(p, block);
     return;
   }
+  // A thread that only frees blocks made elsewhere.
+  if (!pool.releasing) set_up_release();
   auto* b = static_cast<FreeBlock*>(p);
   b->next = pool.free[c];
   poison(b, block);
