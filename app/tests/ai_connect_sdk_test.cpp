@@ -63,9 +63,7 @@ TEST(AiConnectSdk, AllowOnceChangesTheRatingAndDontAllowIsAnError) {
     GTEST_SKIP() << "the MCP SDK or node is not installed";
   }
   TempHome home;
-  fs::create_directories(home.path() / "run");
-  fs::permissions(home.path() / "run", fs::perms::owner_all);
-  ::setenv("XDG_RUNTIME_DIR", (home.path() / "run").c_str(), 1);
+  home.use_private_runtime_dir();
   const testing::HolidayLibrary lib = testing::make_holiday_library(home);
   gui::TestAppContext cx(app_asset_source());
   ASSERT_TRUE(testing::start_application(cx));

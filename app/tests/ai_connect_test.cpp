@@ -51,9 +51,7 @@ void call(gui::TestAppContext& cx, std::string tool, base::json::Value args,
 
 TEST(AiConnect, TagPhotosAsksInTheMainWindowAndTheAnswerDecides) {
   TempHome home;
-  fs::create_directories(home.path() / "run");
-  fs::permissions(home.path() / "run", fs::perms::owner_all);
-  ::setenv("XDG_RUNTIME_DIR", (home.path() / "run").c_str(), 1);
+  home.use_private_runtime_dir();
   const testing::HolidayLibrary lib = testing::make_holiday_library(home);
   gui::TestAppContext cx(app_asset_source());
   ASSERT_TRUE(testing::start_application(cx));

@@ -46,11 +46,12 @@ inline void write_test_jpeg(const fs::path& path, unsigned seed) {
   base::testing::write_text(path, std::string(bytes->begin(), bytes->end()));
 }
 
-// HOME, XDG_DATA_HOME and XDG_CONFIG_HOME inside a temporary folder for one test.
+// HOME, XDG_DATA_HOME and XDG_CONFIG_HOME inside a temporary folder for one test (and
+// XDG_RUNTIME_DIR once asked for); the earlier values come back at its end.
 class TempHome {
  public:
   TempHome() {
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"}) {
       const char* value = ::getenv(name);
       saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
     }
@@ -60,7 +61,7 @@ class TempHome {
     shell::set_app(kProductApp);
   }
   ~TempHome() {
-    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+    const char* names[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
     for (std::size_t i = 0; i < saved_.size(); ++i) {
       if (saved_[i]) {
         ::setenv(names[i], saved_[i]->c_str(), 1);
@@ -71,6 +72,13 @@ class TempHome {
   }
   const fs::path& path() const { return folder_.path(); }
   fs::path data() const { return *shell::data_dir(); }
+  // XDG_RUNTIME_DIR as a private folder "run" inside the home, where AI Connect's endpoint
+  // lies.
+  void use_private_runtime_dir() const {
+    fs::create_directories(path() / "run");
+    fs::permissions(path() / "run", fs::perms::owner_all);
+    ::setenv("XDG_RUNTIME_DIR", (path() / "run").c_str(), 1);
+  }
 
  private:
   base::testing::TempFolder folder_;

@@ -4,7 +4,8 @@
 // clicks into the field and types `--type TEXT` (default "crop wh"; "" leaves the placeholder
 // beside the caret), the list keeping the entries the query finds, best first.
 // `--screenshot FILE` writes a PNG once everything has settled (and `--bounds FILE` where each
-// element with an id lies) and quits.
+// element with an id lies) and quits. `--view settings` and `--view start` show the settings
+// window and the start screen instead (settings_view.cpp, start_view.cpp).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "shell/core/app.h"
 #include "shell/core/search.h"
 #include "shell/gallery/settings_view.h"
+#include "shell/gallery/start_view.h"
 #include "shell/ui/about.h"
 #include "shell/ui/actions.h"
 #include "shell/ui/search_field.h"
@@ -179,9 +181,6 @@ void run_page(gui::App& app, gui::Size<gui::Pixels> size, Open open, Act act,
 
 }  // namespace
 
-// `--view start`: the start screen's pages (start_view.cpp).
-int run_start_view(int argc, char** argv);
-
 extern "C" const char* __lsan_default_suppressions() {
   return ui_gallery::kLeakSuppressions;
 }
@@ -191,7 +190,7 @@ int main(int argc, char** argv) {
     return shell_gallery::run_settings_view(argc, argv);
   }
   if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "start") == 0) {
-    return run_start_view(argc, argv);
+    return shell_gallery::run_start_view(argc, argv);
   }
   std::string screenshot, bounds, page = "about", typed = "crop wh";
   bool dark = false;

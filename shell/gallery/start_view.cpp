@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "shell/gallery/start_view.h"
+
 #include "gui/gui.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/input.h"
@@ -43,6 +45,8 @@ std::optional<Page> page_named(std::string_view name) {
 }
 
 }  // namespace
+
+namespace shell_gallery {
 
 int run_start_view(int argc, char** argv) {
   std::string screenshot, bounds;
@@ -139,3 +143,5 @@ int run_start_view(int argc, char** argv) {
       });
   return status;
 }
+
+}  // namespace shell_gallery
