@@ -295,21 +295,4 @@ gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<E
   return gui::AnyElement(std::move(area));
 }
 
-std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture) {
-  const std::size_t count = std::size_t{picture.width} * picture.height;
-  if (count == 0 || picture.pixels.size() < count * 4 ||
-      picture.width > gui::RenderImage::max_side || picture.height > gui::RenderImage::max_side)
-    return nullptr;
-  std::vector<std::uint8_t> bgra(count * 4);
-  const std::uint8_t* in = picture.pixels.data();
-  for (std::size_t i = 0; i < count * 4; i += 4) {
-    bgra[i] = in[i + 2];
-    bgra[i + 1] = in[i + 1];
-    bgra[i + 2] = in[i];
-    bgra[i + 3] = in[i + 3];
-  }
-  return std::make_shared<const gui::RenderImage>(
-      static_cast<int>(picture.width), static_cast<int>(picture.height), std::move(bgra));
-}
-
 }  // namespace photo_app::editor

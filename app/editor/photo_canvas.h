@@ -16,6 +16,7 @@
 #include "gui/image.h"
 #include "gui/style.h"
 #include "imageio/decode_image_bytes.h"
+#include "ui/display_image.h"
 
 namespace gui {
 class Window;
@@ -44,9 +45,8 @@ std::optional<std::string_view> canvas_hint(const Editor& editor);
 // crosshair in Edit mode with a tool, an open hand otherwise.
 gui::CursorStyle canvas_cursor(const Editor& editor);
 
-// A picture in the painter's byte order (B, G, R, A), or none for an empty, short or oversized
-// one.
-std::shared_ptr<const gui::RenderImage> to_render_image(const imageio::Rgba8Picture& picture);
+// A picture in the painter's byte order (the kit's card-picture conversion).
+using ui::to_render_image;
 
 // The element of the photo area ("photo-canvas").
 gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
