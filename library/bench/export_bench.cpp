@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -119,6 +120,48 @@ void BM_ExportFloor(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExportFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Export and floor in turn within each iteration, so that a busy machine weighs on both alike;
+// `ratio` is the export's time over the floor's.
+void BM_ExportAgainstFloorPaired(benchmark::State& state) {
+  catalog::Photo photo;
+  photo.path = make_jpeg("24mp.jpg", 6000, 4000).string();
+  photo.width = 6000, photo.height = 4000;
+  const settings::Options options = export_options();
+  const fs::path target = bench_folder() / "out.jpg";
+  const settings::Settings settings;
+  fonts();
+  using Clock = std::chrono::steady_clock;
+  double export_s = 0, floor_s = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    {
+      auto picture = load_image_file(photo.path, false, 0);
+      if (!picture) state.SkipWithError("load failed");
+      render::RenderRequest request;
+      request.high_quality = true;
+      auto rendered = render::render_develop(*picture, settings, request);
+      picture = {};
+      const imageio::PixelBuffer pixels = render::encode_output_pixels(
+          *rendered, render::OutputSpace::Srgb, render::OutputBits::Eight);
+      rendered = {};
+      imageio::EncodeOptions encode;
+      encode.quality = 88;
+      auto bytes = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, encode);
+      benchmark::DoNotOptimize(bytes);
+    }
+    const auto t1 = Clock::now();
+    if (!export_photo(photo, options, target, fonts())) state.SkipWithError("export failed");
+    const auto t2 = Clock::now();
+    floor_s += std::chrono::duration<double>(t1 - t0).count();
+    export_s += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["export_ms"] = export_s * 1e3 / n;
+  state.counters["floor_ms"] = floor_s * 1e3 / n;
+  state.counters["ratio"] = export_s / floor_s;
+}
+BENCHMARK(BM_ExportAgainstFloorPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // Sharpening alone on the 24-megapixel render's size, for the breakdown of the export.
 void BM_ExportSharpen(benchmark::State& state) {
