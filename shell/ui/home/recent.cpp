@@ -113,7 +113,11 @@ gui::AnyElement picture_box(const std::optional<FilePicture>& override_picture,
   }
   if (thumbnail) {
     return std::move(box).child(
-        gui::img(std::move(thumbnail)).size_full().object_fit(gui::ObjectFit::Cover));
+        // The box's clip is square: the picture rounds its own corners.
+        gui::img(std::move(thumbnail))
+            .size_full()
+            .rounded(px(8))
+            .object_fit(gui::ObjectFit::Cover));
   }
   return std::move(box).child(file_placeholder(extension, p));
 }
