@@ -407,6 +407,30 @@ TEST_F(Recent, PicturesLoadOnceAndAFailureLeavesThePlaceholder) {
   EXPECT_EQ(gate().count_finished(), 3u);
 }
 
+TEST_F(Recent, TheApplicationsPictureReplacesTheThumbnail) {
+  std::vector<std::uint8_t> red;
+  for (int i = 0; i < 100; ++i) red.insert(red.end(), {0, 0, 255, 255});
+  const std::vector<fs::path> paths = files(3);
+  content->recent = paths;
+  content->pictures[paths[0]] = {FilePicture::Kind::Image,
+                                 std::make_shared<const gui::RenderImage>(10, 10, red)};
+  content->pictures[paths[1]] = {FilePicture::Kind::Locked, nullptr};
+  content->pictures[paths[2]] = {FilePicture::Kind::Generic, nullptr};
+  ScreenWindow w = open();
+  // Contained in the middle of the box, inside its padding.
+  const auto card = w.find("recent[0]");
+  ASSERT_TRUE(card);
+  const gui::RenderImage shot = w.screenshot();
+  const int middle = static_cast<int>(card->bounds.origin.x + card->bounds.size.width / 2);
+  EXPECT_TRUE(is(shot.pixel(middle, static_cast<int>(card->bounds.origin.y) + 60), 255, 0, 0));
+  EXPECT_FALSE(is(shot.pixel(middle, static_cast<int>(card->bounds.origin.y) + 4), 255, 0, 0));
+  EXPECT_EQ(text_of(w, "recent[1]").find("JPG"), std::string::npos);
+  EXPECT_NE(text_of(w, "recent[2]").find("JPG"), std::string::npos);
+  // No file of these is read.
+  EXPECT_EQ(gate().count_finished(), 0u);
+  EXPECT_TRUE(w.root().read(app()).thumbnails.empty());
+}
+
 TEST_F(Recent, ANewVersionShowsTheOldPictureOnceThenThePlaceholderThenTheNew) {
   ZV_REQUIRE_TOOLS(base::testing::have_tool("convert"), "ImageMagick's convert is missing");
   const fs::path path = write("a.png", picture("#ff0000"));
