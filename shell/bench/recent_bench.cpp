@@ -6,10 +6,11 @@
 //
 // BM_RenderDuringLoads: the Home page in a 1920 x 1080 window with 20 recent files, all shown,
 // whose pictures are that JPEG. Each iteration drops the pictures, draws the frame that starts
-// the 20 loads (start_ms), lets them go and draws the next frame while they read and decode on
-// the workers (frame_ms), waits for them, then draws the same placeholders with no load running
-// (floor_ms). Counters: the three means, ratio (frame / floor), start_ratio (start / floor) and
-// loading_after (loads still running when the second frame was done).
+// the 20 loads (start_ms) and one while they wait in the reader (held_ms: the loads in flight
+// without their work), lets them go and draws the next frame while they read and decode on the
+// workers (frame_ms), waits for them, then draws the same placeholders with no load running
+// (floor_ms). Counters: the four means, ratio (frame / floor), start_ratio and held_ratio (over
+// the floor) and loading_after (loads still running when the decoding frame was done).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -205,11 +206,12 @@ void BM_RenderDuringLoads(benchmark::State& state) {
     return;
   }
   LoadSession s;
-  double start = 0, during = 0, floor = 0, still_loading = 0;
+  double start = 0, held = 0, during = 0, floor = 0, still_loading = 0;
   for (auto _ : state) {
     gate().set(false);
     s.with_screen([](StartScreen& screen) { screen.thumbnails.clear(); });
     const double a = s.frame();
+    const double h = s.frame();
     gate().set(true);
     const double b = s.frame();
     still_loading += static_cast<double>(20 - s.loaded());
@@ -223,6 +225,7 @@ void BM_RenderDuringLoads(benchmark::State& state) {
     });
     const double c = s.frame();
     start += a;
+    held += h;
     during += b;
     floor += c;
     state.SetIterationTime(b);
@@ -233,6 +236,8 @@ void BM_RenderDuringLoads(benchmark::State& state) {
   state.counters["floor_ms"] = 1e3 * floor / n;
   state.counters["ratio"] = during / floor;
   state.counters["start_ratio"] = start / floor;
+  state.counters["held_ms"] = 1e3 * held / n;
+  state.counters["held_ratio"] = held / floor;
   // Loads not yet ended when the second frame was done: the frame was drawn while they ran.
   state.counters["loading_after"] = still_loading / n;
 }
