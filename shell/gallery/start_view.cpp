@@ -1,12 +1,23 @@
 // `shell_gallery --view start`: the start screen over a made-up application (9 tasks, 10 sizes
 // and a custom size, 4 templates, two tool groups, 7 samples, 3 guides) on one of its pages,
-// `--page Home|Templates|Samples|Learn`, light or `--dark`, in any `--lang`.
+// `--page Home|Templates|Samples|Learn`, light or `--dark`, in any `--lang`. `--recent N` lists N
+// made-up recent files with pictures (one of them without) on a Home page of 4 tasks and no
+// sizes, so that the Recent section shows in the window.
 // `--screenshot FILE [--bounds FILE]` writes a PNG once the page has settled and quits.
+#include <stdlib.h>
+
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/gallery/start_view.h"
 
@@ -44,6 +55,109 @@ std::optional<Page> page_named(std::string_view name) {
   return std::nullopt;
 }
 
+// The card picture of a made-up recent file: a sky over a field in colours taken from its
+// name, as a 24-bit BMP (decoded by imageio without any outside tool). A ".pdf" has none, so
+// its card shows the placeholder.
+std::optional<std::vector<std::uint8_t>> gallery_picture(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  if (name.ends_with(".pdf")) return std::nullopt;
+  constexpr int kWidth = 240, kHeight = 150;
+  constexpr int kRow = (kWidth * 3 + 3) / 4 * 4;
+  const unsigned hue = static_cast<unsigned>(std::hash<std::string>{}(name) % 360);
+  // A colour of hue `h` (degrees), full saturation, at `value` 0..1.
+  const auto colour = [](unsigned h, float value, float saturation) {
+    const float c = value * saturation;
+    const float x = c * (1.0f - std::fabs(std::fmod(static_cast<float>(h) / 60.0f, 2.0f) - 1.0f));
+    const float m = value - c;
+    float r = 0, g = 0, b = 0;
+    switch ((h / 60) % 6) {
+      case 0:
+        r = c, g = x;
+        break;
+      case 1:
+        r = x, g = c;
+        break;
+      case 2:
+        g = c, b = x;
+        break;
+      case 3:
+        g = x, b = c;
+        break;
+      case 4:
+        r = x, b = c;
+        break;
+      default:
+        r = c, b = x;
+        break;
+    }
+    const auto byte = [m](float v) { return static_cast<std::uint8_t>((v + m) * 255.0f + 0.5f); };
+    return std::array<std::uint8_t, 3>{byte(r), byte(g), byte(b)};
+  };
+  std::vector<std::uint8_t> bmp(54 + std::size_t{kRow} * kHeight, 0);
+  const auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  bmp[0] = 'B';
+  bmp[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(bmp.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, kWidth);
+  put32(22, kHeight);  // rows bottom up
+  bmp[26] = 1;
+  bmp[28] = 24;
+  put32(34, static_cast<std::uint32_t>(kRow * kHeight));
+  for (int y = 0; y < kHeight; ++y) {
+    const int top = kHeight - 1 - y;  // row y of the file is this far from the top
+    const bool sky = top < kHeight * 3 / 5;
+    const float shade = sky ? 0.95f - 0.35f * static_cast<float>(top) / kHeight
+                            : 0.55f + 0.25f * static_cast<float>(kHeight - top) / kHeight;
+    for (int x = 0; x < kWidth; ++x) {
+      const int dx = x - kWidth * 3 / 4, dy = top - kHeight / 4;
+      const bool sun = sky && dx * dx + dy * dy < 18 * 18;
+      const auto rgb = sun   ? colour((hue + 40) % 360, 1.0f, 0.35f)
+                       : sky ? colour(hue, shade, 0.55f)
+                             : colour((hue + 120) % 360, shade, 0.7f);
+      std::uint8_t* px = &bmp[54 + static_cast<std::size_t>(kRow * y + x * 3)];
+      px[0] = rgb[2];
+      px[1] = rgb[1];
+      px[2] = rgb[0];
+    }
+  }
+  return bmp;
+}
+
+// The made-up recent files: empty files in a fresh temporary folder (a file that does not exist
+// is not listed), removed again when the view ends.
+struct RecentFiles {
+  std::filesystem::path folder;
+  std::vector<std::filesystem::path> paths;
+  explicit RecentFiles(std::size_t count) {
+    if (count == 0) return;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "shell-gallery-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    folder = pattern;
+    static constexpr const char* kNames[] = {
+        "Harbour at dawn.jpg", "Garden party.png", "Mountain pass.jpg",   "Invoice March.pdf",
+        "Lake house.tif",      "Old town.jpg",     "Studio portrait.png", "Night market.jpg",
+        "Dunes.jpg",           "River bend.webp",
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string name =
+          i < std::size(kNames) ? kNames[i] : "Photo " + std::to_string(i + 1) + ".jpg";
+      const std::filesystem::path album = folder / (i % 3 == 0 ? "Holidays" : "Family");
+      std::filesystem::create_directories(album);
+      std::ofstream(album / name) << "x";
+      paths.push_back(album / name);
+    }
+  }
+  ~RecentFiles() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+};
+
 }  // namespace
 
 namespace shell_gallery {
@@ -53,10 +167,12 @@ int run_start_view(int argc, char** argv) {
   Page page = Page::Home;
   bool dark = false;
   ui::texts::Language language = 0;
+  std::size_t recent = 0;
   auto usage = [] {
     std::fprintf(stderr,
                  "usage: shell_gallery --view start [--page Home|Templates|Samples|Learn] "
-                 "[--dark] [--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE [--bounds FILE]]\n");
+                 "[--dark] [--lang en|de|fr|es|hu|sk|ro] [--recent N] "
+                 "[--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
   for (int i = 3; i < argc; ++i) {
@@ -68,6 +184,8 @@ int run_start_view(int argc, char** argv) {
       auto named = page_named(argv[++i]);
       if (!named) return usage();
       page = *named;
+    } else if (std::strcmp(argv[i], "--recent") == 0 && i + 1 < argc) {
+      recent = std::strtoul(argv[++i], nullptr, 10);
     } else if (std::strcmp(argv[i], "--dark") == 0) {
       dark = true;
     } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
@@ -89,6 +207,14 @@ int run_start_view(int argc, char** argv) {
   content->tool_groups_sizes = {4, 4};
   content->sample_count = 7;
   content->guide_count = 3;
+  const RecentFiles files(recent);
+  if (recent > 0) {
+    content->task_count = 4;
+    content->size_count = 0;
+    content->custom = false;
+    content->recent = files.paths;
+    content->reader = gallery_picture;
+  }
   auto host = std::make_shared<shell::home::testing::HomeHost>();
   host->content = content;
 

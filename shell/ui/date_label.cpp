@@ -1,6 +1,10 @@
 #include "shell/ui/date_label.h"
 
 #include <fmt/format.h>
+#include <time.h>
+
+#include <ctime>
+#include <limits>
 
 #include "ui/texts/texts.h"
 
@@ -43,6 +47,32 @@ std::string date_label(const CalendarDay& date, std::string_view time, const Cal
   const std::string year = fmt::format("{}", date.year);
   return ui::texts::fill_placeholders(texts.date_long,
                                       {{"day", day}, {"month", month}, {"year", year}});
+}
+
+std::optional<std::string> recent_date_label(std::uint64_t file_time,
+                                             std::chrono::system_clock::time_point now) {
+  // 1970-01-01 in file time units; the system clock counts nanoseconds in 64 bits.
+  constexpr std::int64_t kUnixEpoch = 116444736000000000;
+  constexpr std::int64_t kTicksPerSecond = 10'000'000;
+  if (file_time > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+    return std::nullopt;
+  }
+  const std::int64_t ticks = static_cast<std::int64_t>(file_time) - kUnixEpoch;
+  if (ticks > std::numeric_limits<std::int64_t>::max() / 100 ||
+      ticks < std::numeric_limits<std::int64_t>::min() / 100) {
+    return std::nullopt;
+  }
+  std::int64_t seconds = ticks / kTicksPerSecond;
+  if (ticks % kTicksPerSecond < 0) --seconds;
+  const std::time_t written = static_cast<std::time_t>(seconds);
+  const std::time_t seen = std::chrono::system_clock::to_time_t(now);
+  std::tm local{}, today{};
+  if (localtime_r(&written, &local) == nullptr || localtime_r(&seen, &today) == nullptr) {
+    return std::nullopt;
+  }
+  return date_label({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                    fmt::format("{:02}:{:02}", local.tm_hour, local.tm_min),
+                    {today.tm_year + 1900, today.tm_mon + 1, today.tm_mday});
 }
 
 }  // namespace shell::home

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,5 +27,11 @@ std::string date_label(const CalendarDay& date, std::string_view time, const Cal
 
 // The day before `day` in the Gregorian calendar.
 CalendarDay day_before(const CalendarDay& day);
+
+// The label of a recent file last written at `file_time` (100-ns units since 1601-01-01 UTC),
+// seen at `now`, both in the system's time zone (TZ honoured; UTC when none is known). None for
+// a time the system clock cannot hold.
+std::optional<std::string> recent_date_label(std::uint64_t file_time,
+                                             std::chrono::system_clock::time_point now);
 
 }  // namespace shell::home

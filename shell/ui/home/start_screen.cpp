@@ -202,6 +202,8 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
                                content->custom_size_label(), column, window, cx)) {
           body = std::move(body).child(std::move(*row));
         }
+        body = std::move(body).child(
+            recent_section(*this, *content, shown_recent, column, window, cx));
         if (auto tools = tools_section(content->tool_groups(), column, window, cx)) {
           body = std::move(body).child(std::move(*tools));
         }
@@ -290,6 +292,14 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
         if (!weak.upgrade()) return;
         start_open_document(dropped.paths, w, a);
       })
+      // Ctrl+O: the open-file dialog.
+      .on_key_down(
+          [weak = cx.weak_entity()](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+            const gui::Modifiers& m = e.keystroke.modifiers;
+            if (!weak.upgrade() || !m.control || m.shift || e.keystroke.key != "o") return;
+            w.stop_propagation();
+            open_file_prompt(w, a);
+          })
       .on_layout(std::move(measure_width))
       .child(std::move(rail))
       .child(std::move(main))

@@ -21,6 +21,7 @@
 #include "gui/subscription.h"
 #include "gui/widgets/input.h"
 #include "shell/core/file_check.h"
+#include "shell/ui/home/recent.h"
 #include "shell/ui/learn/learn_panel.h"
 #include "ui/components/tour.h"
 
@@ -56,9 +57,8 @@ class StartScreen {
   std::optional<gui::Instant> last_status_check;
   // What the file system last said of each listed recent file (start_checks.h).
   FileChecks file_checks;
-  // Card pictures of the recent files, kept for the files still listed.
-  std::unordered_map<std::filesystem::path, std::shared_ptr<const gui::RenderImage>, PathHash>
-      thumbnails;
+  // Card pictures of the recent files, kept for the files still listed (recent.h).
+  std::unordered_map<std::filesystem::path, RecentThumbnail, PathHash> thumbnails;
   gui::ScrollHandle scroll;
   SearchPlaceholder search_placeholder = SearchPlaceholder::TasksTemplatesFiles;
   // The laid-out width of the whole screen; written by its measuring layer.

@@ -99,6 +99,10 @@ struct HomeContent final : StartContent {
   }
   bool wants_welcome() const override { return true; }
   bool offers_guides() const override { return guide_count > 0; }
+
+  // The recent files' card pictures (none without a reader).
+  ThumbnailReader reader = nullptr;
+  ThumbnailReader thumbnail_reader() const override { return reader; }
 };
 
 struct HomeHost final : DefaultHost {

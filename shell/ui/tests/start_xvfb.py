@@ -3,7 +3,8 @@
 Templates, Samples and Learn pages, light and dark, and checks the shots: each shows
 something, the 248 px rail is in the theme's sidebar colour, the rail's header tile is in the
 application's accent colour, the page column holds text, the page's own elements are laid
-out, and the two modes differ.
+out, and the two modes differ. The Home page with six recent files also shows their pictures
+inside the cards (the fourth has none and shows its placeholder).
 
 usage: start_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
@@ -26,6 +27,8 @@ PAGE_IDS = {
     "Samples": ["nav-Samples"],
     "Learn": ["learn-panel"],
 }
+# The Home page with recent files (not shot by the page loop).
+RECENT_IDS = {"Home-recent": ["task-task3", "recent-grid", "open-file", "recent[5]"]}
 
 
 def brightness(c):
@@ -74,10 +77,29 @@ def check_page(name, page, img, bounds, dark, failures):
               if abs(brightness(img.getpixel((x, y))) - brightness(background)) > 80)
     if ink < 300:
         failures.append(f"{name}: only {ink} pixels of text at the top of the page column")
-    for wanted in PAGE_IDS[page]:
+    for wanted in {**PAGE_IDS, **RECENT_IDS}[page]:
         if element(bounds, wanted) is None:
             failures.append(f"{name}: no {wanted}")
     return background
+
+
+def colourful(c):
+    return max(c[:3]) - min(c[:3]) > 60
+
+
+def check_recent_pictures(name, img, bounds, failures):
+    for i in range(6):
+        card = element(bounds, f"recent[{i}]")
+        if card is None:
+            failures.append(f"{name}: no recent[{i}]")
+            continue
+        x0, y0 = int(card["x"]), int(card["y"])
+        box = [(x, y) for y in range(y0 + 4, y0 + 100, 3) for x in range(x0 + 4, x0 + int(card["w"]) - 4, 3)]
+        share = sum(1 for p in box if colourful(img.getpixel(p))) / len(box)
+        if i == 3 and share > 0.05:
+            failures.append(f"{name}: the card without a picture is {share:.0%} colour")
+        if i != 3 and share < 0.9:
+            failures.append(f"{name}: only {share:.0%} of recent[{i}]'s picture is picture")
 
 
 def shoot_and_check(gallery, folder, failures):
@@ -95,6 +117,20 @@ def shoot_and_check(gallery, folder, failures):
             backgrounds[dark] = check_page(name, page, img, bounds, dark, failures)
         if backgrounds[False] is not None and backgrounds[False] == backgrounds[True]:
             failures.append(f"start {page}: the page looks the same in both modes")
+    recent_backgrounds = {}
+    for dark in (False, True):
+        name = f"start-home-recent-{'dark' if dark else 'light'}"
+        bounds_file = os.path.join(folder, name + ".json")
+        flags = ["--view", "start", "--page", "Home", "--recent", "6", "--bounds", bounds_file]
+        if dark:
+            flags.append("--dark")
+        img = shoot(gallery, flags, os.path.join(folder, name + ".png"))
+        with open(bounds_file) as f:
+            bounds = json.load(f)
+        recent_backgrounds[dark] = check_page(name, "Home-recent", img, bounds, dark, failures)
+        check_recent_pictures(name, img, bounds, failures)
+    if recent_backgrounds[False] is not None and recent_backgrounds[False] == recent_backgrounds[True]:
+        failures.append("start Home with recent files: the page looks the same in both modes")
 
 
 def main():
