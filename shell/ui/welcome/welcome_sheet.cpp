@@ -1,6 +1,5 @@
 #include "shell/ui/welcome/welcome_sheet.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 #include <utility>
@@ -301,7 +300,6 @@ gui::AnyElement welcome_sheet(WelcomeInputs in, gui::Window& window, gui::App& a
                                      std::string(t.welcome_experienced_body), in.advanced,
                                      in.on_choose, true, window, app));
 
-  const std::uint8_t appearance = std::min<std::uint8_t>(prefs.appearance, kAppearanceDark);
   auto settings_row =
       gui::div()
           .mt(px(18))
@@ -333,7 +331,7 @@ gui::AnyElement welcome_sheet(WelcomeInputs in, gui::Window& window, gui::App& a
                       .segments = {{.label = gui::SharedString(std::string(st.appearance_system))},
                                    {.label = gui::SharedString(std::string(st.appearance_light))},
                                    {.label = gui::SharedString(std::string(st.appearance_dark))}},
-                      .selected = appearance,
+                      .selected = prefs.appearance,
                       .on_change = ui::components::segmented::change_handler(
                           [](std::size_t index, gui::Window&, gui::App& a) {
                             set_appearance_pref(index, a);
