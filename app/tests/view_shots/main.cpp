@@ -425,6 +425,8 @@ int run(int argc, char** argv) {
   if (!lib) return 1;
   Preferences prefs;
   prefs.appearance = options.dark ? shell::kAppearanceDark : shell::kAppearanceLight;
+  // Welcomed, so that no welcome sheet covers the start screen; its own scene shows it.
+  prefs.welcomed = true;
   const std::string text = prefs.json_text();
   if (!write_file(data / "preferences.json", std::string_view(text))) return 1;
 

@@ -15,6 +15,7 @@
 #include "shell/ui/search_field.h"
 #include "shell/ui/start_checks.h"
 #include "shell/ui/start_open.h"
+#include "shell/ui/welcome/welcome_sheet.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/palette.h"
 
@@ -303,6 +304,7 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
       .on_layout(std::move(measure_width))
       .child(std::move(rail))
       .child(std::move(main))
+      .children(welcome::welcome_child(*this, *content, window, cx))
       .child(tour);
 }
 

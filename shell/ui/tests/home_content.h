@@ -26,6 +26,7 @@ struct HomeContent final : StartContent {
   std::size_t guide_count = 3;
   std::vector<std::filesystem::path> recent;
   gui::Hsla accent{0.125f, 1.0f, 0.439f, 1.0f};
+  bool welcome = false;  // the welcome sheet is wanted (while the user is not welcomed)
 
   // What happened: the actions run ("task-3", "preset-custom"), the paths opened per call.
   std::shared_ptr<std::vector<std::string>> runs = std::make_shared<std::vector<std::string>>();
@@ -97,7 +98,7 @@ struct HomeContent final : StartContent {
   bool can_open_path(const std::filesystem::path& path) const override {
     return path.extension() == ".jpg";
   }
-  bool wants_welcome() const override { return true; }
+  bool wants_welcome() const override { return welcome; }
   bool offers_guides() const override { return guide_count > 0; }
 
   // The recent files' card pictures (none without a reader).
