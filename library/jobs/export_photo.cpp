@@ -86,14 +86,19 @@ void box_pixel_row(const float* in, float* out, std::int64_t n, std::int64_t r, 
   for (std::int64_t j = -r; j <= r; ++j) {
     for (std::int64_t c = 0; c < 3; ++c) sum[c] += in[at(j) + c];
   }
-  for (std::int64_t i = 0; i < n; ++i) {
-    const std::int64_t entering = at(i + r + 1);
-    const std::int64_t leaving = at(i - r);
+  const auto step = [&](std::int64_t i, std::int64_t entering, std::int64_t leaving) {
     for (std::int64_t c = 0; c < 3; ++c) {
       out[3 * i + c] = k * sum[c];
       sum[c] += in[entering + c] - in[leaving + c];
     }
-  }
+  };
+  // Only the ends of the row need their indices clamped.
+  const std::int64_t mid_begin = std::min(r, n);
+  const std::int64_t mid_end = std::max(mid_begin, n - r - 1);
+  std::int64_t i = 0;
+  for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
+  for (; i < mid_end; ++i) step(i, 3 * (i + r + 1), 3 * (i - r));
+  for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
 }
 
 // Unsharp masking streamed down the picture: the rows of a band go through the row boxes
