@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <tbb/blocked_range.h>
@@ -128,9 +129,8 @@ std::optional<std::size_t> float_tilt_bin(float gx, float gy) {
   return static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f));
 }
 
-}  // namespace
-
-std::optional<std::size_t> tilt_bin(float gx, float gy) {
+// tilt_bin, inlined into the measuring loop.
+[[gnu::always_inline]] inline std::optional<std::size_t> edge_bin(float gx, float gy) {
   const double ax = std::fabs(double{gx});
   const double ay = std::fabs(double{gy});
   const double lo = std::min(ax, ay);
@@ -145,21 +145,29 @@ std::optional<std::size_t> tilt_bin(float gx, float gy) {
   // near them (about one edge in a hundred) the float steps decide.
   const double t = lo / hi;
   const double t2 = t * t;
-  const double lean = t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5 - t2 * (1.0 / 7 - t2 * (1.0 / 9)))));
+  const double t4 = t2 * t2;
+  const double lean =
+      t * ((1 - t2 * (1.0 / 3)) + t4 * ((1.0 / 5 - t2 * (1.0 / 7)) + t4 * (1.0 / 9)));
   // Towards the turn from the x axis, against it from the y axis.
   const bool against = (ay > ax) != (std::signbit(gx) != std::signbit(gy));
   const double d = (against ? -lean : lean) * double{57.29578f};
   constexpr double kMargin = 1e-3;  // degrees
   const double off = std::fabs(d) - 20;
   if (off > kMargin) return std::nullopt;
-  const double x = (d + 20) * 4;
-  if (off < -kMargin && std::fabs(x - std::floor(x) - 0.5) > 4 * kMargin) {
-    return static_cast<std::size_t>(std::floor(x + 0.5));
+  if (off < -kMargin) {
+    // Positive here: the conversions take its whole part.
+    const double x = (d + 20) * 4;
+    const double whole = static_cast<double>(static_cast<std::int64_t>(x));
+    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<std::size_t>(x + 0.5);
   }
   return float_tilt_bin(gx, gy);
 }
 
-namespace {}  // namespace
+}  // namespace
+
+std::optional<std::size_t> tilt_bin(float gx, float gy) {
+  return edge_bin(gx, gy);
+}
 
 void reset_crop(EditorState& editor, LibraryHost& host) {
   if (!loaded_in_library(editor)) return;
@@ -273,7 +281,7 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
         if (!(m > kEdgeThreshold)) continue;
         ++own.edges;
         own.total += m;
-        if (const std::optional<std::size_t> bin = tilt_bin(gx, gy)) own.bins[*bin] += m;
+        if (const std::optional<std::size_t> bin = edge_bin(gx, gy)) own.bins[*bin] += m;
       }
     }
   });
