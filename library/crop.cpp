@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include <tbb/blocked_range.h>
@@ -108,7 +109,65 @@ struct TiltSums {
   std::size_t edges = 0;
 };
 
+// The direction's bin, worked out in float: its distance from the nearest multiple of 90
+// degrees in -45..45, binned when within 20. v lies in -45..315; taking 90, 180 or 270 off it
+// is exact, as the remainder is.
+std::optional<std::size_t> float_tilt_bin(float gx, float gy) {
+  float d = std::atan2(gy, gx) * 57.29578f + 90 + 45;
+  if (d >= 270) {
+    d -= 270;
+  } else if (d >= 180) {
+    d -= 180;
+  } else if (d >= 90) {
+    d -= 90;
+  } else if (d < 0) {
+    d += 90;
+  }
+  d -= 45;
+  if (!(std::fabs(d) <= 20)) return std::nullopt;
+  const float bin = std::round((d + 20) / 40 * 160);
+  return static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f));
+}
+
+// tilt_bin, inlined into the measuring loop.
+[[gnu::always_inline]] inline std::optional<std::size_t> edge_bin(float gx, float gy) {
+  const double ax = std::fabs(double{gx});
+  const double ay = std::fabs(double{gy});
+  const double lo = std::min(ax, ay);
+  const double hi = std::max(ax, ay);
+  if (!(hi > 0) || !std::isfinite(hi)) return float_tilt_bin(gx, gy);
+  // The lean is atan(lo / hi) from the nearer axis; 0.364 is tan 20.0015°, beyond the binned
+  // range by more than the float steps can be off.
+  if (lo > 0.364 * hi) return std::nullopt;
+  // The series to t⁹ is within 1.4e-6 radians (8e-5 degrees) of atan t for t ≤ tan 20°, and the
+  // float steps within 1e-4 degrees of the true angle. Away from the ends of the binned range
+  // and from the halves between bins both give the same bin, and the series is much cheaper;
+  // near them (about one edge in a hundred) the float steps decide.
+  const double t = lo / hi;
+  const double t2 = t * t;
+  const double t4 = t2 * t2;
+  const double lean =
+      t * ((1 - t2 * (1.0 / 3)) + t4 * ((1.0 / 5 - t2 * (1.0 / 7)) + t4 * (1.0 / 9)));
+  // Towards the turn from the x axis, against it from the y axis.
+  const bool against = (ay > ax) != (std::signbit(gx) != std::signbit(gy));
+  const double d = (against ? -lean : lean) * double{57.29578f};
+  constexpr double kMargin = 1e-3;  // degrees
+  const double off = std::fabs(d) - 20;
+  if (off > kMargin) return std::nullopt;
+  if (off < -kMargin) {
+    // Positive here: the conversions take its whole part.
+    const double x = (d + 20) * 4;
+    const double whole = static_cast<double>(static_cast<std::int64_t>(x));
+    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<std::size_t>(x + 0.5);
+  }
+  return float_tilt_bin(gx, gy);
+}
+
 }  // namespace
+
+std::optional<std::size_t> tilt_bin(float gx, float gy) {
+  return edge_bin(gx, gy);
+}
 
 void reset_crop(EditorState& editor, LibraryHost& host) {
   if (!loaded_in_library(editor)) return;
@@ -222,23 +281,7 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
         if (!(m > kEdgeThreshold)) continue;
         ++own.edges;
         own.total += m;
-        // The direction's distance from the nearest multiple of 90 degrees, in -45..45. v lies
-        // in -45..315; taking 90, 180 or 270 off it is exact, as the remainder is.
-        float d = std::atan2(gy, gx) * 57.29578f + 90 + 45;
-        if (d >= 270) {
-          d -= 270;
-        } else if (d >= 180) {
-          d -= 180;
-        } else if (d >= 90) {
-          d -= 90;
-        } else if (d < 0) {
-          d += 90;
-        }
-        d -= 45;
-        if (std::fabs(d) <= 20) {
-          const float bin = std::round((d + 20) / 40 * 160);
-          own.bins[static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f))] += m;
-        }
+        if (const std::optional<std::size_t> bin = edge_bin(gx, gy)) own.bins[*bin] += m;
       }
     }
   });

@@ -6,6 +6,7 @@
 // Editor updates; levelling renders and measures synchronously.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,11 @@ void commit_straighten(EditorState& editor, LibraryHost& host, float angle, std:
 
 // The straighten slider ("Straightened").
 void straighten_photo(EditorState& editor, LibraryHost& host, float value);
+
+// The bin (0..160, a quarter degree each, bin 80 level) of an edge of direction (gx, gy) for
+// measure_tilt: how far the direction leans from the nearest horizontal or vertical, binned
+// when within 20 degrees; none beyond that.
+std::optional<std::size_t> tilt_bin(float gx, float gy);
 
 // The tilt of the lines of a render, in degrees (0.25 steps in -20..20): how far the strongest
 // edges lean from the nearest horizontal or vertical. None when the render is smaller than 16

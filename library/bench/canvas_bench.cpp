@@ -5,6 +5,7 @@
 // nothing due against the reads of the host's two clocks.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -109,6 +110,28 @@ void BM_LevelRender(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("no library");
   for (auto _ : state) benchmark::DoNotOptimize(level_render(*s));
+}
+
+// Levelling and its render in turn within each iteration, so that a busy machine weighs on
+// both alike; `ratio` is levelling's time over the render's.
+void BM_LevelAgainstRenderPaired(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("no library");
+  using Clock = std::chrono::steady_clock;
+  double level_s = 0, render_s = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    benchmark::DoNotOptimize(level_render(*s));
+    const auto t1 = Clock::now();
+    level_photo(s->editor, s->host);
+    const auto t2 = Clock::now();
+    render_s += std::chrono::duration<double>(t1 - t0).count();
+    level_s += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["level_ms"] = level_s * 1e3 / n;
+  state.counters["render_ms"] = render_s * 1e3 / n;
+  state.counters["ratio"] = level_s / render_s;
 }
 
 // The measurement alone, on that render.
@@ -235,6 +258,7 @@ void BM_IdleFloor(benchmark::State& state) {
 BENCHMARK(BM_LevelPhoto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MeasureTilt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelAgainstRenderPaired)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileBilinear)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileBilinearRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TileNearest)->Unit(benchmark::kMillisecond);

@@ -296,53 +296,87 @@ settings::PrintSettings two_per_page() {
   return s;
 }
 
+// One print of the library through the job body, as the app starts it.
+bool run_print_job(const PrintLibrary& library, const doc::jobs::Jobs& jobs) {
+  PrintInput input{bench_folder() / "print.pdf",
+                   true,
+                   two_per_page(),
+                   std::make_shared<std::atomic<std::uint32_t>>(0),
+                   library.folder,
+                   {},
+                   library.ids};
+  auto started = doc::jobs::start_job_with(
+      jobs, "print",
+      [input = std::move(input)](const std::shared_ptr<doc::jobs::Job>& job,
+                                 const doc::jobs::ChangeSender& changes) mutable {
+        return run_print(std::move(input), *job, changes);
+      },
+      [](const doc::jobs::Job&, std::move_only_function<void()> work) { work(); });
+  auto outcome = doc::jobs::job_result(started.result);
+  doc::jobs::forget_finished_jobs(jobs);
+  return outcome && outcome->kind == PrintOutcome::Kind::Success;
+}
+
 void BM_PrintJob(benchmark::State& state) {
   const PrintLibrary& library = print_library();
   const doc::jobs::Jobs jobs = doc::jobs::new_jobs();
   for (auto _ : state) {
-    PrintInput input{bench_folder() / "print.pdf",
-                     true,
-                     two_per_page(),
-                     std::make_shared<std::atomic<std::uint32_t>>(0),
-                     library.folder,
-                     {},
-                     library.ids};
-    auto started = doc::jobs::start_job_with(
-        jobs, "print",
-        [input = std::move(input)](const std::shared_ptr<doc::jobs::Job>& job,
-                                   const doc::jobs::ChangeSender& changes) mutable {
-          return run_print(std::move(input), *job, changes);
-        },
-        [](const doc::jobs::Job&, std::move_only_function<void()> work) { work(); });
-    auto outcome = doc::jobs::job_result(started.result);
-    if (!outcome || outcome->kind != PrintOutcome::Kind::Success) {
-      state.SkipWithError("print failed");
-    }
-    doc::jobs::forget_finished_jobs(jobs);
+    if (!run_print_job(library, jobs)) state.SkipWithError("print failed");
   }
 }
 BENCHMARK(BM_PrintJob)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The floor: write_pdf on the same photos with the same reader, fonts loaded beforehand.
-void BM_PrintFloor(benchmark::State& state) {
-  const PrintLibrary& library = print_library();
-  fonts();
-  const document::print::PictureReader reader =
+// The PDF writer on the same photos with the same reader, fonts loaded beforehand.
+const document::print::PictureReader& print_reader() {
+  static const document::print::PictureReader reader =
       [](const std::string& path) -> std::optional<render::SourcePixels> {
     auto picture = load_image_file(path, false, 0);
     if (!picture) return std::nullopt;
     return std::move(*picture);
   };
+  return reader;
+}
+
+void write_print_floor(const PrintLibrary& library) {
   const document::print::CancelTest never = [] { return false; };
-  for (auto _ : state) {
-    std::atomic<std::uint32_t> done{0};
-    document::print::PrintProgress progress{&done, {}};
-    auto pdf = document::print::write_pdf(two_per_page(), library.photos, fonts(), reader, never,
-                                          progress);
-    benchmark::DoNotOptimize(pdf);
-  }
+  std::atomic<std::uint32_t> done{0};
+  document::print::PrintProgress progress{&done, {}};
+  auto pdf = document::print::write_pdf(two_per_page(), library.photos, fonts(), print_reader(),
+                                        never, progress);
+  benchmark::DoNotOptimize(pdf);
+}
+
+// The floor alone.
+void BM_PrintFloor(benchmark::State& state) {
+  const PrintLibrary& library = print_library();
+  fonts();
+  for (auto _ : state) write_print_floor(library);
 }
 BENCHMARK(BM_PrintFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Print job and floor in turn within each iteration, as for the export; `ratio` is the job's
+// time over the floor's.
+void BM_PrintAgainstFloorPaired(benchmark::State& state) {
+  const PrintLibrary& library = print_library();
+  const doc::jobs::Jobs jobs = doc::jobs::new_jobs();
+  fonts();
+  using Clock = std::chrono::steady_clock;
+  double job_s = 0, floor_s = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    write_print_floor(library);
+    const auto t1 = Clock::now();
+    if (!run_print_job(library, jobs)) state.SkipWithError("print failed");
+    const auto t2 = Clock::now();
+    floor_s += std::chrono::duration<double>(t1 - t0).count();
+    job_s += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["job_ms"] = job_s * 1e3 / n;
+  state.counters["floor_ms"] = floor_s * 1e3 / n;
+  state.counters["ratio"] = job_s / floor_s;
+}
+BENCHMARK(BM_PrintAgainstFloorPaired)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 }  // namespace
 }  // namespace photo_app::library

@@ -1,9 +1,14 @@
 #include "library/jobs/export_photo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
 
 #include "base/atomic_file.h"
 #include "catalog/xmp_write.h"
@@ -53,6 +58,195 @@ struct Crossing {
   const ScanEdge* edge = nullptr;
 };
 
+// The boxes of the Gaussian approximation along one direction: radii limited to the length
+// they blur along, boxes of radius 0 (copies) left out, as the blur does.
+struct SharpenBoxes {
+  std::array<std::int64_t, 3> radii{};
+  std::array<float, 3> weights{};
+  int count = 0;
+};
+
+SharpenBoxes sharpen_boxes(const render::GaussianBoxes& boxes, std::uint32_t length) {
+  SharpenBoxes b;
+  for (const std::uint32_t radius : boxes.radii) {
+    const std::uint32_t r = std::min(radius, length);
+    if (r == 0) continue;
+    const auto i = static_cast<std::size_t>(b.count++);
+    b.radii[i] = r;
+    b.weights[i] = 1.0f / static_cast<float>(2 * static_cast<std::int64_t>(r) + 1);
+  }
+  return b;
+}
+
+// One box along a row of n pixels of three interleaved channels, each channel a running sum
+// with the row's first and last pixel repeating past its ends: the blur's own operations.
+void box_pixel_row(const float* in, float* out, std::int64_t n, std::int64_t r, float k) {
+  auto at = [n](std::int64_t j) { return 3 * (j < 0 ? 0 : (j >= n ? n - 1 : j)); };
+  float sum[3] = {};
+  for (std::int64_t j = -r; j <= r; ++j) {
+    for (std::int64_t c = 0; c < 3; ++c) sum[c] += in[at(j) + c];
+  }
+  const auto step = [&](std::int64_t i, std::int64_t entering, std::int64_t leaving) {
+    for (std::int64_t c = 0; c < 3; ++c) {
+      out[3 * i + c] = k * sum[c];
+      sum[c] += in[entering + c] - in[leaving + c];
+    }
+  };
+  // Only the ends of the row need their indices clamped.
+  const std::int64_t mid_begin = std::min(r, n);
+  const std::int64_t mid_end = std::max(mid_begin, n - r - 1);
+  std::int64_t i = 0;
+  for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
+  for (; i < mid_end; ++i) step(i, 3 * (i + r + 1), 3 * (i - r));
+  for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
+}
+
+// Unsharp masking streamed down the picture: the rows of a band go through the row boxes
+// (rows on the pool) into a ring of blurred rows, then strips of columns take the column boxes
+// down the band, each box a running sum per column carried from band to band, the last one
+// writing v + (v − blur)·amount straight into the picture. The sums see the operations of the
+// Gaussian blur of each channel on its own, so the result is that of the plain formula bit for
+// bit, without a plane of the picture's size. A row is read before it is written: the rows a
+// band blurs lie at or below its own, and the band writes its rows after blurring them.
+void sharpen_streamed(render::RenderedImage& image, float sigma, float amount) {
+  const render::GaussianBoxes boxes = render::gaussian_boxes(sigma);
+  const SharpenBoxes across = sharpen_boxes(boxes, image.width);
+  const SharpenBoxes down = sharpen_boxes(boxes, image.height);
+  const auto n = static_cast<std::int64_t>(image.width);
+  const auto h = static_cast<std::int64_t>(image.height);
+  const auto row_floats = static_cast<std::size_t>(3 * n);
+  float* samples = image.samples.data();
+  const auto image_row = [&](std::int64_t y) {
+    return samples + static_cast<std::size_t>(y) * row_floats;
+  };
+  const auto clamp_row = [h](std::int64_t y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
+
+  // Stage 0 is the row-blurred picture, stage s the column box s over stage s − 1. ahead[s]:
+  // how far stage s runs ahead of the output, the radii of the boxes after it.
+  const int stages = down.count;
+  std::array<std::int64_t, 4> ahead{};
+  for (int s = stages - 1; s >= 0; --s) {
+    ahead[static_cast<std::size_t>(s)] =
+        ahead[static_cast<std::size_t>(s) + 1] + down.radii[static_cast<std::size_t>(s)];
+  }
+  constexpr std::int64_t kBand = 64;
+  // The ring of stage 0 holds a band's rows and the window the first column box still reads
+  // behind them; a later stage's the window of the box that reads it, 2r + 2 rows, and the rows the
+  // stage runs ahead of that box.
+  std::array<std::int64_t, 4> slots{};
+  slots[0] = kBand + ahead[0] + 2 * (stages > 0 ? down.radii[0] : 0) + 2;
+  for (int s = 1; s < stages; ++s) {
+    const auto us = static_cast<std::size_t>(s);
+    slots[us] = 2 * down.radii[us] + 2 + ahead[us];
+  }
+  std::array<std::unique_ptr<float[]>, 4> rings;
+  for (int s = 0; s < std::max(stages, 1); ++s) {
+    const auto count = static_cast<std::size_t>(slots[static_cast<std::size_t>(s)]);
+    rings[static_cast<std::size_t>(s)] =
+        std::make_unique_for_overwrite<float[]>(count * row_floats);
+  }
+  // The running sums of each column box, one per value of a row.
+  const std::unique_ptr<float[]> sums =
+      std::make_unique_for_overwrite<float[]>(std::max(stages, 1) * row_floats);
+  const auto ring_row = [&](int s, std::int64_t y) {
+    const auto us = static_cast<std::size_t>(s);
+    return rings[us].get() + static_cast<std::size_t>(y % slots[us]) * row_floats;
+  };
+  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+
+  // Strips of 64 pixels: the column sums of a strip stay in cache down the band.
+  constexpr std::size_t kStrip = 64 * 3;
+  const std::size_t strips = (row_floats + kStrip - 1) / kStrip;
+  for (std::int64_t a = 0; a < h; a += kBand) {
+    const std::int64_t b = std::min(a + kBand, h);
+    // The rows of stage 0 this band needs that earlier bands did not blur.
+    const std::int64_t first = a == 0 ? 0 : std::min(h, a + ahead[0]);
+    const std::int64_t last = std::min(h, b + ahead[0]);
+    render::run_chunks(
+        static_cast<std::size_t>(last - first), row_floats,
+        [&](std::size_t begin, std::size_t end) {
+          std::vector<float>& mine = scratch.local();
+          if (mine.size() < 2 * row_floats) mine.resize(2 * row_floats);
+          for (std::size_t i = begin; i < end; ++i) {
+            const std::int64_t y = first + static_cast<std::int64_t>(i);
+            const float* from = image_row(y);
+            float* to = ring_row(0, y);
+            if (across.count == 0) std::copy(from, from + row_floats, to);
+            for (int box = 0; box < across.count; ++box) {
+              float* out = box + 1 == across.count
+                               ? to
+                               : mine.data() + static_cast<std::size_t>(box % 2) * row_floats;
+              box_pixel_row(from, out, n, across.radii[static_cast<std::size_t>(box)],
+                            across.weights[static_cast<std::size_t>(box)]);
+              from = out;
+            }
+          }
+        });
+    render::run_chunks(strips, kStrip * static_cast<std::size_t>(b - a),
+                       [&](std::size_t begin, std::size_t end) {
+                         for (std::size_t strip = begin; strip < end; ++strip) {
+                           const std::size_t x0 = strip * kStrip;
+                           const std::size_t x1 = std::min(x0 + kStrip, row_floats);
+                           // Row y of stage s (s ≥ 1) from the rows of stage s − 1 around it; the
+                           // last stage sharpens the picture's row y instead of keeping it.
+                           const auto produce = [&](int s, std::int64_t y) {
+                             const auto box = static_cast<std::size_t>(s - 1);
+                             const std::int64_t r = down.radii[box];
+                             const float k = down.weights[box];
+                             float* __restrict sum = sums.get() + box * row_floats;
+                             if (y == 0) {
+                               for (std::size_t x = x0; x < x1; ++x) sum[x] = 0;
+                               for (std::int64_t j = -r; j <= r; ++j) {
+                                 const float* __restrict in = ring_row(s - 1, clamp_row(j));
+                                 for (std::size_t x = x0; x < x1; ++x) sum[x] += in[x];
+                               }
+                             } else {
+                               const float* __restrict in = ring_row(s - 1, clamp_row(y + r));
+                               const float* __restrict gone = ring_row(s - 1, clamp_row(y - 1 - r));
+                               for (std::size_t x = x0; x < x1; ++x) sum[x] += in[x] - gone[x];
+                             }
+                             if (s < stages) {
+                               float* __restrict out = ring_row(s, y);
+                               for (std::size_t x = x0; x < x1; ++x) out[x] = k * sum[x];
+                               return;
+                             }
+                             float* __restrict out = image_row(y);
+                             for (std::size_t x = x0; x < x1; ++x) {
+                               const float v = out[x];
+                               out[x] = std::max(0.0f, v + (v - k * sum[x]) * amount);
+                             }
+                           };
+                           if (stages == 0) {
+                             for (std::int64_t y = a; y < b; ++y) {
+                               const float* __restrict blurred = ring_row(0, y);
+                               float* __restrict out = image_row(y);
+                               for (std::size_t x = x0; x < x1; ++x) {
+                                 const float v = out[x];
+                                 out[x] = std::max(0.0f, v + (v - blurred[x]) * amount);
+                               }
+                             }
+                             continue;
+                           }
+                           // The next row of each stage: the rows earlier bands made are done.
+                           std::array<std::int64_t, 4> next{};
+                           for (int s = 1; s <= stages; ++s) {
+                             const auto us = static_cast<std::size_t>(s);
+                             next[us] = a == 0 ? 0 : std::min(h, a + ahead[us]);
+                           }
+                           for (std::int64_t y = a; y < b; ++y) {
+                             // Each stage's rows up to the last one the next stage reads for output
+                             // row y.
+                             for (int s = 1; s <= stages; ++s) {
+                               const auto us = static_cast<std::size_t>(s);
+                               const std::int64_t target = std::min(h - 1, y + ahead[us]);
+                               for (; next[us] <= target; ++next[us]) produce(s, next[us]);
+                             }
+                           }
+                         }
+                       });
+  }
+}
+
 }  // namespace
 
 std::string_view export_extension(settings::ExportFileType type) {
@@ -98,21 +292,7 @@ void sharpen_image(render::RenderedImage& image, settings::Sharpening sharpen) {
       return;
   }
   if (!render::well_formed(image)) return;
-  // One plane, reused for each channel: the blur reads the channel straight from the image,
-  // and the image keeps the unblurred values the formula reads.
-  const std::size_t pixels = std::size_t{image.width} * image.height;
-  render::Plane plane(pixels);
-  float* samples = image.samples.data();
-  for (std::size_t c = 0; c < 3; ++c) {
-    render::gaussian_blur_channel(render::ChannelOf{samples, 3, c}, plane, image.width,
-                                  image.height, sigma);
-    render::run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const float v = samples[i * 3 + c];
-        samples[i * 3 + c] = std::max(0.0f, v + (v - plane[i]) * amount);
-      }
-    });
-  }
+  sharpen_streamed(image, sigma, amount);
 }
 
 std::vector<Edge> flatten_outlines(const geometry::Path& path) {

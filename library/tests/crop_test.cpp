@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/tests/loaded_fixture.h"
@@ -223,6 +227,58 @@ TEST(Level, TiltIsReadInQuarterDegreesWithinHalfADegree) {
     EXPECT_EQ(std::fmod(*tilt * 4, 1.0f), 0);
     EXPECT_NEAR(*tilt, degrees, 0.5 + 1e-6);
   }
+}
+
+// The bin of an edge against the plain float working of it: directions every way round, many
+// of them a hair from the halves between bins and from the ends of the binned range, where a
+// cheaper working of the angle could land one bin off.
+TEST(Level, EdgeBinsAreThoseOfTheFloatWorking) {
+  const auto plain = [](float gx, float gy) -> std::optional<std::size_t> {
+    float d = std::atan2(gy, gx) * 57.29578f + 90 + 45;
+    if (d >= 270) {
+      d -= 270;
+    } else if (d >= 180) {
+      d -= 180;
+    } else if (d >= 90) {
+      d -= 90;
+    } else if (d < 0) {
+      d += 90;
+    }
+    d -= 45;
+    if (!(std::fabs(d) <= 20)) return std::nullopt;
+    return static_cast<std::size_t>(std::clamp(std::round((d + 20) / 40 * 160), 0.0f, 160.0f));
+  };
+  std::vector<std::pair<float, float>> edges = {{0.5f, 0},  {-0.5f, 0},     {0, 0.5f},
+                                                {0, -0.5f}, {-0.5f, -0.0f}, {1, 1},
+                                                {-1, 1},    {1e-30f, 0.2f}};
+  std::uint32_t seed = 7;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  // Bin centres and the halves between them, the ends of the range and just beyond them.
+  std::vector<double> leans = {20.001, 20.0015, 20.002, -20.001, -20.0015, -20.002};
+  for (int k = 0; k <= 320; ++k) leans.push_back(-20 + k * 0.125);
+  for (const double lean : leans) {
+    for (int turn = 0; turn < 4; ++turn) {
+      for (const double nudge : {-2e-5, -3e-6, 0.0, 3e-6, 2e-5}) {
+        const double a = (lean + nudge + 90 * turn) * std::numbers::pi / 180;
+        const double length = 0.06 + 3 * next();
+        edges.emplace_back(static_cast<float>(length * std::cos(a)),
+                           static_cast<float>(length * std::sin(a)));
+      }
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    edges.emplace_back(static_cast<float>(4 * next() - 2), static_cast<float>(4 * next() - 2));
+  }
+  int binned = 0;
+  for (const auto& [gx, gy] : edges) {
+    const auto bin = tilt_bin(gx, gy);
+    ASSERT_EQ(bin, plain(gx, gy)) << gx << ", " << gy;
+    binned += bin.has_value();
+  }
+  EXPECT_GT(binned, 70000);
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <numbers>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "base/tests/run_tool.h"
 #include "base/tests/temp_folder.h"
@@ -190,32 +193,37 @@ TEST(Sharpen, NeverNegativeAndUnclampedAbove) {
 }
 
 // Each channel against the formula worked with gaussian_blur of that channel copied out, bit
-// for bit, on noise wider than one strip of the blur's columns.
+// for bit: on noise wider than one strip of the blur's columns, on pictures taller than a band
+// of the streamed rows (with a short last band), and on a single column and a single row.
 TEST(Sharpen, EachChannelByItsOwnBlur) {
-  constexpr std::uint32_t kWidth = 150, kHeight = 41;
-  render::RenderedImage image = render::make_image(kWidth, kHeight);
-  std::uint32_t seed = 99;
-  for (float& v : image.samples) {
-    seed = seed * 1664525u + 1013904223u;
-    v = static_cast<float>(seed >> 8) / 16777216.0f * 1.5f;
-  }
-  const std::size_t pixels = std::size_t{kWidth} * kHeight;
-  for (const auto& [mode, sigma, amount] : {std::tuple{settings::Sharpening::Screen, 0.7f, 0.35f},
-                                            std::tuple{settings::Sharpening::Print, 1.2f, 0.6f}}) {
-    SCOPED_TRACE(sigma);
-    render::RenderedImage expected = image;
-    for (std::size_t c = 0; c < 3; ++c) {
-      render::Plane plane(pixels);
-      for (std::size_t i = 0; i < pixels; ++i) plane[i] = image.samples[i * 3 + c];
-      const render::Plane b = render::gaussian_blur(plane, kWidth, kHeight, sigma);
-      for (std::size_t i = 0; i < pixels; ++i) {
-        const float v = plane[i];
-        expected.samples[i * 3 + c] = std::max(0.0f, v + (v - b[i]) * amount);
-      }
+  for (const auto& [width, height] :
+       {std::pair{150u, 41u}, std::pair{70u, 141u}, std::pair{1u, 130u}, std::pair{5u, 1u}}) {
+    SCOPED_TRACE(fmt::format("{} x {}", width, height));
+    render::RenderedImage image = render::make_image(width, height);
+    std::uint32_t seed = 99;
+    for (float& v : image.samples) {
+      seed = seed * 1664525u + 1013904223u;
+      v = static_cast<float>(seed >> 8) / 16777216.0f * 1.5f;
     }
-    render::RenderedImage sharpened = image;
-    sharpen_image(sharpened, mode);
-    EXPECT_EQ(sharpened, expected);
+    const std::size_t pixels = std::size_t{width} * height;
+    for (const auto& [mode, sigma, amount] :
+         {std::tuple{settings::Sharpening::Screen, 0.7f, 0.35f},
+          std::tuple{settings::Sharpening::Print, 1.2f, 0.6f}}) {
+      SCOPED_TRACE(sigma);
+      render::RenderedImage expected = image;
+      for (std::size_t c = 0; c < 3; ++c) {
+        render::Plane plane(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) plane[i] = image.samples[i * 3 + c];
+        const render::Plane b = render::gaussian_blur(plane, width, height, sigma);
+        for (std::size_t i = 0; i < pixels; ++i) {
+          const float v = plane[i];
+          expected.samples[i * 3 + c] = std::max(0.0f, v + (v - b[i]) * amount);
+        }
+      }
+      render::RenderedImage sharpened = image;
+      sharpen_image(sharpened, mode);
+      EXPECT_EQ(sharpened, expected);
+    }
   }
 }
 
