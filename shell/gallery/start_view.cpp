@@ -1,6 +1,7 @@
 // `shell_gallery --view start`: the start screen over a made-up application (9 tasks, 10 sizes
 // and a custom size, 4 templates, two tool groups, 7 samples, 3 guides) on one of its pages,
-// `--page Home|Templates|Samples|Learn`, light or `--dark`, in any `--lang`.
+// `--page Home|Templates|Samples|Learn`, light or `--dark`, in any `--lang`; `--search TEXT`
+// puts TEXT into the search field. The sample cards carry pictures (sample_showcase.h).
 // `--screenshot FILE [--bounds FILE]` writes a PNG once the page has settled and quits.
 #include <chrono>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <string>
 
 #include "shell/gallery/start_view.h"
+
+#include "shell/gallery/sample_showcase.h"
 
 #include "gui/gui.h"
 #include "gui/widgets/icon.h"
@@ -49,14 +52,15 @@ std::optional<Page> page_named(std::string_view name) {
 namespace shell_gallery {
 
 int run_start_view(int argc, char** argv) {
-  std::string screenshot, bounds;
+  std::string screenshot, bounds, query;
   Page page = Page::Home;
   bool dark = false;
   ui::texts::Language language = 0;
   auto usage = [] {
     std::fprintf(stderr,
                  "usage: shell_gallery --view start [--page Home|Templates|Samples|Learn] "
-                 "[--dark] [--lang en|de|fr|es|hu|sk|ro] [--screenshot FILE [--bounds FILE]]\n");
+                 "[--dark] [--lang en|de|fr|es|hu|sk|ro] [--search TEXT] "
+                 "[--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
   for (int i = 3; i < argc; ++i) {
@@ -68,6 +72,8 @@ int run_start_view(int argc, char** argv) {
       auto named = page_named(argv[++i]);
       if (!named) return usage();
       page = *named;
+    } else if (std::strcmp(argv[i], "--search") == 0 && i + 1 < argc) {
+      query = argv[++i];
     } else if (std::strcmp(argv[i], "--dark") == 0) {
       dark = true;
     } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
@@ -90,7 +96,7 @@ int run_start_view(int argc, char** argv) {
   content->sample_count = 7;
   content->guide_count = 3;
   auto host = std::make_shared<shell::home::testing::HomeHost>();
-  host->content = content;
+  host->content = std::make_shared<shell_gallery::SampleShowcase>(content);
 
   int status = 0;
   gui::Application::create({"shell-gallery"})
@@ -104,6 +110,10 @@ int run_start_view(int argc, char** argv) {
         auto window =
             app.open_window<gui::widgets::Root>(options, [&](gui::Window& w, gui::App& a) {
               auto search = gui::widgets::InputState::create(w, a);
+              search.update(
+                  a, [&](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& c) {
+                    s.set_value(query, c);
+                  });
               auto tour = a.new_entity<ui::components::tour::Tour>(
                   [](gui::Context<ui::components::tour::Tour>& c) {
                     return ui::components::tour::Tour(c);

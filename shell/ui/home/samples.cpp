@@ -52,14 +52,18 @@ gui::AnyElement picture_box(const SampleInfo& sample,
                  .flex()
                  .items_center()
                  .justify_center()
+                 .rounded_tl(px(12))
+                 .rounded_tr(px(12))
                  .bg(document ? p.shade : p.well)
                  .p(px(document ? 14 : 0));
   if (!picture) return std::move(box).child(icon_tile("icons/package.svg", 48, 24, accent, p));
-  // A photo covers the box edge to edge; a document is shown whole.
-  return std::move(box).child(
-      gui::img(std::move(picture))
-          .size_full()
-          .object_fit(document ? gui::ObjectFit::Contain : gui::ObjectFit::Cover));
+  // A photo covers the box edge to edge, under the card's rounded top corners; a document is
+  // shown whole.
+  auto image = gui::img(std::move(picture))
+                   .size_full()
+                   .object_fit(document ? gui::ObjectFit::Contain : gui::ObjectFit::Cover);
+  if (!document) image = std::move(image).rounded_tl(px(12)).rounded_tr(px(12));
+  return std::move(box).child(std::move(image));
 }
 
 gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::RenderImage> picture,
