@@ -7,6 +7,7 @@
 // run, is the same page with the hit rows as plain styled divs (no ids, focus, listeners or
 // icons) and the hits worked out beforehand. Counters: frame_ms, floor_ms, ratio, the parts of
 // the real frame and the UI thread's CPU time of each whole draw (the painter included).
+// BM_SearchAlone: the search and its order over the same lists, outside any frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -24,8 +25,8 @@
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
-#include "gui/widgets/theme.h"
 #include "shell/core/app.h"
+#include "shell/ui/home/start_parts.h"
 #include "shell/ui/home/start_screen.h"
 #include "shell/ui/home/start_search.h"
 #include "shell/ui/tests/home_content.h"
@@ -64,53 +65,43 @@ gui::Div text(std::string s, float size, float line, float weight, gui::Hsla col
       .child(std::move(s));
 }
 
-// The searching page's boxes and texts, styled as the real ones, without anything interactive.
+// The searching page as the screen builds it (its root with the same listeners, the rail, the
+// search field, the scrolling column, the idle tour), but with the hit rows and their group
+// labels as plain styled divs: no ids, focus, listeners or icons, and the hits worked out
+// beforehand.
 struct PlainSearch {
   std::vector<shell::home::StartHit> hits;
+  gui::Entity<StartScreen> screen;  // what the rail's items would select a page of
+  std::optional<gui::Entity<gui::widgets::InputState>> input;
+  std::optional<gui::Entity<ui::components::tour::Tour>> tour;
+  gui::FocusHandle focus = gui::FocusHandle::create();
+  gui::ScrollHandle scroll;
 
-  gui::AnyElement render(gui::Window&, gui::Context<PlainSearch>& cx) {
+  gui::AnyElement render(gui::Window& window, gui::Context<PlainSearch>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
-    const gui::Hsla sidebar = gui::widgets::Theme::global(cx).color("sidebar.background");
-    auto rail =
-        gui::div()
-            .flex()
-            .flex_col()
-            .w(px(248))
-            .h_full()
-            .py(px(16))
-            .px(px(12))
-            .gap(px(2))
-            .bg(sidebar)
-            .border_r(1)
-            .border_color(p.border)
-            .child(gui::div()
-                       .flex()
-                       .items_center()
-                       .gap(px(12))
-                       .px(px(8))
-                       .pt(px(4))
-                       .pb(px(20))
-                       .child(gui::div().w(px(40)).h(px(40)).rounded(px(10)).bg(p.accent))
-                       .child(gui::div()
-                                  .flex()
-                                  .flex_col()
-                                  .child(text("Zorv Vantorra", 15, 20, 600, p.text))
-                                  .child(text("Version 1.2.1", 12, 16, 400, p.text_muted))));
-    for (const char* label : {"Home", "Samples", "Learn"}) {
-      rail = std::move(rail).child(gui::div()
-                                       .flex()
-                                       .items_center()
-                                       .gap(px(10))
-                                       .h(px(36))
-                                       .px(px(8))
-                                       .rounded(px(6))
-                                       .child(gui::div().w(px(16)).h(px(16)).bg(p.text_muted))
-                                       .child(text(label, 13, 18, 500, p.text)));
+    if (!input) {
+      input = gui::widgets::InputState::create(window, cx);
+      input->update(cx, [](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& c) {
+        s.set_value("ta", c);
+      });
+      tour = cx.new_entity<ui::components::tour::Tour>(
+          [](gui::Context<ui::components::tour::Tour>& c) {
+            return ui::components::tour::Tour(c);
+          });
     }
-    rail = std::move(rail)
-               .child(gui::div().flex_grow(1))
-               .child(gui::div().h(px(36)).px(px(8)).child(text("Settings", 13, 18, 500, p.text)));
-
+    gui::AnyElement rail = shell::home::view::build_nav_rail(
+        shell::home::view::RailInput{
+            .page = shell::home::view::Page::Home,
+            .searching = true,
+            .screen = screen,
+            .icon = "icons/aperture.svg",
+            .accent = p.accent,
+            .brand_logo = false,
+            .has_templates = false,
+            .samples = 7,
+            .has_guides = true,
+        },
+        window, cx);
     auto header =
         gui::div()
             .flex()
@@ -121,6 +112,8 @@ struct PlainSearch {
             .mb(px(4))
             .child(gui::div()
                        .flex_grow(1)
+                       .flex_shrink(1)
+                       .flex_basis(gui::relative(0))
                        .min_w(px(260))
                        .flex()
                        .flex_col()
@@ -129,16 +122,8 @@ struct PlainSearch {
                        .child(text("Pick a task and Zorv Vantorra guides you through it, or start "
                                    "from scratch.",
                                    14, 20, 400, p.text_muted)))
-            .child(gui::div()
-                       .w(px(340))
-                       .h(px(32))
-                       .px(px(10))
-                       .flex()
-                       .items_center()
-                       .rounded(px(6))
-                       .border_1()
-                       .border_color(p.border)
-                       .child(text("ta", 13, 18, 400, p.text)));
+            .child(shell::home::view::start_search_field(
+                *input, shell::home::view::SearchPlaceholder::TasksFiles, window, cx));
     auto body = gui::div().mt(px(24)).flex().flex_col().gap(px(2));
     std::optional<shell::home::HitKind> group;
     for (const shell::home::StartHit& hit : hits) {
@@ -176,14 +161,36 @@ struct PlainSearch {
                       .flex()
                       .flex_col()
                       .child(std::move(header))
-                      .child(std::move(body));
+                      .child(std::move(gui::div().flex().flex_col().child(std::move(body))));
     return gui::div()
+        .id("start-screen")
+        .track_focus(focus)
+        .key_context("StartScreen")
+        .relative()
         .size_full()
         .flex()
+        .flex_row()
         .bg(p.background)
+        .text_color(p.text)
+        .border(2)
+        .border_color(gui::transparent_black())
+        .drag_over<gui::ExternalPaths>(
+            [&](gui::StyleRefinement s) { return std::move(s).border_color(p.accent); })
+        .on_drop<gui::ExternalPaths>([](const gui::ExternalPaths&, gui::Window&, gui::App&) {})
+        .on_key_down([](const gui::KeyDownEvent&, gui::Window&, gui::App&) {})
+        .on_layout([](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {})
         .child(std::move(rail))
-        .child(
-            gui::div().flex_1().min_w(px(0)).h_full().overflow_y_scroll().child(std::move(column)));
+        .child(gui::div()
+                   .id("start-main")
+                   .flex_grow(1)
+                   .flex_shrink(1)
+                   .flex_basis(gui::relative(0))
+                   .min_w(px(0))
+                   .h_full()
+                   .overflow_y_scroll()
+                   .track_scroll(scroll)
+                   .child(std::move(column)))
+        .child(*tour);
   }
 };
 
@@ -232,9 +239,11 @@ struct Session {
     }));
     std::vector<shell::home::StartHit> hits = shell::home::view::start_search(
         "ta", content->tasks(), {}, content->recent_files(cx.app()));
-    plain.emplace(cx.open_window<PlainSearch>({1920, 1080}, [&hits](gui::Window&, gui::App& a) {
-      return a.new_entity<PlainSearch>(
-          [&hits](gui::Context<PlainSearch>&) { return PlainSearch{std::move(hits)}; });
+    const gui::Entity<StartScreen> screen = real->root();
+    plain.emplace(cx.open_window<PlainSearch>({1920, 1080}, [&](gui::Window&, gui::App& a) {
+      return a.new_entity<PlainSearch>([&](gui::Context<PlainSearch>&) {
+        return PlainSearch{.hits = std::move(hits), .screen = screen};
+      });
     }));
     real->window().set_recording(false);
     plain->window().set_recording(false);
@@ -299,6 +308,24 @@ void BM_SearchKeystroke(benchmark::State& state) {
   state.counters["floor_cpu_ms"] = s.floor_cpu_ms / n;
 }
 BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The search and its order alone, as one render runs them over the same lists.
+void BM_SearchAlone(benchmark::State& state) {
+  shell::home::testing::HomeContent content;
+  content.task_count = 7;
+  for (int i = 0; i < 20; ++i) {
+    content.recent.push_back(fs::path("/tmp/zv-bench/travel data") /
+                             fmt::format("IMG_{:04}.jpg", i));
+  }
+  const std::vector<shell::StartItem> tasks = content.tasks();
+  bool longer = false;
+  for (auto _ : state) {
+    longer = !longer;
+    auto hits = shell::home::view::start_search(longer ? "ta" : "t", tasks, {}, content.recent);
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_SearchAlone)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
