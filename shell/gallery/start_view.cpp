@@ -1,8 +1,9 @@
 // `shell_gallery --view start`: the start screen over a made-up application (9 tasks, 10 sizes
 // and a custom size, 4 templates, two tool groups, 7 samples, 3 guides) on one of its pages,
-// `--page Home|Templates|Samples|Learn`, light or `--dark`, in any `--lang`. `--recent N` lists N
-// made-up recent files with pictures (one of them without) on a Home page of 4 tasks and no
-// sizes, so that the Recent section shows in the window.
+// `--page Home|Templates|Samples|Learn`, light or `--dark`, in any `--lang`; `--search TEXT`
+// puts TEXT into the search field. The sample cards carry pictures (sample_showcase.h).
+// `--recent N` lists N made-up recent files with pictures (one of them without) on a Home page
+// of 4 tasks and no sizes, so that the Recent section shows in the window.
 // `--screenshot FILE [--bounds FILE]` writes a PNG once the page has settled and quits.
 #include <stdlib.h>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 #include "shell/gallery/start_view.h"
+
+#include "shell/gallery/sample_showcase.h"
 
 #include "gui/gui.h"
 #include "gui/widgets/icon.h"
@@ -163,7 +166,7 @@ struct RecentFiles {
 namespace shell_gallery {
 
 int run_start_view(int argc, char** argv) {
-  std::string screenshot, bounds;
+  std::string screenshot, bounds, query;
   Page page = Page::Home;
   bool dark = false;
   ui::texts::Language language = 0;
@@ -171,7 +174,7 @@ int run_start_view(int argc, char** argv) {
   auto usage = [] {
     std::fprintf(stderr,
                  "usage: shell_gallery --view start [--page Home|Templates|Samples|Learn] "
-                 "[--dark] [--lang en|de|fr|es|hu|sk|ro] [--recent N] "
+                 "[--dark] [--lang en|de|fr|es|hu|sk|ro] [--recent N] [--search TEXT] "
                  "[--screenshot FILE [--bounds FILE]]\n");
     return 2;
   };
@@ -186,6 +189,8 @@ int run_start_view(int argc, char** argv) {
       page = *named;
     } else if (std::strcmp(argv[i], "--recent") == 0 && i + 1 < argc) {
       recent = std::strtoul(argv[++i], nullptr, 10);
+    } else if (std::strcmp(argv[i], "--search") == 0 && i + 1 < argc) {
+      query = argv[++i];
     } else if (std::strcmp(argv[i], "--dark") == 0) {
       dark = true;
     } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
@@ -216,7 +221,7 @@ int run_start_view(int argc, char** argv) {
     content->reader = gallery_picture;
   }
   auto host = std::make_shared<shell::home::testing::HomeHost>();
-  host->content = content;
+  host->content = std::make_shared<shell_gallery::SampleShowcase>(content);
 
   int status = 0;
   gui::Application::create({"shell-gallery"})
@@ -230,6 +235,10 @@ int run_start_view(int argc, char** argv) {
         auto window =
             app.open_window<gui::widgets::Root>(options, [&](gui::Window& w, gui::App& a) {
               auto search = gui::widgets::InputState::create(w, a);
+              search.update(
+                  a, [&](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& c) {
+                    s.set_value(query, c);
+                  });
               auto tour = a.new_entity<ui::components::tour::Tour>(
                   [](gui::Context<ui::components::tour::Tour>& c) {
                     return ui::components::tour::Tour(c);

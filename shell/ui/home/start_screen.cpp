@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -10,7 +11,9 @@
 #include "gui/div.h"
 #include "gui/window.h"
 #include "shell/core/app.h"
+#include "shell/ui/home/samples.h"
 #include "shell/ui/home/start_parts.h"
+#include "shell/ui/home/start_search.h"
 #include "shell/ui/preferences.h"
 #include "shell/ui/search_field.h"
 #include "shell/ui/start_checks.h"
@@ -39,7 +42,8 @@ gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla 
       colour);
 }
 
-gui::AnyElement intro_header(const StartContent& content, const ui::theme::AccentPalette& p) {
+gui::AnyElement intro_header(const StartContent& content, const ui::theme::AccentPalette& p,
+                             gui::AnyElement search) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
   std::optional<std::string> subtitle = content.start_subtitle();
   if (!subtitle) {
@@ -63,8 +67,8 @@ gui::AnyElement intro_header(const StartContent& content, const ui::theme::Accen
               .flex_col()
               .gap(px(6))
               .child(text_style(gui::div(), 30, 36, 700, p.text).child(std::string(t.home_title)))
-              .child(
-                  text_style(gui::div(), 14, 20, 400, p.text_muted).child(std::move(*subtitle))));
+              .child(text_style(gui::div(), 14, 20, 400, p.text_muted).child(std::move(*subtitle))))
+      .child(std::move(search));
 }
 
 }  // namespace
@@ -148,7 +152,7 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
   std::vector<StartItem> tasks = content->tasks();
   std::vector<StartItem> sizes = content->new_document_sizes();
   std::vector<StartItem> templates = content->templates();
-  const std::size_t samples = content->samples().size();
+  std::vector<SampleInfo> samples = content->samples();
   const std::vector<std::filesystem::path> recent = content->recent_files(cx);
 
   // 7. The caches keep only what is listed.
@@ -184,7 +188,7 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
           .accent = accent,
           .brand_logo = content->shows_brand_logo(),
           .has_templates = !templates.empty(),
-          .samples = samples ? std::optional<std::size_t>(samples) : std::nullopt,
+          .samples = samples.empty() ? std::nullopt : std::optional<std::size_t>(samples.size()),
           .has_guides = !content->guides().empty(),
       },
       window, cx);
@@ -192,11 +196,17 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
   std::optional<gui::AnyElement> header;
   auto body = gui::div().flex().flex_col();
   if (searching) {
-    header = intro_header(*content, p);
+    header =
+        intro_header(*content, p, start_search_field(search_input, search_placeholder, window, cx));
+    // The second group is the sizes followed by the templates.
+    std::move(templates.begin(), templates.end(), std::back_inserter(sizes));
+    body = std::move(body).child(
+        search_results(query, std::move(tasks), std::move(sizes), shown_recent, window, cx));
   } else {
     switch (page) {
       case Page::Home: {
-        header = intro_header(*content, p);
+        header = intro_header(*content, p,
+                              start_search_field(search_input, search_placeholder, window, cx));
         body = std::move(body).child(
             task_section(std::move(tasks), show_all_tasks, column, accent, self, window, cx));
         if (auto row = new_row(std::move(sizes), content->custom_size_action(),
@@ -218,6 +228,8 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
       case Page::Samples:
         header = start_page_header(std::string(t.samples_title), std::string(t.samples_body),
                                    std::nullopt, p);
+        body = std::move(body).child(
+            samples_body(std::move(samples), column, accent, *this, window, cx));
         break;
       case Page::Learn: {
         const learn::LearnPanel& panel = learn_panel.read(cx);
@@ -293,14 +305,8 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
         if (!weak.upgrade()) return;
         start_open_document(dropped.paths, w, a);
       })
-      // Ctrl+O: the open-file dialog.
-      .on_key_down(
-          [weak = cx.weak_entity()](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
-            const gui::Modifiers& m = e.keystroke.modifiers;
-            if (!weak.upgrade() || !m.control || m.shift || e.keystroke.key != "o") return;
-            w.stop_propagation();
-            open_file_prompt(w, a);
-          })
+      .on_key_down([weak = cx.weak_entity()](const gui::KeyDownEvent& e, gui::Window& w,
+                                             gui::App& a) { start_screen_key_down(weak, e, w, a); })
       .on_layout(std::move(measure_width))
       .child(std::move(rail))
       .child(std::move(main))

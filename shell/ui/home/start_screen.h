@@ -60,6 +60,9 @@ class StartScreen {
   // Card pictures of the recent files, kept for the files still listed (recent.h).
   std::unordered_map<std::filesystem::path, RecentThumbnail, PathHash> thumbnails;
   gui::ScrollHandle scroll;
+  // The sample cards' pictures by sample key, kept for the screen's life; none while one is
+  // decoded and for good when it cannot be made.
+  std::unordered_map<std::string, std::shared_ptr<const gui::RenderImage>> sample_pictures;
   SearchPlaceholder search_placeholder = SearchPlaceholder::TasksTemplatesFiles;
   // The laid-out width of the whole screen; written by its measuring layer.
   std::shared_ptr<float> width = std::make_shared<float>(1200.0f);

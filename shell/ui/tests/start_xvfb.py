@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """Runs shell_gallery --view start on an X server (Xvfb, the xcb platform) for the Home,
-Templates, Samples and Learn pages, light and dark, and checks the shots: each shows
-something, the 248 px rail is in the theme's sidebar colour, the rail's header tile is in the
-application's accent colour, the page column holds text, the page's own elements are laid
-out, and the two modes differ. The Home page with six recent files also shows their pictures
-inside the cards (the fourth has none and shows its placeholder).
+Templates, Samples and Learn pages and a search, light and dark, and checks the shots: each
+shows something, the 248 px rail is in the theme's sidebar colour, the rail's header tile is
+in the application's accent colour, the page column holds text, the page's own elements are
+laid out, the sample cards show their pictures (or the package tile), and the two modes
+differ. The Home page with six recent files also shows their pictures inside the cards (the
+fourth has none and shows its placeholder).
 
 usage: start_xvfb.py GALLERY
 Exits 77 (skipped) when xvfb-run is not installed.
@@ -24,11 +25,14 @@ ACCENT = (224, 168, 0)
 PAGE_IDS = {
     "Home": ["task-task0", "task-task7", "see-all", "preset-size9", "preset-custom", "tool-g1t3"],
     "Templates": ["preset-template0", "preset-template3"],
-    "Samples": ["nav-Samples"],
+    "Samples": ["nav-Samples", "samples-grid", "sample-sample0", "sample-sample6"],
     "Learn": ["learn-panel"],
+    # A search on the Home page: a task and three of the sizes and templates.
+    "Search": ["start-search", "search-results", "hit[0]", "hit[3]"],
 }
 # The Home page with recent files (not shot by the page loop).
 RECENT_IDS = {"Home-recent": ["task-task3", "recent-grid", "open-file", "recent[5]"]}
+PAGE_FLAGS = {"Search": ["--page", "Home", "--search", "1"]}
 
 
 def brightness(c):
@@ -80,6 +84,8 @@ def check_page(name, page, img, bounds, dark, failures):
     for wanted in {**PAGE_IDS, **RECENT_IDS}[page]:
         if element(bounds, wanted) is None:
             failures.append(f"{name}: no {wanted}")
+    if page == "Samples":
+        check_sample_pictures(name, img, bounds, failures)
     return background
 
 
@@ -100,6 +106,23 @@ def check_recent_pictures(name, img, bounds, failures):
             failures.append(f"{name}: the card without a picture is {share:.0%} colour")
         if i != 3 and share < 0.9:
             failures.append(f"{name}: only {share:.0%} of recent[{i}]'s picture is picture")
+def check_sample_pictures(name, img, bounds, failures):
+    """The gallery's previews are gradients: many colours in a card's picture box (its top
+    part). The third sample has none: its box is flat but for the accent package tile."""
+    for key in ("sample0", "sample1", "sample6"):
+        card = element(bounds, "sample-" + key)
+        box = img.crop((int(card["x"]) + 2, int(card["y"]) + 2, int(card["x"] + card["w"]) - 2,
+                        int(card["y"] + card["w"] / 1.6) - 2))
+        colours = box.getcolors(maxcolors=box.size[0] * box.size[1])
+        if len(colours) < 100:
+            failures.append(f"{name}: sample-{key} shows {len(colours)} colours, no picture")
+    card = element(bounds, "sample-sample2")
+    if card is not None:
+        tile = sum(1 for y in range(y0, y0 + int(card["w"] / 1.6))
+                   for x in range(x0, x0 + int(card["w"]), 2)
+                   if near(img.getpixel((x, y)), ACCENT, 24))
+        if tile < 48 * 48 // 4:
+            failures.append(f"{name}: only {tile} pixels of the package tile in sample-sample2")
 
 
 def shoot_and_check(gallery, folder, failures):
@@ -108,7 +131,8 @@ def shoot_and_check(gallery, folder, failures):
         for dark in (False, True):
             name = f"start-{page.lower()}-{'dark' if dark else 'light'}"
             bounds_file = os.path.join(folder, name + ".json")
-            flags = ["--view", "start", "--page", page, "--bounds", bounds_file]
+            flags = ["--view", "start", *PAGE_FLAGS.get(page, ["--page", page]), "--bounds",
+                     bounds_file]
             if dark:
                 flags.append("--dark")
             img = shoot(gallery, flags, os.path.join(folder, name + ".png"))
