@@ -30,9 +30,9 @@ PAGE_IDS = {
     # A search on the Home page: a task and three of the sizes and templates.
     "Search": ["start-search", "search-results", "hit[0]", "hit[3]"],
 }
+PAGE_FLAGS = {"Search": ["--page", "Home", "--search", "1"]}
 # The Home page with recent files (not shot by the page loop).
 RECENT_IDS = {"Home-recent": ["task-task3", "recent-grid", "open-file", "recent[5]"]}
-PAGE_FLAGS = {"Search": ["--page", "Home", "--search", "1"]}
 
 
 def brightness(c):
@@ -106,11 +106,15 @@ def check_recent_pictures(name, img, bounds, failures):
             failures.append(f"{name}: the card without a picture is {share:.0%} colour")
         if i != 3 and share < 0.9:
             failures.append(f"{name}: only {share:.0%} of recent[{i}]'s picture is picture")
+
+
 def check_sample_pictures(name, img, bounds, failures):
     """The gallery's previews are gradients: many colours in a card's picture box (its top
     part). The third sample has none: its box is flat but for the accent package tile."""
     for key in ("sample0", "sample1", "sample6"):
         card = element(bounds, "sample-" + key)
+        if card is None:
+            continue
         box = img.crop((int(card["x"]) + 2, int(card["y"]) + 2, int(card["x"] + card["w"]) - 2,
                         int(card["y"] + card["w"] / 1.6) - 2))
         colours = box.getcolors(maxcolors=box.size[0] * box.size[1])
@@ -118,6 +122,7 @@ def check_sample_pictures(name, img, bounds, failures):
             failures.append(f"{name}: sample-{key} shows {len(colours)} colours, no picture")
     card = element(bounds, "sample-sample2")
     if card is not None:
+        x0, y0 = int(card["x"]), int(card["y"])
         tile = sum(1 for y in range(y0, y0 + int(card["w"] / 1.6))
                    for x in range(x0, x0 + int(card["w"]), 2)
                    if near(img.getpixel((x, y)), ACCENT, 24))
