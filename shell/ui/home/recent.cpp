@@ -29,18 +29,6 @@ namespace {
 using gui::px;
 using ui::theme::AccentPalette;
 
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
-  return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
-      colour);
-}
-
-// The picture box rests like a task card: a soft drop and a hairline, or a faint ring in the
-// dark theme.
-std::vector<gui::BoxShadow> picture_shadows(bool dark) {
-  if (dark) return {{gui::white().opacity(0.06f), {0, 0}, 0, 1}};
-  return {{gui::black().opacity(0.06f), {0, 1}, 2, 0}, {gui::black().opacity(0.05f), {0, 0}, 0, 1}};
-}
-
 // Opens the one file in the application, whatever its kind or state.
 void open_recent(const std::filesystem::path& path, gui::Window& window, gui::App& app) {
   if (auto content = shell::host(app)->start_content()) content->open_paths({path}, window, app);
@@ -89,7 +77,7 @@ gui::AnyElement picture_box(const std::optional<FilePicture>& override_picture,
                  .rounded(px(8))
                  .overflow_hidden()
                  .bg(p.well)
-                 .shadow(picture_shadows(p.dark))
+                 .shadow(card_rest_shadows(p.dark))
                  .flex()
                  .items_center()
                  .justify_center();

@@ -21,26 +21,6 @@ namespace {
 using gui::px;
 using ui::theme::AccentPalette;
 
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
-  return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
-      colour);
-}
-
-// The task cards' lift, at rest and under the pointer.
-std::vector<gui::BoxShadow> rest_shadows(bool dark) {
-  if (dark) return {{gui::white().opacity(0.06f), {0, 0}, 0, 1}};
-  return {{gui::black().opacity(0.06f), {0, 1}, 2, 0}, {gui::black().opacity(0.05f), {0, 0}, 0, 1}};
-}
-
-std::vector<gui::BoxShadow> hover_shadows(bool dark) {
-  if (dark) {
-    return {{gui::black().opacity(0.5f), {0, 6}, 20, 0},
-            {gui::white().opacity(0.08f), {0, 0}, 0, 1}};
-  }
-  return {{gui::black().opacity(0.10f), {0, 4}, 16, 0},
-          {gui::black().opacity(0.06f), {0, 0}, 0, 1}};
-}
-
 gui::AnyElement picture_box(const SampleInfo& sample,
                             std::shared_ptr<const gui::RenderImage> picture, gui::Hsla accent,
                             const AccentPalette& p) {
@@ -102,9 +82,9 @@ gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::Render
                   .overflow_hidden()
                   .bg(p.surface)
                   .cursor(gui::CursorStyle::PointingHand)
-                  .shadow(rest_shadows(p.dark))
+                  .shadow(card_rest_shadows(p.dark))
                   .hover([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(hover_shadows(p.dark));
+                    return std::move(s).shadow(card_hover_shadows(p.dark));
                   });
   ui::WindowAction open = ui::window_action(
       [sample = std::move(sample)](gui::Window& w, gui::App& a) { open_sample(sample, w, a); });

@@ -24,8 +24,6 @@
 
 namespace shell::home::view {
 
-namespace {
-
 using gui::px;
 using ui::theme::AccentPalette;
 
@@ -35,6 +33,26 @@ gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla 
   return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
       colour);
 }
+
+std::vector<gui::BoxShadow> card_rest_shadows(bool dark) {
+  if (dark) return {{gui::white().opacity(0.06f), {0, 0}, 0, 1}};
+  return {{gui::black().opacity(0.06f), {0, 1}, 2, 0}, {gui::black().opacity(0.05f), {0, 0}, 0, 1}};
+}
+
+std::vector<gui::BoxShadow> card_hover_shadows(bool dark) {
+  if (dark) {
+    return {{gui::black().opacity(0.5f), {0, 6}, 20, 0},
+            {gui::white().opacity(0.08f), {0, 0}, 0, 1}};
+  }
+  return {{gui::black().opacity(0.10f), {0, 4}, 16, 0},
+          {gui::black().opacity(0.06f), {0, 0}, 0, 1}};
+}
+
+void keep_focus(const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+  w.prevent_default();
+}
+
+namespace {
 
 // Enter or Space with no modifier, not a repeat: the key ends here and runs `run`.
 auto key_activation(ui::WindowAction run) {
@@ -50,11 +68,6 @@ auto click_activation(ui::WindowAction run) {
   return [run = std::move(run)](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
     if (*run) (*run)(w, a);
   };
-}
-
-// A press on a card does not move the focus to it.
-void keep_focus(const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-  w.prevent_default();
 }
 
 // A focusable, clickable card: focus kept under `id`, the focus rings, the activation keys.
@@ -73,20 +86,6 @@ gui::Div activatable(gui::Div d, const gui::ElementId& id, const StartAction& ac
       .on_key_down(key_activation(run));
 }
 
-std::vector<gui::BoxShadow> task_rest_shadows(bool dark) {
-  if (dark) return {{gui::white().opacity(0.06f), {0, 0}, 0, 1}};
-  return {{gui::black().opacity(0.06f), {0, 1}, 2, 0}, {gui::black().opacity(0.05f), {0, 0}, 0, 1}};
-}
-
-std::vector<gui::BoxShadow> task_hover_shadows(bool dark) {
-  if (dark) {
-    return {{gui::black().opacity(0.5f), {0, 6}, 20, 0},
-            {gui::white().opacity(0.08f), {0, 0}, 0, 1}};
-  }
-  return {{gui::black().opacity(0.10f), {0, 4}, 16, 0},
-          {gui::black().opacity(0.06f), {0, 0}, 0, 1}};
-}
-
 gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette& p,
                           gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
@@ -100,9 +99,9 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                   .pb(px(14))
                   .rounded(px(16))
                   .bg(p.surface)
-                  .shadow(task_rest_shadows(p.dark))
+                  .shadow(card_rest_shadows(p.dark))
                   .hover([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(task_hover_shadows(p.dark));
+                    return std::move(s).shadow(card_hover_shadows(p.dark));
                   })
                   .aria_label(item.title)
                   .aria_description(item.summary)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gui/color.h"
+#include "gui/div.h"
 #include "gui/element.h"
 #include "gui/entity.h"
 #include "shell/ui/home/start_screen.h"
@@ -19,6 +20,16 @@ struct AccentPalette;
 }
 
 namespace shell::home::view {
+
+// A div's text: size and line height in px, weight, colour.
+gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour);
+
+// The cards' lift (task, sample and recent cards alike), at rest and under the pointer.
+std::vector<gui::BoxShadow> card_rest_shadows(bool dark);
+std::vector<gui::BoxShadow> card_hover_shadows(bool dark);
+
+// A left press on a card or row that keeps the focus where it is.
+void keep_focus(const gui::MouseDownEvent&, gui::Window& w, gui::App&);
 
 // An element covering its (relatively positioned) parent that draws nothing and records the
 // parent's bounds in the tour's targets under `target` at every layout.

@@ -37,11 +37,6 @@ bool is_searching(std::string_view query) {
   return false;
 }
 
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
-  return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
-      colour);
-}
-
 gui::AnyElement intro_header(const StartContent& content, const ui::theme::AccentPalette& p,
                              gui::AnyElement search) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();

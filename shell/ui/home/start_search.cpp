@@ -24,11 +24,6 @@ namespace fs = std::filesystem;
 using gui::px;
 using ui::theme::AccentPalette;
 
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
-  return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
-      colour);
-}
-
 std::vector<StartEntryText> entry_texts(const std::vector<StartItem>& items) {
   std::vector<StartEntryText> out;
   out.reserve(items.size());

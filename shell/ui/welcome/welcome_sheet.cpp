@@ -12,6 +12,7 @@
 #include "gui/widgets/menu.h"
 #include "gui/window.h"
 #include "shell/core/app.h"
+#include "shell/ui/home/start_parts.h"
 #include "shell/ui/home/start_screen.h"
 #include "shell/ui/home/start_tour.h"
 #include "shell/ui/host.h"
@@ -41,16 +42,13 @@ namespace shell::welcome {
 namespace {
 
 using gui::px;
+using home::view::keep_focus;
+using home::view::text_style;
 using ui::theme::AccentPalette;
 
 // The seven interface languages by their own names, in language order.
 constexpr std::array<std::string_view, 7> kNativeNames{
     "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română"};
-
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
-  return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
-      colour);
-}
 
 // A value kept in the window's per-element state under `id`, made by `make` on first use.
 template <class T, class Make>
@@ -84,11 +82,6 @@ auto activation_click(FlagCallback f, bool value) {
   return [f = std::move(f), value](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
     call(f, value, w, a);
   };
-}
-
-// A press does not move the focus.
-void keep_focus(const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-  w.prevent_default();
 }
 
 std::vector<gui::BoxShadow> sheet_shadows(bool dark) {
