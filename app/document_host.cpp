@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/editor/access.h"
-#include "app/editor/action_handlers.h"
 #include "app/editor/canvas_input.h"
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
@@ -13,10 +12,7 @@
 #include "app/samples/samples.h"
 #include "base/utf8.h"
 #include "gui/app.h"
-#include "library/crop.h"
-#include "library/navigation.h"
-#include "library/open.h"
-#include "library/open_paths.h"
+#include "library/guided_tasks.h"
 #include "library/thumbnails.h"
 #include "shell/core/learn.h"
 #include "shell/ui/learn.h"
@@ -27,6 +23,8 @@ namespace photo_app {
 namespace {
 
 using gui::widgets::IconName;
+
+static_assert(kStartTaskCount == library::kTaskTopicCount);
 
 struct TaskRow {
   std::string_view id;
@@ -88,14 +86,6 @@ std::vector<shell::learn::GuideStep> task_steps(std::size_t index, const GuideTe
   return steps;
 }
 
-// The tasks whose preparation differs: import asks for photos, best shots goes to the grid,
-// straighten and Instagram open the crop tool, Instagram at 4 by 5.
-constexpr std::size_t kImportTask = 0;
-constexpr std::size_t kStraightenTask = 3;
-constexpr std::size_t kInstagramTask = 5;
-constexpr std::size_t kBestShotsTask = 6;
-constexpr float kInstagramRatio = 4.0f / 5.0f;
-
 char ascii_lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -140,24 +130,7 @@ std::vector<StartTask> start_tasks() {
 void guided_task_prepare(library::EditorState& editor, library::LibraryHost& host,
                          std::size_t index) {
   if (index >= kStartTaskCount) return;
-  if (!library::ensure_library(editor, host)) return;
-  if (!editor.library || index == kImportTask || editor.library->photos.empty()) {
-    library::choose_and_import(editor, host);
-    return;
-  }
-  if (index == kBestShotsTask) {
-    editor::grid_view(editor, host);
-    return;
-  }
-  library::set_mode(editor, host, library::Mode::Edit);
-  // Without a current photo Edit falls back to the browser: nothing was opened, so the step is
-  // not ticked and no tool opens over the grid.
-  if (editor.mode != library::Mode::Edit || !editor.loaded_photo) return;
-  library::report_step(host, "open");
-  if (index == kStraightenTask || index == kInstagramTask) {
-    library::set_tool(editor, host, library::EditTool::Crop);
-  }
-  if (index == kInstagramTask) library::set_crop_aspect(editor, host, kInstagramRatio);
+  library::prepare_guided_task(editor, host, static_cast<library::TaskTopic>(index));
 }
 
 void task_search_pick(std::size_t index, gui::Window& window, gui::App& app) {

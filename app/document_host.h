@@ -58,12 +58,7 @@ std::vector<StartTask> start_tasks();
 // guides off; then the main window's Editor, when there is one, is prepared for the task.
 void task_search_pick(std::size_t index, gui::Window& window, gui::App& app);
 
-// Prepares the Editor for start task `index`: a library is made sure of (nothing without one);
-// import (0), or a library without photos, asks for photos to import and nothing else; best
-// shots (6) goes back to the grid with no photo loaded; the others open the current photo in
-// Edit, reporting the followed guide's "open" step; straighten (3) and Instagram (5) open the
-// crop tool, and Instagram fixes the crop to 4 by 5 (one "Crop" step). Without a current photo
-// Edit falls back to the browser and nothing more happens.
+// Prepares the Editor for start task `index` (library::prepare_guided_task; others do nothing).
 void guided_task_prepare(library::EditorState& editor, library::LibraryHost& host,
                          std::size_t index);
 

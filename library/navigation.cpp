@@ -246,6 +246,18 @@ Rgba8 hsl_to_rgba8(float h, float s, float l) {
   return {channel(0), channel(8), channel(4), 255};
 }
 
+namespace {
+
+// The host theme's overlay colour, made opaque.
+Rgba8 theme_overlay_colour(LibraryHost& host) {
+  const ThemeColour c = host.theme_colour(kOverlayThemeKey);
+  float h = std::fmod(c.h, 1.0f);
+  if (h < 0) h += 1.0f;
+  return hsl_to_rgba8(h, std::clamp(c.s, 0.0f, 1.0f), std::clamp(c.l, 0.0f, 1.0f));
+}
+
+}  // namespace
+
 LoadedPhoto open_loaded_photo(const catalog::Photo& record, LibraryHost& host) {
   LoadedPhoto photo;
   photo.path = record.path;
@@ -253,11 +265,14 @@ LoadedPhoto open_loaded_photo(const catalog::Photo& record, LibraryHost& host) {
   photo.photo_id = record.id;
   photo.image_size = {std::max<std::uint32_t>(record.width, 1),
                       std::max<std::uint32_t>(record.height, 1)};
-  const ThemeColour c = host.theme_colour(kOverlayThemeKey);
-  float h = std::fmod(c.h, 1.0f);
-  if (h < 0) h += 1.0f;
-  photo.overlay_colour = hsl_to_rgba8(h, std::clamp(c.s, 0.0f, 1.0f), std::clamp(c.l, 0.0f, 1.0f));
+  photo.overlay_colour = theme_overlay_colour(host);
   return photo;
+}
+
+void refresh_overlay_colour(EditorState& editor, LibraryHost& host) {
+  if (!editor.loaded_photo) return;
+  editor.loaded_photo->overlay_colour = theme_overlay_colour(host);
+  editor.loaded_photo->rerender = true;
 }
 
 void load_source_image(EditorState& editor, LibraryHost& host) {

@@ -57,6 +57,10 @@ void load_current_photo_for_edit(EditorState& editor, LibraryHost& host);
 // The loaded photo of a record, every other field at its opening value; the overlay colour is
 // the host theme's kOverlayThemeKey made opaque.
 LoadedPhoto open_loaded_photo(const catalog::Photo& record, LibraryHost& host);
+// After a change of the preferences or of the system appearance: the loaded photo's overlay
+// colour is taken again from the host theme and the photo is rendered again. Nothing without
+// a loaded photo; the caller notifies.
+void refresh_overlay_colour(EditorState& editor, LibraryHost& host);
 // Reads the loaded photo's file on the background executor; apply_source_image takes it back.
 void load_source_image(EditorState& editor, LibraryHost& host);
 // The load completion, kept only while the same photo is loaded: the picture becomes the

@@ -306,6 +306,19 @@ TEST_F(EditBarTest, AToolButtonOpensItsToolAndClosesItWhenActive) {
   EXPECT_EQ(editor(w).state.mode, Mode::Edit);
   EXPECT_EQ(editor(w).state.tool, EditTool::Crop);
   ASSERT_TRUE(editor(w).state.loaded_photo);
+
+  // Its own tool still set outside Edit (as a tool key leaves it when Edit had no photo to
+  // open), the button closes the tool rather than opening it again.
+  in_editor(w, [](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::set_mode(s, h, Mode::Library);
+      s.tool = EditTool::Crop;
+    });
+  });
+  view.draw();
+  ASSERT_TRUE(view.click("tool-crop"));
+  kit.settle();
+  EXPECT_EQ(editor(w).state.tool, EditTool::None);
 }
 
 TEST_F(EditBarTest, TheHintFollowsTheToolAndTheSelectedMasksArea) {

@@ -98,6 +98,31 @@ TEST_F(GuidePanelsTest, InstagramOpensThePhotoInEditWithTheCropAtFourByFiveAndOp
   EXPECT_TRUE(run()->done.empty());
 }
 
+// The editing tasks open the current photo in Edit and tick "open"; only straighten adds the
+// crop tool, and none of them changes the photo.
+TEST_F(GuidePanelsTest, TheEditingTasksOpenThePhotoWithTheirToolAndTickOpen) {
+  struct Case {
+    std::size_t task;
+    library::EditTool tool;
+  };
+  EditorWindow w = open_with_photos(2);
+  for (const Case& c : {Case{1, library::EditTool::None}, Case{2, library::EditTool::None},
+                        Case{3, library::EditTool::Crop}, Case{4, library::EditTool::None}}) {
+    SCOPED_TRACE(::testing::Message() << "task " << c.task);
+    pick(6, w);  // from the grid each time
+    pick(c.task, w);
+    const Editor& e = editor(w);
+    EXPECT_EQ(e.state.mode, library::Mode::Edit);
+    EXPECT_EQ(e.state.tool, c.tool);
+    ASSERT_TRUE(e.state.loaded_photo);
+    EXPECT_FALSE(e.state.loaded_photo->crop_aspect);
+    EXPECT_TRUE(e.state.library->undo_stack.empty());
+    ASSERT_TRUE(run());
+    EXPECT_EQ(run()->done, std::unordered_set<std::string>{"open"});
+    EXPECT_EQ(prompts(), 0u);
+  }
+}
+
 // Import asks for photos even in a library that has some; with no photos every task only asks.
 TEST_F(GuidePanelsTest, ImportAndAnEmptyLibraryOnlyAskForPhotos) {
   struct Case {

@@ -373,6 +373,33 @@ TEST_F(LibraryViewTest, TilePressesSelectToggleKeepAndOpen) {
   EXPECT_EQ(lib(w).current, p[0]);
 }
 
+// The view buttons: each segment chooses its view; the loupe loads the current photo and the
+// grid drops it.
+TEST_F(LibraryViewTest, TheViewButtonsChooseTheirViews) {
+  EditorWindow w = open_with(plain(3));
+  const std::vector<std::int64_t> p = ids(w);
+  select(w, {p[1]}, p[1]);
+  struct Step {
+    int segment;
+    library::LibraryView view;
+    std::optional<bool> loaded;  // none: either
+  };
+  for (const Step& s : {Step{1, library::LibraryView::Loupe, true},
+                        Step{3, library::LibraryView::Survey, std::nullopt},
+                        Step{0, library::LibraryView::Grid, false},
+                        Step{2, library::LibraryView::Compare, std::nullopt}}) {
+    const std::string id = "library-view/" + std::to_string(s.segment);
+    w.draw();
+    ASSERT_TRUE(w.click(id)) << id;
+    settle_frames(w);
+    EXPECT_EQ(editor(w).state.view, s.view) << id;
+    EXPECT_EQ(editor(w).state.mode, library::Mode::Library) << id;
+    if (s.loaded) {
+      EXPECT_EQ(bool(editor(w).state.loaded_photo), *s.loaded) << id;
+    }
+  }
+}
+
 TEST_F(LibraryViewTest, TilesShowBadgesCaptionsAndTheStarsOfAnUnratedPhotoOnlyUnderThePointer) {
   std::vector<TestPhoto> photos = plain(3);
   photos[0].name = "a-photo-with-a-rather-long-file-name-that-will-not-fit.png";

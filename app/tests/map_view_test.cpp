@@ -339,6 +339,22 @@ TEST_F(MapViewTest, DraggingPansAndTheWheelAndButtonsZoom) {
   click(w, middle(w, "map-zoom-out"));
   click(w, middle(w, "map-zoom-out"));
   EXPECT_NEAR(state().map_scale, s1 * std::exp(0.24) / 2, 1e-9 * s1);
+
+  // Minus three lines divide by the same factor, and the map point under the pointer (away
+  // from the middle) stays under it.
+  const gui::Point<> pointer{250, 200};
+  const auto under = [&](std::size_t axis) {
+    const library::EditorState& st = state();
+    const double p = axis == 0 ? pointer.x : pointer.y;
+    return st.map_center[axis] + (p - st.map_origin[axis] - st.map_size[axis] / 2) / st.map_scale;
+  };
+  const double ux = under(0), uy = under(1);
+  w.mouse_move(pointer);
+  w.scroll(pointer, gui::ScrollDelta{gui::ScrollDelta::Kind::Lines, {0, -3}});
+  kit.settle();
+  EXPECT_NEAR(state().map_scale, s1 / 2, 1e-9 * s1);
+  EXPECT_NEAR(under(0), ux, 1e-12);
+  EXPECT_NEAR(under(1), uy, 1e-12);
   click(w, middle(w, "map-fit"));
   EXPECT_EQ(state().map_scale, s0);
 }

@@ -95,9 +95,12 @@ TEST_F(SlideshowTest, TheCounterAndTheStepButtonsStayInsideTheList) {
   EXPECT_EQ(state().loaded_photo->photo_id, ids_[3]);
   for (int i = 0; i < 9; ++i) click("slide-next");
   EXPECT_EQ(shown("slide-counter"), "12 / 12");
-  click("slide-next");  // the last stays
+  const auto shown_since = state().slideshow_advanced_at;
+  kit.cx.advance_clock(3s);
+  click("slide-next");  // the last stays, shown for a whole interval again
   EXPECT_EQ(shown("slide-counter"), "12 / 12");
   EXPECT_EQ(state().library->current, ids_[11]);
+  EXPECT_GE(state().slideshow_advanced_at - shown_since, 3s);
 }
 
 TEST_F(SlideshowTest, PlayingFromTheLastPhotoStopsAtTheFirstTickAfterTheInterval) {

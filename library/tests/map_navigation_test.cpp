@@ -235,6 +235,9 @@ TEST_F(MapCommandsTest, PressDragReleaseWheelAndButtonsMoveTheCamera) {
   EXPECT_NEAR(s.map_scale, 2000 * std::exp(0.24), 1e-9);
   map_zoom_in(s, f.host);
   EXPECT_NEAR(s.map_scale, 4000 * std::exp(0.24), 1e-9);
+  // Minus three lines divide by the same factor.
+  map_wheel(s, f.host, {10 + 400, 20 + 300}, -3 * kMapWheelPixelsPerLine);
+  EXPECT_NEAR(s.map_scale, 4000, 1e-9);
   s.map_scale = 130;
   map_zoom_out(s, f.host);
   EXPECT_EQ(s.map_scale, kMapMinScale);
@@ -272,6 +275,32 @@ TEST_F(MapCommandsTest, AGroupClickZoomsInUntilItCannotThenSelectsAndASingleDoub
   map_pin_click(s, f.host, std::vector<std::int64_t>{id[2]}, 2);
   EXPECT_EQ(f.library().current, id[2]);
   EXPECT_EQ(s.mode, Mode::Edit);
+}
+
+// Photos that all lie at one place: their extent counts as 1e-9, so the group's fit is the
+// largest fitted scale; from there the next click selects them.
+TEST_F(MapCommandsTest, AGroupAtOnePlaceZoomsToTheFitLimitThenSelects) {
+  const std::vector<std::int64_t> id = f.add_photos(3);
+  place(id[0], 47.5, 19.05);
+  place(id[1], 47.5, 19.05);
+  place(id[2], 10, 10);
+  f.reload();
+  lay_out(800, 600);
+  recompute_map_points(s);
+  fit_map_to_points(s);
+  f.library().anchor = id[2];
+  f.library().selection = {id[2]};
+  const std::vector<std::int64_t> group{id[1], id[0]};
+  map_pin_click(s, f.host, group, 1);
+  EXPECT_EQ(s.map_scale, kMapMaxFitScale);
+  const MapPoint at = pin_projection(47.5, 19.05);
+  EXPECT_EQ(s.map_center, (std::array<double, 2>{at.x, at.y}));
+  EXPECT_EQ(f.library().selection, (std::vector<std::int64_t>{id[2]}));  // zoomed, not selected
+  map_pin_click(s, f.host, group, 1);
+  EXPECT_EQ(s.map_scale, kMapMaxFitScale);
+  EXPECT_EQ(f.library().selection, group);  // in the pin's order
+  EXPECT_EQ(f.library().current, id[1]);
+  EXPECT_EQ(f.library().anchor, id[2]);  // the anchor stays
 }
 
 }  // namespace

@@ -302,6 +302,20 @@ TEST(OpenLoadedPhoto, TakesTheRecordAndAnOpaqueOverlayColourFromTheTheme) {
   }
 }
 
+// A theme change (preferences or the system appearance) reaches the photo already loaded.
+TEST(OpenLoadedPhoto, ARefreshTakesTheThemeColourAgainAndRendersAgain) {
+  LibraryFixture f;
+  refresh_overlay_colour(f.editor, f.host);  // nothing loaded: nothing to do
+  EXPECT_FALSE(f.editor.loaded_photo);
+  f.host.theme[std::string(kOverlayThemeKey)] = {0.0f, 1.0f, 0.5f, 1.0f};
+  f.editor.loaded_photo = open_loaded_photo(catalog::Photo{}, f.host);
+  f.editor.loaded_photo->rerender = false;
+  f.host.theme[std::string(kOverlayThemeKey)] = {2.0f / 3, 1.0f, 0.5f, 1.0f};
+  refresh_overlay_colour(f.editor, f.host);
+  EXPECT_EQ(f.editor.loaded_photo->overlay_colour, (Rgba8{0, 0, 255, 255}));
+  EXPECT_TRUE(f.editor.loaded_photo->rerender);
+}
+
 TEST(Presentations, AtMostOneIsOnAndSideBySideRefitsTheCanvas) {
   Listed f(1);
   f.library().current = f.row(0);
