@@ -31,6 +31,7 @@
 #include "gui/window.h"
 #include "library/albums.h"
 #include "library/commands.h"
+#include "library/navigation.h"
 #include "library/periodic.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
@@ -81,11 +82,14 @@ std::string_view placeholder_text(shell::home::view::SearchPlaceholder placehold
              : home.search_tasks_templates_files;
 }
 
-// A loaded photo takes the new backdrop and is rendered again.
-void refresh_backdrop(Editor& editor, const gui::App& app) {
+// A loaded photo takes the new backdrop and the theme's overlay colour, and is rendered again.
+void refresh_backdrop(Editor& editor, gui::Context<Editor>& cx) {
   if (!editor.state.loaded_photo) return;
-  editor.canvas_source->backdrop_color = backdrop_color(app);
+  editor.canvas_source->backdrop_color = backdrop_color(cx);
   editor.state.loaded_photo->rerender = true;
+  editor.with_library(nullptr, cx, [](library::EditorState& state, library::LibraryHost& host) {
+    library::refresh_overlay_colour(state, host);
+  });
 }
 
 // The library's levels start at Error = 0, the facade's at Error = 1.
