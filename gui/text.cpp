@@ -65,8 +65,11 @@ LayoutId TextElement::request_layout(Window& window, App&) {
   paragraphs_.reset();
   min_content_.reset();
   return window.request_measured_layout(
-      Style{}, [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& w,
-                      App&) { return measure(known, available, w); });
+      Style{},
+      [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& w, App&) {
+        return measure(known, available, w);
+      },
+      MeasureRoom::WidthOnly);
 }
 
 Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
