@@ -74,9 +74,9 @@ LayoutId LayoutEngine::request_layout(const Style& style, Pixels rem,
     children_.push_back(c.value);
     Node& child = nodes_[c.value];
     child.parent = id;
-    if (child.style.position == Position::Absolute) continue;
-    free = free && child.height_free;
-    kind_free = kind_free && child.height_kind_free;
+    const bool absolute = child.style.position == Position::Absolute;
+    free &= absolute | child.height_free;
+    kind_free &= absolute | child.height_kind_free;
   }
   const NodeStyle& s = n.style;
   if (s.display == Display::Flex && s.direction == FlexDirection::Column) {

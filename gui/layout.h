@@ -91,6 +91,9 @@ class LayoutEngine {
     Size<Pixels> result;
   };
   struct Node {
+    // Not value-initialized (that zeroes the whole node, its cache included, first): add_node
+    // sets every field of the style, and the rest initialize themselves.
+    Node() {}  // NOLINT
     NodeStyle style;
     std::uint32_t first_child = 0;
     std::uint32_t child_count = 0;

@@ -65,8 +65,10 @@ LayoutId TextElement::request_layout(Window& window, App&) {
   paragraphs_.reset();
   min_content_.reset();
   wrapped_[0] = wrapped_[1] = {};
+  // A text has no box style of its own; the engine copies what it reads.
+  static const Style no_style{};
   return window.request_measured_layout(
-      Style{},
+      no_style,
       [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& w, App&) {
         return measure(known, available, w);
       },
