@@ -416,7 +416,8 @@ gui::Size<float> measure_words(int words, gui::Size<std::optional<float>> known,
 // be the same; the first asks the leaves less often.
 TEST(Layout, LeavesThatReadOnlyTheWidthAreMeasuredLessOftenForTheSameLayout) {
   gui::TestAppContext cx;
-  auto w = open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
+  auto w =
+      open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
   struct Laid {
     std::vector<gui::Bounds<>> bounds;
     int measures = 0;
