@@ -10,7 +10,8 @@ LayoutId Img::request_layout(Window& window, App&) {
     iw = static_cast<Pixels>(image_->width);
     ih = static_cast<Pixels>(image_->height);
   }
-  // Without a size of its own the picture takes its pixel size, keeping its shape.
+  // Without a size of its own the picture takes its pixel size, keeping its shape. The room
+  // is never read.
   return window.request_measured_layout(
       style_,
       [iw, ih](Size<std::optional<Pixels>> known, Size<AvailableSpace>, Window&,
@@ -19,7 +20,8 @@ LayoutId Img::request_layout(Window& window, App&) {
         if (known.width) return {*known.width, iw > 0 ? *known.width * ih / iw : 0};
         if (known.height) return {ih > 0 ? *known.height * iw / ih : 0, *known.height};
         return {iw, ih};
-      });
+      },
+      MeasureRoom::WidthOnly);
 }
 
 void Img::paint(Bounds<Pixels> bounds, Window& window, App&) {

@@ -66,16 +66,35 @@ LayoutId LayoutEngine::request_layout(const Style& style, Pixels rem,
   Node& n = nodes_[id];
   n.first_child = static_cast<std::uint32_t>(children_.size());
   n.child_count = static_cast<std::uint32_t>(children.size());
+  // What the room's height can change here is what it changes in the in-flow children (the
+  // absolute ones are laid out in this node's box), except in a flex column: its length is
+  // fitted to a definite height, and one that wraps breaks by the kind of room as well.
+  bool free = true, kind_free = true;
   for (LayoutId c : children) {
     children_.push_back(c.value);
-    nodes_[c.value].parent = id;
+    Node& child = nodes_[c.value];
+    child.parent = id;
+    const bool absolute = child.style.position == Position::Absolute;
+    free &= absolute | child.height_free;
+    kind_free &= absolute | child.height_kind_free;
   }
+  const NodeStyle& s = n.style;
+  if (s.display == Display::Flex && s.direction == FlexDirection::Column) {
+    free = false;
+    kind_free = kind_free && !s.wrap;
+  }
+  n.height_free = free;
+  n.height_kind_free = kind_free;
   return {id};
 }
 
-LayoutId LayoutEngine::request_measured_layout(const Style& style, Pixels rem, MeasureFn measure) {
+LayoutId LayoutEngine::request_measured_layout(const Style& style, Pixels rem, MeasureFn measure,
+                                               MeasureRoom reads) {
   std::uint32_t id = add_node(style, rem);
-  nodes_[id].measure = static_cast<std::int32_t>(measures_.size());
+  Node& n = nodes_[id];
+  n.measure = static_cast<std::int32_t>(measures_.size());
+  const bool width_only = reads == MeasureRoom::WidthOnly;
+  n.height_free = n.height_kind_free = n.width_free_when_known = width_only;
   measures_.push_back(std::move(measure));
   return {id};
 }
@@ -119,7 +138,10 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   // - the parent's box, unless the node resolves a fraction against it;
   // - measuring the content alone, unless the node has a size or aspect ratio of its own;
   // - the room along a side a container's width or height is known on: it lays its
-  //   children out in that size (a leaf's measure is handed the room as well, so keeps it).
+  //   children out in that size (a leaf's measure is handed the room as well, so keeps it,
+  //   unless it reads the width alone);
+  // - the room's height where the subtree never reads it, and its kind (min- or max-content)
+  //   where only a definite height is read.
   struct Key {
     Size<AvailableSpace> room;
     bool content_only;
@@ -133,7 +155,11 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
         k.room.width = AvailableSpace::max_content();
       if (in.known.height || (!k.content_only && ns.size.height.kind == Length::Kind::Px))
         k.room.height = AvailableSpace::max_content();
+    } else if (node.width_free_when_known && in.known.width) {
+      k.room.width = AvailableSpace::max_content();
     }
+    if (node.height_free || (node.height_kind_free && !k.room.height.is_definite()))
+      k.room.height = AvailableSpace::max_content();
     return k;
   };
   if (!in.perform && n.cache_len > 0) {

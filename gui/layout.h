@@ -41,11 +41,17 @@ struct LayoutId {
 using MeasureFn = Function<Size<Pixels>(Size<std::optional<Pixels>> known,
                                         Size<AvailableSpace> available, Window&, App&)>;
 
+// What of the room a leaf's measure reads. WidthOnly: never the height, and the width only
+// while no width is known (text). The layout then answers asks that differ in those alone
+// from the first measurement.
+enum class MeasureRoom : std::uint8_t { Both, WidthOnly };
+
 class LayoutEngine {
  public:
   void clear();
   LayoutId request_layout(const Style& style, Pixels rem_size, std::span<const LayoutId> children);
-  LayoutId request_measured_layout(const Style& style, Pixels rem_size, MeasureFn measure);
+  LayoutId request_measured_layout(const Style& style, Pixels rem_size, MeasureFn measure,
+                                   MeasureRoom reads = MeasureRoom::Both);
   // Lays out the tree under `root` for the given room. May run inside a measure callback
   // of another tree.
   void compute_layout(LayoutId root, Size<AvailableSpace> available, Window& window, App& app);
@@ -85,6 +91,9 @@ class LayoutEngine {
     Size<Pixels> result;
   };
   struct Node {
+    // Not value-initialized (that zeroes the whole node, its cache included, first): add_node
+    // sets every field of the style, and the rest initialize themselves.
+    Node() {}  // NOLINT
     NodeStyle style;
     std::uint32_t first_child = 0;
     std::uint32_t child_count = 0;
@@ -101,6 +110,12 @@ class LayoutEngine {
     } cache;
     std::uint8_t cache_len = 0;
     std::uint8_t cache_next = 0;
+    // The node's size does not depend on the room's height at all (rows, blocks and grids of
+    // such nodes; text), or only on a definite one: whether an unknown height is asked for
+    // its min- or max-content makes no difference (neither do columns that do not wrap).
+    bool height_free = false;
+    bool height_kind_free = false;
+    bool width_free_when_known = false;
   };
   struct Inputs {
     Size<OptPx> known;

@@ -64,9 +64,15 @@ LayoutId TextElement::request_layout(Window& window, App&) {
   style_ = window.text_style();
   paragraphs_.reset();
   min_content_.reset();
+  wrapped_[0] = wrapped_[1] = {};
+  // A text has no box style of its own; the engine copies what it reads.
+  static const Style no_style{};
   return window.request_measured_layout(
-      Style{}, [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& w,
-                      App&) { return measure(known, available, w); });
+      no_style,
+      [this](Size<std::optional<Pixels>> known, Size<AvailableSpace> available, Window& w, App&) {
+        return measure(known, available, w);
+      },
+      MeasureRoom::WidthOnly);
 }
 
 Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<AvailableSpace> available,
@@ -91,7 +97,15 @@ Size<Pixels> TextElement::measure(Size<std::optional<Pixels>> known, Size<Availa
   std::size_t lines = paras.size();
   // One line needs no wrapping pass.
   if (!nowrap && (paras.size() > 1 || max_width > width + width_slack)) {
-    lines = ts.wrap(text_.view(), font, style_.size, width + width_slack, highlights_).size();
+    if (wrapped_[0].width == width) {
+      lines = wrapped_[0].lines;
+    } else if (wrapped_[1].width == width) {
+      lines = wrapped_[1].lines;
+    } else {
+      lines = ts.wrap(text_.view(), font, style_.size, width + width_slack, highlights_).size();
+      wrapped_[wrapped_next_] = {width, lines};
+      wrapped_next_ ^= 1;
+    }
   }
   lines = std::max<std::size_t>(lines, 1);
   return {width, static_cast<Pixels>(lines) * style_.line_height_px()};

@@ -2,6 +2,7 @@
 // Measured through the window's text system; wrapped or cut with "…" at paint.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,14 @@ class TextElement final : public Element {
   std::optional<SmallVec<LineBreak, 1>> paragraphs_;
   Pixels max_width_ = 0;
   std::optional<Pixels> min_content_;
+  // The line counts of the last widths wrapped at this frame: nested rows measure a text at
+  // the same width again and again.
+  struct Wrapped {
+    Pixels width = -1;
+    std::size_t lines = 0;
+  };
+  Wrapped wrapped_[2];
+  std::uint8_t wrapped_next_ = 0;
 };
 
 // Text with byte ranges in their own weight or on their own background.

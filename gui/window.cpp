@@ -255,8 +255,8 @@ LayoutId Window::request_layout(const Style& style, std::span<const LayoutId> ch
   return layout_.request_layout(style, rem_size_, children);
 }
 
-LayoutId Window::request_measured_layout(const Style& style, MeasureFn measure) {
-  return layout_.request_measured_layout(style, rem_size_, std::move(measure));
+LayoutId Window::request_measured_layout(const Style& style, MeasureFn measure, MeasureRoom reads) {
+  return layout_.request_measured_layout(style, rem_size_, std::move(measure), reads);
 }
 
 void Window::compute_layout(LayoutId id, Size<AvailableSpace> available, App& app) {

@@ -177,7 +177,8 @@ class Window final : public PlatformWindowHandler {
 
   // Layout.
   LayoutId request_layout(const Style& style, std::span<const LayoutId> children);
-  LayoutId request_measured_layout(const Style& style, MeasureFn measure);
+  LayoutId request_measured_layout(const Style& style, MeasureFn measure,
+                                   MeasureRoom reads = MeasureRoom::Both);
   void compute_layout(LayoutId id, Size<AvailableSpace> available, App& app);
   Bounds<Pixels> layout_bounds(LayoutId id) const;
   Point<> element_offset() const { return element_offset_; }

@@ -30,32 +30,87 @@ namespace {
 const shell::AppInfo kBenchApp{
     .short_key = "photo", .name = "Zorv Vantorra", .app_id = "org.zorv.vantorra.bench"};
 
-// Rows of text as plain divs: `rows` lines of 12 px text in a padded column.
+// Rows of text as plain divs: `rows` lines of 12 px text in a column (the dialog's).
 struct PlainRows {
   std::vector<std::string> rows;
-  bool page = false;  // the page's rows, in a bordered box, else the dialog's column
   gui::AnyElement render(gui::Window&, gui::Context<PlainRows>& cx) {
     const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
-    gui::Div column = gui::div().flex().flex_col().gap(gui::px(page ? 0 : 4));
+    gui::Div column = gui::div().flex().flex_col().gap(gui::px(4));
     for (const std::string& row : rows) {
-      gui::Div line = gui::div()
-                          .px(gui::px(16))
-                          .py(gui::px(page ? 12 : 2))
-                          .text_size(gui::px(12))
-                          .line_height(gui::px(16))
-                          .text_color(theme.color("foreground"))
-                          .child(row);
-      if (page) line = std::move(line).border_b(1).border_color(theme.color("border"));
-      column = std::move(column).child(std::move(line));
+      column = std::move(column).child(gui::div()
+                                           .px(gui::px(16))
+                                           .py(gui::px(2))
+                                           .text_size(gui::px(12))
+                                           .line_height(gui::px(16))
+                                           .text_color(theme.color("foreground"))
+                                           .child(row));
     }
-    if (!page) return gui::AnyElement(std::move(column));
-    return gui::div()
-        .id("plain")
-        .size_full()
-        .p(gui::px(24))
-        .bg(theme.color("background"))
-        .child(
-            std::move(column).border_1().border_color(theme.color("border")).rounded(gui::px(12)));
+    return gui::AnyElement(std::move(column));
+  }
+};
+
+// The page's rows as plain divs: bordered blocks of rows, each a title with its note beside a
+// box of its control's size (0: none), or a box of text alone.
+struct PlainPage {
+  struct Row {
+    std::string title;
+    std::optional<std::string> note;
+    float control_width = 0;
+    bool text_only = false;
+  };
+  std::vector<std::vector<Row>> blocks;
+  gui::AnyElement render(gui::Window&, gui::Context<PlainPage>& cx) {
+    const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
+    const gui::Hsla border = theme.color("border");
+    const auto text = [&](const std::string& t, float size, float line) {
+      return gui::div()
+          .text_size(gui::px(size))
+          .line_height(gui::px(line))
+          .text_color(theme.color("foreground"))
+          .child(t);
+    };
+    gui::Div page = gui::div()
+                        .id("plain")
+                        .size_full()
+                        .flex()
+                        .flex_col()
+                        .gap(gui::px(16))
+                        .p(gui::px(24))
+                        .bg(theme.color("background"));
+    for (const std::vector<Row>& rows : blocks) {
+      gui::Div block =
+          gui::div().flex().flex_col().border_1().border_color(border).rounded(gui::px(12));
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        gui::Div row = gui::div().flex().flex_row().items_center().gap(gui::px(16)).px(gui::px(16));
+        row = std::move(row).py(gui::px(12));
+        if (i + 1 < rows.size()) row = std::move(row).border_b(1).border_color(border);
+        if (r.text_only) {
+          row = std::move(row).child(text(r.title, 12, 17));
+        } else {
+          gui::Div label = gui::div()
+                               .flex()
+                               .flex_col()
+                               .flex_1()
+                               .min_w(gui::px(0))
+                               .gap(gui::px(2))
+                               .child(text(r.title, 13, 18));
+          if (r.note) label = std::move(label).child(text(*r.note, 12, 16));
+          row = std::move(row).child(std::move(label));
+          if (r.control_width > 0) {
+            row = std::move(row).child(gui::div()
+                                           .w(gui::px(r.control_width))
+                                           .h(gui::px(28))
+                                           .rounded(gui::px(6))
+                                           .border_1()
+                                           .border_color(border));
+          }
+        }
+        block = std::move(block).child(std::move(row));
+      }
+      page = std::move(page).child(std::move(block));
+    }
+    return gui::AnyElement(std::move(page));
   }
 };
 
@@ -160,9 +215,8 @@ void BM_ApprovalDialog100Previews(benchmark::State& state) {
     gui::widgets::open_dialog(
         plain.window(), app,
         [rows = std::move(rows)](gui::widgets::Dialog d, gui::Window& w, gui::App& a) {
-          auto view = a.new_entity<PlainRows>([&](gui::Context<PlainRows>&) {
-            return PlainRows{rows, false};
-          });
+          auto view =
+              a.new_entity<PlainRows>([&](gui::Context<PlainRows>&) { return PlainRows{rows}; });
           (void)w;
           return std::move(d).width(480).close_button(false).child(view);
         });
@@ -177,22 +231,23 @@ void BM_AiConnectPageWarmCache(benchmark::State& state) {
   shell::ai::create_session(bench.cx.app());
   auto page = bench.open(PageView{});
   frame(page);  // fills the status cache; the clock stands, so it stays warm
-  // The same rows: the intro, then each card's title and description, as plain divs.
-  std::vector<std::string> rows = {
-      "Let an AI assistant on this computer, such as Claude or Codex, work with Zorv Vantorra. "
-      "It can read the documents you have open and make the changes you approve.",
-      "On for this session",
-      "Stays on until you turn it off or quit Zorv Vantorra. Turning it off disconnects at once.",
-      "Off",
-      "Assistants on this computer",
-      "Set Up adds Zorv Vantorra to the assistant. Restart the assistant afterwards.",
-      "Claude Desktop",
-      "Not found on this computer                                   Set Up",
-      "Codex",
-      "Not found on this computer                                   Set Up",
-      "Other assistants",
-      "Copy the settings and paste them into any app that works with MCP servers.  Copy Settings"};
-  auto plain = bench.open(PlainRows{std::move(rows), true});
+  // The same rows: the intro, then each card's title, description and control, as plain divs.
+  const std::string not_found = "Not found on this computer";
+  std::vector<std::vector<PlainPage::Row>> blocks = {
+      {{"Let an AI assistant on this computer, such as Claude or Codex, work with Zorv Vantorra. "
+        "It can read the documents you have open and make the changes you approve.",
+        std::nullopt, 0, true},
+       {"On for this session",
+        "Stays on until you turn it off or quit Zorv Vantorra. Turning it off disconnects at once.",
+        36},
+       {"Off", std::nullopt, 0}},
+      {{"Assistants on this computer",
+        "Set Up adds Zorv Vantorra to the assistant. Restart the assistant afterwards.", 0},
+       {"Claude Desktop", not_found, 64},
+       {"Codex", not_found, 64}},
+      {{"Other assistants",
+        "Copy the settings and paste them into any app that works with MCP servers.", 128}}};
+  auto plain = bench.open(PlainPage{std::move(blocks)});
   alternate(state, page, plain);
 }
 BENCHMARK(BM_AiConnectPageWarmCache)->Unit(benchmark::kMillisecond);

@@ -391,3 +391,90 @@ TEST(Layout, ResizingTheWindowLaysOutAgain) {
 }
 
 }  // namespace
+
+// A text-like leaf: words of 30 px with 5 px spaces, lines 20 px tall, wrapped at the width
+// it is given or may take. It reads neither the room's height nor, once its width is known,
+// the room's width.
+gui::Size<float> measure_words(int words, gui::Size<std::optional<float>> known,
+                               gui::Size<gui::AvailableSpace> room) {
+  const float widest = 35.0f * static_cast<float>(words) - 5.0f;
+  float width = widest;
+  if (known.width) {
+    width = *known.width;
+  } else if (room.width.kind == gui::AvailableSpace::Kind::MinContent) {
+    width = 30;
+  } else if (room.width.is_definite()) {
+    width = std::clamp(room.width.value, 30.0f, widest);
+  }
+  const int per_line = std::max(1, static_cast<int>((width + 5.0f) / 35.0f));
+  return {width, 20.0f * static_cast<float>((words + per_line - 1) / per_line)};
+}
+
+// Settings-like cards (a column of rows, each a label column of a title and a wrapping note
+// beside a fixed control), and a column fitted to a row's height, laid out twice: with leaves
+// that say they read only the width, and with the same leaves read in full. The answers must
+// be the same; the first asks the leaves less often.
+TEST(Layout, LeavesThatReadOnlyTheWidthAreMeasuredLessOftenForTheSameLayout) {
+  gui::TestAppContext cx;
+  auto w =
+      open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
+  struct Laid {
+    std::vector<gui::Bounds<>> bounds;
+    int measures = 0;
+  };
+  const auto lay_out = [&](gui::MeasureRoom reads) {
+    gui::LayoutEngine engine;
+    Laid laid;
+    std::vector<gui::LayoutId> ids;
+    const auto style = [](auto&& d) { return gui::Style(std::move(d).style()); };
+    const auto leaf = [&](int words) {
+      gui::LayoutId id = engine.request_measured_layout(
+          gui::Style{}, 16,
+          [&laid, words](gui::Size<std::optional<float>> known, gui::Size<gui::AvailableSpace> room,
+                         gui::Window&, gui::App&) {
+            ++laid.measures;
+            return measure_words(words, known, room);
+          },
+          reads);
+      ids.push_back(id);
+      return id;
+    };
+    const auto node = [&](const gui::Style& s, std::vector<gui::LayoutId> children) {
+      gui::LayoutId id = engine.request_layout(s, 16, children);
+      ids.push_back(id);
+      return id;
+    };
+    std::vector<gui::LayoutId> rows;
+    for (int words : {2, 9, 14}) {
+      gui::LayoutId label = node(style(div().flex().flex_col().flex_1().min_w(px(0)).gap(px(2))),
+                                 {leaf(1), leaf(words)});
+      gui::LayoutId control = node(style(div().w(px(100)).h(px(28))), {});
+      rows.push_back(node(style(div().flex().flex_row().items_center().gap(px(16)).p(px(12))),
+                          {label, control}));
+    }
+    gui::LayoutId card = node(style(div().flex().flex_col().border_1()), rows);
+    // Three lines of text in a column that may shrink them to the row's 50 px.
+    std::vector<gui::LayoutId> lines;
+    for (int i = 0; i < 3; ++i) {
+      lines.push_back(node(style(div().flex().min_h(px(0)).overflow_hidden()), {leaf(4)}));
+    }
+    gui::LayoutId fitted = node(style(div().flex().flex_col()), lines);
+    gui::LayoutId band = node(style(div().flex().flex_row().items_start().h(px(50))), {fitted});
+    gui::LayoutId root = node(style(div().flex().flex_col().w(px(400))), {card, band});
+    engine.compute_layout(root,
+                          {gui::AvailableSpace::definite(400), gui::AvailableSpace::definite(300)},
+                          w.window(), cx.app());
+    for (gui::LayoutId id : ids) laid.bounds.push_back(engine.layout_bounds(id));
+    return laid;
+  };
+  const Laid both = lay_out(gui::MeasureRoom::Both);
+  const Laid width_only = lay_out(gui::MeasureRoom::WidthOnly);
+  ASSERT_EQ(both.bounds.size(), width_only.bounds.size());
+  for (std::size_t i = 0; i < both.bounds.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(both.bounds[i], width_only.bounds[i]);
+  }
+  // The fitted column takes the band's height, not its 60 px of lines.
+  EXPECT_FLOAT_EQ(width_only.bounds[width_only.bounds.size() - 3].size.height, 50);
+  EXPECT_LT(width_only.measures, both.measures);
+}

@@ -182,6 +182,8 @@ void BM_SettingsGeneralFrame(benchmark::State& state) {
       return v;
     });
   });
+  // Element records are for tests' snapshots: a bench measures the frame without them.
+  w.window().set_recording(false);
   cx.run_until_parked();
   double layout = 0, prepaint = 0, paint = 0;
   // A frame's layout, prepaint and paint (the window's FrameTimings), in seconds; the

@@ -121,7 +121,8 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
   if (tip) root = std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));
 
   if (on_click && !disabled) {
-    WindowAction action = on_click;
+    // The button is used up: its action goes to the key listener, a copy to the click one.
+    WindowAction action = std::move(on_click);
     root = std::move(root)
                .on_mouse_down(gui::MouseButton::Left,
                               [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
@@ -130,13 +131,14 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
                               })
                .on_click([action](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
                  (*action)(w, a);
-               })
-               .on_key_down([action](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
-                 if (e.keystroke.modifiers.any()) return;
-                 if (e.keystroke.key != "enter" && e.keystroke.key != "space") return;
-                 w.stop_propagation();
-                 (*action)(w, a);
                });
+    root = std::move(root).on_key_down(
+        [action = std::move(action)](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+          if (e.keystroke.modifiers.any()) return;
+          if (e.keystroke.key != "enter" && e.keystroke.key != "space") return;
+          w.stop_propagation();
+          (*action)(w, a);
+        });
   }
   return root;
 }
