@@ -14,10 +14,12 @@
 #include "document/tests/test_png.h"
 #include "gui/app.h"
 #include "gui/div.h"
+#include "shell/ui/home/start_screen.h"
 #include "shell/ui/learn/guide_cards.h"
 #include "shell/ui/learn/guide_list.h"
 #include "shell/ui/tests/home_content.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
+#include "ui/components/tour.h"
 #include "ui/theme/palette.h"
 
 namespace shell::learn {
@@ -65,6 +67,15 @@ std::string words(std::size_t n) {
 }
 
 using ui_test::Window;
+
+// Whether the window's last frame drew `text` as one text.
+template <class V>
+bool shows(const gui::TestWindow<V>& w, std::string_view text) {
+  for (const gui::Primitive& p : w.scene().primitives()) {
+    if (const auto* t = std::get_if<gui::TextPrimitive>(&p); t && t->text == text) return true;
+  }
+  return false;
+}
 
 class Learn : public testing::ShellApp {
  protected:
@@ -496,6 +507,53 @@ TEST_F(Learn, PicturesDecodeOnceInTheBackgroundAndAFailureIsKept) {
   ASSERT_EQ(images(w).size(), 1u);
   EXPECT_EQ(images(w)[0].image->id, first);
   EXPECT_FALSE(slot->read(app()).pictures.at("bad").decoding);
+}
+
+TEST_F(Learn, TheStartScreensLearnPageHandsThePanelItsWidthAndDropsItsHeaderForAnArticle) {
+  for (int i = 0; i < 4; ++i) content->list.push_back(guide(fmt::format("s{}", i)));
+  content->list.push_back(guide("crop", "Frame"));
+  content->list.push_back(guide("level", "Frame"));
+  std::optional<gui::Entity<LearnPanel>> learn;
+  auto w = kit.cx.open_window<home::view::StartScreen>({1280, 860}, [&](gui::Window& win,
+                                                                        gui::App& a) {
+    auto search = gui::widgets::InputState::create(win, a);
+    auto tour = a.new_entity<ui::components::tour::Tour>(
+        [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
+    learn = a.new_entity<LearnPanel>([&](gui::Context<LearnPanel>& c) {
+      LearnPanel p(win, c);
+      p.full_page = true;
+      return p;
+    });
+    return a.new_entity<home::view::StartScreen>([&](gui::Context<home::view::StartScreen>& c) {
+      home::view::StartScreen s(search, tour, *learn,
+                                home::view::SearchPlaceholder::TasksTemplatesFiles, win, c);
+      s.page = home::view::Page::Learn;
+      return s;
+    });
+  });
+  kit.settle();
+  // The page column is 1280 - 248 less 40 on each side: 952, so two wide section cards.
+  EXPECT_EQ(learn->read(app()).width, 952.f);
+  const float list = w.find("learn-panel")->bounds.size.width;
+  EXPECT_NEAR(list, 952.f, 4.f);
+  EXPECT_EQ(w.find("crop")->bounds.size.width, (list - 12) / 2);
+  EXPECT_TRUE(shows(w, "Learn Zorv Vantorra"));
+  ASSERT_TRUE(w.click("crop"));
+  kit.settle();
+  EXPECT_TRUE(w.find("learn-article"));
+  EXPECT_FALSE(shows(w, "Learn Zorv Vantorra"));
+  EXPECT_EQ(w.find("aside-crop")->bounds.size.width, 264.f);
+  ASSERT_TRUE(w.click("learn-back"));
+  kit.settle();
+  EXPECT_TRUE(shows(w, "Learn Zorv Vantorra"));
+  // An open guide the application no longer offers: the list under its header.
+  learn->update(app(), [](LearnPanel& p, gui::Context<LearnPanel>& c) {
+    p.open_guide_id = "gone";
+    c.notify();
+  });
+  kit.settle();
+  EXPECT_TRUE(shows(w, "Learn Zorv Vantorra"));
+  EXPECT_TRUE(w.find("crop"));
 }
 
 }  // namespace
