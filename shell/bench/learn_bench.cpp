@@ -114,15 +114,31 @@ gui::AnyElement plain_page(gui::Div body, const ui::theme::AccentPalette& p, gui
                     .pb(px(40))
                     .flex()
                     .flex_col()
-                    .child(std::move(body));
+                    // The page's body and the panel's place in it, as the start screen nests them.
+                    .child(gui::div().flex().flex_col().child(
+                        gui::div().flex().flex_col().child(std::move(body))));
   return gui::AnyElement(
       gui::div()
           .size_full()
           .flex()
           .bg(p.background)
           .child(std::move(rail))
-          .child(gui::div().flex_1().min_w(px(0)).h_full().overflow_y_scroll().child(
+          .child(gui::div().id("main").flex_1().min_w(px(0)).h_full().overflow_y_scroll().child(
               std::move(column))));
+}
+
+// Where the real tree draws an icon: a square of its size.
+gui::Div mark(float size, gui::Hsla colour) {
+  return gui::div().w(px(size)).h(px(size)).flex_shrink_0().bg(colour);
+}
+
+gui::Div plain_fact(std::string label, const ui::theme::AccentPalette& p) {
+  return gui::div()
+      .flex()
+      .items_center()
+      .gap(px(4))
+      .child(mark(14, p.text_faint))
+      .child(text(std::move(label), 12, 16, 400, p.text_muted));
 }
 
 gui::Div plain_facts(const ui::theme::AccentPalette& p) {
@@ -132,8 +148,8 @@ gui::Div plain_facts(const ui::theme::AccentPalette& p) {
       .items_center()
       .gap_x(px(12))
       .gap_y(px(2))
-      .child(text("1 min read", 12, 16, 400, p.text_muted))
-      .child(text("4 steps", 12, 16, 400, p.text_muted));
+      .child(plain_fact("1 min read", p))
+      .child(plain_fact("4 steps", p));
 }
 
 gui::Div plain_frame(const std::shared_ptr<const gui::RenderImage>& picture,
@@ -285,6 +301,7 @@ struct PlainArticle {
                 .py(px(12))
                 .rounded(px(8))
                 .bg(p.warning_tint)
+                .child(mark(16, p.warning))
                 .child(gui::div()
                            .flex_grow(1)
                            .flex()
@@ -304,15 +321,26 @@ struct PlainArticle {
           .rounded(px(12))
           .border_1()
           .border_color(p.border)
-          .child(text(label, 12, 16, 400, p.text_muted))
+          .child(gui::div()
+                     .flex()
+                     .items_center()
+                     .gap(px(4))
+                     .child(mark(14, p.text_muted))
+                     .child(text(label, 12, 16, 400, p.text_muted)))
           .child(text(n.title, 13, 18, 600, p.text));
     };
     auto rows = gui::div().flex().flex_col().gap(px(2));
     for (const Guide& other : guides) {
       if (other.section != g.section) continue;
-      rows = std::move(rows).child(
-          gui::div().flex().items_center().gap(px(8)).px(px(8)).py(px(6)).rounded(px(6)).child(
-              text(other.title, 13, 18, 400, p.text)));
+      rows = std::move(rows).child(gui::div()
+                                       .flex()
+                                       .items_center()
+                                       .gap(px(8))
+                                       .px(px(8))
+                                       .py(px(6))
+                                       .rounded(px(6))
+                                       .child(mark(14, p.text_faint))
+                                       .child(text(other.title, 13, 18, 400, p.text)));
     }
     auto article =
         gui::div()
@@ -324,7 +352,14 @@ struct PlainArticle {
                        .flex()
                        .items_center()
                        .justify_between()
-                       .child(text("All guides", 13, 18, 400, p.text).h(px(28)).px(px(8)))
+                       .child(gui::div()
+                                  .flex()
+                                  .items_center()
+                                  .gap(px(4))
+                                  .h(px(28))
+                                  .px(px(8))
+                                  .child(mark(16, p.text))
+                                  .child(text("All guides", 13, 18, 400, p.text)))
                        .child(text("Guide 11 of 13", 12, 16, 400, p.text_muted)))
             .child(gui::div()
                        .w_full()

@@ -27,8 +27,10 @@ using gui::px;
 using ui::theme::AccentPalette;
 
 gui::AnyElement icon_in(const char* path, float size, gui::Hsla colour) {
-  return gui::AnyElement(gui::div().flex_shrink_0().flex().text_color(colour).child(
-      gui::widgets::icon_path(gui::SharedString(path)).size(px(size))));
+  return gui::AnyElement(gui::widgets::icon_path(gui::SharedString(path))
+                             .size(px(size))
+                             .flex_shrink_0()
+                             .text_color(colour));
 }
 
 std::vector<gui::BoxShadow> lifted_shadows(bool dark) {

@@ -32,8 +32,10 @@ std::size_t count_words(std::string_view text) {
 }
 
 gui::AnyElement icon_in(std::string path, float size, gui::Hsla colour) {
-  return gui::AnyElement(gui::div().flex_shrink_0().flex().text_color(colour).child(
-      gui::widgets::icon_path(gui::SharedString(std::move(path))).size(px(size))));
+  return gui::AnyElement(gui::widgets::icon_path(gui::SharedString(std::move(path)))
+                             .size(px(size))
+                             .flex_shrink_0()
+                             .text_color(colour));
 }
 
 }  // namespace

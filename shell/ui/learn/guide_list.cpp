@@ -139,7 +139,8 @@ gui::AnyElement guide_list(LearnPanel& panel, const std::vector<const Guide*>& s
     }
   }
 
-  if (panel.full_page) return gui::AnyElement(std::move(root));
+  // The start screen's page scrolls the page-wide list; its root keeps the panel's id.
+  if (panel.full_page) return gui::AnyElement(std::move(root).id("learn-panel"));
   return gui::AnyElement(gui::div()
                              .id("learn-list")
                              .w_full()

@@ -84,10 +84,16 @@ gui::AnyElement LearnPanel::render(gui::Window& window, gui::Context<LearnPanel>
   for (const Guide& guide : list) ids.insert(guide.id);
   std::erase_if(pictures, [&](const auto& entry) { return !ids.contains(entry.first); });
 
+  // The side panel insets its content; the page-wide panel is laid out by the page.
   const auto wrap = [&](gui::AnyElement content) {
-    auto root = gui::div().id("learn-panel").w_full().flex().flex_col();
-    if (!full_page) root = std::move(root).h_full().p(gui::px(16));
-    return gui::AnyElement(std::move(root).child(std::move(content)));
+    if (full_page) return content;
+    return gui::AnyElement(gui::div()
+                               .id("learn-panel")
+                               .size_full()
+                               .flex()
+                               .flex_col()
+                               .p(gui::px(16))
+                               .child(std::move(content)));
   };
 
   // 4. The open guide's article, when it is still offered.
