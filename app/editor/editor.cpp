@@ -134,7 +134,9 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
       [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
   auto start_learn =
       cx.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
-        return shell::learn::LearnPanel(window, c);
+        shell::learn::LearnPanel panel(window, c);
+        panel.full_page = true;
+        return panel;
       });
   e.start_screen = cx.new_entity<shell::home::view::StartScreen>(
       [&](gui::Context<shell::home::view::StartScreen>& c) {

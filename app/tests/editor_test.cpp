@@ -209,13 +209,10 @@ TEST_F(EditorTest, TheLibraryViewShowsOneTilePerPhotoByFileName) {
   ASSERT_TRUE(body);
   EXPECT_EQ(column->bounds.size.height, body->bounds.size.height);
   EXPECT_EQ(column->bounds.origin.x + column->bounds.size.width, 1200.0f);
-  // The learn panel fills the column with its background.
-  const gui::RenderImage shot = w.screenshot();
-  const std::size_t at = (std::size_t{400} * shot.width + 1100) * 4;
-  const gui::Rgba panel = ui::theme::accent_palette(app()).panel.to_rgba();
-  EXPECT_NEAR(shot.bgra[at + 2], panel.r * 255, 2);
-  EXPECT_NEAR(shot.bgra[at + 1], panel.g * 255, 2);
-  EXPECT_NEAR(shot.bgra[at + 0], panel.b * 255, 2);
+  // The column's background, with the learn panel's guide list inside.
+  ASSERT_TRUE(column->background);
+  EXPECT_EQ(column->background->color, ui::theme::accent_palette(app()).background);
+  EXPECT_TRUE(w.find("learn-column/learn-panel/learn-list"));
 }
 
 TEST_F(EditorTest, TheInspectorInputsWriteTheCurrentPhotosTitleAndKeywords) {

@@ -242,8 +242,10 @@ TEST_F(GuidePanelsTest, HelpOpenedAgainShowsTheSameGuidesPanelInTheStateItWasLef
   EXPECT_EQ(column->bounds.size.width, 360.0f);
   EXPECT_TRUE(w.find("learn-column/learn-panel"));
   const gui::Entity<shell::learn::LearnPanel> panel = editor(w).learn_panel;
-  (void)panel.update(app(), [](shell::learn::LearnPanel& p,
-                               gui::Context<shell::learn::LearnPanel>&) { p.selected = "crop"; });
+  (void)panel.update(app(),
+                     [](shell::learn::LearnPanel& p, gui::Context<shell::learn::LearnPanel>&) {
+                       p.open_guide_id = "crop";
+                     });
 
   ASSERT_TRUE(w.click("help"));
   kit.settle();
@@ -254,7 +256,7 @@ TEST_F(GuidePanelsTest, HelpOpenedAgainShowsTheSameGuidesPanelInTheStateItWasLef
   w.draw();
   EXPECT_TRUE(w.find("learn-column/learn-panel"));
   EXPECT_EQ(editor(w).learn_panel.id(), panel.id());
-  EXPECT_EQ(editor(w).learn_panel.read(app()).selected, "crop");
+  EXPECT_EQ(editor(w).learn_panel.read(app()).open_guide_id, "crop");
 }
 
 }  // namespace

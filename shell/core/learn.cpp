@@ -4,7 +4,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/atomic_file.h"
 #include "base/json/parse.h"
+#include "base/json/write.h"
+#include "base/log_sink.h"
 #include "shell/core/app.h"
 #include "shell/core/search.h"
 
@@ -40,6 +43,31 @@ LearnedSet& load_learned(LearnedOwner& owner) {
     owner.set = dir ? read_learned(*dir / "learned.json") : LearnedSet{};
   }
   return *owner.set;
+}
+
+std::string learned_text(const LearnedSet& set) {
+  std::vector<std::string_view> ids(set.begin(), set.end());
+  std::sort(ids.begin(), ids.end());
+  std::string out;
+  out.reserve(128);
+  out += '[';
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    out += i == 0 ? "\n  " : ",\n  ";
+    base::json::append_string(out, ids[i]);
+  }
+  out += ids.empty() ? "]" : "\n]";
+  return out;
+}
+
+void save_learned(const LearnedSet& set) {
+  const auto dir = data_dir();
+  if (!dir) return;
+  const std::filesystem::path target = *dir / "learned.json";
+  LearnedSet all = read_learned(target);
+  all.insert(set.begin(), set.end());
+  auto written =
+      base::write_document_atomically(target, learned_text(all), base::ParentFolder::Create);
+  if (!written) base::log_warning("shell::learn", "learned guides: " + written.error().message());
 }
 
 SpannedText guide_text_spans(std::string_view text, const KeyLabel& key_label,
@@ -88,8 +116,10 @@ std::vector<std::string_view> guide_body_texts(const std::vector<GuideBlock>& bo
       texts.insert(texts.end(), steps->texts.begin(), steps->texts.end());
     } else if (const auto* paragraph = std::get_if<Paragraph>(&block)) {
       texts.push_back(paragraph->text);
+    } else if (const auto* tip = std::get_if<Tip>(&block)) {
+      texts.push_back(tip->text);
     } else {
-      texts.push_back(std::get<Tip>(block).text);
+      texts.push_back(std::get<Heading>(block).text);
     }
   }
   return texts;

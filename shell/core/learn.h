@@ -29,7 +29,10 @@ struct Steps {
 struct Tip {
   std::string text;
 };
-using GuideBlock = std::variant<Paragraph, Steps, Tip>;
+struct Heading {
+  std::string text;
+};
+using GuideBlock = std::variant<Paragraph, Steps, Tip, Heading>;
 
 struct Guide {
   std::string id;
@@ -66,6 +69,14 @@ struct LearnedOwner {
   std::optional<LearnedSet> set;
 };
 LearnedSet& load_learned(LearnedOwner& owner);
+// learned.json's text: the ids sorted by their bytes, one per line in a two-space indented
+// array, no line break after the closing bracket.
+std::string learned_text(const LearnedSet& set);
+// Writes `set` to learned.json in the data folder (made when missing), together with the ids
+// the file holds now: two panels each keep a set of their own, and neither may drop the
+// other's marks. A file that cannot be read adds nothing. Silent when there is no data
+// folder; a failed write is logged under "shell::learn".
+void save_learned(const LearnedSet& set);
 
 enum class SpanKind : std::uint8_t { Label, Key };
 struct TextSpan {

@@ -23,6 +23,7 @@
 #include "gui/widgets/root.h"
 #include "shell/core/app.h"
 #include "shell/core/search.h"
+#include "shell/gallery/learn_view.h"
 #include "shell/gallery/settings_view.h"
 #include "shell/gallery/start_view.h"
 #include "shell/gallery/welcome_view.h"
@@ -195,6 +196,9 @@ int main(int argc, char** argv) {
   }
   if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "welcome") == 0) {
     return shell_gallery::run_welcome_view(argc, argv);
+  }
+  if (argc > 2 && std::strcmp(argv[1], "--view") == 0 && std::strcmp(argv[2], "learn") == 0) {
+    return shell_gallery::run_learn_view(argc, argv);
   }
   std::string screenshot, bounds, page = "about", typed = "crop wh";
   bool dark = false;

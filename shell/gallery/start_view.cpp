@@ -245,7 +245,9 @@ int run_start_view(int argc, char** argv) {
                   });
               auto learn = a.new_entity<shell::learn::LearnPanel>(
                   [&](gui::Context<shell::learn::LearnPanel>& c) {
-                    return shell::learn::LearnPanel(w, c);
+                    shell::learn::LearnPanel panel(w, c);
+                    panel.full_page = true;
+                    return panel;
                   });
               auto screen = a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
                 StartScreen s(search, tour, learn,

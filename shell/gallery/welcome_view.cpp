@@ -97,7 +97,9 @@ int run_welcome_view(int argc, char** argv) {
                   });
               auto learn = a.new_entity<shell::learn::LearnPanel>(
                   [&](gui::Context<shell::learn::LearnPanel>& c) {
-                    return shell::learn::LearnPanel(w, c);
+                    shell::learn::LearnPanel panel(w, c);
+                    panel.full_page = true;
+                    return panel;
                   });
               auto screen = a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
                 return StartScreen(search, tour, learn,

@@ -44,7 +44,7 @@ struct LearnSearch {
 };
 // The learn panel's reaction to a change of its search field: a query that differs is stored
 // and the list goes back to its start; the panel redraws either way. `Panel` holds a
-// LearnSearch named `search`.
+// LearnSearch named `typed`.
 template <class Panel>
 void on_learn_search_changed(Panel& panel, const gui::Entity<gui::widgets::InputState>& field,
                              gui::Context<Panel>& cx);
@@ -57,7 +57,7 @@ void on_learn_search_changed(Panel& panel, const gui::Entity<gui::widgets::Input
                              gui::Context<Panel>& cx) {
   std::optional<std::string_view> text;
   if (field) text = field.read(cx).value();
-  apply_search_text(panel.search, text);
+  apply_search_text(panel.typed, text);
   cx.notify();
 }
 

@@ -29,8 +29,12 @@ void open_start_window(gui::App& app) {
     auto search = gui::widgets::InputState::create(w, a);
     auto tour = a.new_entity<ui::components::tour::Tour>(
         [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
-    auto learn = a.new_entity<shell::learn::LearnPanel>(
-        [&](gui::Context<shell::learn::LearnPanel>& c) { return shell::learn::LearnPanel(w, c); });
+    auto learn =
+        a.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
+          shell::learn::LearnPanel panel(w, c);
+          panel.full_page = true;
+          return panel;
+        });
     auto screen = a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
       return StartScreen(search, tour, learn, shell::home::view::SearchPlaceholder::TasksFiles, w,
                          c);

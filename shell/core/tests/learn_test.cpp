@@ -1,5 +1,8 @@
 #include "shell/core/learn.h"
 
+#include <cstdlib>
+
+#include "base/log.h"
 #include "shell/core/tests/shell_fixture.h"
 
 namespace shell::learn {
@@ -106,6 +109,7 @@ TEST_F(Learned, FileFormsTable) {
       {"[\"a\", 1]", {}},
       {"[\"a\"] x", {}},
       {"", {}},
+      {"[\t\"a\"\r\n,\r\n\t\"b\"]\r\n", {"a", "b"}},
   };
   for (const Case& c : cases) {
     std::filesystem::create_directories(data());
@@ -122,6 +126,64 @@ TEST_F(Learned, FileFormsTable) {
   std::filesystem::remove(data() / "learned.json");
   LearnedOwner fresh;
   EXPECT_TRUE(load_learned(fresh).empty());
+}
+
+struct Warnings final : base::Logger {
+  std::vector<std::string> lines;
+  bool enabled(base::LogLevel, std::string_view) const override { return true; }
+  void log(const base::LogRecord& r) override {
+    lines.push_back(std::string(r.target) + ": " + std::string(r.message));
+  }
+  void flush() override {}
+};
+
+TEST_F(Learned, WrittenSortedInTheTwoSpaceFormAndReadBack) {
+  // The data folder does not exist yet: it is made.
+  ASSERT_FALSE(std::filesystem::exists(data()));
+  LearnedSet set;
+  for (const char* id : {"rate", "import", "export"}) {
+    set.insert(id);
+    save_learned(set);
+  }
+  const std::string text = testing::read_file(data() / "learned.json");
+  EXPECT_EQ(text, "[\n  \"export\",\n  \"import\",\n  \"rate\"\n]");
+  EXPECT_FALSE(std::filesystem::exists(data() / "learned.json.tmp"));
+  const std::string check =
+      "python3 -c \"import json,sys; sys.exit(json.load(open(sys.argv[1])) != "
+      "['export', 'import', 'rate'])\" '" +
+      (data() / "learned.json").string() + "'";
+  EXPECT_EQ(std::system(check.c_str()), 0);
+
+  // Quotation marks, line feeds and a prefix of another id come back as they were.
+  const LearnedSet odd{"say \"hi\"\nthen", "rat", "rate", "\\"};
+  save_learned(odd);
+  LearnedOwner owner;
+  LearnedSet expected = odd;
+  expected.insert(set.begin(), set.end());
+  EXPECT_EQ(load_learned(owner), expected);
+  EXPECT_EQ(learned_text({"rate", "rat"}), "[\n  \"rat\",\n  \"rate\"\n]");
+}
+
+TEST_F(Learned, AWriteKeepsTheMarksTheFileHoldsAndAFailureIsOneWarning) {
+  // Another panel's marks in the file stay; a damaged file adds nothing and is replaced.
+  save_learned({"a"});
+  save_learned({"b"});
+  LearnedOwner both;
+  EXPECT_EQ(load_learned(both), (LearnedSet{"a", "b"}));
+  std::ofstream(data() / "learned.json") << "{\"a\": 1}";
+  save_learned({"c"});
+  EXPECT_EQ(testing::read_file(data() / "learned.json"), "[\n  \"c\"\n]");
+
+  std::filesystem::remove(data() / "learned.json");
+  std::filesystem::create_directories(data() / "learned.json" / "in-the-way");
+  Warnings warnings;
+  base::set_max_log_level(base::LogLevelFilter::Warn);
+  base::set_logger(&warnings);
+  save_learned({"d"});
+  base::set_logger(nullptr);
+  ASSERT_EQ(warnings.lines.size(), 1u);
+  EXPECT_TRUE(warnings.lines[0].starts_with("shell::learn: learned guides: ")) << warnings.lines[0];
+  EXPECT_TRUE(std::filesystem::is_directory(data() / "learned.json"));
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ StartScreen::StartScreen(gui::Entity<gui::widgets::InputState> search_input_,
   subscriptions.push_back(cx.observe(
       learn_panel,
       [](StartScreen& screen, gui::Entity<learn::LearnPanel> panel, gui::Context<StartScreen>& c) {
-        std::optional<std::string> open = panel.read(c).selected;
+        std::optional<std::string> open = panel.read(c).open_guide_id;
         if (open != screen.open_article) {
           screen.open_article = std::move(open);
           screen.scroll.set_offset({0, 0});
@@ -142,6 +142,8 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
   const std::string& query = search_input.read(cx).value();
   const bool searching = is_searching(query);
   const float column = content_width(*width);
+  learn_panel.update(
+      cx, [&](learn::LearnPanel& l, gui::Context<learn::LearnPanel>&) { l.width = column; });
 
   // 6. This render's lists.
   std::vector<StartItem> tasks = content->tasks();
@@ -228,18 +230,18 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
         break;
       case Page::Learn: {
         const learn::LearnPanel& panel = learn_panel.read(cx);
-        const bool article = panel.selected.has_value();
+        const bool article = panel.shows_article(content->guides());
         if (!article) {
-          const bool empty = panel.search_input.read(cx).value().empty();
+          const bool empty = panel.search.read(cx).value().empty();
           header = start_page_header(
               ui::texts::fill_placeholders(t.learn_title, {{"app", shell::app().name}}),
               std::string(t.learn_body),
-              gui::AnyElement(gui::div()
-                                  .w(px(300))
-                                  .max_w(gui::relative(1))
-                                  .child(shell::search_field(panel.search_input,
-                                                             std::string(t.guides_search_hint),
-                                                             empty, std::nullopt, window, cx))),
+              gui::AnyElement(
+                  gui::div()
+                      .w(px(300))
+                      .max_w(gui::relative(1))
+                      .child(shell::search_field(panel.search, std::string(t.guides_search_hint),
+                                                 empty, std::nullopt, window, cx))),
               p);
         }
         body = std::move(body).child(

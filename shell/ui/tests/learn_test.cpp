@@ -35,7 +35,7 @@ TEST_F(GuideRuns, StepsOfTheFollowedGuideRedrawOnceEach) {
 }
 
 struct Panel {
-  LearnSearch search;
+  LearnSearch typed;
   gui::Entity<gui::widgets::InputState> field;
   gui::Subscription subscription;
   int renders = 0;
@@ -63,12 +63,12 @@ TEST_F(GuideRuns, TypingInTheSearchFieldStoresTheQueryAndRewindsTheList) {
   });
   kit.settle();
   auto panel = window.root();
-  panel.update(app(), [](Panel& p, gui::Context<Panel>&) { p.search.list_position = 7; });
+  panel.update(app(), [](Panel& p, gui::Context<Panel>&) { p.typed.list_position = 7; });
   panel.read(app()).field.read(app()).focus_handle().focus(window.window());
   window.type_text("cr");
   kit.settle();
-  EXPECT_EQ(panel.read(app()).search.query, "cr");
-  EXPECT_EQ(panel.read(app()).search.list_position, 0u);
+  EXPECT_EQ(panel.read(app()).typed.query, "cr");
+  EXPECT_EQ(panel.read(app()).typed.list_position, 0u);
 
   LearnSearch state{.query = "cr", .list_position = 3};
   EXPECT_FALSE(apply_search_text(state, "cr"));
