@@ -27,19 +27,8 @@ void open_welcome_window(gui::App& app) {
   options.bounds = gui::Bounds<gui::Pixels>{{40, 40}, {1280, 800}};
   options.title = "welcome";
   auto window = app.open_window<gui::widgets::Root>(options, [](gui::Window& w, gui::App& a) {
-    auto search = gui::widgets::InputState::create(w, a);
-    auto tour = a.new_entity<ui::components::tour::Tour>(
-        [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
-    auto learn =
-        a.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
-          shell::learn::LearnPanel panel(w, c);
-          panel.full_page = true;
-          return panel;
-        });
-    auto screen = a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
-      return StartScreen(search, tour, learn, shell::home::view::SearchPlaceholder::TasksFiles, w,
-                         c);
-    });
+    auto screen =
+        shell::home::view::new_start_screen(w, a, shell::home::view::SearchPlaceholder::TasksFiles);
     return gui::widgets::Root::create(gui::AnyView::from(screen), w, a);
   });
   if (window) welcome_window() = gui::AnyWindowHandle(window->window_id());

@@ -311,4 +311,19 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
       .child(tour);
 }
 
+gui::Entity<StartScreen> new_start_screen(gui::Window& window, gui::App& app,
+                                          SearchPlaceholder placeholder) {
+  auto search = gui::widgets::InputState::create(window, app);
+  auto tour = app.new_entity<ui::components::tour::Tour>(
+      [](gui::Context<ui::components::tour::Tour>& c) { return ui::components::tour::Tour(c); });
+  auto panel = app.new_entity<learn::LearnPanel>([&](gui::Context<learn::LearnPanel>& c) {
+    learn::LearnPanel p(window, c);
+    p.full_page = true;
+    return p;
+  });
+  return app.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
+    return StartScreen(search, tour, panel, placeholder, window, c);
+  });
+}
+
 }  // namespace shell::home::view

@@ -82,6 +82,12 @@ class StartScreen {
   void select_page(Page to, gui::Context<StartScreen>& cx);
 };
 
+// A start screen with a search field, tour and page-wide learn panel of its own, the field with
+// no placeholder text (the photo window makes its own field with one). For the windows that
+// show the screen alone: screenshots, benchmarks, tests.
+gui::Entity<StartScreen> new_start_screen(gui::Window& window, gui::App& app,
+                                          SearchPlaceholder placeholder);
+
 // The width of the page column's content for a screen `width` wide: the rail (248) and the
 // column's padding (80) taken off a column of 320 to 1080 px.
 float content_width(float width);

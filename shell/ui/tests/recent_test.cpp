@@ -139,16 +139,7 @@ class Recent : public shell::testing::ShellApp {
 
   ScreenWindow open(gui::Size<> size = {1200, 900}) {
     ScreenWindow w = kit.cx.open_window<StartScreen>(size, [](gui::Window& win, gui::App& a) {
-      auto search = gui::widgets::InputState::create(win, a);
-      auto tour =
-          a.new_entity<ui::components::tour::Tour>([](gui::Context<ui::components::tour::Tour>& c) {
-            return ui::components::tour::Tour(c);
-          });
-      auto learn = a.new_entity<learn::LearnPanel>(
-          [&](gui::Context<learn::LearnPanel>& c) { return learn::LearnPanel(win, c); });
-      return a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
-        return StartScreen(search, tour, learn, SearchPlaceholder::TasksFiles, win, c);
-      });
+      return new_start_screen(win, a, SearchPlaceholder::TasksFiles);
     });
     kit.settle();
     return w;

@@ -69,16 +69,7 @@ class StartFixture : public shell::testing::ShellApp {
   // The screen, with the keyboard focus on it as the application gives it at start.
   ScreenWindow open(gui::Size<> size = {1200, 800}) {
     ScreenWindow w = kit.cx.open_window<view::StartScreen>(size, [](gui::Window& win, gui::App& a) {
-      auto search = gui::widgets::InputState::create(win, a);
-      auto tour =
-          a.new_entity<ui::components::tour::Tour>([](gui::Context<ui::components::tour::Tour>& c) {
-            return ui::components::tour::Tour(c);
-          });
-      auto learn = a.new_entity<learn::LearnPanel>(
-          [&](gui::Context<learn::LearnPanel>& c) { return learn::LearnPanel(win, c); });
-      return a.new_entity<view::StartScreen>([&](gui::Context<view::StartScreen>& c) {
-        return view::StartScreen(search, tour, learn, view::SearchPlaceholder::TasksFiles, win, c);
-      });
+      return view::new_start_screen(win, a, view::SearchPlaceholder::TasksFiles);
     });
     kit.settle();
     w.window().focus(w.root().read(app()).focus_handle);

@@ -53,19 +53,10 @@ class Welcome : public shell::testing::ShellApp {
   }
 
   ScreenWindow open() {
-    ScreenWindow w = kit.cx.open_window<StartScreen>({1200, 800}, [](gui::Window& win,
-                                                                     gui::App& a) {
-      auto search = gui::widgets::InputState::create(win, a);
-      auto tour =
-          a.new_entity<ui::components::tour::Tour>([](gui::Context<ui::components::tour::Tour>& c) {
-            return ui::components::tour::Tour(c);
-          });
-      auto learn = a.new_entity<learn::LearnPanel>(
-          [&](gui::Context<learn::LearnPanel>& c) { return learn::LearnPanel(win, c); });
-      return a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
-        return StartScreen(search, tour, learn, home::view::SearchPlaceholder::TasksFiles, win, c);
-      });
-    });
+    ScreenWindow w =
+        kit.cx.open_window<StartScreen>({1200, 800}, [](gui::Window& win, gui::App& a) {
+          return home::view::new_start_screen(win, a, home::view::SearchPlaceholder::TasksFiles);
+        });
     w.window().set_recording(true);
     // The application gives the screen the keyboard focus when it shows it.
     w.update([](StartScreen& s, gui::Window& win, gui::Context<StartScreen>&) {
