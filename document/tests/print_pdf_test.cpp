@@ -25,14 +25,15 @@ using base::testing::TempFolder;
 
 // A registry over DejaVu alone, in a fontconfig configuration of this process.
 text::FontRegistry& fonts() {
-  static TempFolder* folder = new TempFolder;
+  // The folder goes when the process ends, like any test's folder.
+  static TempFolder folder;
   static text::FontRegistry* registry = [] {
-    const auto conf = *folder / "fonts.conf";
+    const auto conf = folder / "fonts.conf";
     base::testing::write_text(conf,
                               "<?xml version=\"1.0\"?>\n<fontconfig>\n"
                               "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
                               "<cachedir>" +
-                                  (*folder / "cache").string() + "</cachedir>\n</fontconfig>\n");
+                                  (folder / "cache").string() + "</cachedir>\n</fontconfig>\n");
     ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     return new text::FontRegistry(text::load_system_fonts());
   }();

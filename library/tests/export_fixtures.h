@@ -20,20 +20,21 @@ namespace photo_app::library::testing {
 // Points FONTCONFIG_FILE at a configuration with the DejaVu folder alone, DejaVu Sans standing
 // for sans-serif as the system's configuration has it; once per process.
 inline void use_dejavu_only() {
-  static base::testing::TempFolder* folder = [] {
-    auto* made = new base::testing::TempFolder;
-    const auto conf = *made / "fonts.conf";
+  // Removed when the process ends, like any test's folder.
+  static base::testing::TempFolder folder;
+  static const bool configured = [] {
+    const auto conf = folder / "fonts.conf";
     base::testing::write_text(conf,
                               "<?xml version=\"1.0\"?>\n<fontconfig>\n"
                               "<dir>/usr/share/fonts/truetype/dejavu</dir>\n"
                               "<alias><family>sans-serif</family>"
                               "<prefer><family>DejaVu Sans</family></prefer></alias>\n"
                               "<cachedir>" +
-                                  (*made / "cache").string() + "</cachedir>\n</fontconfig>\n");
+                                  (folder / "cache").string() + "</cachedir>\n</fontconfig>\n");
     ::setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-    return made;
+    return true;
   }();
-  (void)folder;
+  (void)configured;
 }
 
 // The registry the tests draw with (the jobs load their own, the same way).
