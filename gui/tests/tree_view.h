@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "gui/platform/test/test_app_context.h"
 
@@ -40,6 +42,16 @@ inline std::filesystem::path temp_folder() {
              (std::string("gui-") + info->test_suite_name() + "-" + info->name() + "-" +
               std::to_string(getpid()));
   std::filesystem::create_directories(dir);
+  // Each test runs in a process of its own: its folders go when the process ends.
+  struct Made {
+    std::vector<std::filesystem::path> folders;
+    ~Made() {
+      std::error_code ec;
+      for (const auto& f : folders) std::filesystem::remove_all(f, ec);
+    }
+  };
+  static Made made;
+  made.folders.push_back(dir);
   return dir;
 }
 
