@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// What ImageMagick writes for `args` (an image spec and an output format), or nothing.
+// What ImageMagick writes for `args` (an image description and an output format), or nothing.
 Bytes magick(const std::vector<std::string>& args) {
   std::vector<std::string> line{"convert"};
   line.insert(line.end(), args.begin(), args.end());
