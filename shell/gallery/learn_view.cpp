@@ -154,26 +154,9 @@ int run_learn_view(int argc, char** argv) {
               });
               return gui::widgets::Root::create(gui::AnyView::from(page), w, a);
             });
-        if (!window) {
-          std::fprintf(stderr, "shell_gallery: %s\n",
-                       std::string(gui::message(window.error())).c_str());
-          status = 1;
-          app.quit();
-          return;
-        }
-        const gui::AnyWindowHandle handle(window->window_id());
-        (void)handle.update(app, [](gui::Window& w, gui::App&) { w.set_recording(true); });
-        if (screenshot.empty()) return;
-        app.spawn([handle, &screenshot, &bounds, &status](gui::AsyncApp cx) -> gui::Task<void> {
-             // Real time: the first frames lay the page out and the pictures decode.
-             co_await cx.background_executor().timer(std::chrono::milliseconds(900));
-             (void)cx.update([&](gui::App& a) {
-               (void)handle.update(a, [&](gui::Window& w, gui::App&) {
-                 ui_gallery::save_next_frame(w, screenshot, bounds, status, "shell_gallery");
-               });
-             });
-           })
-            .detach();
+        // Real time: the first frames lay the page out and the pictures decode.
+        ui_gallery::record_and_shoot(app, window, screenshot, bounds, status, "shell_gallery",
+                                     std::chrono::milliseconds(900));
       });
   return status;
 }

@@ -129,4 +129,32 @@ inline void save_next_frame(gui::Window& window, const std::string& screenshot,
   });
 }
 
+// For a gallery window just opened (`window` an open result of the app): a failure is printed and
+// quits with `status` 1; otherwise the window records its frames and, when `screenshot` is set,
+// the frame drawn once `settle` of real time has passed is saved as save_next_frame does.
+template <class Opened>
+void record_and_shoot(gui::App& app, const Opened& window, const std::string& screenshot,
+                      const std::string& bounds, int& status, const char* program,
+                      std::chrono::milliseconds settle) {
+  if (!window) {
+    std::fprintf(stderr, "%s: %s\n", program, std::string(gui::message(window.error())).c_str());
+    status = 1;
+    app.quit();
+    return;
+  }
+  const gui::AnyWindowHandle handle(window->window_id());
+  (void)handle.update(app, [](gui::Window& w, gui::App&) { w.set_recording(true); });
+  if (screenshot.empty()) return;
+  app.spawn([handle, &screenshot, &bounds, &status, program,
+             settle](gui::AsyncApp cx) -> gui::Task<void> {
+       co_await cx.background_executor().timer(settle);
+       (void)cx.update([&](gui::App& a) {
+         (void)handle.update(a, [&](gui::Window& w, gui::App&) {
+           save_next_frame(w, screenshot, bounds, status, program);
+         });
+       });
+     })
+      .detach();
+}
+
 }  // namespace ui_gallery
