@@ -249,6 +249,14 @@ TEST(ProfileCache, SystemCmykFileBelowEightMebibytesIsRead) {
   EXPECT_FALSE(read_system_cmyk_profile(dir / "rgb.icc").has_value());
 }
 
+// A death test's child runs the test body again with a folder of its own, and std::exit skips
+// its destructor: the child removes the folder before it exits.
+[[noreturn]] void exit_removing(const base::testing::TempFolder& dir, int code) {
+  std::error_code ec;
+  std::filesystem::remove_all(dir.path(), ec);
+  std::exit(code);
+}
+
 TEST(ProfileCache, SystemCmykIsDecidedOnceFromTheSetting) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const base::testing::TempFolder dir;
@@ -261,14 +269,13 @@ TEST(ProfileCache, SystemCmykIsDecidedOnceFromTheSetting) {
         std::filesystem::remove(path);
         const auto second = system_cmyk_profile();
         const bool late = set_system_cmyk_profile_path(dir / "other.icc");
-        std::exit(set && first && second && first->get() == second->get() &&
-                          (*first)->description() == "Model CMYK" && !late
-                      ? 0
-                      : 1);
+        const bool ok = set && first && second && first->get() == second->get() &&
+                        (*first)->description() == "Model CMYK" && !late;
+        exit_removing(dir, ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(std::exit(system_cmyk_profile().has_value() ? 1 : 0), ::testing::ExitedWithCode(0),
-              "");
+  EXPECT_EXIT(exit_removing(dir, system_cmyk_profile().has_value() ? 1 : 0),
+              ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
