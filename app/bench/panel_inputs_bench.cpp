@@ -1,15 +1,15 @@
 // A drag of 60 pointer moves on the develop panel's two pointer controls, on the Editor with a
-// library's photo open for editing. Each iteration runs the drag three times, one after the
+// library's photo open for editing. Each iteration runs the drag four times, one after the
 // other, so that the machine's load falls on all alike: through the control's window move
-// listener (geometry, the commit as an Editor update, the update's effects), then as the
-// library's commit alone with the same values, both followed at each move by the window's next
-// frame and what it defers (the photo canvas's preview refresh); and the commit alone once more
-// without frames.
+// listener (geometry, the commit as an Editor update, the update's effects) and as the
+// library's commit alone with the same values, each followed at every move by the window's next
+// frame and what it defers (the photo canvas's preview refresh); then both again without
+// frames.
 //
 // BM_GradingWheelDrag: on_grading_wheel_move beside set_grading_wheel.
 // BM_CurvePointDrag: on_curve_point_drag of the middle point beside set_curve_points.
 // Counters (the best drag of each): listener_ms and commit_ms with their frames, ratio =
-// listener / commit; bare_commit_ms, the commits without frames.
+// listener / commit; bare_listener_ms, bare_commit_ms and bare_ratio the same without frames.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bench/bench_home.h"
@@ -99,34 +100,41 @@ double seconds_of(Drag&& drag) {
 }
 
 struct Best {
-  double listener = 1e9, commit = 1e9, bare_commit = 1e9;
+  double listener = 1e9, commit = 1e9, bare_listener = 1e9, bare_commit = 1e9;
 };
 
-// One iteration's three drags: `listener(i)` and `commit(i)` run move i.
+// One iteration's four drags, `listener(i)` and `commit(i)` running move i: both with the
+// frame after each move (which goes first alternates between iterations), then both without.
 template <class Listener, class Commit>
-void drag_three_ways(Session& s, Best& best, Listener&& listener, Commit&& commit) {
-  best.listener = std::min(best.listener, seconds_of([&] {
-                             for (int i = 0; i < kMoves; ++i) {
-                               listener(i);
-                               s.next_frame();
-                             }
-                           }));
-  best.commit = std::min(best.commit, seconds_of([&] {
-                           for (int i = 0; i < kMoves; ++i) {
-                             commit(i);
-                             s.next_frame();
-                           }
-                         }));
-  best.bare_commit = std::min(best.bare_commit, seconds_of([&] {
-                                for (int i = 0; i < kMoves; ++i) commit(i);
-                              }));
+void drag_both_ways(Session& s, Best& best, bool listener_first, Listener&& listener,
+                    Commit&& commit) {
+  const auto framed = [&](auto& move) {
+    return seconds_of([&] {
+      for (int i = 0; i < kMoves; ++i) {
+        move(i);
+        s.next_frame();
+      }
+    });
+  };
+  const auto bare = [&](auto& move) {
+    return seconds_of([&] {
+      for (int i = 0; i < kMoves; ++i) move(i);
+    });
+  };
+  if (listener_first) best.listener = std::min(best.listener, framed(listener));
+  best.commit = std::min(best.commit, framed(commit));
+  if (!listener_first) best.listener = std::min(best.listener, framed(listener));
+  best.bare_listener = std::min(best.bare_listener, bare(listener));
+  best.bare_commit = std::min(best.bare_commit, bare(commit));
 }
 
 void report(benchmark::State& state, const Best& best) {
   state.counters["listener_ms"] = best.listener * 1e3;
   state.counters["commit_ms"] = best.commit * 1e3;
   state.counters["ratio"] = best.listener / best.commit;
+  state.counters["bare_listener_ms"] = best.bare_listener * 1e3;
   state.counters["bare_commit_ms"] = best.bare_commit * 1e3;
+  state.counters["bare_ratio"] = best.bare_listener / best.bare_commit;
 }
 
 void BM_GradingWheelDrag(benchmark::State& state) {
@@ -145,9 +153,10 @@ void BM_GradingWheelDrag(benchmark::State& state) {
   gui::Window& window = s.w->window();
   const gui::WeakEntity<Editor> weak = s.weak();
   Best best;
+  bool listener_first = true;
   for (auto _ : state) {
-    drag_three_ways(
-        s, best,
+    drag_both_ways(
+        s, best, std::exchange(listener_first, !listener_first),
         [&](int i) {
           photo_app::editor::on_grading_wheel_move(weak, wheel, points[i], window, s.cx.app());
         },
@@ -159,7 +168,7 @@ void BM_GradingWheelDrag(benchmark::State& state) {
   }
   report(state, best);
 }
-BENCHMARK(BM_GradingWheelDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GradingWheelDrag)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_CurvePointDrag(benchmark::State& state) {
   photo_app::bench::BenchHome home("panel-bench", 1);
@@ -184,9 +193,10 @@ void BM_CurvePointDrag(benchmark::State& state) {
   gui::Window& window = s.w->window();
   const gui::WeakEntity<Editor> weak = s.weak();
   Best best;
+  bool listener_first = true;
   for (auto _ : state) {
-    drag_three_ways(
-        s, best,
+    drag_both_ways(
+        s, best, std::exchange(listener_first, !listener_first),
         [&](int i) {
           photo_app::editor::on_curve_point_drag(weak, curve, points[i], window, s.cx.app());
         },
@@ -198,7 +208,7 @@ void BM_CurvePointDrag(benchmark::State& state) {
   }
   report(state, best);
 }
-BENCHMARK(BM_CurvePointDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CurvePointDrag)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 
