@@ -1,12 +1,15 @@
 // A drag of 60 pointer moves on the develop panel's two pointer controls, on the Editor with a
-// library's photo open for editing. Each iteration runs the drag twice, alternately: once
-// through the control's window move listener (geometry, the commit as an Editor update, the
-// update's effects), once as the library's commit alone with the same values, so that the
-// machine's load falls on both alike.
+// library's photo open for editing. Each iteration runs the drag four times, one after the
+// other, so that the machine's load falls on all alike: through the control's window move
+// listener (geometry, the commit as an Editor update, the update's effects) and as the
+// library's commit alone with the same values, each followed at every move by the window's next
+// frame and what it defers (the photo canvas's preview refresh); then both again without
+// frames.
 //
 // BM_GradingWheelDrag: on_grading_wheel_move beside set_grading_wheel.
 // BM_CurvePointDrag: on_curve_point_drag of the middle point beside set_curve_points.
-// Counters: listener_ms and commit_ms (the best drag of each), ratio = listener / commit.
+// Counters (the best drag of each): listener_ms and commit_ms with their frames, ratio =
+// listener / commit; bare_listener_ms, bare_commit_ms and bare_ratio the same without frames.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -18,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/bench/bench_home.h"
@@ -59,6 +63,7 @@ struct Session {
       return app.new_entity<Editor>(
           [&](gui::Context<Editor>& ecx) { return Editor::create({}, window, ecx); });
     }));
+    w->window().set_recording(false);
     cx.run_until_parked();
     w->update(photo_app::bench::open_first_in_edit);
     cx.run_until_parked();
@@ -79,6 +84,12 @@ struct Session {
       e.with_library(&window, ecx, f);
     });
   }
+  // The frame after a move, and the Editor updates it defers.
+  void next_frame() {
+    w->window().refresh();
+    w->draw();
+    cx.run_until_parked();
+  }
 };
 
 template <class Drag>
@@ -88,10 +99,42 @@ double seconds_of(Drag&& drag) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void report(benchmark::State& state, double listener, double commit) {
-  state.counters["listener_ms"] = listener * 1e3;
-  state.counters["commit_ms"] = commit * 1e3;
-  state.counters["ratio"] = listener / commit;
+struct Best {
+  double listener = 1e9, commit = 1e9, bare_listener = 1e9, bare_commit = 1e9;
+};
+
+// One iteration's four drags, `listener(i)` and `commit(i)` running move i: both with the
+// frame after each move (which goes first alternates between iterations), then both without.
+template <class Listener, class Commit>
+void drag_both_ways(Session& s, Best& best, bool listener_first, Listener&& listener,
+                    Commit&& commit) {
+  const auto framed = [&](auto& move) {
+    return seconds_of([&] {
+      for (int i = 0; i < kMoves; ++i) {
+        move(i);
+        s.next_frame();
+      }
+    });
+  };
+  const auto bare = [&](auto& move) {
+    return seconds_of([&] {
+      for (int i = 0; i < kMoves; ++i) move(i);
+    });
+  };
+  if (listener_first) best.listener = std::min(best.listener, framed(listener));
+  best.commit = std::min(best.commit, framed(commit));
+  if (!listener_first) best.listener = std::min(best.listener, framed(listener));
+  best.bare_listener = std::min(best.bare_listener, bare(listener));
+  best.bare_commit = std::min(best.bare_commit, bare(commit));
+}
+
+void report(benchmark::State& state, const Best& best) {
+  state.counters["listener_ms"] = best.listener * 1e3;
+  state.counters["commit_ms"] = best.commit * 1e3;
+  state.counters["ratio"] = best.listener / best.commit;
+  state.counters["bare_listener_ms"] = best.bare_listener * 1e3;
+  state.counters["bare_commit_ms"] = best.bare_commit * 1e3;
+  state.counters["bare_ratio"] = best.bare_listener / best.bare_commit;
 }
 
 void BM_GradingWheelDrag(benchmark::State& state) {
@@ -109,24 +152,23 @@ void BM_GradingWheelDrag(benchmark::State& state) {
       std::make_shared<std::optional<gui::Bounds<>>>(kWheel), std::make_shared<bool>(true)};
   gui::Window& window = s.w->window();
   const gui::WeakEntity<Editor> weak = s.weak();
-  double best_listener = 1e9, best_commit = 1e9;
+  Best best;
+  bool listener_first = true;
   for (auto _ : state) {
-    best_listener =
-        std::min(best_listener, seconds_of([&] {
-                   for (const gui::Point<>& p : points)
-                     photo_app::editor::on_grading_wheel_move(weak, wheel, p, window, s.cx.app());
-                 }));
-    best_commit = std::min(best_commit, seconds_of([&] {
-                             for (const photo_app::editor::WheelValue& v : values) {
-                               s.commit([&](library::EditorState& st, library::LibraryHost& h) {
-                                 library::set_grading_wheel(st, h, v.hue, v.amount);
-                               });
-                             }
-                           }));
+    drag_both_ways(
+        s, best, std::exchange(listener_first, !listener_first),
+        [&](int i) {
+          photo_app::editor::on_grading_wheel_move(weak, wheel, points[i], window, s.cx.app());
+        },
+        [&](int i) {
+          s.commit([&](library::EditorState& st, library::LibraryHost& h) {
+            library::set_grading_wheel(st, h, values[i].hue, values[i].amount);
+          });
+        });
   }
-  report(state, best_listener, best_commit);
+  report(state, best);
 }
-BENCHMARK(BM_GradingWheelDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GradingWheelDrag)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_CurvePointDrag(benchmark::State& state) {
   photo_app::bench::BenchHome home("panel-bench", 1);
@@ -150,24 +192,23 @@ void BM_CurvePointDrag(benchmark::State& state) {
       std::make_shared<std::optional<std::size_t>>(1)};
   gui::Window& window = s.w->window();
   const gui::WeakEntity<Editor> weak = s.weak();
-  double best_listener = 1e9, best_commit = 1e9;
+  Best best;
+  bool listener_first = true;
   for (auto _ : state) {
-    best_listener =
-        std::min(best_listener, seconds_of([&] {
-                   for (const gui::Point<>& p : points)
-                     photo_app::editor::on_curve_point_drag(weak, curve, p, window, s.cx.app());
-                 }));
-    best_commit = std::min(best_commit, seconds_of([&] {
-                             for (const settings::PointList& list : lists) {
-                               s.commit([&](library::EditorState& st, library::LibraryHost& h) {
-                                 library::set_curve_points(st, h, list);
-                               });
-                             }
-                           }));
+    drag_both_ways(
+        s, best, std::exchange(listener_first, !listener_first),
+        [&](int i) {
+          photo_app::editor::on_curve_point_drag(weak, curve, points[i], window, s.cx.app());
+        },
+        [&](int i) {
+          s.commit([&](library::EditorState& st, library::LibraryHost& h) {
+            library::set_curve_points(st, h, lists[i]);
+          });
+        });
   }
-  report(state, best_listener, best_commit);
+  report(state, best);
 }
-BENCHMARK(BM_CurvePointDrag)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_CurvePointDrag)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

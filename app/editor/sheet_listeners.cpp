@@ -142,7 +142,9 @@ gui::AnyElement sheet_form_row(gui::SharedString label, float label_width, gui::
       .child(gui::div()
                  .w(gui::px(label_width))
                  .flex_shrink_0()
-                 .text_size(gui::px(13))
+                 .text_size(gui::px(12))
+                 .line_height(gui::px(16))
+                 .font_weight(400)
                  .text_color(palette.text_muted)
                  .child(std::move(label)))
       .child(gui::div().flex_1().min_w(gui::px(0)).child(std::move(control)));
@@ -151,20 +153,6 @@ gui::AnyElement sheet_form_row(gui::SharedString label, float label_width, gui::
 gui::AnyElement sheet_form_row(gui::SharedString label, float label_width,
                                ui::components::segmented::SegmentedControl control, gui::App& app) {
   return sheet_form_row(std::move(label), label_width, std::move(control).into_element(), app);
-}
-
-gui::AnyElement panel_caption(gui::SharedString text, gui::App& app) {
-  const ui::theme::AccentPalette& palette = ui::theme::accent_palette(app);
-  return gui::div()
-      .pt(gui::px(12))
-      .pr(gui::px(16))
-      .pb(gui::px(4))
-      .pl(gui::px(16))
-      .text_size(gui::px(11))
-      .line_height(gui::px(16))
-      .font_weight(600)
-      .text_color(palette.text_muted)
-      .child(std::move(text));
 }
 
 void set_import_folder(std::optional<std::filesystem::path>& folder,

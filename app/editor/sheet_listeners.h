@@ -1,6 +1,6 @@
 // The listeners of the sheets' switches, preset chips and group rows, the changes they make to
 // the records a sheet holds until it is confirmed, and the small builders of the sheets' form
-// rows, preset chips and the side panels' captions. A listener holds a weak handle of its
+// rows and preset chips. A listener holds a weak handle of its
 // sheet's entity: a sheet that has closed makes it do nothing. The sheets' listeners leave the
 // library alone; only the preset save and the looks list's delete write photo.json, through
 // the Editor. UI thread only.
@@ -246,17 +246,15 @@ gui::AnyElement export_preset_chip(const gui::WeakEntity<S>& sheet, std::size_t 
 // The label column's width in the print sheet, and in the export and import sheets.
 inline constexpr float kPrintFormLabelWidth = 120.0f;
 inline constexpr float kExportFormLabelWidth = 130.0f;
-// A row of a sheet's form: the label in a column `label_width` wide, 12 px, then the control.
 // A sheet's title, with the element id `id`: 18 px on a 24 px line, semibold.
 gui::Div sheet_title(const char* id, gui::SharedString text);
 
+// A row of a sheet's form: the label (12/16 regular text in the muted colour) in a column
+// `label_width` wide, 12 px, then the control in the rest of the row, items centred.
 gui::AnyElement sheet_form_row(gui::SharedString label, float label_width, gui::AnyElement control,
                                gui::App& app);
 gui::AnyElement sheet_form_row(gui::SharedString label, float label_width,
                                ui::components::segmented::SegmentedControl control, gui::App& app);
-
-// A side panel's caption: muted text with 12 px above, 16 px right, 4 px below and 16 px left.
-gui::AnyElement panel_caption(gui::SharedString text, gui::App& app);
 
 // --- The import and groups sheets ------------------------------------------------------------
 // The import sheet names `std::optional<std::filesystem::path> folder` and `bool copy`.

@@ -24,8 +24,6 @@ namespace {
 namespace button = ui::components::button;
 namespace segmented = ui::components::segmented;
 
-constexpr float kLabelWidth = 130.0f;
-
 }  // namespace
 
 std::string import_count_line(std::uint64_t found, std::uint64_t raw_skipped) {
@@ -82,21 +80,9 @@ gui::AnyElement ImportSheet::render(gui::Window& window, gui::Context<ImportShee
     sheet = std::move(sheet).child(
         gui::div()
             .id("import-folder-row")
-            .flex()
-            .flex_row()
-            .items_center()
-            .gap(gui::px(12))
-            .child(gui::div()
-                       .w(gui::px(kLabelWidth))
-                       .flex_shrink_0()
-                       .text_size(gui::px(12))
-                       .line_height(gui::px(16))
-                       .text_color(palette.text_muted)
-                       .child(gui::SharedString(texts.import_folder)))
-            .child(
+            .child(sheet_form_row(
+                gui::SharedString(texts.import_folder), kExportFormLabelWidth,
                 gui::div()
-                    .flex_1()
-                    .min_w(gui::px(0))
                     .flex()
                     .flex_row()
                     .items_center()
@@ -117,7 +103,8 @@ gui::AnyElement ImportSheet::render(gui::Window& window, gui::Context<ImportShee
                         .size = button::ButtonSize::Small,
                         .on_click = on_import_folder_click(self, std::string(texts.import_choose)),
                     }
-                               .into_element())));
+                               .into_element()),
+                cx)));
   }
   std::optional<std::filesystem::path> destination = copy ? folder : std::nullopt;
   return std::move(sheet).child(sheet_buttons_row(

@@ -1,8 +1,10 @@
 // The assistant tools with the real Editor in its window: each tool's step reaches the Editor
-// through its adapter, a window closed before a hop answers "cancelled", and select_photos
-// changes what the window shows.
+// through its adapter, export_photos asks for its folder and writes there, a window closed
+// before a hop answers "cancelled", and select_photos changes what the window shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "ai/tools/runner.h"
 #include "app/editor/ai_tool_context.h"
+#include "app/editor/job_tasks.h"
 #include "app/editor/startup.h"
 #include "app/tests/editor_fixture.h"
 #include "base/json/parse.h"
@@ -18,6 +21,8 @@
 namespace photo_app::editor {
 namespace {
 
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using testing::EditorTest;
 using testing::EditorWindow;
 
@@ -91,6 +96,45 @@ TEST_F(AiToolsAppTest, EachStepArrivesThroughItsAdapter) {
   EXPECT_EQ(last_text(), "Changed 1 photo(s).");
   EXPECT_EQ(editor(w).state.library->undo_stack.back().label, "Auto (AI)");
   EXPECT_EQ(editor(w).state.library->undo_stack.size(), 5u);
+}
+
+TEST_F(AiToolsAppTest, ExportPhotosAsksForAFolderAndAnswersWithWhatItWrote) {
+  EditorWindow w = open_in_edit("Trip", 3);
+  const std::vector<std::int64_t> ids = listed(w);
+  const fs::path out = home() / "exports";
+  fs::create_directories(out);
+
+  approve(
+      call("export_photos", fmt::format(R"({{"ids":[{},{}],"format":"png"}})", ids[0], ids[2])));
+  auto& asked = kit.cx.platform().pending_path_prompts();
+  ASSERT_EQ(asked.size(), 1u) << "the folder is the user's choice";
+  EXPECT_EQ(asked.front().options.prompt, "Choose…");
+  EXPECT_TRUE(asked.front().options.directories);
+  EXPECT_FALSE(asked.front().options.files);
+  EXPECT_TRUE(answers.empty()) << "no answer before the folder is chosen";
+  asked.front().answer.send(gui::PathPrompt{.kind = gui::PathPrompt::Kind::Chosen, .paths = {out}});
+  asked.pop_front();
+  ASSERT_TRUE(kit.cx.run_until([&] { return !answers.empty(); }, 20s));
+
+  EXPECT_EQ(last_text(), fmt::format("Exported 2 photo(s) to {}.", out.string()));
+  std::vector<std::string> written;
+  for (const fs::directory_entry& f : fs::directory_iterator(out)) {
+    written.push_back(f.path().extension().string());
+    EXPECT_GT(f.file_size(), 0u) << f.path();
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{".png", ".png"}));
+  EXPECT_TRUE(editor(w).state.library->undo_stack.empty()) << "an export is no edit";
+
+  // A cancelled chooser answers that no folder was chosen, and writes nothing.
+  approve(call("export_photos", fmt::format(R"({{"ids":[{}]}})", ids[1])));
+  ASSERT_EQ(asked.size(), 1u);
+  asked.front().answer.send(gui::PathPrompt{.kind = gui::PathPrompt::Kind::Cancelled});
+  asked.pop_front();
+  kit.settle();
+  ASSERT_EQ(answers.size(), 2u);
+  ASSERT_FALSE(answers.back());
+  EXPECT_EQ(answers.back().error().message, kNoExportFolder);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 2);
 }
 
 TEST_F(AiToolsAppTest, SelectPhotosChangesWhatTheWindowShows) {

@@ -16,6 +16,7 @@
 #include "app/editor/detect_tasks.h"
 #include "app/editor/startup.h"
 #include "app/tests/editor_fixture.h"
+#include "app/tests/red_eye_painting.h"
 #include "library/navigation.h"
 #include "library/spots.h"
 #include "shell/core/tests/ml_fixture.h"
@@ -115,21 +116,30 @@ TEST_F(DetectTasksTest, AnInstalledModelRunsAndItsOutcomeReachesTheEditorOnlyInI
   }
 }
 
-TEST_F(DetectTasksTest, ARedEyeResultWhoseWindowClosedWritesNothing) {
-  EditorWindow w = open_in_edit("detect", 1);
+TEST_F(DetectTasksTest, ARedEyeSearchWhoseWindowClosedWritesNothing) {
+  // A photo with two red eyes, which a search in an open window fixes.
+  testing::Painting eyes(600, 400);
+  eyes.disc(270, 180, 9);
+  eyes.disc(330, 180, 9);
+  const std::filesystem::path library = make_library_of(
+      "eyes", {.name = "eyes.jpg", .width = 600, .height = 400, .write_file = false});
+  ASSERT_TRUE(eyes.write_jpeg(made_.back()->folder.path() / "photos/eyes.jpg"));
+  write_store_library(library);
+  EditorWindow w = open_editor();
+  open_first_in_edit(w);
+  ASSERT_TRUE(kit.cx.run_until([&] { return !editor(w).state.loaded_photo->loading; },
+                               std::chrono::seconds(20)));
+  ASSERT_TRUE(editor(w).state.loaded_photo->source_image);
   const gui::Entity<Editor> keep = w.root();  // the Editor outlives its window
-  const std::int64_t photo = editor(w).state.loaded_photo->photo_id;
   in_editor(w, [&](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
-    e.with_library(&window, cx, [&](library::EditorState&, library::LibraryHost& h) {
-      h.run_in_background([photo]() -> library::EditorUpdate {
-        return [photo](library::EditorState& s, library::LibraryHost& h2) {
-          library::apply_found_red_eyes(s, h2, photo, {{0.4f, 0.4f, 0.02f}, {0.6f, 0.4f, 0.02f}});
-        };
-      });
+    e.with_library(&window, cx, [](library::EditorState& s, library::LibraryHost& h) {
+      library::find_red_eyes(s, h);
     });
+    ASSERT_TRUE(e.state.loaded_photo->detection_running);
     window.close();
   });
-  kit.settle();
+  // The search ends and its result finds no window.
+  (void)kit.cx.run_until([] { return false; }, std::chrono::seconds(1));
   const library::EditorState& s = keep.read(app()).state;
   ASSERT_TRUE(s.loaded_photo);
   EXPECT_TRUE(s.loaded_photo->settings.spots.empty());

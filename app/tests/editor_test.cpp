@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ai/session/session.h"
+#include "app/editor/assistant_tasks.h"
 #include "app/editor/callbacks.h"
 #include "app/editor/handlers.h"
 #include "app/editor/startup.h"
@@ -415,35 +416,30 @@ TEST_F(EditorTest, PartHelpStartsAOneStepTourAfterItsDelayWhileTheWindowLasts) {
   EXPECT_FALSE(kept.read(app()).tour.read(app()).current);
 }
 
-// A reply holder that answers "cancelled" when released unanswered.
-struct Reply {
-  std::shared_ptr<std::string> answer;
-  Reply(std::shared_ptr<std::string> a) : answer(std::move(a)) {}
-  Reply(Reply&& o) noexcept : answer(std::move(o.answer)) {}
-  ~Reply() {
-    if (answer && answer->empty()) *answer = "cancelled";
-  }
-  void send(std::string text) {
-    *answer = std::move(text);
-    answer.reset();
-  }
-};
-
 TEST_F(EditorTest, AToolCallRunsOnTheEditorAndIsCancelledOnceTheWindowIsGone) {
   EditorWindow w = open_editor();
-  const auto op = [](Editor& e, int stars, Reply reply, gui::Window&, gui::Context<Editor>&) {
-    reply.send(e.state.library ? "library" : "no library " + std::to_string(stars));
+  const auto step = [](Editor& e, int stars, library::SharedToolReply reply, gui::Window&,
+                       gui::Context<Editor>&) {
+    reply->send(
+        library::ToolOutput{e.state.library ? "library" : "no library " + std::to_string(stars)});
   };
-  auto first = std::make_shared<std::string>();
-  run_tool_on_editor(3, Reply(first), w.handle(), app(), op);
-  EXPECT_EQ(*first, "no library 3");
+  std::vector<library::ToolResult> answers;
+  const auto call = [&] {
+    return ToolCall<int>{3, std::make_shared<library::ToolReply>(
+                                [&](library::ToolResult r) { answers.push_back(std::move(r)); })};
+  };
+  const gui::WeakEntity<Editor> editor = w.root().downgrade();
+  EXPECT_TRUE(run_tool_on_editor(editor, app().to_async(), call(), step));
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], library::ToolResult(library::ToolOutput{"no library 3"}));
 
-  const gui::AnyWindowHandle handle = w.handle();
   w.window().close();
   kit.settle();
-  auto second = std::make_shared<std::string>();
-  run_tool_on_editor(3, Reply(second), handle, app(), op);
-  EXPECT_EQ(*second, "cancelled");
+  EXPECT_FALSE(run_tool_on_editor(editor, app().to_async(), call(), step));
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[1],
+            library::ToolResult(library::ToolError{library::ToolErrorCode::Cancelled,
+                                                   std::string(library::kToolReplyDropped)}));
 }
 
 TEST_F(EditorTest, QuitClosureTurnsOffALiveSessionAndRevealGoesToThePlatform) {

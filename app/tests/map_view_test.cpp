@@ -299,6 +299,12 @@ TEST_F(MapViewTest, GroupClicksZoomThenSelectAndDoubleClicksEditOrZoom) {
   click(w, {600, 300}, 2);
   EXPECT_EQ(state().map_scale, before * 2);
   EXPECT_NEAR(state().map_center[0], centre[0] + 200 / before - 200 / (before * 2), 1e-12);
+  // At the largest scale it keeps scale and centre, far from any pin.
+  const library::MapPoint sea = library::pin_projection(0, 0);
+  set_camera(w, {sea.x, sea.y}, library::kMapMaxScale);
+  click(w, {600, 300}, 2);
+  EXPECT_EQ(state().map_scale, library::kMapMaxScale);
+  EXPECT_EQ(state().map_center, (std::array<double, 2>{sea.x, sea.y}));
 
   // A double click on a single pin opens it in Edit.
   change(w, [](Editor& e, gui::Window&, gui::Context<Editor>&) {

@@ -544,6 +544,31 @@ TEST_F(MaskOffer, TwoClicksShareOneQuestionAndTheDownloadStartsOneDetection) {
   EXPECT_TRUE(prompts().empty());
 }
 
+TEST_F(MaskOffer, AModelStillNotReadyAfterItsDownloadShowsTheNoModelToastAndRunsNothing) {
+  open();
+  // The people file stops half way, and meanwhile the list names a newer version: the download
+  // finishes the files it set out for, which are not the ones the list now asks for.
+  server_.route(models_.route("people"),
+                {.body = models_.bytes["people.onnx"], .stall_after = 1000});
+  click("add-mask-4");
+  ASSERT_EQ(prompts().size(), 1u);
+  LogCapture log;
+  answer(0);
+  ASSERT_TRUE(server_.wait_stalled());
+  models_.manifest.model[1].version = "2";
+  server_.release();
+  ASSERT_TRUE(detection_ended());
+  w().draw();
+
+  EXPECT_FALSE(shell::ml::is_model_ready("people"));
+  EXPECT_EQ(toast_text(), std::string(ui::texts::texts().no_mask_model));
+  EXPECT_FALSE(photo().detection_running);
+  EXPECT_EQ(records_with(log, "people model"), 0u) << "no mask run started";
+  EXPECT_TRUE(masks().empty());
+  EXPECT_TRUE(prompts().empty());
+  EXPECT_TRUE(shown("add-mask-4")) << "the offer stays for another try";
+}
+
 TEST_F(MaskOffer, CancelChangesNothingAndAnotherModelsQuestionWaitsForTheAnswer) {
   open();
   click("add-mask-4");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/tests/editor_fixture.h"
-#include "imageio/export_encoder.h"
+#include "app/tests/red_eye_painting.h"
 #include "library/spots.h"
 #include "render/transfer.h"
 #include "ui/texts/texts.h"
@@ -23,39 +23,8 @@ using library::RedEyeFinding;
 using testing::EditorTest;
 using testing::EditorWindow;
 
-constexpr std::array<std::uint8_t, 3> kGrey = {128, 128, 128};
-constexpr std::array<std::uint8_t, 3> kRed = {220, 30, 30};
-
-// An 8-bit picture painted by the test, decoded to the linear source a photo's file gives.
-struct Painting {
-  std::uint32_t w, h;
-  std::vector<std::uint8_t> rgb;
-  Painting(std::uint32_t width, std::uint32_t height)
-      : w(width), h(height), rgb(width * height * 3) {
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = kGrey[i % 3];
-  }
-  void set(std::uint32_t x, std::uint32_t y, std::array<std::uint8_t, 3> c) {
-    if (x < w && y < h) std::copy(c.begin(), c.end(), rgb.begin() + (std::size_t{y} * w + x) * 3);
-  }
-  // The pixels whose centres lie within `r` of (cx, cy).
-  void disc(float cx, float cy, float r) {
-    const auto from = [](float v) { return static_cast<std::uint32_t>(std::max(0.0f, v)); };
-    for (std::uint32_t y = from(cy - r - 1); y < std::min<float>(h, cy + r + 1); ++y)
-      for (std::uint32_t x = from(cx - r - 1); x < std::min<float>(w, cx + r + 1); ++x)
-        if (std::hypot(x + 0.5f - cx, y + 0.5f - cy) <= r) set(x, y, kRed);
-  }
-  void box(std::uint32_t x0, std::uint32_t y0, std::uint32_t bw, std::uint32_t bh) {
-    for (std::uint32_t y = y0; y < y0 + bh; ++y)
-      for (std::uint32_t x = x0; x < x0 + bw; ++x) set(x, y, kRed);
-  }
-  render::SourcePixels source() const {
-    imageio::FloatSamples samples(rgb.size());
-    for (std::size_t i = 0; i < rgb.size(); ++i) samples[i] = render::srgb_decode(rgb[i] / 255.0f);
-    return {std::make_shared<const imageio::FloatPicture>(imageio::PictureSize{w, h},
-                                                          std::move(samples)),
-            w, h};
-  }
-};
+using testing::kRed;
+using testing::Painting;
 
 std::vector<RedEyeFinding> search(const Painting& p) {
   return find_red_eyes_task(p.source());
@@ -170,15 +139,9 @@ TEST_F(RedEyeEditorTest, TheSearchOnAPhotosFileFixesBothEyesInOneStep) {
   Painting p(600, 400);
   p.disc(270, 180, 9);
   p.disc(330, 180, 9);
-  imageio::PixelBuffer pixels{imageio::Samples(std::vector<std::uint8_t>(p.rgb)), p.w, p.h, false,
-                              imageio::ColourModel::Rgb};
-  auto jpeg = imageio::encode_image(pixels, imageio::ImageFormat::Jpeg, {});
-  ASSERT_TRUE(jpeg);
   const std::filesystem::path library = make_library_of(
       "eyes", {.name = "eyes.jpg", .width = 600, .height = 400, .write_file = false});
-  const std::filesystem::path file = made_.back()->folder.path() / "photos/eyes.jpg";
-  std::filesystem::create_directories(file.parent_path());
-  base::testing::write_text(file, std::string(jpeg->begin(), jpeg->end()));
+  ASSERT_TRUE(p.write_jpeg(made_.back()->folder.path() / "photos/eyes.jpg"));
   write_store_library(library);
   EditorWindow w = open_editor();
   open_first_in_edit(w);

@@ -1,5 +1,6 @@
 // The sheets' switches, preset chips and group rows on stand-in sheet entities holding the
-// state the sheets keep, clicked in a headless window; and the form row and caption layouts.
+// state the sheets keep, clicked in a headless window; and the layouts of the sheets' form row
+// and the panels' section title.
 #include "app/editor/sheet_listeners.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/panels/panel_rows.h"
 #include "gui/div.h"
 #include "gui/widgets/switch.h"
 #include "ui/tests/kit_fixture.h"
@@ -95,7 +97,10 @@ struct Sheets {
                            .segments = {seg::Segment{.label = gui::SharedString("Any")},
                                         seg::Segment{.label = gui::SharedString("Long edge")}}},
                        cx)))
-        .child(gui::div().id("caption").w(gui::px(200)).child(panel_caption("Keywords", cx)));
+        .child(gui::div()
+                   .id("caption")
+                   .w(gui::px(200))
+                   .child(panels::panel_section_title(ui::theme::accent_palette(cx), "Keywords")));
   }
 };
 
@@ -234,7 +239,7 @@ TEST_F(SheetListenersTest, TheNameAndPrintSwitchesFlipAndThePrintSettingsComeInt
   EXPECT_EQ(print().margin_mm, 0.0);
 }
 
-TEST_F(SheetListenersTest, FormRowsPutTheControlAfterTheLabelColumnAndTheCaptionItsPadding) {
+TEST_F(SheetListenersTest, FormRowsPutTheControlAfterTheLabelColumnAndASectionTitleItsPadding) {
   w->draw();
   struct Case {
     const char* row;
