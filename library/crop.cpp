@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -97,17 +98,10 @@ std::vector<float> luminance_plane(const render::RenderedImage& image) {
   return plane;
 }
 
-constexpr std::size_t kTiltBins = 161;
 constexpr float kEdgeThreshold = 0.05f;
 constexpr std::size_t kMinimumEdges = 50;
 constexpr float kPeakShare = 0.06f;
 constexpr std::uint32_t kTiltRows = 16;
-
-struct TiltSums {
-  std::array<float, kTiltBins> bins{};
-  float total = 0;
-  std::size_t edges = 0;
-};
 
 // The direction's bin, worked out in float: its distance from the nearest multiple of 90
 // degrees in -45..45, binned when within 20. v lies in -45..315; taking 90, 180 or 270 off it
@@ -129,16 +123,27 @@ std::optional<std::size_t> float_tilt_bin(float gx, float gy) {
   return static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f));
 }
 
-// tilt_bin, inlined into the measuring loop.
-[[gnu::always_inline]] inline std::optional<std::size_t> edge_bin(float gx, float gy) {
+// std::hypot(gx, gy) as the C library works it for finite values: the squares and their
+// sum in double, its root rounded to float. Anything else is left to std::hypot.
+[[gnu::always_inline]] inline float edge_length(float gx, float gy) {
+  if (!std::isfinite(gx) || !std::isfinite(gy)) return std::hypot(gx, gy);
+  const double x = gx;
+  const double y = gy;
+  return static_cast<float>(std::sqrt(x * x + y * y));
+}
+
+// tilt_bin, inlined into the measuring loop, as a plain number (-1: none): an optional
+// returned through memory in the loop costs more than the rest of an edge's work.
+[[gnu::always_inline]] inline int edge_bin(float gx, float gy) {
+  const auto of = [](std::optional<std::size_t> bin) { return bin ? static_cast<int>(*bin) : -1; };
   const double ax = std::fabs(double{gx});
   const double ay = std::fabs(double{gy});
   const double lo = std::min(ax, ay);
   const double hi = std::max(ax, ay);
-  if (!(hi > 0) || !std::isfinite(hi)) return float_tilt_bin(gx, gy);
+  if (!(hi > 0) || !std::isfinite(hi)) return of(float_tilt_bin(gx, gy));
   // The lean is atan(lo / hi) from the nearer axis; 0.364 is tan 20.0015°, beyond the binned
   // range by more than the float steps can be off.
-  if (lo > 0.364 * hi) return std::nullopt;
+  if (lo > 0.364 * hi) return -1;
   // The series to t⁹ is within 1.4e-6 radians (8e-5 degrees) of atan t for t ≤ tan 20°, and the
   // float steps within 1e-4 degrees of the true angle. Away from the ends of the binned range
   // and from the halves between bins both give the same bin, and the series is much cheaper;
@@ -153,20 +158,21 @@ std::optional<std::size_t> float_tilt_bin(float gx, float gy) {
   const double d = (against ? -lean : lean) * double{57.29578f};
   constexpr double kMargin = 1e-3;  // degrees
   const double off = std::fabs(d) - 20;
-  if (off > kMargin) return std::nullopt;
+  if (off > kMargin) return -1;
   if (off < -kMargin) {
     // Positive here: the conversions take its whole part.
     const double x = (d + 20) * 4;
     const double whole = static_cast<double>(static_cast<std::int64_t>(x));
-    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<std::size_t>(x + 0.5);
+    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<int>(x + 0.5);
   }
-  return float_tilt_bin(gx, gy);
+  return of(float_tilt_bin(gx, gy));
 }
 
 }  // namespace
 
 std::optional<std::size_t> tilt_bin(float gx, float gy) {
-  return edge_bin(gx, gy);
+  const int bin = edge_bin(gx, gy);
+  return bin < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(bin));
 }
 
 void reset_crop(EditorState& editor, LibraryHost& host) {
@@ -249,7 +255,7 @@ void straighten_photo(EditorState& editor, LibraryHost& host, float value) {
   commit_straighten(editor, host, value, host.texts().straightened);
 }
 
-std::optional<float> measure_tilt(const render::RenderedImage& image) {
+std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) {
   if (!render::well_formed(image) || image.width < 16 || image.height < 16) return std::nullopt;
   const std::uint32_t width = image.width;
   const std::uint32_t height = image.height;
@@ -261,39 +267,62 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
   // over the threads.
   const std::uint32_t inner = height - 2;
   const std::size_t blocks = (inner + kTiltRows - 1) / kTiltRows;
-  std::vector<TiltSums> sums(blocks);
+  std::vector<TiltHistogram> sums(blocks);
   tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t block) {
     const std::uint32_t first = 1 + static_cast<std::uint32_t>(block) * kTiltRows;
     const std::uint32_t end = std::min(first + kTiltRows, height - 1);
-    TiltSums& own = sums[block];
+    // Summed in locals: through `sums`, which might alias the plane, every edge would wait
+    // for the last one's store.
+    TiltHistogram own;
+    // Each row in two steps: the gradients of the whole row (on vectors), then only the
+    // pixels that can be edges, gathered without a branch on each pixel.
+    std::vector<float> gxs(width), gys(width);
+    std::vector<std::uint32_t> candidates(width);
     for (std::uint32_t y = first; y < end; ++y) {
-      const float* up = plane.data() + std::size_t{y - 1} * width;
-      const float* mid = up + width;
-      const float* down = mid + width;
+      const float* __restrict up = plane.data() + std::size_t{y - 1} * width;
+      const float* __restrict mid = up + width;
+      const float* __restrict down = mid + width;
+      float* __restrict row_gx = gxs.data();
+      float* __restrict row_gy = gys.data();
       for (std::uint32_t x = 1; x + 1 < width; ++x) {
-        const float gx =
+        row_gx[x] =
             (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
-        const float gy =
-            (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
-        // Far below the threshold: hypot would not take it above (it is exact to an ulp).
-        if (gx * gx + gy * gy < kEdgeThreshold * kEdgeThreshold * 0.999f) continue;
-        const float m = std::hypot(gx, gy);
+        row_gy[x] = (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+      }
+      // Far below the threshold: hypot would not take it above (it is exact to an ulp).
+      std::size_t count = 0;
+      for (std::uint32_t x = 1; x + 1 < width; ++x) {
+        const float gx = row_gx[x];
+        const float gy = row_gy[x];
+        candidates[count] = x;
+        count += !(gx * gx + gy * gy < kEdgeThreshold * kEdgeThreshold * 0.999f);
+      }
+      for (std::size_t c = 0; c < count; ++c) {
+        const float gx = row_gx[candidates[c]];
+        const float gy = row_gy[candidates[c]];
+        const float m = edge_length(gx, gy);
         if (!(m > kEdgeThreshold)) continue;
         ++own.edges;
         own.total += m;
-        if (const std::optional<std::size_t> bin = edge_bin(gx, gy)) own.bins[*bin] += m;
+        if (const int bin = edge_bin(gx, gy); bin >= 0)
+          own.bins[static_cast<std::size_t>(bin)] += m;
       }
     }
+    sums[block] = own;
   });
-  std::array<float, kTiltBins> bins{};
-  float total = 0;
-  std::size_t edges = 0;
-  for (const TiltSums& own : sums) {
-    for (std::size_t i = 0; i < kTiltBins; ++i) bins[i] += own.bins[i];
-    total += own.total;
-    edges += own.edges;
+  TiltHistogram all;
+  for (const TiltHistogram& own : sums) {
+    for (std::size_t i = 0; i < kTiltBins; ++i) all.bins[i] += own.bins[i];
+    all.total += own.total;
+    all.edges += own.edges;
   }
-  if (edges < kMinimumEdges) return std::nullopt;
+  return all;
+}
+
+std::optional<float> measure_tilt(const render::RenderedImage& image) {
+  const std::optional<TiltHistogram> sums = tilt_histogram(image);
+  if (!sums || sums->edges < kMinimumEdges) return std::nullopt;
+  const std::array<float, kTiltBins>& bins = sums->bins;
 
   std::array<float, kTiltBins> smoothed{};
   for (std::size_t i = 0; i < kTiltBins; ++i) {
@@ -307,7 +336,7 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
     if (smoothed[i] >= smoothed[peak]) peak = i;
   }
   const float best = smoothed[peak];
-  if (best < kPeakShare * total) return std::nullopt;
+  if (best < kPeakShare * sums->total) return std::nullopt;
   return static_cast<float>(peak) / 160 * 40 - 20;
 }
 
