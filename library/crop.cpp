@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -132,46 +134,69 @@ std::optional<std::size_t> float_tilt_bin(float gx, float gy) {
   return static_cast<float>(std::sqrt(x * x + y * y));
 }
 
-// tilt_bin, inlined into the measuring loop, as a plain number (-1: none): an optional
-// returned through memory in the loop costs more than the rest of an edge's work.
-[[gnu::always_inline]] inline int edge_bin(float gx, float gy) {
-  const auto of = [](std::optional<std::size_t> bin) { return bin ? static_cast<int>(*bin) : -1; };
-  const double ax = std::fabs(double{gx});
-  const double ay = std::fabs(double{gy});
-  const double lo = std::min(ax, ay);
-  const double hi = std::max(ax, ay);
-  if (!(hi > 0) || !std::isfinite(hi)) return of(float_tilt_bin(gx, gy));
-  // The lean is atan(lo / hi) from the nearer axis; 0.364 is tan 20.0015°, beyond the binned
-  // range by more than the float steps can be off.
-  if (lo > 0.364 * hi) return -1;
-  // The series to t⁹ is within 1.4e-6 radians (8e-5 degrees) of atan t for t ≤ tan 20°, and the
-  // float steps within 1e-4 degrees of the true angle. Away from the ends of the binned range
-  // and from the halves between bins both give the same bin, and the series is much cheaper;
-  // near them (about one edge in a hundred) the float steps decide.
-  const double t = lo / hi;
-  const double t2 = t * t;
-  const double t4 = t2 * t2;
-  const double lean =
-      t * ((1 - t2 * (1.0 / 3)) + t4 * ((1.0 / 5 - t2 * (1.0 / 7)) + t4 * (1.0 / 9)));
-  // Towards the turn from the x axis, against it from the y axis.
-  const bool against = (ay > ax) != (std::signbit(gx) != std::signbit(gy));
-  const double d = (against ? -lean : lean) * double{57.29578f};
+constexpr std::int32_t kNoBin = -1;
+
+// The leans of n edges in degrees, for bin_of_lean: NaN where the float steps must decide (a
+// zero or non-finite edge), infinity where the edge leans too far to be binned. No branch, so
+// that the loop runs on vectors (which floating-point traps, never enabled here, would forbid).
+//
+// The lean is atan(lo / hi) from the nearer axis, lo and hi the smaller and larger of |gx| and
+// |gy|; 0.364 is tan 20.0015°, beyond the binned range by more than the float steps can be off.
+// The series to t⁹ is within 1.4e-6 radians (8e-5 degrees) of atan t for t ≤ tan 20°, and the
+// float steps within 1e-4 degrees of the true angle.
+[[gnu::optimize("no-trapping-math")]] void leans(const float* __restrict gxs,
+                                                 const float* __restrict gys,
+                                                 double* __restrict out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double gx = gxs[i];
+    const double gy = gys[i];
+    const double ax = std::fabs(gx);
+    const double ay = std::fabs(gy);
+    const double lo = ay < ax ? ay : ax;
+    const double hi = ax < ay ? ay : ax;
+    const double t = lo / hi;
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double lean =
+        t * ((1 - t2 * (1.0 / 3)) + t4 * ((1.0 / 5 - t2 * (1.0 / 7)) + t4 * (1.0 / 9)));
+    // Towards the turn from the x axis, against it from the y axis. A zero component makes the
+    // lean 0 (or the edge the float steps'), so the sign a zero would carry does not matter.
+    const bool against = (ay > ax) != ((gx < 0) != (gy < 0));
+    const double d = (against ? -lean : lean) * double{57.29578f};
+    const double binned = lo > 0.364 * hi ? std::numeric_limits<double>::infinity() : d;
+    const bool usable = (hi > 0) & (hi <= std::numeric_limits<double>::max());
+    out[i] = usable ? binned : std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+std::int32_t float_bin(float gx, float gy) {
+  const std::optional<std::size_t> bin = float_tilt_bin(gx, gy);
+  return bin ? static_cast<std::int32_t>(*bin) : kNoBin;
+}
+
+// The bin of an edge from its lean. Away from the ends of the binned range and from the halves
+// between bins the series and the float steps give the same bin; near them (about one edge in
+// a hundred) the float steps decide.
+[[gnu::always_inline]] inline std::int32_t bin_of_lean(double d, float gx, float gy) {
+  if (std::isnan(d)) return float_bin(gx, gy);
   constexpr double kMargin = 1e-3;  // degrees
   const double off = std::fabs(d) - 20;
-  if (off > kMargin) return -1;
+  if (off > kMargin) return kNoBin;
   if (off < -kMargin) {
     // Positive here: the conversions take its whole part.
     const double x = (d + 20) * 4;
     const double whole = static_cast<double>(static_cast<std::int64_t>(x));
-    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<int>(x + 0.5);
+    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<std::int32_t>(x + 0.5);
   }
-  return of(float_tilt_bin(gx, gy));
+  return float_bin(gx, gy);
 }
 
 }  // namespace
 
 std::optional<std::size_t> tilt_bin(float gx, float gy) {
-  const int bin = edge_bin(gx, gy);
+  double lean = 0;
+  leans(&gx, &gy, &lean, 1);
+  const std::int32_t bin = bin_of_lean(lean, gx, gy);
   return bin < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(bin));
 }
 
@@ -274,10 +299,10 @@ std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) 
     // Summed in locals: through `sums`, which might alias the plane, every edge would wait
     // for the last one's store.
     TiltHistogram own;
-    // Each row in two steps: the gradients of the whole row (on vectors), then only the
-    // pixels that can be edges, gathered without a branch on each pixel.
-    std::vector<float> gxs(width), gys(width);
-    std::vector<std::uint32_t> candidates(width);
+    // Each row in three steps: the gradients of the whole row, the likely edges' leans (both on
+    // vectors), then the sums over the likely edges only, gathered without a branch per pixel.
+    std::vector<float> gxs(width), gys(width), edge_gx(width), edge_gy(width);
+    std::vector<double> edge_leans(width);
     for (std::uint32_t y = first; y < end; ++y) {
       const float* __restrict up = plane.data() + std::size_t{y - 1} * width;
       const float* __restrict mid = up + width;
@@ -294,17 +319,19 @@ std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) 
       for (std::uint32_t x = 1; x + 1 < width; ++x) {
         const float gx = row_gx[x];
         const float gy = row_gy[x];
-        candidates[count] = x;
+        edge_gx[count] = gx;
+        edge_gy[count] = gy;
         count += !(gx * gx + gy * gy < kEdgeThreshold * kEdgeThreshold * 0.999f);
       }
+      leans(edge_gx.data(), edge_gy.data(), edge_leans.data(), count);
       for (std::size_t c = 0; c < count; ++c) {
-        const float gx = row_gx[candidates[c]];
-        const float gy = row_gy[candidates[c]];
+        const float gx = edge_gx[c];
+        const float gy = edge_gy[c];
         const float m = edge_length(gx, gy);
         if (!(m > kEdgeThreshold)) continue;
         ++own.edges;
         own.total += m;
-        if (const int bin = edge_bin(gx, gy); bin >= 0)
+        if (const std::int32_t bin = bin_of_lean(edge_leans[c], gx, gy); bin >= 0)
           own.bins[static_cast<std::size_t>(bin)] += m;
       }
     }
