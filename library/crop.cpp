@@ -81,10 +81,11 @@ void keep_box_inside(settings::Settings& s, double w, double h) {
   c.bottom = inward(py / h + low * ch / 2 / h, -1);
 }
 
-// The sRGB-encoded luminance of every pixel, Y limited to 1; rows in parallel.
-std::vector<float> luminance_plane(const render::RenderedImage& image) {
+// The sRGB-encoded luminance of every pixel into `plane` (resized to the image), Y limited to
+// 1; rows in parallel.
+void luminance_plane(const render::RenderedImage& image, std::vector<float>& plane) {
   const std::size_t width = image.width;
-  std::vector<float> plane(width * image.height);
+  plane.resize(width * image.height);
   tbb::parallel_for(
       tbb::blocked_range<std::uint32_t>(0, image.height),
       [&](const tbb::blocked_range<std::uint32_t>& rows) {
@@ -97,8 +98,18 @@ std::vector<float> luminance_plane(const render::RenderedImage& image) {
           }
         }
       });
-  return plane;
 }
+
+// The luminance plane a thread measured with last, kept for its next measurement: a plane of
+// its own each time is fresh pages from the system, whose faults cost more than the work on a
+// levelling render. A thread that measures again while waiting in a measurement (taking pool
+// tasks) uses a plane of its own; planes beyond kKeptPlane floats are let go after use.
+struct KeptPlane {
+  std::vector<float> values;
+  bool busy = false;
+};
+constexpr std::size_t kKeptPlane = std::size_t{1} << 20;
+thread_local KeptPlane kept_plane;
 
 constexpr float kEdgeThreshold = 0.05f;
 constexpr std::size_t kMinimumEdges = 50;
@@ -284,7 +295,19 @@ std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) 
   if (!render::well_formed(image) || image.width < 16 || image.height < 16) return std::nullopt;
   const std::uint32_t width = image.width;
   const std::uint32_t height = image.height;
-  std::vector<float> plane = luminance_plane(image);
+  std::vector<float> own_plane;
+  const bool keep = !kept_plane.busy;
+  std::vector<float>& plane = keep ? kept_plane.values : own_plane;
+  kept_plane.busy = kept_plane.busy || keep;
+  struct Release {
+    bool keep;
+    ~Release() {
+      if (!keep) return;
+      kept_plane.busy = false;
+      if (kept_plane.values.capacity() > kKeptPlane) kept_plane.values = {};
+    }
+  } release{keep};
+  luminance_plane(image, plane);
   render::gaussian_blur_in_place(plane, width, height, 1.0f);
 
   // Rows are measured in blocks of kTiltRows, each into its own sums; the blocks' sums are
