@@ -326,6 +326,10 @@ std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) 
     // vectors), then the sums over the likely edges only, gathered without a branch per pixel.
     std::vector<float> gxs(width), gys(width), edge_gx(width), edge_gy(width);
     std::vector<double> edge_leans(width);
+    // The running total and count apart from the bins, which are indexed: in `own` they would
+    // go through memory at every edge.
+    float total = 0;
+    std::size_t edges = 0;
     for (std::uint32_t y = first; y < end; ++y) {
       const float* __restrict up = plane.data() + std::size_t{y - 1} * width;
       const float* __restrict mid = up + width;
@@ -352,12 +356,14 @@ std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) 
         const float gy = edge_gy[c];
         const float m = edge_length(gx, gy);
         if (!(m > kEdgeThreshold)) continue;
-        ++own.edges;
-        own.total += m;
+        ++edges;
+        total += m;
         if (const std::int32_t bin = bin_of_lean(edge_leans[c], gx, gy); bin >= 0)
           own.bins[static_cast<std::size_t>(bin)] += m;
       }
     }
+    own.total = total;
+    own.edges = edges;
     sums[block] = own;
   });
   TiltHistogram all;
