@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
+#include <vector>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -78,10 +81,11 @@ void keep_box_inside(settings::Settings& s, double w, double h) {
   c.bottom = inward(py / h + low * ch / 2 / h, -1);
 }
 
-// The sRGB-encoded luminance of every pixel, Y limited to 1; rows in parallel.
-std::vector<float> luminance_plane(const render::RenderedImage& image) {
+// The sRGB-encoded luminance of every pixel into `plane` (resized to the image), Y limited to
+// 1; rows in parallel.
+void luminance_plane(const render::RenderedImage& image, std::vector<float>& plane) {
   const std::size_t width = image.width;
-  std::vector<float> plane(width * image.height);
+  plane.resize(width * image.height);
   tbb::parallel_for(
       tbb::blocked_range<std::uint32_t>(0, image.height),
       [&](const tbb::blocked_range<std::uint32_t>& rows) {
@@ -94,20 +98,23 @@ std::vector<float> luminance_plane(const render::RenderedImage& image) {
           }
         }
       });
-  return plane;
 }
 
-constexpr std::size_t kTiltBins = 161;
+// The luminance plane a thread measured with last, kept for its next measurement: a plane of
+// its own each time is fresh pages from the system, whose faults cost more than the work on a
+// levelling render. A thread that measures again while waiting in a measurement (taking pool
+// tasks) uses a plane of its own; planes beyond kKeptPlane floats are let go after use.
+struct KeptPlane {
+  std::vector<float> values;
+  bool busy = false;
+};
+constexpr std::size_t kKeptPlane = std::size_t{1} << 20;
+thread_local KeptPlane kept_plane;
+
 constexpr float kEdgeThreshold = 0.05f;
 constexpr std::size_t kMinimumEdges = 50;
 constexpr float kPeakShare = 0.06f;
 constexpr std::uint32_t kTiltRows = 16;
-
-struct TiltSums {
-  std::array<float, kTiltBins> bins{};
-  float total = 0;
-  std::size_t edges = 0;
-};
 
 // The direction's bin, worked out in float: its distance from the nearest multiple of 90
 // degrees in -45..45, binned when within 20. v lies in -45..315; taking 90, 180 or 270 off it
@@ -129,44 +136,79 @@ std::optional<std::size_t> float_tilt_bin(float gx, float gy) {
   return static_cast<std::size_t>(std::clamp(bin, 0.0f, 160.0f));
 }
 
-// tilt_bin, inlined into the measuring loop.
-[[gnu::always_inline]] inline std::optional<std::size_t> edge_bin(float gx, float gy) {
-  const double ax = std::fabs(double{gx});
-  const double ay = std::fabs(double{gy});
-  const double lo = std::min(ax, ay);
-  const double hi = std::max(ax, ay);
-  if (!(hi > 0) || !std::isfinite(hi)) return float_tilt_bin(gx, gy);
-  // The lean is atan(lo / hi) from the nearer axis; 0.364 is tan 20.0015°, beyond the binned
-  // range by more than the float steps can be off.
-  if (lo > 0.364 * hi) return std::nullopt;
-  // The series to t⁹ is within 1.4e-6 radians (8e-5 degrees) of atan t for t ≤ tan 20°, and the
-  // float steps within 1e-4 degrees of the true angle. Away from the ends of the binned range
-  // and from the halves between bins both give the same bin, and the series is much cheaper;
-  // near them (about one edge in a hundred) the float steps decide.
-  const double t = lo / hi;
-  const double t2 = t * t;
-  const double t4 = t2 * t2;
-  const double lean =
-      t * ((1 - t2 * (1.0 / 3)) + t4 * ((1.0 / 5 - t2 * (1.0 / 7)) + t4 * (1.0 / 9)));
-  // Towards the turn from the x axis, against it from the y axis.
-  const bool against = (ay > ax) != (std::signbit(gx) != std::signbit(gy));
-  const double d = (against ? -lean : lean) * double{57.29578f};
+// std::hypot(gx, gy) as the C library works it for finite values: the squares and their
+// sum in double, its root rounded to float. Anything else is left to std::hypot.
+[[gnu::always_inline]] inline float edge_length(float gx, float gy) {
+  if (!std::isfinite(gx) || !std::isfinite(gy)) return std::hypot(gx, gy);
+  const double x = gx;
+  const double y = gy;
+  return static_cast<float>(std::sqrt(x * x + y * y));
+}
+
+constexpr std::int32_t kNoBin = -1;
+
+// The leans of n edges in degrees, for bin_of_lean: NaN where the float steps must decide (a
+// zero or non-finite edge), infinity where the edge leans too far to be binned. No branch, so
+// that the loop runs on vectors (which floating-point traps, never enabled here, would forbid).
+//
+// The lean is atan(lo / hi) from the nearer axis, lo and hi the smaller and larger of |gx| and
+// |gy|; 0.364 is tan 20.0015°, beyond the binned range by more than the float steps can be off.
+// The series to t⁹ is within 1.4e-6 radians (8e-5 degrees) of atan t for t ≤ tan 20°, and the
+// float steps within 1e-4 degrees of the true angle.
+[[gnu::optimize("no-trapping-math")]] void leans(const float* __restrict gxs,
+                                                 const float* __restrict gys,
+                                                 double* __restrict out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double gx = gxs[i];
+    const double gy = gys[i];
+    const double ax = std::fabs(gx);
+    const double ay = std::fabs(gy);
+    const double lo = ay < ax ? ay : ax;
+    const double hi = ax < ay ? ay : ax;
+    const double t = lo / hi;
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double lean =
+        t * ((1 - t2 * (1.0 / 3)) + t4 * ((1.0 / 5 - t2 * (1.0 / 7)) + t4 * (1.0 / 9)));
+    // Towards the turn from the x axis, against it from the y axis. A zero component makes the
+    // lean 0 (or the edge the float steps'), so the sign a zero would carry does not matter.
+    const bool against = (ay > ax) != ((gx < 0) != (gy < 0));
+    const double d = (against ? -lean : lean) * double{57.29578f};
+    const double binned = lo > 0.364 * hi ? std::numeric_limits<double>::infinity() : d;
+    const bool usable = (hi > 0) & (hi <= std::numeric_limits<double>::max());
+    out[i] = usable ? binned : std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
+std::int32_t float_bin(float gx, float gy) {
+  const std::optional<std::size_t> bin = float_tilt_bin(gx, gy);
+  return bin ? static_cast<std::int32_t>(*bin) : kNoBin;
+}
+
+// The bin of an edge from its lean. Away from the ends of the binned range and from the halves
+// between bins the series and the float steps give the same bin; near them (about one edge in
+// a hundred) the float steps decide.
+[[gnu::always_inline]] inline std::int32_t bin_of_lean(double d, float gx, float gy) {
+  if (std::isnan(d)) return float_bin(gx, gy);
   constexpr double kMargin = 1e-3;  // degrees
   const double off = std::fabs(d) - 20;
-  if (off > kMargin) return std::nullopt;
+  if (off > kMargin) return kNoBin;
   if (off < -kMargin) {
     // Positive here: the conversions take its whole part.
     const double x = (d + 20) * 4;
     const double whole = static_cast<double>(static_cast<std::int64_t>(x));
-    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<std::size_t>(x + 0.5);
+    if (std::fabs(x - whole - 0.5) > 4 * kMargin) return static_cast<std::int32_t>(x + 0.5);
   }
-  return float_tilt_bin(gx, gy);
+  return float_bin(gx, gy);
 }
 
 }  // namespace
 
 std::optional<std::size_t> tilt_bin(float gx, float gy) {
-  return edge_bin(gx, gy);
+  double lean = 0;
+  leans(&gx, &gy, &lean, 1);
+  const std::int32_t bin = bin_of_lean(lean, gx, gy);
+  return bin < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(bin));
 }
 
 void reset_crop(EditorState& editor, LibraryHost& host) {
@@ -249,11 +291,23 @@ void straighten_photo(EditorState& editor, LibraryHost& host, float value) {
   commit_straighten(editor, host, value, host.texts().straightened);
 }
 
-std::optional<float> measure_tilt(const render::RenderedImage& image) {
+std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image) {
   if (!render::well_formed(image) || image.width < 16 || image.height < 16) return std::nullopt;
   const std::uint32_t width = image.width;
   const std::uint32_t height = image.height;
-  std::vector<float> plane = luminance_plane(image);
+  std::vector<float> own_plane;
+  const bool keep = !kept_plane.busy;
+  std::vector<float>& plane = keep ? kept_plane.values : own_plane;
+  kept_plane.busy = kept_plane.busy || keep;
+  struct Release {
+    bool keep;
+    ~Release() {
+      if (!keep) return;
+      kept_plane.busy = false;
+      if (kept_plane.values.capacity() > kKeptPlane) kept_plane.values = {};
+    }
+  } release{keep};
+  luminance_plane(image, plane);
   render::gaussian_blur_in_place(plane, width, height, 1.0f);
 
   // Rows are measured in blocks of kTiltRows, each into its own sums; the blocks' sums are
@@ -261,39 +315,70 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
   // over the threads.
   const std::uint32_t inner = height - 2;
   const std::size_t blocks = (inner + kTiltRows - 1) / kTiltRows;
-  std::vector<TiltSums> sums(blocks);
+  std::vector<TiltHistogram> sums(blocks);
   tbb::parallel_for(std::size_t{0}, blocks, [&](std::size_t block) {
     const std::uint32_t first = 1 + static_cast<std::uint32_t>(block) * kTiltRows;
     const std::uint32_t end = std::min(first + kTiltRows, height - 1);
-    TiltSums& own = sums[block];
+    // Summed in locals: through `sums`, which might alias the plane, every edge would wait
+    // for the last one's store.
+    TiltHistogram own;
+    // Each row in three steps: the gradients of the whole row, the likely edges' leans (both on
+    // vectors), then the sums over the likely edges only, gathered without a branch per pixel.
+    std::vector<float> gxs(width), gys(width), edge_gx(width), edge_gy(width);
+    std::vector<double> edge_leans(width);
+    // The running total and count apart from the bins, which are indexed: in `own` they would
+    // go through memory at every edge.
+    float total = 0;
+    std::size_t edges = 0;
     for (std::uint32_t y = first; y < end; ++y) {
-      const float* up = plane.data() + std::size_t{y - 1} * width;
-      const float* mid = up + width;
-      const float* down = mid + width;
+      const float* __restrict up = plane.data() + std::size_t{y - 1} * width;
+      const float* __restrict mid = up + width;
+      const float* __restrict down = mid + width;
+      float* __restrict row_gx = gxs.data();
+      float* __restrict row_gy = gys.data();
       for (std::uint32_t x = 1; x + 1 < width; ++x) {
-        const float gx =
+        row_gx[x] =
             (up[x + 1] + 2 * mid[x + 1] + down[x + 1]) - (up[x - 1] + 2 * mid[x - 1] + down[x - 1]);
-        const float gy =
-            (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
-        // Far below the threshold: hypot would not take it above (it is exact to an ulp).
-        if (gx * gx + gy * gy < kEdgeThreshold * kEdgeThreshold * 0.999f) continue;
-        const float m = std::hypot(gx, gy);
+        row_gy[x] = (down[x - 1] + 2 * down[x] + down[x + 1]) - (up[x - 1] + 2 * up[x] + up[x + 1]);
+      }
+      // Far below the threshold: hypot would not take it above (it is exact to an ulp).
+      std::size_t count = 0;
+      for (std::uint32_t x = 1; x + 1 < width; ++x) {
+        const float gx = row_gx[x];
+        const float gy = row_gy[x];
+        edge_gx[count] = gx;
+        edge_gy[count] = gy;
+        count += !(gx * gx + gy * gy < kEdgeThreshold * kEdgeThreshold * 0.999f);
+      }
+      leans(edge_gx.data(), edge_gy.data(), edge_leans.data(), count);
+      for (std::size_t c = 0; c < count; ++c) {
+        const float gx = edge_gx[c];
+        const float gy = edge_gy[c];
+        const float m = edge_length(gx, gy);
         if (!(m > kEdgeThreshold)) continue;
-        ++own.edges;
-        own.total += m;
-        if (const std::optional<std::size_t> bin = edge_bin(gx, gy)) own.bins[*bin] += m;
+        ++edges;
+        total += m;
+        if (const std::int32_t bin = bin_of_lean(edge_leans[c], gx, gy); bin >= 0)
+          own.bins[static_cast<std::size_t>(bin)] += m;
       }
     }
+    own.total = total;
+    own.edges = edges;
+    sums[block] = own;
   });
-  std::array<float, kTiltBins> bins{};
-  float total = 0;
-  std::size_t edges = 0;
-  for (const TiltSums& own : sums) {
-    for (std::size_t i = 0; i < kTiltBins; ++i) bins[i] += own.bins[i];
-    total += own.total;
-    edges += own.edges;
+  TiltHistogram all;
+  for (const TiltHistogram& own : sums) {
+    for (std::size_t i = 0; i < kTiltBins; ++i) all.bins[i] += own.bins[i];
+    all.total += own.total;
+    all.edges += own.edges;
   }
-  if (edges < kMinimumEdges) return std::nullopt;
+  return all;
+}
+
+std::optional<float> measure_tilt(const render::RenderedImage& image) {
+  const std::optional<TiltHistogram> sums = tilt_histogram(image);
+  if (!sums || sums->edges < kMinimumEdges) return std::nullopt;
+  const std::array<float, kTiltBins>& bins = sums->bins;
 
   std::array<float, kTiltBins> smoothed{};
   for (std::size_t i = 0; i < kTiltBins; ++i) {
@@ -307,7 +392,7 @@ std::optional<float> measure_tilt(const render::RenderedImage& image) {
     if (smoothed[i] >= smoothed[peak]) peak = i;
   }
   const float best = smoothed[peak];
-  if (best < kPeakShare * total) return std::nullopt;
+  if (best < kPeakShare * sums->total) return std::nullopt;
   return static_cast<float>(peak) / 160 * 40 - 20;
 }
 

@@ -6,7 +6,9 @@
 // Editor updates; levelling renders and measures synchronously.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +55,17 @@ void straighten_photo(EditorState& editor, LibraryHost& host, float value);
 // measure_tilt: how far the direction leans from the nearest horizontal or vertical, binned
 // when within 20 degrees; none beyond that.
 std::optional<std::size_t> tilt_bin(float gx, float gy);
+
+// What measure_tilt decides by: the strength of the edges in each bin of tilt_bin, that of
+// every edge, and how many edges there are. Rows are summed in blocks of 16 from the top, the
+// blocks then added in order. None when the render is smaller than 16 pixels on a side.
+inline constexpr std::size_t kTiltBins = 161;
+struct TiltHistogram {
+  std::array<float, kTiltBins> bins{};
+  float total = 0;
+  std::size_t edges = 0;
+};
+std::optional<TiltHistogram> tilt_histogram(const render::RenderedImage& image);
 
 // The tilt of the lines of a render, in degrees (0.25 steps in -20..20): how far the strongest
 // edges lean from the nearest horizontal or vertical. None when the render is smaller than 16

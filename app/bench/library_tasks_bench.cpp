@@ -7,12 +7,15 @@
 //
 // BM_CheckMissingFiles: check_missing_files_task over 100,000 rows (90,000 distinct paths,
 // 10,000 virtual copies; one file in ten missing). BM_StatEachDistinctPathAlone, its floor:
-// one stat per distinct path.
+// one stat per distinct path. BM_CheckMissingAgainstStatsPaired: the two in turn, both orders,
+// on the same warm file cache; `ratio` is the median of the pairs' ratios.
+// BM_CheckMissingFilesOwnWork: the task with an answer that asks no file system, its own work.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -126,6 +129,74 @@ void BM_StatEachDistinctPathAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatEachDistinctPathAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::size_t stat_each_distinct_path() {
+  std::size_t missing = 0;
+  for (const fs::path& path : files().distinct) {
+    struct stat info {};
+    missing += ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode);
+  }
+  return missing;
+}
+
+// Each iteration is a pair: the task and its floor one after the other, the order swapped
+// every pair, so that a busy machine and the file cache weigh on both alike. A pass of each
+// before the clock starts warms the cache for both.
+void BM_CheckMissingAgainstStatsPaired(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  benchmark::DoNotOptimize(photo_app::library::check_missing_files_task(files().rows));
+  benchmark::DoNotOptimize(stat_each_distinct_path());
+  std::vector<double> task_ms, stats_ms, ratios;
+  for (auto _ : state) {
+    const bool task_first = ratios.size() % 2 == 0;
+    double task = 0, stats = 0;
+    for (int half = 0; half < 2; ++half) {
+      const auto t0 = Clock::now();
+      if ((half == 0) == task_first) {
+        auto missing = photo_app::library::check_missing_files_task(files().rows);
+        if (missing.size() < 9'000) state.SkipWithError("the missing files were not found");
+        benchmark::DoNotOptimize(missing);
+        task = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      } else {
+        benchmark::DoNotOptimize(stat_each_distinct_path());
+        stats = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      }
+    }
+    task_ms.push_back(task);
+    stats_ms.push_back(stats);
+    ratios.push_back(task / stats);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["task_ms"] = median(task_ms);
+  state.counters["stats_ms"] = median(stats_ms);
+  state.counters["ratio"] = median(ratios);
+  state.counters["ratio_min"] =
+      ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] =
+      ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end());
+}
+BENCHMARK(BM_CheckMissingAgainstStatsPaired)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(11);
+
+// The task's own work: the same rows, answered without the file system (one path in ten
+// missing, as on disk).
+void BM_CheckMissingFilesOwnWork(benchmark::State& state) {
+  (void)files();
+  const photo_app::library::FilePresence present = [](const fs::path& path) {
+    const std::string& text = path.native();
+    return text.size() < 5 || text[text.size() - 5] != '0';
+  };
+  for (auto _ : state) {
+    auto missing = photo_app::library::check_missing_files_task(files().rows, present);
+    benchmark::DoNotOptimize(missing);
+  }
+}
+BENCHMARK(BM_CheckMissingFilesOwnWork)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

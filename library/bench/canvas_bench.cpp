@@ -5,6 +5,7 @@
 // nothing due against the reads of the host's two clocks.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -112,26 +113,38 @@ void BM_LevelRender(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(level_render(*s));
 }
 
-// Levelling and its render in turn within each iteration, so that a busy machine weighs on
-// both alike; `ratio` is levelling's time over the render's.
+// Levelling and its render in turn within each iteration, the order swapped every pair, so
+// that a busy machine weighs on both alike; `ratio` is the median of the pairs' ratios of
+// levelling's time over the render's (`ratio_mean` the ratio of the sums).
 void BM_LevelAgainstRenderPaired(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("no library");
   using Clock = std::chrono::steady_clock;
   double level_s = 0, render_s = 0;
+  std::vector<double> ratios;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(level_render(*s));
-    const auto t1 = Clock::now();
-    level_photo(s->editor, s->host);
-    const auto t2 = Clock::now();
-    render_s += std::chrono::duration<double>(t1 - t0).count();
-    level_s += std::chrono::duration<double>(t2 - t1).count();
+    const bool level_first = ratios.size() % 2 == 0;
+    double level = 0, render = 0;
+    for (int half = 0; half < 2; ++half) {
+      const auto t0 = Clock::now();
+      if ((half == 0) == level_first) {
+        level_photo(s->editor, s->host);
+        level = std::chrono::duration<double>(Clock::now() - t0).count();
+      } else {
+        benchmark::DoNotOptimize(level_render(*s));
+        render = std::chrono::duration<double>(Clock::now() - t0).count();
+      }
+    }
+    level_s += level;
+    render_s += render;
+    ratios.push_back(level / render);
   }
   const double n = static_cast<double>(state.iterations());
+  std::sort(ratios.begin(), ratios.end());
   state.counters["level_ms"] = level_s * 1e3 / n;
   state.counters["render_ms"] = render_s * 1e3 / n;
-  state.counters["ratio"] = level_s / render_s;
+  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  state.counters["ratio_mean"] = level_s / render_s;
 }
 
 // The measurement alone, on that render.

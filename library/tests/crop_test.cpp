@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "library/tests/loaded_fixture.h"
+#include "render/blur.h"
 #include "render/image.h"
 
 namespace photo_app::library {
@@ -229,25 +230,112 @@ TEST(Level, TiltIsReadInQuarterDegreesWithinHalfADegree) {
   }
 }
 
+// An edge's bin worked the plain way, in float.
+std::optional<std::size_t> plain_tilt_bin(float gx, float gy) {
+  float d = std::atan2(gy, gx) * 57.29578f + 90 + 45;
+  if (d >= 270) {
+    d -= 270;
+  } else if (d >= 180) {
+    d -= 180;
+  } else if (d >= 90) {
+    d -= 90;
+  } else if (d < 0) {
+    d += 90;
+  }
+  d -= 45;
+  if (!(std::fabs(d) <= 20)) return std::nullopt;
+  return static_cast<std::size_t>(std::clamp(std::round((d + 20) / 40 * 160), 0.0f, 160.0f));
+}
+
+// The histogram worked step by step on whole planes: the luminance with the C library's pow,
+// the blur into a new plane, every inner pixel's gradient and hypot, rows summed in blocks
+// of 16 and the blocks added in order.
+TiltHistogram plain_histogram(const render::RenderedImage& image) {
+  const std::uint32_t w = image.width;
+  const std::uint32_t h = image.height;
+  std::vector<float> luminance(std::size_t{w} * h);
+  for (std::size_t i = 0; i < luminance.size(); ++i) {
+    const float* p = image.samples.data() + i * 3;
+    const float y = std::min(0.2126f * p[0] + 0.7152f * p[1] + 0.0722f * p[2], 1.0f);
+    luminance[i] = y > 0.0031308f ? 1.055f * std::pow(y, 1.0f / 2.4f) - 0.055f : 12.92f * y;
+  }
+  const render::Plane p = render::gaussian_blur(luminance, w, h, 1.0f);
+  const auto at = [&](std::uint32_t x, std::uint32_t y) { return p[std::size_t{y} * w + x]; };
+  TiltHistogram all;
+  for (std::uint32_t first = 1; first + 1 < h; first += 16) {
+    TiltHistogram block;
+    for (std::uint32_t y = first; y < std::min(first + 16, h - 1); ++y) {
+      for (std::uint32_t x = 1; x + 1 < w; ++x) {
+        const float gx = (at(x + 1, y - 1) + 2 * at(x + 1, y) + at(x + 1, y + 1)) -
+                         (at(x - 1, y - 1) + 2 * at(x - 1, y) + at(x - 1, y + 1));
+        const float gy = (at(x - 1, y + 1) + 2 * at(x, y + 1) + at(x + 1, y + 1)) -
+                         (at(x - 1, y - 1) + 2 * at(x, y - 1) + at(x + 1, y - 1));
+        const float m = std::hypot(gx, gy);
+        if (!(m > 0.05f)) continue;
+        ++block.edges;
+        block.total += m;
+        if (const auto bin = plain_tilt_bin(gx, gy)) block.bins[*bin] += m;
+      }
+    }
+    for (std::size_t i = 0; i < kTiltBins; ++i) all.bins[i] += block.bins[i];
+    all.total += block.total;
+    all.edges += block.edges;
+  }
+  return all;
+}
+
+render::RenderedImage rendered(const render::SourcePixels& source) {
+  render::RenderedImage image = render::make_image(source.image->width(), source.image->height());
+  std::copy(source.image->samples().begin(), source.image->samples().end(), image.samples.begin());
+  return image;
+}
+
+// The measuring gives the plain working's sums bit for bit: stripes at several leans, noise
+// (edges every way, values above 1 and below 0), hard-edged blocks, and a dim ramp about the
+// knee of the sRGB curve; sizes from the smallest measured to a short last block of rows.
+TEST(Level, HistogramIsThatOfThePlainWorking) {
+  std::vector<render::RenderedImage> pictures;
+  for (const double degrees : {-12.0, 3.0, 17.9})
+    pictures.push_back(rendered(stripes(320, 213, degrees, false)));
+  std::uint32_t seed = 11;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  const auto painted = [](std::uint32_t w, std::uint32_t h, auto&& value) {
+    render::RenderedImage image = render::make_image(w, h);
+    for (std::uint32_t y = 0; y < h; ++y) {
+      for (std::uint32_t x = 0; x < w; ++x) {
+        float* p = image.samples.data() + (std::size_t{y} * w + x) * 3;
+        for (int c = 0; c < 3; ++c) p[c] = value(x, y, c);
+      }
+    }
+    return image;
+  };
+  pictures.push_back(painted(331, 47, [&](auto, auto, int) { return 1.4f * next() - 0.1f; }));
+  pictures.push_back(painted(16, 16, [&](auto, auto, int) { return next(); }));
+  pictures.push_back(painted(200, 130, [](std::uint32_t x, std::uint32_t y, int c) {
+    return ((x / 23 + y / 17) % 2 == 0 ? 0.8f : 0.1f) * (c == 1 ? 1.0f : 0.6f);
+  }));
+  pictures.push_back(painted(64, 40, [](std::uint32_t x, std::uint32_t y, int) {
+    return 0.0031308f * (0.5f + static_cast<float>(x * 3 + y) / 100.0f);
+  }));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    const auto measured = tilt_histogram(pictures[i]);
+    ASSERT_TRUE(measured);
+    const TiltHistogram plain = plain_histogram(pictures[i]);
+    EXPECT_EQ(measured->edges, plain.edges);
+    EXPECT_EQ(measured->total, plain.total);
+    for (std::size_t b = 0; b < kTiltBins; ++b) EXPECT_EQ(measured->bins[b], plain.bins[b]) << b;
+  }
+  EXPECT_GT(plain_histogram(pictures[3]).edges, 5000U);  // the noise reaches every branch
+}
+
 // The bin of an edge against the plain float working of it: directions every way round, many
 // of them a hair from the halves between bins and from the ends of the binned range, where a
 // cheaper working of the angle could land one bin off.
 TEST(Level, EdgeBinsAreThoseOfTheFloatWorking) {
-  const auto plain = [](float gx, float gy) -> std::optional<std::size_t> {
-    float d = std::atan2(gy, gx) * 57.29578f + 90 + 45;
-    if (d >= 270) {
-      d -= 270;
-    } else if (d >= 180) {
-      d -= 180;
-    } else if (d >= 90) {
-      d -= 90;
-    } else if (d < 0) {
-      d += 90;
-    }
-    d -= 45;
-    if (!(std::fabs(d) <= 20)) return std::nullopt;
-    return static_cast<std::size_t>(std::clamp(std::round((d + 20) / 40 * 160), 0.0f, 160.0f));
-  };
   std::vector<std::pair<float, float>> edges = {{0.5f, 0},  {-0.5f, 0},     {0, 0.5f},
                                                 {0, -0.5f}, {-0.5f, -0.0f}, {1, 1},
                                                 {-1, 1},    {1e-30f, 0.2f}};
@@ -275,7 +363,7 @@ TEST(Level, EdgeBinsAreThoseOfTheFloatWorking) {
   int binned = 0;
   for (const auto& [gx, gy] : edges) {
     const auto bin = tilt_bin(gx, gy);
-    ASSERT_EQ(bin, plain(gx, gy)) << gx << ", " << gy;
+    ASSERT_EQ(bin, plain_tilt_bin(gx, gy)) << gx << ", " << gy;
     binned += bin.has_value();
   }
   EXPECT_GT(binned, 70000);
