@@ -392,7 +392,7 @@ TEST_F(StartSample, ACardOpensItsCopiedSetInTheMainWindow) {
   std::optional<std::string> current;
   for (const auto& photo : e.state.library->photos) {
     if (photo.id == *e.state.library->current) current = photo.file_name;
-    // Every copied photo shows in the window's strip.
+    // The album's photos show in the window's strip.
     EXPECT_TRUE(w.find(fmt::format("film-{}", photo.id))) << photo.file_name;
   }
   EXPECT_EQ(current, "Chateau at dusk.jpg");
