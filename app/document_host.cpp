@@ -1,9 +1,9 @@
 #include "app/document_host.h"
 
+#include <iterator>
 #include <utility>
 
 #include "app/editor/access.h"
-#include "app/editor/canvas_input.h"
 #include "app/editor/editor.h"
 #include "app/editor/handlers.h"
 #include "app/editor/startup.h"
@@ -158,12 +158,15 @@ void task_search_pick(std::size_t index, gui::Window& window, gui::App& app) {
       });
 }
 
-void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Window& window,
+// The start screen shows in the main window, whose sample observer opens the paths there.
+void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Window&,
                               gui::App& app) {
   std::optional<gui::Entity<editor::Editor>> main = editor::main_editor(app);
   if (!main) return;
   main->update(app, [&](editor::Editor& e, gui::Context<editor::Editor>& cx) {
-    editor::open_dropped_paths(e, std::move(paths), window, cx);
+    e.pending_samples.insert(e.pending_samples.end(), std::make_move_iterator(paths.begin()),
+                             std::make_move_iterator(paths.end()));
+    cx.notify();
   });
 }
 

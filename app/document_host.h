@@ -64,9 +64,9 @@ void guided_task_prepare(library::EditorState& editor, library::LibraryHost& hos
 
 class DocumentHost final : public shell::StartContent {
  public:
-  // The shell's four: open_paths runs the library's open_paths on the main window's Editor
-  // (dropped without one), guides is guide_list, can_open_path is supported_photo_file and
-  // offers_guides is true.
+  // The shell's four: open_paths puts the paths into the main window's Editor's
+  // pending_samples, which its sample observer opens there (dropped without one), guides is
+  // guide_list, can_open_path is supported_photo_file and offers_guides is true.
   void open_paths(std::vector<std::filesystem::path> paths, gui::Window& window,
                   gui::App& app) override;
   std::vector<shell::learn::Guide> guides() const override;

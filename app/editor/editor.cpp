@@ -5,6 +5,7 @@
 #include "app/editor/listeners.h"
 #include "app/editor/load_tasks.h"
 #include "app/editor/red_eye_search.h"
+#include "app/editor/startup.h"
 #include "app/editor/tasks.h"
 #include "app/editor/text_inputs.h"
 #include "app/editor/thumbnail_tasks.h"
@@ -176,6 +177,15 @@ Editor Editor::create(std::vector<std::filesystem::path> recent_files, gui::Wind
           c.notify();
         }));
   }
+
+  // The sample observer: files the start screen hands over wait in pending_samples until the
+  // Editor's next notification, which opens them in this window.
+  e.sample_observer = cx.observe(
+      cx.entity(),
+      [handle = window.handle()](Editor& ed, gui::Entity<Editor>, gui::Context<Editor>& c) {
+        (void)handle.update(
+            c, [&](gui::Window& w, gui::App&) { open_sample_library_from_window(ed, w, c); });
+      });
 
   // The periodic update, and the receiver of updates posted from any thread: an update for
   // an Editor that is gone (or has no window) is dropped unrun and ends the receiver.

@@ -127,8 +127,12 @@ class Editor {
   std::vector<gui::Task<void>> tasks;                  // the periodic task, the update receiver
   std::vector<gui::Subscription> subscriptions;        // canvas, preferences, appearance, session
   std::vector<gui::Subscription> input_subscriptions;  // the six inputs
+  gui::Subscription sample_observer;  // the Editor's own notifications, in the window
   std::optional<std::filesystem::path> last_export_folder;
   std::optional<std::filesystem::path> last_print_path;
+  // Files the start screen handed over, waiting for the window's sample observer to open them
+  // (open_sample_library_from_window, startup.h).
+  std::vector<std::filesystem::path> pending_samples;
 
   // Background results of the library views and the map (load_results.h).
   std::unordered_map<std::int64_t, KeyedPicture> preview_cache;  // at most kPreviewCacheLimit

@@ -89,6 +89,23 @@ void on_open_main_window_library(Editor& editor, gui::Window& window, gui::Conte
                      arguments);
 }
 
+void open_sample_library(Editor& editor, std::span<const fs::path> paths, gui::Window& window,
+                         gui::Context<Editor>& cx) {
+  if (paths.empty()) return;
+  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+    library::open_paths(s, h, paths);
+  });
+}
+
+void open_sample_library_from_window(Editor& editor, gui::Window& window,
+                                     gui::Context<Editor>& cx) {
+  if (!editor.pending_samples.empty()) {
+    const std::vector<fs::path> samples = std::exchange(editor.pending_samples, {});
+    open_sample_library(editor, samples, window, cx);
+  }
+  window.refresh();
+}
+
 gui::Task<void> main_window_start_task(gui::Receiver<std::vector<fs::path>> requests,
                                        gui::WeakEntity<Editor> editor, gui::AnyWindowHandle window,
                                        gui::App& app) {
@@ -99,9 +116,7 @@ gui::Task<void> main_window_start_task(gui::Receiver<std::vector<fs::path>> requ
                                   captured = gui::AsyncWindowContext(cx, window)](Paths paths) {
       auto on_sample_library_ready = editor_adapter(
           std::move(paths), [](Editor& e, Paths chosen, gui::Window& w, gui::Context<Editor>& ecx) {
-            e.with_library(&w, ecx, [&](library::EditorState& s, library::LibraryHost& h) {
-              library::open_paths(s, h, chosen);
-            });
+            open_sample_library(e, chosen, w, ecx);
           });
       // Fails once the application quits or is gone, the window closed or the Editor went:
       // this list is dropped, and the next one may still find them.

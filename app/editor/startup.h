@@ -60,6 +60,17 @@ void on_open_main_window_library(Editor& editor, gui::Window& window, gui::Conte
                                  std::span<const std::filesystem::path> start_paths,
                                  std::span<const std::string> arguments = {});
 
+// Opens what the paths name in the Editor: a ".tarnu" folder as the library, one sample photo
+// as that sample, anything else imported into the open (or default) library; an empty list
+// does nothing.
+void open_sample_library(Editor& editor, std::span<const std::filesystem::path> paths,
+                         gui::Window& window, gui::Context<Editor>& cx);
+
+// The window's sample observer, run each time the Editor notifies: the files waiting in
+// `pending_samples`, when there are any, are taken out (leaving the list empty) and opened with
+// open_sample_library; the window is drawn again in every case.
+void open_sample_library_from_window(Editor& editor, gui::Window& window, gui::Context<Editor>& cx);
+
 // Each list of paths received is opened in the Editor as a drop would open them. Ends quietly
 // when the channel closes; a list that arrives while the application quits or is gone, or the
 // Editor or its window is, is dropped and the task goes on receiving.

@@ -18,11 +18,17 @@
 #include <vector>
 
 #include "app/editor/editor.h"
+#include "app/editor/startup.h"
+#include "app/photo_host.h"
 #include "app/samples/find_sample_photo.h"
 #include "app/samples/sample_texts.h"
 #include "base/tests/temp_folder.h"
+#include "catalog/search.h"
 #include "gui/platform/test/test_app_context.h"
 #include "library/open_paths.h"
+#include "library/testing/fixtures.h"
+#include "shell/ui/host.h"
+#include "shell/ui/preferences.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
 #include "ui/texts/texts.h"
 
@@ -324,6 +330,104 @@ TEST_F(GuideSample, OnlyAnExactKeyWithAMainWindowAndASamplesFolderDoesAnything) 
   EXPECT_FALSE(w.root().read(app()).state.library);
   EXPECT_FALSE(w.root().read(app()).state.pending_sample_import);
   EXPECT_TRUE(g_steps.empty());
+}
+
+// --- A sample card on the start screen ---------------------------------------------------
+
+// The main window's Editor with the photo application's host, showing the start screen.
+class StartSample : public GuideSample {
+ protected:
+  StartSample() {
+    shell::set_host(app(), std::make_shared<PhotoHost>());
+    // Past the first run's welcome, which would cover the start screen.
+    shell::update_preferences(app(), [](shell::ShellPreferences& p) { p.welcomed = true; });
+  }
+
+  void notify(EditorWindow& w) {
+    w.update([](editor::Editor&, gui::Window&, gui::Context<editor::Editor>& cx) { cx.notify(); });
+  }
+  fs::path library_folder(EditorWindow& w) {
+    const auto& lib = w.root().read(app()).state.library;
+    return lib ? lib->catalog.folder() : fs::path();
+  }
+  // A library "<name>.tarnu" of two photos, made through the library and closed again.
+  fs::path make_library(const std::string& name) {
+    auto& fixture = *made_.emplace_back(std::make_unique<library::testing::LibraryFixture>());
+    fixture.add_photos(2);
+    fixture.editor.library.reset();
+    const fs::path folder = fixture.folder.path() / (name + ".tarnu");
+    fs::rename(fixture.library_folder(), folder);
+    return folder;
+  }
+
+  std::vector<std::unique_ptr<library::testing::LibraryFixture>> made_;
+};
+
+TEST_F(StartSample, ACardOpensItsCopiedSetInTheMainWindow) {
+  EditorWindow w = open_editor();
+  ASSERT_TRUE(w.click("nav-Samples"));
+  kit.settle();
+  ASSERT_TRUE(w.click("sample-frontenac"));
+  kit.settle();
+  // The card wrote the whole set into a folder of its own, and the window opened it.
+  ASSERT_EQ(sample_folders(), (std::set<std::string>{"Chateau at dusk"}));
+  EXPECT_EQ(base::testing::list_names(samples() / "Chateau at dusk").size(), 7u);
+  ASSERT_TRUE(kit.cx.run_until(
+      [&] {
+        const editor::Editor& e = w.root().read(app());
+        return e.state.library && !e.state.pending_sample_import && e.state.library->current;
+      },
+      60s));
+  kit.settle();
+  // The whole set was imported; the sample's album shows the chosen photo, open for editing.
+  std::uint32_t imported = 0;
+  w.update([&](editor::Editor& ed, gui::Window&, gui::Context<editor::Editor>&) {
+    auto n = catalog::count_photos(ed.state.library->catalog, catalog::scope::All{});
+    if (n) imported = *n;
+  });
+  EXPECT_EQ(imported, 7u);
+  const editor::Editor& e = w.root().read(app());
+  EXPECT_TRUE(e.pending_samples.empty());
+  EXPECT_EQ(e.state.mode, library::Mode::Edit);
+  std::optional<std::string> current;
+  for (const auto& photo : e.state.library->photos) {
+    if (photo.id == *e.state.library->current) current = photo.file_name;
+    // The album's photos show in the window's strip.
+    EXPECT_TRUE(w.find(fmt::format("film-{}", photo.id))) << photo.file_name;
+  }
+  EXPECT_EQ(current, "Chateau at dusk.jpg");
+  EXPECT_FALSE(w.find("sample-frontenac"));
+}
+
+TEST_F(StartSample, TheObserverOpensWhatWaitsOnceAndOtherwiseOnlyDrawsAgain) {
+  EditorWindow w = open_editor();
+  const std::uint64_t frames = w.frame_count();
+  notify(w);
+  kit.settle();
+  EXPECT_GT(w.frame_count(), frames);  // drawn again
+  EXPECT_FALSE(w.root().read(app()).state.library);
+  EXPECT_TRUE(sample_folders().empty());
+
+  // A library folder waiting: the next notification opens it and empties the list.
+  const fs::path first = make_library("First");
+  const fs::path second = make_library("Second");
+  w.update([&](editor::Editor& e, gui::Window&, gui::Context<editor::Editor>&) {
+    e.pending_samples = {first};
+  });
+  notify(w);
+  kit.settle();
+  EXPECT_EQ(library_folder(w), first);
+  EXPECT_TRUE(w.root().read(app()).pending_samples.empty());
+
+  // Another library opened meanwhile stays open: the list no longer holds the first.
+  w.update([&](editor::Editor& e, gui::Window& window, gui::Context<editor::Editor>& cx) {
+    editor::open_sample_library(e, std::vector<fs::path>{second}, window, cx);
+  });
+  kit.settle();
+  ASSERT_EQ(library_folder(w), second);
+  notify(w);
+  kit.settle();
+  EXPECT_EQ(library_folder(w), second);
 }
 
 }  // namespace
