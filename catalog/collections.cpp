@@ -420,20 +420,28 @@ class KeywordRulePhotos {
   std::vector<std::int64_t> others_;
 };
 
-// The pointer type the list statement hands the set in; SQL text cannot make a value of it.
-constexpr const char* keyword_rule_photos_type = "photo_app.keyword_rule_photos";
+// Where photo_keyword_collect puts the photos of the list statement running on its connection:
+// the function's own data, one per connection, set only while that statement steps. SQL text
+// cannot reach it; called at any other time the function adds nothing.
+struct KeywordRuleCollector {
+  KeywordRulePhotos* photos = nullptr;
+};
+
+void delete_keyword_rule_collector(void* collector) {
+  delete static_cast<KeywordRuleCollector*>(collector);
+}
 
 void delete_keyword_rule_photos(void* photos) {
   delete static_cast<KeywordRulePhotos*>(photos);
 }
 
-// photo_keyword_collect(set, photo): adds each photo of the list statement to the set. An
-// aggregate, so that SQLite hands over the rows inside one step rather than returning each to
-// the caller (a third of the list's cost at 50,000 links).
-void collect_keyword_rule_photo(sqlite3_context*, int, sqlite3_value** argv) {
-  auto* photos =
-      static_cast<KeywordRulePhotos*>(sqlite3_value_pointer(argv[0], keyword_rule_photos_type));
-  if (photos != nullptr) photos->add(sqlite3_value_int64(argv[1]));
+// photo_keyword_collect(photo): adds each photo of the list statement to the set. An aggregate,
+// so that SQLite hands over the rows inside one step rather than returning each to the caller
+// (a third of the list's cost at 50,000 links); the set comes from the function's data, not
+// from an argument that SQLite would copy and this function check for every link.
+void collect_keyword_rule_photo(sqlite3_context* context, int, sqlite3_value** argv) {
+  auto* collector = static_cast<KeywordRuleCollector*>(sqlite3_user_data(context));
+  if (collector->photos != nullptr) collector->photos->add(sqlite3_value_int64(argv[0]));
 }
 
 void finish_keyword_rule_photos(sqlite3_context* context) {
@@ -442,17 +450,20 @@ void finish_keyword_rule_photos(sqlite3_context* context) {
 
 // Runs on the connection of the statement that calls it, so inside that statement's read
 // transaction: the list sees exactly the rows the statement sees.
-int read_keyword_rule_photos(sqlite3* db, sqlite3_value* pattern, KeywordRulePhotos& photos) {
+int read_keyword_rule_photos(sqlite3* db, KeywordRuleCollector& collector, sqlite3_value* pattern,
+                             KeywordRulePhotos& photos) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare_v2(db,
-                              "SELECT photo_keyword_collect(?2, photo) FROM photo_keywords WHERE "
+                              "SELECT photo_keyword_collect(photo) FROM photo_keywords WHERE "
                               "keyword IN (SELECT id FROM keywords WHERE name LIKE ?1 ESCAPE '\\')",
                               -1, &statement, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_bind_value(statement, 1, pattern);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_bind_pointer(statement, 2, &photos, keyword_rule_photos_type, nullptr);
+    // The list statement calls nothing that reads a list, so no other set is in place.
+    collector.photos = &photos;
+    if ((rc = sqlite3_step(statement)) == SQLITE_ROW) rc = sqlite3_step(statement);
+    collector.photos = nullptr;
   }
-  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) rc = sqlite3_step(statement);
   sqlite3_finalize(statement);
   if (rc != SQLITE_DONE) return rc;
   photos.seal();
@@ -473,7 +484,8 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
   }
   auto photos = std::make_unique<KeywordRulePhotos>();
   sqlite3* db = sqlite3_context_db_handle(context);
-  if (const int rc = read_keyword_rule_photos(db, argv[1], *photos); rc != SQLITE_OK) {
+  auto& collector = *static_cast<KeywordRuleCollector*>(sqlite3_user_data(context));
+  if (const int rc = read_keyword_rule_photos(db, collector, argv[1], *photos); rc != SQLITE_OK) {
     sqlite3_result_error(context, sqlite3_errmsg(db), -1);
     sqlite3_result_error_code(context, rc);
     return;
@@ -486,14 +498,18 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
 }  // namespace
 
 base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection) {
-  // Direct calls only: no view, trigger or schema of a file may call it.
-  int rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
-                                      SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, photo_keyword_like,
-                                      nullptr, nullptr, nullptr);
+  // Both functions share the connection's collector. photo_keyword_collect owns it: SQLite
+  // deletes it when the connection closes, or at once when the registration fails.
+  auto* collector = new KeywordRuleCollector;
+  // Direct calls only: no view, trigger or schema of a file may call them.
+  int rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_collect", 1,
+                                      SQLITE_UTF8 | SQLITE_DIRECTONLY, collector, nullptr,
+                                      collect_keyword_rule_photo, finish_keyword_rule_photos,
+                                      delete_keyword_rule_collector);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_create_function_v2(
-        connection.handle(), "photo_keyword_collect", 2, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
-        nullptr, collect_keyword_rule_photo, finish_keyword_rule_photos, nullptr);
+    rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
+                                    SQLITE_UTF8 | SQLITE_DIRECTONLY, collector, photo_keyword_like,
+                                    nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     return base::fail(sql::SqliteFailure{rc, sqlite3_errmsg(connection.handle())});

@@ -44,9 +44,9 @@ class Columns {
   Columns& text(Out& out) {
     const int column = next();
     if (failure_) return *this;
-    if (is(column, SQLITE_TEXT)) {
-      if (const unsigned char* text = sqlite3_column_text(statement_, column)) {
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    if (sqlite3_value* value = of_type(column, SQLITE_TEXT)) {
+      if (const unsigned char* text = sqlite3_value_text(value)) {
+        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
         out.assign(std::string_view(reinterpret_cast<const char*>(text), size));
         return *this;
       }
@@ -58,8 +58,8 @@ class Columns {
   Columns& integer(std::int64_t& out) {
     const int column = next();
     if (failure_) return *this;
-    if (is(column, SQLITE_INTEGER)) {
-      out = sqlite3_column_int64(statement_, column);
+    if (sqlite3_value* value = of_type(column, SQLITE_INTEGER)) {
+      out = sqlite3_value_int64(value);
     } else if (auto v = checked(row_.column_int(column))) {
       out = *v;
     }
@@ -134,8 +134,16 @@ class Columns {
 
  private:
   int next() { return column_++; }
-  bool is(int column, int type) const {
-    return column < count_ && sqlite3_column_type(statement_, column) == type;
+  bool is(int column, int type) const { return of_type(column, type) != nullptr; }
+  // The value of the column when it has that storage class. Read through the value rather than
+  // the column functions, each of which also looks the column up and settles the statement's
+  // error state: a list row reads twelve columns, thousands of times. SQLite asks of such a
+  // value only that no other thread uses the connection meanwhile, which a connection opened
+  // without its mutex already rules out.
+  sqlite3_value* of_type(int column, int type) const {
+    if (column >= count_) return nullptr;
+    sqlite3_value* value = sqlite3_column_value(statement_, column);
+    return value != nullptr && sqlite3_value_type(value) == type ? value : nullptr;
   }
   bool null_ahead() const { return !failure_ && is(column_, SQLITE_NULL); }
   template <class T>

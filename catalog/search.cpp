@@ -41,16 +41,16 @@ base::Result<void, CatalogError> choose_keyword_rule_form(Catalog& catalog, cons
   if (!row) return base::fail(CatalogError(std::move(row.error())));
   auto photos = size->column_int(0);
   if (!photos) return base::fail(CatalogError(std::move(photos.error())));
-  const std::int64_t limit = *photos / keyword_lead_share;
-  auto count = connection.prepare(
-      "SELECT COUNT(*) FROM (SELECT 1 FROM photo_keywords WHERE keyword IN (SELECT id FROM "
-      "keywords WHERE name LIKE ?1 ESCAPE '\\') LIMIT ?2)");
-  if (!count) return base::fail(CatalogError(std::move(count.error())));
-  row = count->bind(1, like_pattern(trim_white_space(rules.keyword))).bind(2, limit + 1).step();
+  const std::int64_t limit = std::max<std::int64_t>(*photos / keyword_lead_share, 0);
+  // A row past the first `limit` links exists when there are more; SQLite skips the offset
+  // inside its loop, where counting through a subquery hands each link out of it.
+  auto beyond = connection.prepare(
+      "SELECT 1 FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE name LIKE ?1 "
+      "ESCAPE '\\') LIMIT 1 OFFSET ?2");
+  if (!beyond) return base::fail(CatalogError(std::move(beyond.error())));
+  row = beyond->bind(1, like_pattern(trim_white_space(rules.keyword))).bind(2, limit).step();
   if (!row) return base::fail(CatalogError(std::move(row.error())));
-  auto links = count->column_int(0);
-  if (!links) return base::fail(CatalogError(std::move(links.error())));
-  if (*links > limit) *keyword = keyword_rule_test_clause;
+  if (*row) *keyword = keyword_rule_test_clause;
   return {};
 }
 

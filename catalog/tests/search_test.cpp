@@ -420,6 +420,17 @@ TEST_F(Search, KeywordRuleTestReadsItsListOnEveryRunOfAStatement) {
   EXPECT_EQ(null_pattern->column_int(0).value_or(-1), 1);
   // Beyond SQLite's limit on LIKE patterns (50,000 bytes).
   EXPECT_EQ(test(sun, "%" + std::string(60'000, 'a') + "%").substr(0, 8), "failed: ");
+  // The list's collector called from SQL text, outside a list being read, collects nowhere.
+  {
+    auto stray = db().prepare("SELECT photo_keyword_collect(photo) FROM photo_keywords");
+    ASSERT_TRUE(stray && stray->step());
+  }
+  auto link = db().prepare(
+      "INSERT INTO photo_keywords (photo, keyword) SELECT ?1, id FROM keywords WHERE name = "
+      "'sunrise'");
+  ASSERT_TRUE(link && link->bind(1, sun).execute());
+  EXPECT_EQ(test(sun, "%sun%"), "1");
+  EXPECT_EQ(test(moon, "%sun%"), "0");
   // A catalogue's own schema cannot call it (a TEMP view, the connection's own, could).
   ASSERT_TRUE(db().execute_batch("CREATE VIEW calls AS SELECT photo_keyword_like(1, '%')"));
   EXPECT_FALSE(db().execute_batch("SELECT * FROM calls"));
