@@ -257,6 +257,51 @@ TEST(ScenePainter, QuadsUnderOpaquePanelsLeaveNothingOut) {
   }
 }
 
+// Boxes with only their shadows (no background, so the shadows alone are drawn): two of
+// them, in places, colours, blurs and offsets a kept image would get wrong if its key left
+// anything out, one cut by the window's edge and one by a clipping parent.
+gui::AnyElement shadow_tree(float shift, gui::Hsla second) {
+  auto card = [](float x, float y, float w, float h, std::vector<gui::BoxShadow> shadows) {
+    return placed(x, y, w, h).rounded(px(8)).shadow(std::move(shadows));
+  };
+  const std::vector<gui::BoxShadow> soft{
+      gui::BoxShadow{gui::black().opacity(0.3f), {0, 1.5f}, 6, 0},
+      gui::BoxShadow{gui::black().opacity(0.1f), {0, 6}, 16, 2}};
+  return div()
+      .relative()
+      .size_full()
+      .child(card(20 + shift, 20, 80, 50, soft))
+      .child(card(120 + shift, 20, 80, 50, {gui::BoxShadow{second, {2.5f, 3}, 9, 1}}))
+      .child(card(20 + shift, 100, 80, 50, {gui::BoxShadow{second, {0, 0}, 4, 3}}))
+      .child(card(290 + shift, 150, 80, 60, soft))
+      .child(placed(200, 100, 60, 40).overflow_hidden().child(card(10 + shift, 10, 70, 50, soft)));
+}
+
+// The shadows the cached route keeps are those it would draw: in the frame that draws them,
+// in the next, and for boxes moved by whole pixels or with other colours, at either scale.
+TEST(ScenePainter, KeptShadowsAreTheShadowsDrawnInPlace) {
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+    gui::TestAppContext cx;
+    const gui::Hsla blue = gui::rgba(0x2050c0a0), red = gui::rgba(0xc02020a0);
+    auto first = open_tree(
+        cx, {320, 200}, [&](gui::Window&, gui::App&) { return shadow_tree(0, blue); }, scale);
+    // 2 logical pixels are whole device pixels at both scales.
+    auto moved = open_tree(
+        cx, {320, 200}, [&](gui::Window&, gui::App&) { return shadow_tree(2, blue); }, scale);
+    auto recoloured = open_tree(
+        cx, {320, 200}, [&](gui::Window&, gui::App&) { return shadow_tree(0, red); }, scale);
+    Routes routes(first.window());
+    for (auto* w : {&first, &first, &moved, &recoloured}) {
+      QImage plain = frame(device), cached = frame(device);
+      routes.plain.paint(w->scene(), plain, scale, nullptr);
+      routes.cached.paint(w->scene(), cached, scale, nullptr);
+      EXPECT_EQ(compare(plain, cached).max, 0);
+    }
+  }
+}
+
 TEST(ScenePainter, OverflowIsClippedOnlyInsideTheClippingParent) {
   gui::TestAppContext cx;
   auto w = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });

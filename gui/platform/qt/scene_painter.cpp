@@ -27,6 +27,11 @@ constexpr std::size_t sprite_cache_entries = 2048;
 // New images a frame may draw; past it, primitives are drawn in place. A frame with more
 // distinct lines than the caches hold would otherwise draw every one twice, every frame.
 constexpr int sprites_per_frame = 512;
+// Shadow images, box cut out, are kept up to this size each (a card of about 500 x 500 device
+// pixels with its shadow) and this much in all.
+constexpr std::size_t shadow_layer_max_bytes = 1024 * 1024;
+constexpr std::size_t shadow_cache_bytes = 16u << 20;
+constexpr std::size_t shadow_cache_entries = 512;
 
 QColor to_qcolor(const Hsla& c) {
   Rgba r = c.to_rgba();
@@ -428,7 +433,8 @@ ScenePainter::ScenePainter(QtTextSystem& text, PaintRoute route)
     : text_(text),
       route_(route),
       quad_sprites_(sprite_cache_bytes, sprite_cache_entries),
-      text_sprites_(sprite_cache_bytes, sprite_cache_entries) {}
+      text_sprites_(sprite_cache_bytes, sprite_cache_entries),
+      shadow_layers_(shadow_cache_bytes, shadow_cache_entries) {}
 
 std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
   HashMix m;
@@ -442,6 +448,15 @@ std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
 std::size_t ScenePainter::KeyHash::operator()(const TextKey& k) const noexcept {
   HashMix m;
   return m(k.line.get())(k.color)(k.fraction_x)(k.fraction_y)(k.scale).h;
+}
+
+std::size_t ScenePainter::KeyHash::operator()(const ShadowKey& k) const noexcept {
+  HashMix m;
+  m(k.width)(k.height)(k.scale)(k.area_origin.x())(k.area_origin.y());
+  m(k.area_size.width())(k.area_size.height());
+  m(k.radii.top_left)(k.radii.top_right)(k.radii.bottom_right)(k.radii.bottom_left);
+  for (const BoxShadow& sh : k.shadows) m(sh.color)(sh.offset.x)(sh.offset.y)(sh.blur)(sh.spread);
+  return m.h;
 }
 
 const QImage* ScenePainter::quad_sprite(const PaintQuad& q, QSize size,
@@ -510,8 +525,29 @@ void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
   QRectF box = device_rect(s.bounds, scale_);
   Corners<float> box_radii = fit_radii(scaled(s.corner_radii, scale_), box.width(), box.height());
   // Everything the shadows may touch, in device pixels.
-  QRect area = extent(s).toRect().intersected(target_rect_);
+  const QRect whole = extent(s).toRect();
+  QRect area = whole.intersected(target_rect_);
   if (area.isEmpty()) return;
+  // A layer the target does not cut is kept: the next frame copies it.
+  const bool keep =
+      route_ == PaintRoute::Cached && area == whole &&
+      static_cast<std::size_t>(area.width()) * area.height() * 4 <= shadow_layer_max_bytes;
+  ShadowKey key;
+  if (keep) {
+    const QPoint corner = box.toRect().topLeft();
+    key = ShadowKey{static_cast<int>(box.width()),
+                    static_cast<int>(box.height()),
+                    area.topLeft() - corner,
+                    area.size(),
+                    box_radii,
+                    s.shadows,
+                    scale_};
+    if (const QImage* hit = shadow_layers_.find(key)) {
+      p.drawImage(area.topLeft(), *hit);
+      return;
+    }
+    shadow_layers_.make_room(static_cast<std::size_t>(area.width()) * area.height() * 4);
+  }
   QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
   {
@@ -570,6 +606,10 @@ void ScenePainter::draw(QPainter& p, const ShadowPrimitive& s) {
     // Outer shadows never show inside the border box (a transparent box stays clear).
     lp.setCompositionMode(QPainter::CompositionMode_DestinationOut);
     lp.fillPath(rounded_path(box, box_radii), Qt::black);
+  }
+  if (keep) {
+    p.drawImage(area.topLeft(), shadow_layers_.insert(key, std::move(layer)));
+    return;
   }
   p.drawImage(area.topLeft(), layer);
 }

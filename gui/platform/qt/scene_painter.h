@@ -142,9 +142,21 @@ class ScenePainter {
                                const std::shared_ptr<const QtTextSystem::ShapedLine>& shaped) const;
   // The image, or null when this frame drew its share of new ones.
   const QImage* text_sprite(const TextSprite& sprite, const TextPrimitive& t);
+  // A box's shadows drawn once, with the box cut out: boxes snap to device pixels, so the
+  // same box, radii and shadows draw the same image wherever the box is.
+  struct ShadowKey {
+    int width, height;   // the box, device pixels
+    QPoint area_origin;  // of the image, from the box's top left
+    QSize area_size;
+    Corners<float> radii;  // the box's, device pixels
+    std::vector<BoxShadow> shadows;
+    float scale;
+    bool operator==(const ShadowKey&) const = default;
+  };
   struct KeyHash {
     std::size_t operator()(const QuadKey& k) const noexcept;
     std::size_t operator()(const TextKey& k) const noexcept;
+    std::size_t operator()(const ShadowKey& k) const noexcept;
   };
 
   QtTextSystem& text_;
@@ -165,6 +177,7 @@ class ScenePainter {
   std::list<std::string> shadow_order_;
   SpriteCache<QuadKey, KeyHash> quad_sprites_;
   SpriteCache<TextKey, KeyHash> text_sprites_;
+  SpriteCache<ShadowKey, KeyHash> shadow_layers_;
 };
 
 }  // namespace gui::qt
