@@ -166,20 +166,21 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
                      gui::App& app) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
   const bool selected = grid.selected && grid.selected->contains(row.id);
-  auto body =
-      gui::div()
-          .flex()
-          .flex_col()
-          .cursor(gui::CursorStyle::PointingHand)
-          .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
-          .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
-          .child(square(row, selected, grid.tile_side, std::move(image), p))
-          .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
+  // One element is the tile, its menu and its presses: the select handlers, added after the
+  // menu's, run before it.
+  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app)
+                          : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
+  el = std::move(el)
+           .flex()
+           .flex_col()
+           .cursor(gui::CursorStyle::PointingHand)
+           .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
+           .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
+           .child(square(row, selected, grid.tile_side, std::move(image), p))
+           .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
   // Only an unrated photo's stars ask whether the tile is hovered.
-  if (under_pointer && row.rating == 0) body = std::move(body).group(tile_group(row.id));
-  if (!grid.menu)
-    return gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id))).child(std::move(body));
-  return with_tile_menu(*grid.menu, row.id, grid.in_plain_album, std::move(body), app);
+  if (under_pointer && row.rating == 0) el = std::move(el).group(tile_group(row.id));
+  return el;
 }
 
 // The list position of the only tile that can be under the pointer in this frame's rows: the
