@@ -91,6 +91,12 @@ struct FolderLine {
   bool lit = false;
 };
 
+// An album or smart album row of this render.
+struct CollectionLine {
+  const catalog::Collection* collection = nullptr;
+  bool lit = false;
+};
+
 // A keyword row of this render.
 struct KeywordLine {
   const catalog::KeywordCount* keyword = nullptr;
@@ -180,7 +186,7 @@ std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folder
   return shown;
 }
 
-gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
+gui::AnyElement sources_sidebar(Editor& editor, gui::Window&, gui::Context<Editor>& cx) {
   // Nothing without a library, not even its width.
   if (!editor.state.library) return gui::div().id("sources").size(px(0)).flex_shrink_0();
   const library::Library& lib = *editor.state.library;
@@ -261,16 +267,28 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
                                              // Only for the tooltip's key: the click runs on_click.
                                              .action = gui::BoxedAction(photo::NewAlbum{}),
                                              .on_click = on_new_album_click(self)}));
-  bool any_album = false, any_smart = false;
-  for (const catalog::Collection& c : lib.albums) {
-    if (c.smart) {
-      any_smart = true;
-      continue;
+  // Albums and smart albums are source rows too: only those in view are built. As the folder
+  // tree, they point into the library's list, unchanged until the rows have drawn.
+  const auto collection_rows = [&](bool smart) {
+    auto lines = std::make_shared<std::vector<CollectionLine>>();
+    for (const catalog::Collection& c : lib.albums) {
+      if (c.smart == smart) lines->push_back({.collection = &c, .lit = collection_lit(c)});
     }
-    any_album = true;
-    content = std::move(content).child(collection_row(self, p, c, collection_lit(c), window, cx));
+    const std::size_t count = lines->size();
+    return VisibleRows(count, [self, p, lines](std::size_t i, gui::Window& w, gui::App& app) {
+      const CollectionLine& line = (*lines)[i];
+      return collection_row(self, p, *line.collection, line.lit, w, app);
+    });
+  };
+  const bool any_album = std::any_of(lib.albums.begin(), lib.albums.end(),
+                                     [](const catalog::Collection& c) { return !c.smart; });
+  const bool any_smart = std::any_of(lib.albums.begin(), lib.albums.end(),
+                                     [](const catalog::Collection& c) { return c.smart; });
+  if (any_album) {
+    content = std::move(content).child(collection_rows(false));
+  } else {
+    content = std::move(content).child(hint(p, t.sources_album_hint));
   }
-  if (!any_album) content = std::move(content).child(hint(p, t.sources_album_hint));
   if (advanced || any_smart) {
     content = std::move(content).child(section_header(
         p, t.sources_smart_albums,
@@ -278,10 +296,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
                                 .id = "add-smart",
                                 .tooltip = gui::SharedString(std::string(t.new_smart_album)),
                                 .on_click = on_new_smart_album_click(self)}));
-    for (const catalog::Collection& c : lib.albums) {
-      if (!c.smart) continue;
-      content = std::move(content).child(collection_row(self, p, c, collection_lit(c), window, cx));
-    }
+    if (any_smart) content = std::move(content).child(collection_rows(true));
   }
 
   // Keywords.
