@@ -186,7 +186,7 @@ std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folder
   return shown;
 }
 
-gui::AnyElement sources_sidebar(Editor& editor, gui::Window&, gui::Context<Editor>& cx) {
+gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Context<Editor>& cx) {
   // Nothing without a library, not even its width.
   if (!editor.state.library) return gui::div().id("sources").size(px(0)).flex_shrink_0();
   const library::Library& lib = *editor.state.library;
@@ -196,6 +196,8 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window&, gui::Context<Edito
   const library::Texts& lt = t.library;
   const gui::WeakEntity<Editor> self = cx.weak_entity();
   const library::Source& current = lib.source;
+  const gui::Entity<RowMenuState> menus =
+      window.with_id("sources", [&] { return use_row_menu(window, cx); });
 
   auto content = gui::div().flex().flex_col().pb(px(16));
 
@@ -241,7 +243,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window&, gui::Context<Edito
     }
     const std::size_t count = lines->size();
     content = std::move(content).child(
-        VisibleRows(count, [self, p, lines](std::size_t i, gui::Window& w, gui::App& app) {
+        VisibleRows(count, [self, p, lines, menus](std::size_t i, gui::Window&, gui::App& app) {
           const FolderLine& line = (*lines)[i];
           const catalog::FolderCount& folder = *line.place.folder;
           gui::Div row =
@@ -251,7 +253,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window&, gui::Context<Edito
                                      FolderPlace{.depth = line.place.depth,
                                                  .has_sub_folders = line.place.has_sub_folders,
                                                  .folded = line.folded},
-                                     w, app);
+                                     menus, app);
         }));
   }
 
@@ -275,9 +277,9 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window&, gui::Context<Edito
       if (c.smart == smart) lines->push_back({.collection = &c, .lit = collection_lit(c)});
     }
     const std::size_t count = lines->size();
-    return VisibleRows(count, [self, p, lines](std::size_t i, gui::Window& w, gui::App& app) {
+    return VisibleRows(count, [self, p, lines, menus](std::size_t i, gui::Window&, gui::App& app) {
       const CollectionLine& line = (*lines)[i];
-      return collection_row(self, p, *line.collection, line.lit, w, app);
+      return collection_row(self, p, *line.collection, line.lit, menus, app);
     });
   };
   const bool any_album = std::any_of(lib.albums.begin(), lib.albums.end(),
