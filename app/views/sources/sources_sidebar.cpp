@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,15 +44,17 @@ std::string_view folder_text(const catalog::FolderCount& folder) {
 }
 
 // Component by component, each compared byte by byte: a separator sorts before every byte,
-// so "/p/A" comes before "/p/A/B", which comes before "/p/A B".
+// so "/p/A" comes before "/p/A/B", which comes before "/p/A B". Only the first byte that
+// differs decides, so the shared lead (most of a path beside its neighbour in the tree) is
+// skipped a word at a time.
 bool tree_order(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const int x = a[i] == '/' ? 0 : static_cast<unsigned char>(a[i]) + 1;
-    const int y = b[i] == '/' ? 0 : static_cast<unsigned char>(b[i]) + 1;
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
+  std::size_t i = 0;
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() < b.size();
+  const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+  return rank(a[i]) < rank(b[i]);
 }
 
 // Whether `above` names a folder that holds `below` somewhere inside it: its whole components
@@ -158,17 +161,23 @@ std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folder
   std::vector<TreeFolder> placed;
   placed.reserve(folders.size());
   for (const catalog::FolderCount& f : folders) placed.push_back(TreeFolder{.folder = &f});
-  const auto before = [](const TreeFolder& a, const TreeFolder& b) {
-    return tree_order(folder_text(*a.folder), folder_text(*b.folder));
+  // Each path's text once, by the folder's place in `folders`.
+  std::vector<std::string_view> texts;
+  texts.reserve(folders.size());
+  for (const catalog::FolderCount& f : folders) texts.push_back(folder_text(f));
+  const auto text = [&](const TreeFolder& f) {
+    return texts[static_cast<std::size_t>(f.folder - folders.data())];
+  };
+  const auto before = [&](const TreeFolder& a, const TreeFolder& b) {
+    return tree_order(text(a), text(b));
   };
   // The catalogue's list mostly comes in tree order already; a stable sort would keep it as is.
   if (!std::is_sorted(placed.begin(), placed.end(), before))
     std::stable_sort(placed.begin(), placed.end(), before);
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    const std::string_view path = folder_text(*placed[i].folder);
-    while (!stack.empty() && !holds(folder_text(*placed[stack.back()].folder), path))
-      stack.pop_back();
+    const std::string_view path = text(placed[i]);
+    while (!stack.empty() && !holds(text(placed[stack.back()]), path)) stack.pop_back();
     placed[i].depth = static_cast<std::uint32_t>(stack.size());
     if (!stack.empty()) placed[stack.back()].has_sub_folders = true;
     stack.push_back(i);
