@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -86,13 +88,6 @@ gui::AnyElement section_header(const ui::theme::AccentPalette& p, std::string_vi
       .child(gui::div().flex_grow(1).min_w(px(0)).child(panels::panel_section_title(p, title)))
       .child(std::move(button).into_element());
 }
-
-// A folder row of the tree as this render shows it.
-struct FolderLine {
-  TreeFolder place;
-  bool folded = false;
-  bool lit = false;
-};
 
 // An album or smart album row of this render.
 struct CollectionLine {
@@ -239,29 +234,26 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   if (lib.folders.empty()) {
     content = std::move(content).child(hint(p, t.sources_folder_hint));
   } else {
-    // The tree points into the library's folder list, which no update can change before the
-    // block has drawn its rows in this frame.
-    auto lines = std::make_shared<std::vector<FolderLine>>();
-    const std::vector<TreeFolder> tree = folder_tree(lib.folders, editor.folded_folders);
-    lines->reserve(tree.size());
-    for (const TreeFolder& f : tree) {
-      const std::int64_t id = f.folder->id;
-      lines->push_back({.place = f,
-                        .folded = editor.folded_folders.contains(id),
-                        .lit = same_source(catalog::scope::Folder{id}, current)});
-    }
-    const std::size_t count = lines->size();
-    content = std::move(content).child(
-        VisibleRows(count, [self, p, lines, menus](std::size_t i, gui::Window&, gui::App& app) {
-          const FolderLine& line = (*lines)[i];
-          const catalog::FolderCount& folder = *line.place.folder;
-          gui::Div row =
-              source_row(self, p, fmt::format("folder-{}", folder.id), "icons/folder.svg",
-                         folder.name, folder.count, catalog::scope::Folder{folder.id}, line.lit);
+    // The tree points into the library's folder list, and the rows read the Editor's folded
+    // folders: no update can change either before the block has drawn its rows in this frame.
+    // Which row is lit and folded is asked only for the rows built.
+    const auto tree = std::make_shared<const std::vector<TreeFolder>>(
+        folder_tree(lib.folders, editor.folded_folders));
+    const std::unordered_set<std::int64_t>* folded = &editor.folded_folders;
+    std::optional<std::int64_t> lit;
+    if (const auto* f = std::get_if<catalog::scope::Folder>(&current)) lit = f->id;
+    content = std::move(content).child(VisibleRows(
+        tree->size(),
+        [self, p, tree, folded, lit, menus](std::size_t i, gui::Window&, gui::App& app) {
+          const TreeFolder& place = (*tree)[i];
+          const catalog::FolderCount& folder = *place.folder;
+          gui::Div row = source_row(self, p, fmt::format("folder-{}", folder.id),
+                                    "icons/folder.svg", folder.name, folder.count,
+                                    catalog::scope::Folder{folder.id}, lit == folder.id);
           return decorate_folder_row(std::move(row), self, folder,
-                                     FolderPlace{.depth = line.place.depth,
-                                                 .has_sub_folders = line.place.has_sub_folders,
-                                                 .folded = line.folded},
+                                     FolderPlace{.depth = place.depth,
+                                                 .has_sub_folders = place.has_sub_folders,
+                                                 .folded = folded->contains(folder.id)},
                                      menus, app);
         }));
   }
