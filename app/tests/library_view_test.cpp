@@ -466,6 +466,45 @@ TEST_F(LibraryViewTest, TilesShowBadgesCaptionsAndTheStarsOfAnUnratedPhotoOnlyUn
   EXPECT_TRUE(under->visible);
 }
 
+// An unrated photo's stars show on the tile under the pointer alone: not from the gap beside
+// it, and after the grid scrolls under a resting pointer, on the tile now under it. Showing
+// them moves nothing in the caption row.
+TEST_F(LibraryViewTest, AnUnratedPhotosStarsFollowThePointerAcrossGapsAndScrolls) {
+  EditorWindow w = open_with(plain(40), {1000, 700});
+  const std::vector<std::int64_t> p = ids(w);
+  const auto shown = [&](std::int64_t id) {
+    const auto s = w.find(star(id, 1));
+    return s && s->visible;
+  };
+  const gui::Bounds<> first = w.find(tile(p[0]))->bounds;
+  const gui::Bounds<> caption = w.find(tile(p[0]) + "/caption")->bounds;
+  const gui::Bounds<> stars = w.find(tile(p[0]) + "/stars")->bounds;
+  const gui::Bounds<> second = w.find(tile(p[1]))->bounds;
+  ASSERT_EQ(second.origin.y, first.origin.y);
+
+  w.mouse_move({second.origin.x - 3, second.center().y});
+  w.draw();
+  EXPECT_FALSE(shown(p[0]));
+  EXPECT_FALSE(shown(p[1]));
+
+  w.mouse_move(first.center());
+  w.draw();
+  EXPECT_TRUE(shown(p[0]));
+  EXPECT_FALSE(shown(p[1]));
+  EXPECT_EQ(w.find(tile(p[0]) + "/caption")->bounds, caption);
+  EXPECT_EQ(w.find(tile(p[0]) + "/stars")->bounds, stars);
+
+  // The first photo of the second row, one row height below the first.
+  std::size_t columns = 1;
+  while (w.find(tile(p[columns]))->bounds.origin.y == first.origin.y) ++columns;
+  const float row = w.find(tile(p[columns]))->bounds.origin.y - first.origin.y;
+  w.scroll(first.center(), gui::ScrollDelta{.value = {0, -row}});
+  w.draw();
+  EXPECT_EQ(w.find(tile(p[columns]))->bounds.origin, first.origin);
+  EXPECT_TRUE(shown(p[columns]));
+  EXPECT_FALSE(shown(p[0]));
+}
+
 TEST_F(LibraryViewTest, TheTileMenuHasItsDividersAndActsOnThePhotosOfTheRightPress) {
   EditorWindow w = open_with(plain(3));
   std::vector<std::int64_t> p = ids(w);

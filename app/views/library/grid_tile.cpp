@@ -14,6 +14,7 @@
 #include "app/views/library/tile_menu.h"
 #include "gui/div.h"
 #include "gui/img.h"
+#include "gui/scroll.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/menu.h"
 #include "gui/window.h"
@@ -28,6 +29,12 @@ using gui::px;
 
 constexpr float kCaptionHeight = 32;
 constexpr float kBadgeInset = 6;
+constexpr float kStarSize = 11;
+constexpr float kStarGap = 1;
+
+gui::SharedString tile_group(std::int64_t photo) {
+  return gui::SharedString(fmt::format("tile-{}", photo));
+}
 
 const gui::Hsla& star_colour() {
   static const gui::Hsla colour = *gui::Hsla::from_hex(kStarColour);
@@ -106,8 +113,30 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
   return box;
 }
 
-gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, float side,
-                            const gui::WeakEntity<Editor>& editor,
+// The stars row of a tile: a photo's rating always, an unrated photo's five empty stars only on
+// the tile that may be under the pointer. Elsewhere an unrated photo's row is an empty box of
+// the row's size, so that the caption keeps its width when the stars appear.
+gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
+                          const gui::WeakEntity<Editor>& editor,
+                          const ui::theme::AccentPalette& p) {
+  auto stars = gui::div().id("stars").flex().flex_row().flex_shrink_0().gap(px(kStarGap));
+  if (row.rating == 0 && !under_pointer) {
+    return std::move(stars).w(px(5 * kStarSize + 4 * kStarGap)).h(px(kStarSize));
+  }
+  NextRatingStar next(editor, row.id, row.rating, kStarSize, p);
+  while (std::optional<gui::AnyElement> star = next())
+    stars = std::move(stars).child(std::move(*star));
+  if (row.rating == 0) {
+    // Kept in the layout, drawn only while the pointer is over the tile itself (not over the
+    // gap beside it or over something drawn above the grid).
+    stars = std::move(stars).invisible().group_hover(
+        tile_group(row.id), [](gui::StyleRefinement s) { return std::move(s).visible(); });
+  }
+  return stars;
+}
+
+gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, bool under_pointer,
+                            float side, const gui::WeakEntity<Editor>& editor,
                             const ui::theme::AccentPalette& p) {
   auto caption =
       gui::div().w(px(side)).h(px(kCaptionHeight)).flex().flex_row().items_center().gap(px(6));
@@ -129,36 +158,50 @@ gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, float si
                                          .text_color(current ? p.text : p.text_muted)
                                          .truncate()
                                          .child(gui::SharedString(tile_caption(row))));
-  auto stars = gui::div().id("stars").flex().flex_row().flex_shrink_0().gap(px(1));
-  NextRatingStar next(editor, row.id, row.rating, 11, p);
-  while (std::optional<gui::AnyElement> star = next())
-    stars = std::move(stars).child(std::move(*star));
-  if (row.rating == 0) {
-    // Kept in the layout, drawn only while the pointer is over the tile.
-    stars = std::move(stars).invisible().group_hover(
-        gui::SharedString(fmt::format("tile-{}", row.id)),
-        [](gui::StyleRefinement s) { return std::move(s).visible(); });
-  }
-  return std::move(caption).child(std::move(stars));
+  return std::move(caption).child(stars_row(row, under_pointer, editor, p));
 }
 
 gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool current,
-                     std::shared_ptr<const gui::RenderImage> image, gui::App& app) {
+                     bool under_pointer, std::shared_ptr<const gui::RenderImage> image,
+                     gui::App& app) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
   const bool selected = grid.selected && grid.selected->contains(row.id);
-  auto body =
-      gui::div()
-          .group(gui::SharedString(fmt::format("tile-{}", row.id)))
-          .flex()
-          .flex_col()
-          .cursor(gui::CursorStyle::PointingHand)
-          .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
-          .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
-          .child(square(row, selected, grid.tile_side, std::move(image), p))
-          .child(caption_row(row, current, grid.tile_side, grid.editor, p));
-  if (!grid.menu)
-    return gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id))).child(std::move(body));
-  return with_tile_menu(*grid.menu, row.id, grid.in_plain_album, std::move(body), app);
+  // One element is the tile, its menu and its presses: the select handlers, added after the
+  // menu's, run before it.
+  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app)
+                          : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
+  el = std::move(el)
+           .flex()
+           .flex_col()
+           .cursor(gui::CursorStyle::PointingHand)
+           .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
+           .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
+           .child(square(row, selected, grid.tile_side, std::move(image), p))
+           .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
+  // Only an unrated photo's stars ask whether the tile is hovered.
+  if (under_pointer && row.rating == 0) el = std::move(el).group(tile_group(row.id));
+  return el;
+}
+
+// The list position of the only tile that can be under the pointer in this frame's rows: the
+// one whose cell, the tile with half the gap round it, holds the pointer. `grid-rows` has laid
+// out its viewport and scrolled before it asks for rows, so the scroll handle is this frame's.
+std::optional<std::size_t> tile_under_pointer(const GridState& grid,
+                                              const gui::ScrollHandle& scroll,
+                                              std::optional<gui::Point<>> pointer,
+                                              std::size_t count) {
+  const gui::Bounds<gui::Pixels> view = scroll.bounds();
+  if (!pointer || !view.contains(*pointer) || grid.row_height <= 0) return std::nullopt;
+  const float y = pointer->y - view.top() + scroll.offset().y;
+  const float x = pointer->x - view.left() - kGridGap / 2;
+  if (y < 0 || x < 0) return std::nullopt;
+  const auto row = static_cast<std::size_t>(y / grid.row_height);
+  const auto column = static_cast<std::size_t>(x / (grid.tile_side + kGridGap));
+  const std::size_t columns = std::max<std::uint32_t>(grid.columns, 1);
+  if (column >= columns) return std::nullopt;
+  const std::size_t index = row * columns + column;
+  if (index >= count) return std::nullopt;
+  return index;
 }
 
 }  // namespace
@@ -189,6 +232,10 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
   std::vector<gui::AnyElement> rows;
   rows.reserve(end_row > first_row ? end_row - first_row : 0);
   const std::size_t columns = std::max<std::uint32_t>(grid.columns, 1);
+  const std::optional<std::size_t> under =
+      editor.state.library ? tile_under_pointer(grid, editor.grid_scroll, window.mouse_position(),
+                                                editor.state.library->photos.size())
+                           : std::nullopt;
   for (std::size_t r = first_row; r < end_row; ++r) {
     auto line = gui::div()
                     .flex()
@@ -212,7 +259,7 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
               return library::thumbnail(s, h, row.id, row.thumb);
             });
         std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, window, picture);
-        line = std::move(line).child(tile(grid, row, current, std::move(image), cx));
+        line = std::move(line).child(tile(grid, row, current, under == i, std::move(image), cx));
       }
     }
     rows.emplace_back(std::move(line));

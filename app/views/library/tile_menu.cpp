@@ -52,12 +52,13 @@ gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app) {
       gui::ElementId("tile-menu"), app, [](gui::Window&, gui::App&) { return TileMenuState{}; });
 }
 
-gui::AnyElement with_tile_menu(gui::Entity<TileMenuState> state, std::int64_t photo,
-                               bool in_plain_album, gui::AnyElement body, gui::App& app) {
+gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
+                        gui::App& app) {
+  // A div runs its listeners of one event last added first: this one, added first, runs after
+  // the tile's own press handlers have selected the photo.
   auto el =
       gui::div()
           .id(gui::SharedString(fmt::format("photo-{}", photo)))
-          .child(std::move(body))
           .on_mouse_down(gui::MouseButton::Right, [state, photo, in_plain_album](
                                                       const gui::MouseDownEvent& e, gui::Window& w,
                                                       gui::App& a) {
@@ -85,9 +86,9 @@ gui::AnyElement with_tile_menu(gui::Entity<TileMenuState> state, std::int64_t ph
           });
   const TileMenuState& s = state.read(app);
   if (s.photo == photo && s.at && s.menu) {
-    std::move(el).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
-                                          gui::div().id("context-menu").child(*s.menu)))
-                            .priority(100));
+    el = std::move(el).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
+                                               gui::div().id("context-menu").child(*s.menu)))
+                                 .priority(100));
   }
   return el;
 }

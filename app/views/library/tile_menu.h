@@ -30,9 +30,10 @@ struct TileMenuState {
 // The grid's menu state, kept while the grid renders.
 gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app);
 
-// `body` in the tile "photo-<photo>": a right press on it (after body's own listeners) opens
-// the tile menu at the pointer, shown over everything while it is open.
-gui::AnyElement with_tile_menu(gui::Entity<TileMenuState> state, std::int64_t photo,
-                               bool in_plain_album, gui::AnyElement body, gui::App& app);
+// The tile "photo-<photo>" with its menu, for the caller to style and fill: a right press on it
+// opens the tile menu at the pointer (after the press listeners the caller adds, which run
+// first), shown over everything while it is open.
+gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
+                        gui::App& app);
 
 }  // namespace photo_app::editor

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 #include "catalog/lists.h"
 #include "gui/div.h"
 #include "gui/element.h"
+#include "gui/entity.h"
+#include "gui/subscription.h"
+#include "gui/widgets/menu.h"
 #include "library/editor_state.h"
 #include "ui/theme/palette.h"
 
@@ -27,11 +31,24 @@ gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalet
                     std::string id, std::string_view icon, std::string_view label,
                     std::uint32_t count, library::Source source, bool highlighted);
 
+// The open menu of the sidebar's rows: the row whose right press opened it, and where. The
+// sidebar keeps one for all its rows (a row's menu is built when a right press opens it), so
+// a row costs a frame no state of its own.
+struct RowMenuState {
+  std::string row;
+  std::optional<gui::Point<>> at;
+  std::optional<gui::Entity<gui::widgets::PopupMenu>> menu;
+  gui::Subscription dismissed;
+};
+
+// The sidebar's row menu state, kept while the sidebar renders.
+gui::Entity<RowMenuState> use_row_menu(gui::Window& window, gui::App& app);
+
 // "album-" + the collection id, with the album menu on a right press.
 gui::AnyElement collection_row(gui::WeakEntity<Editor> editor,
                                const ui::theme::AccentPalette& palette,
                                const catalog::Collection& collection, bool highlighted,
-                               gui::Window& window, gui::App& app);
+                               const gui::Entity<RowMenuState>& menus, gui::App& app);
 
 // Where a folder stands in the tree and whether its fold button shows, and how.
 struct FolderPlace {
@@ -44,6 +61,6 @@ struct FolderPlace {
 // button after the count when it has sub-folders, the path tooltip and the folder menu.
 gui::AnyElement decorate_folder_row(gui::Div row, gui::WeakEntity<Editor> editor,
                                     const catalog::FolderCount& folder, FolderPlace place,
-                                    gui::Window& window, gui::App& app);
+                                    const gui::Entity<RowMenuState>& menus, gui::App& app);
 
 }  // namespace photo_app::editor

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -43,15 +46,17 @@ std::string_view folder_text(const catalog::FolderCount& folder) {
 }
 
 // Component by component, each compared byte by byte: a separator sorts before every byte,
-// so "/p/A" comes before "/p/A/B", which comes before "/p/A B".
+// so "/p/A" comes before "/p/A/B", which comes before "/p/A B". Only the first byte that
+// differs decides, so the shared lead (most of a path beside its neighbour in the tree) is
+// skipped a word at a time.
 bool tree_order(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const int x = a[i] == '/' ? 0 : static_cast<unsigned char>(a[i]) + 1;
-    const int y = b[i] == '/' ? 0 : static_cast<unsigned char>(b[i]) + 1;
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
+  std::size_t i = 0;
+  while (i + 8 <= n && std::memcmp(a.data() + i, b.data() + i, 8) == 0) i += 8;
+  while (i < n && a[i] == b[i]) ++i;
+  if (i == n) return a.size() < b.size();
+  const auto rank = [](char c) { return c == '/' ? 0 : static_cast<unsigned char>(c) + 1; };
+  return rank(a[i]) < rank(b[i]);
 }
 
 // Whether `above` names a folder that holds `below` somewhere inside it: its whole components
@@ -84,10 +89,9 @@ gui::AnyElement section_header(const ui::theme::AccentPalette& p, std::string_vi
       .child(std::move(button).into_element());
 }
 
-// A folder row of the tree as this render shows it.
-struct FolderLine {
-  TreeFolder place;
-  bool folded = false;
+// An album or smart album row of this render.
+struct CollectionLine {
+  const catalog::Collection* collection = nullptr;
   bool lit = false;
 };
 
@@ -152,17 +156,23 @@ std::vector<TreeFolder> folder_tree(std::span<const catalog::FolderCount> folder
   std::vector<TreeFolder> placed;
   placed.reserve(folders.size());
   for (const catalog::FolderCount& f : folders) placed.push_back(TreeFolder{.folder = &f});
-  const auto before = [](const TreeFolder& a, const TreeFolder& b) {
-    return tree_order(folder_text(*a.folder), folder_text(*b.folder));
+  // Each path's text once, by the folder's place in `folders`.
+  std::vector<std::string_view> texts;
+  texts.reserve(folders.size());
+  for (const catalog::FolderCount& f : folders) texts.push_back(folder_text(f));
+  const auto text = [&](const TreeFolder& f) {
+    return texts[static_cast<std::size_t>(f.folder - folders.data())];
+  };
+  const auto before = [&](const TreeFolder& a, const TreeFolder& b) {
+    return tree_order(text(a), text(b));
   };
   // The catalogue's list mostly comes in tree order already; a stable sort would keep it as is.
   if (!std::is_sorted(placed.begin(), placed.end(), before))
     std::stable_sort(placed.begin(), placed.end(), before);
   std::vector<std::size_t> stack;
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    const std::string_view path = folder_text(*placed[i].folder);
-    while (!stack.empty() && !holds(folder_text(*placed[stack.back()].folder), path))
-      stack.pop_back();
+    const std::string_view path = text(placed[i]);
+    while (!stack.empty() && !holds(text(placed[stack.back()]), path)) stack.pop_back();
     placed[i].depth = static_cast<std::uint32_t>(stack.size());
     if (!stack.empty()) placed[stack.back()].has_sub_folders = true;
     stack.push_back(i);
@@ -190,6 +200,8 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   const library::Texts& lt = t.library;
   const gui::WeakEntity<Editor> self = cx.weak_entity();
   const library::Source& current = lib.source;
+  const gui::Entity<RowMenuState> menus =
+      window.with_id("sources", [&] { return use_row_menu(window, cx); });
 
   auto content = gui::div().flex().flex_col().pb(px(16));
 
@@ -222,30 +234,27 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   if (lib.folders.empty()) {
     content = std::move(content).child(hint(p, t.sources_folder_hint));
   } else {
-    // The tree points into the library's folder list, which no update can change before the
-    // block has drawn its rows in this frame.
-    auto lines = std::make_shared<std::vector<FolderLine>>();
-    const std::vector<TreeFolder> tree = folder_tree(lib.folders, editor.folded_folders);
-    lines->reserve(tree.size());
-    for (const TreeFolder& f : tree) {
-      const std::int64_t id = f.folder->id;
-      lines->push_back({.place = f,
-                        .folded = editor.folded_folders.contains(id),
-                        .lit = same_source(catalog::scope::Folder{id}, current)});
-    }
-    const std::size_t count = lines->size();
-    content = std::move(content).child(
-        VisibleRows(count, [self, p, lines](std::size_t i, gui::Window& w, gui::App& app) {
-          const FolderLine& line = (*lines)[i];
-          const catalog::FolderCount& folder = *line.place.folder;
-          gui::Div row =
-              source_row(self, p, fmt::format("folder-{}", folder.id), "icons/folder.svg",
-                         folder.name, folder.count, catalog::scope::Folder{folder.id}, line.lit);
+    // The tree points into the library's folder list, and the rows read the Editor's folded
+    // folders: no update can change either before the block has drawn its rows in this frame.
+    // Which row is lit and folded is asked only for the rows built.
+    const auto tree = std::make_shared<const std::vector<TreeFolder>>(
+        folder_tree(lib.folders, editor.folded_folders));
+    const std::unordered_set<std::int64_t>* folded = &editor.folded_folders;
+    std::optional<std::int64_t> lit;
+    if (const auto* f = std::get_if<catalog::scope::Folder>(&current)) lit = f->id;
+    content = std::move(content).child(VisibleRows(
+        tree->size(),
+        [self, p, tree, folded, lit, menus](std::size_t i, gui::Window&, gui::App& app) {
+          const TreeFolder& place = (*tree)[i];
+          const catalog::FolderCount& folder = *place.folder;
+          gui::Div row = source_row(self, p, fmt::format("folder-{}", folder.id),
+                                    "icons/folder.svg", folder.name, folder.count,
+                                    catalog::scope::Folder{folder.id}, lit == folder.id);
           return decorate_folder_row(std::move(row), self, folder,
-                                     FolderPlace{.depth = line.place.depth,
-                                                 .has_sub_folders = line.place.has_sub_folders,
-                                                 .folded = line.folded},
-                                     w, app);
+                                     FolderPlace{.depth = place.depth,
+                                                 .has_sub_folders = place.has_sub_folders,
+                                                 .folded = folded->contains(folder.id)},
+                                     menus, app);
         }));
   }
 
@@ -261,16 +270,28 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
                                              // Only for the tooltip's key: the click runs on_click.
                                              .action = gui::BoxedAction(photo::NewAlbum{}),
                                              .on_click = on_new_album_click(self)}));
-  bool any_album = false, any_smart = false;
-  for (const catalog::Collection& c : lib.albums) {
-    if (c.smart) {
-      any_smart = true;
-      continue;
+  // Albums and smart albums are source rows too: only those in view are built. As the folder
+  // tree, they point into the library's list, unchanged until the rows have drawn.
+  const auto collection_rows = [&](bool smart) {
+    auto lines = std::make_shared<std::vector<CollectionLine>>();
+    for (const catalog::Collection& c : lib.albums) {
+      if (c.smart == smart) lines->push_back({.collection = &c, .lit = collection_lit(c)});
     }
-    any_album = true;
-    content = std::move(content).child(collection_row(self, p, c, collection_lit(c), window, cx));
+    const std::size_t count = lines->size();
+    return VisibleRows(count, [self, p, lines, menus](std::size_t i, gui::Window&, gui::App& app) {
+      const CollectionLine& line = (*lines)[i];
+      return collection_row(self, p, *line.collection, line.lit, menus, app);
+    });
+  };
+  const bool any_album = std::any_of(lib.albums.begin(), lib.albums.end(),
+                                     [](const catalog::Collection& c) { return !c.smart; });
+  const bool any_smart = std::any_of(lib.albums.begin(), lib.albums.end(),
+                                     [](const catalog::Collection& c) { return c.smart; });
+  if (any_album) {
+    content = std::move(content).child(collection_rows(false));
+  } else {
+    content = std::move(content).child(hint(p, t.sources_album_hint));
   }
-  if (!any_album) content = std::move(content).child(hint(p, t.sources_album_hint));
   if (advanced || any_smart) {
     content = std::move(content).child(section_header(
         p, t.sources_smart_albums,
@@ -278,10 +299,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
                                 .id = "add-smart",
                                 .tooltip = gui::SharedString(std::string(t.new_smart_album)),
                                 .on_click = on_new_smart_album_click(self)}));
-    for (const catalog::Collection& c : lib.albums) {
-      if (!c.smart) continue;
-      content = std::move(content).child(collection_row(self, p, c, collection_lit(c), window, cx));
-    }
+    if (any_smart) content = std::move(content).child(collection_rows(true));
   }
 
   // Keywords.
