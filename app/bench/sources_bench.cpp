@@ -11,6 +11,10 @@
 //   keywords' height.
 // BM_PlainSidebarAllRowsFrame: the same with every folder and keyword row built, for
 //   comparison.
+// BM_LibraryFrameAgainstPlainRows: the Library frame against the same frame with the sidebar's
+//   rows as those plain divs, in one run: each iteration draws the main window, the sidebar
+//   alone and the plain rows; the floor is the main window's frame less the sidebar's plus the
+//   plain rows'.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -217,7 +221,7 @@ struct PlainSidebar {
 // The floor's rows: the fixed entries, the folders (the first `built` of them, the others as
 // one box of their height) and the keywords (all of them when every folder is built, else one
 // box of their height).
-void plain_frames(benchmark::State& state, std::size_t built) {
+PlainSidebar plain_rows(std::size_t built) {
   PlainSidebar plain;
   for (const char* fixed : {"All photos", "Last import", "Picked", "Edited"})
     plain.rows.push_back({fixed, 12.0f});
@@ -241,12 +245,22 @@ void plain_frames(benchmark::State& state, std::size_t built) {
     for (const photo_app::catalog::KeywordCount& k : keywords())
       plain.rows.push_back({k.name, 12.0f});
   }
-  gui::TestAppContext cx(photo_app::app_asset_source());
+  return plain;
+}
+
+gui::TestWindow<PlainSidebar> open_plain(gui::TestAppContext& cx, std::size_t built) {
+  PlainSidebar plain = plain_rows(built);
   auto w = cx.open_window<PlainSidebar>(kScreen, [&](gui::Window&, gui::App& app) {
     return app.new_entity<PlainSidebar>([&](gui::Context<PlainSidebar>&) { return plain; });
   });
   w.draw();
   w.draw();
+  return w;
+}
+
+void plain_frames(benchmark::State& state, std::size_t built) {
+  gui::TestAppContext cx(photo_app::app_asset_source());
+  auto w = open_plain(cx, built);
   frames(state, w);
 }
 
@@ -262,6 +276,55 @@ void BM_PlainSidebarAllRowsFrame(benchmark::State& state) {
   plain_frames(state, kFolders);
 }
 BENCHMARK(BM_PlainSidebarAllRowsFrame)->Unit(benchmark::kMillisecond);
+
+// One frame of `w` (layout, prepaint, paint), in milliseconds.
+template <class V>
+double frame_ms(gui::TestWindow<V>& w) {
+  w.window().refresh();
+  w.draw();
+  const gui::FrameTimings& t = w.window().last_frame_timings();
+  return std::chrono::duration<double, std::milli>(t.layout + t.prepaint + t.paint).count();
+}
+
+void BM_LibraryFrameAgainstPlainRows(benchmark::State& state) {
+  home();
+  gui::TestAppContext cx(photo_app::app_asset_source());
+  auto main = photo_app::bench::start_main_window(cx);
+  const gui::Entity<Editor> e = start(cx, main);
+  main.window().set_recording(false);
+  main.draw();
+  main.draw();
+  auto alone = cx.open_window<SidebarOnly>(kScreen, [&](gui::Window&, gui::App& app) {
+    return app.new_entity<SidebarOnly>([&](gui::Context<SidebarOnly>&) { return SidebarOnly{e}; });
+  });
+  alone.window().set_recording(false);
+  alone.draw();
+  alone.draw();
+  auto plain = open_plain(cx, kFoldersInView);
+  plain.window().set_recording(false);
+  double library = 0, sidebar = 0, rows = 0;
+  bool library_first = true;
+  for (auto _ : state) {
+    // The order turns each iteration, so that neither side always meets a cache the other left.
+    double l = 0;
+    if (library_first) l = frame_ms(main);
+    const double s = frame_ms(alone);
+    const double p = frame_ms(plain);
+    if (!library_first) l = frame_ms(main);
+    library_first = !library_first;
+    library += l;
+    sidebar += s;
+    rows += p;
+    state.SetIterationTime(l / 1e3);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frame_ms"] = library / n;
+  state.counters["sidebar_ms"] = sidebar / n;
+  state.counters["plain_rows_ms"] = rows / n;
+  state.counters["floor_ms"] = (library - sidebar + rows) / n;
+  state.counters["ratio"] = library / (library - sidebar + rows);
+}
+BENCHMARK(BM_LibraryFrameAgainstPlainRows)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 
