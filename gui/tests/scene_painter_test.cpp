@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "gui/platform/qt/qt_text_system.h"
@@ -331,6 +333,60 @@ TEST(ScenePainter, PicturesUnderOpaquePicturesLeaveNothingOut) {
       routes.plain.paint(w.scene(), plain, scale, nullptr);
       routes.cached.paint(w.scene(), cached, scale, nullptr);
       EXPECT_LE(compare(plain, cached).max, 1);
+    }
+  }
+}
+
+// Tiles drawn smaller than their pictures, frame after frame and at a new size now and then
+// (a view that zooms), look as the picture drawn straight into each box does.
+TEST(ScenePainter, StretchedPicturesLookTheSameFrameAfterFrame) {
+  // Opaque tiles and tiles with a transparent pixel, side by side.
+  const std::shared_ptr<const gui::RenderImage> tiles[] = {gradient_picture(128, false),
+                                                           gradient_picture(128, true)};
+  auto premultiplied = [](const gui::RenderImage& image) {
+    return QImage(image.bgra.data(), image.width, image.height, image.width * 4,
+                  QImage::Format_ARGB32)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  const QImage sources[] = {premultiplied(*tiles[0]), premultiplied(*tiles[1])};
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    gui::TestAppContext cx;
+    std::optional<gui::qt::ScenePainter> painter;
+    for (const float edge : {50.0f, 50.0f, 50.0f, 42.0f, 50.0f, 50.0f}) {
+      SCOPED_TRACE(edge);
+      auto w = open_tree(
+          cx, {320, 200},
+          [&](gui::Window&, gui::App&) {
+            auto page = div().size_full().bg(gui::rgb(0x808080));
+            for (int k = 0; k < 4; ++k) {
+              page = std::move(page).child(gui::img(tiles[k % 2])
+                                               .absolute()
+                                               .left(px(10 + edge * static_cast<float>(k)))
+                                               .top(px(20))
+                                               .w(px(edge))
+                                               .h(px(edge)));
+            }
+            return gui::AnyElement(std::move(page));
+          },
+          scale);
+      if (!painter) {
+        painter.emplace(dynamic_cast<gui::qt::QtTextSystem&>(w.window().text_system()),
+                        gui::qt::PaintRoute::Cached);
+      }
+      const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+      QImage drawn = frame(device), expected = frame(device);
+      painter->paint(w.scene(), drawn, scale, nullptr);
+      expected.fill(QColor(0x80, 0x80, 0x80));
+      {
+        QPainter p(&expected);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        for (int k = 0; k < 4; ++k) {
+          p.drawImage(QRectF((10 + edge * k) * scale, 20 * scale, edge * scale, edge * scale),
+                      sources[k % 2]);
+        }
+      }
+      EXPECT_LE(compare(expected, drawn).max, 1);
     }
   }
 }

@@ -729,10 +729,14 @@ const QImage& ScenePainter::fitted(const RenderImage& img, QSize size, ObjectFit
 void ScenePainter::drop_image(ImageId id) {
   images_.erase(id.value);
   opaque_.erase(id.value);
+  scaled_.erase(id.value);
   std::string prefix = std::to_string(id.value) + "/";
   std::erase_if(fitted_, [&](const auto& kv) { return kv.first.starts_with(prefix); });
   fitted_order_.remove_if([&](const std::string& k) { return k.starts_with(prefix); });
 }
+
+// The largest copy of a stretched image kept, in device pixels: a tile's, not a photo's.
+constexpr int max_scaled_area = 512 * 512;
 
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   QRectF rect = device_rect(i.bounds, scale_);
@@ -741,9 +745,43 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   const bool square = radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
                       radii.bottom_left <= 0;
   if (square && i.fit == ObjectFit::Fill) {
-    // Stretched over the whole box: drawn straight from the image, with no copy per size
-    // (a view that zooms would make a new one every frame).
-    p.drawImage(rect, image(*i.image));
+    // Stretched over the whole box. A small box on whole device pixels no larger than the
+    // image (a zoomed photo's tiles) is drawn from a copy at its size, made when the image is
+    // first drawn: the frames after copy it in place of scaling it again. Once it is drawn
+    // at another size (a view that zooms) it is drawn straight from the image, with no copy
+    // per size, until a frame draws it at the size of the one before.
+    const QImage& whole = image(*i.image);
+    const QRect device = rect.toRect();
+    const bool aligned = QRectF(device) == rect && device.width() <= whole.width() &&
+                         device.height() <= whole.height() &&
+                         device.width() * device.height() <= max_scaled_area;
+    if (!aligned) {
+      p.drawImage(rect, whole);
+      return;
+    }
+    auto [it, fresh] = scaled_.try_emplace(i.image->id.value);
+    ScaledImage& scaled = it->second;
+    if (scaled.image.size() == device.size()) {
+      p.drawImage(device.topLeft(), scaled.image);
+      return;
+    }
+    if (fresh || scaled.last_size == device.size()) {
+      scaled.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+      scaled.image.fill(Qt::transparent);
+      {
+        QPainter sp(&scaled.image);
+        sp.setRenderHints(p.renderHints());
+        sp.drawImage(QRectF(QPointF(0, 0), QSizeF(device.size())), whole);
+      }
+      // An opaque copy is kept without alpha: drawn over the frame it is copied, not blended.
+      if (opaque_image(*i.image)) scaled.image.convertTo(QImage::Format_RGB32);
+      scaled.last_size = device.size();
+      p.drawImage(device.topLeft(), scaled.image);
+      return;
+    }
+    scaled.image = QImage();
+    scaled.last_size = device.size();
+    p.drawImage(rect, whole);
     return;
   }
   const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);

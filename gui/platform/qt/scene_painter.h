@@ -160,6 +160,13 @@ class ScenePainter {
   QRect target_rect_;
   std::unordered_map<std::uint64_t, QImage> images_;
   std::unordered_map<std::uint64_t, bool> opaque_;
+  // Per image stretched over whole device pixels: its copy at the size it was last drawn at
+  // twice in a row (or first), and the size it was last drawn at.
+  struct ScaledImage {
+    QImage image;
+    QSize last_size;
+  };
+  std::unordered_map<std::uint64_t, ScaledImage> scaled_;
   std::unordered_map<std::string, QImage> fitted_;
   std::list<std::string> fitted_order_;
   std::unordered_map<std::string, QImage> svg_masks_;
