@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "gui/platform/qt/qt_text_system.h"
@@ -298,6 +300,138 @@ TEST(ScenePainter, KeptShadowsAreTheShadowsDrawnInPlace) {
       routes.plain.paint(w->scene(), plain, scale, nullptr);
       routes.cached.paint(w->scene(), cached, scale, nullptr);
       EXPECT_EQ(compare(plain, cached).max, 0);
+    }
+  }
+}
+
+// A picture of `side` pixels in a gradient, opaque unless `hole` clears one pixel's alpha.
+std::shared_ptr<const gui::RenderImage> gradient_picture(int side, bool hole) {
+  std::vector<std::uint8_t> bgra(static_cast<std::size_t>(side) * side * 4);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) {
+      std::uint8_t* p = bgra.data() + (static_cast<std::size_t>(y) * side + x) * 4;
+      p[0] = static_cast<std::uint8_t>(4 * x);
+      p[1] = static_cast<std::uint8_t>(4 * y);
+      p[2] = static_cast<std::uint8_t>(255 - 2 * (x + y));
+      p[3] = 255;
+    }
+  }
+  if (hole) bgra[(static_cast<std::size_t>(side / 2) * side + side / 2) * 4 + 3] = 0;
+  return std::make_shared<const gui::RenderImage>(side, side, std::move(bgra));
+}
+
+// Pictures laid edge to edge over a coarser picture and a box, as a zoomed photo's tiles lie
+// over the tiles of the level below: what they cover need not be drawn, and what they leave
+// (a seam at a fraction of a pixel, a transparent pixel, a faded or rounded picture) shows.
+TEST(ScenePainter, PicturesUnderOpaquePicturesLeaveNothingOut) {
+  struct Case {
+    const char* name;
+    float origin;  // of the tile grid, both axes
+    bool hole;     // the second tile has one transparent pixel
+    float opacity;
+    float radius;
+  };
+  const Case cases[] = {
+      {"whole pixels", 10, false, 1, 0},
+      {"a fraction of a pixel", 10.5f, false, 1, 0},
+      {"a transparent pixel", 10, true, 1, 0},
+      {"faded", 10, false, 0.6f, 0},
+      {"rounded", 10, false, 1, 3},
+  };
+  const auto coarse = gradient_picture(32, false);
+  const auto tile = gradient_picture(64, false);
+  const auto holed = gradient_picture(64, true);
+  for (float scale : {1.0f, 1.5f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << scale);
+      gui::TestAppContext cx;
+      auto w = open_tree(
+          cx, {320, 200},
+          [&](gui::Window&, gui::App&) {
+            auto page =
+                div()
+                    .size_full()
+                    .bg(gui::rgb(0xf0f0f0))
+                    .child(placed(60, 60, 40, 40).bg(gui::rgb(0xff0000)))
+                    .child(
+                        gui::img(coarse).absolute().left(px(20)).top(px(20)).w(px(200)).h(px(150)));
+            for (int row = 0; row < 2; ++row) {
+              for (int col = 0; col < 3; ++col) {
+                const float edge = 80.25f;
+                page =
+                    std::move(page).child(gui::img(row == 0 && col == 1 && c.hole ? holed : tile)
+                                              .absolute()
+                                              .left(px(c.origin + edge * static_cast<float>(col)))
+                                              .top(px(c.origin + edge * static_cast<float>(row)))
+                                              .w(px(edge))
+                                              .h(px(edge))
+                                              .rounded(px(c.radius))
+                                              .opacity(c.opacity));
+              }
+            }
+            return gui::AnyElement(std::move(page));
+          },
+          scale);
+      Routes routes(w.window());
+      const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+      QImage plain = frame(device), cached = frame(device);
+      routes.plain.paint(w.scene(), plain, scale, nullptr);
+      routes.cached.paint(w.scene(), cached, scale, nullptr);
+      EXPECT_LE(compare(plain, cached).max, 1);
+    }
+  }
+}
+
+// Tiles drawn smaller than their pictures, frame after frame and at a new size now and then
+// (a view that zooms), look as the picture drawn straight into each box does.
+TEST(ScenePainter, StretchedPicturesLookTheSameFrameAfterFrame) {
+  // Opaque tiles and tiles with a transparent pixel, side by side.
+  const std::shared_ptr<const gui::RenderImage> tiles[] = {gradient_picture(128, false),
+                                                           gradient_picture(128, true)};
+  auto premultiplied = [](const gui::RenderImage& image) {
+    return QImage(image.bgra.data(), image.width, image.height, image.width * 4,
+                  QImage::Format_ARGB32)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  };
+  const QImage sources[] = {premultiplied(*tiles[0]), premultiplied(*tiles[1])};
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    gui::TestAppContext cx;
+    std::optional<gui::qt::ScenePainter> painter;
+    for (const float edge : {50.0f, 50.0f, 50.0f, 42.0f, 50.0f, 50.0f}) {
+      SCOPED_TRACE(edge);
+      auto w = open_tree(
+          cx, {320, 200},
+          [&](gui::Window&, gui::App&) {
+            auto page = div().size_full().bg(gui::rgb(0x808080));
+            for (int k = 0; k < 4; ++k) {
+              page = std::move(page).child(gui::img(tiles[k % 2])
+                                               .absolute()
+                                               .left(px(10 + edge * static_cast<float>(k)))
+                                               .top(px(20))
+                                               .w(px(edge))
+                                               .h(px(edge)));
+            }
+            return gui::AnyElement(std::move(page));
+          },
+          scale);
+      if (!painter) {
+        painter.emplace(dynamic_cast<gui::qt::QtTextSystem&>(w.window().text_system()),
+                        gui::qt::PaintRoute::Cached);
+      }
+      const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+      QImage drawn = frame(device), expected = frame(device);
+      painter->paint(w.scene(), drawn, scale, nullptr);
+      expected.fill(QColor(0x80, 0x80, 0x80));
+      {
+        QPainter p(&expected);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        for (int k = 0; k < 4; ++k) {
+          p.drawImage(QRectF((10 + edge * k) * scale, 20 * scale, edge * scale, edge * scale),
+                      sources[k % 2]);
+        }
+      }
+      EXPECT_LE(compare(expected, drawn).max, 1);
     }
   }
 }

@@ -258,31 +258,66 @@ bool opaque_square(const QuadPrimitive& q) {
 
 }  // namespace
 
+bool ScenePainter::opaque_image(const RenderImage& image) {
+  auto it = opaque_.find(image.id.value);
+  if (it != opaque_.end()) return it->second;
+  bool opaque = image.is_valid() && image.width > 0 && image.height > 0;
+  if (opaque) {
+    // Alpha is every fourth byte; one pass over the whole picture, kept per image.
+    std::uint8_t all = 0xFF;
+    const std::uint8_t* bytes = image.bgra.data();
+    const std::size_t size = image.bgra.size();
+    for (std::size_t k = 3; k < size; k += 4) all &= bytes[k];
+    opaque = all == 0xFF;
+  }
+  opaque_.emplace(image.id.value, opaque);
+  return opaque;
+}
+
 void ScenePainter::mark_hidden_quads(const Scene& scene) {
-  // Panels laid over a window's own background hide all of it: going back from the last
-  // primitive, a quad that later opaque quads cover entirely is not drawn. Only quads are
-  // judged and only large ones cover, which keeps the pass to a few rectangle tests each.
-  constexpr std::size_t max_covers = 16;
+  // Panels laid over a window's own background hide all of it, and opaque pictures laid
+  // edge to edge (a zoomed photo's tiles) hide what lies under them: going back from the
+  // last primitive, a quad or picture that later opaque ones cover entirely is not drawn.
+  // Only quads and pictures are judged and only large ones cover, which keeps the pass to a
+  // few rectangle tests each.
+  constexpr std::size_t max_covers = 512;
   constexpr int min_cover_area = 64 * 64;
   const auto& prims = scene.primitives();
   hidden_.assign(prims.size(), 0);
   covers_.clear();
+  QRect reach;  // the bounding box of the covers
+  const QRectF whole(target_rect_);
   for (std::size_t i = prims.size(); i-- > 0;) {
     const auto* q = std::get_if<QuadPrimitive>(&prims[i]);
-    if (!q) continue;
-    const QRect area = extent(*q)
-                           .intersected(device_rect(q->clip, scale_))
-                           .intersected(QRectF(target_rect_))
-                           .toAlignedRect();
+    const auto* picture = q ? nullptr : std::get_if<ImagePrimitive>(&prims[i]);
+    if (!q && !picture) continue;
+    const QRectF drawn = q ? extent(*q).intersected(device_rect(q->clip, scale_))
+                           : extent(*picture).intersected(device_rect(picture->clip, scale_));
+    const QRect area = drawn.intersected(whole).toAlignedRect();
     if (area.isEmpty()) continue;
     int budget = 64;
-    if (!covers_.empty() && covered(area, covers_, budget)) {
+    if (reach.intersects(area) && covered(area, covers_, budget)) {
       hidden_[i] = 1;
       continue;
     }
-    if (opaque_square(*q) && covers_.size() < max_covers &&
-        area.width() * area.height() >= min_cover_area) {
-      covers_.push_back(area);
+    if (covers_.size() >= max_covers) continue;
+    QRect cover;
+    if (q) {
+      if (opaque_square(*q)) cover = area;
+    } else if (picture->image && picture->opacity >= 1 && picture->fit == ObjectFit::Fill &&
+               picture->corner_radii.top_left <= 0 && picture->corner_radii.top_right <= 0 &&
+               picture->corner_radii.bottom_right <= 0 && picture->corner_radii.bottom_left <= 0 &&
+               opaque_image(*picture->image)) {
+      // Stretched over its box: only the device pixels wholly inside are painted opaquely.
+      const QRectF in = drawn.intersected(whole);
+      cover = QRect(
+          QPoint(static_cast<int>(std::ceil(in.left())), static_cast<int>(std::ceil(in.top()))),
+          QPoint(static_cast<int>(std::floor(in.right())) - 1,
+                 static_cast<int>(std::floor(in.bottom())) - 1));
+    }
+    if (!cover.isEmpty() && cover.width() * cover.height() >= min_cover_area) {
+      covers_.push_back(cover);
+      reach = reach.united(cover);
     }
   }
 }
@@ -733,10 +768,15 @@ const QImage& ScenePainter::fitted(const RenderImage& img, QSize size, ObjectFit
 
 void ScenePainter::drop_image(ImageId id) {
   images_.erase(id.value);
+  opaque_.erase(id.value);
+  scaled_.erase(id.value);
   std::string prefix = std::to_string(id.value) + "/";
   std::erase_if(fitted_, [&](const auto& kv) { return kv.first.starts_with(prefix); });
   fitted_order_.remove_if([&](const std::string& k) { return k.starts_with(prefix); });
 }
+
+// The largest copy of a stretched image kept, in device pixels: a tile's, not a photo's.
+constexpr int max_scaled_area = 512 * 512;
 
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   QRectF rect = device_rect(i.bounds, scale_);
@@ -745,9 +785,43 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   const bool square = radii.top_left <= 0 && radii.top_right <= 0 && radii.bottom_right <= 0 &&
                       radii.bottom_left <= 0;
   if (square && i.fit == ObjectFit::Fill) {
-    // Stretched over the whole box: drawn straight from the image, with no copy per size
-    // (a view that zooms would make a new one every frame).
-    p.drawImage(rect, image(*i.image));
+    // Stretched over the whole box. A small box on whole device pixels no larger than the
+    // image (a zoomed photo's tiles) is drawn from a copy at its size, made when the image is
+    // first drawn: the frames after copy it in place of scaling it again. Once it is drawn
+    // at another size (a view that zooms) it is drawn straight from the image, with no copy
+    // per size, until a frame draws it at the size of the one before.
+    const QImage& whole = image(*i.image);
+    const QRect device = rect.toRect();
+    const bool aligned = QRectF(device) == rect && device.width() <= whole.width() &&
+                         device.height() <= whole.height() &&
+                         device.width() * device.height() <= max_scaled_area;
+    if (!aligned) {
+      p.drawImage(rect, whole);
+      return;
+    }
+    auto [it, fresh] = scaled_.try_emplace(i.image->id.value);
+    ScaledImage& scaled = it->second;
+    if (scaled.image.size() == device.size()) {
+      p.drawImage(device.topLeft(), scaled.image);
+      return;
+    }
+    if (fresh || scaled.last_size == device.size()) {
+      scaled.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
+      scaled.image.fill(Qt::transparent);
+      {
+        QPainter sp(&scaled.image);
+        sp.setRenderHints(p.renderHints());
+        sp.drawImage(QRectF(QPointF(0, 0), QSizeF(device.size())), whole);
+      }
+      // An opaque copy is kept without alpha: drawn over the frame it is copied, not blended.
+      if (opaque_image(*i.image)) scaled.image.convertTo(QImage::Format_RGB32);
+      scaled.last_size = device.size();
+      p.drawImage(device.topLeft(), scaled.image);
+      return;
+    }
+    scaled.image = QImage();
+    scaled.last_size = device.size();
+    p.drawImage(rect, whole);
     return;
   }
   const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);

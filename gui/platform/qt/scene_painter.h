@@ -99,8 +99,10 @@ class ScenePainter {
   QRectF extent(const ImagePrimitive& i) const;
   QRectF extent(const SvgPrimitive& s) const;
   QRectF extent(const PathPrimitive& s) const;
-  // Fills hidden_: the quads that opaque quads drawn after them cover entirely.
+  // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely.
   void mark_hidden_quads(const Scene& scene);
+  // Whether every pixel of the picture is opaque; worked out once per picture.
+  bool opaque_image(const RenderImage& image);
   // A rounded quad drawn once into a small image, or null when it is too large to keep or
   // this frame drew its share of new ones.
   const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
@@ -169,6 +171,14 @@ class ScenePainter {
   const AssetSource* assets_ = nullptr;
   QRect target_rect_;
   std::unordered_map<std::uint64_t, QImage> images_;
+  std::unordered_map<std::uint64_t, bool> opaque_;
+  // Per image stretched over whole device pixels: its copy at the size it was last drawn at
+  // twice in a row (or first), and the size it was last drawn at.
+  struct ScaledImage {
+    QImage image;
+    QSize last_size;
+  };
+  std::unordered_map<std::uint64_t, ScaledImage> scaled_;
   std::unordered_map<std::string, QImage> fitted_;
   std::list<std::string> fitted_order_;
   std::unordered_map<std::string, QImage> svg_masks_;
