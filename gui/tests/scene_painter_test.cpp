@@ -13,6 +13,7 @@
 
 #include "gui/platform/qt/qt_text_system.h"
 #include "gui/platform/qt/scene_painter.h"
+#include "gui/tests/memory_assets.h"
 #include "gui/tests/tree_view.h"
 
 namespace {
@@ -432,6 +433,47 @@ TEST(ScenePainter, StretchedPicturesLookTheSameFrameAfterFrame) {
         }
       }
       EXPECT_LE(compare(expected, drawn).max, 1);
+    }
+  }
+}
+
+// Icons in several colours, sizes and opacities, drawn from kept tinted copies: as the plain
+// route draws them, in the first frame, the next, and once the colours change.
+TEST(ScenePainter, KeptIconsAreTheIconsDrawnInPlace) {
+  gui_test::MemoryAssets assets;
+  assets.files["icons/ring.svg"] =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><circle cx="8" cy="8" r="6" fill="none" stroke="#000" stroke-width="1.5"/></svg>)";
+  const auto tree = [](gui::Hsla first, gui::Hsla second) {
+    auto icon = [](float x, float side, gui::Hsla colour) {
+      return placed(x, 10, side, side)
+          .text_color(colour)
+          .child(gui::svg().path("icons/ring.svg").size_full());
+    };
+    return gui::AnyElement(div()
+                               .relative()
+                               .size_full()
+                               .bg(gui::rgb(0xffffff))
+                               .child(icon(10, 16, first))
+                               .child(icon(40, 16, second))
+                               .child(icon(70, 24, first))
+                               .child(icon(110, 16, first).opacity(0.5f))
+                               .child(icon(140, 16, gui::rgba(0x2050c080))));
+  };
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const QSize device(static_cast<int>(200 * scale), static_cast<int>(60 * scale));
+    gui::TestAppContext cx;
+    const gui::Hsla green = gui::rgb(0x00aa00), red = gui::rgb(0xcc2222);
+    auto first = open_tree(
+        cx, {200, 60}, [&](gui::Window&, gui::App&) { return tree(green, red); }, scale);
+    auto swapped = open_tree(
+        cx, {200, 60}, [&](gui::Window&, gui::App&) { return tree(red, green); }, scale);
+    Routes routes(first.window());
+    for (auto* w : {&first, &first, &swapped}) {
+      QImage plain = frame(device), cached = frame(device);
+      routes.plain.paint(w->scene(), plain, scale, &assets);
+      routes.cached.paint(w->scene(), cached, scale, &assets);
+      EXPECT_EQ(compare(plain, cached).max, 0);
     }
   }
 }

@@ -32,6 +32,9 @@ constexpr int sprites_per_frame = 512;
 constexpr std::size_t shadow_layer_max_bytes = 1024 * 1024;
 constexpr std::size_t shadow_cache_bytes = 16u << 20;
 constexpr std::size_t shadow_cache_entries = 512;
+// Tinted icons: a toolbar's worth in each of a few colours.
+constexpr std::size_t icon_cache_bytes = 4u << 20;
+constexpr std::size_t icon_cache_entries = 1024;
 
 QColor to_qcolor(const Hsla& c) {
   Rgba r = c.to_rgba();
@@ -469,7 +472,8 @@ ScenePainter::ScenePainter(QtTextSystem& text, PaintRoute route)
       route_(route),
       quad_sprites_(sprite_cache_bytes, sprite_cache_entries),
       text_sprites_(sprite_cache_bytes, sprite_cache_entries),
-      shadow_layers_(shadow_cache_bytes, shadow_cache_entries) {}
+      shadow_layers_(shadow_cache_bytes, shadow_cache_entries),
+      icons_(icon_cache_bytes, icon_cache_entries) {}
 
 std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
   HashMix m;
@@ -483,6 +487,11 @@ std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
 std::size_t ScenePainter::KeyHash::operator()(const TextKey& k) const noexcept {
   HashMix m;
   return m(k.line.get())(k.color)(k.fraction_x)(k.fraction_y)(k.scale).h;
+}
+
+std::size_t ScenePainter::KeyHash::operator()(const IconKey& k) const noexcept {
+  HashMix m;
+  return m(k.mask)(k.color).h;
 }
 
 std::size_t ScenePainter::KeyHash::operator()(const ShadowKey& k) const noexcept {
@@ -864,7 +873,16 @@ void ScenePainter::draw(QPainter& p, const SvgPrimitive& s) {
   if (w <= 0 || h <= 0) return;
   const QImage& mask = svg_mask(s.path, w, h);
   if (mask.isNull()) return;
-  p.drawImage(rect.topLeft(), tinted(mask, to_qcolor(s.color)));
+  const QColor color = to_qcolor(s.color);
+  if (route_ == PaintRoute::Plain) {
+    p.drawImage(rect.topLeft(), tinted(mask, color));
+    return;
+  }
+  // A mask's image keeps its key while it is cached, and a new image never takes an old key.
+  const IconKey key{mask.cacheKey(), color.rgba64()};
+  const QImage* icon = icons_.find(key);
+  if (!icon) icon = &icons_.insert(key, tinted(mask, color));
+  p.drawImage(rect.topLeft(), *icon);
 }
 
 void ScenePainter::draw(QPainter& p, const PathPrimitive& prim) {

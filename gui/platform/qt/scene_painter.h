@@ -155,10 +155,17 @@ class ScenePainter {
     float scale;
     bool operator==(const ShadowKey&) const = default;
   };
+  // An icon's mask in one colour: the mask by its image's key, the colour as QColor holds it.
+  struct IconKey {
+    qint64 mask;
+    quint64 color;
+    bool operator==(const IconKey&) const = default;
+  };
   struct KeyHash {
     std::size_t operator()(const QuadKey& k) const noexcept;
     std::size_t operator()(const TextKey& k) const noexcept;
     std::size_t operator()(const ShadowKey& k) const noexcept;
+    std::size_t operator()(const IconKey& k) const noexcept;
   };
 
   QtTextSystem& text_;
@@ -188,6 +195,7 @@ class ScenePainter {
   SpriteCache<QuadKey, KeyHash> quad_sprites_;
   SpriteCache<TextKey, KeyHash> text_sprites_;
   SpriteCache<ShadowKey, KeyHash> shadow_layers_;
+  SpriteCache<IconKey, KeyHash> icons_;
 };
 
 }  // namespace gui::qt
