@@ -7,10 +7,10 @@
 
 #include "app/editor/canvas_overlays.h"
 #include "app/editor/preview.h"
+#include "app/editor/startup.h"
 #include "app/window/canvas_steps.h"
 #include "gui/window.h"
 #include "library/masks.h"
-#include "library/open_paths.h"
 #include "render/spot_source.h"
 
 namespace photo_app::editor {
@@ -254,11 +254,10 @@ void toggle_help(Editor& editor, gui::Window&, gui::Context<Editor>& cx) {
   cx.notify();
 }
 
+// Dropped files open as the start screen's do.
 void open_dropped_paths(Editor& editor, std::vector<std::filesystem::path> paths,
                         gui::Window& window, gui::Context<Editor>& cx) {
-  editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-    library::open_paths(s, h, paths);
-  });
+  open_sample_library(editor, paths, window, cx);
 }
 
 }  // namespace photo_app::editor

@@ -21,6 +21,7 @@
 #include "library/navigation.h"
 #include "shell/ui/actions.h"
 #include "shell/ui/ml/downloads.h"
+#include "ui/components/toast.h"
 
 namespace photo_app {
 namespace {
@@ -126,6 +127,32 @@ TEST(MainWindow, OpensTheLastLibraryWithThePhotoWindowsTitleBar) {
   EXPECT_TRUE(cx.platform().quit_requested());
   ASSERT_TRUE(std::filesystem::exists(store_file));
   EXPECT_NE(base::testing::read_text(store_file).find("Holiday.tarnu"), std::string::npos);
+}
+
+// A photo dropped on the photo window is imported into the open library and shown.
+TEST(MainWindow, ADroppedPhotoIsImportedAndShown) {
+  TempHome home;
+  const testing::HolidayLibrary lib = testing::make_holiday_library(home);
+  const std::filesystem::path dropped = home.path() / "Pictures" / "later" / "harbour.jpg";
+  testing::write_test_jpeg(dropped, 7);
+  gui::TestAppContext cx(app_asset_source());
+  ASSERT_TRUE(testing::start_application(cx));
+  auto w = testing::main_window(cx);
+  ASSERT_EQ(rows_shown(w, lib), 3);
+
+  w.drop_files({dropped}, {700, 400});
+  cx.run_until_parked();
+  w.draw();
+  const auto* toast = cx.app().try_global<ui::components::toast::ToastState>();
+  ASSERT_TRUE(toast && toast->current);
+  EXPECT_EQ(std::string(toast->current->message), "1 photo imported.");
+  auto editor = editor::main_editor(cx.app());
+  ASSERT_TRUE(editor);
+  const auto& photos = editor->read(cx.app()).state.library->photos;
+  const auto added = std::find_if(photos.begin(), photos.end(),
+                                  [&](const auto& p) { return p.path == dropped.string(); });
+  ASSERT_NE(added, photos.end());
+  EXPECT_TRUE(w.find("photo-" + std::to_string(added->id)));
 }
 
 TEST(MainWindow, WithTheStartScreenOnLaunchTheWindowShowsTheStartScreen) {
