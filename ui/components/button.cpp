@@ -25,22 +25,44 @@ Metrics metrics_of(ButtonSize size) {
 }
 
 struct Colors {
-  gui::Hsla background, text, hover, pressed;
+  gui::Hsla background, text;
 };
 
 Colors colors_of(ButtonVariant variant, const theme::AccentPalette& p) {
   switch (variant) {
     case ButtonVariant::Primary:
-      return {p.accent, p.on_accent, p.accent_hover, p.accent_pressed};
+      return {p.accent, p.on_accent};
     case ButtonVariant::Secondary:
       break;
     case ButtonVariant::Ghost:
-      return {gui::transparent_black(), p.text, p.hover_overlay, p.pressed_overlay};
+      return {gui::transparent_black(), p.text};
     case ButtonVariant::Danger:
-      return {p.danger, p.on_danger, p.danger.opacity(0.9f), p.danger.opacity(0.8f)};
+      return {p.danger, p.on_danger};
   }
-  return {p.surface, p.text, p.surface.blend(p.hover_overlay), p.surface.blend(p.pressed_overlay)};
+  return {p.surface, p.text};
 }
+
+// The background while hovered (or pressed), made only at a paint where it shows: of a
+// page of buttons one at a time is hovered.
+struct StateBackground {
+  ButtonVariant variant;
+  bool pressed;
+  const theme::AccentPalette* palette;  // the app's, alive through the frame
+  gui::StyleRefinement operator()(gui::StyleRefinement s) const {
+    const theme::AccentPalette& p = *palette;
+    switch (variant) {
+      case ButtonVariant::Primary:
+        return std::move(s).bg(pressed ? p.accent_pressed : p.accent_hover);
+      case ButtonVariant::Secondary:
+        break;
+      case ButtonVariant::Ghost:
+        return std::move(s).bg(pressed ? p.pressed_overlay : p.hover_overlay);
+      case ButtonVariant::Danger:
+        return std::move(s).bg(p.danger.opacity(pressed ? 0.8f : 0.9f));
+    }
+    return std::move(s).bg(p.surface.blend(pressed ? p.pressed_overlay : p.hover_overlay));
+  }
+};
 
 // The tooltip the button shows: the caller's, with the button's key binding filled in when
 // the caller's has none, or one of the label and the key binding alone.
@@ -96,14 +118,16 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
                                      {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
     }
   }
-  root = std::move(root).focus_visible(FocusRing{palette});
+  // The ring is made when the button shows it, like the hover and press looks below.
+  root = std::move(root).focus_visible_deferred(
+      [ring = FocusRing{palette}](gui::StyleRefinement s) { return ring(std::move(s)); });
   if (disabled) {
     root = std::move(root).opacity(0.4f);
   } else {
     root = std::move(root)
                .cursor(gui::CursorStyle::PointingHand)
-               .hover([&](gui::StyleRefinement s) { return std::move(s).bg(colors.hover); })
-               .active([&](gui::StyleRefinement s) { return std::move(s).bg(colors.pressed); });
+               .hover_deferred(StateBackground{variant, false, &palette})
+               .active_deferred(StateBackground{variant, true, &palette});
   }
 
   if (icon || icon_path) {
