@@ -529,7 +529,8 @@ void Div::register_listeners(Window& window) {
     parts->clicks = !click_.empty() || parts->tracks_active;
     parts->click = std::move(click_);
     if (x) parts->tooltip = std::move(x->tooltip);
-    if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;
+    // The element is done with its state once it has painted: the parts keep it.
+    if (parts->hover || parts->clicks || parts->tooltip) parts->state = std::move(state_);
   }
   const MouseEventBits events = parts->events();
   if (events == 0) return;
