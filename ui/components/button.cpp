@@ -67,13 +67,13 @@ struct StateBackground {
 // The tooltip the button shows: the caller's, with the button's key binding filled in when
 // the caller's has none, or one of the label and the key binding alone.
 std::optional<tooltip::Tip> tooltip_of(std::optional<tooltip::Tip> tip,
-                                       const std::optional<gui::SharedString>& key_binding,
+                                       std::optional<gui::SharedString> key_binding,
                                        const gui::SharedString& label) {
   if (tip) {
-    if (!tip->key_binding && key_binding) tip->key_binding = key_binding;
+    if (!tip->key_binding && key_binding) tip->key_binding = std::move(key_binding);
     return tip;
   }
-  if (key_binding) return tooltip::Tip{label, std::nullopt, key_binding, std::nullopt};
+  if (key_binding) return tooltip::Tip{label, std::nullopt, std::move(key_binding), std::nullopt};
   return std::nullopt;
 }
 
@@ -87,7 +87,8 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
   const theme::AccentPalette& palette = theme::accent_palette(app);
   const Colors colors = colors_of(variant, palette);
   const Metrics m = metrics_of(size);
-  std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), key_binding, label);
+  // The button is used up: its binding goes to the tooltip, its label to the text last.
+  std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), std::move(key_binding), label);
 
   auto root = gui::div()
                   .id(id)
@@ -137,9 +138,9 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
         gui::div().flex_shrink_0().child(std::move(drawn).size(gui::px(16)).render(window, app)));
   }
   if (full_width) {
-    root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(label));
+    root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(std::move(label)));
   } else {
-    root = std::move(root).child(label);
+    root = std::move(root).child(std::move(label));
   }
 
   if (tip) root = std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));
