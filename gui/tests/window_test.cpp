@@ -195,7 +195,9 @@ TEST(Frames, DeferredStateStylesPaintAsKeptOnesAndAreMadeOnlyWhileTheyApply) {
     w.window().refresh();
     w.draw();
     // At rest nothing deferred is made, frame after frame.
-    if (deferred) EXPECT_EQ(made, 0);
+    if (deferred) {
+      EXPECT_EQ(made, 0);
+    }
     EXPECT_EQ(w.find("b")->background->color, idle);
     ASSERT_TRUE(w.keystrokes("tab"));
     EXPECT_TRUE(w.find("b")->focused);
@@ -217,7 +219,9 @@ TEST(Frames, DeferredStateStylesPaintAsKeptOnesAndAreMadeOnlyWhileTheyApply) {
     const int made_at_rest = made;
     w.window().refresh();
     w.draw();
-    if (deferred) EXPECT_EQ(made, made_at_rest);
+    if (deferred) {
+      EXPECT_EQ(made, made_at_rest);
+    }
   }
 }
 
