@@ -47,24 +47,26 @@ Div& Div::operator=(Div&& other) noexcept {
 Div&& Div::key_context(std::string_view context) && {
   auto c = KeyContext::parse(context);
   if (!c) detail::fatal("invalid key context");
-  extras().context = std::move(*c);
+  rare().context = std::move(*c);
   return std::move(*this);
 }
 
 bool Div::has_mouse_listeners() const {
   if (!mouse_down_.empty() || !click_.empty()) return true;
   if (!extras_) return false;
-  const Extras& x = *extras_;
-  return !x.mouse_up.empty() || !x.mouse_move.empty() || !x.capture_mouse_down.empty() || x.focus;
+  if (extras_->focus) return true;
+  const Rare* r = extras_->rare.get();
+  return r && (!r->mouse_up.empty() || !r->mouse_move.empty() || !r->capture_mouse_down.empty());
 }
 
 // Only these parts keep anything across frames: a div with an id and none of them (a name
 // for tests, or for its children's state) looks nothing up.
 bool Div::needs_state() const {
   if (!click_.empty()) return true;
-  if (is_scroll_container() && !(extras_ && extras_->scroll)) return true;
+  const Rare* r = rare_part();
+  if (is_scroll_container() && !(r && r->scroll)) return true;
   return extras_ &&
-         (extras_->hover_fn || extras_->active || extras_->tooltip || extras_->own_focus);
+         (extras_->has_active() || extras_->tooltip || extras_->own_focus || (r && r->hover_fn));
 }
 
 bool Div::is_scroll_container() const {
@@ -78,17 +80,22 @@ bool Div::needs_hitbox() const {
   }
   if (!extras_) return false;
   const Extras& x = *extras_;
-  return x.hover_fn || !x.scroll_wheel.empty() || x.hover || x.active || x.group || x.tooltip ||
-         !x.drop.empty() || x.drag_over || !x.pinch.empty() || x.control_area;
+  if (x.has_hover() || x.has_active() || x.tooltip) return true;
+  const Rare* r = x.rare.get();
+  return r && (r->hover_fn || !r->scroll_wheel.empty() || r->group || !r->drop.empty() ||
+               r->drag_over || !r->pinch.empty() || r->control_area);
 }
 
 LayoutId Div::request_layout(Window& window, App& app) {
-  if (!id_ && (!click_.empty() ||
-               (extras_ && (extras_->active || extras_->hover_fn || extras_->tooltip)))) {
-    detail::fatal("on_click, active, on_hover and tooltip need an element id");
-  }
-  if (!id_ && is_scroll_container() && !(extras_ && extras_->scroll)) {
-    detail::fatal("a scrolling element needs an element id or a tracked scroll handle");
+  if (!id_) {
+    const Rare* r = rare_part();
+    if (!click_.empty() || (extras_ && (extras_->has_active() || extras_->tooltip)) ||
+        (r && r->hover_fn)) {
+      detail::fatal("on_click, active, on_hover and tooltip need an element id");
+    }
+    if (is_scroll_container() && !(r && r->scroll)) {
+      detail::fatal("a scrolling element needs an element id or a tracked scroll handle");
+    }
   }
   auto body = [&] {
     SmallVec<LayoutId, 8> ids;
@@ -106,7 +113,8 @@ LayoutId Div::request_layout(Window& window, App& app) {
 }
 
 Point<> Div::scroll_children(Bounds<Pixels> bounds, Window& window) {
-  ScrollHandle handle = extras_ && extras_->scroll ? *extras_->scroll : state_->scroll;
+  const Rare* r = rare_part();
+  ScrollHandle handle = r && r->scroll ? *r->scroll : state_->scroll;
   ScrollHandle::State& st = handle.state();
   const Edges<Pixels>& b = style_.border_widths;
   const Bounds<Pixels> viewport{{bounds.left() + b.left, bounds.top() + b.top},
@@ -132,6 +140,7 @@ Point<> Div::scroll_children(Bounds<Pixels> bounds, Window& window) {
 
 void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
+    Rare* rare = extras_ ? extras_->rare.get() : nullptr;
     if (id_ && needs_state()) {
       state_ = window.with_element_state<std::shared_ptr<InteractiveState>>(
           [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
@@ -146,22 +155,21 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
     if (needs_hitbox()) {
       hitbox_ = window.insert_hitbox(bounds, behavior_);
       if (has_mouse_listeners()) window.mark_interactive(*hitbox_);
-      if (extras_ && extras_->control_area)
-        window.set_window_control_area(*hitbox_, *extras_->control_area);
+      if (rare && rare->control_area) window.set_window_control_area(*hitbox_, *rare->control_area);
       if (extras_ && extras_->focus) window.track_focus(*extras_->focus, *hitbox_);
     }
-    if (extras_) {
-      for (auto& f : extras_->on_layout) f(bounds, window, app);
+    if (rare) {
+      for (auto& f : rare->on_layout) f(bounds, window, app);
     }
 
     std::optional<Bounds<Pixels>> mask = child_mask(style_, bounds);
     Point<> scroll;
     if (is_scroll_container()) scroll = scroll_children(bounds, window);
     const bool node =
-        extras_ && (extras_->focus || extras_->context || !extras_->listeners.empty());
+        extras_ && (extras_->focus || (rare && rare->context) || !extras_->listeners.empty());
     if (node) {
       window.push_dispatch_node(extras_->focus ? &*extras_->focus : nullptr,
-                                extras_->context ? &*extras_->context : nullptr,
+                                rare && rare->context ? &*rare->context : nullptr,
                                 std::move(extras_->listeners));
     }
     auto children = [&] {
@@ -173,8 +181,8 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
         });
       });
     };
-    if (extras_ && extras_->group && hitbox_) {
-      window.with_group(*extras_->group, hitbox_->id, children);
+    if (rare && rare->group && hitbox_) {
+      window.with_group(*rare->group, hitbox_->id, children);
     } else {
       children();
     }
@@ -191,30 +199,37 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
     const bool hovered = hitbox_ && hitbox_->is_hovered(window);
     const bool active = state_ && state_->active;
-    const Extras* x = extras_.get();
-    const auto* group_hover = x && x->group_hover ? &*x->group_hover : nullptr;
-    const StyleRefinement* hover = x && x->hover ? &*x->hover : nullptr;
-    const StyleRefinement* active_style = x && x->active ? &*x->active : nullptr;
+    Extras* x = extras_.get();
+    const Rare* rare = x ? x->rare.get() : nullptr;
+    const auto* group_hover = rare && rare->group_hover ? &*rare->group_hover : nullptr;
+    const bool has_hover = x && x->has_hover();
+    const bool has_active = x && x->has_active();
     bool group_hovered = false;
     if (group_hover) {
       if (auto g = window.group_hitbox(group_hover->first)) group_hovered = window.is_hovered(*g);
     }
     const bool focused = extras_ && extras_->focus && extras_->focus->is_focused(window);
-    const bool focus_visible = focused && extras_->focus_visible && window.is_focus_visible();
-    const bool drag_over = extras_ && extras_->drag_over && hovered && window.dragged_paths();
+    const bool focus_visible =
+        focused && (x->focus_visible || x->focus_visible_deferred) && window.is_focus_visible();
+    const bool drag_over = rare && rare->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
     // Made only when a state style applies: most divs paint with their own style.
     // On the heap: an empty optional of a style still costs its whole size in zeroing, for
     // every div of every frame, and a state style applies to one or two divs at a time.
     std::unique_ptr<Style> refined;
-    if ((hovered && hover) || (active && active_style) || group_hovered || focus_visible ||
+    if ((hovered && has_hover) || (active && has_active) || group_hovered || focus_visible ||
         drag_over) {
       refined = std::make_unique<Style>(style_);
+      // Each kind in its place in the order, the kept refinement before the deferred one.
+      auto apply = [&](const std::optional<StyleRefinement>& kept, StateStyleFn& deferred) {
+        if (kept) kept->apply_to(*refined);
+        if (deferred) deferred(StyleRefinement{}).apply_to(*refined);
+      };
       if (group_hovered) group_hover->second.apply_to(*refined);
-      if (hovered && hover) hover->apply_to(*refined);
-      if (drag_over) x->drag_over->apply_to(*refined);
-      if (focus_visible) x->focus_visible->apply_to(*refined);
-      if (active && active_style) active_style->apply_to(*refined);
+      if (hovered && has_hover) apply(x->hover, x->hover_deferred);
+      if (drag_over) rare->drag_over->apply_to(*refined);
+      if (focus_visible) apply(x->focus_visible, x->focus_visible_deferred);
+      if (active && has_active) apply(x->active, x->active_deferred);
       style = refined.get();
     }
     if (style->visibility == Visibility::Hidden) return;
@@ -257,8 +272,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
           });
         });
       };
-      if (x && x->group && hitbox_) {
-        window.with_group(*x->group, hitbox_->id, children);
+      if (rare && rare->group && hitbox_) {
+        window.with_group(*rare->group, hitbox_->id, children);
       } else {
         children();
       }
@@ -479,28 +494,27 @@ void Div::register_listeners(Window& window) {
   if (!hitbox_) return;
   if (style_.cursor) window.set_cursor_style(*style_.cursor, *hitbox_);
   Extras* x = extras_.get();
+  Rare* r = x ? x->rare.get() : nullptr;
+  const bool rare_listens =
+      r && (!r->capture_mouse_down.empty() || !r->mouse_up.empty() || !r->mouse_move.empty() ||
+            !r->scroll_wheel.empty() || !r->pinch.empty() || !r->drop.empty());
   // Most hitboxes without listeners are there for a cursor, a hover style or a group.
-  const bool listens =
-      !mouse_down_.empty() || !click_.empty() || active_scroll_ ||
-      (x && (!x->capture_mouse_down.empty() || !x->mouse_up.empty() || !x->mouse_move.empty() ||
-             !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty() ||
-             (state_ && (x->hover_fn || x->active || x->tooltip))));
+  const bool listens = !mouse_down_.empty() || !click_.empty() || active_scroll_ || rare_listens ||
+                       (x && state_ && ((r && r->hover_fn) || x->has_active() || x->tooltip));
   if (!listens) return;
   // Not value-initialized (that zeroes the block first): every member initializes itself.
   auto parts = std::make_unique_for_overwrite<MouseParts>();
   parts->hitbox = hitbox_->id;
   parts->mouse_down = std::move(mouse_down_);
-  if (active_scroll_ ||
-      (x && (!x->capture_mouse_down.empty() || !x->mouse_up.empty() || !x->mouse_move.empty() ||
-             !x->scroll_wheel.empty() || !x->pinch.empty() || !x->drop.empty()))) {
+  if (active_scroll_ || rare_listens) {
     auto rare = std::make_unique_for_overwrite<MouseParts::Rare>();
-    if (x) {
-      rare->capture_mouse_down = std::move(x->capture_mouse_down);
-      rare->mouse_up = std::move(x->mouse_up);
-      rare->mouse_move = std::move(x->mouse_move);
-      rare->scroll_wheel = std::move(x->scroll_wheel);
-      rare->pinch = std::move(x->pinch);
-      rare->drop = std::move(x->drop);
+    if (r) {
+      rare->capture_mouse_down = std::move(r->capture_mouse_down);
+      rare->mouse_up = std::move(r->mouse_up);
+      rare->mouse_move = std::move(r->mouse_move);
+      rare->scroll_wheel = std::move(r->scroll_wheel);
+      rare->pinch = std::move(r->pinch);
+      rare->drop = std::move(r->drop);
     }
     if (active_scroll_) {
       rare->scroll = active_scroll_;
@@ -510,12 +524,13 @@ void Div::register_listeners(Window& window) {
     parts->rare = std::move(rare);
   }
   if (state_) {
-    if (x && x->hover_fn) parts->hover = std::move(x->hover_fn);
-    parts->tracks_active = x && x->active;
+    if (r && r->hover_fn) parts->hover = std::move(r->hover_fn);
+    parts->tracks_active = x && x->has_active();
     parts->clicks = !click_.empty() || parts->tracks_active;
     parts->click = std::move(click_);
     if (x) parts->tooltip = std::move(x->tooltip);
-    if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;
+    // The element is done with its state once it has painted: the parts keep it.
+    if (parts->hover || parts->clicks || parts->tooltip) parts->state = std::move(state_);
   }
   const MouseEventBits events = parts->events();
   if (events == 0) return;

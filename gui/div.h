@@ -82,14 +82,30 @@ class Div final : public Element, public Styled<Div> {
     extras().active = f(StyleRefinement{});
     return std::move(*this);
   }
+  // The same state styles, made only at a paint where they apply: `f(StyleRefinement) ->
+  // StyleRefinement` is kept until then, so it holds by value what it reads. For controls
+  // shown by the hundred, of which one at a time is hovered, pressed or focused.
+  using StateStyleFn = Function<StyleRefinement(StyleRefinement), 32>;
+  Div&& hover_deferred(StateStyleFn f) && {
+    extras().hover_deferred = std::move(f);
+    return std::move(*this);
+  }
+  Div&& active_deferred(StateStyleFn f) && {
+    extras().active_deferred = std::move(f);
+    return std::move(*this);
+  }
+  Div&& focus_visible_deferred(StateStyleFn f) && {
+    extras().focus_visible_deferred = std::move(f);
+    return std::move(*this);
+  }
   // Names a hover group: descendants' group_hover(name, ..) apply while this is hovered.
   Div&& group(SharedString name) && {
-    extras().group = std::move(name);
+    rare().group = std::move(name);
     return std::move(*this);
   }
   template <class F>
   Div&& group_hover(SharedString name, F&& f) && {
-    extras().group_hover.emplace(std::move(name), f(StyleRefinement{}));
+    rare().group_hover.emplace(std::move(name), f(StyleRefinement{}));
     return std::move(*this);
   }
 
@@ -99,16 +115,16 @@ class Div final : public Element, public Styled<Div> {
     return std::move(*this);
   }
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
-    extras().mouse_up.push_back({button, std::move(f)});
+    rare().mouse_up.push_back({button, std::move(f)});
     return std::move(*this);
   }
   Div&& on_mouse_move(MouseMoveFn f) && {
-    extras().mouse_move.push_back(std::move(f));
+    rare().mouse_move.push_back(std::move(f));
     return std::move(*this);
   }
   // Any button, in the capture phase (before descendants see it).
   Div&& capture_any_mouse_down(MouseDownFn f) && {
-    extras().capture_mouse_down.push_back(std::move(f));
+    rare().capture_mouse_down.push_back(std::move(f));
     return std::move(*this);
   }
   // A left press and release on this element (needs an id).
@@ -118,11 +134,11 @@ class Div final : public Element, public Styled<Div> {
   }
   // The pointer entered (true) or left (false) this element (needs an id).
   Div&& on_hover(HoverFn f) && {
-    extras().hover_fn = std::move(f);
+    rare().hover_fn = std::move(f);
     return std::move(*this);
   }
   Div&& on_scroll_wheel(ScrollFn f) && {
-    extras().scroll_wheel.push_back(std::move(f));
+    rare().scroll_wheel.push_back(std::move(f));
     return std::move(*this);
   }
   // Hides what lies beneath this element from the mouse.
@@ -136,11 +152,11 @@ class Div final : public Element, public Styled<Div> {
   }
   // `f(Bounds, Window&, App&)` with the bounds of each layout.
   Div&& on_layout(LayoutFn f) && {
-    extras().on_layout.push_back(std::move(f));
+    rare().on_layout.push_back(std::move(f));
     return std::move(*this);
   }
   Div&& on_pinch(PinchFn f) && {
-    extras().pinch.push_back(std::move(f));
+    rare().pinch.push_back(std::move(f));
     return std::move(*this);
   }
 
@@ -193,7 +209,7 @@ class Div final : public Element, public Styled<Div> {
   // Scrolling (with overflow_x/y_scroll): the offset lives in `handle` instead of this
   // element's own state.
   Div&& track_scroll(const ScrollHandle& handle) && {
-    extras().scroll = handle;
+    rare().scroll = handle;
     return std::move(*this);
   }
   // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
@@ -212,19 +228,19 @@ class Div final : public Element, public Styled<Div> {
   template <class T>
     requires std::same_as<T, ExternalPaths>
   Div&& on_drop(DropFn f) && {
-    extras().drop.push_back(std::move(f));
+    rare().drop.push_back(std::move(f));
     return std::move(*this);
   }
   // A state style while files from another program are dragged over this element.
   template <class T, class F>
     requires std::same_as<T, ExternalPaths>
   Div&& drag_over(F&& f) && {
-    extras().drag_over = f(StyleRefinement{});
+    rare().drag_over = f(StyleRefinement{});
     return std::move(*this);
   }
   // In a window with a transparent title bar.
   Div&& window_control_area(WindowControlArea area) && {
-    extras().control_area = area;
+    rare().control_area = area;
     return std::move(*this);
   }
 
@@ -284,10 +300,10 @@ class Div final : public Element, public Styled<Div> {
     Fn fn;
   };
   // What few divs use, kept out of line so that the common div stays small: a frame makes,
-  // moves and drops every div of its tree, and most are plain boxes and texts.
-  struct Extras : detail::Pooled {
-    std::optional<StyleRefinement> hover;
-    std::optional<StyleRefinement> active;
+  // moves and drops every div of its tree, and most are plain boxes and texts. The parts of
+  // a control (state styles, focus, keys, tooltip, accessibility) are in one block, what
+  // fewer elements have in a second.
+  struct Rare : detail::Pooled {
     std::optional<SharedString> group;
     std::optional<std::pair<SharedString, StyleRefinement>> group_hover;
     std::vector<ButtonListener<MouseUpFn>> mouse_up;
@@ -296,18 +312,29 @@ class Div final : public Element, public Styled<Div> {
     std::optional<HoverFn> hover_fn;
     std::vector<ScrollFn> scroll_wheel;
     std::vector<LayoutFn> on_layout;
-    std::optional<FocusHandle> focus;
-    bool own_focus = false;
     std::optional<KeyContext> context;
-    DispatchListeners listeners;
-    std::optional<StyleRefinement> focus_visible;
     std::optional<ScrollHandle> scroll;
-    std::shared_ptr<TooltipFn> tooltip;
     std::vector<DropFn> drop;
     std::optional<StyleRefinement> drag_over;
     std::vector<PinchFn> pinch;
     std::optional<WindowControlArea> control_area;
+  };
+  struct Extras : detail::Pooled {
+    std::optional<StyleRefinement> hover;
+    std::optional<StyleRefinement> active;
+    StateStyleFn hover_deferred;
+    StateStyleFn active_deferred;
+    StateStyleFn focus_visible_deferred;
+    std::optional<FocusHandle> focus;
+    bool own_focus = false;
+    DispatchListeners listeners;
+    std::optional<StyleRefinement> focus_visible;
+    std::shared_ptr<TooltipFn> tooltip;
     Accessibility a11y;
+    std::unique_ptr<Rare> rare;
+
+    bool has_hover() const { return hover || hover_deferred; }
+    bool has_active() const { return active || active_deferred; }
   };
   Extras& extras() {
     // Not value-initialized (that zeroes the whole block first): every member initializes
@@ -315,6 +342,12 @@ class Div final : public Element, public Styled<Div> {
     if (!extras_) extras_ = std::make_unique_for_overwrite<Extras>();
     return *extras_;
   }
+  Rare& rare() {
+    Extras& x = extras();
+    if (!x.rare) x.rare = std::make_unique_for_overwrite<Rare>();
+    return *x.rare;
+  }
+  const Rare* rare_part() const { return extras_ ? extras_->rare.get() : nullptr; }
   template <Action A, class F>
   Div&& add_action_listener(DispatchPhase phase, F f) && {
     extras().listeners.actions.push_back(DispatchListeners::ActionListener{

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,8 +21,10 @@ class Function<R(Args...), InlineSize> {
 
   struct VTable {
     R (*call)(void*, Args&&...);
-    void (*move)(void* dst, void* src) noexcept;  // move-constructs into dst, destroys src
-    void (*destroy)(void*) noexcept;
+    // Moves into dst and destroys src; none: the bytes are copied (a trivially copyable
+    // callable, or the pointer to an allocated one).
+    void (*move)(void* dst, void* src) noexcept;
+    void (*destroy)(void*) noexcept;  // none: nothing to do
   };
 
   template <class F>
@@ -31,7 +34,14 @@ class Function<R(Args...), InlineSize> {
 
   template <class F>
   static const VTable* table() {
-    if constexpr (fits_inline<F>) {
+    if constexpr (fits_inline<F> && std::is_trivially_copyable_v<F>) {
+      // Most listeners capture a few pointers or values: moving and dropping them is a copy
+      // and nothing, without a call through the table.
+      static constexpr VTable t{
+          [](void* p, Args&&... a) -> R { return (*static_cast<F*>(p))(std::forward<Args>(a)...); },
+          nullptr, nullptr};
+      return &t;
+    } else if constexpr (fits_inline<F>) {
       static constexpr VTable t{
           [](void* p, Args&&... a) -> R { return (*static_cast<F*>(p))(std::forward<Args>(a)...); },
           [](void* dst, void* src) noexcept {
@@ -41,12 +51,10 @@ class Function<R(Args...), InlineSize> {
           [](void* p) noexcept { static_cast<F*>(p)->~F(); }};
       return &t;
     } else {
-      static constexpr VTable t{
-          [](void* p, Args&&... a) -> R {
-            return (**static_cast<F**>(p))(std::forward<Args>(a)...);
-          },
-          [](void* dst, void* src) noexcept { *static_cast<F**>(dst) = *static_cast<F**>(src); },
-          [](void* p) noexcept { delete *static_cast<F**>(p); }};
+      static constexpr VTable t{[](void* p, Args&&... a) -> R {
+                                  return (**static_cast<F**>(p))(std::forward<Args>(a)...);
+                                },
+                                nullptr, [](void* p) noexcept { delete *static_cast<F**>(p); }};
       return &t;
     }
   }
@@ -85,11 +93,23 @@ class Function<R(Args...), InlineSize> {
 
  private:
   void reset() noexcept {
-    if (vt_) std::exchange(vt_, nullptr)->destroy(buf_);
+    if (vt_) {
+      if (auto* destroy = std::exchange(vt_, nullptr)->destroy) destroy(buf_);
+    }
   }
   void take(Function& o) noexcept {
     if (o.vt_) {
-      o.vt_->move(buf_, o.buf_);
+      if (o.vt_->move) {
+        o.vt_->move(buf_, o.buf_);
+      } else {
+        // The whole buffer, a copy of a fixed size (inline, no call): the callable's bytes,
+        // and padding and room it does not use, which GCC takes for reads of unset bytes.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+        std::memcpy(buf_, o.buf_, inline_size);
+#pragma GCC diagnostic pop
+      }
       vt_ = std::exchange(o.vt_, nullptr);
     }
   }

@@ -129,12 +129,13 @@ void Window::fire_focus_events(App& app) {
 
 void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
                                 DispatchListeners listeners) {
-  DispatchNode node;
-  node.parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
+  const std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
+  // Made in place: a node moved in was a second move and drop of its listener lists.
+  DispatchNode& node = next_.dispatch_nodes.emplace_back();
+  node.parent = parent;
   if (focus) node.focus = focus->id();
   if (context) node.context = *context;
   node.listeners = std::move(listeners);
-  next_.dispatch_nodes.push_back(std::move(node));
   auto index = static_cast<std::uint32_t>(next_.dispatch_nodes.size() - 1);
   if (focus) next_.focus_nodes.emplace_back(focus->id(), index);
   dispatch_stack_.push_back(index);

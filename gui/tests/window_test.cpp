@@ -145,6 +145,86 @@ TEST(Frames, HoverAndActiveStylesAndTheCursorFollowThePointer) {
   EXPECT_EQ(f.window.find("inc")->bounds, button->bounds);
 }
 
+// Deferred state styles paint as the kept ones do, the kept before the deferred of each kind
+// and the kinds in their order, and are made only at a paint where they apply.
+TEST(Frames, DeferredStateStylesPaintAsKeptOnesAndAreMadeOnlyWhileTheyApply) {
+  const gui::Hsla ring = gui::rgb(0x2050c0), edge = gui::rgb(0x777777);
+  for (bool deferred : {false, true}) {
+    SCOPED_TRACE(deferred ? "deferred" : "kept");
+    gui::TestAppContext cx;
+    int made = 0;
+    const gui::FocusHandle focus = cx.app().focus_handle().tab_stop(true);
+    auto w = gui_test::open_tree(cx, {200, 100}, [&](gui::Window&, gui::App&) {
+      auto bg = [&made](gui::Hsla c) {
+        return [&made, c](gui::StyleRefinement s) {
+          ++made;
+          return std::move(s).bg(c);
+        };
+      };
+      gui::Div b = div()
+                       .id("b")
+                       .w(px(60))
+                       .h(px(20))
+                       .bg(idle)
+                       .track_focus(focus)
+                       .on_click([](const gui::ClickEvent&, gui::Window&, gui::App&) {})
+                       // A kept hover look beneath either kind: its border stays, its fill
+                       // gives way to the deferred one.
+                       .hover([&](gui::StyleRefinement s) {
+                         return std::move(s).bg(gui::rgb(0x123456)).border_color(edge);
+                       });
+      if (deferred) {
+        b = std::move(b)
+                .hover_deferred(bg(hovered))
+                .active_deferred(bg(pressed))
+                .focus_visible_deferred([&made, ring](gui::StyleRefinement s) {
+                  ++made;
+                  return std::move(s).text_color(ring);
+                });
+      } else {
+        b = std::move(b)
+                .hover([&](gui::StyleRefinement s) {
+                  return std::move(s).bg(hovered).border_color(edge);
+                })
+                .active(bg(pressed))
+                .focus_visible(
+                    [&](gui::StyleRefinement s) { return std::move(s).text_color(ring); });
+      }
+      return gui::AnyElement(div().size_full().child(std::move(b)));
+    });
+    w.window().refresh();
+    w.draw();
+    // At rest nothing deferred is made, frame after frame.
+    if (deferred) {
+      EXPECT_EQ(made, 0);
+    }
+    EXPECT_EQ(w.find("b")->background->color, idle);
+    ASSERT_TRUE(w.keystrokes("tab"));
+    EXPECT_TRUE(w.find("b")->focused);
+    EXPECT_EQ(w.find("b")->text_color, ring);
+    EXPECT_EQ(w.find("b")->background->color, idle);
+    const gui::Point<> c = w.find("b")->bounds.center();
+    w.mouse_move(c);
+    EXPECT_EQ(w.find("b")->background->color, hovered);
+    EXPECT_EQ(w.find("b")->border_color, edge);
+    w.mouse_down(c);
+    EXPECT_EQ(w.find("b")->background->color, pressed);
+    w.mouse_up(c);
+    EXPECT_EQ(w.find("b")->background->color, hovered);
+    // The press hid the focus.
+    EXPECT_NE(w.find("b")->text_color, ring);
+    w.mouse_move({150, 90});
+    EXPECT_EQ(w.find("b")->background->color, idle);
+    // At rest again: a frame makes nothing deferred.
+    const int made_at_rest = made;
+    w.window().refresh();
+    w.draw();
+    if (deferred) {
+      EXPECT_EQ(made, made_at_rest);
+    }
+  }
+}
+
 TEST(Frames, PressesCountAsMultiClicksCloseInTimeAndPlace) {
   gui::TestAppContext cx;
   std::vector<int> counts;

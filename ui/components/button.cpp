@@ -25,33 +25,55 @@ Metrics metrics_of(ButtonSize size) {
 }
 
 struct Colors {
-  gui::Hsla background, text, hover, pressed;
+  gui::Hsla background, text;
 };
 
 Colors colors_of(ButtonVariant variant, const theme::AccentPalette& p) {
   switch (variant) {
     case ButtonVariant::Primary:
-      return {p.accent, p.on_accent, p.accent_hover, p.accent_pressed};
+      return {p.accent, p.on_accent};
     case ButtonVariant::Secondary:
       break;
     case ButtonVariant::Ghost:
-      return {gui::transparent_black(), p.text, p.hover_overlay, p.pressed_overlay};
+      return {gui::transparent_black(), p.text};
     case ButtonVariant::Danger:
-      return {p.danger, p.on_danger, p.danger.opacity(0.9f), p.danger.opacity(0.8f)};
+      return {p.danger, p.on_danger};
   }
-  return {p.surface, p.text, p.surface.blend(p.hover_overlay), p.surface.blend(p.pressed_overlay)};
+  return {p.surface, p.text};
 }
+
+// The background while hovered (or pressed), made only at a paint where it shows: of a
+// page of buttons one at a time is hovered.
+struct StateBackground {
+  ButtonVariant variant;
+  bool pressed;
+  const theme::AccentPalette* palette;  // the app's, alive through the frame
+  gui::StyleRefinement operator()(gui::StyleRefinement s) const {
+    const theme::AccentPalette& p = *palette;
+    switch (variant) {
+      case ButtonVariant::Primary:
+        return std::move(s).bg(pressed ? p.accent_pressed : p.accent_hover);
+      case ButtonVariant::Secondary:
+        break;
+      case ButtonVariant::Ghost:
+        return std::move(s).bg(pressed ? p.pressed_overlay : p.hover_overlay);
+      case ButtonVariant::Danger:
+        return std::move(s).bg(p.danger.opacity(pressed ? 0.8f : 0.9f));
+    }
+    return std::move(s).bg(p.surface.blend(pressed ? p.pressed_overlay : p.hover_overlay));
+  }
+};
 
 // The tooltip the button shows: the caller's, with the button's key binding filled in when
 // the caller's has none, or one of the label and the key binding alone.
 std::optional<tooltip::Tip> tooltip_of(std::optional<tooltip::Tip> tip,
-                                       const std::optional<gui::SharedString>& key_binding,
+                                       std::optional<gui::SharedString> key_binding,
                                        const gui::SharedString& label) {
   if (tip) {
-    if (!tip->key_binding && key_binding) tip->key_binding = key_binding;
+    if (!tip->key_binding && key_binding) tip->key_binding = std::move(key_binding);
     return tip;
   }
-  if (key_binding) return tooltip::Tip{label, std::nullopt, key_binding, std::nullopt};
+  if (key_binding) return tooltip::Tip{label, std::nullopt, std::move(key_binding), std::nullopt};
   return std::nullopt;
 }
 
@@ -65,7 +87,8 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
   const theme::AccentPalette& palette = theme::accent_palette(app);
   const Colors colors = colors_of(variant, palette);
   const Metrics m = metrics_of(size);
-  std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), key_binding, label);
+  // The button is used up: its binding goes to the tooltip, its label to the text last.
+  std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), std::move(key_binding), label);
 
   auto root = gui::div()
                   .id(id)
@@ -96,14 +119,16 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
                                      {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
     }
   }
-  root = std::move(root).focus_visible(FocusRing{palette});
+  // The ring is made when the button shows it, like the hover and press looks below.
+  root = std::move(root).focus_visible_deferred(
+      [ring = FocusRing{palette}](gui::StyleRefinement s) { return ring(std::move(s)); });
   if (disabled) {
     root = std::move(root).opacity(0.4f);
   } else {
     root = std::move(root)
                .cursor(gui::CursorStyle::PointingHand)
-               .hover([&](gui::StyleRefinement s) { return std::move(s).bg(colors.hover); })
-               .active([&](gui::StyleRefinement s) { return std::move(s).bg(colors.pressed); });
+               .hover_deferred(StateBackground{variant, false, &palette})
+               .active_deferred(StateBackground{variant, true, &palette});
   }
 
   if (icon || icon_path) {
@@ -113,9 +138,9 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
         gui::div().flex_shrink_0().child(std::move(drawn).size(gui::px(16)).render(window, app)));
   }
   if (full_width) {
-    root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(label));
+    root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(std::move(label)));
   } else {
-    root = std::move(root).child(label);
+    root = std::move(root).child(std::move(label));
   }
 
   if (tip) root = std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));

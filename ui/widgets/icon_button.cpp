@@ -32,10 +32,13 @@ gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
                   .text_color(icon_color);
   if (selected) root = std::move(root).bg(tint(0.12f));
   if (!disabled) {
+    // Made at a paint where they show: of a toolbar one button at a time is hovered.
     root = std::move(root)
                .cursor(gui::CursorStyle::PointingHand)
-               .hover([&](gui::StyleRefinement s) { return std::move(s).bg(tint(0.07f)); })
-               .active([&](gui::StyleRefinement s) { return std::move(s).bg(tint(0.12f)); });
+               .hover_deferred(
+                   [fg](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.07f)); })
+               .active_deferred(
+                   [fg](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.12f)); });
   }
   // A press hides the tooltip until the pointer has left: the element's own tooltip handling
   // does that for every tooltip.
@@ -59,8 +62,10 @@ gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
 
   if (!disabled) {
     if (on_click) {
-      root = std::move(root).on_click([click = on_click](const gui::ClickEvent& e, gui::Window& w,
-                                                         gui::App& a) { (*click)(e, w, a); });
+      root = std::move(root).on_click(
+          [click = std::move(on_click)](const gui::ClickEvent& e, gui::Window& w, gui::App& a) {
+            (*click)(e, w, a);
+          });
     } else if (action) {
       root = std::move(root).on_click(
           [action = std::move(*action)](const gui::ClickEvent&, gui::Window& w, gui::App&) {
