@@ -7,7 +7,6 @@
 
 #include "app/actions.h"
 #include "base/text.h"
-#include "gui/overlay.h"
 #include "gui/window.h"
 #include "library/texts.h"
 #include "ui/texts/texts.h"
@@ -48,49 +47,19 @@ gui::widgets::PopupMenu tile_context_menu(bool in_plain_album, gui::widgets::Pop
 }
 
 gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app) {
-  return window.use_keyed_state<TileMenuState>(
-      gui::ElementId("tile-menu"), app, [](gui::Window&, gui::App&) { return TileMenuState{}; });
+  return use_list_menu<std::int64_t>("tile-menu", window, app);
 }
 
 gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
                         gui::App& app) {
-  // A div runs its listeners of one event last added first: this one, added first, runs after
-  // the tile's own press handlers have selected the photo.
-  auto el =
-      gui::div()
-          .id(gui::SharedString(fmt::format("photo-{}", photo)))
-          .on_mouse_down(gui::MouseButton::Right, [state, photo, in_plain_album](
-                                                      const gui::MouseDownEvent& e, gui::Window& w,
-                                                      gui::App& a) {
-            auto menu = gui::widgets::PopupMenu::build(
-                w, a, [in_plain_album](gui::widgets::PopupMenu m, gui::Window& w2, gui::App& a2) {
-                  return tile_context_menu(in_plain_album, std::move(m), w2, a2);
-                });
-            state.update(a, [&](TileMenuState& s, gui::Context<TileMenuState>& cx) {
-              s.photo = photo;
-              s.at = e.position;
-              s.menu = menu;
-              s.dismissed = cx.subscribe<gui::widgets::MenuDismissed>(
-                  menu, [](TileMenuState& st, gui::Entity<gui::widgets::PopupMenu> gone,
-                           const gui::widgets::MenuDismissed&, gui::Context<TileMenuState>& c) {
-                    // A menu replaced by a newer one may still say it closed.
-                    if (!st.menu || st.menu->id() != gone.id()) return;
-                    st.menu.reset();
-                    st.at.reset();
-                    st.photo.reset();
-                    c.notify();
-                  });
-              cx.notify();
-            });
-            w.prevent_default();
-          });
-  const TileMenuState& s = state.read(app);
-  if (s.photo == photo && s.at && s.menu) {
-    el = std::move(el).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
-                                               gui::div().id("context-menu").child(*s.menu)))
-                                 .priority(100));
-  }
-  return el;
+  // Added first to its div, the menu's listener runs after the tile's own press handlers have
+  // selected the photo.
+  return with_list_menu(
+      gui::div().id(gui::SharedString(fmt::format("photo-{}", photo))), photo, state,
+      [in_plain_album](gui::widgets::PopupMenu m, gui::Window& w, gui::App& a) {
+        return tile_context_menu(in_plain_album, std::move(m), w, a);
+      },
+      app);
 }
 
 }  // namespace photo_app::editor

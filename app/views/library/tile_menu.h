@@ -7,11 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-
+#include "app/views/list_menu.h"
 #include "gui/div.h"
 #include "gui/entity.h"
-#include "gui/subscription.h"
 #include "gui/widgets/menu.h"
 
 namespace photo_app::editor {
@@ -20,12 +18,7 @@ gui::widgets::PopupMenu tile_context_menu(bool in_plain_album, gui::widgets::Pop
                                           gui::Window& window, gui::App& app);
 
 // The open tile menu of a grid: the photo whose tile opened it and where.
-struct TileMenuState {
-  std::optional<std::int64_t> photo;
-  std::optional<gui::Point<>> at;
-  std::optional<gui::Entity<gui::widgets::PopupMenu>> menu;
-  gui::Subscription dismissed;
-};
+using TileMenuState = ListMenuState<std::int64_t>;
 
 // The grid's menu state, kept while the grid renders.
 gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app);

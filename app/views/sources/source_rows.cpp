@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "app/editor/sources_listeners.h"
-#include "gui/overlay.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/menu.h"
 #include "gui/window.h"
@@ -79,51 +78,10 @@ gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std:
                  .child(gui::SharedString(std::to_string(count))));
 }
 
-// `row`, whose element id is `id`: a right press on it opens the menu `build` makes at the
-// pointer, shown over everything while it is open.
-gui::AnyElement with_row_menu(gui::Div row, std::string id, const gui::Entity<RowMenuState>& menus,
-                              gui::widgets::PopupMenu::Builder build, gui::App& app) {
-  const RowMenuState& s = menus.read(app);
-  const bool open = s.at && s.menu && s.row == id;
-  row = std::move(row).on_mouse_down(
-      gui::MouseButton::Right,
-      [menus, id = std::move(id), build = std::move(build)](const gui::MouseDownEvent& e,
-                                                            gui::Window& w, gui::App& a) mutable {
-        auto menu = gui::widgets::PopupMenu::build(
-            w, a, [&build](gui::widgets::PopupMenu m, gui::Window& w2, gui::App& a2) {
-              return build(std::move(m), w2, a2);
-            });
-        menus.update(a, [&](RowMenuState& st, gui::Context<RowMenuState>& cx) {
-          st.row = id;
-          st.at = e.position;
-          st.menu = menu;
-          st.dismissed = cx.subscribe<gui::widgets::MenuDismissed>(
-              menu, [](RowMenuState& m, gui::Entity<gui::widgets::PopupMenu> gone,
-                       const gui::widgets::MenuDismissed&, gui::Context<RowMenuState>& c) {
-                // A menu replaced by a newer one may still say it closed.
-                if (!m.menu || m.menu->id() != gone.id()) return;
-                m.menu.reset();
-                m.at.reset();
-                m.row.clear();
-                c.notify();
-              });
-          cx.notify();
-        });
-        w.prevent_default();
-      });
-  if (open) {
-    row = std::move(row).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
-                                                 gui::div().id("context-menu").child(*s.menu)))
-                                   .priority(100));
-  }
-  return row;
-}
-
 }  // namespace
 
 gui::Entity<RowMenuState> use_row_menu(gui::Window& window, gui::App& app) {
-  return window.use_keyed_state<RowMenuState>(
-      gui::ElementId("row-menu"), app, [](gui::Window&, gui::App&) { return RowMenuState{}; });
+  return use_list_menu<std::string>("row-menu", window, app);
 }
 
 gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalette& palette,
@@ -141,9 +99,9 @@ gui::AnyElement collection_row(gui::WeakEntity<Editor> editor,
   gui::Div row = row_shell(palette, id, collection.smart ? "icons/funnel.svg" : "icons/library.svg",
                            collection.name, collection.count, highlighted)
                      .on_click(on_album_row_click(editor, collection.id));
-  return with_row_menu(std::move(row), std::move(id), menus,
-                       on_album_context_menu(std::move(editor), collection.name, collection.id),
-                       app);
+  return with_list_menu(std::move(row), std::move(id), menus,
+                        on_album_context_menu(std::move(editor), collection.name, collection.id),
+                        app);
 }
 
 gui::AnyElement decorate_folder_row(gui::Div row, gui::WeakEntity<Editor> editor,
@@ -164,8 +122,8 @@ gui::AnyElement decorate_folder_row(gui::Div row, gui::WeakEntity<Editor> editor
   }
   row = std::move(row).tooltip(ui::components::tooltip::Tip::builder(
       ui::components::tooltip::Tip{.title = gui::SharedString(folder.path.string())}));
-  return with_row_menu(std::move(row), fmt::format("folder-{}", folder.id), menus,
-                       on_source_context_menu(std::move(editor), folder.path, folder.path), app);
+  return with_list_menu(std::move(row), fmt::format("folder-{}", folder.id), menus,
+                        on_source_context_menu(std::move(editor), folder.path, folder.path), app);
 }
 
 }  // namespace photo_app::editor

@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "app/editor/editor.h"
+#include "app/views/list_menu.h"
 #include "catalog/collections.h"
 #include "catalog/lists.h"
 #include "gui/div.h"
 #include "gui/element.h"
 #include "gui/entity.h"
-#include "gui/subscription.h"
 #include "gui/widgets/menu.h"
 #include "library/editor_state.h"
 #include "ui/theme/palette.h"
@@ -31,15 +31,9 @@ gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalet
                     std::string id, std::string_view icon, std::string_view label,
                     std::uint32_t count, library::Source source, bool highlighted);
 
-// The open menu of the sidebar's rows: the row whose right press opened it, and where. The
-// sidebar keeps one for all its rows (a row's menu is built when a right press opens it), so
-// a row costs a frame no state of its own.
-struct RowMenuState {
-  std::string row;
-  std::optional<gui::Point<>> at;
-  std::optional<gui::Entity<gui::widgets::PopupMenu>> menu;
-  gui::Subscription dismissed;
-};
+// The open menu of the sidebar's rows: the row (by element id) whose right press opened it,
+// and where; one for all its rows.
+using RowMenuState = ListMenuState<std::string>;
 
 // The sidebar's row menu state, kept while the sidebar renders.
 gui::Entity<RowMenuState> use_row_menu(gui::Window& window, gui::App& app);
