@@ -54,7 +54,8 @@ gui::AnyElement Checklist::render(gui::Window& window, gui::App& app) && {
             .role(gui::Role::Button)
             .aria_label(std::string(t.close_guide))
             .track_focus(focus)
-            .focus_visible(FocusRing{p})
+            .focus_visible_deferred(
+                [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
             .w(px(28))
             .h(px(28))
             .flex_shrink_0()
@@ -64,8 +65,8 @@ gui::AnyElement Checklist::render(gui::Window& window, gui::App& app) && {
             .rounded(px(6))
             .text_color(p.text_muted)
             .cursor(gui::CursorStyle::PointingHand)
-            .hover([&](gui::StyleRefinement s) {
-              return std::move(s).bg(p.hover_overlay).text_color(p.text);
+            .hover_deferred([bg = p.hover_overlay, text = p.text](gui::StyleRefinement s) {
+              return std::move(s).bg(bg).text_color(text);
             })
             .tooltip(tooltip::Tip::builder(
                 tooltip::Tip{.title = std::string(t.close_guide), .key_binding = "escape"}))

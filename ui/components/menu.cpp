@@ -49,8 +49,10 @@ gui::AnyElement entry(MenuEntry e, const theme::AccentPalette& p) {
   WindowAction action = std::move(e.action);
   return std::move(row)
       .cursor(gui::CursorStyle::PointingHand)
-      .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
-      .active([&](gui::StyleRefinement s) { return std::move(s).bg(p.pressed_overlay); })
+      .hover_deferred(
+          [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
+      .active_deferred(
+          [bg = p.pressed_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
       .on_mouse_down(gui::MouseButton::Left,
                      [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
                        // The focus stays in the view that had it.

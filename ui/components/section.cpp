@@ -61,7 +61,8 @@ gui::AnyElement Section::render(gui::Window& window, gui::App& app) && {
           .aria_label(title.str())
           .aria_expanded(is_open)
           .track_focus(focus)
-          .focus_visible(FocusRing{p})
+          .focus_visible_deferred(
+              [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .h(gui::px(36))
           .px(gui::px(16))
           .flex()
@@ -123,7 +124,8 @@ gui::AnyElement Section::render(gui::Window& window, gui::App& app) && {
             .text_color(p.text_subtle)
             .invisible()
             .group_hover(group, [](gui::StyleRefinement s) { return std::move(s).visible(); })
-            .hover([&](gui::StyleRefinement s) { return std::move(s).text_color(p.text); })
+            .hover_deferred(
+                [text = p.text](gui::StyleRefinement s) { return std::move(s).text_color(text); })
             .cursor(gui::CursorStyle::PointingHand)
             .tooltip(tooltip::Tip::builder({.title = component_texts.reset}))
             .on_click([reset = on_reset](const gui::ClickEvent&, gui::Window& w, gui::App& a) {

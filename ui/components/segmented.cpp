@@ -56,7 +56,8 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
                   .rounded(gui::px(8))
                   .bg(p.well)
                   .min_w(gui::px(min_width + 4))
-                  .focus_visible(FocusRing{p});
+                  .focus_visible_deferred(
+                      [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); });
   if (fill) root = std::move(root).w_full();
   if (wrap) root = std::move(root).flex_wrap();
   root = std::move(root).on_key_down([selected = selected, count, change = on_change](
@@ -89,7 +90,9 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
                    .font_weight(500)
                    .whitespace_nowrap()
                    .cursor(gui::CursorStyle::PointingHand)
-                   .hover([&](gui::StyleRefinement r) { return std::move(r).text_color(p.text); });
+                   .hover_deferred([text = p.text](gui::StyleRefinement r) {
+                     return std::move(r).text_color(text);
+                   });
     if (wrap) {
       seg = std::move(seg).flex_grow(1).flex_shrink_0();
     } else if (fill) {

@@ -161,8 +161,8 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .invisible()
             .group_hover(group, [](gui::StyleRefinement s) { return std::move(s).visible(); })
             .cursor(gui::CursorStyle::PointingHand)
-            .hover([&](gui::StyleRefinement s) {
-              return std::move(s).text_color(p.text).bg(p.hover_overlay);
+            .hover_deferred([text = p.text, bg = p.hover_overlay](gui::StyleRefinement s) {
+              return std::move(s).text_color(text).bg(bg);
             })
             .role(gui::Role::Button)
             .aria_label(std::string(t.reset))
@@ -213,8 +213,9 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .font_family(value_font())
             .text_color(p.text_muted)
             .cursor(gui::CursorStyle::PointingHand)
-            .hover(
-                [&](gui::StyleRefinement s) { return std::move(s).text_color(p.text).bg(p.well); })
+            .hover_deferred([text = p.text, bg = p.well](gui::StyleRefinement s) {
+              return std::move(s).text_color(text).bg(bg);
+            })
             .role(gui::Role::Button)
             .aria_label(value_box_label(texts::component_texts().typed_value_hint, text))
             .tooltip(typed_value_hint_tooltip())
@@ -233,7 +234,8 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .rounded(px(4))
           .cursor(gui::CursorStyle::PointingHand)
           .track_focus(focus)
-          .focus_visible(FocusRing{p})
+          .focus_visible_deferred(
+              [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .role(gui::Role::Slider)
           .aria_label(label.str())
           .aria_value(std::move(text))

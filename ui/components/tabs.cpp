@@ -122,7 +122,8 @@ gui::AnyElement PanelTabs::render(gui::Window& window, gui::App& app) && {
           .bg(p.panel)
           .border_b(1)
           .border_color(p.border)
-          .focus_visible(FocusRing{p})
+          .focus_visible_deferred(
+              [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .on_key_down([selected = selected, n, select = on_select](const gui::KeyDownEvent& e,
                                                                     gui::Window& w, gui::App& a) {
             if (!select) return;
@@ -178,7 +179,9 @@ gui::AnyElement PanelTabs::render(gui::Window& window, gui::App& app) && {
                    .line_height(px(18))
                    .font_weight(500)
                    .text_color(is_selected ? p.text : p.text_muted)
-                   .hover([&](gui::StyleRefinement s) { return std::move(s).text_color(p.text); })
+                   .hover_deferred([text = p.text](gui::StyleRefinement s) {
+                     return std::move(s).text_color(text);
+                   })
                    .on_mouse_down(gui::MouseButton::Left,
                                   [select = on_select, i](const gui::MouseDownEvent&,
                                                           gui::Window& w, gui::App& a) {
@@ -223,7 +226,8 @@ gui::AnyElement PanelTabs::render(gui::Window& window, gui::App& app) && {
           .line_height(px(18))
           .font_weight(500)
           .text_color(p.text_muted)
-          .hover([&](gui::StyleRefinement s) { return std::move(s).text_color(p.text); })
+          .hover_deferred(
+              [text = p.text](gui::StyleRefinement s) { return std::move(s).text_color(text); })
           .cursor(gui::CursorStyle::PointingHand)
           .child(gui::div().flex().items_center().min_w(px(0)).child(more_text))
           .child(gui::widgets::icon(gui::widgets::IconName::ChevronDown).size(px(14)));

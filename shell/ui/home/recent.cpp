@@ -202,7 +202,8 @@ gui::AnyElement recent_card(StartScreen& screen, const StartContent& content, st
       gui::div()
           .id(id)
           .track_focus(focus)
-          .focus_visible(ui::FocusRing{p})
+          .focus_visible_deferred(
+              [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .flex()
           .flex_col()
           .min_w(px(0))

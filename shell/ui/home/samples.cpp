@@ -71,7 +71,9 @@ gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::Render
   auto card = gui::div()
                   .id(id)
                   .track_focus(focus)
-                  .focus_visible(ui::FocusRing{p})
+                  .focus_visible_deferred([ring = ui::FocusRing{p}](gui::StyleRefinement s) {
+                    return ring(std::move(s));
+                  })
                   .role(gui::Role::Button)
                   .aria_label(sample.title)
                   .aria_description(sample.caption)
@@ -83,8 +85,8 @@ gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::Render
                   .bg(p.surface)
                   .cursor(gui::CursorStyle::PointingHand)
                   .shadow(card_rest_shadows(p.dark))
-                  .hover([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(p.dark));
+                  .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+                    return std::move(s).shadow(card_hover_shadows(dark));
                   });
   ui::WindowAction open = ui::window_action(
       [sample = std::move(sample)](gui::Window& w, gui::App& a) { open_sample(sample, w, a); });

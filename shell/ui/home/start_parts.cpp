@@ -78,7 +78,8 @@ gui::Div activatable(gui::Div d, const gui::ElementId& id, const StartAction& ac
   return std::move(d)
       .id(id)
       .track_focus(focus)
-      .focus_visible(ui::FocusRing{p})
+      .focus_visible_deferred(
+          [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
       .role(gui::Role::Button)
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, keep_focus)
@@ -100,8 +101,8 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                   .rounded(px(16))
                   .bg(p.surface)
                   .shadow(card_rest_shadows(p.dark))
-                  .hover([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(p.dark));
+                  .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+                    return std::move(s).shadow(card_hover_shadows(dark));
                   })
                   .aria_label(item.title)
                   .aria_description(item.summary)
@@ -121,26 +122,29 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
 // A row card of the tools: the icon in a plain box, title and summary on one line each.
 gui::AnyElement tool_card(Tool tool, const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::ElementId id(std::string("tool-") + tool.key);
-  auto card =
-      gui::div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(px(10))
-          .px(px(12))
-          .py(px(10))
-          .min_w(px(0))
-          .rounded(px(12))
-          .border_1()
-          .border_color(p.border)
-          .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
-          .active([&](gui::StyleRefinement s) { return std::move(s).bg(p.pressed_overlay); })
-          .aria_label(tool.title)
-          .aria_description(tool.summary)
-          .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-              .title = tool.title,
-              .description = tool.summary,
-          }));
+  auto card = gui::div()
+                  .flex()
+                  .flex_row()
+                  .items_center()
+                  .gap(px(10))
+                  .px(px(12))
+                  .py(px(10))
+                  .min_w(px(0))
+                  .rounded(px(12))
+                  .border_1()
+                  .border_color(p.border)
+                  .hover_deferred([bg = p.hover_overlay](gui::StyleRefinement s) {
+                    return std::move(s).bg(bg);
+                  })
+                  .active_deferred([bg = p.pressed_overlay](gui::StyleRefinement s) {
+                    return std::move(s).bg(bg);
+                  })
+                  .aria_label(tool.title)
+                  .aria_description(tool.summary)
+                  .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
+                      .title = tool.title,
+                      .description = tool.summary,
+                  }));
   card = activatable(std::move(card), id, tool.action, p, window, app);
   return std::move(card)
       .child(gui::div()
@@ -180,7 +184,8 @@ gui::Div rail_item_frame(gui::Div d, const AccentPalette& p) {
       .rounded(px(6))
       .cursor(gui::CursorStyle::PointingHand)
       .text_color(p.text)
-      .focus_visible(ui::FocusRing{p});
+      .focus_visible_deferred(
+          [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); });
 }
 
 gui::AnyElement rail_label(std::string text) {
@@ -224,8 +229,8 @@ gui::AnyElement nav_item(const RailInput& in, const NavEntry& entry, const Accen
   if (selected) {
     item = std::move(item).bg(p.surface).shadow(selected_shadows(p.dark));
   } else {
-    item = std::move(item).hover(
-        [&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); });
+    item = std::move(item).hover_deferred(
+        [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); });
   }
   item = std::move(item)
              .child(gui::widgets::icon_path(gui::SharedString(std::string(entry.icon)))
@@ -263,7 +268,8 @@ gui::AnyElement settings_item(const AccentPalette& p, gui::Window& window, gui::
       .text_size(px(13))
       .line_height(px(18))
       .font_weight(500)
-      .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
+      .hover_deferred(
+          [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
       .on_mouse_down(gui::MouseButton::Left, keep_focus)
       .on_click(click_activation(run))
       .on_key_down(key_activation(run))
@@ -409,22 +415,25 @@ gui::AnyElement task_section(std::vector<StartItem> tasks, bool show_all, float 
 gui::AnyElement start_item_card(StartItem item, gui::Window& window, gui::App& app) {
   const AccentPalette& p = ui::theme::accent_palette(app);
   const gui::ElementId id(std::string("preset-") + item.key);
-  auto card =
-      gui::div()
-          .flex()
-          .flex_row()
-          .items_center()
-          .gap(px(10))
-          .min_w(px(0))
-          .px(px(12))
-          .py(px(10))
-          .rounded(px(12))
-          .border_1()
-          .border_color(p.border)
-          .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
-          .active([&](gui::StyleRefinement s) { return std::move(s).bg(p.pressed_overlay); })
-          .aria_label(item.title)
-          .aria_description(item.summary);
+  auto card = gui::div()
+                  .flex()
+                  .flex_row()
+                  .items_center()
+                  .gap(px(10))
+                  .min_w(px(0))
+                  .px(px(12))
+                  .py(px(10))
+                  .rounded(px(12))
+                  .border_1()
+                  .border_color(p.border)
+                  .hover_deferred([bg = p.hover_overlay](gui::StyleRefinement s) {
+                    return std::move(s).bg(bg);
+                  })
+                  .active_deferred([bg = p.pressed_overlay](gui::StyleRefinement s) {
+                    return std::move(s).bg(bg);
+                  })
+                  .aria_label(item.title)
+                  .aria_description(item.summary);
   card = activatable(std::move(card), id, item.action, p, window, app);
   return std::move(card)
       .child(gui::div()

@@ -59,7 +59,8 @@ gui::AnyElement hit_row(StartHit hit, std::size_t index, std::string icon, Start
   return gui::div()
       .id(id)
       .track_focus(focus)
-      .focus_visible(ui::FocusRing{p})
+      .focus_visible_deferred(
+          [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
       .role(gui::Role::Button)
       .aria_label(hit.title)
       .h(px(44))
@@ -70,7 +71,8 @@ gui::AnyElement hit_row(StartHit hit, std::size_t index, std::string icon, Start
       .gap(px(10))
       .rounded(px(6))
       .cursor(gui::CursorStyle::PointingHand)
-      .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
+      .hover_deferred(
+          [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
       // A press does not take the focus from the field.
       .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
                                                 gui::App&) { w.prevent_default(); })

@@ -107,7 +107,7 @@ gui::AnyElement nav_item(const SettingsPage& page, std::span<const SettingsPageI
                 })
           .when(!selected,
                 [&](gui::Div&& d) {
-                  return std::move(d).hover(
+                  return std::move(d).hover_deferred(
                       [hover](gui::StyleRefinement s) { return std::move(s).bg(hover); });
                 })
           .on_click([page, settings](const gui::ClickEvent&, gui::Window&, gui::App& a) {
