@@ -21,6 +21,7 @@
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/theme.h"
+#include "shell/bench/start_bench.h"
 #include "shell/core/app.h"
 #include "shell/ui/home/start_screen.h"
 #include "shell/ui/tests/home_content.h"
@@ -34,74 +35,16 @@ namespace {
 using gui::px;
 using shell::home::view::StartScreen;
 
-constexpr shell::AppInfo kBenchApp{
-    .short_key = "photo",
-    .name = "Zorv Vantorra",
-    .app_id = "org.zorv.vantorra.bench",
-    .website = "https://zorv.example",
-    .product = "zorv-photo",
-    .temp_prefix = "zorv-photo",
-};
+using shell_bench::kBenchApp;
+using shell_bench::plain_text;
 
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-gui::Div text(std::string s, float size, float line, float weight, gui::Hsla colour) {
-  return gui::div()
-      .text_size(px(size))
-      .line_height(px(line))
-      .font_weight(weight)
-      .text_color(colour)
-      .child(std::move(s));
-}
+using shell_bench::thread_seconds;
 
 // The Home page's boxes and texts, styled as the real ones, without anything interactive.
 struct PlainHome {
   gui::AnyElement render(gui::Window&, gui::Context<PlainHome>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
-    const gui::Hsla sidebar = gui::widgets::Theme::global(cx).color("sidebar.background");
-    auto rail =
-        gui::div()
-            .flex()
-            .flex_col()
-            .w(px(248))
-            .h_full()
-            .py(px(16))
-            .px(px(12))
-            .gap(px(2))
-            .bg(sidebar)
-            .border_r(1)
-            .border_color(p.border)
-            .child(gui::div()
-                       .flex()
-                       .items_center()
-                       .gap(px(12))
-                       .px(px(8))
-                       .pt(px(4))
-                       .pb(px(20))
-                       .child(gui::div().w(px(40)).h(px(40)).rounded(px(10)).bg(p.accent))
-                       .child(gui::div()
-                                  .flex()
-                                  .flex_col()
-                                  .child(text("Zorv Vantorra", 15, 20, 600, p.text))
-                                  .child(text("Version 1.2.1", 12, 16, 400, p.text_muted))));
-    for (const char* label : {"Home", "Templates", "Samples", "Learn"}) {
-      rail = std::move(rail).child(gui::div()
-                                       .flex()
-                                       .items_center()
-                                       .gap(px(10))
-                                       .h(px(36))
-                                       .px(px(8))
-                                       .rounded(px(6))
-                                       .child(gui::div().w(px(16)).h(px(16)).bg(p.text_muted))
-                                       .child(text(label, 13, 18, 500, p.text)));
-    }
-    rail = std::move(rail)
-               .child(gui::div().flex_grow(1))
-               .child(gui::div().h(px(36)).px(px(8)).child(text("Settings", 13, 18, 500, p.text)));
+    auto rail = shell_bench::plain_rail({"Home", "Templates", "Samples", "Learn"}, p, cx);
 
     auto tasks = gui::div().grid_cols(4).gap(px(16));
     for (int i = 0; i < 8; ++i) {
@@ -116,10 +59,10 @@ struct PlainHome {
               .bg(p.surface)
               .child(gui::div().pt(px(4)).px(px(4)).pb(px(12)).child(
                   gui::div().w(px(48)).h(px(48)).rounded(px(12)).bg(p.accent)))
-              .child(text("task " + std::to_string(i + 1), 14, 19, 600, p.text).px(px(4)))
-              .child(
-                  text("What task " + std::to_string(i + 1) + " is for.", 12, 16, 400, p.text_muted)
-                      .px(px(4))));
+              .child(plain_text("task " + std::to_string(i + 1), 14, 19, 600, p.text).px(px(4)))
+              .child(plain_text("What task " + std::to_string(i + 1) + " is for.", 12, 16, 400,
+                                p.text_muted)
+                         .px(px(4))));
     }
     const auto small_card = [&](std::string title, std::string summary) {
       return gui::div()
@@ -135,8 +78,8 @@ struct PlainHome {
           .child(gui::div()
                      .flex()
                      .flex_col()
-                     .child(text(std::move(title), 13, 18, 600, p.text))
-                     .child(text(std::move(summary), 12, 16, 400, p.text_muted)));
+                     .child(plain_text(std::move(title), 13, 18, 600, p.text))
+                     .child(plain_text(std::move(summary), 12, 16, 400, p.text_muted)));
     };
     auto sizes = gui::div().grid_cols(5).gap(px(12));
     for (int i = 0; i < 10; ++i) {
@@ -144,7 +87,7 @@ struct PlainHome {
                                                 "What size " + std::to_string(i + 1) + " is for."));
     }
     sizes = std::move(sizes).child(small_card("Custom", "Any size"));
-    auto tools = gui::div().flex().flex_col().child(text("Tools", 15, 20, 600, p.text));
+    auto tools = gui::div().flex().flex_col().child(plain_text("Tools", 15, 20, 600, p.text));
     for (int g = 0; g < 2; ++g) {
       auto cards = gui::div().grid_cols(4).gap(px(12)).mb(px(16));
       for (int i = 0; i < 4; ++i) {
@@ -152,7 +95,7 @@ struct PlainHome {
             small_card("Tool " + std::to_string(i + 1), "Does one thing well."));
       }
       tools = std::move(tools)
-                  .child(text("Group " + std::to_string(g + 1), 12, 16, 600, p.text_muted))
+                  .child(plain_text("Group " + std::to_string(g + 1), 12, 16, 600, p.text_muted))
                   .child(std::move(cards));
     }
     auto column =
@@ -169,13 +112,14 @@ struct PlainHome {
                        .flex()
                        .flex_col()
                        .gap(px(6))
-                       .child(text("What would you like to do?", 30, 36, 700, p.text))
-                       .child(text("Pick a task and Zorv Vantorra guides you through it, or start "
-                                   "from scratch.",
-                                   14, 20, 400, p.text_muted)))
-            .child(text("Start with a task", 15, 20, 600, p.text).mt(px(28)).mb(px(12)))
+                       .child(plain_text("What would you like to do?", 30, 36, 700, p.text))
+                       .child(plain_text(
+                           "Pick a task and Zorv Vantorra guides you through it, or start "
+                           "from scratch.",
+                           14, 20, 400, p.text_muted)))
+            .child(plain_text("Start with a task", 15, 20, 600, p.text).mt(px(28)).mb(px(12)))
             .child(std::move(tasks))
-            .child(text("New", 15, 20, 600, p.text).mt(px(28)).mb(px(12)))
+            .child(plain_text("New", 15, 20, 600, p.text).mt(px(28)).mb(px(12)))
             .child(std::move(sizes))
             .child(std::move(tools));
     return gui::div()

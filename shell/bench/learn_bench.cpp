@@ -21,6 +21,7 @@
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/theme.h"
+#include "shell/bench/start_bench.h"
 #include "shell/core/app.h"
 #include "shell/ui/home/start_screen.h"
 #include "shell/ui/learn/guide_article.h"
@@ -39,23 +40,8 @@ using gui::px;
 using shell::home::view::StartScreen;
 using shell::learn::Guide;
 
-constexpr shell::AppInfo kBenchApp{
-    .short_key = "photo",
-    .name = "Zorv Vantorra",
-    .app_id = "org.zorv.vantorra.bench",
-    .website = "https://zorv.example",
-    .product = "zorv-photo",
-    .temp_prefix = "zorv-photo",
-};
-
-gui::Div text(std::string s, float size, float line, float weight, gui::Hsla colour) {
-  return gui::div()
-      .text_size(px(size))
-      .line_height(px(line))
-      .font_weight(weight)
-      .text_color(colour)
-      .child(std::move(s));
-}
+using shell_bench::kBenchApp;
+using shell_bench::plain_text;
 
 gui::Div styled(float size, float line, float weight, gui::Hsla colour) {
   return gui::div().text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
@@ -66,45 +52,7 @@ using Pictures = std::vector<std::shared_ptr<const gui::RenderImage>>;
 
 // The rail, the page column and a page body, as the start screen lays them out.
 gui::AnyElement plain_page(gui::Div body, const ui::theme::AccentPalette& p, gui::App& app) {
-  const gui::Hsla sidebar = gui::widgets::Theme::global(app).color("sidebar.background");
-  auto rail = gui::div()
-                  .flex()
-                  .flex_col()
-                  .w(px(248))
-                  .h_full()
-                  .py(px(16))
-                  .px(px(12))
-                  .gap(px(2))
-                  .bg(sidebar)
-                  .border_r(1)
-                  .border_color(p.border)
-                  .child(gui::div()
-                             .flex()
-                             .items_center()
-                             .gap(px(12))
-                             .px(px(8))
-                             .pt(px(4))
-                             .pb(px(20))
-                             .child(gui::div().w(px(40)).h(px(40)).rounded(px(10)).bg(p.accent))
-                             .child(gui::div()
-                                        .flex()
-                                        .flex_col()
-                                        .child(text("Zorv Vantorra", 15, 20, 600, p.text))
-                                        .child(text("Version 1.2.1", 12, 16, 400, p.text_muted))));
-  for (const char* label : {"Home", "Samples", "Learn"}) {
-    rail = std::move(rail).child(gui::div()
-                                     .flex()
-                                     .items_center()
-                                     .gap(px(10))
-                                     .h(px(36))
-                                     .px(px(8))
-                                     .rounded(px(6))
-                                     .child(gui::div().w(px(16)).h(px(16)).bg(p.text_muted))
-                                     .child(text(label, 13, 18, 500, p.text)));
-  }
-  rail = std::move(rail)
-             .child(gui::div().flex_grow(1))
-             .child(gui::div().h(px(36)).px(px(8)).child(text("Settings", 13, 18, 500, p.text)));
+  auto rail = shell_bench::plain_rail({"Home", "Samples", "Learn"}, p, app);
   auto column = gui::div()
                     .w_full()
                     .max_w(px(1080))
@@ -138,7 +86,7 @@ gui::Div plain_fact(std::string label, const ui::theme::AccentPalette& p) {
       .items_center()
       .gap(px(4))
       .child(mark(14, p.text_faint))
-      .child(text(std::move(label), 12, 16, 400, p.text_muted));
+      .child(plain_text(std::move(label), 12, 16, 400, p.text_muted));
 }
 
 gui::Div plain_facts(const ui::theme::AccentPalette& p) {
@@ -177,9 +125,9 @@ struct PlainList {
                        .flex()
                        .flex_col()
                        .gap(px(6))
-                       .child(text("Learn Zorv Vantorra", 22, 28, 650, p.text))
-                       .child(text("Short guides with steps you can follow in the app.", 14, 20,
-                                   400, p.text_muted)))
+                       .child(plain_text("Learn Zorv Vantorra", 22, 28, 650, p.text))
+                       .child(plain_text("Short guides with steps you can follow in the app.", 14,
+                                         20, 400, p.text_muted)))
             .child(
                 gui::div().w(px(300)).h(px(32)).rounded(px(6)).border_1().border_color(p.border)));
     auto list = gui::div().mt(px(24)).w_full().flex().flex_col();
@@ -207,13 +155,14 @@ struct PlainList {
                            .child(gui::div()
                                       .flex()
                                       .gap(px(8))
-                                      .child(text(std::to_string(i + 1), 12, 16, 600, p.text_muted)
+                                      .child(plain_text(std::to_string(i + 1), 12, 16, 600,
+                                                        p.text_muted)
                                                  .w(px(20))
                                                  .h(px(20))
                                                  .rounded(px(9999))
                                                  .bg(p.pressed_overlay))
-                                      .child(text(g.title, 13, 18, 600, p.text).flex_1()))
-                           .child(text(g.summary, 12, 16, 400, p.text_muted))
+                                      .child(plain_text(g.title, 13, 18, 600, p.text).flex_1()))
+                           .child(plain_text(g.summary, 12, 16, 400, p.text_muted))
                            .child(plain_facts(p))));
         continue;
       }
@@ -226,13 +175,14 @@ struct PlainList {
                                 .flex()
                                 .items_center()
                                 .justify_between()
-                                .child(text("Start here", 15, 20, 600, p.text))
-                                .child(text("0 of 4 read", 12, 16, 400, p.text_muted)))
+                                .child(plain_text("Start here", 15, 20, 600, p.text))
+                                .child(plain_text("0 of 4 read", 12, 16, 400, p.text_muted)))
                      .child(std::move(start));
           start = gui::div();
         }
         section = g.section;
-        list = std::move(list).child(text(*section, 15, 20, 600, p.text).mt(px(28)).mb(px(12)));
+        list =
+            std::move(list).child(plain_text(*section, 15, 20, 600, p.text).mt(px(28)).mb(px(12)));
         cards = gui::div().grid_cols(2).gap(px(12));
         open = true;
       }
@@ -251,8 +201,8 @@ struct PlainList {
                          .flex()
                          .flex_col()
                          .gap(px(4))
-                         .child(text(g.title, 13, 18, 600, p.text))
-                         .child(text(g.summary, 12, 16, 400, p.text_muted))
+                         .child(plain_text(g.title, 13, 18, 600, p.text))
+                         .child(plain_text(g.summary, 12, 16, 400, p.text_muted))
                          .child(plain_facts(p))));
     }
     if (open) list = std::move(list).child(std::move(cards));
@@ -284,7 +234,7 @@ struct PlainArticle {
                   .flex()
                   .items_start()
                   .gap(px(12))
-                  .child(text(std::to_string(i + 1), 12, 16, 600, p.text)
+                  .child(plain_text(std::to_string(i + 1), 12, 16, 600, p.text)
                              .w(px(22))
                              .h(px(22))
                              .rounded(px(9999))
@@ -307,7 +257,7 @@ struct PlainArticle {
                            .flex()
                            .flex_col()
                            .gap(px(2))
-                           .child(text("Good to know", 13, 18, 600, p.text))
+                           .child(plain_text("Good to know", 13, 18, 600, p.text))
                            .child(styled(13, 20, 400, p.text).child(shown(tip->text)))));
       }
     }
@@ -326,8 +276,8 @@ struct PlainArticle {
                      .items_center()
                      .gap(px(4))
                      .child(mark(14, p.text_muted))
-                     .child(text(label, 12, 16, 400, p.text_muted)))
-          .child(text(n.title, 13, 18, 600, p.text));
+                     .child(plain_text(label, 12, 16, 400, p.text_muted)))
+          .child(plain_text(n.title, 13, 18, 600, p.text));
     };
     auto rows = gui::div().flex().flex_col().gap(px(2));
     for (const Guide& other : guides) {
@@ -340,7 +290,7 @@ struct PlainArticle {
                                        .py(px(6))
                                        .rounded(px(6))
                                        .child(mark(14, p.text_faint))
-                                       .child(text(other.title, 13, 18, 400, p.text)));
+                                       .child(plain_text(other.title, 13, 18, 400, p.text)));
     }
     auto article =
         gui::div()
@@ -359,69 +309,71 @@ struct PlainArticle {
                                   .h(px(28))
                                   .px(px(8))
                                   .child(mark(16, p.text))
-                                  .child(text("All guides", 13, 18, 400, p.text)))
-                       .child(text("Guide 11 of 13", 12, 16, 400, p.text_muted)))
-            .child(gui::div()
-                       .w_full()
-                       .flex()
-                       .items_start()
-                       .gap(px(40))
-                       .child(gui::div()
-                                  .flex_grow(1)
-                                  .max_w(px(640))
-                                  .flex()
-                                  .flex_col()
-                                  .gap(px(24))
-                                  .child(gui::div()
-                                             .flex()
-                                             .flex_col()
-                                             .gap(px(8))
-                                             .child(text(*g.section, 12, 16, 600, p.text_muted))
-                                             .child(text(g.title, 22, 28, 650, p.text))
-                                             .child(text(g.summary, 14, 20, 400, p.text_muted))
-                                             .child(plain_facts(p).mt(px(4))))
-                                  .child(std::move(body))
-                                  .child(gui::div()
-                                             .grid_cols(2)
-                                             .gap(px(12))
-                                             .mt(px(32))
-                                             .pt(px(20))
-                                             .border_t(1)
-                                             .border_color(p.border)
-                                             .child(neighbour(guides[open - 1], "Previous"))
-                                             .child(neighbour(guides[open + 1], "Next"))))
-                       .child(gui::div()
-                                  .w(px(264))
-                                  .flex_shrink_0()
-                                  .flex()
-                                  .flex_col()
-                                  .gap(px(20))
-                                  .child(gui::div()
-                                             .flex()
-                                             .flex_col()
-                                             .gap(px(16))
-                                             .child(plain_frame(pictures[open], p)
-                                                        .w_full()
-                                                        .aspect_ratio(1.6f)
-                                                        .rounded(px(12)))
-                                             .child(gui::div()
-                                                        .flex()
-                                                        .flex_col()
-                                                        .gap(px(6))
-                                                        .child(text("Show me", 13, 18, 500,
+                                  .child(plain_text("All guides", 13, 18, 400, p.text)))
+                       .child(plain_text("Guide 11 of 13", 12, 16, 400, p.text_muted)))
+            .child(
+                gui::div()
+                    .w_full()
+                    .flex()
+                    .items_start()
+                    .gap(px(40))
+                    .child(gui::div()
+                               .flex_grow(1)
+                               .max_w(px(640))
+                               .flex()
+                               .flex_col()
+                               .gap(px(24))
+                               .child(gui::div()
+                                          .flex()
+                                          .flex_col()
+                                          .gap(px(8))
+                                          .child(plain_text(*g.section, 12, 16, 600, p.text_muted))
+                                          .child(plain_text(g.title, 22, 28, 650, p.text))
+                                          .child(plain_text(g.summary, 14, 20, 400, p.text_muted))
+                                          .child(plain_facts(p).mt(px(4))))
+                               .child(std::move(body))
+                               .child(gui::div()
+                                          .grid_cols(2)
+                                          .gap(px(12))
+                                          .mt(px(32))
+                                          .pt(px(20))
+                                          .border_t(1)
+                                          .border_color(p.border)
+                                          .child(neighbour(guides[open - 1], "Previous"))
+                                          .child(neighbour(guides[open + 1], "Next"))))
+                    .child(
+                        gui::div()
+                            .w(px(264))
+                            .flex_shrink_0()
+                            .flex()
+                            .flex_col()
+                            .gap(px(20))
+                            .child(gui::div()
+                                       .flex()
+                                       .flex_col()
+                                       .gap(px(16))
+                                       .child(plain_frame(pictures[open], p)
+                                                  .w_full()
+                                                  .aspect_ratio(1.6f)
+                                                  .rounded(px(12)))
+                                       .child(gui::div()
+                                                  .flex()
+                                                  .flex_col()
+                                                  .gap(px(6))
+                                                  .child(plain_text("Show me", 13, 18, 500,
                                                                     p.on_accent)
-                                                                   .h(px(32))
-                                                                   .px(px(12))
-                                                                   .rounded(px(6))
-                                                                   .bg(p.accent))
-                                                        .child(text("Opens a file to practise on.",
+                                                             .h(px(32))
+                                                             .px(px(12))
+                                                             .rounded(px(6))
+                                                             .bg(p.accent))
+                                                  .child(plain_text("Opens a file to practise on.",
                                                                     12, 16, 400, p.text_muted))))
-                                  .child(gui::div()
-                                             .flex()
-                                             .flex_col()
-                                             .gap(px(6))
-                                             .child(text(*g.section, 12, 16, 600, p.text_muted))
-                                             .child(std::move(rows)))));
+                            .child(gui::div()
+                                       .flex()
+                                       .flex_col()
+                                       .gap(px(6))
+                                       .child(plain_text(*g.section, 12, 16, 600, p.text_muted))
+                                       .child(std::move(rows)))));
     return plain_page(std::move(article), p, cx);
   }
 };
@@ -447,24 +399,16 @@ struct Session {
     host->content = content;
     shell::set_host(cx.app(), host);
     real.emplace(cx.open_window<StartScreen>({1920, 1080}, [&](gui::Window& w, gui::App& a) {
-      auto search = gui::widgets::InputState::create(w, a);
-      auto tour =
-          a.new_entity<ui::components::tour::Tour>([](gui::Context<ui::components::tour::Tour>& c) {
-            return ui::components::tour::Tour(c);
-          });
-      auto learn =
-          a.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
-            shell::learn::LearnPanel panel(w, c);
-            panel.full_page = true;
-            panel.open_guide_id = open;
-            return panel;
-          });
-      return a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
-        StartScreen s(search, tour, learn,
-                      shell::home::view::SearchPlaceholder::TasksTemplatesFiles, w, c);
+      auto screen = shell::home::view::new_start_screen(
+          w, a, shell::home::view::SearchPlaceholder::TasksTemplatesFiles);
+      screen.update(a, [&](StartScreen& s, gui::Context<StartScreen>& c) {
         s.page = shell::home::view::Page::Learn;
-        return s;
+        s.learn_panel.update(
+            c, [&](shell::learn::LearnPanel& panel, gui::Context<shell::learn::LearnPanel>&) {
+              panel.open_guide_id = open;
+            });
       });
+      return screen;
     }));
     Pictures pictures;
     for (const Guide& g : content->list) pictures.push_back(ui::decode_image_bytes(*g.picture));

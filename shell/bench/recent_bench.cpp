@@ -31,6 +31,7 @@
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
 #include "imageio/decode_image_bytes.h"
+#include "shell/bench/start_bench.h"
 #include "shell/core/app.h"
 #include "shell/ui/home/recent.h"
 #include "shell/ui/home/start_screen.h"
@@ -47,14 +48,7 @@ using shell::home::view::StartScreen;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
-constexpr shell::AppInfo kBenchApp{
-    .short_key = "photo",
-    .name = "Zorv Vantorra",
-    .app_id = "org.zorv.vantorra.bench",
-    .website = "https://zorv.example",
-    .product = "zorv-photo",
-    .temp_prefix = "zorv-photo",
-};
+using shell_bench::kBenchApp;
 
 // A 4,000 x 3,000 photo-like JPEG, made once by ImageMagick.
 const Bytes& large_jpeg() {
@@ -160,20 +154,11 @@ struct LoadSession {
     host->content = content;
     shell::set_host(cx.app(), host);
     window.emplace(cx.open_window<StartScreen>({1920, 1080}, [](gui::Window& w, gui::App& a) {
-      auto search = gui::widgets::InputState::create(w, a);
-      auto tour =
-          a.new_entity<ui::components::tour::Tour>([](gui::Context<ui::components::tour::Tour>& c) {
-            return ui::components::tour::Tour(c);
-          });
-      auto learn =
-          a.new_entity<shell::learn::LearnPanel>([&](gui::Context<shell::learn::LearnPanel>& c) {
-            return shell::learn::LearnPanel(w, c);
-          });
-      return a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
-        StartScreen s(search, tour, learn, shell::home::view::SearchPlaceholder::TasksFiles, w, c);
-        s.recent_expanded = true;
-        return s;
-      });
+      auto screen = shell::home::view::new_start_screen(
+          w, a, shell::home::view::SearchPlaceholder::TasksFiles);
+      screen.update(a,
+                    [](StartScreen& s, gui::Context<StartScreen>&) { s.recent_expanded = true; });
+      return screen;
     }));
     window->window().set_recording(false);
     cx.platform().test_dispatcher().run_background_on_workers();

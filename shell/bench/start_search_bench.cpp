@@ -25,6 +25,7 @@
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/input.h"
+#include "shell/bench/start_bench.h"
 #include "shell/core/app.h"
 #include "shell/ui/home/start_parts.h"
 #include "shell/ui/home/start_screen.h"
@@ -41,29 +42,10 @@ namespace fs = std::filesystem;
 using gui::px;
 using shell::home::view::StartScreen;
 
-constexpr shell::AppInfo kBenchApp{
-    .short_key = "photo",
-    .name = "Zorv Vantorra",
-    .app_id = "org.zorv.vantorra.bench",
-    .website = "https://zorv.example",
-    .product = "zorv-photo",
-    .temp_prefix = "zorv-photo",
-};
+using shell_bench::kBenchApp;
+using shell_bench::plain_text;
 
-double thread_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-gui::Div text(std::string s, float size, float line, float weight, gui::Hsla colour) {
-  return gui::div()
-      .text_size(px(size))
-      .line_height(px(line))
-      .font_weight(weight)
-      .text_color(colour)
-      .child(std::move(s));
-}
+using shell_bench::thread_seconds;
 
 // The searching page as the screen builds it (its root with the same listeners, the rail, the
 // search field, the scrolling column, the idle tour), but with the hit rows and their group
@@ -118,10 +100,11 @@ struct PlainSearch {
                        .flex()
                        .flex_col()
                        .gap(px(6))
-                       .child(text("What would you like to do?", 30, 36, 700, p.text))
-                       .child(text("Pick a task and Zorv Vantorra guides you through it, or start "
-                                   "from scratch.",
-                                   14, 20, 400, p.text_muted)))
+                       .child(plain_text("What would you like to do?", 30, 36, 700, p.text))
+                       .child(plain_text(
+                           "Pick a task and Zorv Vantorra guides you through it, or start "
+                           "from scratch.",
+                           14, 20, 400, p.text_muted)))
             .child(shell::home::view::start_search_field(
                 *input, shell::home::view::SearchPlaceholder::TasksFiles, window, cx));
     auto body = gui::div().mt(px(24)).flex().flex_col().gap(px(2));
@@ -130,7 +113,7 @@ struct PlainSearch {
       if (group != hit.source) {
         group = hit.source;
         body = std::move(body).child(
-            text(hit.file ? "Your files" : "Start with a task", 12, 16, 600, p.text_muted)
+            plain_text(hit.file ? "Your files" : "Start with a task", 12, 16, 600, p.text_muted)
                 .pt(px(14))
                 .pb(px(6))
                 .px(px(8)));
@@ -148,8 +131,8 @@ struct PlainSearch {
                          .flex()
                          .flex_col()
                          .min_w(px(0))
-                         .child(text(hit.title, 13, 18, 600, p.text))
-                         .child(text(hit.detail, 12, 16, 400, p.text_muted))));
+                         .child(plain_text(hit.title, 13, 18, 600, p.text))
+                         .child(plain_text(hit.detail, 12, 16, 400, p.text_muted))));
     }
     auto column = gui::div()
                       .w_full()

@@ -234,26 +234,14 @@ int run_start_view(int argc, char** argv) {
         options.title = "shell gallery";
         auto window =
             app.open_window<gui::widgets::Root>(options, [&](gui::Window& w, gui::App& a) {
-              auto search = gui::widgets::InputState::create(w, a);
-              search.update(
-                  a, [&](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& c) {
-                    s.set_value(query, c);
-                  });
-              auto tour = a.new_entity<ui::components::tour::Tour>(
-                  [](gui::Context<ui::components::tour::Tour>& c) {
-                    return ui::components::tour::Tour(c);
-                  });
-              auto learn = a.new_entity<shell::learn::LearnPanel>(
-                  [&](gui::Context<shell::learn::LearnPanel>& c) {
-                    shell::learn::LearnPanel panel(w, c);
-                    panel.full_page = true;
-                    return panel;
-                  });
-              auto screen = a.new_entity<StartScreen>([&](gui::Context<StartScreen>& c) {
-                StartScreen s(search, tour, learn,
-                              shell::home::view::SearchPlaceholder::TasksTemplatesFiles, w, c);
+              auto screen = shell::home::view::new_start_screen(
+                  w, a, shell::home::view::SearchPlaceholder::TasksTemplatesFiles);
+              screen.update(a, [&](StartScreen& s, gui::Context<StartScreen>& c) {
                 s.page = page;
-                return s;
+                s.search_input.update(c, [&](gui::widgets::InputState& in,
+                                             gui::Context<gui::widgets::InputState>& ic) {
+                  in.set_value(query, ic);
+                });
               });
               return gui::widgets::Root::create(gui::AnyView::from(screen), w, a);
             });
