@@ -24,6 +24,7 @@
 
 #include "shell/gallery/sample_showcase.h"
 
+#include "gui/color.h"
 #include "gui/gui.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/input.h"
@@ -67,34 +68,14 @@ std::optional<std::vector<std::uint8_t>> gallery_picture(const std::filesystem::
   constexpr int kWidth = 240, kHeight = 150;
   constexpr int kRow = (kWidth * 3 + 3) / 4 * 4;
   const unsigned hue = static_cast<unsigned>(std::hash<std::string>{}(name) % 360);
-  // A colour of hue `h` (degrees), full saturation, at `value` 0..1.
+  // A colour of hue `h` (degrees) at `value` and `saturation` (0..1, as a painter's HSV),
+  // through gui's HSL conversion: the same colour with lightness v(1 - s/2).
   const auto colour = [](unsigned h, float value, float saturation) {
-    const float c = value * saturation;
-    const float x = c * (1.0f - std::fabs(std::fmod(static_cast<float>(h) / 60.0f, 2.0f) - 1.0f));
-    const float m = value - c;
-    float r = 0, g = 0, b = 0;
-    switch ((h / 60) % 6) {
-      case 0:
-        r = c, g = x;
-        break;
-      case 1:
-        r = x, g = c;
-        break;
-      case 2:
-        g = c, b = x;
-        break;
-      case 3:
-        g = x, b = c;
-        break;
-      case 4:
-        r = x, b = c;
-        break;
-      default:
-        r = c, b = x;
-        break;
-    }
-    const auto byte = [m](float v) { return static_cast<std::uint8_t>((v + m) * 255.0f + 0.5f); };
-    return std::array<std::uint8_t, 3>{byte(r), byte(g), byte(b)};
+    const float l = value * (1.0f - saturation / 2.0f);
+    const float s = l <= 0.0f || l >= 1.0f ? 0.0f : (value - l) / std::min(l, 1.0f - l);
+    const gui::Rgba c = gui::hsla(static_cast<float>(h) / 360.0f, s, l, 1.0f).to_rgba();
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(v * 255.0f + 0.5f); };
+    return std::array<std::uint8_t, 3>{byte(c.r), byte(c.g), byte(c.b)};
   };
   std::vector<std::uint8_t> bmp(54 + std::size_t{kRow} * kHeight, 0);
   const auto put32 = [&bmp](std::size_t at, std::uint32_t v) {
