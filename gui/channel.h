@@ -21,10 +21,23 @@ struct ChannelState {
   std::deque<T> items;
   int senders = 1;
   bool receiver_alive = true;
+  // A suspended recv: the task's waker and the slot its value is handed into. A value that
+  // wakes the task is its own from then on: a try_recv before the task runs cannot take it
+  // and leave the task woken to nothing, which would read as the channel's end.
   Waker waiter;
+  std::optional<T>* slot = nullptr;
 
+  void deliver(T value) {
+    if (slot) {
+      *slot = std::move(value);
+      slot = nullptr;
+    } else {
+      items.push_back(std::move(value));
+    }
+  }
   void wake(std::unique_lock<std::mutex>& lock) {
     Waker w = std::move(waiter);
+    slot = nullptr;
     lock.unlock();
     if (w) w();
   }
@@ -32,7 +45,22 @@ struct ChannelState {
 
 template <class T>
 struct RecvAwaiter {
-  ChannelState<T>* state;
+  std::shared_ptr<ChannelState<T>> state;
+  std::optional<T> handed;
+  bool waiting = false;
+
+  RecvAwaiter(std::shared_ptr<ChannelState<T>> s) : state(std::move(s)) {}
+  RecvAwaiter(const RecvAwaiter&) = delete;
+  RecvAwaiter& operator=(const RecvAwaiter&) = delete;
+  // A task torn down while it waits leaves no slot behind for a sender to write into.
+  ~RecvAwaiter() {
+    if (!waiting) return;
+    std::lock_guard lock(state->mutex);
+    if (state->slot == &handed) {
+      state->slot = nullptr;
+      state->waiter = nullptr;
+    }
+  }
   bool await_ready() {
     std::lock_guard lock(state->mutex);
     return !state->items.empty() || state->senders == 0;
@@ -43,10 +71,15 @@ struct RecvAwaiter {
     std::lock_guard lock(state->mutex);
     if (!state->items.empty() || state->senders == 0) return false;
     state->waiter = std::move(w);
+    state->slot = &handed;
+    waiting = true;
     return true;
   }
   std::optional<T> await_resume() {
     std::lock_guard lock(state->mutex);
+    waiting = false;
+    if (state->slot == &handed) state->slot = nullptr;
+    if (handed) return std::move(handed);
     if (state->items.empty()) return std::nullopt;
     T v = std::move(state->items.front());
     state->items.pop_front();
@@ -78,7 +111,7 @@ class Sender {
   bool send(T value) {
     std::unique_lock lock(state_->mutex);
     if (!state_->receiver_alive) return false;
-    state_->items.push_back(std::move(value));
+    state_->deliver(std::move(value));
     state_->wake(lock);
     return true;
   }
@@ -99,9 +132,10 @@ class Receiver {
     state_->receiver_alive = false;
     state_->items.clear();
     state_->waiter = nullptr;
+    state_->slot = nullptr;
   }
   // `co_await rx.recv()`: the next value, or nothing once every sender is gone.
-  detail::RecvAwaiter<T> recv() { return {state_.get()}; }
+  detail::RecvAwaiter<T> recv() { return detail::RecvAwaiter<T>(state_); }
   std::optional<T> try_recv() {
     std::lock_guard lock(state_->mutex);
     if (state_->items.empty()) return std::nullopt;
@@ -134,7 +168,7 @@ class OneshotSender {
     if (!state_) return false;
     std::unique_lock lock(state_->mutex);
     bool ok = state_->receiver_alive;
-    if (ok) state_->items.push_back(std::move(value));
+    if (ok) state_->deliver(std::move(value));
     state_->senders = 0;
     state_->wake(lock);
     state_.reset();

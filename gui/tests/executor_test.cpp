@@ -214,6 +214,49 @@ TEST(Executors, ChannelsDeliverInOrderAndEndWithTheirSenders) {
   EXPECT_FALSE(*answer);
 }
 
+// A value sent to a waiting task is that task's, even when the same receiver is drained
+// with try_recv before the task runs: the task must not wake to nothing (which reads as the
+// end of the channel) while senders are alive.
+TEST(Executors, AWaitingTaskKeepsTheValueThatWokeIt) {
+  gui::TestAppContext cx;
+  auto [tx, rx_in] = gui::channel<int>();
+  auto rx = std::make_shared<gui::Receiver<int>>(std::move(rx_in));
+  std::vector<int> got;
+  bool ended = false;
+  cx.app()
+      .spawn([rx, &got, &ended](gui::AsyncApp) -> gui::Task<void> {
+        while (auto v = co_await rx->recv()) got.push_back(*v);
+        ended = true;
+      })
+      .detach();
+  cx.run_until_parked();
+  tx.send(1);
+  tx.send(2);
+  EXPECT_EQ(rx->try_recv(), 2);  // the first went to the task
+  EXPECT_FALSE(rx->try_recv());
+  cx.run_until_parked();
+  EXPECT_EQ(got, (std::vector<int>{1}));
+  EXPECT_FALSE(ended);
+  tx.send(3);
+  cx.run_until_parked();
+  EXPECT_EQ(got, (std::vector<int>{1, 3}));
+  { auto gone = std::move(tx); }
+  cx.run_until_parked();
+  EXPECT_TRUE(ended);
+
+  // A waiting task torn down leaves nothing for a later send to write into.
+  auto [tx2, rx2_in] = gui::channel<int>();
+  auto rx2 = std::make_shared<gui::Receiver<int>>(std::move(rx2_in));
+  {
+    gui::Task<void> waiting =
+        cx.app().spawn([rx2](gui::AsyncApp) -> gui::Task<void> { (void)co_await rx2->recv(); });
+    cx.run_until_parked();
+  }
+  cx.run_until_parked();
+  EXPECT_TRUE(tx2.send(4));
+  EXPECT_EQ(rx2->try_recv(), 4);
+}
+
 TEST(Executors, RunUntilWaitsForRealThreads) {
   gui::TestAppContext cx;
   auto [tx, rx] = gui::channel<int>();
