@@ -438,9 +438,10 @@ TEST_F(PhotoCanvasTest, CropToolScreenshotsInBothThemes) {
     SCOPED_TRACE(dark ? "dark" : "light");
     gui::widgets::Theme::change(mode, nullptr, app());
     change([](Editor& e) { e.state.loaded_photo->rerender = true; });
-    // Every tile of the whole-frame render in place. With the edit columns drawn, a frame under
-    // the sanitizers on a busy machine is slow enough that this took over a minute (3-14 s
-    // otherwise): the wait is generous, the frame cost of the left column is still to be found.
+    // Every tile of the whole-frame render in place: a few seconds under the sanitizers. The
+    // long waits once seen here were the canvas's result task ending early (a frame had taken
+    // the tile that woke it), so later tiles sat until some other frame; the wait stays
+    // generous for a busy machine.
     ASSERT_TRUE(kit.cx.run_until(
         [&] {
           kit.settle();
