@@ -396,6 +396,7 @@ namespace {
 class KeywordRulePhotos {
  public:
   void add(std::int64_t photo) {
+    ++links_;
     if (photo < 0 || photo >= max_bits) {
       others_.push_back(photo);
       return;
@@ -416,6 +417,8 @@ class KeywordRulePhotos {
     const auto word = static_cast<std::size_t>(photo >> 6);
     return word < bits_.size() && (bits_[word] >> (photo & 63) & 1) != 0;
   }
+  // The links read, one for each add.
+  std::int64_t links() const { return links_; }
   std::size_t bytes() const {
     return bits_.capacity() * sizeof(std::uint64_t) + others_.capacity() * sizeof(std::int64_t);
   }
@@ -424,6 +427,7 @@ class KeywordRulePhotos {
   static constexpr std::int64_t max_bits = std::int64_t{1} << 26;  // 8 MiB of bits at most
   std::vector<std::uint64_t> bits_;
   std::vector<std::int64_t> others_;
+  std::int64_t links_ = 0;
 };
 
 // What the main database of a connection holds, as far as a reader can tell: the file's data
@@ -544,6 +548,36 @@ int read_keyword_rule_photos(sqlite3* db, KeywordRuleCollector& collector, sqlit
   return SQLITE_OK;
 }
 
+// The set of a (non-NULL) pattern for the data the calling statement reads: the kept one when
+// that data is unchanged, else read now (and kept when it is committed data). On a failure of the
+// list's statement it sets the calling function's error and gives null.
+std::shared_ptr<const KeywordRulePhotos> keyword_rule_set(sqlite3_context* context,
+                                                          sqlite3_value* pattern_value) {
+  sqlite3* db = sqlite3_context_db_handle(context);
+  auto& collector = *static_cast<KeywordRuleCollector*>(sqlite3_user_data(context));
+  // A pattern of another type is read afresh: its text is not all that LIKE compares.
+  std::optional<DataStamp> stamp;
+  std::string_view pattern;
+  if (sqlite3_get_autocommit(db) != 0 && sqlite3_value_type(pattern_value) == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(pattern_value));
+    pattern = std::string_view(text != nullptr ? text : "",
+                               static_cast<std::size_t>(sqlite3_value_bytes(pattern_value)));
+    stamp = data_stamp(db);
+  }
+  if (stamp) {
+    if (auto kept = collector.cache.find(pattern, *stamp)) return kept;
+  }
+  auto read = std::make_shared<KeywordRulePhotos>();
+  if (const int rc = read_keyword_rule_photos(db, collector, pattern_value, *read);
+      rc != SQLITE_OK) {
+    sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+    sqlite3_result_error_code(context, rc);
+    return nullptr;
+  }
+  if (stamp) collector.cache.keep(pattern, *stamp, read);
+  return read;
+}
+
 void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_null(context);
@@ -557,39 +591,29 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
     sqlite3_result_int(context, (*kept)->contains(photo) ? 1 : 0);
     return;
   }
-  sqlite3* db = sqlite3_context_db_handle(context);
-  auto& collector = *static_cast<KeywordRuleCollector*>(sqlite3_user_data(context));
-  // A pattern of another type is read afresh: its text is not all that LIKE compares.
-  std::optional<DataStamp> stamp;
-  std::string_view pattern;
-  if (sqlite3_get_autocommit(db) != 0 && sqlite3_value_type(argv[1]) == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    pattern = std::string_view(text != nullptr ? text : "",
-                               static_cast<std::size_t>(sqlite3_value_bytes(argv[1])));
-    stamp = data_stamp(db);
-  }
-  std::shared_ptr<const KeywordRulePhotos> photos;
-  if (stamp) photos = collector.cache.find(pattern, *stamp);
-  if (!photos) {
-    auto read = std::make_shared<KeywordRulePhotos>();
-    if (const int rc = read_keyword_rule_photos(db, collector, argv[1], *read); rc != SQLITE_OK) {
-      sqlite3_result_error(context, sqlite3_errmsg(db), -1);
-      sqlite3_result_error_code(context, rc);
-      return;
-    }
-    photos = std::move(read);
-    if (stamp) collector.cache.keep(pattern, *stamp, photos);
-  }
+  std::shared_ptr<const KeywordRulePhotos> photos = keyword_rule_set(context, argv[1]);
+  if (!photos) return;
   // The answer comes first: SQLite may drop the set as soon as it is handed over.
   sqlite3_result_int(context, photos->contains(photo) ? 1 : 0);
   sqlite3_set_auxdata(context, 1, new std::shared_ptr<const KeywordRulePhotos>(std::move(photos)),
                       delete_keyword_rule_photos);
 }
 
+void photo_keyword_links_beyond(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::int64_t limit = sqlite3_value_int64(argv[1]);
+  std::shared_ptr<const KeywordRulePhotos> photos = keyword_rule_set(context, argv[0]);
+  if (!photos) return;
+  sqlite3_result_int(context, photos->links() > limit ? 1 : 0);
+}
+
 }  // namespace
 
 base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection) {
-  // Both functions share the connection's collector. photo_keyword_collect owns it: SQLite
+  // The functions share the connection's collector. photo_keyword_collect owns it: SQLite
   // deletes it when the connection closes, or at once when the registration fails.
   auto* collector = new KeywordRuleCollector;
   // Direct calls only: no view, trigger or schema of a file may call them.
@@ -601,6 +625,11 @@ base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection
     rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
                                     SQLITE_UTF8 | SQLITE_DIRECTONLY, collector, photo_keyword_like,
                                     nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_links_beyond", 2,
+                                    SQLITE_UTF8 | SQLITE_DIRECTONLY, collector,
+                                    photo_keyword_links_beyond, nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     return base::fail(sql::SqliteFailure{rc, sqlite3_errmsg(connection.handle())});
