@@ -389,10 +389,10 @@ void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
 
 namespace {
 
-// The keyword rule's photos, one set per run of a statement: a bit per photo id up to a bound
-// (a library's ids run from 1 without large gaps, so the bits stay a few kilobytes and a look-up
-// is one load, where a search in a sorted list of half the library mispredicts at every step),
-// and a sorted list of any id beyond it, which a file may hold but no import makes.
+// The keyword rule's photos of one pattern on one state of the data: a bit per photo id up to a
+// bound (a library's ids run from 1 without large gaps, so the bits stay a few kilobytes and a
+// look-up is one load, where a search in a sorted list of half the library mispredicts at every
+// step), and a sorted list of any id beyond it, which a file may hold but no import makes.
 class KeywordRulePhotos {
  public:
   void add(std::int64_t photo) {
