@@ -8,6 +8,9 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -386,13 +389,14 @@ void rule_clauses(const Rules& rules, std::chrono::system_clock::time_point now,
 
 namespace {
 
-// The keyword rule's photos, one set per run of a statement: a bit per photo id up to a bound
-// (a library's ids run from 1 without large gaps, so the bits stay a few kilobytes and a look-up
-// is one load, where a search in a sorted list of half the library mispredicts at every step),
-// and a sorted list of any id beyond it, which a file may hold but no import makes.
+// The keyword rule's photos of one pattern on one state of the data: a bit per photo id up to a
+// bound (a library's ids run from 1 without large gaps, so the bits stay a few kilobytes and a
+// look-up is one load, where a search in a sorted list of half the library mispredicts at every
+// step), and a sorted list of any id beyond it, which a file may hold but no import makes.
 class KeywordRulePhotos {
  public:
   void add(std::int64_t photo) {
+    ++links_;
     if (photo < 0 || photo >= max_bits) {
       others_.push_back(photo);
       return;
@@ -413,18 +417,92 @@ class KeywordRulePhotos {
     const auto word = static_cast<std::size_t>(photo >> 6);
     return word < bits_.size() && (bits_[word] >> (photo & 63) & 1) != 0;
   }
+  // The links read, one for each add.
+  std::int64_t links() const { return links_; }
+  std::size_t bytes() const {
+    return bits_.capacity() * sizeof(std::uint64_t) + others_.capacity() * sizeof(std::int64_t);
+  }
 
  private:
   static constexpr std::int64_t max_bits = std::int64_t{1} << 26;  // 8 MiB of bits at most
   std::vector<std::uint64_t> bits_;
   std::vector<std::int64_t> others_;
+  std::int64_t links_ = 0;
 };
 
-// Where photo_keyword_collect puts the photos of the list statement running on its connection:
-// the function's own data, one per connection, set only while that statement steps. SQL text
-// cannot reach it; called at any other time the function adds nothing.
+// What the main database of a connection holds, as far as a reader can tell: the file's data
+// version moves with every commit (this connection's or any other's) and the count of changed
+// rows with every write of this connection. Read inside a statement, so under its read
+// transaction.
+struct DataStamp {
+  unsigned int version = 0;
+  sqlite3_int64 changes = 0;
+  bool operator==(const DataStamp&) const = default;
+};
+
+std::optional<DataStamp> data_stamp(sqlite3* db) {
+  DataStamp stamp;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &stamp.version) != SQLITE_OK) {
+    return std::nullopt;
+  }
+  stamp.changes = sqlite3_total_changes64(db);
+  return stamp;
+}
+
+// The keyword rule's sets of the last patterns asked for, each with the stamp of the data it was
+// read from. A smart album's list is read again at every reload of the view and every live
+// refresh while importing, and most of that read is the links of the rule's keywords; between
+// two writes it gives the same set. Kept only for committed data: inside an open transaction
+// the connection may write and then roll back, which leaves the stamp where the write took it,
+// so there every set is read afresh and none is kept.
+class KeywordRuleCache {
+ public:
+  std::shared_ptr<const KeywordRulePhotos> find(std::string_view pattern, const DataStamp& stamp) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->pattern != pattern) continue;
+      if (!(it->stamp == stamp)) {
+        entries_.erase(it);
+        return nullptr;
+      }
+      // The most recent use last.
+      std::rotate(it, it + 1, entries_.end());
+      return entries_.back().photos;
+    }
+    return nullptr;
+  }
+  void keep(std::string_view pattern, const DataStamp& stamp,
+            std::shared_ptr<const KeywordRulePhotos> photos) {
+    // Sets of older data can never answer again.
+    std::erase_if(entries_, [&](const Entry& e) { return !(e.stamp == stamp); });
+    if (photos->bytes() > max_bytes) return;
+    std::size_t bytes = photos->bytes();
+    for (const Entry& e : entries_) bytes += e.photos->bytes();
+    while (!entries_.empty() && (entries_.size() == max_entries || bytes > max_bytes)) {
+      bytes -= entries_.front().photos->bytes();
+      entries_.erase(entries_.begin());
+    }
+    entries_.push_back({std::string(pattern), stamp, std::move(photos)});
+  }
+
+ private:
+  struct Entry {
+    std::string pattern;
+    DataStamp stamp;
+    std::shared_ptr<const KeywordRulePhotos> photos;
+  };
+  // A sidebar's smart albums at most; each set is a bit per photo id (12.5 KB at 100,000).
+  // A file's ids may be far larger than a library's, so the sets together are bounded too.
+  static constexpr std::size_t max_entries = 16;
+  static constexpr std::size_t max_bytes = std::size_t{16} << 20;
+  std::vector<Entry> entries_;
+};
+
+// The connection's keyword rule state, shared by both functions as their user data. While the
+// list statement steps, `photos` is where photo_keyword_collect puts its photos; SQL text cannot
+// reach it, and called at any other time the function adds nothing.
 struct KeywordRuleCollector {
   KeywordRulePhotos* photos = nullptr;
+  KeywordRuleCache cache;
 };
 
 void delete_keyword_rule_collector(void* collector) {
@@ -432,7 +510,7 @@ void delete_keyword_rule_collector(void* collector) {
 }
 
 void delete_keyword_rule_photos(void* photos) {
-  delete static_cast<KeywordRulePhotos*>(photos);
+  delete static_cast<std::shared_ptr<const KeywordRulePhotos>*>(photos);
 }
 
 // photo_keyword_collect(photo): adds each photo of the list statement to the set. An aggregate,
@@ -470,6 +548,36 @@ int read_keyword_rule_photos(sqlite3* db, KeywordRuleCollector& collector, sqlit
   return SQLITE_OK;
 }
 
+// The set of a (non-NULL) pattern for the data the calling statement reads: the kept one when
+// that data is unchanged, else read now (and kept when it is committed data). On a failure of the
+// list's statement it sets the calling function's error and gives null.
+std::shared_ptr<const KeywordRulePhotos> keyword_rule_set(sqlite3_context* context,
+                                                          sqlite3_value* pattern_value) {
+  sqlite3* db = sqlite3_context_db_handle(context);
+  auto& collector = *static_cast<KeywordRuleCollector*>(sqlite3_user_data(context));
+  // A pattern of another type is read afresh: its text is not all that LIKE compares.
+  std::optional<DataStamp> stamp;
+  std::string_view pattern;
+  if (sqlite3_get_autocommit(db) != 0 && sqlite3_value_type(pattern_value) == SQLITE_TEXT) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(pattern_value));
+    pattern = std::string_view(text != nullptr ? text : "",
+                               static_cast<std::size_t>(sqlite3_value_bytes(pattern_value)));
+    stamp = data_stamp(db);
+  }
+  if (stamp) {
+    if (auto kept = collector.cache.find(pattern, *stamp)) return kept;
+  }
+  auto read = std::make_shared<KeywordRulePhotos>();
+  if (const int rc = read_keyword_rule_photos(db, collector, pattern_value, *read);
+      rc != SQLITE_OK) {
+    sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+    sqlite3_result_error_code(context, rc);
+    return nullptr;
+  }
+  if (stamp) collector.cache.keep(pattern, *stamp, read);
+  return read;
+}
+
 void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[1]) == SQLITE_NULL) {
     sqlite3_result_null(context);
@@ -477,28 +585,35 @@ void photo_keyword_like(sqlite3_context* context, int, sqlite3_value** argv) {
   }
   const std::int64_t photo = sqlite3_value_int64(argv[0]);
   // The set is kept with the (bound, so constant) pattern for the rest of the statement's run;
-  // SQLite drops it when the statement is reset, so every run reads the keywords afresh.
-  if (const auto* kept = static_cast<const KeywordRulePhotos*>(sqlite3_get_auxdata(context, 1))) {
-    sqlite3_result_int(context, kept->contains(photo) ? 1 : 0);
+  // SQLite drops it when the statement is reset.
+  if (const auto* kept = static_cast<const std::shared_ptr<const KeywordRulePhotos>*>(
+          sqlite3_get_auxdata(context, 1))) {
+    sqlite3_result_int(context, (*kept)->contains(photo) ? 1 : 0);
     return;
   }
-  auto photos = std::make_unique<KeywordRulePhotos>();
-  sqlite3* db = sqlite3_context_db_handle(context);
-  auto& collector = *static_cast<KeywordRuleCollector*>(sqlite3_user_data(context));
-  if (const int rc = read_keyword_rule_photos(db, collector, argv[1], *photos); rc != SQLITE_OK) {
-    sqlite3_result_error(context, sqlite3_errmsg(db), -1);
-    sqlite3_result_error_code(context, rc);
-    return;
-  }
+  std::shared_ptr<const KeywordRulePhotos> photos = keyword_rule_set(context, argv[1]);
+  if (!photos) return;
   // The answer comes first: SQLite may drop the set as soon as it is handed over.
   sqlite3_result_int(context, photos->contains(photo) ? 1 : 0);
-  sqlite3_set_auxdata(context, 1, photos.release(), delete_keyword_rule_photos);
+  sqlite3_set_auxdata(context, 1, new std::shared_ptr<const KeywordRulePhotos>(std::move(photos)),
+                      delete_keyword_rule_photos);
+}
+
+void photo_keyword_links_beyond(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const std::int64_t limit = sqlite3_value_int64(argv[1]);
+  std::shared_ptr<const KeywordRulePhotos> photos = keyword_rule_set(context, argv[0]);
+  if (!photos) return;
+  sqlite3_result_int(context, photos->links() > limit ? 1 : 0);
 }
 
 }  // namespace
 
 base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection) {
-  // Both functions share the connection's collector. photo_keyword_collect owns it: SQLite
+  // The functions share the connection's collector. photo_keyword_collect owns it: SQLite
   // deletes it when the connection closes, or at once when the registration fails.
   auto* collector = new KeywordRuleCollector;
   // Direct calls only: no view, trigger or schema of a file may call them.
@@ -510,6 +625,11 @@ base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection
     rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_like", 2,
                                     SQLITE_UTF8 | SQLITE_DIRECTONLY, collector, photo_keyword_like,
                                     nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_create_function_v2(connection.handle(), "photo_keyword_links_beyond", 2,
+                                    SQLITE_UTF8 | SQLITE_DIRECTONLY, collector,
+                                    photo_keyword_links_beyond, nullptr, nullptr, nullptr);
   }
   if (rc != SQLITE_OK) {
     return base::fail(sql::SqliteFailure{rc, sqlite3_errmsg(connection.handle())});

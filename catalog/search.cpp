@@ -42,15 +42,15 @@ base::Result<void, CatalogError> choose_keyword_rule_form(Catalog& catalog, cons
   auto photos = size->column_int(0);
   if (!photos) return base::fail(CatalogError(std::move(photos.error())));
   const std::int64_t limit = std::max<std::int64_t>(*photos / keyword_lead_share, 0);
-  // A row past the first `limit` links exists when there are more; SQLite skips the offset
-  // inside its loop, where counting through a subquery hands each link out of it.
-  auto beyond = connection.prepare(
-      "SELECT 1 FROM photo_keywords WHERE keyword IN (SELECT id FROM keywords WHERE name LIKE ?1 "
-      "ESCAPE '\\') LIMIT 1 OFFSET ?2");
+  // The rule's own list counts the links, so the statement that follows finds it already read
+  // when the data is still the same.
+  auto beyond = connection.prepare("SELECT photo_keyword_links_beyond(?1, ?2)");
   if (!beyond) return base::fail(CatalogError(std::move(beyond.error())));
   row = beyond->bind(1, like_pattern(trim_white_space(rules.keyword))).bind(2, limit).step();
   if (!row) return base::fail(CatalogError(std::move(row.error())));
-  if (*row) *keyword = keyword_rule_test_clause;
+  auto more = beyond->column_int(0);
+  if (!more) return base::fail(CatalogError(std::move(more.error())));
+  if (*more != 0) *keyword = keyword_rule_test_clause;
   return {};
 }
 

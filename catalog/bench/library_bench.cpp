@@ -206,6 +206,31 @@ void BM_SmartAlbumThreeRulesPlain(benchmark::State& state) {
                            PhotoSort::TakenNewest);
   });
 }
+// The first list after a write, which reads the rule's keyword links again: a live refresh
+// while importing, or the reload after an edit. The write (the album's own rules stored again)
+// is left out of the time.
+void BM_SmartAlbumThreeRulesAfterWrite(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!set_collection_rules(*library->catalog, library->smart_album, three_rules)) {
+      state.SkipWithError("the rules could not be stored");
+      return;
+    }
+    state.ResumeTiming();
+    auto result = query_photos(*library->catalog, scope::Collection{library->smart_album}, {},
+                               PhotoSort::TakenNewest);
+    if (!result) {
+      state.SkipWithError(result.error().message().c_str());
+      return;
+    }
+    rows = result->size();
+    benchmark::DoNotOptimize(result->data());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
 void BM_SmartAlbumOneKeyword(benchmark::State& state) {
   run(state, [](Library& l) {
     return query_photos(*l.catalog, scope::Collection{l.keyword_album}, {}, PhotoSort::TakenNewest);
@@ -526,6 +551,7 @@ BENCHMARK(BM_SearchTwoWords)->Apply(sizes);
 BENCHMARK(BM_SearchTwoWordsPlain)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRules)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRulesPlain)->Apply(sizes);
+BENCHMARK(BM_SmartAlbumThreeRulesAfterWrite)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumOneKeyword)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumOneKeywordPlain)->Apply(sizes);
 BENCHMARK(BM_FolderCounts)->Apply(sizes);

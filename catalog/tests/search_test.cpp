@@ -12,7 +12,9 @@
 #include <fmt/format.h>
 
 #include "catalog/collections.h"
+#include "catalog/photos.h"
 #include "catalog/tests/catalog_fixture.h"
+#include "catalog/tests/reference_queries.h"
 
 // GCC 12 at -O2 reads the clean-up path of a partly built table of cases as a use of
 // uninitialised strings.
@@ -40,7 +42,7 @@ struct Recipe {
 
 class Search : public OpenCatalogTest {
  protected:
-  std::int64_t add(const Recipe& s) {
+  static NewPhoto new_photo(const Recipe& s) {
     NewPhoto p;
     p.path = s.folder + "/" + s.name;
     p.title = s.title;
@@ -52,7 +54,10 @@ class Search : public OpenCatalogTest {
     p.rating = s.rating;
     p.flag = s.flag;
     p.label = s.label;
-    auto id = insert_photo(catalog(), p);
+    return p;
+  }
+  std::int64_t add(const Recipe& s) {
+    auto id = insert_photo(catalog(), new_photo(s));
     EXPECT_TRUE(id) << id.error().message();
     return id ? *id : -1;
   }
@@ -434,6 +439,102 @@ TEST_F(Search, KeywordRuleTestReadsItsListOnEveryRunOfAStatement) {
   // A catalogue's own schema cannot call it (a TEMP view, the connection's own, could).
   ASSERT_TRUE(db().execute_batch("CREATE VIEW calls AS SELECT photo_keyword_like(1, '%')"));
   EXPECT_FALSE(db().execute_batch("SELECT * FROM calls"));
+}
+
+// The keyword rule's photo set is kept between reads of unchanged data. After every kind of
+// write (this connection's, another's, one rolled back) the album lists what the plain
+// statement lists on the same data.
+TEST_F(Search, KeywordRuleSetKeptBetweenReadsFollowsEveryWrite) {
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 8; ++i) {
+    ids.push_back(add({.name = fmt::format("{}.jpg", i),
+                       .keywords = {i % 2 == 1 ? "sunset" : "moon", "sea"},
+                       .rating = 3}));
+  }
+  const std::int64_t bare = add({.name = "bare.jpg", .rating = 3});
+  const PhotoScope album = scope::Collection{smart_album({.min_rating = 1, .keyword = "sun"})};
+  // Most photos carry the keyword, so beside the rating rule it takes the form that keeps its set.
+  {
+    auto filter = build_photo_filter(catalog(), album, {}, PhotoSort::Name);
+    ASSERT_TRUE(filter) << filter.error().message();
+    EXPECT_NE(std::find_if(filter->clauses.begin(), filter->clauses.end(),
+                           [](sql::Sql c) { return c.text() == keyword_rule_test_clause.text(); }),
+              filter->clauses.end());
+  }
+  const auto listed = [&] {
+    auto plain = reference_query(catalog(), album, {}, PhotoSort::Name);
+    EXPECT_TRUE(plain) << plain.error().message();
+    Names expected;
+    if (plain) {
+      for (const PhotoRow& r : *plain) expected.push_back(r.file_name);
+    }
+    Names ours = names(album);
+    EXPECT_EQ(ours, expected);
+    return ours;
+  };
+  const auto run = [&](sql::Sql text) {
+    auto done = db().execute_batch(text);
+    ASSERT_TRUE(done) << done.error().text;
+  };
+
+  EXPECT_EQ(listed(), (Names{"1.jpg", "3.jpg", "5.jpg", "7.jpg"}));
+  EXPECT_EQ(listed(), (Names{"1.jpg", "3.jpg", "5.jpg", "7.jpg"}));
+  {
+    SCOPED_TRACE("an import's batch");
+    const std::vector<NewPhoto> batch = {
+        new_photo({.name = "b1.jpg", .keywords = {"sunny"}, .rating = 2}),
+        new_photo({.name = "b2.jpg", .keywords = {"moon"}, .rating = 2})};
+    auto inserted = insert_photo_batch(catalog(), batch);
+    ASSERT_TRUE(inserted) << inserted.error().message();
+    EXPECT_EQ(listed(), (Names{"1.jpg", "3.jpg", "5.jpg", "7.jpg", "b1.jpg"}));
+  }
+  {
+    SCOPED_TRACE("one photo inserted");
+    add({.name = "c.jpg", .keywords = {"SUN"}, .rating = 1});
+    EXPECT_EQ(listed(), (Names{"1.jpg", "3.jpg", "5.jpg", "7.jpg", "b1.jpg", "c.jpg"}));
+  }
+  {
+    SCOPED_TRACE("keywords of photos edited");
+    auto edited = sql::with_transaction(db(), [&]() -> base::Result<void, CatalogError> {
+      if (auto a = write_keywords(catalog(), ids[1], std::vector<std::string>{"moon"}); !a) {
+        return a;
+      }
+      return write_keywords(catalog(), ids[0], std::vector<std::string>{"sundial"});
+    });
+    ASSERT_TRUE(edited) << edited.error().message();
+    EXPECT_EQ(listed(), (Names{"0.jpg", "3.jpg", "5.jpg", "7.jpg", "b1.jpg", "c.jpg"}));
+  }
+  const Names all_but_bare = {"0.jpg", "1.jpg",  "2.jpg",  "4.jpg", "6.jpg",
+                              "7.jpg", "b1.jpg", "b2.jpg", "c.jpg"};
+  {
+    SCOPED_TRACE("a keyword renamed, a photo deleted, one removed");
+    run("UPDATE keywords SET name = 'sunrise' WHERE name = 'moon'");
+    EXPECT_EQ(listed().size(), 11u);
+    auto deleted = db().prepare("DELETE FROM photos WHERE id = ?1");
+    ASSERT_TRUE(deleted && deleted->bind(1, ids[3]).execute());
+    remove(ids[5]);
+    EXPECT_EQ(listed(), all_but_bare);
+  }
+  Names with_bare = all_but_bare;
+  with_bare.insert(with_bare.begin() + 8, "bare.jpg");
+  {
+    SCOPED_TRACE("another connection's write");
+    sql::Connection other = open_raw(dir_.path() / catalog_file_name);
+    auto link = other.prepare(
+        "INSERT INTO photo_keywords (photo, keyword) SELECT ?1, id FROM keywords WHERE name = "
+        "'sunset'");
+    ASSERT_TRUE(link && link->bind(1, bare).execute());
+    EXPECT_EQ(listed(), with_bare);
+  }
+  {
+    SCOPED_TRACE("a write rolled back");
+    run("BEGIN; DELETE FROM photo_keywords WHERE keyword = (SELECT id FROM keywords WHERE name = "
+        "'sunset')");
+    EXPECT_EQ(listed(),
+              (Names{"0.jpg", "1.jpg", "2.jpg", "4.jpg", "6.jpg", "b1.jpg", "b2.jpg", "c.jpg"}));
+    run("ROLLBACK");
+    EXPECT_EQ(listed(), with_bare);
+  }
 }
 
 // The rule keeps the ids of a library (small, dense) as bits and any other id a file may hold
