@@ -141,6 +141,7 @@ void TileCanvas::receive_batch(TileResult first, gui::Window& window,
     drawn = drawn || more->image != nullptr;
     accept_tile(std::move(*more));
   }
+  refill();
   if (!drawn || redraw_pending) return;
   redraw_pending = true;
   // The notification asks for the frame whose pass takes these tiles in; the next-frame
@@ -218,16 +219,36 @@ void TileCanvas::cancel_unwanted() {
   });
 }
 
-void TileCanvas::submit_wanted() {
-  for (const TileKey& key : wanted_) {
+std::size_t TileCanvas::submit_wanted(std::size_t first) {
+  for (std::size_t i = first; i < wanted_.size(); ++i) {
+    const TileKey& key = wanted_[i];
     if (auto it = cache.find(key); it != cache.end() && it->second.generation == generation) {
       (void)lookup(key);
       continue;
     }
     if (pending.contains(key)) continue;
-    if (pending.size() >= max_in_flight) return;
+    if (pending.size() >= max_in_flight) return i;
     start_tile_job(key);
   }
+  return wanted_.size();
+}
+
+bool TileCanvas::Submission::matches(const TileCanvas& c) const {
+  return generation == c.generation && source.lock() == c.source &&
+         image_bounds == c.image_bounds && transform == c.view.transform &&
+         viewport == c.view.viewport && scale_factor == c.view.scale_factor &&
+         tile_size == c.tile_size;
+}
+
+void TileCanvas::refill() {
+  if (!pool || !submission_ || submission_->next >= wanted_.size()) return;
+  if (pending.size() >= max_in_flight) return;
+  // Anything the pass's wanted list was made from has changed: the next pass decides.
+  if (!submission_->matches(*this)) {
+    submission_.reset();
+    return;
+  }
+  submission_->next = submit_wanted(submission_->next);
 }
 
 void TileCanvas::collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out) {
@@ -273,7 +294,9 @@ TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
   }
 
   cancel_unwanted();
-  submit_wanted();
+  submission_ =
+      Submission{generation,        source,    image_bounds,    view.transform, view.viewport,
+                 view.scale_factor, tile_size, submit_wanted(0)};
 
   TilePaint paint{{}, element_bounds, level, complete};
   if (!complete) collect_fallbacks(level, paint.tiles);

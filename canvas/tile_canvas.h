@@ -91,19 +91,40 @@ class TileCanvas {
   // The frame pass: view update, drain, level, wanted tiles, cancels, new jobs, the tiles
   // to draw and the release of images that left the cache.
   TilePaint prepaint_tiles(gui::Window& window, gui::App& app);
-  // The receive task's update: `first` and every further result already waiting, then one
-  // redraw at the window's next frame when any of them brought a picture.
+  // The receive task's update: `first` and every further result already waiting, then the
+  // last pass's submission carried on into the slots they freed, then one redraw at the
+  // window's next frame when any of them brought a picture.
   void receive_batch(TileResult first, gui::Window& window, gui::Context<TileCanvas>& cx);
+  // Carries the last frame pass's submission on from where it stopped, while the canvas is
+  // still as that pass saw it (generation, source, bounds, view) and jobs run on a pool.
+  // Each wanted key is looked at once per pass, so a tile that failed is not asked for again
+  // before the next pass.
+  void refill();
   // The window of the last frame pass, if any.
   std::optional<gui::AnyWindowHandle> window() const { return window_; }
 
  private:
   void collect_wanted(std::int32_t level, const std::optional<TileRange>& range);
   void cancel_unwanted();
-  void submit_wanted();
+  // Submits `wanted_` from index `first`; the index where it stopped (the list's size when it
+  // went through).
+  std::size_t submit_wanted(std::size_t first);
   void collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out);
 
   std::optional<gui::AnyWindowHandle> window_;
+  // The canvas as the last pass submitted for it, and where in `wanted_` that stopped.
+  struct Submission {
+    std::uint64_t generation = 0;
+    std::weak_ptr<const TileSource> source;
+    std::optional<ImageRect> image_bounds;
+    ViewTransform transform;
+    Viewport viewport;
+    double scale_factor = 1;
+    std::uint32_t tile_size = 0;
+    std::size_t next = 0;
+    bool matches(const TileCanvas& c) const;
+  };
+  std::optional<Submission> submission_;
   // Per-frame lists kept for their storage.
   std::vector<TileKey> wanted_;
   std::vector<TileKey> wanted_sorted_;

@@ -73,6 +73,21 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
       other_columns.emplace(other, x0 * ox, ia * ox, size);
     }
     std::vector<std::uint32_t> first_row(size), other_row(other_columns ? size : 0);
+    // What shows depends on the column alone: the tile's columns as runs of one source, each
+    // then copied a row at a time.
+    struct Run {
+      Shows shows;
+      std::uint32_t begin, end;
+    };
+    std::vector<Run> runs;
+    for (std::uint32_t col = 0; col < size; ++col) {
+      const Shows what = shows(ia * (col + 0.5) + ie);
+      if (runs.empty() || runs.back().shows != what) {
+        runs.push_back({what, col, col + 1});
+      } else {
+        runs.back().end = col + 1;
+      }
+    }
     for (std::uint32_t row = 0; row < size; ++row) {
       const double y = id * (row + 0.5) + iff;
       if (!(y >= 0 && y < height)) {
@@ -81,19 +96,16 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
       }
       library::sample_bilinear_row(first, first_columns, y * fy, first_row);
       if (other_columns) library::sample_bilinear_row(other, *other_columns, y * oy, other_row);
-      for (std::uint32_t col = 0; col < size; ++col, out += 4) {
-        switch (shows(ia * (col + 0.5) + ie)) {
-          case Shows::background:
-            put(out, background);
-            break;
-          case Shows::first:
-            put(out, first_row[col]);
-            break;
-          case Shows::beside:
-          case Shows::half:
-            put(out, other_row[col]);
-            break;
+      for (const Run& run : runs) {
+        const std::size_t count = run.end - run.begin;
+        if (run.shows == Shows::background) {
+          for (std::size_t k = 0; k < count; ++k) put(out + 4 * k, background);
+        } else {
+          const std::vector<std::uint32_t>& from =
+              run.shows == Shows::first ? first_row : other_row;
+          std::memcpy(out, from.data() + run.begin, 4 * count);
         }
+        out += 4 * count;
       }
     }
     return tile;

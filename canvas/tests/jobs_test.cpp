@@ -359,7 +359,8 @@ TEST_F(PoolJobsTest, ACancelledJobThatHasNotStartedNeverCallsTheSource) {
   std::size_t old = 0, current = 0;
   for (const auto& r : source_->requests()) ++(r.generation == 1 ? old : current);
   EXPECT_EQ(old, 2u);
-  EXPECT_EQ(current, 4u);
+  // The new picture's four, then the rest of its 17 wanted tiles as results free slots.
+  EXPECT_EQ(current, 17u);
 }
 
 TEST_F(PoolJobsTest, ACanvasReleasedWhileItsJobsRunDropsTheirResults) {
@@ -370,6 +371,96 @@ TEST_F(PoolJobsTest, ACanvasReleasedWhileItsJobsRunDropsTheirResults) {
   pool_.reset();
   f_.cx.run_until_parked();
   EXPECT_EQ(source_->requests().size(), 4u);
+}
+
+// A canvas on pools of two threads (four jobs in flight) whose window never runs the pass:
+// whatever is asked for after the first pass comes from the results' own refill.
+struct RefillCanvas {
+  RefillCanvas()
+      : pool(std::move(*canvas::pool::TilePool::create(2))),
+        source(std::make_shared<RecordingSource>()),
+        f(source, pool.get(), {200, 200}, 1, false,
+          gui::Bounds<gui::Pixels>{{0, 0}, {1024, 1024}}) {
+    f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.view.viewport = {1024, 1024}; });
+  }
+  ~RefillCanvas() {
+    source->open_gate();
+    pool.reset();
+  }
+  std::size_t pending() {
+    return f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { return c.pending.size(); });
+  }
+  std::set<TileKey> distinct_requests() {
+    const std::vector<TileKey> keys = source->requested_keys();
+    return {keys.begin(), keys.end()};
+  }
+
+  std::unique_ptr<canvas::pool::TilePool> pool;
+  std::shared_ptr<RecordingSource> source;
+  CanvasFixture f;
+};
+
+// The 1024 x 1024 view at zoom 1 wants 40 tiles: 16 visible, a ring of 20, 4 at level -1.
+constexpr std::size_t kWantedTiles = 40;
+
+// The frame drains the channel after a result has woken the receive task but before the
+// task has run. The task must still take that result, and every result after it, and refill
+// the freed slots: the canvas gets to complete with no further frame.
+TEST(CanvasRefill, ResultsDrainedByAFrameStillRefillUntilComplete) {
+  RefillCanvas r;
+  r.f.pass();
+  // All four results are in the channel, the first has woken the task, nothing has run it.
+  auto second = std::move(*canvas::pool::TilePool::create(2));
+  r.pool.reset();
+  r.f.with_canvas([&](TileCanvas& c, gui::Window&, Ctx&) { c.pool = second.get(); });
+  EXPECT_FALSE(r.f.pass().complete);  // 4 of the 16 visible tiles at most
+  ASSERT_TRUE(r.f.cx.run_until([&] { return r.pending() == 0; }, 10s));
+  r.f.cx.run_until_parked();
+  EXPECT_EQ(r.source->requests().size(), kWantedTiles);
+  EXPECT_EQ(r.distinct_requests().size(), kWantedTiles);
+  EXPECT_TRUE(r.f.pass().complete);
+  EXPECT_EQ(r.source->requests().size(), kWantedTiles);
+  r.f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.pool = nullptr; });
+  second.reset();
+}
+
+// The refill asks each wanted tile once per pass, and nothing once the canvas is no longer
+// what the pass saw.
+TEST(CanvasRefill, FailedTilesAreAskedOnceAndAChangeStopsTheRefill) {
+  struct Case {
+    const char* name;
+    RecordingSource::Answer answer;
+    void (*after_pass)(TileCanvas&, std::shared_ptr<RecordingSource> spare);
+    std::size_t requests;
+  };
+  for (const Case& c : {
+           Case{"failed tiles", RecordingSource::Answer::Nothing, [](TileCanvas&, auto) {},
+                kWantedTiles},
+           Case{"new picture", RecordingSource::Answer::Tile,
+                [](TileCanvas& t, auto) { ++t.generation; }, 4},
+           Case{"new source", RecordingSource::Answer::Tile,
+                [](TileCanvas& t, auto spare) { t.source = std::move(spare); }, 4},
+           Case{"pan", RecordingSource::Answer::Tile,
+                [](TileCanvas& t, auto) { t.view.transform.offset_x += 300; }, 4},
+           Case{"resize", RecordingSource::Answer::Tile,
+                [](TileCanvas& t, auto) { t.view.viewport.width = 900; }, 4},
+       }) {
+    SCOPED_TRACE(c.name);
+    RefillCanvas r;
+    auto spare = std::make_shared<RecordingSource>();
+    r.source->set_answer(c.answer);
+    r.source->close_gate();
+    r.f.pass();
+    r.f.with_canvas([&](TileCanvas& t, gui::Window&, Ctx&) {
+      EXPECT_EQ(t.pending.size(), 4u);
+      c.after_pass(t, spare);
+    });
+    r.source->open_gate();
+    ASSERT_TRUE(r.f.cx.run_until([&] { return r.pending() == 0; }, 10s));
+    r.f.cx.run_until_parked();
+    EXPECT_EQ(r.source->requests().size() + spare->requests().size(), c.requests);
+    EXPECT_EQ(r.distinct_requests().size(), c.requests);
+  }
 }
 
 }  // namespace
