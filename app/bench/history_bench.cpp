@@ -6,11 +6,18 @@
 // History tab chosen, the photo carrying that many steps. The list shows the 300 newest in
 // both, so the second should cost what the first does.
 // BM_LooksTabFrame: the same frame with the Looks tab chosen, its previews rendered.
+// BM_HistoryTabPaired: the History tab over 5,000 steps and over 300, in two libraries open in
+//   one process and drawn in turn within each iteration, the order swapped every pair, so that
+//   a busy machine weighs on both alike; `ratio` is the median of the pairs' ratios (5,000 over
+//   300), `ratio_min` and `ratio_max` their range.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/bench/bench_home.h"
 #include "app/editor/editor.h"
@@ -132,6 +139,51 @@ void BM_LooksTabFrame(benchmark::State& state) {
   run(state, 0, 0);
 }
 BENCHMARK(BM_LooksTabFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One frame of `s` after a refresh: its layout, prepaint and paint, in seconds.
+double frame_seconds(Session& s) {
+  s.w->window().refresh();
+  s.w->draw();
+  const gui::FrameTimings& t = s.w->window().last_frame_timings();
+  return std::chrono::duration<double>(t.layout + t.prepaint + t.paint).count();
+}
+
+void BM_HistoryTabPaired(benchmark::State& state) {
+  // Each session opens the library its home names as it starts, so each home comes just
+  // before its session: the two never share a history table.
+  home();
+  Session many(5000, 1);
+  static photo_app::bench::BenchHome other("history-bench-300", 10'000);
+  Session few(300, 1);
+  for (int i = 0; i < 3; ++i) {
+    (void)frame_seconds(many);
+    (void)frame_seconds(few);
+  }
+  double many_s = 0, few_s = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const bool many_first = ratios.size() % 2 == 0;
+    double m = 0, f = 0;
+    if (many_first) {
+      m = frame_seconds(many);
+      f = frame_seconds(few);
+    } else {
+      f = frame_seconds(few);
+      m = frame_seconds(many);
+    }
+    many_s += m;
+    few_s += f;
+    ratios.push_back(m / f);
+  }
+  const double n = static_cast<double>(state.iterations());
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["frame_5000_ms"] = many_s * 1e3 / n;
+  state.counters["frame_300_ms"] = few_s * 1e3 / n;
+  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  state.counters["ratio_min"] = ratios.empty() ? 0.0 : ratios.front();
+  state.counters["ratio_max"] = ratios.empty() ? 0.0 : ratios.back();
+}
+BENCHMARK(BM_HistoryTabPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 

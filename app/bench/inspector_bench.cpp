@@ -10,16 +10,30 @@
 // BM_LibraryModeFrame: one frame of the main window as the program starts it, in Library mode
 //   with the same photo current: the grid, the sidebar and the inspector. Less the inspector's
 //   share (the first two's difference), it is the frame with an empty column.
+// BM_InspectorPaired/0 and /1: the inspector's window and its floor's, both open in one process
+//   and drawn in turn within each iteration, the order swapped every pair, so that a busy
+//   machine weighs on both alike; `ratio` is the median of the pairs' ratios (inspector over
+//   floor), `ratio_min` and `ratio_max` their range. /0 has the empty area beside the column
+//   (as BM_InspectorFrame); /1 has the Library-mode frame's sidebar, toolbar, grid and status
+//   bar there, so its ratio is the Library-mode frame with the inspector against the same frame
+//   with an empty column plus read_photo.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/assets.h"
 #include "app/bench/bench_home.h"
 #include "app/editor/editor.h"
 #include "app/editor/startup.h"
 #include "app/panels/inspector_panel.h"
+#include "app/views/library/filter_bar.h"
+#include "app/views/library/grid.h"
+#include "app/views/library/status_bar.h"
+#include "app/views/sources/sources_sidebar.h"
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/photos.h"
 #include "gui/div.h"
@@ -51,29 +65,51 @@ void show_keyworded_photo(library::EditorState& s, library::LibraryHost& h) {
   if (s.library->keywords.size() < 500) std::abort();
 }
 
-// An empty area and, at the right, the inspector or the floor's empty column.
+// An empty area, or Library mode's sidebar and centre column, and at the right the inspector
+// or the floor's empty column.
 struct InspectorView {
   std::optional<gui::Entity<Editor>> editor;
   bool inspector = true;
+  bool library_frame = false;
 
   gui::AnyElement render(gui::Window& window, gui::Context<InspectorView>& cx) {
-    gui::AnyElement column = editor->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
-      if (inspector) return panels::inspector_panel(e, window, ecx);
+    return editor->update(cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+      auto row = gui::div().size_full().flex().flex_row();
+      if (library_frame) {
+        // As the main window lays Library mode out with the grid on show.
+        row = std::move(row)
+                  .child(photo_app::editor::sources_sidebar(e, window, ecx))
+                  .child(gui::div()
+                             .relative()
+                             .flex_1()
+                             .min_w(gui::px(0))
+                             .h_full()
+                             .flex()
+                             .flex_col()
+                             .child(photo_app::editor::toolbar_row(
+                                 e, window, ecx,
+                                 photo_app::editor::library_view_switch(e, ecx.weak_entity())
+                                     .into_element()))
+                             .child(gui::div()
+                                        .flex_1()
+                                        .min_h(gui::px(0))
+                                        .flex()
+                                        .child(photo_app::editor::grid_view(e, window, ecx)))
+                             .child(photo_app::editor::status_bar(e, window, ecx)));
+      } else {
+        row = std::move(row).child(gui::div().flex_1().h_full());
+      }
+      if (inspector)
+        return gui::AnyElement(std::move(row).child(panels::inspector_panel(e, window, ecx)));
       library::Library& lib = *e.state.library;
       auto photo = photo_app::catalog::read_photo(lib.catalog, *lib.current);
       benchmark::DoNotOptimize(photo);
-      return gui::AnyElement(gui::div()
-                                 .w(gui::px(320))
-                                 .h_full()
-                                 .flex_shrink_0()
-                                 .bg(ui::theme::accent_palette(ecx).panel));
+      return gui::AnyElement(std::move(row).child(gui::div()
+                                                      .w(gui::px(320))
+                                                      .h_full()
+                                                      .flex_shrink_0()
+                                                      .bg(ui::theme::accent_palette(ecx).panel)));
     });
-    return gui::div()
-        .size_full()
-        .flex()
-        .flex_row()
-        .child(gui::div().flex_1().h_full())
-        .child(std::move(column));
   }
 };
 
@@ -81,7 +117,7 @@ struct Session {
   gui::TestAppContext cx;
   std::optional<gui::TestWindow<InspectorView>> w;
 
-  explicit Session(bool inspector) {
+  explicit Session(bool inspector, bool library_frame = false) {
     ui::texts::set_current_language(0);
     gui::widgets::init(cx.app());
     ui::theme::install_brand_themes(cx.app());
@@ -103,6 +139,7 @@ struct Session {
     // The floor reads the current photo, which the library has only now.
     (void)w->update([&](InspectorView& v, gui::Window& window, gui::Context<InspectorView>&) {
       v.inspector = inspector;
+      v.library_frame = library_frame;
       window.refresh();
     });
     w->window().set_recording(false);
@@ -162,6 +199,49 @@ void BM_LibraryModeFrame(benchmark::State& state) {
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_LibraryModeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// One frame of `s` after a refresh: its layout, prepaint and paint, in seconds.
+double frame_seconds(Session& s) {
+  s.w->window().refresh();
+  s.w->draw();
+  const gui::FrameTimings& t = s.w->window().last_frame_timings();
+  return std::chrono::duration<double>(t.layout + t.prepaint + t.paint).count();
+}
+
+void BM_InspectorPaired(benchmark::State& state) {
+  home();
+  const bool library_frame = state.range(0) != 0;
+  Session candidate(true, library_frame);
+  Session floor(false, library_frame);
+  for (int i = 0; i < 3; ++i) {
+    (void)frame_seconds(candidate);
+    (void)frame_seconds(floor);
+  }
+  double candidate_s = 0, floor_s = 0;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const bool candidate_first = ratios.size() % 2 == 0;
+    double c = 0, f = 0;
+    if (candidate_first) {
+      c = frame_seconds(candidate);
+      f = frame_seconds(floor);
+    } else {
+      f = frame_seconds(floor);
+      c = frame_seconds(candidate);
+    }
+    candidate_s += c;
+    floor_s += f;
+    ratios.push_back(c / f);
+  }
+  const double n = static_cast<double>(state.iterations());
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["frame_ms"] = candidate_s * 1e3 / n;
+  state.counters["floor_ms"] = floor_s * 1e3 / n;
+  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
+  state.counters["ratio_min"] = ratios.empty() ? 0.0 : ratios.front();
+  state.counters["ratio_max"] = ratios.empty() ? 0.0 : ratios.back();
+}
+BENCHMARK(BM_InspectorPaired)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 

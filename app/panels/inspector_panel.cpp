@@ -263,27 +263,47 @@ gui::AnyElement information(Editor& editor, const std::optional<catalog::Photo>&
 
 // --- keywords ---------------------------------------------------------------------------------
 
-gui::AnyElement keyword_chip(const std::string& keyword, const AccentPalette& p,
+// What every keyword chip of one render shares.
+struct ChipParts {
+  gui::SharedString icon = "icons/x.svg";
+  gui::SharedString tooltip;
+  gui::Font font;
+};
+
+constexpr float kChipTextSize = 12;
+constexpr float kChipLeft = 10;
+constexpr float kChipButton = 28;
+
+// The chip is as wide as its keyword, its left padding and its remove button, and that width
+// is given to it: the wrapped row places boxes of known size, and no measure of the row lays a
+// chip's inside out again (the keyword is shaped once, by the text system that paints it).
+gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
+                             const AccentPalette& p, gui::Window& window,
                              gui::Context<Editor>& cx) {
-  const ui::texts::Texts& t = ui::texts::texts();
+  const float text_width =
+      window.text_system().shape_line(keyword, parts.font, kChipTextSize).width;
   return gui::div()
       .flex()
       .flex_row()
       .items_center()
+      .w(px(kChipLeft + text_width + kChipButton))
       .h(px(26))
-      .pl(px(10))
+      .pl(px(kChipLeft))
       .rounded(px(13))
       .bg(p.border)
-      .text_size(px(12))
+      .text_size(px(kChipTextSize))
       .line_height(px(16))
+      .font_weight(parts.font.weight)
       .text_color(p.text)
       .child(gui::SharedString(keyword))
+      // The button's own element, without a component around it.
       .child(ui::widgets::IconButton{
-          .icon = gui::widgets::icon_path("icons/x.svg"),
+          .icon = gui::widgets::icon_path(parts.icon),
           .id = gui::ElementId(gui::SharedString(
               std::string(library::commands::kKeywordChipRemovePrefix) + keyword)),
-          .tooltip = gui::SharedString(t.remove_keyword),
-          .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)});
+          .tooltip = parts.tooltip,
+          .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)}
+                 .render(window, cx));
 }
 
 gui::AnyElement suggestion_chip(const std::string& keyword, gui::Context<Editor>& cx) {
@@ -306,9 +326,11 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
   if (keywords.empty()) {
     section = std::move(section).child(small_text(t.keywords_empty, p.text_muted));
   } else {
+    const ChipParts parts{.tooltip = gui::SharedString(t.remove_keyword),
+                          .font = gui::Font{window.text_style().family, 400}};
     auto chips = gui::div().flex().flex_row().flex_wrap().gap(px(6));
     for (const std::string& keyword : keywords)
-      chips = std::move(chips).child(keyword_chip(keyword, p, cx));
+      chips = std::move(chips).child(keyword_chip(keyword, parts, p, window, cx));
     section = std::move(section).child(std::move(chips));
   }
   section = std::move(section).child(

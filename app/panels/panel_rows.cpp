@@ -12,6 +12,8 @@ namespace photo_app::editor::panels {
 
 gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
                                   std::string_view value) {
+  // The value is the row's own text: as a flex item it takes the room the label leaves and
+  // wraps there, no narrower than its longest word, as it did inside a box of its own.
   return gui::div()
       .flex()
       .flex_row()
@@ -20,18 +22,13 @@ gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::
       .pb(gui::px(3))
       .text_size(gui::px(12))
       .line_height(gui::px(16))
+      .text_color(palette.text)
       .child(gui::div()
                  .w(gui::px(84))
                  .flex_shrink_0()
                  .text_color(palette.text_muted)
                  .child(gui::SharedString(label)))
-      .child(gui::div()
-                 .flex_grow()
-                 .flex_shrink()
-                 .flex_basis(gui::px(0))
-                 .min_w(gui::px(0))
-                 .text_color(palette.text)
-                 .child(gui::SharedString(value)));
+      .child(gui::SharedString(value));
 }
 
 gui::AnyElement panel_small_text(const ui::theme::AccentPalette& palette, std::string_view text) {

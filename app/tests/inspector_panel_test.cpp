@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,42 @@ TEST_F(Inspector, SuggestionsSkipThePhotosKeywordsInAnyCaseAndStopAtEight) {
   click("kw-remove-sun");
   EXPECT_EQ(photo(ids_[0]).keywords, std::vector<std::string>{"Beach"});
   EXPECT_TRUE(photo(ids_[1]).keywords.empty());
+}
+
+// A chip is sized to its keyword: the keyword shows whole on one line, its remove button just
+// after it, whatever the keyword's length; chips too wide for one row move to the next.
+TEST_F(Inspector, EachKeywordChipFitsItsKeywordOnOneLineBeforeItsButton) {
+  open(1);
+  const std::vector<std::string> words = {"x", "Old harbour wall at dusk", "WWWWWWWWWWWW", "sun"};
+  with_library([&](library::EditorState& s, library::LibraryHost& h) {
+    library::edit_keywords(s, h,
+                           fmt::format("{}, {}, {}, {}", words[0], words[1], words[2], words[3]));
+  });
+  redraw();
+  gui::TextSystem& ts = app().text_system();
+  std::vector<gui::Bounds<>> buttons;
+  for (const std::string& word : words) {
+    const gui::Bounds<> button = bounds("kw-remove-" + word);
+    const gui::TextPrimitive* painted = nullptr;
+    for (const gui::Primitive& prim : w().scene().primitives()) {
+      const auto* t = std::get_if<gui::TextPrimitive>(&prim);
+      if (t && t->text == word) painted = t;
+    }
+    ASSERT_TRUE(painted) << word << " is not painted on one line";
+    const float right = painted->origin.x + ts.shape_line(word, painted->font, painted->size).width;
+    EXPECT_LE(right, button.left() + 0.5f) << word;
+    EXPECT_GE(right, button.left() - 2.0f) << word;
+    EXPECT_NEAR(painted->origin.y + 8, button.top() + 14, 9) << word;
+    buttons.push_back(button);
+  }
+  // One wrapped flow: the four do not fit one row, and each row stays in the column.
+  const gui::Bounds<> column = bounds("info");
+  std::set<float> rows;
+  for (const gui::Bounds<>& b : buttons) {
+    EXPECT_LE(b.right(), column.right()) << b.left();
+    rows.insert(b.top());
+  }
+  EXPECT_GT(rows.size(), 1u);
 }
 
 TEST_F(Inspector, TypedKeywordsTagEverySelectedPhotoAndTheFieldEmptiesWithItsHintBack) {
