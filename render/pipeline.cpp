@@ -238,6 +238,41 @@ std::uint32_t source_reduction(std::uint32_t image_width, std::uint32_t full_wid
   return std::max<std::uint32_t>(saturate_u32(std::floor(q / 1.5)), 1);
 }
 
+namespace {
+
+// The geometry a render of (sanitized) `settings` works in.
+settings::Geometry render_geometry(const settings::Settings& sanitized, const SourcePixels& source,
+                                   const RenderRequest& request) {
+  return settings::transform_geometry(
+      sanitized, source.width, source.height,
+      request.ignore_crop ? settings::CropFrame::Full : settings::CropFrame::Settings);
+}
+
+std::shared_ptr<const FloatPicture> reduce_picture(const FloatPicture& picture,
+                                                   std::uint32_t factor) {
+  return std::make_shared<const FloatPicture>(into_picture(downsample(picture, factor)));
+}
+
+}  // namespace
+
+SourceReductions::SourceReductions(SourcePixels source) : source_(std::move(source)) {}
+
+SourcePixels SourceReductions::source_for(const settings::Settings& settings,
+                                          const RenderRequest& request) {
+  if (source_.image == nullptr || !well_formed(*source_.image)) return source_;
+  settings::Settings sanitized = settings;
+  settings::sanitize_settings(sanitized);
+  const RenderSize size = choose_render_size(render_geometry(sanitized, source_, request), request);
+  const std::uint32_t factor = source_reduction(source_.image->width(), source_.width, size);
+  if (factor <= 1) return source_;
+  for (const auto& [made_factor, made] : made_) {
+    if (made_factor == factor) return made;
+  }
+  SourcePixels reduced{reduce_picture(*source_.image, factor), source_.width, source_.height};
+  made_.emplace_back(factor, reduced);
+  return reduced;
+}
+
 base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& source,
                                                         const settings::Settings& settings,
                                                         const RenderRequest& request,
@@ -251,9 +286,7 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   c.settings = settings;
   settings::sanitize_settings(c.settings);
   c.request = request;
-  c.geometry = settings::transform_geometry(
-      c.settings, source.width, source.height,
-      request.ignore_crop ? settings::CropFrame::Full : settings::CropFrame::Settings);
+  c.geometry = render_geometry(c.settings, source, request);
   c.size = choose_render_size(c.geometry, request);
 
   // A source much larger than the output is shrunk first, so that a preview of a large photo
@@ -261,8 +294,7 @@ base::Result<RenderedImage, RenderError> render_develop(const SourcePixels& sour
   const std::uint32_t factor = source_reduction(source.image->width(), source.width, c.size);
   if (factor > 1) {
     const Clock::time_point start = Clock::now();
-    c.source =
-        std::make_shared<const FloatPicture>(into_picture(downsample(*source.image, factor)));
+    c.source = reduce_picture(*source.image, factor);
     report(observer, "downsample", start);
   } else {
     c.source = source.image;

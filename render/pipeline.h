@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/result.h"
 #include "render/context.h"
@@ -38,6 +40,22 @@ struct PassObserver {
 base::Result<RenderedImage, RenderError> render_develop(
     const SourcePixels& source, const settings::Settings& settings, const RenderRequest& request,
     CancelCheck cancel = {}, const PassObserver* observer = nullptr) noexcept;
+
+// One source for several renders: what each render takes in before its first pass (the source
+// reduced as source_reduction says when that gives a factor above 1, else the source itself),
+// each reduction made once. A render of what source_for gives, with the same settings and
+// request, gives the same pixels as of the source (it reduces it no further), so the renders of
+// one small size (a set of previews) share one reduction instead of each reading the whole
+// source again.
+class SourceReductions {
+ public:
+  explicit SourceReductions(SourcePixels source);
+  SourcePixels source_for(const settings::Settings& settings, const RenderRequest& request);
+
+ private:
+  SourcePixels source_;
+  std::vector<std::pair<std::uint32_t, SourcePixels>> made_;  // by factor
+};
 
 // The output size for a geometry: the crop's full-size long edge N, or for previews the
 // requested long edge clamped to [1, cap] with cap = max(N, min(2N, the long edge at which the

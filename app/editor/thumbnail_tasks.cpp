@@ -72,9 +72,13 @@ LookPreviews look_previews_task(const settings::Settings& current,
                                 const render::SourcePixels& source) {
   LookPreviews previews;
   const render::RenderRequest request{.preview = true, .long_edge = kLookPreviewLongEdge};
+  // Every look renders at the same small size: the photo is reduced once for all of them, not
+  // read whole again for each.
+  render::SourceReductions reductions(source);
   for (const render::BuiltinLook& look : render::builtin_looks()) {
+    const settings::Settings blended = render::blend_look(look, current, 1.0f);
     auto rendered =
-        render::render_develop(source, render::blend_look(look, current, 1.0f), request);
+        render::render_develop(reductions.source_for(blended, request), blended, request);
     if (!rendered) continue;
     render::DisplayPixels pixels = render::to_display_pixels(*rendered);
     to_screen_order(pixels, false);

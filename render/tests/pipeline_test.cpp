@@ -286,6 +286,57 @@ TEST(RenderDevelop, PreviewOfALargeSourceReducesItFirst) {
   }
 }
 
+// Renders from a shared reduction give exactly the pixels of renders from the source, at every
+// reduction factor, from a reduced decode too, with a crop, a turn and spots; the reduced source
+// is not reduced again, one reduction serves every render of its factor, and a source that needs
+// none is handed back as it is.
+TEST(RenderDevelop, RendersFromASharedReductionMatchRendersFromTheSource) {
+  settings::Settings edited = bench::typical_edit();
+  edited.crop = {0.1f, 0.05f, 0.9f, 0.8f, 0};
+  edited.transform.rotate = 7;
+  settings::Spot spot;
+  spot.x = 0.4f;
+  spot.y = 0.5f;
+  spot.source_x = 0.6f;
+  spot.source_y = 0.5f;
+  edited.spots = {spot};
+  struct Case {
+    std::uint32_t natural_width, natural_height;
+  };
+  // The picture is 900 x 600: the photo itself, or a reduced decode of a 2,700 x 1,800 one.
+  for (const Case photo : {Case{900, 600}, Case{2700, 1800}}) {
+    const SourcePixels source{source_of(fixture::noise_image(900, 600)).image, photo.natural_width,
+                              photo.natural_height};
+    for (const settings::Settings& s : {settings::Settings{}, edited}) {
+      SourceReductions reductions(source);
+      for (const std::uint32_t long_edge : {600u, 400u, 299u, 200u, 121u, 64u, 17u}) {
+        SCOPED_TRACE(testing::Message() << photo.natural_width << " " << long_edge);
+        const SourcePixels shared = reductions.source_for(s, preview_request(long_edge));
+        Probe direct_probe, shared_probe;
+        const PassObserver direct_observer = direct_probe.observer();
+        const PassObserver shared_observer = shared_probe.observer();
+        const auto direct =
+            render_develop(source, s, preview_request(long_edge), {}, &direct_observer);
+        const auto from_shared =
+            render_develop(shared, s, preview_request(long_edge), {}, &shared_observer);
+        ASSERT_TRUE(direct && from_shared);
+        EXPECT_EQ(direct->width, from_shared->width);
+        EXPECT_EQ(direct->height, from_shared->height);
+        EXPECT_TRUE(direct->samples == from_shared->samples);
+        const auto reduces = [](const Probe& p) {
+          return !p.passes.empty() && p.passes.front() == "downsample";
+        };
+        const bool reduced = reduces(direct_probe);
+        EXPECT_FALSE(reduces(shared_probe));
+        EXPECT_EQ(shared.image != source.image, reduced);
+        EXPECT_EQ(shared.width, source.width);
+        // The same factor again: the reduction already made.
+        EXPECT_EQ(reductions.source_for(s, preview_request(long_edge)).image, shared.image);
+      }
+    }
+  }
+}
+
 TEST(RenderDevelop, LeavesTheCallersSettingsAndSourceAlone) {
   RenderedImage img = fixture::noise_image(50, 40);
   const RenderedImage copy = img;
