@@ -603,7 +603,8 @@ auto Window::with_element_state_at(std::span<const ElementId> path, std::size_t 
     next_.element_states.insert_or_assign(std::move(*new_key),
                                           std::make_unique<detail::Box<S>>(std::move(state)));
   }
-  return result;
+  // A binding is not moved from on its own: a kept shared state would be counted up and down.
+  return std::move(result);
 }
 
 template <class T, class Init>
