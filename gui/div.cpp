@@ -145,7 +145,9 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
       state_ = window.with_element_state<std::shared_ptr<InteractiveState>>(
           [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
-            return std::pair{state, state};
+            // One count more for the copy, none for the one kept (in order: copy, then move).
+            return std::pair<std::shared_ptr<InteractiveState>, std::shared_ptr<InteractiveState>>{
+                state, std::move(state)};
           });
       if (extras_ && extras_->own_focus) {
         if (!state_->own_focus) state_->own_focus = app.focus_handle().tab_stop(true);

@@ -21,8 +21,23 @@ std::string ElementId::to_string() const {
   return {};
 }
 
+namespace {
+
+// FNV-1a: ids are short names ("button", "tool") made by the hundred per frame, where the
+// library's string hash spent most of its work on setting up.
+std::size_t name_hash(std::string_view name) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const char c : name) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3ull;
+  }
+  return static_cast<std::size_t>(h);
+}
+
+}  // namespace
+
 std::size_t ElementId::compute_hash() const {
-  std::size_t h = std::hash<std::string_view>{}(name_.view());
+  std::size_t h = name_hash(name_.view());
   h ^= std::hash<std::uint64_t>{}(number_) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   return h ^ static_cast<std::size_t>(kind_);
 }

@@ -588,7 +588,9 @@ auto Window::with_element_state_at(std::span<const ElementId> path, std::size_t 
     previous.emplace(std::move(static_cast<detail::Box<S>&>(*entry.mapped()).value));
     return true;
   };
-  if (!take(next_)) take(rendered_);
+  // Last frame's first: most states are looked up once a frame, and a key is never in both
+  // (it reaches this frame's map from last frame's, or new while last frame's had none).
+  if (!take(rendered_)) take(next_);
   // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
   // push to and so move.
   std::optional<StateKey> new_key;
@@ -601,7 +603,8 @@ auto Window::with_element_state_at(std::span<const ElementId> path, std::size_t 
     next_.element_states.insert_or_assign(std::move(*new_key),
                                           std::make_unique<detail::Box<S>>(std::move(state)));
   }
-  return result;
+  // A binding is not moved from on its own: a kept shared state would be counted up and down.
+  return std::move(result);
 }
 
 template <class T, class Init>
