@@ -12,7 +12,9 @@
 #include "app/editor/thumbnail_tasks.h"
 #include "app/looks.h"
 #include "app/views/library/tile_menu.h"
+#include "gui/canvas.h"
 #include "gui/div.h"
+#include "gui/element_snapshot.h"
 #include "gui/img.h"
 #include "gui/scroll.h"
 #include "gui/widgets/icon.h"
@@ -31,6 +33,7 @@ constexpr float kCaptionHeight = 32;
 constexpr float kBadgeInset = 6;
 constexpr float kStarSize = 11;
 constexpr float kStarGap = 1;
+constexpr float kStarsWidth = 5 * kStarSize + 4 * kStarGap;
 
 gui::SharedString tile_group(std::int64_t photo) {
   return gui::SharedString(fmt::format("tile-{}", photo));
@@ -113,19 +116,63 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
   return box;
 }
 
+// Where a press at `x` (from the row's left edge) lands: star 1 to 5, a gap counting with the star
+// before it; none outside the row.
+std::optional<std::uint8_t> star_at(float x) {
+  if (!(x >= 0) || x >= kStarsWidth) return std::nullopt;
+  return static_cast<std::uint8_t>(std::min(5.0f, x / (kStarSize + kStarGap) + 1));
+}
+
 // The stars row of a tile: a photo's rating always, an unrated photo's five empty stars only on
 // the tile that may be under the pointer. Elsewhere an unrated photo's row is an empty box of
-// the row's size, so that the caption keeps its width when the stars appear.
+// the row's size, so that the caption keeps its width when the stars appear. The row is one
+// element that paints its five stars and sends a click to the star it lands on (press and
+// release on the same star); in a recorded frame each star is there as "tile-stars-<id>-<n>".
 gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
                           const gui::WeakEntity<Editor>& editor,
                           const ui::theme::AccentPalette& p) {
-  auto stars = gui::div().id("stars").flex().flex_row().flex_shrink_0().gap(px(kStarGap));
-  if (row.rating == 0 && !under_pointer) {
-    return std::move(stars).w(px(5 * kStarSize + 4 * kStarGap)).h(px(kStarSize));
-  }
-  NextRatingStar next(editor, row.id, row.rating, kStarSize, p);
-  while (std::optional<gui::AnyElement> star = next())
-    stars = std::move(stars).child(std::move(*star));
+  auto stars = gui::div().id("stars").flex_shrink_0().w(px(kStarsWidth)).h(px(kStarSize));
+  if (row.rating == 0 && !under_pointer) return stars;
+  // The row's left edge as this frame laid it out, for the click that comes after it.
+  auto left = std::make_shared<float>(0.0f);
+  const std::int64_t photo = row.id;
+  const std::uint8_t rating = row.rating;
+  stars = std::move(stars)
+              .cursor(gui::CursorStyle::PointingHand)
+              .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
+              .on_click([editor, photo, rating, left](const gui::ClickEvent& e, gui::Window& window,
+                                                      gui::App& app) {
+                window.stop_propagation();
+                const std::optional<std::uint8_t> star = star_at(e.down.position.x - *left);
+                if (!star || star != star_at(e.up.position.x - *left)) return;
+                on_tile_star_click(editor, photo, rating, *star)(e, window, app);
+              })
+              .child(gui::canvas(
+                         [left](gui::Bounds<gui::Pixels> b, gui::Window&, gui::App&) {
+                           *left = b.left();
+                         },
+                         [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
+                                                               gui::Window& window, gui::App&) {
+                           static const gui::SharedString path("icons/star.svg");
+                           for (std::uint8_t n = 1; n <= 5; ++n) {
+                             const gui::Bounds<gui::Pixels> at{
+                                 {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
+                                 {kStarSize, kStarSize}};
+                             const gui::Hsla colour = n <= rating ? star_colour() : faint;
+                             window.paint_svg(at, path, colour);
+                             if (!window.recording()) continue;
+                             window.with_id(
+                                 gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)), [&] {
+                                   gui::ElementSnapshot snap;
+                                   snap.bounds = at;
+                                   snap.text_color = colour;
+                                   snap.opacity = window.element_opacity();
+                                   window.begin_record(std::move(snap));
+                                   window.end_record();
+                                 });
+                           }
+                         })
+                         .size_full());
   if (row.rating == 0) {
     // Kept in the layout, drawn only while the pointer is over the tile itself (not over the
     // gap beside it or over something drawn above the grid).
