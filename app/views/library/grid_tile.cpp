@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "gui/div.h"
 #include "gui/element_snapshot.h"
 #include "gui/img.h"
+#include "gui/scene.h"
 #include "gui/scroll.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/menu.h"
@@ -42,6 +44,59 @@ gui::SharedString tile_group(std::int64_t photo) {
 const gui::Hsla& star_colour() {
   static const gui::Hsla colour = *gui::Hsla::from_hex(kStarColour);
   return colour;
+}
+
+// A round badge with an icon of `icon_side` px in its middle; in a recorded frame it is there
+// as `id`.
+void paint_badge(gui::Window& window, gui::Bounds<gui::Pixels> at, gui::Hsla background,
+                 const gui::SharedString& icon, float icon_side, gui::Hsla icon_colour,
+                 const char* id) {
+  gui::PaintQuad quad = gui::fill(at, background);
+  quad.corner_radii = gui::Corners<gui::Pixels>::all(9999);
+  window.paint_quad(quad);
+  const float inset = (at.size.width - icon_side) / 2;
+  window.paint_svg({{at.left() + inset, at.top() + inset}, {icon_side, icon_side}}, icon,
+                   icon_colour);
+  if (!window.recording()) return;
+  window.with_id(id, [&] {
+    gui::ElementSnapshot snap;
+    snap.bounds = at;
+    snap.background = background;
+    snap.text_color = icon_colour;
+    snap.opacity = window.element_opacity();
+    window.begin_record(std::move(snap));
+    window.end_record();
+  });
+}
+
+// The picked or rejected badge at the square's top right and the edited one at its bottom
+// right, painted by one element laid over the square's inside.
+gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row,
+                                        const ui::theme::AccentPalette& p) {
+  return gui::canvas(
+      [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
+      [flag = row.flag, edited = row.edited, accent = p.accent, on_accent = p.on_accent,
+       surface = p.surface,
+       muted = p.text_muted](gui::Bounds<gui::Pixels> b, gui::Window& window, gui::App&) {
+        static const gui::SharedString flag_icon("icons/flag.svg");
+        static const gui::SharedString x_icon("icons/x.svg");
+        static const gui::SharedString edited_icon("icons/sliders-horizontal.svg");
+        if (flag == catalog::Flag::Picked || flag == catalog::Flag::Rejected) {
+          const bool picked = flag == catalog::Flag::Picked;
+          constexpr float side = 22;
+          paint_badge(window,
+                      {{b.right() - kBadgeInset - side, b.top() + kBadgeInset}, {side, side}},
+                      picked ? accent : surface, picked ? flag_icon : x_icon, 13,
+                      picked ? on_accent : muted, picked ? "picked" : "rejected");
+        }
+        if (edited) {
+          constexpr float side = 20;
+          paint_badge(
+              window,
+              {{b.right() - kBadgeInset - side, b.bottom() - kBadgeInset - side}, {side, side}},
+              gui::black().opacity(0.45f), edited_icon, 11, gui::white(), "edited");
+        }
+      });
 }
 
 gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
@@ -79,39 +134,9 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
             .whitespace_nowrap()
             .child(gui::SharedString(std::string(ui::texts::texts().file_missing))));
   }
-  if (row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected) {
-    const bool picked = row.flag == catalog::Flag::Picked;
-    box = std::move(box).child(
-        gui::div()
-            .id(picked ? "picked" : "rejected")
-            .absolute()
-            .top(px(kBadgeInset))
-            .right(px(kBadgeInset))
-            .size(px(22))
-            .rounded(px(9999))
-            .flex()
-            .items_center()
-            .justify_center()
-            .bg(picked ? p.accent : p.surface)
-            .text_color(picked ? p.on_accent : p.text_muted)
-            .child(
-                gui::widgets::icon_path(picked ? "icons/flag.svg" : "icons/x.svg").size(px(13))));
-  }
-  if (row.edited) {
-    box = std::move(box).child(
-        gui::div()
-            .id("edited")
-            .absolute()
-            .bottom(px(kBadgeInset))
-            .right(px(kBadgeInset))
-            .size(px(20))
-            .rounded(px(9999))
-            .flex()
-            .items_center()
-            .justify_center()
-            .bg(gui::black().opacity(0.45f))
-            .text_color(gui::white())
-            .child(gui::widgets::icon_path("icons/sliders-horizontal.svg").size(px(11))));
+  const bool flagged = row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected;
+  if (flagged || row.edited) {
+    box = std::move(box).child(tile_badges(row, p).absolute().top(px(0)).left(px(0)).size_full());
   }
   return box;
 }
