@@ -343,6 +343,46 @@ TEST_F(LibraryViewTest, StarsRateByTheirNumberAndOnlyTheirPhotoOrTheSelection) {
   kit.settle();
 }
 
+// A press on a tile's star row lands on the star under it: a star's edges and the gap after it
+// count for that star; a release on another star rates nothing, as does one off the row.
+TEST_F(LibraryViewTest, AStarRowPressLandsOnTheStarUnderIt) {
+  std::vector<TestPhoto> photos = plain(2);
+  photos[0].rating = 1;
+  EditorWindow w = open_with(photos);
+  const std::int64_t id = lib(w).photos[0].rating == 1 ? lib(w).photos[0].id : lib(w).photos[1].id;
+  const gui::Bounds<> row = w.find(tile(id) + "/stars")->bounds;
+  ASSERT_FLOAT_EQ(row.size.width, 59);
+  struct Step {
+    float down, up;  // from the row's left edge
+    std::uint8_t rating;
+  };
+  const Step steps[] = {
+      {58.5f, 58.5f, 5},  // the last star's right edge
+      {11.5f, 11.5f, 1},  // the gap after the first star
+      {24.0f, 24.0f, 3},  // the third star's left edge
+      {14.0f, 40.0f, 3},  // pressed on the second, released on the fourth
+      {5.0f, 70.0f, 3},   // released off the row
+      {30.0f, 30.0f, 0},  // the star of the rating clears it
+  };
+  for (const Step& s : steps) {
+    kit.cx.advance_clock(1s);
+    const float y = row.center().y;
+    w.mouse_move({row.left() + s.down, y});
+    w.mouse_down({row.left() + s.down, y});
+    w.mouse_up({row.left() + s.up, y});
+    kit.settle();
+    w.draw();
+    EXPECT_EQ(const_cast<library::Library&>(lib(w)).find_row(id)->rating, s.rating)
+        << s.down << " to " << s.up;
+    // Each star is found where it is drawn.
+    for (int n = 1; n <= 5 && s.rating > 0; ++n) {
+      const auto star_bounds = w.find(star(id, n));
+      ASSERT_TRUE(star_bounds) << n;
+      EXPECT_FLOAT_EQ(star_bounds->bounds.left(), row.left() + (n - 1) * 12.0f) << n;
+    }
+  }
+}
+
 TEST_F(LibraryViewTest, TilePressesSelectToggleKeepAndOpen) {
   EditorWindow w = open_with(plain(4));
   std::vector<std::int64_t> p = ids(w);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -12,8 +13,11 @@
 #include "app/editor/thumbnail_tasks.h"
 #include "app/looks.h"
 #include "app/views/library/tile_menu.h"
+#include "gui/canvas.h"
 #include "gui/div.h"
+#include "gui/element_snapshot.h"
 #include "gui/img.h"
+#include "gui/scene.h"
 #include "gui/scroll.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/menu.h"
@@ -31,6 +35,7 @@ constexpr float kCaptionHeight = 32;
 constexpr float kBadgeInset = 6;
 constexpr float kStarSize = 11;
 constexpr float kStarGap = 1;
+constexpr float kStarsWidth = 5 * kStarSize + 4 * kStarGap;
 
 gui::SharedString tile_group(std::int64_t photo) {
   return gui::SharedString(fmt::format("tile-{}", photo));
@@ -39,6 +44,59 @@ gui::SharedString tile_group(std::int64_t photo) {
 const gui::Hsla& star_colour() {
   static const gui::Hsla colour = *gui::Hsla::from_hex(kStarColour);
   return colour;
+}
+
+// A round badge with an icon of `icon_side` px in its middle; in a recorded frame it is there
+// as `id`.
+void paint_badge(gui::Window& window, gui::Bounds<gui::Pixels> at, gui::Hsla background,
+                 const gui::SharedString& icon, float icon_side, gui::Hsla icon_colour,
+                 const char* id) {
+  gui::PaintQuad quad = gui::fill(at, background);
+  quad.corner_radii = gui::Corners<gui::Pixels>::all(9999);
+  window.paint_quad(quad);
+  const float inset = (at.size.width - icon_side) / 2;
+  window.paint_svg({{at.left() + inset, at.top() + inset}, {icon_side, icon_side}}, icon,
+                   icon_colour);
+  if (!window.recording()) return;
+  window.with_id(id, [&] {
+    gui::ElementSnapshot snap;
+    snap.bounds = at;
+    snap.background = background;
+    snap.text_color = icon_colour;
+    snap.opacity = window.element_opacity();
+    window.begin_record(std::move(snap));
+    window.end_record();
+  });
+}
+
+// The picked or rejected badge at the square's top right and the edited one at its bottom
+// right, painted by one element laid over the square's inside.
+gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row,
+                                        const ui::theme::AccentPalette& p) {
+  return gui::canvas(
+      [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
+      [flag = row.flag, edited = row.edited, accent = p.accent, on_accent = p.on_accent,
+       surface = p.surface,
+       muted = p.text_muted](gui::Bounds<gui::Pixels> b, gui::Window& window, gui::App&) {
+        static const gui::SharedString flag_icon("icons/flag.svg");
+        static const gui::SharedString x_icon("icons/x.svg");
+        static const gui::SharedString edited_icon("icons/sliders-horizontal.svg");
+        if (flag == catalog::Flag::Picked || flag == catalog::Flag::Rejected) {
+          const bool picked = flag == catalog::Flag::Picked;
+          constexpr float side = 22;
+          paint_badge(window,
+                      {{b.right() - kBadgeInset - side, b.top() + kBadgeInset}, {side, side}},
+                      picked ? accent : surface, picked ? flag_icon : x_icon, 13,
+                      picked ? on_accent : muted, picked ? "picked" : "rejected");
+        }
+        if (edited) {
+          constexpr float side = 20;
+          paint_badge(
+              window,
+              {{b.right() - kBadgeInset - side, b.bottom() - kBadgeInset - side}, {side, side}},
+              gui::black().opacity(0.45f), edited_icon, 11, gui::white(), "edited");
+        }
+      });
 }
 
 gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
@@ -76,56 +134,70 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
             .whitespace_nowrap()
             .child(gui::SharedString(std::string(ui::texts::texts().file_missing))));
   }
-  if (row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected) {
-    const bool picked = row.flag == catalog::Flag::Picked;
-    box = std::move(box).child(
-        gui::div()
-            .id(picked ? "picked" : "rejected")
-            .absolute()
-            .top(px(kBadgeInset))
-            .right(px(kBadgeInset))
-            .size(px(22))
-            .rounded(px(9999))
-            .flex()
-            .items_center()
-            .justify_center()
-            .bg(picked ? p.accent : p.surface)
-            .text_color(picked ? p.on_accent : p.text_muted)
-            .child(
-                gui::widgets::icon_path(picked ? "icons/flag.svg" : "icons/x.svg").size(px(13))));
-  }
-  if (row.edited) {
-    box = std::move(box).child(
-        gui::div()
-            .id("edited")
-            .absolute()
-            .bottom(px(kBadgeInset))
-            .right(px(kBadgeInset))
-            .size(px(20))
-            .rounded(px(9999))
-            .flex()
-            .items_center()
-            .justify_center()
-            .bg(gui::black().opacity(0.45f))
-            .text_color(gui::white())
-            .child(gui::widgets::icon_path("icons/sliders-horizontal.svg").size(px(11))));
+  const bool flagged = row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected;
+  if (flagged || row.edited) {
+    box = std::move(box).child(tile_badges(row, p).absolute().top(px(0)).left(px(0)).size_full());
   }
   return box;
 }
 
+// Where a press at `x` (from the row's left edge) lands: star 1 to 5, a gap counting with the star
+// before it; none outside the row.
+std::optional<std::uint8_t> star_at(float x) {
+  if (!(x >= 0) || x >= kStarsWidth) return std::nullopt;
+  return static_cast<std::uint8_t>(std::min(5.0f, x / (kStarSize + kStarGap) + 1));
+}
+
 // The stars row of a tile: a photo's rating always, an unrated photo's five empty stars only on
 // the tile that may be under the pointer. Elsewhere an unrated photo's row is an empty box of
-// the row's size, so that the caption keeps its width when the stars appear.
+// the row's size, so that the caption keeps its width when the stars appear. The row is one
+// element that paints its five stars and sends a click to the star it lands on (press and
+// release on the same star); in a recorded frame each star is there as "tile-stars-<id>-<n>".
 gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
                           const gui::WeakEntity<Editor>& editor,
                           const ui::theme::AccentPalette& p) {
-  auto stars = gui::div().id("stars").flex().flex_row().flex_shrink_0().gap(px(kStarGap));
-  if (row.rating == 0 && !under_pointer) {
-    return std::move(stars).w(px(5 * kStarSize + 4 * kStarGap)).h(px(kStarSize));
-  }
-  NextRatingStar next(editor, row.id, row.rating, kStarSize, p);
-  while (std::optional<gui::AnyElement> star = next())
-    stars = std::move(stars).child(std::move(*star));
+  auto stars = gui::div().id("stars").flex_shrink_0().w(px(kStarsWidth)).h(px(kStarSize));
+  if (row.rating == 0 && !under_pointer) return stars;
+  // The row's left edge as this frame laid it out, for the click that comes after it.
+  auto left = std::make_shared<float>(0.0f);
+  const std::int64_t photo = row.id;
+  const std::uint8_t rating = row.rating;
+  stars = std::move(stars)
+              .cursor(gui::CursorStyle::PointingHand)
+              .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
+              .on_click([editor, photo, rating, left](const gui::ClickEvent& e, gui::Window& window,
+                                                      gui::App& app) {
+                window.stop_propagation();
+                const std::optional<std::uint8_t> star = star_at(e.down.position.x - *left);
+                if (!star || star != star_at(e.up.position.x - *left)) return;
+                on_tile_star_click(editor, photo, rating, *star)(e, window, app);
+              })
+              .child(gui::canvas(
+                         [left](gui::Bounds<gui::Pixels> b, gui::Window&, gui::App&) {
+                           *left = b.left();
+                         },
+                         [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
+                                                               gui::Window& window, gui::App&) {
+                           static const gui::SharedString path("icons/star.svg");
+                           for (std::uint8_t n = 1; n <= 5; ++n) {
+                             const gui::Bounds<gui::Pixels> at{
+                                 {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
+                                 {kStarSize, kStarSize}};
+                             const gui::Hsla colour = n <= rating ? star_colour() : faint;
+                             window.paint_svg(at, path, colour);
+                             if (!window.recording()) continue;
+                             window.with_id(
+                                 gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)), [&] {
+                                   gui::ElementSnapshot snap;
+                                   snap.bounds = at;
+                                   snap.text_color = colour;
+                                   snap.opacity = window.element_opacity();
+                                   window.begin_record(std::move(snap));
+                                   window.end_record();
+                                 });
+                           }
+                         })
+                         .size_full());
   if (row.rating == 0) {
     // Kept in the layout, drawn only while the pointer is over the tile itself (not over the
     // gap beside it or over something drawn above the grid).
