@@ -169,7 +169,7 @@ gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p) {
 gui::AnyElement star_row(const catalog::Photo& photo, const AccentPalette& p,
                          gui::Context<Editor>& cx) {
   auto row = gui::div().id("info-stars").flex().flex_row().gap(px(4)).pt(px(12));
-  NextRatingStar next(cx.weak_entity(), std::nullopt, photo.rating, 16, p);
+  NextRatingStar next(cx.weak_entity(), photo.rating, 16, p);
   while (std::optional<gui::AnyElement> star = next()) row = std::move(row).child(std::move(*star));
   return row;
 }

@@ -286,16 +286,13 @@ std::string tile_caption(const catalog::PhotoRow& row) {
 std::optional<gui::AnyElement> NextRatingStar::operator()() {
   if (next_ > 5) return std::nullopt;
   const std::uint8_t n = next_++;
-  return gui::AnyElement(
-      gui::div()
-          .id(gui::SharedString(photo_ ? fmt::format("tile-stars-{}-{}", *photo_, n)
-                                       : fmt::format("info-stars-{}", n)))
-          .cursor(gui::CursorStyle::PointingHand)
-          .text_color(n <= rating_ ? star_colour() : palette_.text_faint)
-          .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
-          .on_click(photo_ ? on_tile_star_click(editor_, *photo_, rating_, n)
-                           : on_inspector_star_click(editor_, rating_, n))
-          .child(gui::widgets::icon_path("icons/star.svg").size(px(size_))));
+  return gui::AnyElement(gui::div()
+                             .id(gui::SharedString(fmt::format("info-stars-{}", n)))
+                             .cursor(gui::CursorStyle::PointingHand)
+                             .text_color(n <= rating_ ? star_colour() : palette_.text_faint)
+                             .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
+                             .on_click(on_inspector_star_click(editor_, rating_, n))
+                             .child(gui::widgets::icon_path("icons/star.svg").size(px(size_))));
 }
 
 std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, std::size_t first_row,

@@ -35,24 +35,18 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
                                        std::size_t end_row, gui::Window& window,
                                        gui::Context<Editor>& cx);
 
-// The stars of a star row, one at a time: star 1 to 5, then none. Each is filled up to the
-// rating and stops a left press at itself. A tile's row (`photo` set) has the stars
-// "tile-stars-<id>-<n>" and rates that photo; the inspector's row (no photo) has "info-stars-<n>"
-// and rates the inspector's targets.
+// The inspector's star row, one star at a time: star 1 to 5, then none. Each is filled up to
+// the rating, stops a left press at itself and, as "info-stars-<n>", rates the inspector's
+// targets. (A grid tile's row is one element: see grid_tile.cpp.)
 class NextRatingStar {
  public:
-  NextRatingStar(gui::WeakEntity<Editor> editor, std::optional<std::int64_t> photo,
-                 std::uint8_t rating, float size, const ui::theme::AccentPalette& palette)
-      : editor_(std::move(editor)),
-        photo_(photo),
-        rating_(rating),
-        size_(size),
-        palette_(palette) {}
+  NextRatingStar(gui::WeakEntity<Editor> editor, std::uint8_t rating, float size,
+                 const ui::theme::AccentPalette& palette)
+      : editor_(std::move(editor)), rating_(rating), size_(size), palette_(palette) {}
   std::optional<gui::AnyElement> operator()();
 
  private:
   gui::WeakEntity<Editor> editor_;
-  std::optional<std::int64_t> photo_;
   std::uint8_t rating_;
   float size_;
   const ui::theme::AccentPalette& palette_;
