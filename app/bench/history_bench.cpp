@@ -22,6 +22,7 @@
 #include "app/bench/bench_home.h"
 #include "app/editor/editor.h"
 #include "app/panels/history_panel.h"
+#include "base/bench/paired.h"
 #include "catalog/catalog.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
@@ -159,29 +160,9 @@ void BM_HistoryTabPaired(benchmark::State& state) {
     (void)frame_seconds(many);
     (void)frame_seconds(few);
   }
-  double many_s = 0, few_s = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const bool many_first = ratios.size() % 2 == 0;
-    double m = 0, f = 0;
-    if (many_first) {
-      m = frame_seconds(many);
-      f = frame_seconds(few);
-    } else {
-      f = frame_seconds(few);
-      m = frame_seconds(many);
-    }
-    many_s += m;
-    few_s += f;
-    ratios.push_back(m / f);
-  }
-  const double n = static_cast<double>(state.iterations());
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["frame_5000_ms"] = many_s * 1e3 / n;
-  state.counters["frame_300_ms"] = few_s * 1e3 / n;
-  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
-  state.counters["ratio_min"] = ratios.empty() ? 0.0 : ratios.front();
-  state.counters["ratio_max"] = ratios.empty() ? 0.0 : ratios.back();
+  base_bench::run_paired(
+      state, "frame_5000", [&] { return frame_seconds(many); }, "frame_300",
+      [&] { return frame_seconds(few); });
 }
 BENCHMARK(BM_HistoryTabPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 

@@ -34,6 +34,7 @@
 #include "app/views/library/grid.h"
 #include "app/views/library/status_bar.h"
 #include "app/views/sources/sources_sidebar.h"
+#include "base/bench/paired.h"
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/photos.h"
 #include "gui/div.h"
@@ -217,29 +218,9 @@ void BM_InspectorPaired(benchmark::State& state) {
     (void)frame_seconds(candidate);
     (void)frame_seconds(floor);
   }
-  double candidate_s = 0, floor_s = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const bool candidate_first = ratios.size() % 2 == 0;
-    double c = 0, f = 0;
-    if (candidate_first) {
-      c = frame_seconds(candidate);
-      f = frame_seconds(floor);
-    } else {
-      f = frame_seconds(floor);
-      c = frame_seconds(candidate);
-    }
-    candidate_s += c;
-    floor_s += f;
-    ratios.push_back(c / f);
-  }
-  const double n = static_cast<double>(state.iterations());
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["frame_ms"] = candidate_s * 1e3 / n;
-  state.counters["floor_ms"] = floor_s * 1e3 / n;
-  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
-  state.counters["ratio_min"] = ratios.empty() ? 0.0 : ratios.front();
-  state.counters["ratio_max"] = ratios.empty() ? 0.0 : ratios.back();
+  base_bench::run_paired(
+      state, "frame", [&] { return frame_seconds(candidate); }, "floor",
+      [&] { return frame_seconds(floor); });
 }
 BENCHMARK(BM_InspectorPaired)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 

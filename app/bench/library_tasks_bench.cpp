@@ -25,6 +25,7 @@
 
 #include "app/bench/working_source.h"
 #include "app/editor/red_eye_search.h"
+#include "base/bench/paired.h"
 #include "library/housekeeping.h"
 #include "render/output_pixels.h"
 #include "render/resample.h"
@@ -139,44 +140,27 @@ std::size_t stat_each_distinct_path() {
   return missing;
 }
 
-// Each iteration is a pair: the task and its floor one after the other, the order swapped
-// every pair, so that a busy machine and the file cache weigh on both alike. A pass of each
-// before the clock starts warms the cache for both.
+// The task and its floor in turn (base/bench/paired.h), so that a busy machine and the file
+// cache weigh on both alike. A pass of each before the clock starts warms the cache for both.
 void BM_CheckMissingAgainstStatsPaired(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   benchmark::DoNotOptimize(photo_app::library::check_missing_files_task(files().rows));
   benchmark::DoNotOptimize(stat_each_distinct_path());
-  std::vector<double> task_ms, stats_ms, ratios;
-  for (auto _ : state) {
-    const bool task_first = ratios.size() % 2 == 0;
-    double task = 0, stats = 0;
-    for (int half = 0; half < 2; ++half) {
-      const auto t0 = Clock::now();
-      if ((half == 0) == task_first) {
+  base_bench::run_paired(
+      state, "task",
+      [&] {
+        const auto t0 = Clock::now();
         auto missing = photo_app::library::check_missing_files_task(files().rows);
         if (missing.size() < 9'000) state.SkipWithError("the missing files were not found");
         benchmark::DoNotOptimize(missing);
-        task = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      } else {
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+      },
+      "stats",
+      [&] {
+        const auto t0 = Clock::now();
         benchmark::DoNotOptimize(stat_each_distinct_path());
-        stats = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-      }
-    }
-    task_ms.push_back(task);
-    stats_ms.push_back(stats);
-    ratios.push_back(task / stats);
-  }
-  const auto median = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-  };
-  state.counters["task_ms"] = median(task_ms);
-  state.counters["stats_ms"] = median(stats_ms);
-  state.counters["ratio"] = median(ratios);
-  state.counters["ratio_min"] =
-      ratios.empty() ? 0.0 : *std::min_element(ratios.begin(), ratios.end());
-  state.counters["ratio_max"] =
-      ratios.empty() ? 0.0 : *std::max_element(ratios.begin(), ratios.end());
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+      });
 }
 BENCHMARK(BM_CheckMissingAgainstStatsPaired)
     ->Unit(benchmark::kMillisecond)

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <tbb/task_arena.h>
 
+#include "base/bench/paired.h"
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
@@ -113,38 +114,25 @@ void BM_LevelRender(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(level_render(*s));
 }
 
-// Levelling and its render in turn within each iteration, the order swapped every pair, so
-// that a busy machine weighs on both alike; `ratio` is the median of the pairs' ratios of
-// levelling's time over the render's (`ratio_mean` the ratio of the sums).
+// Levelling and its render in turn (base/bench/paired.h): `ratio` is the median of the pairs'
+// ratios of levelling's time over the render's.
 void BM_LevelAgainstRenderPaired(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("no library");
   using Clock = std::chrono::steady_clock;
-  double level_s = 0, render_s = 0;
-  std::vector<double> ratios;
-  for (auto _ : state) {
-    const bool level_first = ratios.size() % 2 == 0;
-    double level = 0, render = 0;
-    for (int half = 0; half < 2; ++half) {
-      const auto t0 = Clock::now();
-      if ((half == 0) == level_first) {
+  base_bench::run_paired(
+      state, "level",
+      [&] {
+        const auto t0 = Clock::now();
         level_photo(s->editor, s->host);
-        level = std::chrono::duration<double>(Clock::now() - t0).count();
-      } else {
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+      },
+      "render",
+      [&] {
+        const auto t0 = Clock::now();
         benchmark::DoNotOptimize(level_render(*s));
-        render = std::chrono::duration<double>(Clock::now() - t0).count();
-      }
-    }
-    level_s += level;
-    render_s += render;
-    ratios.push_back(level / render);
-  }
-  const double n = static_cast<double>(state.iterations());
-  std::sort(ratios.begin(), ratios.end());
-  state.counters["level_ms"] = level_s * 1e3 / n;
-  state.counters["render_ms"] = render_s * 1e3 / n;
-  state.counters["ratio"] = ratios.empty() ? 0.0 : ratios[ratios.size() / 2];
-  state.counters["ratio_mean"] = level_s / render_s;
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+      });
 }
 
 // The measurement alone, on that render.
