@@ -19,6 +19,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -157,12 +158,22 @@ Library* library_or_skip(benchmark::State& state) {
   return library;
 }
 
-template <class F>
-void run(benchmark::State& state, F&& body) {
+// Times `body` on the library; `prepare`, when given, runs before each call outside the time
+// (false skips the benchmark).
+template <class F, class Prepare = std::nullptr_t>
+void run(benchmark::State& state, F&& body, Prepare&& prepare = nullptr) {
   Library* library = library_or_skip(state);
   if (library == nullptr) return;
   std::size_t rows = 0;
   for (auto _ : state) {
+    if constexpr (!std::is_same_v<std::decay_t<Prepare>, std::nullptr_t>) {
+      state.PauseTiming();
+      if (!prepare(*library)) {
+        state.SkipWithError("the library could not be prepared");
+        return;
+      }
+      state.ResumeTiming();
+    }
     auto result = body(*library);
     if (!result) {
       state.SkipWithError(result.error().message().c_str());
@@ -210,26 +221,15 @@ void BM_SmartAlbumThreeRulesPlain(benchmark::State& state) {
 // while importing, or the reload after an edit. The write (the album's own rules stored again)
 // is left out of the time.
 void BM_SmartAlbumThreeRulesAfterWrite(benchmark::State& state) {
-  Library* library = library_or_skip(state);
-  if (library == nullptr) return;
-  std::size_t rows = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    if (!set_collection_rules(*library->catalog, library->smart_album, three_rules)) {
-      state.SkipWithError("the rules could not be stored");
-      return;
-    }
-    state.ResumeTiming();
-    auto result = query_photos(*library->catalog, scope::Collection{library->smart_album}, {},
-                               PhotoSort::TakenNewest);
-    if (!result) {
-      state.SkipWithError(result.error().message().c_str());
-      return;
-    }
-    rows = result->size();
-    benchmark::DoNotOptimize(result->data());
-  }
-  state.counters["rows"] = static_cast<double>(rows);
+  run(
+      state,
+      [](Library& l) {
+        return query_photos(*l.catalog, scope::Collection{l.smart_album}, {},
+                            PhotoSort::TakenNewest);
+      },
+      [](Library& l) {
+        return set_collection_rules(*l.catalog, l.smart_album, three_rules).has_value();
+      });
 }
 void BM_SmartAlbumOneKeyword(benchmark::State& state) {
   run(state, [](Library& l) {
