@@ -746,19 +746,31 @@ void ScenePainter::draw(QPainter& p, const TextPrimitive& t,
   if (scale_ != 1) p.resetTransform();
 }
 
-const QImage& ScenePainter::image(const RenderImage& img) {
+const QImage& ScenePainter::image(const std::shared_ptr<const RenderImage>& shared) {
+  const RenderImage& img = *shared;
   auto it = images_.find(img.id.value);
-  if (it != images_.end()) return it->second;
+  if (it != images_.end()) return it->second.image;
+  // Without alpha to premultiply (a photo's tiles, thumbnails) the bytes are already what the
+  // painter reads: no copy of them per image.
+  if (opaque_image(img)) {
+    const QImage wrapped(img.bgra.data(), img.width, img.height, img.width * 4,
+                         QImage::Format_RGB32);
+    return (images_[img.id.value] = PaintImage{wrapped, shared}).image;
+  }
   QImage wrapped(img.bgra.data(), img.width, img.height, img.width * 4, QImage::Format_ARGB32);
-  return images_[img.id.value] = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return (images_[img.id.value] =
+              PaintImage{wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied), nullptr})
+      .image;
 }
 
-const QImage& ScenePainter::fitted(const RenderImage& img, QSize size, ObjectFit fit) {
+const QImage& ScenePainter::fitted(const std::shared_ptr<const RenderImage>& shared, QSize size,
+                                   ObjectFit fit) {
+  const RenderImage& img = *shared;
   std::string key = std::to_string(img.id.value) + "/" + std::to_string(size.width()) + "x" +
                     std::to_string(size.height()) + "/" + std::to_string(static_cast<int>(fit));
   auto it = fitted_.find(key);
   if (it != fitted_.end()) return it->second;
-  const QImage& src = image(img);
+  const QImage& src = image(shared);
   QImage out(size, QImage::Format_ARGB32_Premultiplied);
   out.fill(Qt::transparent);
   {
@@ -799,7 +811,7 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
     // first drawn: the frames after copy it in place of scaling it again. Once it is drawn
     // at another size (a view that zooms) it is drawn straight from the image, with no copy
     // per size, until a frame draws it at the size of the one before.
-    const QImage& whole = image(*i.image);
+    const QImage& whole = image(i.image);
     const QRect device = rect.toRect();
     const bool aligned = QRectF(device) == rect && device.width() <= whole.width() &&
                          device.height() <= whole.height() &&
@@ -815,15 +827,17 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
       return;
     }
     if (fresh || scaled.last_size == device.size()) {
-      scaled.image = QImage(device.size(), QImage::Format_ARGB32_Premultiplied);
-      scaled.image.fill(Qt::transparent);
+      // An opaque copy is kept without alpha: drawn over the frame it is copied, not blended.
+      // The picture covers all of it, so it needs no clearing first.
+      const bool opaque = opaque_image(*i.image);
+      scaled.image = QImage(device.size(),
+                            opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+      if (!opaque) scaled.image.fill(Qt::transparent);
       {
         QPainter sp(&scaled.image);
         sp.setRenderHints(p.renderHints());
         sp.drawImage(QRectF(QPointF(0, 0), QSizeF(device.size())), whole);
       }
-      // An opaque copy is kept without alpha: drawn over the frame it is copied, not blended.
-      if (opaque_image(*i.image)) scaled.image.convertTo(QImage::Format_RGB32);
       scaled.last_size = device.size();
       p.drawImage(device.topLeft(), scaled.image);
       return;
@@ -833,7 +847,7 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
     p.drawImage(rect, whole);
     return;
   }
-  const QImage& img = fitted(*i.image, rect.size().toSize(), i.fit);
+  const QImage& img = fitted(i.image, rect.size().toSize(), i.fit);
   if (square) {
     p.drawImage(rect.topLeft(), img);
     return;

@@ -106,9 +106,9 @@ class ScenePainter {
   // A rounded quad drawn once into a small image, or null when it is too large to keep or
   // this frame drew its share of new ones.
   const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
-  const QImage& image(const RenderImage& image);
+  const QImage& image(const std::shared_ptr<const RenderImage>& image);
   // The image drawn into a box of `size` device pixels under `fit`, cached.
-  const QImage& fitted(const RenderImage& image, QSize size, ObjectFit fit);
+  const QImage& fitted(const std::shared_ptr<const RenderImage>& image, QSize size, ObjectFit fit);
   const QImage& svg_mask(const SharedString& path, int width, int height);
   const QImage& blurred(const Corners<float>& radii, float sigma, int width, int height,
                         bool* nine_slice);
@@ -177,7 +177,13 @@ class ScenePainter {
   int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
   QRect target_rect_;
-  std::unordered_map<std::uint64_t, QImage> images_;
+  // Per image, the picture the painter draws: an opaque image's own pixels read in place (the
+  // image kept alive with it), any other a premultiplied copy.
+  struct PaintImage {
+    QImage image;
+    std::shared_ptr<const RenderImage> pixels;
+  };
+  std::unordered_map<std::uint64_t, PaintImage> images_;
   std::unordered_map<std::uint64_t, bool> opaque_;
   // Per image stretched over whole device pixels: its copy at the size it was last drawn at
   // twice in a row (or first), and the size it was last drawn at.
