@@ -64,6 +64,10 @@ struct Session {
   std::optional<gui::TestWindow<Editor>> w;
 
   Session() {
+    // Background work on workers, as on the window platform: the test platform otherwise runs
+    // it on this thread, inside the measured frames (a drag that changes the crop restarts
+    // the look previews, sixteen renders that the program runs off the UI thread).
+    cx.platform().test_dispatcher().run_background_on_workers();
     ui::texts::set_current_language(0);
     gui::widgets::init(cx.app());
     ui::theme::install_brand_themes(cx.app());
