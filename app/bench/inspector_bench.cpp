@@ -203,10 +203,7 @@ BENCHMARK(BM_LibraryModeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // One frame of `s` after a refresh: its layout, prepaint and paint, in seconds.
 double frame_seconds(Session& s) {
-  s.w->window().refresh();
-  s.w->draw();
-  const gui::FrameTimings& t = s.w->window().last_frame_timings();
-  return std::chrono::duration<double>(t.layout + t.prepaint + t.paint).count();
+  return ui_bench::frame_seconds(*s.w);
 }
 
 void BM_InspectorPaired(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include "gui/widgets/icon.h"
 #include "gui/widgets/init.h"
 #include "gui/widgets/theme.h"
+#include "shell/bench/start_bench.h"
 #include "shell/core/app.h"
 #include "shell/ui/host.h"
 #include "shell/ui/settings/settings.h"
@@ -28,15 +29,7 @@
 
 namespace {
 
-constexpr shell::AppInfo kBenchApp{
-    .short_key = "photo",
-    .name = "Zorv Vantorra",
-    .app_id = "org.zorv.vantorra.bench",
-    .website = "https://zorv.example",
-    .product = "zorv-photo",
-    .temp_prefix = "zorv-photo",
-    .support_email = "support@zorv.example",
-};
+using shell_bench::kBenchApp;
 
 class Guides final : public shell::StartContent {
  public:

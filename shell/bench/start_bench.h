@@ -22,6 +22,7 @@ inline constexpr shell::AppInfo kBenchApp{
     .website = "https://zorv.example",
     .product = "zorv-photo",
     .temp_prefix = "zorv-photo",
+    .support_email = "support@zorv.example",
 };
 
 // CPU seconds of the calling thread.

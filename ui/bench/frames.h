@@ -52,6 +52,15 @@ void measure_frames(benchmark::State& state, gui::TestWindow<V>& w, bool refresh
   state.counters["frame_ms"] = (layout + prepaint + paint) / n;
 }
 
+// One frame of `w` after a refresh: its layout, prepaint and paint, in seconds.
+template <class V>
+double frame_seconds(gui::TestWindow<V>& w) {
+  w.window().refresh();
+  w.draw();
+  const gui::FrameTimings& t = w.window().last_frame_timings();
+  return std::chrono::duration<double>(t.layout + t.prepaint + t.paint).count();
+}
+
 // The sums, in seconds, of the frames measure_against_floor drew.
 struct PairedFrames {
   double candidate = 0;

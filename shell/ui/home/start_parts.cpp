@@ -119,26 +119,30 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                  .child(std::move(item.summary)));
 }
 
+// The frame of a row card (a tool, a preset size): icon and texts in a row, a hairline border,
+// tinted under the pointer and while pressed.
+gui::Div row_card_frame(const AccentPalette& p) {
+  return gui::div()
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(px(10))
+      .min_w(px(0))
+      .px(px(12))
+      .py(px(10))
+      .rounded(px(12))
+      .border_1()
+      .border_color(p.border)
+      .hover_deferred(
+          [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
+      .active_deferred(
+          [bg = p.pressed_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); });
+}
+
 // A row card of the tools: the icon in a plain box, title and summary on one line each.
 gui::AnyElement tool_card(Tool tool, const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::ElementId id(std::string("tool-") + tool.key);
-  auto card = gui::div()
-                  .flex()
-                  .flex_row()
-                  .items_center()
-                  .gap(px(10))
-                  .px(px(12))
-                  .py(px(10))
-                  .min_w(px(0))
-                  .rounded(px(12))
-                  .border_1()
-                  .border_color(p.border)
-                  .hover_deferred([bg = p.hover_overlay](gui::StyleRefinement s) {
-                    return std::move(s).bg(bg);
-                  })
-                  .active_deferred([bg = p.pressed_overlay](gui::StyleRefinement s) {
-                    return std::move(s).bg(bg);
-                  })
+  auto card = row_card_frame(p)
                   .aria_label(tool.title)
                   .aria_description(tool.summary)
                   .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
@@ -415,25 +419,7 @@ gui::AnyElement task_section(std::vector<StartItem> tasks, bool show_all, float 
 gui::AnyElement start_item_card(StartItem item, gui::Window& window, gui::App& app) {
   const AccentPalette& p = ui::theme::accent_palette(app);
   const gui::ElementId id(std::string("preset-") + item.key);
-  auto card = gui::div()
-                  .flex()
-                  .flex_row()
-                  .items_center()
-                  .gap(px(10))
-                  .min_w(px(0))
-                  .px(px(12))
-                  .py(px(10))
-                  .rounded(px(12))
-                  .border_1()
-                  .border_color(p.border)
-                  .hover_deferred([bg = p.hover_overlay](gui::StyleRefinement s) {
-                    return std::move(s).bg(bg);
-                  })
-                  .active_deferred([bg = p.pressed_overlay](gui::StyleRefinement s) {
-                    return std::move(s).bg(bg);
-                  })
-                  .aria_label(item.title)
-                  .aria_description(item.summary);
+  auto card = row_card_frame(p).aria_label(item.title).aria_description(item.summary);
   card = activatable(std::move(card), id, item.action, p, window, app);
   return std::move(card)
       .child(gui::div()
