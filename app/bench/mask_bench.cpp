@@ -2,10 +2,12 @@
 //
 // BM_RunMaskModel: run_mask_model on a 6000 x 4000 (24 MP) linear picture with a tiny people
 //   model (make_mask_models.py's "red", whose answer is the fed red plane), its files listed
-//   and checked as the application has them. Alternately, the floor: the picture's downsample,
-//   display conversion and doc::models::run_mask_model on the same session, back to back.
-//   Counters: run_ms, floor_ms, ratio, reduce_ms (downsample and conversion), model_ms (the
-//   model's run in the floor), and outside_model_ms = run_ms - model_ms, all but the model.
+//   and checked as the application has them. In turn with it, the order swapped every pair, the
+//   floor: the picture's downsample, display conversion and doc::models::run_mask_model on the
+//   same session, back to back. Counters: run_ms, floor_ms, ratio (the median of the pairs'
+//   ratios, with ratio_min, ratio_max and ratio_mean, the ratio of the totals), reduce_ms
+//   (downsample and conversion), model_ms (the model's run in the floor), and
+//   outside_model_ms = run_ms - model_ms, all but the model.
 // BM_MasksPanelFrame: one frame of a 1920 x 1080 window whose 340 px column shows the masks
 //   panel of a photo with 32 masks, a brush mask selected; alternately the same tree with plain
 //   divs as its controls (buttons, eyes, chips, the brush mode and the sliders). Counters:
@@ -31,6 +33,7 @@
 #include "app/editor/mask_model_run.h"
 #include "app/panels/masks_panel.h"
 #include "app/preferences.h"
+#include "base/bench/paired.h"
 #include "base/hash.h"
 #include "doc/models/manifest.h"
 #include "doc/models/mask.h"
@@ -148,33 +151,37 @@ void BM_RunMaskModel(benchmark::State& state) {
     state.SkipWithError("no session");
     return;
   }
-  double run = 0, floor = 0, reduce = 0, model = 0;
-  for (auto _ : state) {
-    const double t0 = wall_seconds();
-    auto found = photo_app::editor::run_mask_model(picture, settings::DetectedKind::People, place);
-    const double t1 = wall_seconds();
-    benchmark::DoNotOptimize(found);
-    const render::RenderedImage reduced = render::downsample(*picture.image, 6);
-    const render::DisplayPixels rgba = render::to_display_pixels(reduced);
-    const double t2 = wall_seconds();
-    auto grid = doc::models::run_mask_model(
-        *session,
-        doc::models::MaskPicture{reduced.width, reduced.height, {rgba.data(), rgba.size()}});
-    const double t3 = wall_seconds();
-    benchmark::DoNotOptimize(grid);
-    run += t1 - t0;
-    floor += t3 - t1;
-    reduce += t2 - t1;
-    model += t3 - t2;
-    state.SetIterationTime(t1 - t0);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["run_ms"] = 1e3 * run / n;
-  state.counters["floor_ms"] = 1e3 * floor / n;
-  state.counters["ratio"] = run / floor;
+  double reduce = 0, model = 0;
+  base_bench::run_paired(
+      state, "run",
+      [&] {
+        const double t0 = wall_seconds();
+        auto found =
+            photo_app::editor::run_mask_model(picture, settings::DetectedKind::People, place);
+        const double t1 = wall_seconds();
+        benchmark::DoNotOptimize(found);
+        state.SetIterationTime(t1 - t0);
+        return t1 - t0;
+      },
+      "floor",
+      [&] {
+        const double t1 = wall_seconds();
+        const render::RenderedImage reduced = render::downsample(*picture.image, 6);
+        const render::DisplayPixels rgba = render::to_display_pixels(reduced);
+        const double t2 = wall_seconds();
+        auto grid = doc::models::run_mask_model(
+            *session,
+            doc::models::MaskPicture{reduced.width, reduced.height, {rgba.data(), rgba.size()}});
+        const double t3 = wall_seconds();
+        benchmark::DoNotOptimize(grid);
+        reduce += t2 - t1;
+        model += t3 - t2;
+        return t3 - t1;
+      });
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["reduce_ms"] = 1e3 * reduce / n;
   state.counters["model_ms"] = 1e3 * model / n;
-  state.counters["outside_model_ms"] = 1e3 * (run - model) / n;
+  state.counters["outside_model_ms"] = state.counters["run_ms"] - 1e3 * model / n;
 }
 BENCHMARK(BM_RunMaskModel)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

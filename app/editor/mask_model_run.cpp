@@ -1,6 +1,7 @@
 #include "app/editor/mask_model_run.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -14,6 +15,7 @@
 #include "doc/models/files.h"
 #include "doc/models/session.h"
 #include "render/output_pixels.h"
+#include "render/pass.h"
 #include "render/resample.h"
 #include "shell/core/ml/models.h"
 
@@ -94,10 +96,21 @@ AxisTap axis_tap(float v, std::uint32_t size) {
   return t;
 }
 
+// Each byte's coverage, b / 255 as a float, worked out once.
+const std::array<float, 256>& byte_units() {
+  static const std::array<float, 256> units = [] {
+    std::array<float, 256> u{};
+    for (int b = 0; b < 256; ++b) u[b] = static_cast<float>(b) / 255.0f;
+    return u;
+  }();
+  return units;
+}
+
 float bilinear(std::span<const std::uint8_t> grid, std::uint32_t width, const AxisTap& x,
                const AxisTap& y) {
+  const std::array<float, 256>& unit = byte_units();
   const auto g = [&](std::uint32_t i, std::uint32_t j) {
-    return static_cast<float>(grid[static_cast<std::size_t>(j) * width + i]) / 255.0f;
+    return unit[grid[static_cast<std::size_t>(j) * width + i]];
   };
   return (g(x.i0, y.i0) * (1 - x.f) + g(x.i1, y.i0) * x.f) * (1 - y.f) +
          (g(x.i0, y.i1) * (1 - x.f) + g(x.i1, y.i1) * x.f) * y.f;
@@ -123,15 +136,18 @@ models::MaskPlane kept_coverage(const models::MaskPlane& grid) {
     columns[x] =
         axis_tap((static_cast<float>(x) + 0.5f) / static_cast<float>(out.width), grid.width);
   }
-  for (std::uint32_t y = 0; y < out.height; ++y) {
-    const AxisTap row =
-        axis_tap((static_cast<float>(y) + 0.5f) / static_cast<float>(out.height), grid.height);
-    std::uint8_t* line = &out.coverage[static_cast<std::size_t>(y) * out.width];
-    for (std::uint32_t x = 0; x < out.width; ++x) {
-      const float v = bilinear(grid.coverage, grid.width, columns[x], row);
-      line[x] = static_cast<std::uint8_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f));
+  // Rows are independent: each is worked on the pool, the same bits at any thread count.
+  render::run_chunks(out.height, out.width, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t y = begin; y < end; ++y) {
+      const AxisTap row =
+          axis_tap((static_cast<float>(y) + 0.5f) / static_cast<float>(out.height), grid.height);
+      std::uint8_t* line = &out.coverage[y * out.width];
+      for (std::uint32_t x = 0; x < out.width; ++x) {
+        const float v = bilinear(grid.coverage, grid.width, columns[x], row);
+        line[x] = static_cast<std::uint8_t>(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f));
+      }
     }
-  }
+  });
   return out;
 }
 

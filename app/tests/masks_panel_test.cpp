@@ -172,6 +172,29 @@ TEST_F(MaskModelRun, ThePhotoIsReducedFedAtTheModelsSizeAndKeptAtMost512CellsASi
   }
 }
 
+TEST_F(MaskModelRun, TheKeptCoverageKeepsEachRowInItsPlace) {
+  ZV_REQUIRE_RUNTIME_AND_MODELS();
+  // A white square in the top left corner of a black 2000 x 1500 photo, reduced by 2 and kept
+  // at 512 x 384: both axes are scaled alike, so the kept square is its own mirror image about
+  // the diagonal, white inside and black far from it. A row worked out of place breaks that.
+  const MaskModelPlace red = place({.people = "red.onnx"});
+  const std::optional<doc::models::MaskPlane> found =
+      run_mask_model(picture(2000, 1500, 0.0f, 600), DetectedKind::People, red);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->width, 512u);
+  ASSERT_EQ(found->height, 384u);
+  const auto at = [&](std::uint32_t x, std::uint32_t y) { return found->coverage[y * 512 + x]; };
+  EXPECT_EQ(at(10, 10), 255);
+  EXPECT_EQ(at(300, 300), 0);
+  EXPECT_EQ(at(10, 300), 0);
+  EXPECT_EQ(at(300, 10), 0);
+  int asymmetric = 0;
+  for (std::uint32_t y = 0; y < 384; ++y) {
+    for (std::uint32_t x = 0; x < y; ++x) asymmetric += at(x, y) != at(y, x);
+  }
+  EXPECT_EQ(asymmetric, 0);
+}
+
 TEST_F(MaskModelRun, TheSubjectAnswerIsALogitAndAFaintAnswerIsNothingFound) {
   ZV_REQUIRE_RUNTIME_AND_MODELS();
   LogCapture log;
