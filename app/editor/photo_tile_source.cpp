@@ -1,5 +1,6 @@
 #include "app/editor/photo_tile_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -88,14 +89,23 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
         runs.back().end = col + 1;
       }
     }
+    // A picture no column shows is not read: a tile of the backdrop beside the photo is filled
+    // without a read of the rows it passes.
+    const auto shown = [&](auto&& of) {
+      return std::any_of(runs.begin(), runs.end(), [&](const Run& r) { return of(r.shows); });
+    };
+    const bool reads_first = shown([](Shows w) { return w == Shows::first; });
+    const bool reads_other = shown([](Shows w) { return w == Shows::beside || w == Shows::half; });
     for (std::uint32_t row = 0; row < size; ++row) {
       const double y = id * (row + 0.5) + iff;
       if (!(y >= 0 && y < height)) {
         for (std::uint32_t col = 0; col < size; ++col, out += 4) put(out, background);
         continue;
       }
-      library::sample_bilinear_row(first, first_columns, y * fy, first_row);
-      if (other_columns) library::sample_bilinear_row(other, *other_columns, y * oy, other_row);
+      if (reads_first) library::sample_bilinear_row(first, first_columns, y * fy, first_row);
+      if (other_columns && reads_other) {
+        library::sample_bilinear_row(other, *other_columns, y * oy, other_row);
+      }
       for (const Run& run : runs) {
         const std::size_t count = run.end - run.begin;
         if (run.shows == Shows::background) {
