@@ -4,13 +4,68 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 
 #include "gui/window.h"
 
 namespace canvas::view {
 
+struct TileFeed {
+  // The keys a pass left to the pool and what their jobs are made of.
+  struct Queue {
+    std::vector<TileKey> keys;
+    std::size_t next = 0;
+    std::shared_ptr<const TileSource> source;
+    ImageFactory image_factory;
+    gui::Sender<TileResult> results;
+    std::uint64_t generation = 0;
+    std::uint32_t tile_size = 0;
+  };
+
+  std::mutex mutex;
+  std::optional<Queue> queue;  // none: nothing to carry on
+  // Jobs started from the queue that the canvas has not yet taken into `pending`.
+  std::vector<std::pair<TileKey, PendingJob>> started;
+  // The last job id given out, by the canvas or by the pool.
+  std::atomic<std::uint64_t> last_job_id{0};
+
+  // The next queued key's job, recorded as started; none when the queue is used up or gone.
+  // Under `mutex`.
+  std::optional<TileJob> claim() {
+    if (!queue || queue->next >= queue->keys.size()) return std::nullopt;
+    const TileKey key = queue->keys[queue->next++];
+    const std::uint64_t job_id = last_job_id.fetch_add(1, std::memory_order_relaxed) + 1;
+    auto token = std::make_shared<std::atomic<bool>>(false);
+    started.push_back({key, PendingJob{token, job_id, queue->generation}});
+    return TileJob{
+        std::move(token),
+        queue->source,
+        queue->image_factory,
+        queue->results,
+        TileRequest{image_to_tile(key, queue->tile_size), key, queue->generation, queue->tile_size},
+        job_id};
+  }
+};
+
 namespace {
+
+// One job on the pool and the ones it goes on with: before its result leaves, a job that was
+// not cancelled takes the next queued key, so no more jobs are in flight than were started by
+// the canvas, and a job whose result the canvas has taken has recorded its successor.
+void run_tile_chain(TileJob job, const std::shared_ptr<TileFeed>& feed) {
+  for (;;) {
+    TileResult result = render_tile_result(job);
+    std::optional<TileJob> next;
+    if (!job.token->load(std::memory_order_acquire)) {
+      std::lock_guard lock(feed->mutex);
+      next = feed->claim();
+    }
+    job.results.send(std::move(result));
+    if (!next) return;
+    job = std::move(*next);
+  }
+}
 
 // Doubles as integers in IEEE total order (NaN after +infinity), for a sort that never
 // meets an unordered pair.
@@ -73,6 +128,18 @@ TileCanvas::TileCanvas(gui::Context<TileCanvas>& cx, std::shared_ptr<const TileS
       cx.spawn([rx = results.receiver](gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app) {
         return receive_tiles(std::move(weak), std::move(app), rx);
       });
+  // Kept for as long as the canvas lives.
+  cx.observe(cx.entity(), [](TileCanvas& c, gui::Entity<TileCanvas>, gui::Context<TileCanvas>&) {
+      c.check_submission();
+    }).detach();
+}
+
+TileCanvas::Feed::Feed() : feed_(std::make_shared<TileFeed>()) {}
+
+TileCanvas::Feed::~Feed() {
+  if (!feed_) return;
+  std::lock_guard lock(feed_->mutex);
+  feed_->queue.reset();
 }
 
 std::optional<TileRange> visible_tile_range(const TileCanvas& canvas, std::int32_t level) {
@@ -88,7 +155,13 @@ std::shared_ptr<const gui::RenderImage> TileCanvas::lookup(const TileKey& key) {
 }
 
 void TileCanvas::start_tile_job(const TileKey& key) {
-  const std::uint64_t job_id = ++next_job_id;
+  // Ids come from one counter with the pool's, and never fall below `next_job_id`.
+  std::atomic<std::uint64_t>& last = feed_.get()->last_job_id;
+  std::uint64_t seen = last.load(std::memory_order_relaxed), job_id = 0;
+  do {
+    job_id = std::max(seen, next_job_id) + 1;
+  } while (!last.compare_exchange_weak(seen, job_id, std::memory_order_relaxed));
+  next_job_id = job_id;
   auto token = std::make_shared<std::atomic<bool>>(false);
   pending.insert_or_assign(key, PendingJob{token, job_id, generation});
   TileJob job{std::move(token),
@@ -98,7 +171,9 @@ void TileCanvas::start_tile_job(const TileKey& key) {
               TileRequest{image_to_tile(key, tile_size), key, generation, tile_size},
               job_id};
   if (pool) {
-    pool->spawn([job = std::move(job)]() mutable { render_tile_job(std::move(job)); });
+    pool->spawn([job = std::move(job), feed = feed_.get()]() mutable {
+      run_tile_chain(std::move(job), feed);
+    });
   } else {
     render_tile_job(std::move(job));
   }
@@ -135,13 +210,11 @@ void TileCanvas::receive_batch(TileResult first, gui::Window& window,
   // Only a tile that came with a picture changes what a frame draws. A batch of failed
   // tiles (no source yet, a source that cannot give the tile) asks for no frame: the frame
   // would ask for the same tiles again, and their failures for another frame, without end.
-  bool drawn = first.image != nullptr;
-  accept_tile(std::move(first));
-  while (std::optional<TileResult> more = results.receiver->try_recv()) {
-    drawn = drawn || more->image != nullptr;
-    accept_tile(std::move(*more));
+  bool drawn = false;
+  {
+    std::lock_guard lock(feed_.get()->mutex);
+    drawn = take_results(std::move(first));
   }
-  refill();
   if (!drawn || redraw_pending) return;
   redraw_pending = true;
   // The notification asks for the frame whose pass takes these tiles in; the next-frame
@@ -240,15 +313,56 @@ bool TileCanvas::Submission::matches(const TileCanvas& c) const {
          tile_size == c.tile_size;
 }
 
-void TileCanvas::refill() {
-  if (!pool || !submission_ || submission_->next >= wanted_.size()) return;
-  if (pending.size() >= max_in_flight) return;
-  // Anything the pass's wanted list was made from has changed: the next pass decides.
-  if (!submission_->matches(*this)) {
+void TileCanvas::check_submission() {
+  if (!submission_ || submission_->matches(*this)) return;
+  submission_.reset();
+  std::lock_guard lock(feed_.get()->mutex);
+  feed_.get()->queue.reset();
+}
+
+bool TileCanvas::take_results(std::optional<TileResult> first) {
+  batch_.clear();
+  if (first) batch_.push_back(std::move(*first));
+  while (std::optional<TileResult> r = results.receiver->try_recv())
+    batch_.push_back(std::move(*r));
+  // After the drain: a job among the started ones whose result came in is taken and cleared
+  // again below; one whose result is still on its way stays pending until it comes. A job
+  // that went on recorded its successor before sending, so pending is empty only when
+  // nothing of this canvas runs.
+  TileFeed& feed = *feed_.get();
+  for (auto& [key, job] : feed.started) pending.insert_or_assign(key, std::move(job));
+  feed.started.clear();
+  next_job_id = std::max(next_job_id, feed.last_job_id.load(std::memory_order_relaxed));
+  bool drawn = false;
+  for (TileResult& r : batch_) {
+    drawn = drawn || r.image != nullptr;
+    accept_tile(std::move(r));
+  }
+  batch_.clear();
+  return drawn;
+}
+
+void TileCanvas::hand_over(std::size_t first) {
+  std::vector<TileKey> keys;
+  if (pool) {
+    for (std::size_t i = first; i < wanted_.size(); ++i) {
+      const TileKey& key = wanted_[i];
+      if (auto it = cache.find(key); it != cache.end() && it->second.generation == generation) {
+        continue;
+      }
+      if (!pending.contains(key)) keys.push_back(key);
+    }
+  }
+  TileFeed& feed = *feed_.get();
+  if (keys.empty()) {
+    feed.queue.reset();
     submission_.reset();
     return;
   }
-  submission_->next = submit_wanted(submission_->next);
+  feed.queue = TileFeed::Queue{std::move(keys), 0,          source,   image_factory,
+                               results.sender,  generation, tile_size};
+  submission_ = Submission{generation,        source,   image_bounds, view.transform, view.viewport,
+                           view.scale_factor, tile_size};
 }
 
 void TileCanvas::collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out) {
@@ -281,7 +395,10 @@ TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
   update_viewport(view, laid_out, window.scale_factor());
   if (step_animation(view, app.now())) window.request_animation_frame();
 
-  while (std::optional<TileResult> r = results.receiver->try_recv()) accept_tile(std::move(*r));
+  // The pool waits on the feed while the pass decides what it carries on with: every job it
+  // started is in `pending` for the submission, and none starts until the new queue is set.
+  std::unique_lock feed_lock(feed_.get()->mutex);
+  (void)take_results(std::nullopt);
 
   const std::int32_t level = tile_level(view.transform.zoom * view.scale_factor);
   const std::optional<TileRange> range = visible_tile_range(*this, level);
@@ -294,9 +411,8 @@ TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
   }
 
   cancel_unwanted();
-  submission_ =
-      Submission{generation,        source,    image_bounds,    view.transform, view.viewport,
-                 view.scale_factor, tile_size, submit_wanted(0)};
+  hand_over(submit_wanted(0));
+  feed_lock.unlock();
 
   TilePaint paint{{}, element_bounds, level, complete};
   if (!complete) collect_fallbacks(level, paint.tiles);

@@ -49,6 +49,9 @@ struct TilePaint {
   bool complete = false;  // every visible tile of `level` is cached at the current generation
 };
 
+// The rest of a frame pass's submission as the pool carries it on (tile_canvas.cpp).
+struct TileFeed;
+
 class TileCanvas {
  public:
   // A canvas over `source` rendering on the process's tile pool (built on first use).
@@ -91,15 +94,13 @@ class TileCanvas {
   // The frame pass: view update, drain, level, wanted tiles, cancels, new jobs, the tiles
   // to draw and the release of images that left the cache.
   TilePaint prepaint_tiles(gui::Window& window, gui::App& app);
-  // The receive task's update: `first` and every further result already waiting, then the
-  // last pass's submission carried on into the slots they freed, then one redraw at the
-  // window's next frame when any of them brought a picture.
+  // The receive task's update: `first` and every further result already waiting, then one
+  // redraw at the window's next frame when any of them brought a picture.
   void receive_batch(TileResult first, gui::Window& window, gui::Context<TileCanvas>& cx);
-  // Carries the last frame pass's submission on from where it stopped, while the canvas is
-  // still as that pass saw it (generation, source, bounds, view) and jobs run on a pool.
-  // Each wanted key is looked at once per pass, so a tile that failed is not asked for again
-  // before the next pass.
-  void refill();
+  // Ends the pool's run through the last pass's submission (see `prepaint_tiles`) when the
+  // canvas is no longer as that pass saw it (generation, source, bounds, view). Runs on every
+  // notification of the canvas, which follows each such change the application makes.
+  void check_submission();
   // The window of the last frame pass, if any.
   std::optional<gui::AnyWindowHandle> window() const { return window_; }
 
@@ -109,10 +110,30 @@ class TileCanvas {
   // Submits `wanted_` from index `first`; the index where it stopped (the list's size when it
   // went through).
   std::size_t submit_wanted(std::size_t first);
+  // Leaves the wanted keys from `first` on that are neither cached nor pending to the pool:
+  // each finished job of this canvas that was not cancelled starts the next of them itself,
+  // so the pass's submission goes on at `max_in_flight` jobs without the UI thread.
+  void hand_over(std::size_t first);
+  // Drains the channel (after `first`, if any), takes the jobs the pool has started into
+  // `pending`, then accepts the results; whether one brought a picture. Under the feed's mutex.
+  bool take_results(std::optional<TileResult> first);
   void collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out);
 
   std::optional<gui::AnyWindowHandle> window_;
-  // The canvas as the last pass submitted for it, and where in `wanted_` that stopped.
+  // What the pool continues with; shared with the canvas's jobs, stopped when the canvas goes.
+  class Feed {
+   public:
+    Feed();
+    ~Feed();
+    Feed(Feed&&) noexcept = default;
+    Feed& operator=(Feed&&) noexcept = default;
+    const std::shared_ptr<TileFeed>& get() const { return feed_; }
+
+   private:
+    std::shared_ptr<TileFeed> feed_;
+  };
+  Feed feed_;
+  // The canvas as the last pass handed its submission to the pool for it.
   struct Submission {
     std::uint64_t generation = 0;
     std::weak_ptr<const TileSource> source;
@@ -121,12 +142,12 @@ class TileCanvas {
     Viewport viewport;
     double scale_factor = 1;
     std::uint32_t tile_size = 0;
-    std::size_t next = 0;
     bool matches(const TileCanvas& c) const;
   };
   std::optional<Submission> submission_;
   // Per-frame lists kept for their storage.
   std::vector<TileKey> wanted_;
+  std::vector<TileResult> batch_;
   std::vector<TileKey> wanted_sorted_;
   std::vector<std::pair<std::int64_t, TileKey>> nearest_;
 };

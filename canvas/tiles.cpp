@@ -40,7 +40,7 @@ ImageFactory default_image_factory() {
   return factory;
 }
 
-void render_tile_job(TileJob job) {
+TileResult render_tile_result(const TileJob& job) {
   TileResult result{job.request.key, job.job_id, job.request.generation, 0, nullptr};
   if (job.source && !job.token->load(std::memory_order_acquire)) {
     const CancelToken& token = job.token;
@@ -54,7 +54,11 @@ void render_tile_job(TileJob job) {
       }
     }
   }
-  job.results.send(std::move(result));
+  return result;
+}
+
+void render_tile_job(TileJob job) {
+  job.results.send(render_tile_result(job));
 }
 
 }  // namespace canvas::view

@@ -97,8 +97,10 @@ struct TileJob {
   std::uint64_t job_id = 0;
 };
 
-// Renders the job's tile (unless cancelled first), makes its image when it has the tile's
-// size, and sends the result. Runs on a pool thread, or inline without a pool.
+// Renders the job's tile (unless cancelled first) and makes its image when it has the
+// tile's size: the result the job sends.
+TileResult render_tile_result(const TileJob& job);
+// render_tile_result, then sends the result. Runs on a pool thread, or inline without a pool.
 void render_tile_job(TileJob job);
 
 }  // namespace canvas::view

@@ -1,8 +1,13 @@
 #include "app/editor/photo_tile_source.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "library/canvas.h"
@@ -15,6 +20,130 @@ library::Rgba8View view_of(const library::DisplayImage& image) {
   return {std::span<const std::uint8_t>(image.pixels.data(), image.pixels.size()), image.width,
           image.height};
 }
+
+// Rows of bilinear reads of one picture at one set of columns, for the rows of an unrotated
+// tile: out[i] = sample_bilinear(image, x + i * step, y), bit for bit. The read blends each of
+// the two picture rows across first and then the two results down, so the across blends of a
+// picture row are kept for the next tile row that reads it: a tile that enlarges its picture
+// reads each picture row across once, not once or twice per tile row. Same order of operations
+// as the library's row read; a picture whose pixel pairs it does not read as pairs is left to
+// that read.
+class BlendedRows {
+ public:
+  BlendedRows(const library::Rgba8View& image, double x, double step, std::size_t count)
+      : image_(image), x_(x), step_(step) {
+    const bool readable = image.width != 0 && image.height != 0 &&
+                          std::uint64_t{image.width} * image.height <= image.bytes.size() / 4;
+    paired_ = readable && image.width >= 2 &&
+              image.width <= std::uint32_t{std::numeric_limits<std::int32_t>::max()};
+    if (!paired_) {
+      columns_.emplace(image, x, step, count);
+      return;
+    }
+    groups_ = count / 4;
+    lefts_.resize(groups_ * 4);
+    weights_.resize(groups_ * 4);
+    const __m128d start = _mm_set1_pd(x), stride = _mm_set1_pd(step);
+    const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), two = _mm_set1_pd(2.0);
+    const __m128d last_column = _mm_set1_pd(static_cast<double>(image.width - 1));
+    const __m128d last_pair = _mm_set1_pd(static_cast<double>(image.width - 2));
+    __m128d index = _mm_set_pd(1.0, 0.0);
+    for (std::size_t i = 0; i + 2 <= groups_ * 4; i += 2) {
+      const __m128d position = _mm_add_pd(start, _mm_mul_pd(index, stride));
+      const __m128d xs = _mm_min_pd(_mm_max_pd(_mm_sub_pd(position, half), zero), last_column);
+      const __m128d base = _mm_min_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(xs)), last_pair);
+      index = _mm_add_pd(index, two);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(lefts_.data() + i), _mm_cvttpd_epi32(base));
+      _mm_storel_pi(reinterpret_cast<__m64*>(weights_.data() + i),
+                    _mm_cvtpd_ps(_mm_sub_pd(xs, base)));
+    }
+    for (Slot& slot : slots_) slot.blends.resize(groups_ * 12);
+  }
+
+  void read(double y, std::span<std::uint32_t> out) {
+    if (!paired_) {
+      library::sample_bilinear_row(image_, *columns_, y, out);
+      return;
+    }
+    const double last_row = static_cast<double>(image_.height - 1);
+    const double v = y - 0.5;
+    const double ys = v > 0 ? (v < last_row ? v : last_row) : 0.0;
+    const auto y0 = static_cast<std::uint32_t>(ys);
+    const std::uint32_t y1 = y0 + 1 < image_.height ? y0 + 1 : image_.height - 1;
+    const __m128 wy = _mm_set1_ps(static_cast<float>(ys - y0));
+    const __m128 vy = _mm_sub_ps(_mm_set1_ps(1.0f), wy);
+    const float* top = across(y0);
+    const float* bottom = across(y1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<std::int32_t>(0xff000000u));
+    const std::size_t vectored = std::min(out.size(), groups_ * 4);
+    std::size_t i = 0;
+    for (std::size_t g = 0; i + 4 <= vectored; i += 4, ++g) {
+      const auto down = [&](int channel, int shift) {
+        const __m128i mask = _mm_set1_epi32(0xff << shift);
+        const __m128 half = _mm_set1_ps(0.5f * static_cast<float>(1 << shift));
+        const __m128 t = _mm_loadu_ps(top + 12 * g + 4 * channel);
+        const __m128 b = _mm_loadu_ps(bottom + 12 * g + 4 * channel);
+        return _mm_and_si128(
+            _mm_cvttps_epi32(_mm_add_ps(_mm_add_ps(_mm_mul_ps(b, wy), _mm_mul_ps(t, vy)), half)),
+            mask);
+      };
+      const __m128i pixels =
+          _mm_or_si128(_mm_or_si128(down(0, 0), down(1, 8)), _mm_or_si128(down(2, 16), opaque));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.data() + i), pixels);
+    }
+    for (; i < out.size(); ++i) {
+      out[i] = library::sample_bilinear(image_, x_ + static_cast<double>(i) * step_, y);
+    }
+  }
+
+ private:
+  struct Slot {
+    std::int64_t row = -1;
+    std::vector<float> blends;  // per group of four reads: blue, green, red across
+  };
+
+  // The across blends of picture row `row`, from the slot that holds it or into the other.
+  const float* across(std::uint32_t row) {
+    for (Slot& slot : slots_) {
+      if (slot.row == row) return slot.blends.data();
+    }
+    Slot& slot = slots_[next_slot_];
+    next_slot_ ^= 1;
+    slot.row = row;
+    const std::uint8_t* pixels = image_.bytes.data() + std::size_t{4} * image_.width * row;
+    const __m128 one = _mm_set1_ps(1.0f);
+    const auto pair = [pixels](std::int32_t column) {
+      return _mm_loadl_epi64(
+          reinterpret_cast<const __m128i*>(pixels + 4 * static_cast<std::size_t>(column)));
+    };
+    for (std::size_t g = 0; g < groups_; ++g) {
+      const std::int32_t* at = lefts_.data() + 4 * g;
+      const __m128 wx = _mm_loadu_ps(weights_.data() + 4 * g);
+      const __m128 vx = _mm_sub_ps(one, wx);
+      const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
+      const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
+      const __m128i left = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+      const __m128i right = _mm_castps_si128(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+      for (int channel = 0; channel < 3; ++channel) {
+        const __m128i mask = _mm_set1_epi32(0xff << (8 * channel));
+        const auto colour = [&](__m128i p) { return _mm_cvtepi32_ps(_mm_and_si128(p, mask)); };
+        _mm_storeu_ps(slot.blends.data() + 12 * g + 4 * channel,
+                      _mm_add_ps(_mm_mul_ps(colour(right), wx), _mm_mul_ps(colour(left), vx)));
+      }
+    }
+    return slot.blends.data();
+  }
+
+  library::Rgba8View image_;
+  double x_, step_;
+  bool paired_ = false;
+  std::size_t groups_ = 0;
+  std::optional<library::BilinearColumns> columns_;
+  std::vector<std::int32_t> lefts_;
+  std::vector<float> weights_;
+  std::array<Slot, 2> slots_;
+  int next_slot_ = 0;
+};
 
 }  // namespace
 
@@ -65,8 +194,8 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
     // columns worked out once for the tile. Which picture a pixel shows is decided by the same
     // positions as the general path below.
     const double x0 = ia * 0.5 + ie;
-    const library::BilinearColumns first_columns(first, x0 * fx, ia * fx, size);
-    std::optional<library::BilinearColumns> other_columns;
+    BlendedRows first_columns(first, x0 * fx, ia * fx, size);
+    std::optional<BlendedRows> other_columns;
     if (beside) {
       other_columns.emplace(other, (x0 + before_offset) * ox, ia * ox, size);
     } else if (halves) {
@@ -88,14 +217,21 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
         runs.back().end = col + 1;
       }
     }
+    // A picture no column shows is not read: a tile of the backdrop beside the photo is filled
+    // without a read of the rows it passes.
+    const auto shown = [&](auto&& of) {
+      return std::any_of(runs.begin(), runs.end(), [&](const Run& r) { return of(r.shows); });
+    };
+    const bool reads_first = shown([](Shows w) { return w == Shows::first; });
+    const bool reads_other = shown([](Shows w) { return w == Shows::beside || w == Shows::half; });
     for (std::uint32_t row = 0; row < size; ++row) {
       const double y = id * (row + 0.5) + iff;
       if (!(y >= 0 && y < height)) {
         for (std::uint32_t col = 0; col < size; ++col, out += 4) put(out, background);
         continue;
       }
-      library::sample_bilinear_row(first, first_columns, y * fy, first_row);
-      if (other_columns) library::sample_bilinear_row(other, *other_columns, y * oy, other_row);
+      if (reads_first) first_columns.read(y * fy, first_row);
+      if (other_columns && reads_other) other_columns->read(y * oy, other_row);
       for (const Run& run : runs) {
         const std::size_t count = run.end - run.begin;
         if (run.shows == Shows::background) {

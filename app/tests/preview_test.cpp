@@ -124,49 +124,62 @@ TEST(PhotoTileSource, UnrotatedTilesGiveTheSingleReadsInEveryLayout) {
     const char* what;
     bool split, side_by_side;
   };
-  for (const Layout layout : {Layout{"plain", false, false}, Layout{"split", true, false},
-                              Layout{"side by side", false, true}}) {
-    SCOPED_TRACE(layout.what);
-    PhotoTileSource source;
-    source.primary = ramp(37, 23, 3);
-    source.second = ramp(31, 19, 7);
-    source.split = layout.split;
-    source.side_by_side = layout.side_by_side;
-    source.width = 100;
-    source.height = 50;
-    source.split_x = 50;
-    source.before_offset = 104;
-    source.background = kBack;
-    // 61 px wide (not a multiple of four), 0.37 px per unit, from (-120, -3): the tile spans
-    // the before picture, the gap, the photo and the space below and right of it.
-    canvas::view::TileRequest request;
-    request.tile_size = 61;
-    const double scale = 0.37;
-    request.image_to_tile = {scale, 0, 0, scale, 120 * scale, 3 * scale};
-    auto tile = source.render_tile(request, [] { return false; });
-    ASSERT_TRUE(tile);
-    const auto [ia, ib, ic, id, ie, iff] = invert_tile_matrix(request.image_to_tile);
-    int mismatches = 0;
-    for (std::uint32_t row = 0; row < 61; ++row) {
-      for (std::uint32_t col = 0; col < 61; ++col) {
-        const double x = ia * (col + 0.5) + ie, y = id * (row + 0.5) + iff;
-        std::uint32_t expected = kBack;
-        if (y >= 0 && y < 50) {
-          if (layout.side_by_side && x >= -104 && x < 100 - 104) {
-            expected = library::sample_bilinear(view(*source.second), (x + 104) * 31 / 100.0,
-                                                y * 19 / 50.0);
-          } else if (x >= 0 && x < 100) {
-            expected =
-                layout.split && x < 50
-                    ? library::sample_bilinear(view(*source.second), x * 31 / 100.0, y * 19 / 50.0)
-                    : library::sample_bilinear(view(*source.primary), x * 37 / 100.0,
-                                               y * 23 / 50.0);
+  // Tile size, tile pixels per image unit and the image point at the tile's corner.
+  struct Geometry {
+    const char* what;
+    std::uint32_t size;
+    double scale, x, y;
+  };
+  for (const Geometry g : {
+           // 61 px wide (not a multiple of four), 0.37 px per unit, from (-120, -3): the tile
+           // spans the before picture, the gap, the photo and the space below and right of it.
+           Geometry{"about a picture pixel per tile pixel", 61, 0.37, -120, -3},
+           // Each picture row is read by several tile rows in turn, and the tile runs past the
+           // pictures' first and last rows and columns.
+           Geometry{"enlarged", 66, 0.45, -105, -8},
+           Geometry{"enlarged over the photo's bottom right corner", 64, 2.6, 80, 30},
+       }) {
+    for (const Layout layout : {Layout{"plain", false, false}, Layout{"split", true, false},
+                                Layout{"side by side", false, true}}) {
+      SCOPED_TRACE(std::string(g.what) + ", " + layout.what);
+      PhotoTileSource source;
+      source.primary = ramp(37, 23, 3);
+      source.second = ramp(31, 19, 7);
+      source.split = layout.split;
+      source.side_by_side = layout.side_by_side;
+      source.width = 100;
+      source.height = 50;
+      source.split_x = 50;
+      source.before_offset = 104;
+      source.background = kBack;
+      canvas::view::TileRequest request;
+      request.tile_size = g.size;
+      request.image_to_tile = {g.scale, 0, 0, g.scale, -g.x * g.scale, -g.y * g.scale};
+      auto tile = source.render_tile(request, [] { return false; });
+      ASSERT_TRUE(tile);
+      const auto [ia, ib, ic, id, ie, iff] = invert_tile_matrix(request.image_to_tile);
+      int mismatches = 0;
+      for (std::uint32_t row = 0; row < g.size; ++row) {
+        for (std::uint32_t col = 0; col < g.size; ++col) {
+          const double x = ia * (col + 0.5) + ie, y = id * (row + 0.5) + iff;
+          std::uint32_t expected = kBack;
+          if (y >= 0 && y < 50) {
+            if (layout.side_by_side && x >= -104 && x < 100 - 104) {
+              expected = library::sample_bilinear(view(*source.second), (x + 104) * 31 / 100.0,
+                                                  y * 19 / 50.0);
+            } else if (x >= 0 && x < 100) {
+              expected = layout.split && x < 50
+                             ? library::sample_bilinear(view(*source.second), x * 31 / 100.0,
+                                                        y * 19 / 50.0)
+                             : library::sample_bilinear(view(*source.primary), x * 37 / 100.0,
+                                                        y * 23 / 50.0);
+            }
           }
+          if (pixel_at(*tile, col, row) != expected) ++mismatches;
         }
-        if (pixel_at(*tile, col, row) != expected) ++mismatches;
       }
+      EXPECT_EQ(mismatches, 0);
     }
-    EXPECT_EQ(mismatches, 0);
   }
 }
 

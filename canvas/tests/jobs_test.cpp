@@ -451,9 +451,10 @@ TEST(CanvasRefill, FailedTilesAreAskedOnceAndAChangeStopsTheRefill) {
     r.source->set_answer(c.answer);
     r.source->close_gate();
     r.f.pass();
-    r.f.with_canvas([&](TileCanvas& t, gui::Window&, Ctx&) {
+    r.f.with_canvas([&](TileCanvas& t, gui::Window&, Ctx& cx) {
       EXPECT_EQ(t.pending.size(), 4u);
       c.after_pass(t, spare);
+      cx.notify();  // as the application does after each of these changes
     });
     r.source->open_gate();
     ASSERT_TRUE(r.f.cx.run_until([&] { return r.pending() == 0; }, 10s));
@@ -461,6 +462,73 @@ TEST(CanvasRefill, FailedTilesAreAskedOnceAndAChangeStopsTheRefill) {
     EXPECT_EQ(r.source->requests().size() + spare->requests().size(), c.requests);
     EXPECT_EQ(r.distinct_requests().size(), c.requests);
   }
+}
+
+// Paints every tile after a short wait, counting the calls under way at once.
+class TimedSource final : public canvas::view::TileSource {
+ public:
+  std::optional<canvas::view::TileBuffer> render_tile(const canvas::view::TileRequest& request,
+                                                      const std::function<bool()>&) const override {
+    const int now = ++running_;
+    for (int seen = most_.load(); now > seen && !most_.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(2ms);
+    --running_;
+    std::lock_guard lock(mutex_);
+    keys_.push_back(request.key);
+    arrived_.notify_all();
+    return canvas::view::TileBuffer{
+        std::vector<std::uint8_t>(std::size_t{request.tile_size} * request.tile_size * 4, 200),
+        request.tile_size, request.tile_size};
+  }
+  // Waits (real time) until `n` tiles have been painted.
+  bool wait_for(std::size_t n) const {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, 10s, [&] { return keys_.size() >= n; });
+  }
+  std::vector<TileKey> keys() const {
+    std::lock_guard lock(mutex_);
+    return keys_;
+  }
+  int most_at_once() const { return most_.load(); }
+
+ private:
+  mutable std::atomic<int> running_{0}, most_{0};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
+  mutable std::vector<TileKey> keys_;
+};
+
+// After one pass the pool goes through the whole submission by itself: no frame and no
+// receive task runs while it does. A second pass in the middle takes over what is left
+// without asking for any tile twice, and a pool with more threads than `max_in_flight` never
+// runs more jobs than that at once.
+TEST(CanvasRefill, ThePoolCarriesThePassOnWithoutTheUiThread) {
+  auto pool = std::move(*canvas::pool::TilePool::create(6));
+  auto source = std::make_shared<TimedSource>();
+  CanvasFixture f(std::make_shared<RecordingSource>(), pool.get(), {200, 200}, 1, false,
+                  gui::Bounds<gui::Pixels>{{0, 0}, {1024, 1024}});
+  f.with_canvas([&](TileCanvas& c, gui::Window&, Ctx&) {
+    c.view.viewport = {1024, 1024};
+    c.source = source;
+    c.max_in_flight = 3;
+  });
+  f.pass();
+  ASSERT_TRUE(source->wait_for(12));
+  EXPECT_FALSE(f.pass().complete);
+  ASSERT_TRUE(source->wait_for(kWantedTiles));
+  ASSERT_TRUE(f.cx.run_until(
+      [&] {
+        return f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { return c.pending.empty(); });
+      },
+      10s));
+  EXPECT_TRUE(f.pass().complete);
+  pool.reset();  // every job has finished
+  const std::vector<TileKey> keys = source->keys();
+  EXPECT_EQ(keys.size(), kWantedTiles);
+  EXPECT_EQ(std::set<TileKey>(keys.begin(), keys.end()).size(), kWantedTiles);
+  EXPECT_LE(source->most_at_once(), 3);
+  f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.pool = nullptr; });
 }
 
 }  // namespace
