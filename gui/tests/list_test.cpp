@@ -388,6 +388,37 @@ TEST(Overlays, DeferredDrawsAboveByPriorityAndAnchoredSnapsIntoTheWindow) {
   EXPECT_EQ(img.pixel(20, 20), (gui::Rgba8{255, 0, 0, 255}));
 }
 
+// An overlay added while another overlay prepaints (a submenu inside a menu) keeps the id path
+// it was added under, and the state under it, from frame to frame.
+TEST(Overlays, AnOverlayAddedByAnOverlayKeepsItsIdPathAndItsState) {
+  gui::TestAppContext cx;
+  int clicks = 0;
+  auto w = gui_test::open_tree(cx, {300, 200}, [&](gui::Window&, gui::App&) {
+    auto submenu = gui::deferred(gui::anchored().position({100, 10}).child(
+        div()
+            .id(gui::ElementId("submenu-with-a-long-name", 3))
+            .w(px(60))
+            .h(px(30))
+            .occlude()
+            .child(div().id("entry").size_full().on_click(
+                [&](const gui::ClickEvent&, gui::Window&, gui::App&) { ++clicks; }))));
+    return gui::AnyElement(
+        div().id("root").size_full().child(gui::deferred(gui::anchored().position({10, 10}).child(
+            div().id("menu").w(px(60)).h(px(30)).child(std::move(submenu))))));
+  });
+  auto entry = w.find("root/menu/submenu-with-a-long-name[3]/entry");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->bounds, (gui::Bounds<>{{100, 10}, {60, 30}}));
+  // The press and the release come in different frames: the click is the entry's state.
+  for (int i = 1; i <= 2; ++i) {
+    w.mouse_down({120, 20});
+    w.window().refresh();
+    w.draw();
+    w.mouse_up({120, 20});
+    EXPECT_EQ(clicks, i);
+  }
+}
+
 TEST(Overlays, AnchoredChildrenTakeTheirOwnSizeNotTheRoomOfTheirParent) {
   gui::TestAppContext cx;
   auto w = gui_test::open_tree(cx, {400, 300}, [&](gui::Window&, gui::App&) {
