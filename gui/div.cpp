@@ -34,7 +34,12 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 
 }  // namespace
 
+// Written out, not defaulted: `Div()` would otherwise zero the whole element before its
+// members' own initializers run, for every div of every frame. Every member initializes
+// itself.
+Div::Div() noexcept {}  // NOLINT(modernize-use-equals-default)
 Div::~Div() = default;
+Div::Div(Div&&) noexcept = default;
 
 Div& Div::operator=(Div&& other) noexcept {
   if (this != &other) {
@@ -42,6 +47,59 @@ Div& Div::operator=(Div&& other) noexcept {
     std::construct_at(this, std::move(other));
   }
   return *this;
+}
+
+Div::Extras& Div::make_extras() {
+  // Not value-initialized (that zeroes the whole block first): every member initializes
+  // itself.
+  extras_ = std::make_unique_for_overwrite<Extras>();
+  return *extras_;
+}
+
+Div::Rare& Div::make_rare(Extras& x) {
+  x.rare = std::make_unique_for_overwrite<Rare>();
+  return *x.rare;
+}
+
+Div&& Div::id(ElementId id) && {
+  id_ = std::move(id);
+  return std::move(*this);
+}
+
+Div&& Div::child(AnyElement e) && {
+  children_.emplace_back(std::move(e));
+  return std::move(*this);
+}
+
+Div&& Div::hover_deferred(StateStyleFn f) && {
+  extras().hover_deferred = std::move(f);
+  return std::move(*this);
+}
+
+Div&& Div::active_deferred(StateStyleFn f) && {
+  extras().active_deferred = std::move(f);
+  return std::move(*this);
+}
+
+Div&& Div::focus_visible_deferred(StateStyleFn f) && {
+  extras().focus_visible_deferred = std::move(f);
+  return std::move(*this);
+}
+
+Div&& Div::on_mouse_down(MouseButton button, MouseDownFn f) && {
+  mouse_down_.push_back({button, std::move(f)});
+  return std::move(*this);
+}
+
+Div&& Div::on_click(ClickFn f) && {
+  click_.push_back(std::move(f));
+  return std::move(*this);
+}
+
+Div&& Div::tooltip(TooltipFn build) && {
+  extras().tooltip =
+      std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
+  return std::move(*this);
 }
 
 Div&& Div::key_context(std::string_view context) && {

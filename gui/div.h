@@ -38,12 +38,13 @@ class Div final : public Element, public Styled<Div> {
   using DropFn = Function<void(const ExternalPaths&, Window&, App&)>;
   using TooltipFn = TooltipBuilder;
 
-  // Written out, not defaulted: `Div()` would otherwise zero the whole element before its
-  // members' own initializers run, for every div of every frame. Every member initializes
-  // itself.
-  Div() noexcept {}  // NOLINT(modernize-use-equals-default)
+  // Making, moving (into its element block) and dropping a div are out of line: a div's
+  // initializers and its move are some hundred stores each, and a component that builds
+  // five divs would otherwise carry five copies of them, each run once a frame from a cold
+  // cache. The same goes for the builders below that fill a listener list or a part block.
+  Div() noexcept;
   ~Div() override;
-  Div(Div&&) noexcept = default;
+  Div(Div&&) noexcept;
   // Builders return the div itself, so `d = std::move(d).child(...)` assigns a div to itself:
   // that must keep everything it holds (a defaulted move would empty the listener lists).
   Div& operator=(Div&& other) noexcept;
@@ -51,19 +52,12 @@ class Div final : public Element, public Styled<Div> {
   Style& style() { return style_; }
 
   // Names this element: keys its state and its children's, and lets tests find it.
-  Div&& id(ElementId id) && {
-    id_ = std::move(id);
-    return std::move(*this);
-  }
+  Div&& id(ElementId id) &&;
   template <IntoElement E>
   Div&& child(E&& e) && {
-    children_.emplace_back(std::forward<E>(e));
-    return std::move(*this);
+    return std::move(*this).child(AnyElement(std::forward<E>(e)));
   }
-  Div&& child(AnyElement e) && {
-    children_.emplace_back(std::move(e));
-    return std::move(*this);
-  }
+  Div&& child(AnyElement e) &&;
   template <class Range>
   Div&& children(Range&& range) && {
     for (auto&& e : range) children_.emplace_back(std::move(e));
@@ -86,18 +80,9 @@ class Div final : public Element, public Styled<Div> {
   // StyleRefinement` is kept until then, so it holds by value what it reads. For controls
   // shown by the hundred, of which one at a time is hovered, pressed or focused.
   using StateStyleFn = Function<StyleRefinement(StyleRefinement), 32>;
-  Div&& hover_deferred(StateStyleFn f) && {
-    extras().hover_deferred = std::move(f);
-    return std::move(*this);
-  }
-  Div&& active_deferred(StateStyleFn f) && {
-    extras().active_deferred = std::move(f);
-    return std::move(*this);
-  }
-  Div&& focus_visible_deferred(StateStyleFn f) && {
-    extras().focus_visible_deferred = std::move(f);
-    return std::move(*this);
-  }
+  Div&& hover_deferred(StateStyleFn f) &&;
+  Div&& active_deferred(StateStyleFn f) &&;
+  Div&& focus_visible_deferred(StateStyleFn f) &&;
   // Names a hover group: descendants' group_hover(name, ..) apply while this is hovered.
   Div&& group(SharedString name) && {
     rare().group = std::move(name);
@@ -110,10 +95,7 @@ class Div final : public Element, public Styled<Div> {
   }
 
   // Mouse listeners; element listeners run only while the pointer is over the element.
-  Div&& on_mouse_down(MouseButton button, MouseDownFn f) && {
-    mouse_down_.push_back({button, std::move(f)});
-    return std::move(*this);
-  }
+  Div&& on_mouse_down(MouseButton button, MouseDownFn f) &&;
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
     rare().mouse_up.push_back({button, std::move(f)});
     return std::move(*this);
@@ -128,10 +110,7 @@ class Div final : public Element, public Styled<Div> {
     return std::move(*this);
   }
   // A left press and release on this element (needs an id).
-  Div&& on_click(ClickFn f) && {
-    click_.push_back(std::move(f));
-    return std::move(*this);
-  }
+  Div&& on_click(ClickFn f) &&;
   // The pointer entered (true) or left (false) this element (needs an id).
   Div&& on_hover(HoverFn f) && {
     rare().hover_fn = std::move(f);
@@ -214,11 +193,7 @@ class Div final : public Element, public Styled<Div> {
   }
   // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
   // here for half a second; gone when the pointer leaves or presses (needs an id).
-  Div&& tooltip(TooltipFn build) && {
-    extras().tooltip =
-        std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
-    return std::move(*this);
-  }
+  Div&& tooltip(TooltipFn build) &&;
   // The same, with a builder shared between frames (one made once): no block per frame.
   Div&& tooltip(std::shared_ptr<TooltipFn> build) && {
     extras().tooltip = std::move(build);
@@ -336,17 +311,13 @@ class Div final : public Element, public Styled<Div> {
     bool has_hover() const { return hover || hover_deferred; }
     bool has_active() const { return active || active_deferred; }
   };
-  Extras& extras() {
-    // Not value-initialized (that zeroes the whole block first): every member initializes
-    // itself.
-    if (!extras_) extras_ = std::make_unique_for_overwrite<Extras>();
-    return *extras_;
-  }
+  Extras& extras() { return extras_ ? *extras_ : make_extras(); }
   Rare& rare() {
     Extras& x = extras();
-    if (!x.rare) x.rare = std::make_unique_for_overwrite<Rare>();
-    return *x.rare;
+    return x.rare ? *x.rare : make_rare(x);
   }
+  Extras& make_extras();
+  static Rare& make_rare(Extras& x);
   const Rare* rare_part() const { return extras_ ? extras_->rare.get() : nullptr; }
   template <Action A, class F>
   Div&& add_action_listener(DispatchPhase phase, F f) && {

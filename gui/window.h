@@ -37,6 +37,7 @@
 #include "gui/layout.h"
 #include "gui/platform.h"
 #include "gui/scene.h"
+#include "gui/small_vec.h"
 #include "gui/style.h"
 #include "gui/text_system.h"
 #include "gui/view.h"
@@ -161,7 +162,12 @@ class Window final : public PlatformWindowHandler {
     } pop{*this};
     return f();
   }
-  GlobalElementId global_id() const { return GlobalElementId{id_stack_}; }
+  GlobalElementId global_id() const {
+    GlobalElementId id;
+    id.path.reserve(id_stack_.size());
+    for (const ElementId* e : id_stack_) id.path.push_back(*e);
+    return id;
+  }
   // Runs `f(std::optional<S>, Window&) -> std::pair<R, S>` with the state kept under `id`
   // since the last frame, and keeps the returned state for the next one.
   template <class S, class F>
@@ -373,7 +379,7 @@ class Window final : public PlatformWindowHandler {
   };
   // A key to look up with: a path that is not copied.
   struct StateKeyView {
-    std::span<const ElementId> path;
+    std::span<const ElementId* const> path;
     std::type_index type;
     std::size_t hash;
   };
@@ -389,20 +395,26 @@ class Window final : public PlatformWindowHandler {
     using is_transparent = void;
     bool operator()(const StateKey& a, const StateKey& b) const { return a == b; }
     bool operator()(const StateKeyView& a, const StateKey& b) const {
-      return a.hash == b.hash && a.type == b.type && std::ranges::equal(a.path, b.id.path);
+      return a.hash == b.hash && a.type == b.type &&
+             std::ranges::equal(a.path, b.id.path, {},
+                                [](const ElementId* e) -> const ElementId& { return *e; });
     }
     bool operator()(const StateKey& a, const StateKeyView& b) const { return (*this)(b, a); }
   };
   using StateMap =
       std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash, StateKeyEqual>;
   template <class S, class F>
-  auto with_element_state_at(std::span<const ElementId> path, std::size_t path_hash, F&& f);
+  auto with_element_state_at(std::span<const ElementId* const> path, std::size_t path_hash, F&& f);
+  // The id is borrowed, not copied: it outlives its with_id, and copying it (a shared name
+  // counted up and down) three times a frame for every element with an id was most of what
+  // an id cost.
   void push_id(const ElementId& id) {
     id_hashes_.push_back(
         GlobalElementIdHash::extend(id_hashes_.empty() ? 0 : id_hashes_.back(), id));
-    id_stack_.push_back(id);
+    id_stack_.push_back(&id);
   }
-  // Replaces the id path (a deferred element's), with its running hashes.
+  // Replaces the id path (a deferred element's), with its running hashes. `ids` is borrowed
+  // until the path is replaced again.
   void set_id_stack(const std::vector<ElementId>& ids);
   struct DispatchNode {
     std::uint32_t parent = UINT32_MAX;
@@ -512,7 +524,8 @@ class Window final : public PlatformWindowHandler {
   std::vector<Function<void(Window&, App&)>> next_frame_callbacks_;
 
   Pixels rem_size_ = 16;
-  std::vector<ElementId> id_stack_;
+  // The ids of the elements being laid out, prepainted or painted, outermost first.
+  std::vector<const ElementId*> id_stack_;
   // id_hashes_[i]: GlobalElementIdHash of id_stack_[0..i], so that state under the current
   // path is found without hashing the whole path again.
   std::vector<std::size_t> id_hashes_;
@@ -563,7 +576,10 @@ class Window final : public PlatformWindowHandler {
 
 template <class S, class F>
 auto Window::with_element_state(const GlobalElementId& id, F&& f) {
-  return with_element_state_at<S>(id.path, GlobalElementIdHash::of(id.path), std::forward<F>(f));
+  SmallVec<const ElementId*, 8> path;
+  for (const ElementId& e : id.path) path.push_back(&e);
+  return with_element_state_at<S>(path.span(), GlobalElementIdHash::of(id.path),
+                                  std::forward<F>(f));
 }
 
 template <class S, class F>
@@ -573,7 +589,8 @@ auto Window::with_element_state(F&& f) {
 }
 
 template <class S, class F>
-auto Window::with_element_state_at(std::span<const ElementId> path, std::size_t path_hash, F&& f) {
+auto Window::with_element_state_at(std::span<const ElementId* const> path, std::size_t path_hash,
+                                   F&& f) {
   // type_index::hash_code hashes the type's name on every call: once per type is enough.
   static const std::size_t type_hash = std::type_index(typeid(S)).hash_code();
   const StateKeyView key{path, typeid(S), StateKeyHash::of(path_hash, type_hash)};
@@ -594,7 +611,12 @@ auto Window::with_element_state_at(std::span<const ElementId> path, std::size_t 
   // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
   // push to and so move.
   std::optional<StateKey> new_key;
-  if (!entry) new_key.emplace(GlobalElementId{{path.begin(), path.end()}}, key.type, key.hash);
+  if (!entry) {
+    GlobalElementId id;
+    id.path.reserve(path.size());
+    for (const ElementId* e : path) id.path.push_back(*e);
+    new_key.emplace(std::move(id), key.type, key.hash);
+  }
   auto [result, state] = f(std::move(previous), *this);
   if (entry) {
     static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);

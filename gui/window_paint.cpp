@@ -16,8 +16,8 @@ constexpr Point<> tooltip_offset{10, 20};
 
 void Window::defer_draw(AnyElement element, int priority) {
   std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
-  deferred_.push_back(
-      DeferredDraw{std::move(element), priority, id_stack_, element_offset_, text_style(), parent});
+  deferred_.push_back(DeferredDraw{std::move(element), priority, global_id().path, element_offset_,
+                                   text_style(), parent});
 }
 
 void Window::set_id_stack(const std::vector<ElementId>& ids) {
@@ -56,9 +56,11 @@ void Window::prepaint_overlays(App& app) {
         [](const DeferredDraw& a, const DeferredDraw& b) { return a.priority < b.priority; });
     const std::size_t end = deferred_.size();
     for (std::size_t i = done; i < end; ++i) {
-      // Moved out: prepainting may add overlays, which moves the vector.
+      // Moved out: prepainting may add overlays, which moves the vector. The ids too: the id
+      // path borrows them.
       AnyElement element = std::move(deferred_[i].element);
-      set_id_stack(deferred_[i].id_stack);
+      std::vector<ElementId> ids = std::move(deferred_[i].id_stack);
+      set_id_stack(ids);
       text_style_stack_.push_back(deferred_[i].text_style);
       dispatch_stack_.assign(1, deferred_[i].dispatch_parent);
       element_offset_ = deferred_[i].offset;
@@ -66,6 +68,7 @@ void Window::prepaint_overlays(App& app) {
       element.prepaint(*this, app);
       text_style_stack_.pop_back();
       deferred_[i].element = std::move(element);
+      deferred_[i].id_stack = std::move(ids);
     }
     done = end;
   }

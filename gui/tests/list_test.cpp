@@ -216,6 +216,65 @@ TEST(Tooltips, AppearAfterHalfASecondAtRestAndGoOnLeaveOrPress) {
   EXPECT_FALSE(w.find("tip"));
 }
 
+// The builder a tooltip shows is the element's latest, and it stays alive through the frames
+// drawn while the pointer rests, whether it is made per frame or shared between frames.
+TEST(Tooltips, TheLatestBuilderShowsAfterFramesDrawnDuringTheDelay) {
+  enum class Given { PerFrame, Shared, PerFrameThenShared, SharedThenPerFrame };
+  struct Case {
+    Given given;
+    const char* shows;
+  };
+  // Longer than a short string's inline room, so that a builder dropped too early is a read
+  // of freed memory.
+  const std::string per_frame = "Undo the last change to this photo";
+  const std::string shared = "Redo the change undone last on this photo";
+  for (const Case& c :
+       {Case{Given::PerFrame, per_frame.c_str()}, Case{Given::Shared, shared.c_str()},
+        Case{Given::PerFrameThenShared, shared.c_str()},
+        Case{Given::SharedThenPerFrame, per_frame.c_str()}}) {
+    SCOPED_TRACE(c.shows);
+    gui::TestAppContext cx;
+    int built = 0;
+    auto builder = [&built](std::string text) {
+      return gui::Div::TooltipFn([&built, text](gui::Window&, gui::App& app) {
+        ++built;
+        return gui::AnyView::from(
+            app.new_entity<Tip>([&](gui::Context<Tip>&) { return Tip{text}; }));
+      });
+    };
+    auto kept = std::make_shared<gui::Div::TooltipFn>(builder(shared));
+    auto w = gui_test::open_tree(cx, {300, 200}, [&](gui::Window&, gui::App&) {
+      gui::Div d = div().id("button").w(px(50)).h(px(20));
+      switch (c.given) {
+        case Given::PerFrame:
+          d = std::move(d).tooltip(builder(per_frame));
+          break;
+        case Given::Shared:
+          d = std::move(d).tooltip(kept);
+          break;
+        case Given::PerFrameThenShared:
+          d = std::move(d).tooltip(builder(per_frame)).tooltip(kept);
+          break;
+        case Given::SharedThenPerFrame:
+          d = std::move(d).tooltip(kept).tooltip(builder(per_frame));
+          break;
+      }
+      return gui::AnyElement(div().id("root").size_full().child(std::move(d)));
+    });
+    w.mouse_move({10, 10});
+    for (int i = 0; i < 3; ++i) {
+      cx.advance_clock(100ms);
+      w.window().refresh();
+      w.draw();
+    }
+    cx.advance_clock(200ms);
+    auto tip = w.find("tip");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->text, c.shows);
+    EXPECT_EQ(built, 1);
+  }
+}
+
 TEST(Animation, IsHalfWayAtHalfTimeAndEndsAtOnceWithReducedMotion) {
   for (bool reduced : {false, true}) {
     SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
@@ -327,6 +386,37 @@ TEST(Overlays, DeferredDrawsAboveByPriorityAndAnchoredSnapsIntoTheWindow) {
   auto img = w.screenshot();
   EXPECT_EQ(img.pixel(130, 70), (gui::Rgba8{0, 255, 0, 255}));
   EXPECT_EQ(img.pixel(20, 20), (gui::Rgba8{255, 0, 0, 255}));
+}
+
+// An overlay added while another overlay prepaints (a submenu inside a menu) keeps the id path
+// it was added under, and the state under it, from frame to frame.
+TEST(Overlays, AnOverlayAddedByAnOverlayKeepsItsIdPathAndItsState) {
+  gui::TestAppContext cx;
+  int clicks = 0;
+  auto w = gui_test::open_tree(cx, {300, 200}, [&](gui::Window&, gui::App&) {
+    auto submenu = gui::deferred(gui::anchored().position({100, 10}).child(
+        div()
+            .id(gui::ElementId("submenu-with-a-long-name", 3))
+            .w(px(60))
+            .h(px(30))
+            .occlude()
+            .child(div().id("entry").size_full().on_click(
+                [&](const gui::ClickEvent&, gui::Window&, gui::App&) { ++clicks; }))));
+    return gui::AnyElement(
+        div().id("root").size_full().child(gui::deferred(gui::anchored().position({10, 10}).child(
+            div().id("menu").w(px(60)).h(px(30)).child(std::move(submenu))))));
+  });
+  auto entry = w.find("root/menu/submenu-with-a-long-name[3]/entry");
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->bounds, (gui::Bounds<>{{100, 10}, {60, 30}}));
+  // The press and the release come in different frames: the click is the entry's state.
+  for (int i = 1; i <= 2; ++i) {
+    w.mouse_down({120, 20});
+    w.window().refresh();
+    w.draw();
+    w.mouse_up({120, 20});
+    EXPECT_EQ(clicks, i);
+  }
 }
 
 TEST(Overlays, AnchoredChildrenTakeTheirOwnSizeNotTheRoomOfTheirParent) {
