@@ -29,7 +29,7 @@ using ui::theme::AccentPalette;
 
 constexpr std::string_view kVersion = "1.2.1";
 
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
+gui::Div&& text_style(gui::Div&& d, float size, float line, float weight, gui::Hsla colour) {
   return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
       colour);
 }
@@ -71,8 +71,10 @@ auto click_activation(ui::WindowAction run) {
 }
 
 // A focusable, clickable card: focus kept under `id`, the focus rings, the activation keys.
-gui::Div activatable(gui::Div d, const gui::ElementId& id, const StartAction& action,
-                     const AccentPalette& p, gui::Window& window, gui::App& app) {
+// Styles `d` in place: a card's div is built in one expression and moved once, into its
+// element.
+gui::Div&& activatable(gui::Div&& d, const gui::ElementId& id, const StartAction& action,
+                       const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
   ui::WindowAction run = ui::window_action(action);
   return std::move(d)
@@ -84,34 +86,34 @@ gui::Div activatable(gui::Div d, const gui::ElementId& id, const StartAction& ac
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, keep_focus)
       .on_click(click_activation(run))
-      .on_key_down(key_activation(run));
+      .on_key_down(key_activation(std::move(run)));
 }
 
 gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette& p,
                           gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
   const gui::ElementId id(std::string("task-") + item.key);
-  auto card = gui::div()
-                  .flex()
-                  .flex_col()
-                  .min_w(px(0))
-                  .pt(px(10))
-                  .px(px(10))
-                  .pb(px(14))
-                  .rounded(px(16))
-                  .bg(p.surface)
-                  .shadow(card_rest_shadows(p.dark))
-                  .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(dark));
-                  })
-                  .aria_label(item.title)
-                  .aria_description(item.summary)
-                  .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                      .title = item.title,
-                      .description = item.summary + " " + std::string(t.task_hint),
-                  }));
-  card = activatable(std::move(card), id, item.action, p, window, app);
-  return std::move(card)
+  return activatable(
+             gui::div()
+                 .flex()
+                 .flex_col()
+                 .min_w(px(0))
+                 .pt(px(10))
+                 .px(px(10))
+                 .pb(px(14))
+                 .rounded(px(16))
+                 .bg(p.surface)
+                 .shadow(card_rest_shadows(p.dark))
+                 .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+                   return std::move(s).shadow(card_hover_shadows(dark));
+                 })
+                 .aria_label(item.title)
+                 .aria_description(item.summary)
+                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
+                     .title = item.title,
+                     .description = item.summary + " " + std::string(t.task_hint),
+                 })),
+             id, item.action, p, window, app)
       .child(
           gui::div().pt(px(4)).px(px(4)).pb(px(12)).child(icon_tile(item.icon, 48, 24, accent, p)))
       .child(text_style(gui::div().px(px(4)), 14, 19, 600, p.text).child(std::move(item.title)))
@@ -121,8 +123,8 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
 
 // The frame of a row card (a tool, a preset size): icon and texts in a row, a hairline border,
 // tinted under the pointer and while pressed.
-gui::Div row_card_frame(const AccentPalette& p) {
-  return gui::div()
+gui::Div&& row_card_frame(gui::Div&& d, const AccentPalette& p) {
+  return std::move(d)
       .flex()
       .flex_row()
       .items_center()
@@ -142,15 +144,15 @@ gui::Div row_card_frame(const AccentPalette& p) {
 // A row card of the tools: the icon in a plain box, title and summary on one line each.
 gui::AnyElement tool_card(Tool tool, const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::ElementId id(std::string("tool-") + tool.key);
-  auto card = row_card_frame(p)
-                  .aria_label(tool.title)
-                  .aria_description(tool.summary)
-                  .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                      .title = tool.title,
-                      .description = tool.summary,
-                  }));
-  card = activatable(std::move(card), id, tool.action, p, window, app);
-  return std::move(card)
+  return activatable(
+             row_card_frame(gui::div(), p)
+                 .aria_label(tool.title)
+                 .aria_description(tool.summary)
+                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
+                     .title = tool.title,
+                     .description = tool.summary,
+                 })),
+             id, tool.action, p, window, app)
       .child(gui::div()
                  .w(px(32))
                  .h(px(32))
@@ -177,7 +179,7 @@ std::vector<gui::BoxShadow> selected_shadows(bool dark) {
   return {{gui::black().opacity(0.06f), {0, 1}, 2, 0}, {gui::black().opacity(0.05f), {0, 0}, 0, 1}};
 }
 
-gui::Div rail_item_frame(gui::Div d, const AccentPalette& p) {
+gui::Div&& rail_item_frame(gui::Div&& d, const AccentPalette& p) {
   return std::move(d)
       .flex()
       .flex_row()
@@ -419,9 +421,9 @@ gui::AnyElement task_section(std::vector<StartItem> tasks, bool show_all, float 
 gui::AnyElement start_item_card(StartItem item, gui::Window& window, gui::App& app) {
   const AccentPalette& p = ui::theme::accent_palette(app);
   const gui::ElementId id(std::string("preset-") + item.key);
-  auto card = row_card_frame(p).aria_label(item.title).aria_description(item.summary);
-  card = activatable(std::move(card), id, item.action, p, window, app);
-  return std::move(card)
+  return activatable(
+             row_card_frame(gui::div(), p).aria_label(item.title).aria_description(item.summary),
+             id, item.action, p, window, app)
       .child(gui::div()
                  .w(px(32))
                  .h(px(32))
