@@ -321,24 +321,25 @@ gui::AnyElement build_nav_rail(const RailInput& in, gui::Window& window, gui::Ap
 
   gui::AnyElement mark = in.brand_logo ? ui::logo::BrandLogo{.size = 40}.into_element()
                                        : icon_tile(in.icon, 40, 20, in.accent, p);
-  auto header = gui::div()
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .gap(px(12))
-                    .px(px(8))
-                    .pt(px(4))
-                    .pb(px(20))
-                    .child(std::move(mark))
-                    .child(gui::div()
-                               .flex()
-                               .flex_col()
-                               .min_w(px(0))
-                               .child(text_style(gui::div(), 15, 20, 600, p.text)
-                                          .child(std::string(shell::app().name)))
-                               .child(text_style(gui::div(), 12, 16, 400, p.text_muted)
-                                          .child(ui::texts::fill_placeholders(
-                                              t.version_label, {{"version", kVersion}}))));
+  gui::Div header = gui::div();
+  header = std::move(header)
+               .flex()
+               .flex_row()
+               .items_center()
+               .gap(px(12))
+               .px(px(8))
+               .pt(px(4))
+               .pb(px(20))
+               .child(std::move(mark))
+               .child(gui::div()
+                          .flex()
+                          .flex_col()
+                          .min_w(px(0))
+                          .child(text_style(gui::div(), 15, 20, 600, p.text)
+                                     .child(std::string(shell::app().name)))
+                          .child(text_style(gui::div(), 12, 16, 400, p.text_muted)
+                                     .child(ui::texts::fill_placeholders(
+                                         t.version_label, {{"version", kVersion}}))));
 
   std::vector<NavEntry> entries;
   entries.push_back({Page::Home, "icons/house.svg", std::string(t.nav_home), std::nullopt});
@@ -354,20 +355,21 @@ gui::AnyElement build_nav_rail(const RailInput& in, gui::Window& window, gui::Ap
         {Page::Learn, "icons/graduation-cap.svg", std::string(t.nav_learn), std::nullopt});
   }
 
-  auto rail = gui::div()
-                  .id("start-rail")
-                  .flex()
-                  .flex_col()
-                  .w(px(248))
-                  .h_full()
-                  .flex_shrink_0()
-                  .py(px(16))
-                  .px(px(12))
-                  .gap(px(2))
-                  .bg(sidebar)
-                  .border_r(1)
-                  .border_color(p.border)
-                  .child(std::move(header));
+  gui::Div rail = gui::div();
+  rail = std::move(rail)
+             .id("start-rail")
+             .flex()
+             .flex_col()
+             .w(px(248))
+             .h_full()
+             .flex_shrink_0()
+             .py(px(16))
+             .px(px(12))
+             .gap(px(2))
+             .bg(sidebar)
+             .border_r(1)
+             .border_color(p.border)
+             .child(std::move(header));
   for (const NavEntry& e : entries) rail = std::move(rail).child(nav_item(in, e, p, window, app));
   return std::move(rail)
       .child(gui::div().flex_grow(1).flex_shrink(1))
@@ -376,7 +378,8 @@ gui::AnyElement build_nav_rail(const RailInput& in, gui::Window& window, gui::Ap
 
 gui::AnyElement start_section_header(std::string title, std::optional<gui::AnyElement> trailing,
                                      const AccentPalette& p) {
-  auto row = gui::div().flex().items_center().justify_between().mt(px(28)).mb(px(12)).child(
+  gui::Div row = gui::div();
+  row = std::move(row).flex().items_center().justify_between().mt(px(28)).mb(px(12)).child(
       text_style(gui::div(), 15, 20, 600, p.text).child(std::move(title)));
   if (trailing) row = std::move(row).child(std::move(*trailing));
   return row;
@@ -478,7 +481,8 @@ std::optional<gui::AnyElement> new_row(std::vector<StartItem> sizes,
 gui::AnyElement templates_body(std::vector<StartItem> templates, float content_width,
                                gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
-  auto body = gui::div().mt(px(24)).flex().flex_col();
+  gui::Div body = gui::div();
+  body = std::move(body).mt(px(24)).flex().flex_col();
   if (templates.empty()) {
     body = std::move(body).child(ui::components::empty::EmptyState{
         .id = "templates-empty",
@@ -489,7 +493,8 @@ gui::AnyElement templates_body(std::vector<StartItem> templates, float content_w
     }
                                      .into_element());
   }
-  auto cards = gui::div().id("templates-grid").grid_cols(grid_columns(content_width)).gap(px(12));
+  gui::Div cards = gui::div();
+  cards = std::move(cards).id("templates-grid").grid_cols(grid_columns(content_width)).gap(px(12));
   for (StartItem& item : templates) {
     cards = std::move(cards).child(start_item_card(std::move(item), window, app));
   }
@@ -500,15 +505,17 @@ std::optional<gui::AnyElement> tools_section(std::vector<ToolGroup> groups, floa
                                              gui::Window& window, gui::App& app) {
   if (groups.empty()) return std::nullopt;
   const AccentPalette& p = ui::theme::accent_palette(app);
-  auto section = gui::div().id("tools").flex().flex_col().child(
+  gui::Div section = gui::div();
+  section = std::move(section).id("tools").flex().flex_col().child(
       start_section_header(std::string(ui::texts::shell_texts().tools_title), std::nullopt, p));
   for (std::size_t g = 0; g < groups.size(); ++g) {
     ToolGroup& group = groups[g];
-    auto cards = gui::div()
-                     .id(gui::ElementId("tool-group", g))
-                     .mb(px(16))
-                     .grid_cols(grid_columns(content_width))
-                     .gap(px(12));
+    gui::Div cards = gui::div();
+    cards = std::move(cards)
+                .id(gui::ElementId("tool-group", g))
+                .mb(px(16))
+                .grid_cols(grid_columns(content_width))
+                .gap(px(12));
     for (Tool& tool : group.tools) {
       cards = std::move(cards).child(tool_card(std::move(tool), p, window, app));
     }
