@@ -23,7 +23,7 @@ gui::FocusHandle element_focus_handle(const gui::ElementId& id, gui::Window& win
     return window.with_element_state<gui::FocusHandle>(
         [&](std::optional<gui::FocusHandle> kept, gui::Window&) {
           gui::FocusHandle handle = kept ? std::move(*kept) : app.focus_handle().tab_stop(true);
-          return std::pair<gui::FocusHandle, gui::FocusHandle>{handle, handle};
+          return std::pair<gui::FocusHandle, gui::FocusHandle>{handle, std::move(handle)};
         });
   });
 }

@@ -15,15 +15,16 @@ gui::AnyElement search_field(const gui::Entity<gui::widgets::InputState>& input,
   const auto& palette = ui::theme::accent_palette(app);
   // The icon and placeholder share the muted text colour; typed text is the plain one.
   const gui::Hsla hint = palette.text_muted;
-  auto box = gui::div()
-                 .relative()
-                 .flex_1()
-                 .min_w(gui::px(0))
-                 .h_full()
-                 .text_size(gui::px(13))
-                 .line_height(gui::px(18))
-                 .font_weight(400)
-                 .text_color(palette.text);
+  gui::Div box = gui::div();
+  box = std::move(box)
+            .relative()
+            .flex_1()
+            .min_w(gui::px(0))
+            .h_full()
+            .text_size(gui::px(13))
+            .line_height(gui::px(18))
+            .font_weight(400)
+            .text_color(palette.text);
   if (show_placeholder) {
     box = std::move(box).child(gui::div().absolute().inset_0().flex().items_center().child(
         gui::div().min_w(gui::px(0)).truncate().text_color(hint).child(std::move(placeholder))));
@@ -32,21 +33,22 @@ gui::AnyElement search_field(const gui::Entity<gui::widgets::InputState>& input,
   // placeholder layer, at the box's size and in its text colour.
   box = std::move(box).child(
       gui::widgets::text_input(input, window, app, {.bare = true, .text_size = 13}));
-  auto row = gui::div()
-                 .relative()
-                 .h(gui::px(32))
-                 .px(gui::px(10))
-                 .flex()
-                 .flex_row()
-                 .items_center()
-                 .gap(gui::px(6))
-                 .rounded(gui::px(6))
-                 .border_1()
-                 .border_color(theme.color("border"))
-                 .bg(theme.color("background"))
-                 .child(gui::div().flex_shrink_0().text_color(hint).child(
-                     gui::widgets::icon_path("icons/search.svg").size(gui::px(16))))
-                 .child(std::move(box));
+  gui::Div row = gui::div();
+  row = std::move(row)
+            .relative()
+            .h(gui::px(32))
+            .px(gui::px(10))
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(gui::px(6))
+            .rounded(gui::px(6))
+            .border_1()
+            .border_color(theme.color("border"))
+            .bg(theme.color("background"))
+            .child(gui::div().flex_shrink_0().text_color(hint).child(
+                gui::widgets::icon_path("icons/search.svg").size(gui::px(16))))
+            .child(std::move(box));
   if (trailing) row = std::move(row).child(gui::div().flex_shrink_0().child(std::move(*trailing)));
   return row;
 }

@@ -69,7 +69,8 @@ gui::AnyElement MenuStrip::render(gui::Window&, gui::App& app) && {
               return m;
             })));
   }
-  auto row = gui::div().flex().flex_row().items_center().gap(px(2));
+  gui::Div row = gui::div();
+  row = std::move(row).flex().flex_row().items_center().gap(px(2));
   for (const gui::widgets::Menu& menu : menus) {
     row = std::move(row).child(gui::component(
         gui::widgets::DropdownButton("app-menu: " + menu.name)

@@ -27,24 +27,26 @@ gui::AnyElement TitleBar::into_element() && {
 gui::AnyElement TitleBar::render(gui::Window& window, gui::App& app) && {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
 
-  auto left = gui::div()
-                  .id("title-bar-leading")
-                  .flex()
-                  .flex_row()
-                  .items_center()
-                  .gap(px(4))
-                  .occlude()
-                  .child(gui::div()
-                             .id("title-bar-logo")
-                             .px(px(6))
-                             .flex()
-                             .flex_row()
-                             .items_center()
-                             .child(logo::BrandLogo{.size = 16}.into_element()));
+  gui::Div left = gui::div();
+  left = std::move(left)
+             .id("title-bar-leading")
+             .flex()
+             .flex_row()
+             .items_center()
+             .gap(px(4))
+             .occlude()
+             .child(gui::div()
+                        .id("title-bar-logo")
+                        .px(px(6))
+                        .flex()
+                        .flex_row()
+                        .items_center()
+                        .child(logo::BrandLogo{.size = 16}.into_element()));
   if (menu) left = std::move(left).child(MenuStrip{.compact = *menu}.into_element());
   for (gui::AnyElement& e : leading) left = std::move(left).child(std::move(e));
 
-  auto middle = gui::div().flex().flex_row().justify_center().px(px(12));
+  gui::Div middle = gui::div();
+  middle = std::move(middle).flex().flex_row().justify_center().px(px(12));
   middle = center_fixed ? std::move(middle).flex_shrink_0()
                         : std::move(middle).flex_shrink(1).min_w(px(0));
   if (center) middle = std::move(middle).child(std::move(*center));
@@ -57,30 +59,31 @@ gui::AnyElement TitleBar::render(gui::Window& window, gui::App& app) && {
       .occlude = true,
   };
 
-  auto drag = gui::div()
-                  .id("title-bar-drag")
-                  .flex()
-                  .flex_row()
-                  .items_center()
-                  .flex_grow(1)
-                  .flex_shrink(1)
-                  .flex_basis(px(0))
-                  .min_w(px(0))
-                  .h_full()
-                  .pl(px(8))
-                  .pr(px(6))
-                  .window_control_area(gui::WindowControlArea::Drag)
-                  .child(gui::div()
-                             .flex()
-                             .flex_row()
-                             .items_center()
-                             .flex_grow(1)
-                             .flex_shrink(1)
-                             .flex_basis(px(0))
-                             .h_full()
-                             .child(std::move(left)))
-                  .child(std::move(middle))
-                  .child(std::move(right).into_element());
+  gui::Div drag = gui::div();
+  drag = std::move(drag)
+             .id("title-bar-drag")
+             .flex()
+             .flex_row()
+             .items_center()
+             .flex_grow(1)
+             .flex_shrink(1)
+             .flex_basis(px(0))
+             .min_w(px(0))
+             .h_full()
+             .pl(px(8))
+             .pr(px(6))
+             .window_control_area(gui::WindowControlArea::Drag)
+             .child(gui::div()
+                        .flex()
+                        .flex_row()
+                        .items_center()
+                        .flex_grow(1)
+                        .flex_shrink(1)
+                        .flex_basis(px(0))
+                        .h_full()
+                        .child(std::move(left)))
+             .child(std::move(middle))
+             .child(std::move(right).into_element());
 
   return gui::div()
       .id("title-bar")

@@ -90,26 +90,29 @@ gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
   // The button is used up: its binding goes to the tooltip, its label to the text last.
   std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), std::move(key_binding), label);
 
-  auto root = gui::div()
-                  .id(id)
-                  .role(gui::Role::Button)
-                  .aria_label(label.str())
-                  .track_own_focus()
-                  .h(gui::px(m.height))
-                  .px(gui::px(m.padding))
-                  .flex()
-                  .flex_row()
-                  .flex_shrink_0()
-                  .items_center()
-                  .justify_center()
-                  .gap(gui::px(6))
-                  .rounded(gui::px(6))
-                  .bg(colors.background)
-                  .text_color(colors.text)
-                  .text_size(gui::px(m.text_size))
-                  .line_height(gui::px(m.line_height))
-                  .font_weight(500)
-                  .whitespace_nowrap();
+  // Made in place and styled through itself: a div built as one chain off `gui::div()` would be
+  // moved once more, into `root`.
+  gui::Div root = gui::div();
+  root = std::move(root)
+             .id(std::move(id))
+             .role(gui::Role::Button)
+             .aria_label(label.str())
+             .track_own_focus()
+             .h(gui::px(m.height))
+             .px(gui::px(m.padding))
+             .flex()
+             .flex_row()
+             .flex_shrink_0()
+             .items_center()
+             .justify_center()
+             .gap(gui::px(6))
+             .rounded(gui::px(6))
+             .bg(colors.background)
+             .text_color(colors.text)
+             .text_size(gui::px(m.text_size))
+             .line_height(gui::px(m.line_height))
+             .font_weight(500)
+             .whitespace_nowrap();
   if (full_width) root = std::move(root).w_full().min_w(gui::px(0)).flex_shrink(1);
   if (variant == ButtonVariant::Secondary) {
     if (palette.dark) {

@@ -83,36 +83,38 @@ gui::AnyElement Checklist::render(gui::Window& window, gui::App& app) && {
             .child(gui::widgets::icon(gui::widgets::IconName::X).size(px(16))));
   }
 
-  auto card = gui::div()
-                  .id(id)
-                  .occlude()
-                  .w(px(288))
-                  .max_w(gui::relative(1))
-                  .p(px(14))
-                  .flex()
-                  .flex_col()
-                  .gap(px(6))
-                  .rounded(px(12))
-                  .bg(p.surface)
-                  .shadow(theme::elevation_shadows(p))
-                  .child(std::move(header));
+  gui::Div card = gui::div();
+  card = std::move(card)
+             .id(id)
+             .occlude()
+             .w(px(288))
+             .max_w(gui::relative(1))
+             .p(px(14))
+             .flex()
+             .flex_col()
+             .gap(px(6))
+             .rounded(px(12))
+             .bg(p.surface)
+             .shadow(theme::elevation_shadows(p))
+             .child(std::move(header));
 
   for (std::size_t k = 0; k < items.size(); ++k) {
     const ChecklistItem& item = items[k];
     const bool is_current = current == k;
     const std::string number = fmt::format("{}", k + 1);
-    auto marker = gui::div()
-                      .id(gui::ElementId("marker", k))
-                      .w(px(20))
-                      .h(px(20))
-                      .flex_shrink_0()
-                      .flex()
-                      .items_center()
-                      .justify_center()
-                      .rounded(px(9999))
-                      .text_size(px(12))
-                      .line_height(px(16))
-                      .font_weight(600);
+    gui::Div marker = gui::div();
+    marker = std::move(marker)
+                 .id(gui::ElementId("marker", k))
+                 .w(px(20))
+                 .h(px(20))
+                 .flex_shrink_0()
+                 .flex()
+                 .items_center()
+                 .justify_center()
+                 .rounded(px(9999))
+                 .text_size(px(12))
+                 .line_height(px(16))
+                 .font_weight(600);
     if (is_current) {
       marker = std::move(marker).border(2).border_color(p.text).text_color(p.text).child(number);
     } else {
@@ -121,20 +123,21 @@ gui::AnyElement Checklist::render(gui::Window& window, gui::App& app) && {
                                gui::widgets::icon(gui::widgets::IconName::Check).size(px(12)))
                          : std::move(marker).child(number);
     }
-    auto text = gui::div()
-                    .flex_grow(1)
-                    .flex_shrink(1)
-                    .flex_basis(gui::relative(0))
-                    .min_w(px(0))
-                    .flex()
-                    .flex_col()
-                    .gap(px(2))
-                    .child(gui::div()
-                               .text_size(px(13))
-                               .line_height(px(18))
-                               .font_weight(400)
-                               .text_color(item.done ? p.text_muted : p.text)
-                               .child(item.label));
+    gui::Div text = gui::div();
+    text = std::move(text)
+               .flex_grow(1)
+               .flex_shrink(1)
+               .flex_basis(gui::relative(0))
+               .min_w(px(0))
+               .flex()
+               .flex_col()
+               .gap(px(2))
+               .child(gui::div()
+                          .text_size(px(13))
+                          .line_height(px(18))
+                          .font_weight(400)
+                          .text_color(item.done ? p.text_muted : p.text)
+                          .child(item.label));
     if (is_current && hint) {
       text = std::move(text).child(gui::div()
                                        .id("hint")

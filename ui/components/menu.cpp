@@ -16,30 +16,32 @@ gui::AnyElement separator(const theme::AccentPalette& p) {
 
 gui::AnyElement entry(MenuEntry e, const theme::AccentPalette& p) {
   const gui::Hsla icon_color = e.danger ? p.danger : p.text_muted;
-  auto icon_column = gui::div().w(gui::px(16)).flex_shrink_0().text_color(icon_color);
+  gui::Div icon_column = gui::div();
+  icon_column = std::move(icon_column).w(gui::px(16)).flex_shrink_0().text_color(icon_color);
   if (e.icon)
     icon_column = std::move(icon_column).child(gui::widgets::icon(*e.icon).size(gui::px(16)));
 
-  auto row = gui::div()
-                 .id(std::move(e.id))
-                 .role(gui::Role::MenuItem)
-                 .aria_label(e.label.str())
-                 .h(gui::px(32))
-                 .px(gui::px(8))
-                 .flex()
-                 .items_center()
-                 .gap(gui::px(10))
-                 .rounded(gui::px(6))
-                 .text_size(gui::px(13))
-                 .line_height(gui::px(18))
-                 .font_weight(400)
-                 .text_color(e.danger ? p.danger : p.text)
-                 .child(std::move(icon_column))
-                 .child(gui::div()
-                            .flex_1()
-                            .min_w(gui::px(0))
-                            .flex()
-                            .child(fit::FitLabel("label", std::move(e.label)).into_element()));
+  gui::Div row = gui::div();
+  row = std::move(row)
+            .id(std::move(e.id))
+            .role(gui::Role::MenuItem)
+            .aria_label(e.label.str())
+            .h(gui::px(32))
+            .px(gui::px(8))
+            .flex()
+            .items_center()
+            .gap(gui::px(10))
+            .rounded(gui::px(6))
+            .text_size(gui::px(13))
+            .line_height(gui::px(18))
+            .font_weight(400)
+            .text_color(e.danger ? p.danger : p.text)
+            .child(std::move(icon_column))
+            .child(gui::div()
+                       .flex_1()
+                       .min_w(gui::px(0))
+                       .flex()
+                       .child(fit::FitLabel("label", std::move(e.label)).into_element()));
   if (e.key) {
     row = std::move(row).child(
         gui::div().flex_shrink_0().child(kbd::Kbd{kbd::keystroke_label(*e.key)}.into_element()));
@@ -71,7 +73,8 @@ gui::AnyElement Menu::into_element() && {
 
 gui::AnyElement Menu::render(gui::Window&, gui::App& app) && {
   const theme::AccentPalette& p = theme::accent_palette(app);
-  auto column = gui::div().flex().flex_col().min_w(gui::px(200)).max_w(gui::px(360));
+  gui::Div column = gui::div();
+  column = std::move(column).flex().flex_col().min_w(gui::px(200)).max_w(gui::px(360));
   for (MenuItem& item : items) {
     if (auto* e = std::get_if<MenuEntry>(&item)) {
       column = std::move(column).child(entry(std::move(*e), p));

@@ -174,15 +174,16 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
   const std::string name = id.to_string();
   const theme::AccentPalette& palette = theme::accent_palette(app);
 
-  auto root = gui::div()
-                  .id(id)
-                  .relative()
-                  .flex_grow(1)
-                  .flex_shrink(1)
-                  .flex_basis(gui::relative(0))
-                  .h_full()
-                  .flex()
-                  .items_center();
+  gui::Div root = gui::div();
+  root = std::move(root)
+             .id(id)
+             .relative()
+             .flex_grow(1)
+             .flex_shrink(1)
+             .flex_basis(gui::relative(0))
+             .h_full()
+             .flex()
+             .items_center();
   root = start_aligned ? std::move(root).justify_start() : std::move(root).justify_end();
   if (!right_limit) root = std::move(root).min_w(gui::px(any_overflowable ? kMoreWidth : 0));
   root = std::move(root).child(
@@ -191,7 +192,8 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
         record_available_width(right_limit, *measure, reserved, bounds, w);
       }));
 
-  auto group = gui::div().id(name + "-group").flex().items_center().gap(gui::px(gap));
+  gui::Div group = gui::div();
+  group = std::move(group).id(name + "-group").flex().items_center().gap(gui::px(gap));
   if (occlude) group = std::move(group).occlude();
 
   std::vector<menu::MenuEntry> entries;
@@ -207,7 +209,8 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
     // every hideable item hidden: there it may be squeezed, and it is not measured, so that it
     // keeps the width it had before. Its squeezed width would let the row fit in the next
     // frame, the item would grow back, and the row would flip between the two for ever.
-    auto wrapper = gui::div().relative().child(std::move(item.element));
+    gui::Div wrapper = gui::div();
+    wrapper = std::move(wrapper).relative().child(std::move(item.element));
     if (!over) {
       wrapper = std::move(wrapper).flex_shrink_0().child(
           measuring_canvas([measure, i](gui::Bounds<gui::Pixels> bounds, gui::Window& w,

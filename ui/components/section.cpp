@@ -136,29 +136,31 @@ gui::AnyElement Section::render(gui::Window& window, gui::App& app) && {
             .child(component_texts.reset));
   }
 
-  auto root = gui::div()
-                  .id(id)
-                  .w_full()
-                  .min_w(gui::px(0))
-                  .flex()
-                  .flex_col()
-                  .border_b(1)
-                  .border_color(p.border)
-                  .child(std::move(header));
+  gui::Div root = gui::div();
+  root = std::move(root)
+             .id(id)
+             .w_full()
+             .min_w(gui::px(0))
+             .flex()
+             .flex_col()
+             .border_b(1)
+             .border_color(p.border)
+             .child(std::move(header));
   if (is_open) {
-    auto body = gui::div()
-                    .min_w(gui::px(0))
-                    .px(gui::px(16))
-                    .pt(gui::px(2))
-                    .pb(gui::px(14))
-                    .flex()
-                    .flex_col()
-                    .gap(gui::px(8))
-                    .text_size(gui::px(13))
-                    .line_height(gui::px(18))
-                    .font_weight(400)
-                    .text_color(p.text)
-                    .children(std::move(children));
+    gui::Div body = gui::div();
+    body = std::move(body)
+               .min_w(gui::px(0))
+               .px(gui::px(16))
+               .pt(gui::px(2))
+               .pb(gui::px(14))
+               .flex()
+               .flex_col()
+               .gap(gui::px(8))
+               .text_size(gui::px(13))
+               .line_height(gui::px(18))
+               .font_weight(400)
+               .text_color(p.text)
+               .children(std::move(children));
     if (advanced) body = std::move(body).children(std::move(advanced_children));
     root = std::move(root).child(std::move(body));
   }

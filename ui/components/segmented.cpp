@@ -45,19 +45,20 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
   }
   if (!wrap && count > 1) min_width += 2 * static_cast<float>(count - 1);
 
-  auto root = gui::div()
-                  .id(id)
-                  .track_focus(focus)
-                  .role(gui::Role::RadioGroup)
-                  .flex()
-                  .flex_row()
-                  .p(gui::px(2))
-                  .gap(gui::px(2))
-                  .rounded(gui::px(8))
-                  .bg(p.well)
-                  .min_w(gui::px(min_width + 4))
-                  .focus_visible_deferred(
-                      [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); });
+  gui::Div root = gui::div();
+  root = std::move(root)
+             .id(id)
+             .track_focus(focus)
+             .role(gui::Role::RadioGroup)
+             .flex()
+             .flex_row()
+             .p(gui::px(2))
+             .gap(gui::px(2))
+             .rounded(gui::px(8))
+             .bg(p.well)
+             .min_w(gui::px(min_width + 4))
+             .focus_visible_deferred(
+                 [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); });
   if (fill) root = std::move(root).w_full();
   if (wrap) root = std::move(root).flex_wrap();
   root = std::move(root).on_key_down([selected = selected, count, change = on_change](
@@ -72,27 +73,28 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
   for (std::size_t i = 0; i < count; ++i) {
     Segment& s = segments[i];
     const bool is_selected = i == selected;
-    auto seg = gui::div()
-                   .id(i)
-                   .role(gui::Role::RadioButton)
-                   .aria_label(accessible_name(s))
-                   .aria_selected(is_selected)
-                   .h(gui::px(compact ? 24 : 28))
-                   .px(gui::px(pad))
-                   .min_w(gui::px(estimated_width(s, pad)))
-                   .flex()
-                   .items_center()
-                   .justify_center()
-                   .gap(gui::px(6))
-                   .rounded(gui::px(6))
-                   .text_size(gui::px(compact ? 12 : 13))
-                   .line_height(gui::px(compact ? 16 : 18))
-                   .font_weight(500)
-                   .whitespace_nowrap()
-                   .cursor(gui::CursorStyle::PointingHand)
-                   .hover_deferred([text = p.text](gui::StyleRefinement r) {
-                     return std::move(r).text_color(text);
-                   });
+    gui::Div seg = gui::div();
+    seg = std::move(seg)
+              .id(i)
+              .role(gui::Role::RadioButton)
+              .aria_label(accessible_name(s))
+              .aria_selected(is_selected)
+              .h(gui::px(compact ? 24 : 28))
+              .px(gui::px(pad))
+              .min_w(gui::px(estimated_width(s, pad)))
+              .flex()
+              .items_center()
+              .justify_center()
+              .gap(gui::px(6))
+              .rounded(gui::px(6))
+              .text_size(gui::px(compact ? 12 : 13))
+              .line_height(gui::px(compact ? 16 : 18))
+              .font_weight(500)
+              .whitespace_nowrap()
+              .cursor(gui::CursorStyle::PointingHand)
+              .hover_deferred([text = p.text](gui::StyleRefinement r) {
+                return std::move(r).text_color(text);
+              });
     if (wrap) {
       seg = std::move(seg).flex_grow(1).flex_shrink_0();
     } else if (fill) {
@@ -115,7 +117,8 @@ gui::AnyElement SegmentedControl::render(gui::Window& window, gui::App& app) && 
           gui::widgets::icon_path(*s.icon_path).size(gui::px(16))));
     }
     if (s.label) {
-      auto holder = gui::div().min_w(gui::px(0)).flex().items_center();
+      gui::Div holder = gui::div();
+      holder = std::move(holder).min_w(gui::px(0)).flex().items_center();
       if (s.tip) {
         holder = std::move(holder).child(gui::div().min_w(gui::px(0)).truncate().child(*s.label));
       } else {

@@ -129,16 +129,18 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   std::string text = slider_value_text(value, decimals, unit_text);
   gui::SharedString group = st.group;
 
-  auto header = gui::div().flex().flex_row().items_center().gap(px(6));
-  auto label_element = gui::div()
-                           .id(child_id(Child::Label))
-                           .flex_1()
-                           .min_w(px(0))
-                           .text_size(px(13))
-                           .line_height(px(18))
-                           .font_weight(400)
-                           .text_color(p.text)
-                           .child(label);
+  gui::Div header = gui::div();
+  header = std::move(header).flex().flex_row().items_center().gap(px(6));
+  gui::Div label_element = gui::div();
+  label_element = std::move(label_element)
+                      .id(child_id(Child::Label))
+                      .flex_1()
+                      .min_w(px(0))
+                      .text_size(px(13))
+                      .line_height(px(18))
+                      .font_weight(400)
+                      .text_color(p.text)
+                      .child(label);
   if (tip) label_element = std::move(label_element).tooltip(tooltip::Tip::builder(std::move(*tip)));
   header = std::move(header).child(std::move(label_element));
 

@@ -159,36 +159,36 @@ gui::AnyElement PanelTabs::render(gui::Window& window, gui::App& app) && {
       continue;
     }
     const bool is_selected = i == selected;
-    auto tab = gui::div()
-                   .id(i)
-                   .role(gui::Role::Tab)
-                   .aria_label(tabs[i].str())
-                   .aria_selected(is_selected)
-                   .h(px(36))
-                   .min_w(px(40))
-                   .flex_basis(px(widths[i]))
-                   .flex_shrink(1)
-                   .px(px(4))
-                   .flex()
-                   .items_center()
-                   .justify_center()
-                   .cursor(gui::CursorStyle::PointingHand)
-                   .border_b(2)
-                   .border_color(is_selected ? p.text : gui::transparent_black())
-                   .text_size(px(13))
-                   .line_height(px(18))
-                   .font_weight(500)
-                   .text_color(is_selected ? p.text : p.text_muted)
-                   .hover_deferred([text = p.text](gui::StyleRefinement s) {
-                     return std::move(s).text_color(text);
-                   })
-                   .on_mouse_down(gui::MouseButton::Left,
-                                  [select = on_select, i](const gui::MouseDownEvent&,
-                                                          gui::Window& w, gui::App& a) {
-                                    // A press picks the tab without taking the focus.
-                                    w.prevent_default();
-                                    if (select) (*select)(i, w, a);
-                                  });
+    gui::Div tab = gui::div();
+    tab = std::move(tab)
+              .id(i)
+              .role(gui::Role::Tab)
+              .aria_label(tabs[i].str())
+              .aria_selected(is_selected)
+              .h(px(36))
+              .min_w(px(40))
+              .flex_basis(px(widths[i]))
+              .flex_shrink(1)
+              .px(px(4))
+              .flex()
+              .items_center()
+              .justify_center()
+              .cursor(gui::CursorStyle::PointingHand)
+              .border_b(2)
+              .border_color(is_selected ? p.text : gui::transparent_black())
+              .text_size(px(13))
+              .line_height(px(18))
+              .font_weight(500)
+              .text_color(is_selected ? p.text : p.text_muted)
+              .hover_deferred(
+                  [text = p.text](gui::StyleRefinement s) { return std::move(s).text_color(text); })
+              .on_mouse_down(
+                  gui::MouseButton::Left,
+                  [select = on_select, i](const gui::MouseDownEvent&, gui::Window& w, gui::App& a) {
+                    // A press picks the tab without taking the focus.
+                    w.prevent_default();
+                    if (select) (*select)(i, w, a);
+                  });
     const std::optional<gui::SharedString>* tip = i < tips.size() ? &tips[i] : nullptr;
     if (tip && *tip) {
       tab =

@@ -95,26 +95,27 @@ std::optional<gui::AnyElement> toast_view(gui::Window& window, gui::App& app) {
 
   const FocusRing focus_ring{p};
 
-  auto card = gui::div()
-                  .id(gui::ElementId("toast", counter))
-                  .occlude()
-                  .max_w(gui::px(560))
-                  .min_w(gui::px(0))
-                  .flex()
-                  .flex_row()
-                  .items_center()
-                  .gap(gui::px(12))
-                  .pt(gui::px(8))
-                  .pr(gui::px(8))
-                  .pb(gui::px(8))
-                  .pl(gui::px(sticky ? 12 : 14))
-                  .rounded(gui::px(12))
-                  .bg(p.toast_background)
-                  .text_color(p.toast_text)
-                  .text_size(gui::px(13))
-                  .line_height(gui::px(18))
-                  .font_weight(400)
-                  .shadow(card_shadows(p.dark));
+  gui::Div card = gui::div();
+  card = std::move(card)
+             .id(gui::ElementId("toast", counter))
+             .occlude()
+             .max_w(gui::px(560))
+             .min_w(gui::px(0))
+             .flex()
+             .flex_row()
+             .items_center()
+             .gap(gui::px(12))
+             .pt(gui::px(8))
+             .pr(gui::px(8))
+             .pb(gui::px(8))
+             .pl(gui::px(sticky ? 12 : 14))
+             .rounded(gui::px(12))
+             .bg(p.toast_background)
+             .text_color(p.toast_text)
+             .text_size(gui::px(13))
+             .line_height(gui::px(18))
+             .font_weight(400)
+             .shadow(card_shadows(p.dark));
   if (sticky) {
     card =
         std::move(card)

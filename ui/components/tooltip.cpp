@@ -47,19 +47,20 @@ gui::AnyElement Tip::render(gui::Window& window, gui::Context<Tip>& cx) {
 
   std::vector<gui::BoxShadow> shadows = theme::elevation_shadows(palette);
 
-  auto title_row = gui::div()
-                       .flex()
-                       .flex_row()
-                       .items_center()
-                       .gap(gui::px(8))
-                       .child(gui::div()
-                                  .flex_1()
-                                  .min_w(gui::px(0))
-                                  .text_size(gui::px(13))
-                                  .line_height(gui::px(18))
-                                  .font_weight(600)
-                                  .text_color(palette.text)
-                                  .child(title));
+  gui::Div title_row = gui::div();
+  title_row = std::move(title_row)
+                  .flex()
+                  .flex_row()
+                  .items_center()
+                  .gap(gui::px(8))
+                  .child(gui::div()
+                             .flex_1()
+                             .min_w(gui::px(0))
+                             .text_size(gui::px(13))
+                             .line_height(gui::px(18))
+                             .font_weight(600)
+                             .text_color(palette.text)
+                             .child(title));
   if (key_binding) {
     title_row = std::move(title_row).child(gui::div().flex_shrink_0().child(
         kbd::Kbd{kbd::keystroke_label(*key_binding)}.into_element()));
@@ -76,17 +77,18 @@ gui::AnyElement Tip::render(gui::Window& window, gui::Context<Tip>& cx) {
         .child(std::move(text));
   };
 
-  auto card = gui::div()
-                  .id("tip")
-                  .flex()
-                  .flex_col()
-                  .w(gui::px(width))
-                  .py(gui::px(9))
-                  .px(gui::px(11))
-                  .rounded(gui::px(8))
-                  .bg(palette.surface)
-                  .shadow(std::move(shadows))
-                  .child(std::move(title_row));
+  gui::Div card = gui::div();
+  card = std::move(card)
+             .id("tip")
+             .flex()
+             .flex_col()
+             .w(gui::px(width))
+             .py(gui::px(9))
+             .px(gui::px(11))
+             .rounded(gui::px(8))
+             .bg(palette.surface)
+             .shadow(std::move(shadows))
+             .child(std::move(title_row));
   if (description) card = std::move(card).child(small_line(3, palette.text_muted, *description));
   if (also_called) {
     card = std::move(card).child(small_line(4, palette.text_subtle, std::move(*also_called)));

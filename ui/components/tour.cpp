@@ -213,21 +213,22 @@ gui::AnyElement Tour::render(gui::Window& window, gui::Context<Tour>& cx) {
       self.update(a, [&](Tour& tour, gui::Context<Tour>& c) { step_fn(tour, w, c); });
     });
   };
-  auto buttons = gui::div()
-                     .mt(px(14))
-                     .flex()
-                     .flex_row()
-                     .items_center()
-                     .gap(px(8))
-                     .child(button::Button{
-                         .id = "tour-skip",
-                         .label = t.skip_tour,
-                         .variant = button::ButtonVariant::Ghost,
-                         .size = button::ButtonSize::Small,
-                         .on_click = run([](Tour& tour, gui::Window& w, gui::Context<Tour>& c) {
-                           tour.end(TourOutcome::Skipped, w, c);
-                         })}.into_element())
-                     .child(gui::div().flex_grow(1).flex_shrink(1).flex_basis(px(0)));
+  gui::Div buttons = gui::div();
+  buttons = std::move(buttons)
+                .mt(px(14))
+                .flex()
+                .flex_row()
+                .items_center()
+                .gap(px(8))
+                .child(button::Button{
+                    .id = "tour-skip",
+                    .label = t.skip_tour,
+                    .variant = button::ButtonVariant::Ghost,
+                    .size = button::ButtonSize::Small,
+                    .on_click = run([](Tour& tour, gui::Window& w, gui::Context<Tour>& c) {
+                      tour.end(TourOutcome::Skipped, w, c);
+                    })}.into_element())
+                .child(gui::div().flex_grow(1).flex_shrink(1).flex_basis(px(0)));
   if (index > 0) {
     buttons = std::move(buttons).child(button::Button{
         .id = "tour-back",
@@ -250,40 +251,41 @@ gui::AnyElement Tour::render(gui::Window& window, gui::Context<Tour>& cx) {
   const std::string counter = texts::fill_placeholders(
       t.step_counter,
       {{"current", fmt::format("{}", index + 1)}, {"total", fmt::format("{}", steps.size())}});
-  auto bubble = gui::div()
-                    .id("coach")
-                    .absolute()
-                    .left(px(at.x))
-                    .top(px(at.y))
-                    .w(px(kBubbleWidth))
-                    .p(px(16))
-                    .rounded(px(12))
-                    .bg(p.surface)
-                    .shadow(bubble_shadows(p.dark))
-                    .occlude()
-                    .flex()
-                    .flex_col()
-                    .child(gui::div()
-                               .text_size(px(12))
-                               .line_height(px(16))
-                               .font_weight(600)
-                               .text_color(p.text_subtle)
-                               .child(counter))
-                    .child(gui::div()
-                               .mt(px(4))
-                               .text_size(px(15))
-                               .line_height(px(20))
-                               .font_weight(600)
-                               .text_color(p.text)
-                               .child(step.title))
-                    .child(gui::div()
-                               .mt(px(6))
-                               .text_size(px(13))
-                               .line_height(px(18))
-                               .font_weight(400)
-                               .text_color(p.text_muted)
-                               .child(step.text))
-                    .child(std::move(buttons));
+  gui::Div bubble = gui::div();
+  bubble = std::move(bubble)
+               .id("coach")
+               .absolute()
+               .left(px(at.x))
+               .top(px(at.y))
+               .w(px(kBubbleWidth))
+               .p(px(16))
+               .rounded(px(12))
+               .bg(p.surface)
+               .shadow(bubble_shadows(p.dark))
+               .occlude()
+               .flex()
+               .flex_col()
+               .child(gui::div()
+                          .text_size(px(12))
+                          .line_height(px(16))
+                          .font_weight(600)
+                          .text_color(p.text_subtle)
+                          .child(counter))
+               .child(gui::div()
+                          .mt(px(4))
+                          .text_size(px(15))
+                          .line_height(px(20))
+                          .font_weight(600)
+                          .text_color(p.text)
+                          .child(step.title))
+               .child(gui::div()
+                          .mt(px(6))
+                          .text_size(px(13))
+                          .line_height(px(18))
+                          .font_weight(400)
+                          .text_color(p.text_muted)
+                          .child(step.text))
+               .child(std::move(buttons));
   const bool reduced = cx.reduced_motion();
   auto appearing = std::move(bubble).with_animation(
       gui::ElementId("coach", index),

@@ -74,20 +74,21 @@ gui::AnyElement FitLabel::render(gui::Window& window, gui::App&) && {
     return window.with_element_state<SharedFlags>(
         [](std::optional<SharedFlags> kept, gui::Window&) {
           SharedFlags f = kept ? std::move(*kept) : std::make_shared<Flags>();
-          return std::pair{f, f};
+          return std::pair{f, std::move(f)};
         });
   });
   const Flags seen = *flags;
 
-  gui::Div bare = gui::div();
-  if (style_) bare.style() = std::move(*style_);
-  gui::Div root = std::move(bare)
-                      .id(id_)
-                      .relative()
-                      .min_w(gui::px(kMinWidth))
-                      .overflow_hidden()
-                      .whitespace_nowrap()
-                      .text_ellipsis();
+  // Made in place and styled through itself: the caller's style first, then the label's own.
+  gui::Div root = gui::div();
+  if (style_) root.style() = std::move(*style_);
+  root = std::move(root)
+             .id(std::move(id_))
+             .relative()
+             .min_w(gui::px(kMinWidth))
+             .overflow_hidden()
+             .whitespace_nowrap()
+             .text_ellipsis();
   if (seen.hidden) {
     root = std::move(root).child(gui::div().invisible().child(label_text_));
   } else {

@@ -20,16 +20,18 @@ gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
   // The foreground's hue, saturation and lightness at a share of its alpha.
   auto tint = [&](float share) { return fg.opacity(share); };
 
-  auto root = gui::div()
-                  .id(id)
-                  .flex()
-                  .items_center()
-                  .justify_center()
-                  .w(gui::px(28))
-                  .h(gui::px(28))
-                  .flex_shrink_0()
-                  .rounded(gui::px(6))
-                  .text_color(icon_color);
+  // Made in place and styled through itself (a chain off `gui::div()` is one more move).
+  gui::Div root = gui::div();
+  root = std::move(root)
+             .id(std::move(id))
+             .flex()
+             .items_center()
+             .justify_center()
+             .w(gui::px(28))
+             .h(gui::px(28))
+             .flex_shrink_0()
+             .rounded(gui::px(6))
+             .text_color(icon_color);
   if (selected) root = std::move(root).bg(tint(0.12f));
   if (!disabled) {
     // Made at a paint where they show: of a toolbar one button at a time is hovered.

@@ -71,16 +71,17 @@ gui::AnyElement file_placeholder(const std::string& extension, const AccentPalet
 gui::AnyElement picture_box(const std::optional<FilePicture>& override_picture,
                             std::shared_ptr<const gui::RenderImage> thumbnail,
                             const std::string& extension, float height, const AccentPalette& p) {
-  auto box = gui::div()
-                 .h(px(height))
-                 .mb(px(8))
-                 .rounded(px(8))
-                 .overflow_hidden()
-                 .bg(p.well)
-                 .shadow(card_rest_shadows(p.dark))
-                 .flex()
-                 .items_center()
-                 .justify_center();
+  gui::Div box = gui::div();
+  box = std::move(box)
+            .h(px(height))
+            .mb(px(8))
+            .rounded(px(8))
+            .overflow_hidden()
+            .bg(p.well)
+            .shadow(card_rest_shadows(p.dark))
+            .flex()
+            .items_center()
+            .justify_center();
   if (override_picture) {
     switch (override_picture->kind) {
       case FilePicture::Kind::Image:
@@ -257,7 +258,8 @@ gui::AnyElement recent_section(StartScreen& screen, const StartContent& content,
   using ui::components::button::Button;
   using ui::components::button::ButtonSize;
   using ui::components::button::ButtonVariant;
-  auto buttons = gui::div().flex().items_center().gap(px(4));
+  gui::Div buttons = gui::div();
+  buttons = std::move(buttons).flex().items_center().gap(px(4));
   if (recent.size() > two_rows) {
     buttons = std::move(buttons).child(Button{
         .id = "recent-all",
@@ -299,7 +301,8 @@ gui::AnyElement recent_section(StartScreen& screen, const StartContent& content,
   }
                                          .into_element());
 
-  auto section = gui::div().flex().flex_col().child(
+  gui::Div section = gui::div();
+  section = std::move(section).flex().flex_col().child(
       start_section_header(std::string(t.recent_title), gui::AnyElement(std::move(buttons)), p));
   if (recent.empty()) {
     return std::move(section).child(
@@ -320,12 +323,13 @@ gui::AnyElement recent_section(StartScreen& screen, const StartContent& content,
             }
                        .into_element()));
   }
-  auto grid = gui::div()
-                  .id("recent-grid")
-                  .relative()
-                  .grid_cols(columns)
-                  .gap(px(16))
-                  .child(tour_anchor("start-recent"));
+  gui::Div grid = gui::div();
+  grid = std::move(grid)
+             .id("recent-grid")
+             .relative()
+             .grid_cols(columns)
+             .gap(px(16))
+             .child(tour_anchor("start-recent"));
   for (std::size_t i = 0; i < shown; ++i) {
     grid = std::move(grid).child(
         recent_card(screen, content, i, recent[i], picture_height, window, cx));

@@ -25,17 +25,18 @@ gui::AnyElement picture_box(const SampleInfo& sample,
                             std::shared_ptr<const gui::RenderImage> picture, gui::Hsla accent,
                             const AccentPalette& p) {
   const bool document = sample.kind == SampleKind::Document;
-  auto box = gui::div()
-                 .w_full()
-                 .aspect_ratio(1.6f)
-                 .overflow_hidden()
-                 .flex()
-                 .items_center()
-                 .justify_center()
-                 .rounded_tl(px(12))
-                 .rounded_tr(px(12))
-                 .bg(document ? p.shade : p.well)
-                 .p(px(document ? 14 : 0));
+  gui::Div box = gui::div();
+  box = std::move(box)
+            .w_full()
+            .aspect_ratio(1.6f)
+            .overflow_hidden()
+            .flex()
+            .items_center()
+            .justify_center()
+            .rounded_tl(px(12))
+            .rounded_tr(px(12))
+            .bg(document ? p.shade : p.well)
+            .p(px(document ? 14 : 0));
   if (!picture) return std::move(box).child(icon_tile("icons/package.svg", 48, 24, accent, p));
   // A photo covers the box edge to edge, under the card's rounded top corners; a document is
   // shown whole.
@@ -68,26 +69,26 @@ gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::Render
     text = std::move(text).child(
         text_style(gui::div().pt(px(4)), 12, 16, 400, p.text_faint).child(sample.size_text));
   }
-  auto card = gui::div()
-                  .id(id)
-                  .track_focus(focus)
-                  .focus_visible_deferred([ring = ui::FocusRing{p}](gui::StyleRefinement s) {
-                    return ring(std::move(s));
-                  })
-                  .role(gui::Role::Button)
-                  .aria_label(sample.title)
-                  .aria_description(sample.caption)
-                  .flex()
-                  .flex_col()
-                  .min_w(px(0))
-                  .rounded(px(12))
-                  .overflow_hidden()
-                  .bg(p.surface)
-                  .cursor(gui::CursorStyle::PointingHand)
-                  .shadow(card_rest_shadows(p.dark))
-                  .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(dark));
-                  });
+  gui::Div card = gui::div();
+  card = std::move(card)
+             .id(id)
+             .track_focus(focus)
+             .focus_visible_deferred(
+                 [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
+             .role(gui::Role::Button)
+             .aria_label(sample.title)
+             .aria_description(sample.caption)
+             .flex()
+             .flex_col()
+             .min_w(px(0))
+             .rounded(px(12))
+             .overflow_hidden()
+             .bg(p.surface)
+             .cursor(gui::CursorStyle::PointingHand)
+             .shadow(card_rest_shadows(p.dark))
+             .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+               return std::move(s).shadow(card_hover_shadows(dark));
+             });
   ui::WindowAction open = ui::window_action(
       [sample = std::move(sample)](gui::Window& w, gui::App& a) { open_sample(sample, w, a); });
   return std::move(card)
@@ -147,11 +148,12 @@ gui::AnyElement samples_body(std::vector<SampleInfo> samples, float content_widt
                              StartScreen& screen, gui::Window& window,
                              gui::Context<StartScreen>& cx) {
   const AccentPalette& p = ui::theme::accent_palette(cx);
-  auto grid = gui::div()
-                  .id("samples-grid")
-                  .mt(px(24))
-                  .grid_cols(samples_columns(content_width))
-                  .gap(px(20));
+  gui::Div grid = gui::div();
+  grid = std::move(grid)
+             .id("samples-grid")
+             .mt(px(24))
+             .grid_cols(samples_columns(content_width))
+             .gap(px(20));
   for (SampleInfo& sample : samples) {
     std::shared_ptr<const gui::RenderImage> picture = sample_picture(screen, sample, cx);
     grid = std::move(grid).child(

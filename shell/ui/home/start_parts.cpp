@@ -29,7 +29,7 @@ using ui::theme::AccentPalette;
 
 constexpr std::string_view kVersion = "1.2.1";
 
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
+gui::Div&& text_style(gui::Div&& d, float size, float line, float weight, gui::Hsla colour) {
   return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
       colour);
 }
@@ -71,8 +71,10 @@ auto click_activation(ui::WindowAction run) {
 }
 
 // A focusable, clickable card: focus kept under `id`, the focus rings, the activation keys.
-gui::Div activatable(gui::Div d, const gui::ElementId& id, const StartAction& action,
-                     const AccentPalette& p, gui::Window& window, gui::App& app) {
+// Styles `d` in place: a card's div is built in one expression and moved once, into its
+// element.
+gui::Div&& activatable(gui::Div&& d, const gui::ElementId& id, const StartAction& action,
+                       const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
   ui::WindowAction run = ui::window_action(action);
   return std::move(d)
@@ -84,34 +86,34 @@ gui::Div activatable(gui::Div d, const gui::ElementId& id, const StartAction& ac
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, keep_focus)
       .on_click(click_activation(run))
-      .on_key_down(key_activation(run));
+      .on_key_down(key_activation(std::move(run)));
 }
 
 gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette& p,
                           gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
   const gui::ElementId id(std::string("task-") + item.key);
-  auto card = gui::div()
-                  .flex()
-                  .flex_col()
-                  .min_w(px(0))
-                  .pt(px(10))
-                  .px(px(10))
-                  .pb(px(14))
-                  .rounded(px(16))
-                  .bg(p.surface)
-                  .shadow(card_rest_shadows(p.dark))
-                  .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(dark));
-                  })
-                  .aria_label(item.title)
-                  .aria_description(item.summary)
-                  .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                      .title = item.title,
-                      .description = item.summary + " " + std::string(t.task_hint),
-                  }));
-  card = activatable(std::move(card), id, item.action, p, window, app);
-  return std::move(card)
+  return activatable(
+             gui::div()
+                 .flex()
+                 .flex_col()
+                 .min_w(px(0))
+                 .pt(px(10))
+                 .px(px(10))
+                 .pb(px(14))
+                 .rounded(px(16))
+                 .bg(p.surface)
+                 .shadow(card_rest_shadows(p.dark))
+                 .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+                   return std::move(s).shadow(card_hover_shadows(dark));
+                 })
+                 .aria_label(item.title)
+                 .aria_description(item.summary)
+                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
+                     .title = item.title,
+                     .description = item.summary + " " + std::string(t.task_hint),
+                 })),
+             id, item.action, p, window, app)
       .child(
           gui::div().pt(px(4)).px(px(4)).pb(px(12)).child(icon_tile(item.icon, 48, 24, accent, p)))
       .child(text_style(gui::div().px(px(4)), 14, 19, 600, p.text).child(std::move(item.title)))
@@ -121,8 +123,8 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
 
 // The frame of a row card (a tool, a preset size): icon and texts in a row, a hairline border,
 // tinted under the pointer and while pressed.
-gui::Div row_card_frame(const AccentPalette& p) {
-  return gui::div()
+gui::Div&& row_card_frame(gui::Div&& d, const AccentPalette& p) {
+  return std::move(d)
       .flex()
       .flex_row()
       .items_center()
@@ -142,15 +144,15 @@ gui::Div row_card_frame(const AccentPalette& p) {
 // A row card of the tools: the icon in a plain box, title and summary on one line each.
 gui::AnyElement tool_card(Tool tool, const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::ElementId id(std::string("tool-") + tool.key);
-  auto card = row_card_frame(p)
-                  .aria_label(tool.title)
-                  .aria_description(tool.summary)
-                  .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                      .title = tool.title,
-                      .description = tool.summary,
-                  }));
-  card = activatable(std::move(card), id, tool.action, p, window, app);
-  return std::move(card)
+  return activatable(
+             row_card_frame(gui::div(), p)
+                 .aria_label(tool.title)
+                 .aria_description(tool.summary)
+                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
+                     .title = tool.title,
+                     .description = tool.summary,
+                 })),
+             id, tool.action, p, window, app)
       .child(gui::div()
                  .w(px(32))
                  .h(px(32))
@@ -177,7 +179,7 @@ std::vector<gui::BoxShadow> selected_shadows(bool dark) {
   return {{gui::black().opacity(0.06f), {0, 1}, 2, 0}, {gui::black().opacity(0.05f), {0, 0}, 0, 1}};
 }
 
-gui::Div rail_item_frame(gui::Div d, const AccentPalette& p) {
+gui::Div&& rail_item_frame(gui::Div&& d, const AccentPalette& p) {
   return std::move(d)
       .flex()
       .flex_row()
@@ -319,24 +321,25 @@ gui::AnyElement build_nav_rail(const RailInput& in, gui::Window& window, gui::Ap
 
   gui::AnyElement mark = in.brand_logo ? ui::logo::BrandLogo{.size = 40}.into_element()
                                        : icon_tile(in.icon, 40, 20, in.accent, p);
-  auto header = gui::div()
-                    .flex()
-                    .flex_row()
-                    .items_center()
-                    .gap(px(12))
-                    .px(px(8))
-                    .pt(px(4))
-                    .pb(px(20))
-                    .child(std::move(mark))
-                    .child(gui::div()
-                               .flex()
-                               .flex_col()
-                               .min_w(px(0))
-                               .child(text_style(gui::div(), 15, 20, 600, p.text)
-                                          .child(std::string(shell::app().name)))
-                               .child(text_style(gui::div(), 12, 16, 400, p.text_muted)
-                                          .child(ui::texts::fill_placeholders(
-                                              t.version_label, {{"version", kVersion}}))));
+  gui::Div header = gui::div();
+  header = std::move(header)
+               .flex()
+               .flex_row()
+               .items_center()
+               .gap(px(12))
+               .px(px(8))
+               .pt(px(4))
+               .pb(px(20))
+               .child(std::move(mark))
+               .child(gui::div()
+                          .flex()
+                          .flex_col()
+                          .min_w(px(0))
+                          .child(text_style(gui::div(), 15, 20, 600, p.text)
+                                     .child(std::string(shell::app().name)))
+                          .child(text_style(gui::div(), 12, 16, 400, p.text_muted)
+                                     .child(ui::texts::fill_placeholders(
+                                         t.version_label, {{"version", kVersion}}))));
 
   std::vector<NavEntry> entries;
   entries.push_back({Page::Home, "icons/house.svg", std::string(t.nav_home), std::nullopt});
@@ -352,20 +355,21 @@ gui::AnyElement build_nav_rail(const RailInput& in, gui::Window& window, gui::Ap
         {Page::Learn, "icons/graduation-cap.svg", std::string(t.nav_learn), std::nullopt});
   }
 
-  auto rail = gui::div()
-                  .id("start-rail")
-                  .flex()
-                  .flex_col()
-                  .w(px(248))
-                  .h_full()
-                  .flex_shrink_0()
-                  .py(px(16))
-                  .px(px(12))
-                  .gap(px(2))
-                  .bg(sidebar)
-                  .border_r(1)
-                  .border_color(p.border)
-                  .child(std::move(header));
+  gui::Div rail = gui::div();
+  rail = std::move(rail)
+             .id("start-rail")
+             .flex()
+             .flex_col()
+             .w(px(248))
+             .h_full()
+             .flex_shrink_0()
+             .py(px(16))
+             .px(px(12))
+             .gap(px(2))
+             .bg(sidebar)
+             .border_r(1)
+             .border_color(p.border)
+             .child(std::move(header));
   for (const NavEntry& e : entries) rail = std::move(rail).child(nav_item(in, e, p, window, app));
   return std::move(rail)
       .child(gui::div().flex_grow(1).flex_shrink(1))
@@ -374,7 +378,8 @@ gui::AnyElement build_nav_rail(const RailInput& in, gui::Window& window, gui::Ap
 
 gui::AnyElement start_section_header(std::string title, std::optional<gui::AnyElement> trailing,
                                      const AccentPalette& p) {
-  auto row = gui::div().flex().items_center().justify_between().mt(px(28)).mb(px(12)).child(
+  gui::Div row = gui::div();
+  row = std::move(row).flex().items_center().justify_between().mt(px(28)).mb(px(12)).child(
       text_style(gui::div(), 15, 20, 600, p.text).child(std::move(title)));
   if (trailing) row = std::move(row).child(std::move(*trailing));
   return row;
@@ -419,9 +424,9 @@ gui::AnyElement task_section(std::vector<StartItem> tasks, bool show_all, float 
 gui::AnyElement start_item_card(StartItem item, gui::Window& window, gui::App& app) {
   const AccentPalette& p = ui::theme::accent_palette(app);
   const gui::ElementId id(std::string("preset-") + item.key);
-  auto card = row_card_frame(p).aria_label(item.title).aria_description(item.summary);
-  card = activatable(std::move(card), id, item.action, p, window, app);
-  return std::move(card)
+  return activatable(
+             row_card_frame(gui::div(), p).aria_label(item.title).aria_description(item.summary),
+             id, item.action, p, window, app)
       .child(gui::div()
                  .w(px(32))
                  .h(px(32))
@@ -476,7 +481,8 @@ std::optional<gui::AnyElement> new_row(std::vector<StartItem> sizes,
 gui::AnyElement templates_body(std::vector<StartItem> templates, float content_width,
                                gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
-  auto body = gui::div().mt(px(24)).flex().flex_col();
+  gui::Div body = gui::div();
+  body = std::move(body).mt(px(24)).flex().flex_col();
   if (templates.empty()) {
     body = std::move(body).child(ui::components::empty::EmptyState{
         .id = "templates-empty",
@@ -487,7 +493,8 @@ gui::AnyElement templates_body(std::vector<StartItem> templates, float content_w
     }
                                      .into_element());
   }
-  auto cards = gui::div().id("templates-grid").grid_cols(grid_columns(content_width)).gap(px(12));
+  gui::Div cards = gui::div();
+  cards = std::move(cards).id("templates-grid").grid_cols(grid_columns(content_width)).gap(px(12));
   for (StartItem& item : templates) {
     cards = std::move(cards).child(start_item_card(std::move(item), window, app));
   }
@@ -498,15 +505,17 @@ std::optional<gui::AnyElement> tools_section(std::vector<ToolGroup> groups, floa
                                              gui::Window& window, gui::App& app) {
   if (groups.empty()) return std::nullopt;
   const AccentPalette& p = ui::theme::accent_palette(app);
-  auto section = gui::div().id("tools").flex().flex_col().child(
+  gui::Div section = gui::div();
+  section = std::move(section).id("tools").flex().flex_col().child(
       start_section_header(std::string(ui::texts::shell_texts().tools_title), std::nullopt, p));
   for (std::size_t g = 0; g < groups.size(); ++g) {
     ToolGroup& group = groups[g];
-    auto cards = gui::div()
-                     .id(gui::ElementId("tool-group", g))
-                     .mb(px(16))
-                     .grid_cols(grid_columns(content_width))
-                     .gap(px(12));
+    gui::Div cards = gui::div();
+    cards = std::move(cards)
+                .id(gui::ElementId("tool-group", g))
+                .mb(px(16))
+                .grid_cols(grid_columns(content_width))
+                .gap(px(12));
     for (Tool& tool : group.tools) {
       cards = std::move(cards).child(tool_card(std::move(tool), p, window, app));
     }

@@ -21,8 +21,9 @@ struct AccentPalette;
 
 namespace shell::home::view {
 
-// A div's text: size and line height in px, weight, colour.
-gui::Div text_style(gui::Div d, float size, float line, float weight, gui::Hsla colour);
+// A div's text: size and line height in px, weight, colour. Styles `d` in place, as the div's
+// own builders do.
+gui::Div&& text_style(gui::Div&& d, float size, float line, float weight, gui::Hsla colour);
 
 // The cards' lift (task, sample and recent cards alike), at rest and under the pointer.
 std::vector<gui::BoxShadow> card_rest_shadows(bool dark);

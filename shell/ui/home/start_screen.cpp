@@ -191,7 +191,8 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
       window, cx);
 
   std::optional<gui::AnyElement> header;
-  auto body = gui::div().flex().flex_col();
+  gui::Div body = gui::div();
+  body = std::move(body).flex().flex_col();
   if (searching) {
     header =
         intro_header(*content, p, start_search_field(search_input, search_placeholder, window, cx));
@@ -251,28 +252,30 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
     }
   }
 
-  auto page_column = gui::div()
-                         .w_full()
-                         .max_w(px(1080))
-                         .mx(gui::auto_len())
-                         .pt(px(36))
-                         .px(px(40))
-                         .pb(px(40))
-                         .flex()
-                         .flex_col();
+  gui::Div page_column = gui::div();
+  page_column = std::move(page_column)
+                    .w_full()
+                    .max_w(px(1080))
+                    .mx(gui::auto_len())
+                    .pt(px(36))
+                    .px(px(40))
+                    .pb(px(40))
+                    .flex()
+                    .flex_col();
   if (header) page_column = std::move(page_column).child(std::move(*header));
   page_column = std::move(page_column).child(std::move(body));
 
-  auto main = gui::div()
-                  .id("start-main")
-                  .flex_grow(1)
-                  .flex_shrink(1)
-                  .flex_basis(gui::relative(0))
-                  .min_w(px(0))
-                  .h_full()
-                  .overflow_y_scroll()
-                  .track_scroll(scroll)
-                  .child(std::move(page_column));
+  gui::Div main = gui::div();
+  main = std::move(main)
+             .id("start-main")
+             .flex_grow(1)
+             .flex_shrink(1)
+             .flex_basis(gui::relative(0))
+             .min_w(px(0))
+             .h_full()
+             .overflow_y_scroll()
+             .track_scroll(scroll)
+             .child(std::move(page_column));
 
   // The screen's width, measured at every layout; a change of more than half a pixel renders
   // the screen again with the new column counts.

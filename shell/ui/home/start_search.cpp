@@ -157,7 +157,8 @@ gui::AnyElement search_results(std::string_view query, std::vector<StartItem> ta
         .into_element();
   }
   const AccentPalette& p = ui::theme::accent_palette(app);
-  auto body = gui::div().id("search-results").mt(px(24)).flex().flex_col().gap(px(2));
+  gui::Div body = gui::div();
+  body = std::move(body).id("search-results").mt(px(24)).flex().flex_col().gap(px(2));
   std::optional<HitKind> group;
   for (std::size_t i = 0; i < hits.size(); ++i) {
     StartHit& hit = hits[i];

@@ -49,7 +49,8 @@ gui::AnyElement body_block(const GuideBlock& block, const AccentPalette& p) {
         typed_text(gui::div(), 14, 22, 400, p.text).child(shown_text(paragraph->text, p)));
   }
   if (const auto* steps = std::get_if<Steps>(&block)) {
-    auto column = gui::div().flex().flex_col().gap(px(12));
+    gui::Div column = gui::div();
+    column = std::move(column).flex().flex_col().gap(px(12));
     for (std::size_t i = 0; i < steps->texts.size(); ++i) {
       column = std::move(column).child(
           gui::div()
@@ -120,20 +121,22 @@ gui::AnyElement neighbour_card(const Guide& guide, bool next, gui::Window& windo
   auto title = typed_text(gui::div().max_w(gui::relative(1)), 13, 18, 600, p.text)
                    .child(std::string(guide.title));
   if (next) title = std::move(title).text_right();
-  auto card = gui::div()
-                  .id(id)
-                  .flex()
-                  .flex_col()
-                  .min_w(px(0))
-                  .gap(px(2))
-                  .px(px(14))
-                  .py(px(10))
-                  .rounded(px(12))
-                  .border_1()
-                  .border_color(p.border)
-                  .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
-                  .child(std::move(label))
-                  .child(std::move(title));
+  gui::Div card = gui::div();
+  card = std::move(card)
+             .id(id)
+             .flex()
+             .flex_col()
+             .min_w(px(0))
+             .gap(px(2))
+             .px(px(14))
+             .py(px(10))
+             .rounded(px(12))
+             .border_1()
+             .border_color(p.border)
+             .hover_deferred(
+                 [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
+             .child(std::move(label))
+             .child(std::move(title));
   if (next) card = std::move(card).items_end();
   return gui::AnyElement(guide_opener(std::move(card), id, guide.id, guide.title, window, cx));
 }
@@ -162,9 +165,12 @@ gui::AnyElement back_button(gui::Window& window, gui::Context<LearnPanel>& cx) {
           .flex_shrink_0()
           .whitespace_nowrap()
           .cursor(gui::CursorStyle::PointingHand)
-          .hover([&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); })
-          .active([&](gui::StyleRefinement s) { return std::move(s).bg(p.pressed_overlay); })
-          .focus_visible(ui::FocusRing{p})
+          .hover_deferred(
+              [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
+          .active_deferred(
+              [bg = p.pressed_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); })
+          .focus_visible_deferred(
+              [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
                                                     gui::App&) { w.prevent_default(); })
           .on_click([back](const gui::ClickEvent&, gui::Window& w, gui::App& a) { (*back)(w, a); })
@@ -286,7 +292,8 @@ gui::AnyElement render_learn_article(LearnPanel& panel, const Guide& guide,
     }
   }
 
-  auto body = gui::div().w_full().flex().flex_col().gap(px(16));
+  gui::Div body = gui::div();
+  body = std::move(body).w_full().flex().flex_col().gap(px(16));
   for (const GuideBlock& block : guide.body) body = std::move(body).child(body_block(block, p));
 
   auto neighbours =
@@ -302,24 +309,26 @@ gui::AnyElement render_learn_article(LearnPanel& panel, const Guide& guide,
           .child(next ? neighbour_card(*next, true, window, cx) : gui::AnyElement(gui::div()));
 
   if (!page) {
-    auto column = gui::div()
-                      .id("learn-article")
-                      .w_full()
-                      .h_full()
-                      .flex()
-                      .flex_col()
-                      .gap(px(16))
-                      .overflow_y_scroll()
-                      .track_scroll(panel.scroll)
-                      .child(std::move(top_bar))
-                      .child(std::move(header));
+    gui::Div column = gui::div();
+    column = std::move(column)
+                 .id("learn-article")
+                 .w_full()
+                 .h_full()
+                 .flex()
+                 .flex_col()
+                 .gap(px(16))
+                 .overflow_y_scroll()
+                 .track_scroll(panel.scroll)
+                 .child(std::move(top_bar))
+                 .child(std::move(header));
     if (picture) column = std::move(column).child(std::move(*picture));
     if (show_me) column = std::move(column).child(std::move(*show_me));
     return gui::AnyElement(std::move(column).child(std::move(body)).child(std::move(neighbours)));
   }
 
   // 7. The guides of its section, itself among them.
-  auto rows = gui::div().flex().flex_col().gap(px(2));
+  gui::Div rows = gui::div();
+  rows = std::move(rows).flex().flex_col().gap(px(2));
   for (const Guide& other : list) {
     if (other.section != guide.section) continue;
     const bool open = other.id == guide.id;
@@ -340,8 +349,8 @@ gui::AnyElement render_learn_article(LearnPanel& panel, const Guide& guide,
     if (open) {
       row = std::move(row).bg(p.surface).shadow(lifted_shadows(p.dark));
     } else {
-      row = std::move(row).hover(
-          [&](gui::StyleRefinement s) { return std::move(s).bg(p.hover_overlay); });
+      row = std::move(row).hover_deferred(
+          [bg = p.hover_overlay](gui::StyleRefinement s) { return std::move(s).bg(bg); });
     }
     rows = std::move(rows).child(guide_opener(std::move(row).id(gui::ElementId(row_id)), row_id,
                                               other.id, other.title, window, cx));
@@ -356,19 +365,21 @@ gui::AnyElement render_learn_article(LearnPanel& panel, const Guide& guide,
 
   std::optional<gui::AnyElement> picture_block;
   if (picture || show_me) {
-    auto block = gui::div().flex().flex_col().gap(px(16));
+    gui::Div block = gui::div();
+    block = std::move(block).flex().flex_col().gap(px(16));
     if (picture) block = std::move(block).child(std::move(*picture));
     if (show_me) block = std::move(block).child(std::move(*show_me));
     picture_block = gui::AnyElement(std::move(block));
   }
 
-  auto article = gui::div()
-                     .id("learn-article")
-                     .w_full()
-                     .flex()
-                     .flex_col()
-                     .gap(px(20))
-                     .child(std::move(top_bar));
+  gui::Div article = gui::div();
+  article = std::move(article)
+                .id("learn-article")
+                .w_full()
+                .flex()
+                .flex_col()
+                .gap(px(20))
+                .child(std::move(top_bar));
   if (!wide) {
     article = std::move(article).child(std::move(header));
     if (picture_block) article = std::move(article).child(std::move(*picture_block));
@@ -377,7 +388,8 @@ gui::AnyElement render_learn_article(LearnPanel& panel, const Guide& guide,
                                .child(std::move(section_list))
                                .child(std::move(neighbours)));
   }
-  auto side = gui::div().w(px(264)).flex_shrink_0().flex().flex_col().gap(px(20));
+  gui::Div side = gui::div();
+  side = std::move(side).w(px(264)).flex_shrink_0().flex().flex_col().gap(px(20));
   if (picture_block) side = std::move(side).child(std::move(*picture_block));
   side = std::move(side).child(std::move(section_list));
   return gui::AnyElement(std::move(article).child(gui::div()

@@ -40,7 +40,7 @@ gui::AnyElement icon_in(std::string path, float size, gui::Hsla colour) {
 
 }  // namespace
 
-gui::Div typed_text(gui::Div d, float size, float line, float weight, gui::Hsla colour) {
+gui::Div&& typed_text(gui::Div&& d, float size, float line, float weight, gui::Hsla colour) {
   return std::move(d).text_size(px(size)).line_height(px(line)).font_weight(weight).text_color(
       colour);
 }
@@ -112,21 +112,23 @@ gui::AnyElement guide_facts_row(const std::vector<GuideFact>& facts, bool read,
 
 gui::Div guide_picture_frame(const std::shared_ptr<const gui::RenderImage>& picture,
                              const ui::theme::AccentPalette& p) {
-  auto frame = gui::div()
-                   .flex_shrink_0()
-                   .overflow_hidden()
-                   .bg(p.well)
-                   .flex()
-                   .items_center()
-                   .justify_center();
+  gui::Div frame = gui::div();
+  frame = std::move(frame)
+              .flex_shrink_0()
+              .overflow_hidden()
+              .bg(p.well)
+              .flex()
+              .items_center()
+              .justify_center();
   if (picture) {
     return std::move(frame).child(gui::img(picture).size_full().object_fit(gui::ObjectFit::Cover));
   }
   return std::move(frame).child(icon_in("icons/book-open.svg", 20, p.text_faint));
 }
 
-gui::Div guide_opener(gui::Div element, const std::string& focus_key, const std::string& id,
-                      const std::string& title, gui::Window& window, gui::Context<LearnPanel>& cx) {
+gui::Div&& guide_opener(gui::Div&& element, const std::string& focus_key, const std::string& id,
+                        const std::string& title, gui::Window& window,
+                        gui::Context<LearnPanel>& cx) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
   const gui::FocusHandle focus = ui::element_focus_handle(gui::ElementId(focus_key), window, cx);
   ui::WindowAction open =
@@ -139,51 +141,55 @@ gui::Div guide_opener(gui::Div element, const std::string& focus_key, const std:
       .role(gui::Role::Button)
       .aria_label(title)
       .cursor(gui::CursorStyle::PointingHand)
-      .focus_visible(ui::FocusRing{p})
+      .focus_visible_deferred(
+          [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
       .on_mouse_down(gui::MouseButton::Left, [](const gui::MouseDownEvent&, gui::Window& w,
                                                 gui::App&) { w.prevent_default(); })
       .on_click([open](const gui::ClickEvent&, gui::Window& w, gui::App& a) { (*open)(w, a); })
-      .on_key_down([open](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
-        const std::string& key = e.keystroke.key;
-        if (e.is_held || e.keystroke.modifiers.any() || (key != "enter" && key != "space")) return;
-        w.stop_propagation();
-        (*open)(w, a);
-      });
+      .on_key_down(
+          [open = std::move(open)](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+            const std::string& key = e.keystroke.key;
+            if (e.is_held || e.keystroke.modifiers.any() || (key != "enter" && key != "space"))
+              return;
+            w.stop_propagation();
+            (*open)(w, a);
+          });
 }
 
 gui::AnyElement guide_card(GuideCard card, bool narrow, gui::Window& window,
                            gui::Context<LearnPanel>& cx) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
   const std::vector<GuideFact> facts = guide_facts(card.guide);
-  auto body = gui::div()
-                  .min_w(px(0))
-                  .flex()
-                  .flex_row()
-                  .items_start()
-                  .gap(px(14))
-                  .p(px(10))
-                  .rounded(px(12))
-                  .bg(p.surface)
-                  .shadow(card_rest_shadows(p.dark))
-                  .hover([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(p.dark));
-                  })
-                  .child(guide_picture_frame(card.picture, p)
-                             .w(px(narrow ? 72 : 112))
-                             .h(px(narrow ? 45 : 70))
-                             .rounded(px(8)))
-                  .child(gui::div()
-                             .flex_1()
-                             .min_w(px(0))
-                             .py(px(2))
-                             .flex()
-                             .flex_col()
-                             .gap(px(4))
-                             .child(typed_text(gui::div(), 13, 18, 600, p.text)
-                                        .child(std::string(card.guide.title)))
-                             .child(typed_text(gui::div(), 12, 16, 400, p.text_muted)
-                                        .child(std::string(card.guide.summary)))
-                             .child(guide_facts_row(facts, card.read, p)));
+  gui::Div body = gui::div();
+  body = std::move(body)
+             .min_w(px(0))
+             .flex()
+             .flex_row()
+             .items_start()
+             .gap(px(14))
+             .p(px(10))
+             .rounded(px(12))
+             .bg(p.surface)
+             .shadow(card_rest_shadows(p.dark))
+             .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+               return std::move(s).shadow(card_hover_shadows(dark));
+             })
+             .child(guide_picture_frame(card.picture, p)
+                        .w(px(narrow ? 72 : 112))
+                        .h(px(narrow ? 45 : 70))
+                        .rounded(px(8)))
+             .child(gui::div()
+                        .flex_1()
+                        .min_w(px(0))
+                        .py(px(2))
+                        .flex()
+                        .flex_col()
+                        .gap(px(4))
+                        .child(typed_text(gui::div(), 13, 18, 600, p.text)
+                                   .child(std::string(card.guide.title)))
+                        .child(typed_text(gui::div(), 12, 16, 400, p.text_muted)
+                                   .child(std::string(card.guide.summary)))
+                        .child(guide_facts_row(facts, card.read, p)));
   return gui::AnyElement(guide_opener(std::move(body).id(gui::ElementId(card.guide.id)),
                                       "learn-" + card.guide.id, card.guide.id, card.guide.title,
                                       window, cx));
@@ -207,37 +213,38 @@ gui::AnyElement guide_step_card(GuideCard card, gui::Window& window, gui::Contex
     badge =
         std::move(badge).bg(p.pressed_overlay).child(fmt::format("{}", card.number.value_or(0)));
   }
-  auto tile = gui::div()
-                  .min_w(px(0))
-                  .flex()
-                  .flex_col()
-                  .overflow_hidden()
-                  .rounded(px(12))
-                  .bg(p.surface)
-                  .shadow(card_rest_shadows(p.dark))
-                  .hover([&](gui::StyleRefinement s) {
-                    return std::move(s).shadow(card_hover_shadows(p.dark));
-                  })
-                  .child(guide_picture_frame(card.picture, p).w_full().aspect_ratio(1.6f))
-                  .child(gui::div()
-                             .flex_1()
-                             .p(px(14))
-                             .flex()
-                             .flex_col()
-                             .gap(px(6))
-                             .child(gui::div()
-                                        .flex()
-                                        .flex_row()
-                                        .items_start()
-                                        .gap(px(8))
-                                        .child(std::move(badge))
-                                        .child(typed_text(gui::div().flex_1().min_w(px(0)), 13, 18,
-                                                          600, p.text)
-                                                   .child(std::string(card.guide.title))))
-                             .child(typed_text(gui::div().flex_grow(1).flex_shrink(1), 12, 16, 400,
-                                               p.text_muted)
-                                        .child(std::string(card.guide.summary)))
-                             .child(guide_facts_row(guide_facts(card.guide), false, p)));
+  gui::Div tile = gui::div();
+  tile = std::move(tile)
+             .min_w(px(0))
+             .flex()
+             .flex_col()
+             .overflow_hidden()
+             .rounded(px(12))
+             .bg(p.surface)
+             .shadow(card_rest_shadows(p.dark))
+             .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
+               return std::move(s).shadow(card_hover_shadows(dark));
+             })
+             .child(guide_picture_frame(card.picture, p).w_full().aspect_ratio(1.6f))
+             .child(gui::div()
+                        .flex_1()
+                        .p(px(14))
+                        .flex()
+                        .flex_col()
+                        .gap(px(6))
+                        .child(gui::div()
+                                   .flex()
+                                   .flex_row()
+                                   .items_start()
+                                   .gap(px(8))
+                                   .child(std::move(badge))
+                                   .child(typed_text(gui::div().flex_1().min_w(px(0)), 13, 18, 600,
+                                                     p.text)
+                                              .child(std::string(card.guide.title))))
+                        .child(typed_text(gui::div().flex_grow(1).flex_shrink(1), 12, 16, 400,
+                                          p.text_muted)
+                                   .child(std::string(card.guide.summary)))
+                        .child(guide_facts_row(guide_facts(card.guide), false, p)));
   return gui::AnyElement(guide_opener(std::move(tile).id(gui::ElementId(card.guide.id)),
                                       "learn-" + card.guide.id, card.guide.id, card.guide.title,
                                       window, cx));

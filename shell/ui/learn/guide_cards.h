@@ -54,15 +54,18 @@ gui::AnyElement guide_facts_row(const std::vector<GuideFact>& facts, bool read,
                                 const ui::theme::AccentPalette& p);
 // `element` made a button that opens guide `id` on the panel building it, its focus handle kept
 // under `focus_key` ("learn-" + id for a card; the article's neighbours and section rows, drawn
-// beside a card of the same guide, use their own element ids). The element keeps its own id.
-gui::Div guide_opener(gui::Div element, const std::string& focus_key, const std::string& id,
-                      const std::string& title, gui::Window& window, gui::Context<LearnPanel>& cx);
+// beside a card of the same guide, use their own element ids). The element keeps its own id
+// and is made the button in place.
+gui::Div&& guide_opener(gui::Div&& element, const std::string& focus_key, const std::string& id,
+                        const std::string& title, gui::Window& window,
+                        gui::Context<LearnPanel>& cx);
 
 // The card surface's shadows, resting and hovered.
 std::vector<gui::BoxShadow> card_rest_shadows(bool dark);
 std::vector<gui::BoxShadow> card_hover_shadows(bool dark);
 
-// The type of the learn views: size, line height, weight and colour on a div.
-gui::Div typed_text(gui::Div d, float size, float line, float weight, gui::Hsla colour);
+// The type of the learn views: size, line height, weight and colour on a div, set in place as
+// the div's own builders do.
+gui::Div&& typed_text(gui::Div&& d, float size, float line, float weight, gui::Hsla colour);
 
 }  // namespace shell::learn

@@ -74,7 +74,8 @@ gui::AnyElement guide_list(LearnPanel& panel, const std::vector<const Guide*>& s
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
   const ListColumns layout = list_columns(panel.full_page, panel.width);
 
-  auto root = gui::div().w_full().flex().flex_col();
+  gui::Div root = gui::div();
+  root = std::move(root).w_full().flex().flex_col();
   if (!panel.full_page) {
     const bool empty = panel.search.read(cx).value().empty();
     root = std::move(root).child(gui::div().mb(px(16)).child(shell::search_field(

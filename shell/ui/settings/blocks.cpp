@@ -9,17 +9,19 @@ namespace shell::settings {
 gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   const gui::Hsla border = theme.color("border");
-  gui::Div block = gui::div()
-                       .flex()
-                       .flex_col()
-                       .border_1()
-                       .border_color(border)
-                       .rounded(gui::px(12))
-                       .bg(theme.color("background"))
-                       .overflow_hidden();
+  gui::Div block = gui::div();
+  block = std::move(block)
+              .flex()
+              .flex_col()
+              .border_1()
+              .border_color(border)
+              .rounded(gui::px(12))
+              .bg(theme.color("background"))
+              .overflow_hidden();
   const std::size_t count = rows.size();
   for (std::size_t i = 0; i < count; ++i) {
-    gui::Div row = gui::div().flex().flex_col().child(std::move(rows[i]));
+    gui::Div row = gui::div();
+    row = std::move(row).flex().flex_col().child(std::move(rows[i]));
     if (i + 1 < count) row = std::move(row).border_b(1).border_color(border);
     block = std::move(block).child(std::move(row));
   }
@@ -29,18 +31,19 @@ gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app)
 gui::AnyElement settings_card(std::string title, std::optional<std::string> description,
                               std::vector<gui::AnyElement> controls, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
-  gui::Div label = gui::div()
-                       .flex()
-                       .flex_col()
-                       .flex_grow()
-                       .flex_shrink()
-                       .min_w(gui::px(0))
-                       .gap(gui::px(2))
-                       .child(gui::div()
-                                  .text_size(gui::px(13))
-                                  .font_weight(500)
-                                  .text_color(theme.color("foreground"))
-                                  .child(std::move(title)));
+  gui::Div label = gui::div();
+  label = std::move(label)
+              .flex()
+              .flex_col()
+              .flex_grow()
+              .flex_shrink()
+              .min_w(gui::px(0))
+              .gap(gui::px(2))
+              .child(gui::div()
+                         .text_size(gui::px(13))
+                         .font_weight(500)
+                         .text_color(theme.color("foreground"))
+                         .child(std::move(title)));
   if (description) {
     label = std::move(label).child(gui::div()
                                        .text_size(gui::px(12))

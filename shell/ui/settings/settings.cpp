@@ -137,17 +137,18 @@ struct SettingsItem {
 
   gui::AnyElement render(gui::Window&, gui::App& app) && {
     const auto& theme = gui::widgets::Theme::global(app);
-    gui::Div label = gui::div()
-                         .flex()
-                         .flex_col()
-                         .flex_1()
-                         .min_w(gui::px(180))
-                         .gap(gui::px(2))
-                         .child(gui::div()
-                                    .text_size(gui::px(13))
-                                    .font_weight(500)
-                                    .text_color(theme.color("foreground"))
-                                    .child(std::move(title)));
+    gui::Div label = gui::div();
+    label = std::move(label)
+                .flex()
+                .flex_col()
+                .flex_1()
+                .min_w(gui::px(180))
+                .gap(gui::px(2))
+                .child(gui::div()
+                           .text_size(gui::px(13))
+                           .font_weight(500)
+                           .text_color(theme.color("foreground"))
+                           .child(std::move(title)));
     if (description) {
       label = std::move(label).child(gui::div()
                                          .text_size(gui::px(12))
@@ -247,19 +248,20 @@ gui::AnyElement render_settings_window(Settings& settings, gui::Window& window,
   window.set_window_title(title);
   const bool compact = window.viewport_size().width < kCompactBelow;
 
-  gui::Div nav = gui::div()
-                     .id("settings-nav")
-                     .flex()
-                     .flex_col()
-                     .flex_shrink_0()
-                     .w(gui::px(compact ? 52 : 200))
-                     .h_full()
-                     .py(gui::px(10))
-                     .px(gui::px(compact ? 8 : 10))
-                     .gap(gui::px(2))
-                     .bg(theme.color("sidebar.background"))
-                     .border_r(1)
-                     .border_color(theme.color("sidebar.border"));
+  gui::Div nav = gui::div();
+  nav = std::move(nav)
+            .id("settings-nav")
+            .flex()
+            .flex_col()
+            .flex_shrink_0()
+            .w(gui::px(compact ? 52 : 200))
+            .h_full()
+            .py(gui::px(10))
+            .px(gui::px(compact ? 8 : 10))
+            .gap(gui::px(2))
+            .bg(theme.color("sidebar.background"))
+            .border_r(1)
+            .border_color(theme.color("sidebar.border"));
   for (const SettingsPage& page : settings_pages(settings.host_pages(), cx)) {
     nav = std::move(nav).child(nav_item(page, settings.host_pages(), page == settings.page(),
                                         compact, cx.weak_entity(), cx));

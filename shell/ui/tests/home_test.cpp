@@ -7,6 +7,7 @@
 
 #include "gui/app.h"
 #include "gui/window.h"
+#include "shell/ui/home/start_parts.h"
 #include "shell/ui/home/start_screen.h"
 #include "shell/ui/settings/settings.h"
 #include "shell/ui/tests/home_content.h"
@@ -260,6 +261,51 @@ TEST_F(Home, ACardRunsItsActionOnAClickAndOnceOnSpace) {
   ASSERT_TRUE(w.keystrokes("space"));
   kit.settle();
   EXPECT_EQ(*content->runs, std::vector<std::string>{"task0"});
+}
+
+// The looks under the pointer, while pressed and with the keyboard focus, of each kind of card
+// and of a rail item; a card looks as at rest again once the pointer has left.
+TEST_F(Home, CardsAndRailItemsShowTheirHoverPressAndFocusLooks) {
+  content->task_count = 2;
+  content->size_count = 1;
+  content->tool_groups_sizes = {1};
+  ScreenWindow w = open();
+  const ui::theme::AccentPalette& p = ui::theme::accent_palette(app());
+  const std::vector<gui::BoxShadow> ring{{p.background, {0, 0}, 0, 2},
+                                         {p.focus_ring, {0, 0}, 0, 4}};
+  const gui::Point<> away{600, 4};
+
+  EXPECT_EQ(w.find("task-task0")->shadows, card_rest_shadows(p.dark));
+  w.mouse_move(w.find("task-task0")->bounds.center());
+  kit.settle();
+  EXPECT_EQ(w.find("task-task0")->shadows, card_hover_shadows(p.dark));
+  EXPECT_EQ(w.find("task-task1")->shadows, card_rest_shadows(p.dark));
+  w.mouse_move(away);
+  kit.settle();
+  EXPECT_EQ(w.find("task-task0")->shadows, card_rest_shadows(p.dark));
+
+  for (const char* id : {"preset-size0", "tool-g0t0", "nav-settings"}) {
+    EXPECT_EQ(ui_test::hex(w.find(id)->background), "none") << id;
+    const gui::Point<> centre = w.find(id)->bounds.center();
+    w.mouse_move(centre);
+    kit.settle();
+    EXPECT_EQ(ui_test::hex(w.find(id)->background), ui_test::hex(p.hover_overlay)) << id;
+    if (std::string_view(id) != "nav-settings") {
+      w.mouse_down(centre);
+      kit.settle();
+      EXPECT_EQ(ui_test::hex(w.find(id)->background), ui_test::hex(p.pressed_overlay)) << id;
+      w.mouse_up(centre);
+    }
+    w.mouse_move(away);
+    kit.settle();
+    EXPECT_EQ(ui_test::hex(w.find(id)->background), "none") << id;
+  }
+
+  for (const char* id : {"task-task1", "preset-size0", "tool-g0t0"}) {
+    ASSERT_TRUE(tab_to(w, id)) << id;
+    EXPECT_EQ(w.find(id)->shadows, ring) << id;
+  }
+  EXPECT_EQ(w.find("task-task1")->shadows, card_rest_shadows(p.dark));
 }
 
 TEST_F(Home, TheNewRowTheTemplatesAndTheToolsShowOnlyWhatTheApplicationOffers) {

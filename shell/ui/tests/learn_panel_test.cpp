@@ -295,6 +295,57 @@ TEST_F(Learn, WithoutAStartGroupTheFirstHeaderHasNoTopMargin) {
   EXPECT_GT(second->origin.y, w.find("a")->bounds.origin.y + w.find("a")->bounds.size.height + 20);
 }
 
+// The looks under the pointer, while pressed and with the keyboard focus, of a list card, the
+// article's back button, its next card and its section rows.
+TEST_F(Learn, CardsRowsAndTheBackButtonShowTheirHoverPressAndFocusLooks) {
+  content->list = {guide("a", "Sort"), guide("b", "Sort"), guide("c", "Sort")};
+  Window w = open(true, {900, 900});
+  const ui::theme::AccentPalette& p = ui::theme::accent_palette(app());
+  const std::vector<gui::BoxShadow> ring{{p.background, {0, 0}, 0, 2},
+                                         {p.focus_ring, {0, 0}, 0, 4}};
+  const gui::Point<> away{2, 2};
+
+  EXPECT_EQ(w.find("a")->shadows, card_rest_shadows(p.dark));
+  w.mouse_move(w.find("a")->bounds.center());
+  kit.settle();
+  EXPECT_EQ(w.find("a")->shadows, card_hover_shadows(p.dark));
+  EXPECT_EQ(w.find("b")->shadows, card_rest_shadows(p.dark));
+  w.mouse_move(away);
+  kit.settle();
+  EXPECT_EQ(w.find("a")->shadows, card_rest_shadows(p.dark));
+  ASSERT_TRUE(tab_to(w, "a"));
+  EXPECT_EQ(w.find("a")->shadows, ring);
+  EXPECT_EQ(w.find("b")->shadows, card_rest_shadows(p.dark));
+
+  ASSERT_TRUE(w.click("b"));
+  kit.settle();
+  ASSERT_TRUE(w.find("learn-article"));
+  // Rows and cards tinted only while the pointer is over them (the open guide's row is lifted).
+  for (const char* id : {"learn-back", "learn-next", "aside-a"}) {
+    EXPECT_EQ(ui_test::hex(w.find(id)->background), "none") << id;
+    w.mouse_move(w.find(id)->bounds.center());
+    kit.settle();
+    EXPECT_EQ(ui_test::hex(w.find(id)->background), ui_test::hex(p.hover_overlay)) << id;
+    w.mouse_move(away);
+    kit.settle();
+  }
+  const gui::Point<> back = w.find("learn-back")->bounds.center();
+  w.mouse_move(back);
+  w.mouse_down(back);
+  kit.settle();
+  EXPECT_EQ(ui_test::hex(w.find("learn-back")->background), ui_test::hex(p.pressed_overlay));
+  w.mouse_up(back);
+  kit.settle();
+  ASSERT_FALSE(w.find("learn-article"));
+
+  ASSERT_TRUE(w.click("c"));
+  kit.settle();
+  w.mouse_move(away);
+  ASSERT_TRUE(tab_to(w, "learn-back"));
+  EXPECT_EQ(w.find("learn-back")->shadows, ring);
+  EXPECT_TRUE(w.find("learn-previous")->shadows.empty());
+}
+
 TEST_F(Learn, CardFactsReadMarksAndKeys) {
   content->list = {
       guide("long", std::nullopt, "", {Paragraph{words(150)}, Steps{{"a b", "c", "d", "e"}}}),
