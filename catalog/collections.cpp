@@ -468,6 +468,26 @@ class KeywordRulePhotos {
   std::int64_t links_ = 0;
 };
 
+// The data versions of the main and the temporary database, which move with every commit of
+// any connection (this one's too) to either; -1 for a temporary database not opened yet.
+struct DataVersions {
+  unsigned int main = 0;
+  std::int64_t temp = -1;
+  bool operator==(const DataVersions&) const = default;
+};
+
+std::optional<DataVersions> data_versions(sqlite3* db) {
+  DataVersions versions;
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &versions.main) != SQLITE_OK) {
+    return std::nullopt;
+  }
+  unsigned int temp = 0;
+  if (sqlite3_file_control(db, "temp", SQLITE_FCNTL_DATA_VERSION, &temp) == SQLITE_OK) {
+    versions.temp = temp;
+  }
+  return versions;
+}
+
 // What a kept set depends on beyond the link rows this connection writes: the commits of other
 // connections and processes (the main database's data version, which this connection's own
 // commits leave where it is), and the schema (a table dropped or made again changes the rows the
@@ -531,30 +551,26 @@ class KeywordRuleCache {
     // keyword added), other photos' links count and the set is read again.
     std::vector<std::int64_t> keywords;
     std::shared_ptr<KeywordRulePhotos> photos;
+    // The data versions when `keywords` were last found the same.
+    DataVersions keywords_at;
   };
 
   bool empty() const { return entries_.empty(); }
   void clear() { entries_.clear(); }
   std::vector<Entry>& entries() { return entries_; }
 
-  // The set of the pattern when it was read with the same keywords; a set of other keywords is
-  // dropped.
-  std::shared_ptr<const KeywordRulePhotos> find(std::string_view pattern,
-                                                const std::vector<std::int64_t>& keywords) {
+  // The pattern's entry, made the most recent (the last), or null.
+  Entry* find(std::string_view pattern) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->pattern != pattern) continue;
-      if (it->keywords != keywords) {
-        entries_.erase(it);
-        return nullptr;
-      }
-      // The most recent use last.
       std::rotate(it, it + 1, entries_.end());
-      return entries_.back().photos;
+      return &entries_.back();
     }
     return nullptr;
   }
+  void drop_most_recent() { entries_.pop_back(); }
   void keep(std::string_view pattern, std::vector<std::int64_t> keywords,
-            std::shared_ptr<KeywordRulePhotos> photos) {
+            std::shared_ptr<KeywordRulePhotos> photos, const DataVersions& version) {
     const std::size_t size = photos->bytes() + keywords.capacity() * sizeof(std::int64_t);
     if (size > max_bytes) return;
     std::size_t bytes = size;
@@ -566,7 +582,7 @@ class KeywordRuleCache {
       bytes -= oldest.photos->bytes() + oldest.keywords.capacity() * sizeof(std::int64_t);
       entries_.erase(entries_.begin());
     }
-    entries_.push_back({std::string(pattern), std::move(keywords), std::move(photos)});
+    entries_.push_back({std::string(pattern), std::move(keywords), std::move(photos), version});
   }
 
  private:
@@ -585,6 +601,9 @@ struct KeywordRuleCollector {
   KeywordRuleCache cache;
   // The data the kept sets were read from, but for the links of `changed`.
   DataStamp stamp;
+  // The data versions when the kept sets were last brought up to date with `stamp`; none while
+  // that is not known.
+  std::optional<DataVersions> checked_at;
   // The photos of the link rows this connection wrote since the sets were last brought up to
   // date, as far as the hook saw them (a write rolled back, a statement that failed halfway
   // leave theirs here too: a photo is counted again from the rows, never from the change).
@@ -717,9 +736,11 @@ void fail_with(sqlite3_context* context, sqlite3* db, int rc) {
 //
 // Sets are kept, used and followed only while the connection writes nothing: no transaction is
 // open (in one the connection may write and roll back, and the hook has seen the writes) and the
-// calling statement itself is no write. The data is then the last commit's, and each kept set
-// is that data's once the photos the hook noted are counted again: any other change of the
-// links is another connection's commit, or a schema's change, and moves the stamp.
+// calling statement itself is no write. The data is then the last commit's. Until the next
+// commit of any connection (the data versions) the kept sets answer as they are; after
+// one, each kept set is that data's once the photos the hook noted are counted again and its
+// keywords are found the same, unless the stamp moved: any other change of the links is another
+// connection's commit, or a schema's change.
 std::shared_ptr<const KeywordRulePhotos> keyword_rule_set(sqlite3_context* context,
                                                           sqlite3_value* pattern_value) {
   sqlite3* db = sqlite3_context_db_handle(context);
@@ -728,27 +749,45 @@ std::shared_ptr<const KeywordRulePhotos> keyword_rule_set(sqlite3_context* conte
   const bool committed = sqlite3_get_autocommit(db) != 0 &&
                          sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE &&
                          sqlite3_value_type(pattern_value) == SQLITE_TEXT;
-  std::optional<DataStamp> stamp;
   std::string_view pattern;
-  std::vector<std::int64_t> keywords;
+  std::optional<DataVersions> version;
   if (committed) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(pattern_value));
     pattern = std::string_view(text != nullptr ? text : "",
                                static_cast<std::size_t>(sqlite3_value_bytes(pattern_value)));
-    stamp = data_stamp(db);
-    if (!stamp || collector.lost || !(*stamp == collector.stamp)) {
-      collector.cache.clear();
-      collector.changed.clear();
-      collector.lost = false;
-    } else if (!collector.changed.empty() && !recount_changed_photos(db, collector)) {
-      collector.cache.clear();
-    }
-    if (stamp) {
-      if (const int rc = read_rule_keywords(db, pattern_value, keywords); rc != SQLITE_OK) {
-        fail_with(context, db, rc);
-        return nullptr;
+    version = data_versions(db);
+    if (!version || version != collector.checked_at) {
+      collector.checked_at.reset();
+      const std::optional<DataStamp> stamp = data_stamp(db);
+      if (!stamp || collector.lost || !(*stamp == collector.stamp)) {
+        collector.cache.clear();
+        collector.changed.clear();
+        collector.lost = false;
+      } else if (!collector.changed.empty() && !recount_changed_photos(db, collector)) {
+        collector.cache.clear();
       }
-      if (auto kept = collector.cache.find(pattern, keywords)) return kept;
+      if (stamp && version) {
+        collector.stamp = *stamp;
+        collector.checked_at = version;
+      }
+    }
+  }
+  // Kept sets serve only data they were brought up to date with.
+  const bool keepable = version && version == collector.checked_at;
+  std::vector<std::int64_t> keywords;
+  if (keepable) {
+    KeywordRuleCache::Entry* kept = collector.cache.find(pattern);
+    if (kept && kept->keywords_at == *version) return kept->photos;
+    if (const int rc = read_rule_keywords(db, pattern_value, keywords); rc != SQLITE_OK) {
+      fail_with(context, db, rc);
+      return nullptr;
+    }
+    if (kept) {
+      if (kept->keywords == keywords) {
+        kept->keywords_at = *version;
+        return kept->photos;
+      }
+      collector.cache.drop_most_recent();
     }
   }
   auto read = std::make_shared<KeywordRulePhotos>();
@@ -757,10 +796,7 @@ std::shared_ptr<const KeywordRulePhotos> keyword_rule_set(sqlite3_context* conte
     fail_with(context, db, rc);
     return nullptr;
   }
-  if (stamp) {
-    collector.stamp = *stamp;
-    collector.cache.keep(pattern, std::move(keywords), read);
-  }
+  if (keepable) collector.cache.keep(pattern, std::move(keywords), read, *version);
   return read;
 }
 
