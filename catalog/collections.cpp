@@ -640,38 +640,77 @@ void note_link_write(void* data, sqlite3* db, int op, const char*, const char* t
   if (op != SQLITE_DELETE && !collector.lost) note(sqlite3_preupdate_new);
 }
 
+// Photos between two changed ones that are counted again with them, so that an import's new
+// photos (consecutive ids) are read in one range of the link index, not one look-up each.
+constexpr std::int64_t recount_gap = 16;
+
 // Counts again, in every kept set, the links of the photos this connection's writes changed,
-// on the committed data of the calling statement. False on a failure.
+// on the committed data of the calling statement: the photos in ranges of consecutive ids
+// (counting a photo whose links did not change again changes nothing). False on a failure, and
+// when the ranges would cost more than reading the sets again.
 bool recount_changed_photos(sqlite3* db, KeywordRuleCollector& collector) {
   std::vector<std::int64_t>& changed = collector.changed;
   std::sort(changed.begin(), changed.end());
   changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
+  for (std::int64_t photo : changed) {
+    if (!ranges.empty() &&
+        ranges.back().second <= std::numeric_limits<std::int64_t>::max() - recount_gap &&
+        photo <= ranges.back().second + recount_gap) {
+      ranges.back().second = photo;
+    } else {
+      ranges.emplace_back(photo, photo);
+    }
+  }
+  // A range's look-up costs about as much as reading a few dozen links; a few are cheap anyway.
+  std::int64_t links = 0;
+  for (const KeywordRuleCache::Entry& e : collector.cache.entries()) links += e.photos->links();
+  if (ranges.size() > 64 && static_cast<std::int64_t>(ranges.size()) * 32 > links) {
+    changed.clear();
+    return false;
+  }
   // A set still in a statement's use stays as it is; the kept one becomes a copy.
-  for (KeywordRuleCache::Entry& e : collector.cache.entries()) {
+  std::vector<KeywordRuleCache::Entry>& entries = collector.cache.entries();
+  for (KeywordRuleCache::Entry& e : entries) {
     if (e.photos.use_count() > 1) e.photos = std::make_shared<KeywordRulePhotos>(*e.photos);
   }
   sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, "SELECT keyword FROM photo_keywords WHERE photo = ?1", -1,
-                              &statement, nullptr);
-  std::vector<std::int64_t> keywords;
-  for (std::size_t i = 0; rc == SQLITE_OK && i < changed.size(); ++i) {
-    keywords.clear();
+  int rc = sqlite3_prepare_v2(
+      db, "SELECT photo, keyword FROM photo_keywords WHERE photo BETWEEN ?1 AND ?2", -1, &statement,
+      nullptr);
+  std::vector<std::int64_t> counts;  // per photo of the range, per set
+  for (std::size_t r = 0; rc == SQLITE_OK && r < ranges.size(); ++r) {
+    const auto [first, last] = ranges[r];
+    // Ranges join ids at most recount_gap apart, so a range spans few more ids than it has
+    // changed photos.
+    const auto span = static_cast<std::size_t>(last - first) + 1;
+    counts.assign(span * entries.size(), 0);
     sqlite3_reset(statement);
-    rc = sqlite3_bind_int64(statement, 1, changed[i]);
+    rc = sqlite3_bind_int64(statement, 1, first);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement, 2, last);
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      // As in the rule's list: only an integer equals a keyword id.
-      if (sqlite3_column_type(statement, 0) == SQLITE_INTEGER) {
-        keywords.push_back(sqlite3_column_int64(statement, 0));
-      }
       rc = SQLITE_OK;
+      // As in the rule's list: only integers equal a photo id and a keyword id (a real number
+      // between two ids is in the range and equals neither).
+      if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER ||
+          sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
+        continue;
+      }
+      const auto at = static_cast<std::size_t>(sqlite3_column_int64(statement, 0) - first);
+      const std::int64_t keyword = sqlite3_column_int64(statement, 1);
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        if (std::binary_search(entries[e].keywords.begin(), entries[e].keywords.end(), keyword)) {
+          ++counts[at * entries.size() + e];
+        }
+      }
     }
     if (rc != SQLITE_DONE) break;
     rc = SQLITE_OK;
-    for (KeywordRuleCache::Entry& e : collector.cache.entries()) {
-      const auto links = std::count_if(keywords.begin(), keywords.end(), [&](std::int64_t k) {
-        return std::binary_search(e.keywords.begin(), e.keywords.end(), k);
-      });
-      e.photos->set_count(changed[i], links);
+    for (std::size_t at = 0; at < span; ++at) {
+      for (std::size_t e = 0; e < entries.size(); ++e) {
+        entries[e].photos->set_count(first + static_cast<std::int64_t>(at),
+                                     counts[at * entries.size() + e]);
+      }
     }
   }
   sqlite3_finalize(statement);
