@@ -674,29 +674,35 @@ bool recount_changed_photos(sqlite3* db, KeywordRuleCollector& collector) {
   for (KeywordRuleCache::Entry& e : entries) {
     if (e.photos.use_count() > 1) e.photos = std::make_shared<KeywordRulePhotos>(*e.photos);
   }
-  sqlite3_stmt* statement = nullptr;
+  // Two reads of a range's links: all of them through the primary key (a few photos), or those
+  // of each keyword of the sets through the keyword index (many photos, few keywords).
+  sqlite3_stmt* by_photo = nullptr;
+  sqlite3_stmt* by_keyword = nullptr;
   int rc = sqlite3_prepare_v2(
-      db, "SELECT photo, keyword FROM photo_keywords WHERE photo BETWEEN ?1 AND ?2", -1, &statement,
+      db, "SELECT photo, keyword FROM photo_keywords WHERE photo BETWEEN ?1 AND ?2", -1, &by_photo,
       nullptr);
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_prepare_v2(
+        db, "SELECT photo FROM photo_keywords WHERE keyword = ?1 AND photo BETWEEN ?2 AND ?3", -1,
+        &by_keyword, nullptr);
+  }
+  std::size_t keywords = 0;
+  for (const KeywordRuleCache::Entry& e : entries) keywords += e.keywords.size();
   std::vector<std::int64_t> counts;  // per photo of the range, per set
-  for (std::size_t r = 0; rc == SQLITE_OK && r < ranges.size(); ++r) {
-    const auto [first, last] = ranges[r];
-    // Ranges join ids at most recount_gap apart, so a range spans few more ids than it has
-    // changed photos.
-    const auto span = static_cast<std::size_t>(last - first) + 1;
-    counts.assign(span * entries.size(), 0);
-    sqlite3_reset(statement);
-    rc = sqlite3_bind_int64(statement, 1, first);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(statement, 2, last);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      rc = SQLITE_OK;
+  // Runs a read of a range, counting its links in `counts` for set `entry` (or, when it is
+  // entries.size(), each set whose keywords hold the row's keyword).
+  const auto count_links = [&](sqlite3_stmt* statement, std::int64_t first, std::size_t entry) {
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
       // As in the rule's list: only integers equal a photo id and a keyword id (a real number
       // between two ids is in the range and equals neither).
-      if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER ||
-          sqlite3_column_type(statement, 1) != SQLITE_INTEGER) {
+      if (sqlite3_column_type(statement, 0) != SQLITE_INTEGER) continue;
+      const auto at = static_cast<std::size_t>(sqlite3_column_int64(statement, 0) - first);
+      if (entry < entries.size()) {
+        ++counts[at * entries.size() + entry];
         continue;
       }
-      const auto at = static_cast<std::size_t>(sqlite3_column_int64(statement, 0) - first);
+      if (sqlite3_column_type(statement, 1) != SQLITE_INTEGER) continue;
       const std::int64_t keyword = sqlite3_column_int64(statement, 1);
       for (std::size_t e = 0; e < entries.size(); ++e) {
         if (std::binary_search(entries[e].keywords.begin(), entries[e].keywords.end(), keyword)) {
@@ -704,8 +710,32 @@ bool recount_changed_photos(sqlite3* db, KeywordRuleCollector& collector) {
         }
       }
     }
-    if (rc != SQLITE_DONE) break;
-    rc = SQLITE_OK;
+    return step == SQLITE_DONE ? SQLITE_OK : step;
+  };
+  for (std::size_t r = 0; rc == SQLITE_OK && r < ranges.size(); ++r) {
+    const auto [first, last] = ranges[r];
+    // Ranges join ids at most recount_gap apart, so a range spans few more ids than it has
+    // changed photos.
+    const auto span = static_cast<std::size_t>(last - first) + 1;
+    counts.assign(span * entries.size(), 0);
+    // A photo has about ten links; a keyword's look-up costs about as much as reading two.
+    if (keywords * 2 < span * 10) {
+      for (std::size_t e = 0; rc == SQLITE_OK && e < entries.size(); ++e) {
+        for (std::size_t k = 0; rc == SQLITE_OK && k < entries[e].keywords.size(); ++k) {
+          sqlite3_reset(by_keyword);
+          rc = sqlite3_bind_int64(by_keyword, 1, entries[e].keywords[k]);
+          if (rc == SQLITE_OK) rc = sqlite3_bind_int64(by_keyword, 2, first);
+          if (rc == SQLITE_OK) rc = sqlite3_bind_int64(by_keyword, 3, last);
+          if (rc == SQLITE_OK) rc = count_links(by_keyword, first, e);
+        }
+      }
+    } else {
+      sqlite3_reset(by_photo);
+      rc = sqlite3_bind_int64(by_photo, 1, first);
+      if (rc == SQLITE_OK) rc = sqlite3_bind_int64(by_photo, 2, last);
+      if (rc == SQLITE_OK) rc = count_links(by_photo, first, entries.size());
+    }
+    if (rc != SQLITE_OK) break;
     for (std::size_t at = 0; at < span; ++at) {
       for (std::size_t e = 0; e < entries.size(); ++e) {
         entries[e].photos->set_count(first + static_cast<std::int64_t>(at),
@@ -713,7 +743,8 @@ bool recount_changed_photos(sqlite3* db, KeywordRuleCollector& collector) {
       }
     }
   }
-  sqlite3_finalize(statement);
+  sqlite3_finalize(by_photo);
+  sqlite3_finalize(by_keyword);
   changed.clear();
   return rc == SQLITE_OK;
 }
