@@ -498,27 +498,47 @@ struct DataStamp {
   bool operator==(const DataStamp&) const = default;
 };
 
+// The first column of a one-row statement; none on a failure.
+std::optional<std::int64_t> pragma_value(sqlite3* db, const char* text) {
+  sqlite3_stmt* statement = nullptr;
+  std::optional<std::int64_t> value;
+  if (sqlite3_prepare_v2(db, text, -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
+// The schema the links were last found followable in: the main database's schema version and the
+// temporary database's data version (a temporary table moves no other).
+struct FollowedSchema {
+  std::int64_t schema = 0;
+  std::int64_t temp = 0;
+  bool operator==(const FollowedSchema&) const = default;
+};
+
 // The stamp, when this connection can follow its own writes of the links at all: it learns of
 // them from the preupdate hook, which reports the rows of ordinary tables with rowids only (the
 // table of the catalogue's schema is one), and takes the photo from the first column. A
 // temporary table of that name, which the rule would read instead, is not followed either.
-std::optional<DataStamp> data_stamp(sqlite3* db) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(
-      db,
-      "SELECT (SELECT data_version FROM pragma_data_version), "
-      "(SELECT schema_version FROM pragma_schema_version), "
-      "NOT EXISTS (SELECT 1 FROM pragma_table_list WHERE name = 'photo_keywords' COLLATE NOCASE "
-      "AND (schema = 'temp' OR type <> 'table' OR wr <> 0)) AND (SELECT cid FROM "
-      "pragma_table_info('photo_keywords') WHERE name = 'photo' COLLATE NOCASE) IS 0",
-      -1, &statement, nullptr);
-  std::optional<DataStamp> stamp;
-  if (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW &&
-      sqlite3_column_int(statement, 2) != 0) {
-    stamp = DataStamp{sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1)};
+std::optional<DataStamp> data_stamp(sqlite3* db, const DataVersions& versions,
+                                    std::optional<FollowedSchema>& followed) {
+  const std::optional<std::int64_t> version = pragma_value(db, "PRAGMA main.data_version");
+  const std::optional<std::int64_t> schema = pragma_value(db, "PRAGMA main.schema_version");
+  if (!version || !schema) return std::nullopt;
+  const FollowedSchema now{*schema, versions.temp};
+  if (followed != now) {
+    followed.reset();
+    const std::optional<std::int64_t> followable = pragma_value(
+        db,
+        "SELECT NOT EXISTS (SELECT 1 FROM pragma_table_list WHERE name = 'photo_keywords' COLLATE "
+        "NOCASE AND (schema = 'temp' OR type <> 'table' OR wr <> 0)) AND (SELECT cid FROM "
+        "pragma_table_info('photo_keywords') WHERE name = 'photo' COLLATE NOCASE) IS 0");
+    if (followable != 1) return std::nullopt;
+    followed = now;
   }
-  sqlite3_finalize(statement);
-  return stamp;
+  return DataStamp{*version, *schema};
 }
 
 // The ids of the keywords whose names are LIKE the pattern, in order: the rule's keywords on the
@@ -604,6 +624,7 @@ struct KeywordRuleCollector {
   // The data versions when the kept sets were last brought up to date with `stamp`; none while
   // that is not known.
   std::optional<DataVersions> checked_at;
+  std::optional<FollowedSchema> followed;
   // The photos of the link rows this connection wrote since the sets were last brought up to
   // date, as far as the hook saw them (a write rolled back, a statement that failed halfway
   // leave theirs here too: a photo is counted again from the rows, never from the change).
@@ -828,7 +849,8 @@ std::shared_ptr<const KeywordRulePhotos> keyword_rule_set(sqlite3_context* conte
     version = data_versions(db);
     if (!version || version != collector.checked_at) {
       collector.checked_at.reset();
-      const std::optional<DataStamp> stamp = data_stamp(db);
+      const std::optional<DataStamp> stamp =
+          version ? data_stamp(db, *version, collector.followed) : std::nullopt;
       if (!stamp || collector.lost || !(*stamp == collector.stamp)) {
         collector.cache.clear();
         collector.changed.clear();
