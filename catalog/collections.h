@@ -99,8 +99,10 @@ inline constexpr sql::Sql keyword_rule_test_clause = "photo_keyword_like(p.id, ?
 // name is LIKE the pattern (ESCAPE '\'), 0 when not, NULL for a NULL pattern; and
 // photo_keyword_links_beyond(pattern, limit): 1 when more than `limit` links lead to such
 // keywords, 0 when not, NULL for a NULL pattern. Both read the same list of the pattern's photos,
-// kept per connection while the committed data stays unchanged. A failure of the list's statement
-// fails the statement they are called from with the same code.
+// kept per connection for committed data and brought up to date with the connection's own writes
+// of keyword links through its preupdate hook, which this takes: nothing else may set one on the
+// connection. A failure of the list's statement fails the statement they are called from with
+// the same code.
 base::Result<void, sql::SqliteFailure> add_keyword_rule_function(sql::Connection& connection);
 
 // Appends the conditions over photos `p` of the rules that are set, in field order, with one

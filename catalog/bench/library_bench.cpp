@@ -231,6 +231,63 @@ void BM_SmartAlbumThreeRulesAfterWrite(benchmark::State& state) {
         return set_collection_rules(*l.catalog, l.smart_album, three_rules).has_value();
       });
 }
+#ifndef ZV_BENCH_BEFORE
+// The first list after an import's batch, as a live refresh lists it: 500 more photos of ten
+// keywords written through the batch write, in place of the batch before (deleted with it), so
+// that the library keeps its size; the writes are left out of the time, and the last batch is
+// deleted at the end.
+void BM_SmartAlbumThreeRulesAfterImport(benchmark::State& state) {
+  Library* library = library_or_skip(state);
+  if (library == nullptr) return;
+  Catalog& catalog = *library->catalog;
+  const int count = static_cast<int>(state.range(0));
+  fill::FillRecipe recipe = recipe_of(count);
+  std::mt19937 random(recipe.seed + 1);
+  std::vector<NewPhoto> batch;
+  for (int i = 0; i < recipe.batch_size; ++i) {
+    batch.push_back(fill::photo_number(recipe, count + i, random));
+  }
+  std::vector<std::int64_t> written;
+  const auto delete_written = [&] {
+    return sql::with_transaction(catalog.connection(), [&]() -> base::Result<void, CatalogError> {
+      for (std::int64_t id : written) {
+        auto deleted = catalog.connection().prepare("DELETE FROM photos WHERE id = ?1");
+        if (!deleted) return base::fail(CatalogError(std::move(deleted.error())));
+        if (auto done = deleted->bind(1, id).execute(); !done) {
+          return base::fail(CatalogError(std::move(done.error())));
+        }
+      }
+      return {};
+    });
+  };
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto deleted = delete_written();
+    auto inserted = deleted ? insert_photo_batch(catalog, batch)
+                            : base::Result<std::vector<std::int64_t>, CatalogError>(
+                                  base::fail(std::move(deleted.error())));
+    if (!inserted) {
+      state.SkipWithError(inserted.error().message().c_str());
+      return;
+    }
+    written = std::move(*inserted);
+    state.ResumeTiming();
+    auto listed =
+        query_photos(catalog, scope::Collection{library->smart_album}, {}, PhotoSort::TakenNewest);
+    if (!listed) {
+      state.SkipWithError(listed.error().message().c_str());
+      return;
+    }
+    rows = listed->size();
+    benchmark::DoNotOptimize(listed->data());
+  }
+  if (auto deleted = delete_written(); !deleted) {
+    state.SkipWithError(deleted.error().message().c_str());
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+#endif
 void BM_SmartAlbumOneKeyword(benchmark::State& state) {
   run(state, [](Library& l) {
     return query_photos(*l.catalog, scope::Collection{l.keyword_album}, {}, PhotoSort::TakenNewest);
@@ -552,6 +609,9 @@ BENCHMARK(BM_SearchTwoWordsPlain)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRules)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRulesPlain)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumThreeRulesAfterWrite)->Apply(sizes);
+#ifndef ZV_BENCH_BEFORE
+BENCHMARK(BM_SmartAlbumThreeRulesAfterImport)->Apply(sizes);
+#endif
 BENCHMARK(BM_SmartAlbumOneKeyword)->Apply(sizes);
 BENCHMARK(BM_SmartAlbumOneKeywordPlain)->Apply(sizes);
 BENCHMARK(BM_FolderCounts)->Apply(sizes);

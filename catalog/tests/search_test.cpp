@@ -25,6 +25,23 @@ namespace {
 
 using namespace testing;
 
+// Test-made SQL text, run on a connection: the SQLite result code.
+int exec_text(sql::Connection& c, const std::string& text) {
+  return sqlite3_exec(c.handle(), text.c_str(), nullptr, nullptr, nullptr);
+}
+
+// The first column of the first row of test-made SQL text; -1 without one.
+std::int64_t int_of(sql::Connection& c, const std::string& text) {
+  sqlite3_stmt* statement = nullptr;
+  std::int64_t value = -1;
+  if (sqlite3_prepare_v2(c.handle(), text.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  return value;
+}
+
 // One photo as a test wants it; everything else takes insert_photo's defaults.
 struct Recipe {
   std::string name;
@@ -535,12 +552,92 @@ TEST_F(Search, KeywordRuleSetKeptBetweenReadsFollowsEveryWrite) {
     run("ROLLBACK");
     EXPECT_EQ(listed(), with_bare);
   }
+  const std::int64_t sunset = query_int(db(), "SELECT id FROM keywords WHERE name = 'sunset'");
+  const auto run_text = [&](const std::string& text) {
+    ASSERT_EQ(exec_text(db(), text), SQLITE_OK) << text << ": " << sqlite3_errmsg(db().handle());
+  };
+  const auto in_list = [&](std::string_view name) {
+    const Names now = listed();
+    return std::find(now.begin(), now.end(), name) != now.end();
+  };
+  {
+    SCOPED_TRACE("writes beside the links: a rating, the album's own rules");
+    set("UPDATE photos SET rating = ?2 WHERE id = ?1", ids[0], 0);
+    EXPECT_FALSE(in_list("0.jpg"));
+    set("UPDATE photos SET rating = ?2 WHERE id = ?1", ids[0], 3);
+    auto stored = set_collection_rules(catalog(), std::get<scope::Collection>(album).id,
+                                       {.min_rating = 1, .keyword = "sun"});
+    ASSERT_TRUE(stored) << stored.error().message();
+    EXPECT_EQ(listed(), with_bare);
+  }
+  {
+    SCOPED_TRACE("a transaction committed, read inside");
+    run_text(fmt::format("BEGIN; DELETE FROM photo_keywords WHERE photo = {}", bare));
+    EXPECT_FALSE(in_list("bare.jpg"));
+    run("COMMIT");
+    EXPECT_FALSE(in_list("bare.jpg"));
+  }
+  {
+    SCOPED_TRACE("a savepoint rolled back, a statement failed halfway");
+    run_text(
+        fmt::format("BEGIN; SAVEPOINT s; DELETE FROM photo_keywords WHERE photo = {}; "
+                    "INSERT INTO photo_keywords (photo, keyword) VALUES ({}, {}); ROLLBACK TO s; "
+                    "RELEASE s; COMMIT",
+                    ids[7], bare, sunset));
+    EXPECT_TRUE(in_list("7.jpg"));
+    EXPECT_FALSE(in_list("bare.jpg"));
+    // The first row is written, the second refused by its foreign key, the statement undone.
+    EXPECT_EQ(exec_text(db(), fmt::format("INSERT INTO photo_keywords (photo, keyword) VALUES "
+                                          "({0}, {1}), ({0}, -5)",
+                                          bare, sunset)) &
+                  0xff,
+              SQLITE_CONSTRAINT);
+    EXPECT_FALSE(in_list("bare.jpg"));
+  }
+  {
+    SCOPED_TRACE("a link replaced in place");
+    // The conflict on the row id deletes 7.jpg's link without a DELETE statement.
+    run_text(
+        fmt::format("INSERT OR REPLACE INTO photo_keywords (rowid, photo, keyword) SELECT rowid, "
+                    "{}, {} FROM photo_keywords WHERE photo = {} AND keyword = {}",
+                    bare, sunset, ids[7], sunset));
+    EXPECT_FALSE(in_list("7.jpg"));
+    EXPECT_TRUE(in_list("bare.jpg"));
+  }
+  {
+    SCOPED_TRACE("a temporary table in the links' place, then dropped");
+    run_text(
+        fmt::format("CREATE TEMP TABLE photo_keywords AS SELECT * FROM main.photo_keywords WHERE "
+                    "photo <> {}",
+                    bare));
+    EXPECT_FALSE(in_list("bare.jpg"));
+    run("DROP TABLE temp.photo_keywords");
+    EXPECT_TRUE(in_list("bare.jpg"));
+  }
+  {
+    SCOPED_TRACE("a link whose photo is a text, written without the foreign keys");
+    const std::int64_t bare_too = add({.name = "t.jpg", .rating = 3});
+    sql::Connection other = open_raw(dir_.path() / catalog_file_name);
+    ASSERT_EQ(exec_text(other, fmt::format("PRAGMA foreign_keys = OFF; INSERT INTO photo_keywords "
+                                           "(photo, keyword) VALUES ('{}x', {})",
+                                           bare_too, sunset)),
+              SQLITE_OK);
+    EXPECT_EQ(query_int(db(), "SELECT COUNT(*) FROM photo_keywords WHERE typeof(photo) = 'text'"),
+              1);
+    EXPECT_FALSE(in_list("t.jpg"));
+  }
+  {
+    SCOPED_TRACE("every link deleted at once");
+    run("DELETE FROM photo_keywords");
+    EXPECT_EQ(listed(), Names{});
+  }
 }
 
-// The rule keeps the ids of a library (small, dense) as bits and any other id a file may hold
-// in a list: each side of every boundary must answer for itself.
+// The rule counts the links of the ids of a library (small, dense) in bytes and those of any other
+// id a file may hold, or a count beyond a byte, in a table: each side of every boundary must
+// answer for itself.
 TEST_F(Search, KeywordRuleTestAnswersForIdsOnEitherSideOfItsBitsBound) {
-  constexpr std::int64_t bound = std::int64_t{1} << 26;
+  constexpr std::int64_t bound = std::int64_t{1} << 23;
   const std::int64_t tagged[] = {-7, 0, 63, 64, bound - 1, bound, std::int64_t{1} << 62};
   ASSERT_TRUE(db().execute_batch("PRAGMA foreign_keys = OFF"));
   for (std::size_t i = 0; i < std::size(tagged); ++i) {
@@ -568,6 +665,33 @@ TEST_F(Search, KeywordRuleTestAnswersForIdsOnEitherSideOfItsBitsBound) {
                                  "{}:0 ",
                                  bound - 1, bound, bound + 1, std::int64_t{1} << 62,
                                  (std::int64_t{1} << 62) + 1));
+}
+
+// The link count decides the rule's form; a photo's count beyond a byte is kept apart, and
+// counted again there after a write.
+TEST_F(Search, KeywordRuleLinkCountGoesBeyondAByteAndFollowsWrites) {
+  std::vector<std::string> many;
+  for (int i = 0; i < 300; ++i) many.push_back(fmt::format("sun {}", i));
+  const std::int64_t photo = add({.name = "a.jpg", .keywords = many});
+  add({.name = "b.jpg", .keywords = {"sunset", "moon"}});
+  const auto beyond = [&](std::int64_t limit) {
+    return int_of(db(), fmt::format("SELECT photo_keyword_links_beyond('%sun%', {})", limit));
+  };
+  const auto unlink = [&](std::string_view names) {
+    ASSERT_EQ(exec_text(db(), fmt::format("DELETE FROM photo_keywords WHERE photo = {} AND keyword "
+                                          "IN (SELECT id FROM keywords WHERE {})",
+                                          photo, names)),
+              SQLITE_OK);
+  };
+  EXPECT_EQ(beyond(300), 1);
+  EXPECT_EQ(beyond(301), 0);
+  unlink("name IN ('sun 7', 'sun 8')");
+  EXPECT_EQ(beyond(298), 1);
+  EXPECT_EQ(beyond(299), 0);
+  // "sun 1", "sun 10" to "sun 19" and "sun 100" to "sun 199": 187 links left on a.jpg.
+  unlink("name LIKE 'sun 1%'");
+  EXPECT_EQ(beyond(187), 1);
+  EXPECT_EQ(beyond(188), 0);
 }
 
 TEST_F(Search, RowsMapStoredValuesAndABadRowFailsTheList) {
