@@ -265,7 +265,7 @@ bool ScenePainter::opaque_image(const RenderImage& image) {
   auto it = opaque_.find(image.id.value);
   if (it != opaque_.end()) return it->second;
   bool opaque = image.is_valid() && image.width > 0 && image.height > 0;
-  if (opaque) {
+  if (opaque && !image.opaque) {
     // Alpha is every fourth byte; one pass over the whole picture, kept per image.
     std::uint8_t all = 0xFF;
     const std::uint8_t* bytes = image.bgra.data();
