@@ -20,19 +20,23 @@ TileMatrix image_to_tile(const TileKey& key, std::uint32_t tile_size) {
 }
 
 std::shared_ptr<const gui::RenderImage> make_tile_image(std::vector<std::uint8_t> bytes,
-                                                        std::uint32_t width, std::uint32_t height) {
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        bool opaque) {
   const std::uint64_t needed = std::uint64_t{width} * height * 4;
   // A side of 0 would make an image the painter refuses: it gets the one-pixel form too.
   if (bytes.size() < needed || needed == 0) {
     width = std::max<std::uint32_t>(width, 1);
     height = std::max<std::uint32_t>(height, 1);
     bytes.assign(std::uint64_t{width} * height * 4, 0);
+    opaque = false;
   } else {
     // A longer buffer keeps its first rows; the image holds exactly its own pixels.
     bytes.resize(needed);
   }
-  return std::make_shared<const gui::RenderImage>(static_cast<int>(width), static_cast<int>(height),
+  auto image = std::make_shared<gui::RenderImage>(static_cast<int>(width), static_cast<int>(height),
                                                   std::move(bytes));
+  image->opaque = opaque;
+  return image;
 }
 
 ImageFactory default_image_factory() {
@@ -49,8 +53,8 @@ TileResult render_tile_result(const TileJob& job) {
     if (buffer) {
       result.byte_size = buffer->bytes.size();
       if (buffer->width == job.request.tile_size && buffer->height == job.request.tile_size) {
-        result.image =
-            (*job.image_factory)(std::move(buffer->bytes), buffer->width, buffer->height);
+        result.image = (*job.image_factory)(std::move(buffer->bytes), buffer->width, buffer->height,
+                                            buffer->opaque);
       }
     }
   }

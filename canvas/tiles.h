@@ -52,6 +52,7 @@ struct TileBuffer {
   std::vector<std::uint8_t> bytes;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  bool opaque = false;  // every alpha byte is 255, as the source knows
 };
 
 // Where tile pixels come from. Thread-safe: jobs on several pool threads call it at once.
@@ -65,15 +66,17 @@ class TileSource {
                                                 const std::function<bool()>& cancelled) const = 0;
 };
 
-// Turns pixels of the given width and height into a display image with a fresh identity.
+// Turns pixels of the given width and height into a display image with a fresh identity;
+// `opaque`: every alpha byte is 255.
 using ImageFactoryFn = std::function<std::shared_ptr<const gui::RenderImage>(
-    std::vector<std::uint8_t> bytes, std::uint32_t width, std::uint32_t height)>;
+    std::vector<std::uint8_t> bytes, std::uint32_t width, std::uint32_t height, bool opaque)>;
 using ImageFactory = std::shared_ptr<const ImageFactoryFn>;
 
 // The canvas's own factory: takes the pixels into the image; a buffer shorter than
-// width x height x 4 bytes gives a zeroed image of max(width, 1) x max(height, 1).
+// width x height x 4 bytes gives a zeroed image of max(width, 1) x max(height, 1), never opaque.
 std::shared_ptr<const gui::RenderImage> make_tile_image(std::vector<std::uint8_t> bytes,
-                                                        std::uint32_t width, std::uint32_t height);
+                                                        std::uint32_t width, std::uint32_t height,
+                                                        bool opaque);
 ImageFactory default_image_factory();
 
 // A finished tile job on its way to the UI thread.

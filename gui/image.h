@@ -31,6 +31,9 @@ struct RenderImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> bgra;  // width * height * 4 bytes, rows top to bottom
+  // Set by a maker that knows every alpha byte is 255 (a photo's tiles): the painter takes the
+  // picture as opaque without reading its pixels. Unset, the painter looks.
+  bool opaque = false;
 
   RenderImage() = default;
   RenderImage(int w, int h, std::vector<std::uint8_t> bytes)

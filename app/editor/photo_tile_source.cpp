@@ -162,6 +162,9 @@ std::optional<canvas::view::TileBuffer> PhotoTileSource::render_tile(
   tile.width = size;
   tile.height = size;
   tile.bytes.assign(std::size_t{4} * size * size, 0);
+  // The pictures are display pixels, alpha 255 throughout (the paired row read writes 255): a
+  // tile is opaque when its backdrop is, and the painter then need not look at its alpha.
+  tile.opaque = background >> 24 == 0xFF;
   std::uint8_t* out = tile.bytes.data();
   const auto put = [](std::uint8_t* at, std::uint32_t bgra) { std::memcpy(at, &bgra, 4); };
 

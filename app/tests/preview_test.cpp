@@ -215,6 +215,12 @@ TEST(PhotoTileSource, ScalesThePictureIntoImageUnitsAndFallsBackOnTheIdentity) {
   ASSERT_TRUE(filled);
   EXPECT_EQ(pixel_at(*filled, 1, 1), kBack);
   EXPECT_FALSE(source.render_tile(request, [] { return true; }));
+
+  // Tiles say they are opaque, so the painter reads no alpha, only over an opaque backdrop.
+  EXPECT_TRUE(tile->opaque);
+  EXPECT_TRUE(filled->opaque);
+  empty.background = 0x80202020;
+  EXPECT_FALSE(empty.render_tile(request, [] { return false; })->opaque);
 }
 
 PreviewRenderJob small_job(std::uint32_t long_edge = 60) {

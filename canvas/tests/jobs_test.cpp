@@ -64,15 +64,19 @@ TEST(CanvasTiles, KeysOrderByLevelRotationColumnRow) {
 
 TEST(CanvasTiles, ImageFactoryMakesFreshImagesAndZeroesShortBuffers) {
   auto factory = canvas::view::default_image_factory();
-  auto a = (*factory)(std::vector<std::uint8_t>(16, 9), 2, 2);
-  auto b = (*factory)(std::vector<std::uint8_t>(16, 9), 2, 2);
+  auto a = (*factory)(std::vector<std::uint8_t>(16, 9), 2, 2, false);
+  auto b = (*factory)(std::vector<std::uint8_t>(16, 9), 2, 2, false);
   ASSERT_TRUE(a && b);
   EXPECT_NE(a->id, b->id);
   EXPECT_TRUE(a->is_valid());
   EXPECT_EQ(a->bgra, std::vector<std::uint8_t>(16, 9));
-  auto shorter = (*factory)(std::vector<std::uint8_t>(15, 9), 2, 2);
+  EXPECT_FALSE(a->opaque);
+  EXPECT_TRUE((*factory)(std::vector<std::uint8_t>(16, 0xFF), 2, 2, true)->opaque);
+  // Zeroed pixels are transparent, whatever the source said of the pixels it gave.
+  auto shorter = (*factory)(std::vector<std::uint8_t>(15, 9), 2, 2, true);
   EXPECT_EQ(shorter->bgra, std::vector<std::uint8_t>(16, 0));
-  auto empty = (*factory)({}, 0, 3);
+  EXPECT_FALSE(shorter->opaque);
+  auto empty = (*factory)({}, 0, 3, false);
   EXPECT_EQ(empty->width, 1);
   EXPECT_EQ(empty->height, 3);
   EXPECT_EQ(empty->bgra, std::vector<std::uint8_t>(12, 0));

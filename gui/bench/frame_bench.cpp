@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/platform/qt/qt_text_system.h"
+#include "gui/platform/qt/scene_painter.h"
 #include "gui/platform/test/test_app_context.h"
 
 namespace {
@@ -253,6 +254,51 @@ void BM_ListScrollFrame(benchmark::State& state) {
   state.counters["primitives"] = static_cast<double>(w.scene().size());
 }
 BENCHMARK(BM_ListScrollFrame)->Unit(benchmark::kMillisecond);
+
+// A zoomed photo's first frame after a new render: 96 opaque 256 x 256 pictures, all new to
+// the painter, each drawn into a 138 x 138 box (a 12 x 8 grid at 1920 x 1080). Each iteration
+// paints a frame of new pictures; the pictures are made outside the timing. flagged_opaque:
+// the pictures say they are opaque (as a photo's tiles do), or the painter looks.
+void BM_NewPicturesFrame(benchmark::State& state) {
+  gui::TestAppContext cx;
+  gui::qt::QtTextSystem text;
+  gui::qt::ScenePainter painter(text);
+  QImage target(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  constexpr int side = 256, cols = 12, rows = 8;
+  constexpr float edge = 138;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side * 4);
+  for (std::size_t k = 0; k < pixels.size(); ++k) {
+    pixels[k] = k % 4 == 3 ? 0xFF : static_cast<std::uint8_t>((k * 7) / 5);
+  }
+  const gui::Bounds<gui::Pixels> all{{0, 0}, {1920, 1080}};
+  std::vector<std::shared_ptr<const gui::RenderImage>> last;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const auto& picture : last) painter.drop_image(picture->id);
+    last.clear();
+    gui::Scene scene;
+    scene.push(gui::QuadPrimitive{.quad = gui::fill(all, gui::rgb(0x202020)), .clip = all});
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < cols; ++c) {
+        auto picture = std::make_shared<gui::RenderImage>(side, side, pixels);
+        picture->opaque = state.range(0) != 0;
+        last.push_back(picture);
+        scene.push(gui::ImagePrimitive{
+            .bounds = {{edge * static_cast<float>(c), edge * static_cast<float>(r)}, {edge, edge}},
+            .image = std::move(picture),
+            .clip = all});
+      }
+    }
+    state.ResumeTiming();
+    painter.paint(scene, target, 1, nullptr);
+  }
+  state.counters["pictures"] = cols * rows;
+}
+BENCHMARK(BM_NewPicturesFrame)
+    ->ArgName("flagged_opaque")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -437,6 +437,68 @@ TEST(ScenePainter, StretchedPicturesLookTheSameFrameAfterFrame) {
   }
 }
 
+// A frame with a few new tiles makes their copies itself; one with many (a zoomed photo's
+// first frame after a render) makes them all before drawing, on the pool. Either way the
+// tiles look as each picture drawn straight into its box, and the next frame, drawn from the
+// kept copies, is the same frame. The tiles are opaque pictures that say so, opaque ones that
+// do not, and pictures with a transparent pixel.
+TEST(ScenePainter, NewTilesLookTheSameHoweverManyArriveInAFrame) {
+  auto flagged = std::make_shared<gui::RenderImage>(*gradient_picture(128, false));
+  flagged->opaque = true;
+  const std::shared_ptr<const gui::RenderImage> kinds[] = {flagged, gradient_picture(128, false),
+                                                           gradient_picture(128, true)};
+  for (float scale : {1.0f, 1.5f}) {
+    for (int count : {1, 3, 24}) {
+      SCOPED_TRACE(testing::Message() << count << " new tiles at " << scale);
+      // Fresh pictures per case, so that each case's tiles are new to the painter.
+      std::vector<std::shared_ptr<const gui::RenderImage>> tiles;
+      for (int k = 0; k < count; ++k) {
+        auto tile = std::make_shared<gui::RenderImage>(*kinds[k % 3]);
+        tile->id = gui::ImageId::next();
+        tiles.push_back(std::move(tile));
+      }
+      const auto box = [](int k) { return QRectF(10 + 40 * (k % 7), 10 + 40 * (k / 7), 40, 40); };
+      gui::TestAppContext cx;
+      auto w = open_tree(
+          cx, {320, 200},
+          [&](gui::Window&, gui::App&) {
+            auto page = div().size_full().bg(gui::rgb(0x808080));
+            for (int k = 0; k < count; ++k) {
+              const QRectF b = box(k);
+              page = std::move(page).child(gui::img(tiles[static_cast<std::size_t>(k)])
+                                               .absolute()
+                                               .left(px(static_cast<float>(b.left())))
+                                               .top(px(static_cast<float>(b.top())))
+                                               .w(px(40))
+                                               .h(px(40)));
+            }
+            return gui::AnyElement(std::move(page));
+          },
+          scale);
+      gui::qt::ScenePainter painter(dynamic_cast<gui::qt::QtTextSystem&>(w.window().text_system()),
+                                    gui::qt::PaintRoute::Cached);
+      const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+      QImage first = frame(device), second = frame(device), expected = frame(device);
+      painter.paint(w.scene(), first, scale, nullptr);
+      painter.paint(w.scene(), second, scale, nullptr);
+      expected.fill(QColor(0x80, 0x80, 0x80));
+      {
+        QPainter p(&expected);
+        p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        for (int k = 0; k < count; ++k) {
+          const gui::RenderImage& t = *tiles[static_cast<std::size_t>(k)];
+          const QRectF b = box(k);
+          p.drawImage(QRectF(b.topLeft() * scale, b.size() * scale),
+                      QImage(t.bgra.data(), t.width, t.height, t.width * 4, QImage::Format_ARGB32)
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+      }
+      EXPECT_LE(compare(expected, first).max, 1);
+      EXPECT_EQ(compare(first, second).max, 0);
+    }
+  }
+}
+
 // Icons in several colours, sizes and opacities, drawn from kept tinted copies: as the plain
 // route draws them, in the first frame, the next, and once the colours change.
 TEST(ScenePainter, KeptIconsAreTheIconsDrawnInPlace) {

@@ -2,10 +2,14 @@
 
 #include <QLinearGradient>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -265,7 +269,7 @@ bool ScenePainter::opaque_image(const RenderImage& image) {
   auto it = opaque_.find(image.id.value);
   if (it != opaque_.end()) return it->second;
   bool opaque = image.is_valid() && image.width > 0 && image.height > 0;
-  if (opaque) {
+  if (opaque && !image.opaque) {
     // Alpha is every fourth byte; one pass over the whole picture, kept per image.
     std::uint8_t all = 0xFF;
     const std::uint8_t* bytes = image.bgra.data();
@@ -383,6 +387,7 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
     draw_it();
   };
   mark_hidden_quads(scene);
+  make_new_copies(scene);
   for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
     if (hidden_[i]) continue;
     std::visit(
@@ -798,6 +803,110 @@ void ScenePainter::drop_image(ImageId id) {
 
 // The largest copy of a stretched image kept, in device pixels: a tile's, not a photo's.
 constexpr int max_scaled_area = 512 * 512;
+// Rows drawn at a time into a copy. Qt hands a draw of many rows to its own threads and waits
+// for them; bands this short it draws on the calling thread, which is what a worker wants and
+// saves the UI thread the hand-over.
+constexpr int copy_band_rows = 64;
+// New copies in one frame from which they are made on the pool (a zoomed photo's new tiles).
+constexpr int pooled_copies_from = 4;
+
+namespace {
+
+// `whole` drawn over all of `out`, smoothly, a band of rows at a time: the pixels of one draw.
+void draw_copy(QImage& out, const QImage& whole) {
+  QPainter sp(&out);
+  sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+  const QRectF box(QPointF(0, 0), QSizeF(out.size()));
+  for (int top = 0; top < out.height(); top += copy_band_rows) {
+    sp.setClipRect(QRect(0, top, out.width(), copy_band_rows));
+    sp.drawImage(box, whole);
+  }
+}
+
+}  // namespace
+
+std::optional<QRect> ScenePainter::copy_box(const ImagePrimitive& i, const QImage& whole) const {
+  const QRectF rect = device_rect(i.bounds, scale_);
+  const QRect device = rect.toRect();
+  if (QRectF(device) != rect || device.width() > whole.width() ||
+      device.height() > whole.height() || device.width() * device.height() > max_scaled_area) {
+    return std::nullopt;
+  }
+  return device;
+}
+
+QImage ScenePainter::blank_copy(const RenderImage& image, QSize size) {
+  // An opaque copy is kept without alpha: drawn over the frame it is copied, not blended.
+  // The picture covers all of it, so it needs no clearing first.
+  const bool opaque = opaque_image(image);
+  QImage out(size, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+  if (!opaque) out.fill(Qt::transparent);
+  return out;
+}
+
+void ScenePainter::make_new_copies(const Scene& scene) {
+  // The pictures of this frame that are drawn from a copy not made yet, each once.
+  struct Job {
+    QImage whole;
+    QImage* out;
+  };
+  std::vector<Job> jobs;
+  const QRectF whole_target(target_rect_);
+  const auto& prims = scene.primitives();
+  for (std::size_t k = 0; k < prims.size(); ++k) {
+    const auto* i = std::get_if<ImagePrimitive>(&prims[k]);
+    if (!i || hidden_[k] || !i->image || i->fit != ObjectFit::Fill) continue;
+    const Corners<Pixels>& r = i->corner_radii;
+    if (r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 || r.bottom_left > 0) continue;
+    // Only what the frame shows, as the drawing below skips the rest.
+    const QRectF area = extent(*i).intersected(whole_target);
+    if (area.isEmpty() || !area.intersects(device_rect(i->clip, scale_).intersected(whole_target)))
+      continue;
+    const QImage& whole = image(i->image);
+    const std::optional<QRect> box = copy_box(*i, whole);
+    if (!box) continue;
+    auto [it, fresh] = scaled_.try_emplace(i->image->id.value);
+    ScaledImage& scaled = it->second;
+    if (scaled.image.size() == box->size()) continue;
+    if (!fresh && scaled.last_size != box->size()) continue;
+    scaled.image = blank_copy(*i->image, box->size());
+    scaled.last_size = box->size();
+    jobs.push_back({whole, &scaled.image});
+  }
+  if (jobs.empty()) return;
+  if (static_cast<int>(jobs.size()) < pooled_copies_from) {
+    for (Job& job : jobs) draw_copy(*job.out, job.whole);
+    return;
+  }
+  // The pool's threads and this one take the next copy until none is left; each copy is its
+  // own image, so they share nothing but the count. The state outlives a pool task that
+  // starts after the last copy is taken.
+  struct Shared {
+    std::vector<Job> jobs;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable all_done;
+    std::size_t done = 0;
+    void run() {
+      std::size_t finished = 0;
+      for (std::size_t k; (k = next.fetch_add(1)) < jobs.size(); ++finished) {
+        draw_copy(*jobs[k].out, jobs[k].whole);
+      }
+      if (finished == 0) return;
+      std::lock_guard lock(mutex);
+      done += finished;
+      if (done == jobs.size()) all_done.notify_all();
+    }
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->jobs = std::move(jobs);
+  QThreadPool* pool = QThreadPool::globalInstance();
+  const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->jobs.size()) - 1);
+  for (int h = 0; h < helpers; ++h) pool->start([shared] { shared->run(); });
+  shared->run();
+  std::unique_lock lock(shared->mutex);
+  shared->all_done.wait(lock, [&] { return shared->done == shared->jobs.size(); });
+}
 
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   QRectF rect = device_rect(i.bounds, scale_);
@@ -808,18 +917,17 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
   if (square && i.fit == ObjectFit::Fill) {
     // Stretched over the whole box. A small box on whole device pixels no larger than the
     // image (a zoomed photo's tiles) is drawn from a copy at its size, made when the image is
-    // first drawn: the frames after copy it in place of scaling it again. Once it is drawn
-    // at another size (a view that zooms) it is drawn straight from the image, with no copy
-    // per size, until a frame draws it at the size of the one before.
+    // first drawn (before the frame draws, all of a frame's new copies at once): the frames
+    // after copy it in place of scaling it again. Once it is drawn at another size (a view
+    // that zooms) it is drawn straight from the image, with no copy per size, until a frame
+    // draws it at the size of the one before.
     const QImage& whole = image(i.image);
-    const QRect device = rect.toRect();
-    const bool aligned = QRectF(device) == rect && device.width() <= whole.width() &&
-                         device.height() <= whole.height() &&
-                         device.width() * device.height() <= max_scaled_area;
-    if (!aligned) {
+    const std::optional<QRect> box = copy_box(i, whole);
+    if (!box) {
       p.drawImage(rect, whole);
       return;
     }
+    const QRect device = *box;
     auto [it, fresh] = scaled_.try_emplace(i.image->id.value);
     ScaledImage& scaled = it->second;
     if (scaled.image.size() == device.size()) {
@@ -827,17 +935,8 @@ void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
       return;
     }
     if (fresh || scaled.last_size == device.size()) {
-      // An opaque copy is kept without alpha: drawn over the frame it is copied, not blended.
-      // The picture covers all of it, so it needs no clearing first.
-      const bool opaque = opaque_image(*i.image);
-      scaled.image = QImage(device.size(),
-                            opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
-      if (!opaque) scaled.image.fill(Qt::transparent);
-      {
-        QPainter sp(&scaled.image);
-        sp.setRenderHints(p.renderHints());
-        sp.drawImage(QRectF(QPointF(0, 0), QSizeF(device.size())), whole);
-      }
+      scaled.image = blank_copy(*i.image, device.size());
+      draw_copy(scaled.image, whole);
       scaled.last_size = device.size();
       p.drawImage(device.topLeft(), scaled.image);
       return;

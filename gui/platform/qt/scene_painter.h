@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -107,6 +108,14 @@ class ScenePainter {
   // this frame drew its share of new ones.
   const QImage* quad_sprite(const PaintQuad& q, QSize size, const Corners<float>& radii);
   const QImage& image(const std::shared_ptr<const RenderImage>& image);
+  // The device box of a picture stretched over it that is drawn from a copy at its size
+  // (whole device pixels, no larger than the picture, small), or none.
+  std::optional<QRect> copy_box(const ImagePrimitive& i, const QImage& whole) const;
+  // A copy of `image` at `size` to draw it into: without alpha for an opaque picture.
+  QImage blank_copy(const RenderImage& image, QSize size);
+  // Makes the copies this frame's shown pictures are drawn from and that are not made yet;
+  // many at once on the pool.
+  void make_new_copies(const Scene& scene);
   // The image drawn into a box of `size` device pixels under `fit`, cached.
   const QImage& fitted(const std::shared_ptr<const RenderImage>& image, QSize size, ObjectFit fit);
   const QImage& svg_mask(const SharedString& path, int width, int height);
