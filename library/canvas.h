@@ -133,6 +133,11 @@ class BilinearColumns {
  public:
   BilinearColumns(const Rgba8View& image, double x, double step, std::size_t count);
 
+  // Per read, for the whole groups of four: the left column of its pixel pair, and the weight
+  // of the right one. Empty when the picture takes the single reads.
+  std::span<const std::int32_t> lefts() const { return columns_; }
+  std::span<const float> right_weights() const { return weights_; }
+
  private:
   friend void sample_bilinear_row(const Rgba8View& image, const BilinearColumns& columns, double y,
                                   std::span<std::uint32_t> out) noexcept;

@@ -31,38 +31,20 @@ library::Rgba8View view_of(const library::DisplayImage& image) {
 class BlendedRows {
  public:
   BlendedRows(const library::Rgba8View& image, double x, double step, std::size_t count)
-      : image_(image), x_(x), step_(step) {
+      : image_(image), x_(x), step_(step), columns_(image, x, step, count) {
     const bool readable = image.width != 0 && image.height != 0 &&
                           std::uint64_t{image.width} * image.height <= image.bytes.size() / 4;
     paired_ = readable && image.width >= 2 &&
               image.width <= std::uint32_t{std::numeric_limits<std::int32_t>::max()};
-    if (!paired_) {
-      columns_.emplace(image, x, step, count);
-      return;
-    }
-    groups_ = count / 4;
-    lefts_.resize(groups_ * 4);
-    weights_.resize(groups_ * 4);
-    const __m128d start = _mm_set1_pd(x), stride = _mm_set1_pd(step);
-    const __m128d half = _mm_set1_pd(0.5), zero = _mm_setzero_pd(), two = _mm_set1_pd(2.0);
-    const __m128d last_column = _mm_set1_pd(static_cast<double>(image.width - 1));
-    const __m128d last_pair = _mm_set1_pd(static_cast<double>(image.width - 2));
-    __m128d index = _mm_set_pd(1.0, 0.0);
-    for (std::size_t i = 0; i + 2 <= groups_ * 4; i += 2) {
-      const __m128d position = _mm_add_pd(start, _mm_mul_pd(index, stride));
-      const __m128d xs = _mm_min_pd(_mm_max_pd(_mm_sub_pd(position, half), zero), last_column);
-      const __m128d base = _mm_min_pd(_mm_cvtepi32_pd(_mm_cvttpd_epi32(xs)), last_pair);
-      index = _mm_add_pd(index, two);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(lefts_.data() + i), _mm_cvttpd_epi32(base));
-      _mm_storel_pi(reinterpret_cast<__m64*>(weights_.data() + i),
-                    _mm_cvtpd_ps(_mm_sub_pd(xs, base)));
-    }
+    if (!paired_) return;
+    // The columns' taps are the library row read's own.
+    groups_ = columns_.lefts().size() / 4;
     for (Slot& slot : slots_) slot.blends.resize(groups_ * 12);
   }
 
   void read(double y, std::span<std::uint32_t> out) {
     if (!paired_) {
-      library::sample_bilinear_row(image_, *columns_, y, out);
+      library::sample_bilinear_row(image_, columns_, y, out);
       return;
     }
     const double last_row = static_cast<double>(image_.height - 1);
@@ -117,8 +99,8 @@ class BlendedRows {
           reinterpret_cast<const __m128i*>(pixels + 4 * static_cast<std::size_t>(column)));
     };
     for (std::size_t g = 0; g < groups_; ++g) {
-      const std::int32_t* at = lefts_.data() + 4 * g;
-      const __m128 wx = _mm_loadu_ps(weights_.data() + 4 * g);
+      const std::int32_t* at = columns_.lefts().data() + 4 * g;
+      const __m128 wx = _mm_loadu_ps(columns_.right_weights().data() + 4 * g);
       const __m128 vx = _mm_sub_ps(one, wx);
       const __m128 a = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[0]), pair(at[1])));
       const __m128 b = _mm_castsi128_ps(_mm_unpacklo_epi64(pair(at[2]), pair(at[3])));
@@ -138,9 +120,7 @@ class BlendedRows {
   double x_, step_;
   bool paired_ = false;
   std::size_t groups_ = 0;
-  std::optional<library::BilinearColumns> columns_;
-  std::vector<std::int32_t> lefts_;
-  std::vector<float> weights_;
+  library::BilinearColumns columns_;
   std::array<Slot, 2> slots_;
   int next_slot_ = 0;
 };
