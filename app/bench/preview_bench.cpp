@@ -50,6 +50,7 @@
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "imageio/export_encoder.h"
+#include "library/edits.h"
 #include "library/errors.h"
 #include "library/navigation.h"
 #include "render/bench/typical_edit.h"
@@ -395,6 +396,18 @@ struct ExposureSteps {
     // it on this thread, so that the photo's new thumbnail and the look previews the step
     // starts would be waited for inside the step.
     s.cx.platform().test_dispatcher().run_background_on_workers();
+    // The photo's stored settings become the typical edit: each step's commit edits what is
+    // stored, so without it the steps would render the library's plain settings.
+    s.w->update([](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+      e.with_library(&window, ecx,
+                     [](photo_app::library::EditorState& st, photo_app::library::LibraryHost& h) {
+                       photo_app::library::edit_loaded_photo(
+                           st, h, "Typical edit", {},
+                           [](auto& edits) { edits.settings = render::bench::typical_edit(); });
+                     });
+    });
+    s.cx.run_until_parked();
+    (void)s.frames_until_complete();
     // The slider as the window shows it; a window whose frame does not place the develop
     // panel is driven through the slider's listener with the row's setter instead.
     track = s.w->find("exposure/track");
