@@ -20,6 +20,11 @@
 // complete. BM_RenderDevelopAlone, its floor: render_develop of the step's settings at the
 // step's long edge.
 //
+// BM_SliderStepPaired and BM_ExposureSliderStepPaired: each step beside its floor in turn
+// (base/bench/paired.h), the order swapped every pair, both started on a settled canvas (no
+// tile job of an earlier step left running); `ratio` is the median of the pairs' ratios of
+// the step over the floor.
+//
 // BM_EditorWindowFrame: one frame of the Editor's window (each redraw of a step costs one).
 // BM_PhotoTileSourceTile: one 256 x 256 tile of the fitted view, on one thread.
 #include <benchmark/benchmark.h>
@@ -41,9 +46,11 @@
 #include "app/editor/preview_job.h"
 #include "app/editor/startup.h"
 #include "app/setters.h"
+#include "base/bench/paired.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/init.h"
 #include "imageio/export_encoder.h"
+#include "library/edits.h"
 #include "library/errors.h"
 #include "library/navigation.h"
 #include "render/bench/typical_edit.h"
@@ -164,7 +171,21 @@ struct Session {
   int frames_until_complete() {
     return frames_until_complete([] { return true; });
   }
+
+  // Runs the application until no tile job of the canvas is left (the ring and the coarser
+  // level a step goes on with after its frame is complete), so that what follows starts on
+  // an idle pool.
+  void settle_tiles() {
+    cx.run_until([&] { return editor().canvas.read(cx.app()).pending.empty(); },
+                 std::chrono::seconds(30));
+  }
 };
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 void BM_SliderStepToCompleteFrame(benchmark::State& state) {
   Home home;
@@ -226,6 +247,58 @@ void BM_RenderPreviewJobAlone(benchmark::State& state) {
   state.counters["long_edge"] = long_edge;
 }
 BENCHMARK(BM_RenderPreviewJobAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The slider step and render_preview_job of the same settings in turn.
+void BM_SliderStepPaired(benchmark::State& state) {
+  Home home;
+  Session s;
+  const Editor& e = s.editor();
+  const std::uint32_t long_edge =
+      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
+  photo_app::editor::PreviewRenderJob job =
+      photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
+                                         e.state.loaded_photo->render_generation->load());
+  // The n-th step and the n-th floor render the n-th slider position.
+  const auto exposure_at = [](int n) { return 0.4f + 0.01f * static_cast<float>(n % 21); };
+  int passes = 0, steps = 0, renders = 0;
+  std::uint64_t tile_jobs = 0;
+  base_bench::run_paired(
+      state, "step",
+      [&] {
+        s.settle_tiles();
+        const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
+        const auto t0 = Clock::now();
+        s.w->update([&](Editor& ed, gui::Window&, gui::Context<Editor>& ecx) {
+          ed.state.loaded_photo->settings.exposure = exposure_at(steps);
+          ed.state.loaded_photo->rerender = true;
+          photo_app::editor::refresh_preview(ed, ecx);
+        });
+        s.cx.run_until_parked();
+        passes += s.frames_until_complete();
+        const double took = seconds_since(t0);
+        tile_jobs += s.editor().canvas.read(s.cx.app()).next_job_id - jobs0;
+        ++steps;
+        return took;
+      },
+      "floor",
+      [&] {
+        s.settle_tiles();
+        job.settings.exposure = exposure_at(renders++);
+        // A render whose number is not the photo's last is given up: the steps count on.
+        job.number = s.editor().state.loaded_photo->render_generation->load();
+        const auto t0 = Clock::now();
+        auto result = photo_app::editor::render_preview_job(job);
+        const double took = seconds_since(t0);
+        if (!result) std::abort();
+        benchmark::DoNotOptimize(result);
+        return took;
+      });
+  const double n = std::max(steps, 1);
+  state.counters["frames"] = passes / n;
+  state.counters["tile_jobs"] = double(tile_jobs) / n;
+  state.counters["long_edge"] = long_edge;
+}
+BENCHMARK(BM_SliderStepPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 bool showing_full_resolution(Session& s) {
   const auto& photo = *s.editor().state.loaded_photo;
@@ -304,31 +377,51 @@ void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ExposureSliderStep(benchmark::State& state) {
-  photo_app::bench::BenchHome home("preview-bench", 1);
-  Session s({}, true);
-  // Background work on workers, as on the window platform: the test platform otherwise runs
-  // it on this thread, so that the photo's new thumbnail and the look previews the step
-  // starts would be waited for inside the step.
-  s.cx.platform().test_dispatcher().run_background_on_workers();
-  // The slider as the window shows it; a window whose frame does not place the develop panel
-  // is driven through the slider's listener with the row's setter instead.
-  const std::optional<gui::ElementSnapshot> track = s.w->find("exposure/track");
-  const gui::Bounds<> b = track ? track->bounds : gui::Bounds<>{};
-  if (track) {
+// One pointer move on the develop panel's "exposure" slider in a session on the library's
+// photo, to the frame pass reporting complete: the slider's listener, the commit, the window's
+// re-render with the panel, the render, its hand-back and the tiles.
+struct ExposureSteps {
+  Session& s;
+  std::optional<gui::ElementSnapshot> track;
+  gui::Bounds<> b;
+  photo_app::SliderSetter setter;
+  int step = 0;
+  double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
+  int steps = 0;
+
+  explicit ExposureSteps(Session& session)
+      : s(session),
+        setter(*photo_app::find_setter(photo_app::develop_slider_setters(), "exposure")) {
+    // Background work on workers, as on the window platform: the test platform otherwise runs
+    // it on this thread, so that the photo's new thumbnail and the look previews the step
+    // starts would be waited for inside the step.
+    s.cx.platform().test_dispatcher().run_background_on_workers();
+    // The photo's stored settings become the typical edit: each step's commit edits what is
+    // stored, so without it the steps would render the library's plain settings.
+    s.w->update([](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+      e.with_library(&window, ecx,
+                     [](photo_app::library::EditorState& st, photo_app::library::LibraryHost& h) {
+                       photo_app::library::edit_loaded_photo(
+                           st, h, "Typical edit", {},
+                           [](auto& edits) { edits.settings = render::bench::typical_edit(); });
+                     });
+    });
+    s.cx.run_until_parked();
+    (void)s.frames_until_complete();
+    // The slider as the window shows it; a window whose frame does not place the develop
+    // panel is driven through the slider's listener with the row's setter instead.
+    track = s.w->find("exposure/track");
+    if (!track) return;
+    b = track->bounds;
     s.w->mouse_move({b.origin.x + b.size.width / 2, b.center().y});
     s.w->mouse_down({b.origin.x + b.size.width / 2, b.center().y});
     s.cx.run_until_parked();
     (void)s.frames_until_complete();
   }
-  const photo_app::SliderSetter setter =
-      *photo_app::find_setter(photo_app::develop_slider_setters(), "exposure");
-  int step = 0;
-  double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
-  const std::uint64_t first_frame = s.w->frame_count();
-  const std::uint64_t first_render = s.editor().state.loaded_photo->render_generation->load();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+
+  // One step; its duration in seconds.
+  double operator()() {
+    const auto t0 = Clock::now();
     const std::uint64_t revision = s.editor().state.loaded_photo->preview_revision;
     // Forty positions across the middle of the track, one slider unit apart.
     step = (step + 1) % 40;
@@ -341,7 +434,7 @@ void BM_ExposureSliderStep(benchmark::State& state) {
                                                   setter, static_cast<float>(step - 20),
                                                   s.w->window(), s.cx.app());
     }
-    const auto t1 = std::chrono::steady_clock::now();
+    const auto t1 = Clock::now();
     // The render and its hand-back; the library's own follow-up work (the photo's new
     // thumbnail) goes on in the background as in the window, and is not waited for.
     s.cx.run_until(
@@ -350,22 +443,39 @@ void BM_ExposureSliderStep(benchmark::State& state) {
           return p.preview_revision != revision && !p.render_in_flight;
         },
         std::chrono::seconds(30));
-    const auto t2 = std::chrono::steady_clock::now();
+    const auto t2 = Clock::now();
     (void)s.frames_until_complete();
+    const auto t3 = Clock::now();
     input_seconds += std::chrono::duration<double>(t1 - t0).count();
     render_seconds += std::chrono::duration<double>(t2 - t1).count();
-    tile_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t2).count();
+    tile_seconds += std::chrono::duration<double>(t3 - t2).count();
+    ++steps;
+    return std::chrono::duration<double>(t3 - t0).count();
   }
+
+  void report(benchmark::State& state) const {
+    const double n = std::max(steps, 1);
+    state.counters["input_ms"] = 1e3 * input_seconds / n;
+    state.counters["render_ms"] = 1e3 * render_seconds / n;
+    state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
+    state.counters["through_pointer"] = track ? 1 : 0;
+  }
+};
+
+void BM_ExposureSliderStep(benchmark::State& state) {
+  photo_app::bench::BenchHome home("preview-bench", 1);
+  Session s({}, true);
+  ExposureSteps steps(s);
+  const std::uint64_t first_frame = s.w->frame_count();
+  const std::uint64_t first_render = s.editor().state.loaded_photo->render_generation->load();
+  for (auto _ : state) (void)steps();
   const double n = static_cast<double>(state.iterations());
-  state.counters["input_ms"] = 1e3 * input_seconds / n;
-  state.counters["render_ms"] = 1e3 * render_seconds / n;
-  state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
+  steps.report(state);
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
   state.counters["window_frames"] = double(s.w->frame_count() - first_frame) / n;
   state.counters["renders"] =
       double(s.editor().state.loaded_photo->render_generation->load() - first_render) / n;
-  state.counters["through_pointer"] = track ? 1 : 0;
   state.counters["undo_steps"] = static_cast<double>(s.editor().state.library->undo_stack.size());
 }
 BENCHMARK(BM_ExposureSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -390,6 +500,46 @@ void BM_RenderDevelopAlone(benchmark::State& state) {
   state.counters["long_edge"] = long_edge;
 }
 BENCHMARK(BM_RenderDevelopAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The exposure step and render_develop of the photo's settings at the step's long edge in
+// turn.
+void BM_ExposureSliderStepPaired(benchmark::State& state) {
+  photo_app::bench::BenchHome home("preview-bench", 1);
+  Session s({}, true);
+  ExposureSteps steps(s);
+  const render::SourcePixels source = *s.editor().state.loaded_photo->source_image;
+  std::uint32_t long_edge = 0;
+  std::uint64_t frames = 0;
+  base_bench::run_paired(
+      state, "step",
+      [&] {
+        s.settle_tiles();
+        const std::uint64_t frames0 = s.w->frame_count();
+        const double took = steps();
+        frames += s.w->frame_count() - frames0;
+        return took;
+      },
+      "floor",
+      [&] {
+        s.settle_tiles();
+        // The settings and long edge the last step rendered.
+        const Editor& e = s.editor();
+        const settings::Settings settings = e.state.loaded_photo->settings;
+        long_edge = photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false,
+                                                         s.cx.app());
+        const render::RenderRequest request{.preview = true, .long_edge = long_edge};
+        const auto t0 = Clock::now();
+        auto rendered = render::render_develop(source, settings, request);
+        const double took = seconds_since(t0);
+        if (!rendered) std::abort();
+        benchmark::DoNotOptimize(rendered);
+        return took;
+      });
+  steps.report(state);
+  state.counters["window_frames"] = double(frames) / std::max(steps.steps, 1);
+  state.counters["long_edge"] = long_edge;
+}
+BENCHMARK(BM_ExposureSliderStepPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One frame of the Editor's window, drawn headless: what each redraw of a step costs the UI
 // thread.

@@ -236,6 +236,29 @@ TEST(ScenePainter, QuadsUnderOpaquePanelsLeaveNothingOut) {
              .child(placed(0, 0, 320, 100).bg(gui::rgba(0x20202080)))
              .child(placed(0, 100, 320, 100).rounded(px(1)).bg(gui::rgb(0x404040)));
        }},
+      {"panels over most of the background and of a translucent box",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(20, 20, 200, 150).bg(gui::rgba(0x2050c080)))
+             .child(placed(0, 0, 60, 200).bg(gui::rgb(0x202020)))
+             .child(placed(61, 30, 200, 170).bg(gui::rgb(0x404040)))
+             .child(placed(262, 0, 58, 200).bg(gui::rgb(0x606060)))
+             .child(placed(100, 60, 80, 80).bg(gui::rgb(0xf0f0f0)).opacity(0.5f));
+       }},
+      {"a fill under panels, one of them clipped by its parent",
+       [] {
+         return div()
+             .size_full()
+             .bg(gui::rgb(0xf0f0f0))
+             .child(placed(10, 10, 300, 180)
+                        .bg(gui::rgb(0xd0e0f0))
+                        .child(placed(0, 0, 150, 180).bg(gui::rgb(0x303030)))
+                        .child(placed(150, 0, 150, 90)
+                                   .overflow_hidden()
+                                   .child(placed(0, 0, 150, 180).bg(gui::rgb(0x505050)))));
+       }},
       {"a panel clipped by its parent covers only the clip",
        [] {
          return div()

@@ -1,6 +1,7 @@
 #include "gui/platform/qt/scene_painter.h"
 
 #include <QLinearGradient>
+#include <QRegion>
 #include <QSvgRenderer>
 #include <QThreadPool>
 
@@ -292,6 +293,8 @@ void ScenePainter::mark_hidden_quads(const Scene& scene) {
   const auto& prims = scene.primitives();
   hidden_.assign(prims.size(), 0);
   covers_.clear();
+  part_spans_.clear();
+  part_rects_.clear();
   QRect reach;  // the bounding box of the covers
   const QRectF whole(target_rect_);
   for (std::size_t i = prims.size(); i-- > 0;) {
@@ -307,6 +310,7 @@ void ScenePainter::mark_hidden_quads(const Scene& scene) {
       hidden_[i] = 1;
       continue;
     }
+    if (q && reach.intersects(area)) fill_around_covers(i, *q, area);
     if (covers_.size() >= max_covers) continue;
     QRect cover;
     if (q) {
@@ -327,6 +331,36 @@ void ScenePainter::mark_hidden_quads(const Scene& scene) {
       reach = reach.united(cover);
     }
   }
+}
+
+void ScenePainter::fill_around_covers(std::size_t index, const QuadPrimitive& prim,
+                                      const QRect& area) {
+  // A plain fill's pixels under an opaque cover are all painted over: only what the covers
+  // leave of it is filled, in whole device pixels as the fill's own box (device_rect) has
+  // them. A border or rounded corner would be cut where the pieces meet, so those quads are
+  // drawn whole.
+  constexpr int max_parts = 32;
+  const PaintQuad& q = prim.quad;
+  const Corners<Pixels>& r = q.corner_radii;
+  if (q.background.kind != Background::Kind::Solid || q.background.is_transparent() ||
+      has_border(q) || r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 ||
+      r.bottom_left > 0) {
+    return;
+  }
+  QRegion left(area);
+  for (const QRect& cover : covers_) {
+    if (cover.intersects(area)) left -= cover;
+  }
+  long kept = 0;
+  for (const QRect& part : left) kept += static_cast<long>(part.width()) * part.height();
+  // Not worth the pieces unless the covers take a quarter of the fill.
+  if (left.rectCount() > max_parts ||
+      4 * kept > 3 * static_cast<long>(area.width()) * area.height()) {
+    return;
+  }
+  hidden_[index] = 2;
+  part_spans_.push_back({part_rects_.size(), part_rects_.size() + left.rectCount()});
+  for (const QRect& part : left) part_rects_.push_back(part);
 }
 
 void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
@@ -388,8 +422,21 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
   };
   mark_hidden_quads(scene);
   make_new_copies(scene);
+  // The quads filled in parts, in drawing order (the spans were found from the last back).
+  std::reverse(part_spans_.begin(), part_spans_.end());
+  std::size_t next_span = 0;
   for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
-    if (hidden_[i]) continue;
+    if (hidden_[i] == 1) continue;
+    if (hidden_[i] == 2) {
+      const PartSpan& span = part_spans_[next_span++];
+      const auto& x = std::get<QuadPrimitive>(scene.primitives()[i]);
+      place(x, extent(x), [&] {
+        const QBrush brush =
+            background_brush(x.quad.background, device_rect(x.quad.bounds, scale_));
+        for (std::size_t k = span.first; k < span.last; ++k) p.fillRect(part_rects_[k], brush);
+      });
+      continue;
+    }
     std::visit(
         [&](const auto& x) {
           if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {

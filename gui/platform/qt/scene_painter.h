@@ -100,8 +100,12 @@ class ScenePainter {
   QRectF extent(const ImagePrimitive& i) const;
   QRectF extent(const SvgPrimitive& s) const;
   QRectF extent(const PathPrimitive& s) const;
-  // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely.
+  // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely
+  // (1), and the plain fills that they cover in good part (2, drawn in the parts left).
   void mark_hidden_quads(const Scene& scene);
+  // Records what the covers found so far leave of the quad at `index` over `area` (device
+  // pixels), when it is a plain fill and that is worth drawing in parts.
+  void fill_around_covers(std::size_t index, const QuadPrimitive& q, const QRect& area);
   // Whether every pixel of the picture is opaque; worked out once per picture.
   bool opaque_image(const RenderImage& image);
   // A rounded quad drawn once into a small image, or null when it is too large to keep or
@@ -182,6 +186,12 @@ class ScenePainter {
   // Per frame, kept for their storage: one flag per primitive, and the covering rectangles.
   std::vector<std::uint8_t> hidden_;
   std::vector<QRect> covers_;
+  // The parts of the fills marked 2, each fill's in part_rects_[first, last).
+  struct PartSpan {
+    std::size_t first, last;
+  };
+  std::vector<PartSpan> part_spans_;
+  std::vector<QRect> part_rects_;
   float scale_ = 1;
   int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
