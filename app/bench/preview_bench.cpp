@@ -10,9 +10,9 @@
 //
 // BM_ActualSizeToCompleteFrame: from `toggle_actual_size` on the fitted photo, whose file is a
 // 6000 x 4000 JPEG, to the frame pass reporting complete at 1:1 at the render of the decoded
-// full-resolution picture (full decode, render, hand-over, tiles).
-// BM_FullDecodeAndRenderAlone, its floor: the full-size decode of the same file and
-// render_develop of the same settings at full size, back to back.
+// full-resolution picture (full decode, render, hand-over, tiles), paired in the same run with
+// its floor: the full-size decode of the same file and render_develop of the same settings at
+// full size, back to back. BM_FullDecodeAndRenderAlone: the floor on its own.
 //
 // BM_ExposureSliderStep: the same photo in a library open for editing, one pointer move on the
 // develop panel's "exposure" slider: the slider's listener, the commit to the catalogue, the
@@ -30,6 +30,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -306,53 +307,87 @@ bool showing_full_resolution(Session& s) {
          photo.preview->long_edge == kFullWidth;
 }
 
+// What the steps of the actual-size switch add up to, for its counters.
+struct ActualSizeCounts {
+  double decode_seconds = 0;  // from the switch to the full-resolution picture's arrival
+  int passes = 0;
+  std::uint64_t tile_jobs = 0;
+  std::uint64_t frames = 0;
+};
+
+// One switch from the fitted photo to the frame pass reporting complete at 1:1 at the render
+// of the decoded full-resolution picture, in seconds; the switch back to the fit after it is
+// not counted.
+double actual_size_seconds(Session& s, ActualSizeCounts& counts) {
+  // Each step starts fitted, with no full-resolution picture decoded yet.
+  s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
+    e.state.loaded_photo->full_image.reset();
+  });
+  const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
+  const std::uint64_t frames0 = s.w->frame_count();
+
+  const auto t0 = std::chrono::steady_clock::now();
+  s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+    photo_app::editor::toggle_actual_size(e, ecx);
+  });
+  s.cx.run_until([&] { return s.editor().state.loaded_photo->full_image.has_value(); },
+                 std::chrono::seconds(60));
+  const auto t1 = std::chrono::steady_clock::now();
+  counts.passes += s.frames_until_complete([&] { return showing_full_resolution(s); });
+  const auto t2 = std::chrono::steady_clock::now();
+  counts.decode_seconds += std::chrono::duration<double>(t1 - t0).count();
+  counts.tile_jobs += s.editor().canvas.read(s.cx.app()).next_job_id - jobs0;
+  counts.frames += s.w->frame_count() - frames0;
+
+  // Back to the fit (its long edge is within the working source).
+  s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+    photo_app::editor::toggle_actual_size(e, ecx);
+  });
+  s.frames_until_complete([&] {
+    const auto& photo = *s.editor().state.loaded_photo;
+    return !photo.render_in_flight && photo.preview && photo.preview->long_edge < kFullWidth;
+  });
+  return std::chrono::duration<double>(t2 - t0).count();
+}
+
+// The full-size decode of `file` and render_develop of `settings` at full size, back to back,
+// in seconds; `decode_seconds` gains the decode's part.
+double full_decode_and_render_seconds(const fs::path& file, const settings::Settings& settings,
+                                      double& decode_seconds) {
+  const render::RenderRequest request{.preview = true, .long_edge = kFullWidth};
+  const auto t0 = std::chrono::steady_clock::now();
+  auto full = photo_app::library::load_image_file(file, false, 0);
+  if (!full) std::abort();
+  const auto t1 = std::chrono::steady_clock::now();
+  auto rendered = render::render_develop(*full, settings, request);
+  if (!rendered || rendered->width != kFullWidth) std::abort();
+  benchmark::DoNotOptimize(rendered);
+  const auto t2 = std::chrono::steady_clock::now();
+  decode_seconds += std::chrono::duration<double>(t1 - t0).count();
+  return std::chrono::duration<double>(t2 - t0).count();
+}
+
+// The switch beside its floor in the same run, in pairs: `ratio` is the median of the pairs'
+// switch over floor.
 void BM_ActualSizeToCompleteFrame(benchmark::State& state) {
   Home home;
-  Session s(photo_app::bench::write_photo_jpeg(home.folder));
+  const fs::path file = photo_app::bench::write_photo_jpeg(home.folder);
+  Session s(file);
   // The decode and the render of the working source at 1:1 start together and overlap, as on
   // the window platform's workers.
   s.cx.platform().test_dispatcher().run_background_on_workers();
-  int passes = 0;
-  double decode_seconds = 0;
-  std::uint64_t tile_jobs = 0;
-  std::uint64_t frames = 0;
-  for (auto _ : state) {
-    // Each step starts fitted, with no full-resolution picture decoded yet.
-    state.PauseTiming();
-    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>&) {
-      e.state.loaded_photo->full_image.reset();
-    });
-    const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
-    const std::uint64_t frames0 = s.w->frame_count();
-    state.ResumeTiming();
-
-    const auto t0 = std::chrono::steady_clock::now();
-    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
-      photo_app::editor::toggle_actual_size(e, ecx);
-    });
-    s.cx.run_until([&] { return s.editor().state.loaded_photo->full_image.has_value(); },
-                   std::chrono::seconds(60));
-    decode_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    passes += s.frames_until_complete([&] { return showing_full_resolution(s); });
-
-    state.PauseTiming();
-    tile_jobs += s.editor().canvas.read(s.cx.app()).next_job_id - jobs0;
-    frames += s.w->frame_count() - frames0;
-    // Back to the fit (its long edge is within the working source).
-    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
-      photo_app::editor::toggle_actual_size(e, ecx);
-    });
-    s.frames_until_complete([&] {
-      const auto& photo = *s.editor().state.loaded_photo;
-      return !photo.render_in_flight && photo.preview && photo.preview->long_edge < kFullWidth;
-    });
-    state.ResumeTiming();
-  }
-  const double n = double(state.iterations());
-  state.counters["until_decoded_ms"] = 1e3 * decode_seconds / n;
-  state.counters["frames"] = passes / n;
-  state.counters["tile_jobs"] = double(tile_jobs) / n;
-  state.counters["window_frames"] = double(frames) / n;
+  const settings::Settings settings = render::bench::typical_edit();
+  ActualSizeCounts counts;
+  double floor_decode_seconds = 0;
+  base_bench::run_paired(
+      state, "toggle", [&] { return actual_size_seconds(s, counts); }, "floor",
+      [&] { return full_decode_and_render_seconds(file, settings, floor_decode_seconds); });
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["until_decoded_ms"] = 1e3 * counts.decode_seconds / n;
+  state.counters["floor_decode_ms"] = 1e3 * floor_decode_seconds / n;
+  state.counters["frames"] = counts.passes / n;
+  state.counters["tile_jobs"] = double(counts.tile_jobs) / n;
+  state.counters["window_frames"] = double(counts.frames) / n;
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
 }
@@ -362,16 +397,9 @@ void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
   Home home;
   const fs::path file = photo_app::bench::write_photo_jpeg(home.folder);
   const settings::Settings settings = render::bench::typical_edit();
-  const render::RenderRequest request{.preview = true, .long_edge = kFullWidth};
   double decode_seconds = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    auto full = photo_app::library::load_image_file(file, false, 0);
-    if (!full) std::abort();
-    decode_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    auto rendered = render::render_develop(*full, settings, request);
-    if (!rendered || rendered->width != kFullWidth) std::abort();
-    benchmark::DoNotOptimize(rendered);
+    benchmark::DoNotOptimize(full_decode_and_render_seconds(file, settings, decode_seconds));
   }
   state.counters["decode_ms"] = 1e3 * decode_seconds / double(state.iterations());
 }

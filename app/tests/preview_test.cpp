@@ -588,6 +588,40 @@ TEST_F(PreviewTest, ActualSizeGoesToOneToOneAtExactlyTheThresholdAndFitsAboveIt)
   EXPECT_DOUBLE_EQ(toggle_from(std::nextafter(1.05 * fit, 1.0)), fit);
 }
 
+// Until the full-resolution picture arrives the canvas shows the working source's render at
+// the long edge the view needs; the full picture's render then replaces it in the same image
+// units, without moving the view.
+TEST_F(PreviewTest, TheFullPicturesRenderReplacesTheSourcesWithoutMovingTheView) {
+  load(1, 1500, 1000, ramp_source(150, 100, 1500, 1000));
+  lay_out(1.0);
+  refresh();
+  kit.settle();  // the fit, from the source; the decode of the absent file fails silently
+  ASSERT_TRUE(photo().preview);
+  EXPECT_EQ(photo().preview->picture->width, 1500u);
+  EXPECT_EQ(photo().preview->long_edge, 1500u);
+  EXPECT_FALSE(photo().full_image);
+  EXPECT_FALSE(photo().full_load_requested);
+  const canvas::view::ViewTransform fitted = canvas().view.transform;
+  const std::shared_ptr<const library::DisplayImage> interim = photo().preview->picture;
+
+  in_editor([&](Editor& e, gui::Context<Editor>& cx) {
+    e.with_library(nullptr, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+      library::install_full_resolution(s, h, 1, ramp_source(1500, 1000, 1500, 1000));
+    });
+  });
+  EXPECT_TRUE(photo().render_in_flight);
+  kit.settle();
+  ASSERT_TRUE(photo().full_image);
+  EXPECT_NE(photo().preview->picture, interim);
+  EXPECT_NE(photo().preview->picture->pixels, interim->pixels);
+  EXPECT_EQ(photo().preview->long_edge, 1500u);
+  const auto* sharp = dynamic_cast<const PhotoTileSource*>(canvas().source.get());
+  ASSERT_TRUE(sharp);
+  EXPECT_EQ(sharp->primary, photo().preview->picture);
+  EXPECT_EQ(sharp->width, 1500);
+  EXPECT_EQ(canvas().view.transform, fitted);
+}
+
 TEST_F(PreviewTest, ALateDecodeIsDroppedAndFailuresGiveTheirTexts) {
   load(2, 60, 40, std::nullopt);
   const auto arrive = [&](std::int64_t id, auto result,
