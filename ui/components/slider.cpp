@@ -89,6 +89,30 @@ std::string value_box_label(std::string_view hint, std::string_view text) {
   return label;
 }
 
+// The track: its div, held by value, and the record of where it was laid out, written into
+// the slider's cell at each prepaint for the next press and drag step to read. One element
+// instead of a measuring child: no element, layout node or callbacks more per slider.
+class TrackElement final : public gui::Element {
+ public:
+  TrackElement(gui::Div track, SharedBoundsCell cell)
+      : track_(std::move(track)), cell_(std::move(cell)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    return track_.request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    cell_->bounds = bounds;
+    track_.prepaint(bounds, window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    track_.paint(bounds, window, app);
+  }
+
+ private:
+  gui::Div track_;
+  SharedBoundsCell cell_;
+};
+
 }  // namespace
 
 void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
@@ -280,7 +304,6 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             w.stop_propagation();
             (*commit_value)(next, w, a);
           })
-          .child(bounds_probe(track_bounds).absolute().size_full())
           .child(
               gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded(px(4)).bg(
                   rail_background(track_style, p)));
@@ -357,7 +380,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
       .gap(px(2))
       .group(std::move(group))
       .child(std::move(header))
-      .child(std::move(track));
+      .child(gui::AnyElement(std::make_unique<TrackElement>(std::move(track), track_bounds)));
 }
 
 }  // namespace ui::components::slider
