@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/div.h"
 #include "gui/element.h"
 #include "gui/entity.h"
 #include "gui/function.h"
@@ -59,6 +60,17 @@ struct Commit {
 };
 using SharedCommit = std::shared_ptr<const Commit>;
 
+// What one render's handlers share, in one block that each of them holds by a single pointer,
+// small enough to sit inside the handler itself: the render's commit operation, the slider's
+// state, and the default and the decimals as they were then.
+struct RenderShared {
+  Commit commit;
+  gui::Entity<State> state;
+  double default_value = 0;
+  std::uint16_t decimals = 0;
+};
+using SharedRender = std::shared_ptr<const RenderShared>;
+
 // Built anew at every render. Callers set the id, label, value, range, default and step.
 struct Slider {
   gui::ElementId id;
@@ -75,8 +87,9 @@ struct Slider {
   ChangeHandler on_change;  // none: the slider changes nothing
   TrackStyle track_style = TrackStyle::Plain;
 
+  // One element that renders the slider in its layout request and holds what it made.
   gui::AnyElement into_element() &&;
-  gui::AnyElement render(gui::Window& window, gui::App& app) &&;
+  gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 
 }  // namespace ui::components::slider
