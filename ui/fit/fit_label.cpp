@@ -16,6 +16,28 @@ namespace {
 struct Flags {
   bool cut = false;
   bool hidden = false;
+  // The text's width as last shaped, and what it was shaped from: a label whose text and
+  // font stay the same does not shape it again each frame.
+  std::optional<float> text_width;
+  gui::SharedString text;
+  gui::SharedString family;
+  float weight = 0;
+  float size = 0;
+
+  float width_of(const gui::SharedString& label, const gui::TextStyle& style,
+                 gui::TextSystem& text_system) {
+    if (!text_width || text != label || family != style.family || weight != style.weight ||
+        size != style.size) {
+      text_width =
+          text_system.shape_line(label.view(), gui::Font{style.family, style.weight}, style.size)
+              .width;
+      text = label;
+      family = style.family;
+      weight = style.weight;
+      size = style.size;
+    }
+    return *text_width;
+  }
 };
 using SharedFlags = std::shared_ptr<Flags>;
 
@@ -50,11 +72,8 @@ class FitElement final : public gui::Element {
   void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
     const gui::Style& style = root_.style();
     window.with_text_style(style.text, [&] {
-      const gui::TextStyle& text = window.text_style();
       const float text_width =
-          window.text_system()
-              .shape_line(label_.label_text_.view(), gui::Font{text.family, text.weight}, text.size)
-              .width;
+          flags_->width_of(label_.label_text_, window.text_style(), window.text_system());
       const float label_width =
           std::max(0.0f, bounds.size.width - style.border_widths.left - style.border_widths.right);
       const bool cut = label_width + kTolerance < text_width;
