@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "gui/detail/block_pool.h"
 #include "gui/div.h"
 #include "gui/element.h"
 #include "gui/entity.h"
@@ -31,7 +32,9 @@ using ChangeHandler = std::shared_ptr<gui::Function<void(double, gui::Window&, g
 
 template <class F>
 ChangeHandler change_handler(F f) {
-  return std::make_shared<gui::Function<void(double, gui::Window&, gui::App&)>>(std::move(f));
+  // Callers make one per slider in every render: the shared block comes from gui's pool.
+  using Fn = gui::Function<void(double, gui::Window&, gui::App&)>;
+  return std::allocate_shared<Fn>(gui::detail::PoolAllocator<Fn>(), std::move(f));
 }
 
 // What one slider keeps between frames, an entity under the slider's id.
