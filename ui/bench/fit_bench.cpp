@@ -1,11 +1,13 @@
 // A 1920 x 1080 frame of 300 fit labels in cells of 140 px (two in three of them cut, with
 // their tooltips) and an overflow row of 40 icon buttons in a 900 px bar (so that about half
 // of them are hidden behind its more button), against the same tree with plain truncated
-// text and the 40 buttons in a clipped row: what measuring the labels and the row costs.
+// text and the 40 buttons in a clipped row: what measuring the labels and the row costs. The
+// paired runs draw a candidate and the floor in turn and give the figure to read.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "base/bench/paired.h"
 #include "ui/bench/frames.h"
 #include "ui/components/overflow.h"
 #include "ui/fit/fit_label.h"
@@ -106,13 +108,41 @@ void BM_FitLabelsAndOverflowFrame(benchmark::State& state) {
 void BM_FitLabelsOnlyFrame(benchmark::State& state) {
   ui_bench::run_frames<LabelsOnly>(state);
 }
-// Floor and candidates alternately, twice: the machine is shared.
 BENCHMARK(BM_FitFloorFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitLabelsAndOverflowFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitLabelsOnlyFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitFloorFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitLabelsAndOverflowFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FitLabelsOnlyFrame)->Unit(benchmark::kMillisecond);
+
+// The candidate V and the floor, each in an app of its own, drawn in turn (the order swapped
+// every pair) so that load on the shared machine weighs on both alike: `ratio` is the median
+// of the pairs' ratios. A steady tree must draw one frame per redraw on both sides.
+template <class V>
+void run_paired_frames(benchmark::State& state) {
+  gui::TestAppContext candidate_cx(std::make_unique<gui::widgets::IconAssets>());
+  gui::TestAppContext floor_cx(std::make_unique<gui::widgets::IconAssets>());
+  auto candidate = ui_bench::open_bench_window<V>(candidate_cx, [] { return V{}; });
+  auto floor = ui_bench::open_bench_window<Floor>(floor_cx, [] { return Floor{}; });
+  // Past the first frames, which measure and settle, and with the text caches warm.
+  for (int i = 0; i < 3; ++i) {
+    (void)ui_bench::frame_seconds(candidate);
+    (void)ui_bench::frame_seconds(floor);
+  }
+  const auto frames = candidate.frame_count() + floor.frame_count();
+  base_bench::run_paired(
+      state, "frame", [&] { return ui_bench::frame_seconds(candidate); }, "floor",
+      [&] { return ui_bench::frame_seconds(floor); });
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frames_per_draw"] =
+      static_cast<double>(candidate.frame_count() + floor.frame_count() - frames) / (2 * n);
+  state.counters["primitives"] = static_cast<double>(candidate.scene().size());
+}
+void BM_FitLabelsAndOverflowPaired(benchmark::State& state) {
+  run_paired_frames<Fitted>(state);
+}
+void BM_FitLabelsOnlyPaired(benchmark::State& state) {
+  run_paired_frames<LabelsOnly>(state);
+}
+BENCHMARK(BM_FitLabelsAndOverflowPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
+BENCHMARK(BM_FitLabelsOnlyPaired)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

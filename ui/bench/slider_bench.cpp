@@ -4,6 +4,7 @@
 // whose one window-wide listener stores the value the same way. The step is timed from the
 // pointer move to the end of the frame, less drawing the scene into the window's image (the
 // painter's, not the kit's); the frame's own layout, prepaint and paint are reported beside it.
+// The paired run takes the two steps in turn and gives the figure to read.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bench/paired.h"
 #include "gui/canvas.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
@@ -186,38 +188,52 @@ struct Floor {
   }
 };
 
+// The dragged slider's track: its header row and rows above it are all of one height.
+constexpr float kRow = 22 + 2 + 18;
+constexpr float kTrackY = kPad + kDragged * (kRow + kGap) + 22 + 2 + 9;
+
+// A window of V in an app of its own, with the left button pressed on the dragged track.
 template <class V>
-void run_drag(benchmark::State& state) {
-  gui::TestAppContext cx(std::make_unique<gui::widgets::IconAssets>());
-  auto w = ui_bench::open_bench_window<V>(cx, [] {
+struct Drag {
+  gui::TestAppContext cx{std::make_unique<gui::widgets::IconAssets>()};
+  gui::TestWindow<V> w = ui_bench::open_bench_window<V>(cx, [] {
     V v;
     for (int i = 0; i < kSliders; ++i) v.values.push_back(start_value(i));
     return v;
   });
-  // The dragged slider's track: its header row and rows above it are all of one height.
-  const float row = 22 + 2 + 18;
-  const float y = kPad + kDragged * (row + kGap) + 22 + 2 + 9;
-  const gui::Point<> press{kPad + kWidth / 2, y};
-  w.mouse_move(press);
-  w.mouse_down(press);
-  auto ms = [](gui::Duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
-  double frame = 0;
-  std::uint64_t step = 0;
-  for (auto _ : state) {
-    // Back and forth across the track, so that every move changes the value.
-    const float x = kPad + kWidth * (step++ % 2 == 0 ? 0.3f : 0.7f);
+  std::uint64_t steps = 0;
+  double frame_ms = 0;
+
+  Drag() {
+    const gui::Point<> press{kPad + kWidth / 2, kTrackY};
+    w.mouse_move(press);
+    w.mouse_down(press);
+  }
+
+  // One step, back or forth across the track so that every move changes the value: its
+  // seconds from the pointer move to the end of the frame, less drawing the scene.
+  double step() {
+    const float x = kPad + kWidth * (steps++ % 2 == 0 ? 0.3f : 0.7f);
     const auto start = std::chrono::steady_clock::now();
-    cx.dispatch(w.handle().window_id(), gui::MouseMoveEvent{{x, y}, gui::MouseButton::Left, {}});
+    cx.dispatch(w.handle().window_id(),
+                gui::MouseMoveEvent{{x, kTrackY}, gui::MouseButton::Left, {}});
     const auto end = std::chrono::steady_clock::now();
     const gui::FrameTimings& t = w.window().last_frame_timings();
-    state.SetIterationTime(std::chrono::duration<double>(end - start - t.present).count());
-    frame += ms(t.layout + t.prepaint + t.paint);
+    frame_ms += std::chrono::duration<double, std::milli>(t.layout + t.prepaint + t.paint).count();
+    return std::chrono::duration<double>(end - start - t.present).count();
   }
+
+  bool moved() { return w.root().read(cx.app()).values[kDragged] != start_value(kDragged); }
+};
+
+template <class V>
+void run_drag(benchmark::State& state) {
+  Drag<V> d;
+  for (auto _ : state) state.SetIterationTime(d.step());
   const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = frame / n;
-  state.counters["primitives"] = static_cast<double>(w.scene().size());
-  const auto& values = w.root().read(cx.app()).values;
-  if (values[kDragged] == start_value(kDragged)) state.SkipWithError("the drag changed nothing");
+  state.counters["frame_ms"] = d.frame_ms / n;
+  state.counters["primitives"] = static_cast<double>(d.w.scene().size());
+  if (!d.moved()) state.SkipWithError("the drag changed nothing");
 }
 
 void BM_FloorDragStep(benchmark::State& state) {
@@ -228,6 +244,27 @@ void BM_KitDragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorDragStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_KitDragStep)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The kit's step and the floor's taken in turn, the order swapped every pair, so that load on
+// the shared machine weighs on both alike: `ratio` is the median of the pairs' step ratios,
+// `frame_ratio` the ratio of the mean frames (layout, prepaint and paint) alone.
+void BM_KitDragStepPaired(benchmark::State& state) {
+  Drag<Kit> kit;
+  Drag<Floor> floor;
+  for (int i = 0; i < 4; ++i) {
+    (void)kit.step();
+    (void)floor.step();
+  }
+  const double kit_frames = kit.frame_ms, floor_frames = floor.frame_ms;
+  base_bench::run_paired(
+      state, "kit", [&] { return kit.step(); }, "floor", [&] { return floor.step(); });
+  const double n = static_cast<double>(state.iterations());
+  state.counters["kit_frame_ms"] = (kit.frame_ms - kit_frames) / n;
+  state.counters["floor_frame_ms"] = (floor.frame_ms - floor_frames) / n;
+  state.counters["frame_ratio"] = (kit.frame_ms - kit_frames) / (floor.frame_ms - floor_frames);
+  if (!kit.moved() || !floor.moved()) state.SkipWithError("the drag changed nothing");
+}
+BENCHMARK(BM_KitDragStepPaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "gui/canvas.h"
 #include "gui/div.h"
 #include "ui/texts/texts.h"
 #include "ui/theme/looks.h"
@@ -27,14 +26,33 @@ bool keeps(const std::optional<float>& kept, float now) {
   return kept && std::fabs(*kept - now) <= kTolerance;
 }
 
-// An element of the given style that draws nothing and runs `prepaint` with its bounds.
+// A div that measures itself: `record(bounds, window)` runs with its bounds at each prepaint,
+// before the div's own. The div has no border, so these are the bounds of its padding box.
+// One element instead of a measuring child: no element, layout node or callbacks more.
 template <class F>
-gui::AnyElement measuring_canvas(F prepaint) {
-  return gui::canvas(std::move(prepaint), [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {})
-      .absolute()
-      .top(gui::px(0))
-      .left(gui::px(0))
-      .size_full();
+class Measured final : public gui::Element {
+ public:
+  Measured(gui::Div div, F record) : div_(std::move(div)), record_(std::move(record)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    return div_.request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    record_(bounds, window);
+    div_.prepaint(bounds, window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    div_.paint(bounds, window, app);
+  }
+
+ private:
+  gui::Div div_;
+  F record_;
+};
+
+template <class F>
+gui::AnyElement measured(gui::Div div, F record) {
+  return gui::AnyElement(std::make_unique<Measured<F>>(std::move(div), std::move(record)));
 }
 
 // A hidden item: laid out out of the way at the root's top left, so that its width keeps
@@ -186,12 +204,6 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
              .items_center();
   root = start_aligned ? std::move(root).justify_start() : std::move(root).justify_end();
   if (!right_limit) root = std::move(root).min_w(gui::px(any_overflowable ? kMoreWidth : 0));
-  root = std::move(root).child(
-      measuring_canvas([measure, right_limit = right_limit, reserved = reserved_width](
-                           gui::Bounds<gui::Pixels> bounds, gui::Window& w, gui::App&) {
-        record_available_width(right_limit, *measure, reserved, bounds, w);
-      }));
-
   gui::Div group = gui::div();
   group = std::move(group).id(name + "-group").flex().items_center().gap(gui::px(gap));
   if (occlude) group = std::move(group).occlude();
@@ -211,12 +223,15 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
     // frame, the item would grow back, and the row would flip between the two for ever.
     gui::Div wrapper = gui::div();
     wrapper = std::move(wrapper).relative().child(std::move(item.element));
-    if (!over) {
-      wrapper = std::move(wrapper).flex_shrink_0().child(
-          measuring_canvas([measure, i](gui::Bounds<gui::Pixels> bounds, gui::Window& w,
-                                        gui::App&) { record_item_width(*measure, i, bounds, w); }));
+    if (over) {
+      group = std::move(group).child(std::move(wrapper));
+    } else {
+      group = std::move(group).child(
+          measured(std::move(wrapper).flex_shrink_0(),
+                   [measure, i](gui::Bounds<gui::Pixels> bounds, gui::Window& w) {
+                     record_item_width(*measure, i, bounds, w);
+                   }));
     }
-    group = std::move(group).child(std::move(wrapper));
   }
 
   const bool any_hidden = std::find(hidden.begin(), hidden.end(), true) != hidden.end();
@@ -281,7 +296,12 @@ gui::AnyElement OverflowRow::render(gui::Window& window, gui::App& app) && {
                                      .items_center()
                                      .child(std::move(trailing)));
   }
-  return root;
+  // The room the row may use, measured on the row itself.
+  return measured(std::move(root),
+                  [measure = std::move(measure), right_limit = right_limit,
+                   reserved = reserved_width](gui::Bounds<gui::Pixels> bounds, gui::Window& w) {
+                    record_available_width(right_limit, *measure, reserved, bounds, w);
+                  });
 }
 
 }  // namespace ui::components::overflow

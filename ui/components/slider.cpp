@@ -89,6 +89,30 @@ std::string value_box_label(std::string_view hint, std::string_view text) {
   return label;
 }
 
+// The track: its div, held by value, and the record of where it was laid out, written into
+// the slider's cell at each prepaint for the next press and drag step to read. One element
+// instead of a measuring child: no element, layout node or callbacks more per slider.
+class TrackElement final : public gui::Element {
+ public:
+  TrackElement(gui::Div track, SharedBoundsCell cell)
+      : track_(std::move(track)), cell_(std::move(cell)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    return track_.request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    cell_->bounds = bounds;
+    track_.prepaint(bounds, window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    track_.paint(bounds, window, app);
+  }
+
+ private:
+  gui::Div track_;
+  SharedBoundsCell cell_;
+};
+
 }  // namespace
 
 void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
@@ -101,11 +125,44 @@ void Commit::operator()(double proposed, gui::Window& window, gui::App& app) con
   if (std::fabs(v - value) > kEpsilon) (*on_change)(v, window, app);
 }
 
+namespace {
+
+// The slider as one element: it renders in its layout request, as a component would, and
+// holds the div it made instead of an element of its own around it.
+class SliderElement final : public gui::Element {
+ public:
+  explicit SliderElement(Slider&& slider) : slider_(std::move(slider)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    // Made in place from the render's result: no move of the div more.
+    struct Render {
+      Slider& slider;
+      gui::Window& window;
+      gui::App& app;
+      operator gui::Div() const { return std::move(slider).render(window, app); }  // NOLINT
+    };
+    root_.emplace(Render{slider_, window, app});
+    return root_->request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    root_->prepaint(bounds, window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    root_->paint(bounds, window, app);
+  }
+
+ private:
+  Slider slider_;
+  std::optional<gui::Div> root_;
+};
+
+}  // namespace
+
 gui::AnyElement Slider::into_element() && {
-  return gui::component(std::move(*this));
+  return gui::AnyElement(std::make_unique<SliderElement>(std::move(*this)));
 }
 
-gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
+gui::Div Slider::render(gui::Window& window, gui::App& app) && {
   // One state, kept under the slider's own id and made at its first render: the render looks
   // it up every frame, so the rest of what the slider keeps lives in it rather than in
   // states of their own, and no key is spelled out anew each time.
@@ -115,11 +172,15 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
                      .track_bounds = std::make_shared<BoundsCell>(),
                      .group = gui::SharedString("slider-" + id.to_string())};
       });
-  const State& kept = state.read(app);
-  const gui::FocusHandle focus = kept.focus;
-  const SharedBoundsCell track_bounds = kept.track_bounds;
-  const std::shared_ptr<const Commit> commit_value = std::allocate_shared<const Commit>(
-      gui::detail::PoolAllocator<Commit>(), Commit{std::move(on_change), min, max, step, value});
+  // This render's commit operation, with what the handlers read besides, in one block.
+  const SharedRender shared = std::allocate_shared<const RenderShared>(
+      gui::detail::PoolAllocator<RenderShared>(),
+      RenderShared{.commit = Commit{std::move(on_change), min, max, step, value},
+                   .state = state,
+                   .default_value = default_value,
+                   .decimals = decimals});
+  // The commit alone, for the edit field's handlers (a pointer into the same block).
+  const SharedCommit commit_value(shared, &shared->commit);
 
   const theme::AccentPalette& p = theme::accent_palette(app);
   close_value_edit_on_focus_loss(state, commit_value, unit, window, app);
@@ -170,9 +231,8 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .aria_label(std::string(t.reset))
             .tooltip(reset_tooltip())
             .on_mouse_down(gui::MouseButton::Left, keep_focus)
-            .on_click([commit_value, reset_to = default_value](const gui::ClickEvent&,
-                                                               gui::Window& w, gui::App& a) {
-              (*commit_value)(reset_to, w, a);
+            .on_click([shared](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
+              shared->commit(shared->default_value, w, a);
             })
             // The icon's own element, without a component around it: an icon renders
             // from its path and style alone.
@@ -222,7 +282,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
             .aria_label(value_box_label(texts::component_texts().typed_value_hint, text))
             .tooltip(typed_value_hint_tooltip())
             .on_mouse_down(gui::MouseButton::Left, keep_focus)
-            .on_click(begin_value_edit(value, decimals, state))
+            .on_click(begin_value_edit(shared))
             .child(text));
   }
 
@@ -235,52 +295,55 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
           .w_full()
           .rounded(px(4))
           .cursor(gui::CursorStyle::PointingHand)
-          .track_focus(focus)
+          .track_focus(st.focus)
           .focus_visible_deferred(
               [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .role(gui::Role::Slider)
           .aria_label(label.str())
           .aria_value(std::move(text))
           .aria_numeric_value(value)
-          .on_mouse_down(gui::MouseButton::Left,
-                         [focus, state, commit_value, track_bounds, reset_to = default_value](
-                             const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
-                           w.prevent_default();
-                           w.focus(focus);
-                           if (e.click_count >= 2) {
-                             (*commit_value)(reset_to, w, a);
-                             return;
-                           }
-                           if (track_bounds->bounds) {
-                             (*commit_value)(value_at(e.position.x, *track_bounds->bounds,
-                                                      commit_value->min, commit_value->max),
-                                             w, a);
-                           }
-                           state.update(a, [](State& s, gui::Context<State>& cx) {
-                             s.dragging = true;
-                             cx.notify();
-                           });
-                         })
-          .on_key_down([commit_value](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+          .on_mouse_down(
+              gui::MouseButton::Left,
+              [shared](const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
+                const Commit& commit = shared->commit;
+                // The state's handle and cell, made with it and the same in every render.
+                const State& s = shared->state.read(a);
+                const gui::FocusHandle focus = s.focus;
+                const SharedBoundsCell track_bounds = s.track_bounds;
+                w.prevent_default();
+                w.focus(focus);
+                if (e.click_count >= 2) {
+                  commit(shared->default_value, w, a);
+                  return;
+                }
+                if (track_bounds->bounds) {
+                  commit(value_at(e.position.x, *track_bounds->bounds, commit.min, commit.max), w,
+                         a);
+                }
+                shared->state.update(a, [](State& st, gui::Context<State>& cx) {
+                  st.dragging = true;
+                  cx.notify();
+                });
+              })
+          .on_key_down([shared](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+            const Commit& commit = shared->commit;
             const std::string& key = e.keystroke.key;
-            const double s =
-                e.keystroke.modifiers.shift ? 10 * commit_value->step : commit_value->step;
+            const double s = e.keystroke.modifiers.shift ? 10 * commit.step : commit.step;
             double next;
             if (key == "right" || key == "up") {
-              next = commit_value->value + s;
+              next = commit.value + s;
             } else if (key == "left" || key == "down") {
-              next = commit_value->value - s;
+              next = commit.value - s;
             } else if (key == "home") {
-              next = commit_value->min;
+              next = commit.min;
             } else if (key == "end") {
-              next = commit_value->max;
+              next = commit.max;
             } else {
               return;
             }
             w.stop_propagation();
-            (*commit_value)(next, w, a);
+            commit(next, w, a);
           })
-          .child(bounds_probe(track_bounds).absolute().size_full())
           .child(
               gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded(px(4)).bg(
                   rail_background(track_style, p)));
@@ -320,8 +383,8 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
   if (st.dragging) {
     track = std::move(track).child(
         gui::canvas([](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
-                    [state, commit_value, track_bounds](gui::Bounds<gui::Pixels>, gui::Window& w,
-                                                        gui::App&) {
+                    [state, commit_value, track_bounds = st.track_bounds](
+                        gui::Bounds<gui::Pixels>, gui::Window& w, gui::App&) {
                       w.on_mouse_event<gui::MouseMoveEvent>(
                           [commit_value, track_bounds](const gui::MouseMoveEvent& e,
                                                        gui::DispatchPhase phase, gui::Window& win,
@@ -357,7 +420,7 @@ gui::AnyElement Slider::render(gui::Window& window, gui::App& app) && {
       .gap(px(2))
       .group(std::move(group))
       .child(std::move(header))
-      .child(std::move(track));
+      .child(gui::AnyElement(std::make_unique<TrackElement>(std::move(track), st.track_bounds)));
 }
 
 }  // namespace ui::components::slider

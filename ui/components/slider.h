@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "gui/detail/block_pool.h"
+#include "gui/div.h"
 #include "gui/element.h"
 #include "gui/entity.h"
 #include "gui/function.h"
@@ -30,7 +32,9 @@ using ChangeHandler = std::shared_ptr<gui::Function<void(double, gui::Window&, g
 
 template <class F>
 ChangeHandler change_handler(F f) {
-  return std::make_shared<gui::Function<void(double, gui::Window&, gui::App&)>>(std::move(f));
+  // Callers make one per slider in every render: the shared block comes from gui's pool.
+  using Fn = gui::Function<void(double, gui::Window&, gui::App&)>;
+  return std::allocate_shared<Fn>(gui::detail::PoolAllocator<Fn>(), std::move(f));
 }
 
 // What one slider keeps between frames, an entity under the slider's id.
@@ -59,6 +63,17 @@ struct Commit {
 };
 using SharedCommit = std::shared_ptr<const Commit>;
 
+// What one render's handlers share, in one block that each of them holds by a single pointer,
+// small enough to sit inside the handler itself: the render's commit operation, the slider's
+// state, and the default and the decimals as they were then.
+struct RenderShared {
+  Commit commit;
+  gui::Entity<State> state;
+  double default_value = 0;
+  std::uint16_t decimals = 0;
+};
+using SharedRender = std::shared_ptr<const RenderShared>;
+
 // Built anew at every render. Callers set the id, label, value, range, default and step.
 struct Slider {
   gui::ElementId id;
@@ -75,8 +90,9 @@ struct Slider {
   ChangeHandler on_change;  // none: the slider changes nothing
   TrackStyle track_style = TrackStyle::Plain;
 
+  // One element that renders the slider in its layout request and holds what it made.
   gui::AnyElement into_element() &&;
-  gui::AnyElement render(gui::Window& window, gui::App& app) &&;
+  gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 
 }  // namespace ui::components::slider

@@ -17,15 +17,14 @@ std::optional<std::string_view> unit_view(const std::optional<gui::SharedString>
 
 }  // namespace
 
-gui::Div::ClickFn begin_value_edit(double value, std::uint16_t decimals, gui::Entity<State> state) {
-  return [value, decimals, state = std::move(state)](const gui::ClickEvent&, gui::Window& window,
-                                                     gui::App& app) {
+gui::Div::ClickFn begin_value_edit(SharedRender render) {
+  return [render = std::move(render)](const gui::ClickEvent&, gui::Window& window, gui::App& app) {
     gui::Entity<gui::widgets::InputState> input = gui::widgets::InputState::create(window, app);
     input.update(app, [&](gui::widgets::InputState& s, gui::Context<gui::widgets::InputState>& cx) {
-      s.set_value(format_slider_value(value, decimals), cx);
+      s.set_value(format_slider_value(render->commit.value, render->decimals), cx);
     });
     window.focus(input.read(app).focus_handle());
-    state.update(app, [&](State& s, gui::Context<State>& cx) {
+    render->state.update(app, [&](State& s, gui::Context<State>& cx) {
       s.editor = std::move(input);
       cx.notify();
     });

@@ -15,10 +15,10 @@
 
 namespace ui::components::slider {
 
-// The value text's click handler: a new input holding `value` written with `decimals`
-// (caret at its end, nothing selected) takes the keyboard focus and becomes the state's
-// editor. The text is written on the click, not at each render.
-gui::Div::ClickFn begin_value_edit(double value, std::uint16_t decimals, gui::Entity<State> state);
+// The value text's click handler: a new input holding the render's value written with its
+// decimals (caret at its end, nothing selected) takes the keyboard focus and becomes the
+// state's editor. The text is written on the click, not at each render.
+gui::Div::ClickFn begin_value_edit(SharedRender render);
 
 // The capture-phase key handler of the open field's frame: "enter" commits the text read
 // against `value` (the value of that render) and closes, "escape" only closes; both keys stop

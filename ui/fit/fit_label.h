@@ -15,6 +15,8 @@
 
 namespace ui::fit {
 
+class FitElement;  // the element a label becomes (fit_label.cpp)
+
 // Built anew at every render from an id and a text; the caller may style it like any
 // container (text size, weight and colour, flex sizing, maximum width). The flags the
 // measurement leaves live in per-element state under the id.
@@ -36,10 +38,13 @@ class FitLabel : public gui::Styled<FitLabel> {
     if (!style_) style_ = std::make_unique<gui::Style>();
     return *style_;
   }
+  // One element that renders, measures and draws the label.
   gui::AnyElement into_element() &&;
+  // The same element, for a label passed where a component goes.
   gui::AnyElement render(gui::Window& window, gui::App& app) &&;
 
  private:
+  friend class FitElement;
   std::optional<float> hide_below_;
   gui::ElementId id_;
   gui::SharedString label_text_;

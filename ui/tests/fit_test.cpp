@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -173,6 +174,35 @@ TEST(FitLabel, ItMeasuresInTheTextStyleInForceAtTheLabel) {
   w.window().set_rem_size(10);
   f.kit.settle();
   EXPECT_FALSE(tooltip());
+}
+
+TEST(FitLabel, ANewTextUnderTheSameIdIsMeasuredAgain) {
+  // The same label, 100 px of room, given a longer and then a shorter text.
+  auto text = std::make_shared<std::string>("Crop");
+  ui_test::Kit kit;
+  auto w = kit.open({100, 100}, [text](gui::Window&, gui::App&) -> gui::AnyElement {
+    return gui::div().size_full().flex().text_size(px(13)).child(
+        FitLabel("label", *text).into_element());
+  });
+  auto tooltip = [&]() -> std::optional<std::string> {
+    kit.rest_at(w, w.find("label")->bounds.center());
+    auto tip = w.find("tip");
+    w.mouse_exit();
+    if (!tip) return std::nullopt;
+    return tip->text;
+  };
+  auto show = [&](std::string_view t) {
+    *text = t;
+    w.window().refresh();
+    kit.settle();
+  };
+  EXPECT_EQ(tooltip(), std::nullopt);
+  show(kText);
+  EXPECT_TRUE(w.find("label")->text.ends_with("\u2026"));
+  EXPECT_EQ(tooltip(), std::string(kText));
+  show("Crop");
+  EXPECT_EQ(w.find("label")->text, "Crop");
+  EXPECT_EQ(tooltip(), std::nullopt);
 }
 
 }  // namespace
