@@ -8,7 +8,8 @@
 // BM_FrameAgainstPlainDivs: the two frames in one run, paired.
 // BM_StartToFirstFrame: from load_startup_documents to the main window's first drawn frame.
 // BM_OpenLibraryAlone, its floor: open_library of the same library into a bare EditorState.
-// BM_StartAgainstOpenLibrary: the two in one run, paired.
+// BM_StartAgainstOpenLibrary: the two in one run, paired; ...UiThread: the same in the UI
+//   thread's CPU time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -248,25 +249,32 @@ void BM_FrameAgainstPlainDivs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameAgainstPlainDivs)->Unit(benchmark::kMillisecond);
 
-// From load_startup_documents to the main window's first frame, in seconds; the test context
-// is made before and dropped after.
-double start_seconds() {
-  gui::TestAppContext cx(photo_app::app_asset_source());
-  const auto t0 = std::chrono::steady_clock::now();
-  auto w = start(cx);
-  benchmark::DoNotOptimize(w.frame_count());
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+// The wall clock, in seconds.
+double wall_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// open_library of the same library into a bare EditorState, in seconds.
+// From load_startup_documents to the main window's first frame, in seconds of `clock`; the
+// test context is made before and dropped after.
+template <double (*clock)()>
+double start_seconds() {
+  gui::TestAppContext cx(photo_app::app_asset_source());
+  const double t0 = clock();
+  auto w = start(cx);
+  benchmark::DoNotOptimize(w.frame_count());
+  return clock() - t0;
+}
+
+// open_library of the same library into a bare EditorState, in seconds of `clock`.
+template <double (*clock)()>
 double open_library_seconds() {
   const fs::path library = home().library;
   photo_app::library::EditorState editor;
   photo_app::library::testing::FakeHost host(editor);
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = clock();
   if (!photo_app::library::open_library(editor, host, library)) std::abort();
   benchmark::DoNotOptimize(editor.library);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return clock() - t0;
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -299,9 +307,19 @@ BENCHMARK(BM_OpenLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The two in turn, the order swapped every pair: `ratio` is the start's over the open's.
 void BM_StartAgainstOpenLibrary(benchmark::State& state) {
   home();
-  base_bench::run_paired(state, "start", start_seconds, "open_library", open_library_seconds);
+  base_bench::run_paired(state, "start", start_seconds<wall_seconds>, "open_library",
+                         open_library_seconds<wall_seconds>);
 }
 BENCHMARK(BM_StartAgainstOpenLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in the UI thread's CPU time, which a loaded machine disturbs less: what the start
+// keeps on the UI thread beside the open.
+void BM_StartAgainstOpenLibraryUiThread(benchmark::State& state) {
+  home();
+  base_bench::run_paired(state, "start", start_seconds<photo_app::bench::thread_seconds>,
+                         "open_library", open_library_seconds<photo_app::bench::thread_seconds>);
+}
+BENCHMARK(BM_StartAgainstOpenLibraryUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
