@@ -1,5 +1,7 @@
 #include "app/shell_run.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
 #include <future>
@@ -46,34 +48,42 @@ void install_language(std::uint8_t stored) {
 }
 
 // The brand logo's master (its SVG drawn at 1024 px), the one costly step of the title bar's
-// first frame, made on a thread of its own while the main window opens and its library loads.
+// first frame, made on a thread of its own ("logo-master", joined before shell::run returns)
+// while the main window opens and its library loads.
 struct PreparedLogo {
   std::string_view source;
   std::optional<ui::logo::SvgDocument> document;
   std::variant<std::monostate, ui::logo::LogoMaster, std::string> master;
 };
 
-// After set_logo_svg: the text read is the installed one.
+// After set_logo_svg: the text read is the installed one. No future when no thread could be
+// started: the first frame then makes the master itself.
 std::future<PreparedLogo> prepare_logo() {
-  return std::async(std::launch::async, [] {
-    PreparedLogo logo{.source = ui::logo::logo_svg()};
-    auto parsed = ui::logo::parse_logo_svg(logo.source);
-    // Unreadable: nothing is handed over, and the logo's first use reports it as before.
-    if (!parsed) return logo;
-    auto built = ui::logo::build_logo_master(*parsed);
-    logo.document = std::move(*parsed);
-    if (built) {
-      logo.master = std::move(*built);
-    } else {
-      logo.master = std::move(built.error());
-    }
-    return logo;
-  });
+  try {
+    return std::async(std::launch::async, [] {
+      pthread_setname_np(pthread_self(), "logo-master");
+      PreparedLogo logo{.source = ui::logo::logo_svg()};
+      auto parsed = ui::logo::parse_logo_svg(logo.source);
+      // Unreadable: nothing is handed over, and the logo's first use reports it as before.
+      if (!parsed) return logo;
+      auto built = ui::logo::build_logo_master(*parsed);
+      logo.document = std::move(*parsed);
+      if (built) {
+        logo.master = std::move(*built);
+      } else {
+        logo.master = std::move(built.error());
+      }
+      return logo;
+    });
+  } catch (...) {
+    return {};
+  }
 }
 
 // Hands the master to the logo cache before the first frame asks for it; a cache that already
 // holds a document keeps it.
 void install_prepared_logo(std::future<PreparedLogo> prepared, gui::App& app) {
+  if (!prepared.valid()) return;
   std::optional<PreparedLogo> logo;
   try {
     logo = prepared.get();
