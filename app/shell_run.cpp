@@ -1,9 +1,16 @@
 #include "app/shell_run.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <exception>
+#include <future>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
 
 #include <fmt/format.h>
 
@@ -38,6 +45,58 @@ void install_language(std::uint8_t stored) {
                                 : stored;
   ui::texts::set_current_language(static_cast<ui::texts::Language>(
       std::min<unsigned>(language, ui::texts::kLanguageCount - 1)));
+}
+
+// The brand logo's master (its SVG drawn at 1024 px), the one costly step of the title bar's
+// first frame, made on a thread of its own ("logo-master", joined before shell::run returns)
+// while the main window opens and its library loads.
+struct PreparedLogo {
+  std::string_view source;
+  std::optional<ui::logo::SvgDocument> document;
+  std::variant<std::monostate, ui::logo::LogoMaster, std::string> master;
+};
+
+// After set_logo_svg: the text read is the installed one. No future when no thread could be
+// started: the first frame then makes the master itself.
+std::future<PreparedLogo> prepare_logo() {
+  try {
+    return std::async(std::launch::async, [] {
+      pthread_setname_np(pthread_self(), "logo-master");
+      PreparedLogo logo{.source = ui::logo::logo_svg()};
+      auto parsed = ui::logo::parse_logo_svg(logo.source);
+      // Unreadable: nothing is handed over, and the logo's first use reports it as before.
+      if (!parsed) return logo;
+      auto built = ui::logo::build_logo_master(*parsed);
+      logo.document = std::move(*parsed);
+      if (built) {
+        logo.master = std::move(*built);
+      } else {
+        logo.master = std::move(built.error());
+      }
+      return logo;
+    });
+  } catch (...) {
+    return {};
+  }
+}
+
+// Hands the master to the logo cache before the first frame asks for it; a cache that already
+// holds a document keeps it.
+void install_prepared_logo(std::future<PreparedLogo> prepared, gui::App& app) {
+  if (!prepared.valid()) return;
+  std::optional<PreparedLogo> logo;
+  try {
+    logo = prepared.get();
+  } catch (...) {
+    return;  // the first frame makes the master itself
+  }
+  if (!logo->document) return;
+  if (!app.has_global<ui::logo::BrandLogoCache>()) app.set_global(ui::logo::BrandLogoCache{});
+  ui::logo::BrandLogoCache::State& state = *app.global<ui::logo::BrandLogoCache>().state;
+  if (state.document) return;
+  state.source = logo->source;
+  state.document = std::move(logo->document);
+  state.master = std::move(logo->master);
 }
 
 // Keeps the update check's entity (and with it the automatic loop) for the whole run.
@@ -116,8 +175,9 @@ bool run(gui::App& app, RunInputs inputs) {
   set_host(app, std::make_shared<photo_app::PhotoHost>());  // 2
   gui::widgets::init(app);                                  // 3
   ui::logo::set_logo_svg(shell::app().logo);                // 4 (the first call counts)
-  install_language(prefs.language);                         // 5
-  ui::theme::set_advanced_mode(prefs.advanced, app);        // 6
+  std::future<PreparedLogo> logo = prepare_logo();
+  install_language(prefs.language);                                           // 5
+  ui::theme::set_advanced_mode(prefs.advanced, app);                          // 6
   install_preferences(app, std::make_shared<photo_app::Preferences>(prefs));  // 7
   app.set_global(photo_app::kRecentColourStore);
   ui::theme::install_brand_themes(app);  // 8
@@ -145,6 +205,7 @@ bool run(gui::App& app, RunInputs inputs) {
           .open_requests = std::move(inputs.open_requests),
       },
       app);
+  install_prepared_logo(std::move(logo), app);
   return true;
 }
 

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <variant>
 
 #include "ai/session/session.h"
 #include "app/editor/editor.h"
@@ -15,6 +19,7 @@
 #include "base/tests/temp_folder.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
+#include "gui/scene.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/root.h"
 #include "library/edits.h"
@@ -22,6 +27,7 @@
 #include "shell/ui/actions.h"
 #include "shell/ui/ml/downloads.h"
 #include "ui/components/toast.h"
+#include "ui/logo/logo.h"
 
 namespace photo_app {
 namespace {
@@ -127,6 +133,46 @@ TEST(MainWindow, OpensTheLastLibraryWithThePhotoWindowsTitleBar) {
   EXPECT_TRUE(cx.platform().quit_requested());
   ASSERT_TRUE(std::filesystem::exists(store_file));
   EXPECT_NE(base::testing::read_text(store_file).find("Holiday.tarnu"), std::string::npos);
+}
+
+// The logo's master is made beside the start and is in the cache when shell::run returns,
+// before any frame; the title bar's first frame shows the same pixels as a logo made when
+// first drawn.
+TEST(MainWindow, TheFirstFrameShowsTheLogoMadeBesideTheStart) {
+  TempHome home;
+  testing::make_holiday_library(home);
+  gui::TestAppContext cx(app_asset_source());
+  std::promise<StartupDocuments> promise;
+  std::future<StartupDocuments> documents = promise.get_future();
+  std::thread loader([p = std::move(promise)]() mutable { p.set_value(load_startup_documents()); });
+  auto [sender, receiver] = gui::channel<OpenRequest>();
+  (void)sender;
+  ASSERT_TRUE(shell::run(cx.app(), shell::RunInputs{.start_thread = std::move(loader),
+                                                    .startup = std::move(documents),
+                                                    .open_requests = std::move(receiver)}));
+  const auto* cache = cx.app().try_global<ui::logo::BrandLogoCache>();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_TRUE(std::holds_alternative<ui::logo::LogoMaster>(cache->state->master));
+  EXPECT_TRUE(cache->state->images.empty());  // no frame has asked for a size yet
+
+  cx.run_until_parked();
+  auto w = testing::main_window(cx);
+  auto logo = w.find("title-bar-logo");
+  ASSERT_TRUE(logo);
+  std::shared_ptr<const gui::RenderImage> shown;
+  for (const gui::Primitive& p : w.scene().primitives()) {
+    const auto* image = std::get_if<gui::ImagePrimitive>(&p);
+    if (image && logo->bounds.contains(image->bounds.center())) shown = image->image;
+  }
+  ASSERT_TRUE(shown);
+
+  gui::TestAppContext fresh(app_asset_source());
+  const std::shared_ptr<const gui::RenderImage> made =
+      ui::logo::BrandLogo::image(static_cast<std::uint32_t>(shown->width), fresh.app());
+  ASSERT_TRUE(made);
+  EXPECT_EQ(shown->width, made->width);
+  EXPECT_EQ(shown->height, made->height);
+  EXPECT_TRUE(shown->bgra == made->bgra);
 }
 
 // A photo dropped on the photo window is imported into the open library and shown.
