@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include "base/bench/paired.h"
 #include "catalog/bench/catalog_fill.h"
 #include "catalog/catalog.h"
 #include "catalog/photos.h"
@@ -46,6 +48,8 @@ struct Shared {
   std::int64_t heavy = 0;  // the photo with the large settings
   // Photos with 32 brush masks and 256 spots: strokes of kBrushes[i] each.
   std::array<std::int64_t, 2> brushed{};
+  // Photos with the same settings as `brushed`, for a floor taken in turn with the steps.
+  std::array<std::int64_t, 2> brushed_twin{};
   std::vector<std::int64_t> rated;
   std::size_t settings_bytes = 0;
   std::array<std::size_t, 2> brushed_bytes{};
@@ -108,13 +112,13 @@ std::unique_ptr<Shared> make_shared_library() {
   // The sidecar goes beside the photo, whose folder the fill only names.
   std::filesystem::create_directories(std::filesystem::path(record->path).parent_path());
 
-  for (std::size_t i = 0; i < kBrushes.size(); ++i) {
+  for (std::size_t i = 0; i < 2 * kBrushes.size(); ++i) {
     const std::int64_t id = s->library().photos[s->library().photos.size() - 2 - i].id;
-    s->brushed[i] = id;
+    (i < kBrushes.size() ? s->brushed : s->brushed_twin)[i % kBrushes.size()] = id;
     auto brushed = catalog::load_photo(s->catalog(), id);
     if (!brushed) return nullptr;
-    brushed->settings = brushed_settings(kBrushes[i]);
-    s->brushed_bytes[i] = settings::settings_to_json(brushed->settings).size();
+    brushed->settings = brushed_settings(kBrushes[i % kBrushes.size()]);
+    s->brushed_bytes[i % kBrushes.size()] = settings::settings_to_json(brushed->settings).size();
     if (!catalog::save_photo(s->catalog(), id, *brushed)) return nullptr;
     auto record = catalog::read_photo(s->catalog(), id);
     if (!record) return nullptr;
@@ -214,6 +218,52 @@ void BM_MaskSliderStepFloor(benchmark::State& state) {
       settings.masks.front().adjust.exposure = exposure;
     });
   }
+}
+
+// The mask step and its floor taken in turn, the order swapped every pair (`ratio` is the median
+// of the pairs' step-over-floor ratios). The floor works on a twin photo of the same settings, so
+// that each side finds the row as its own last step left it, as when each runs alone.
+void BM_MaskSliderStepPaired(benchmark::State& state) {
+  Shared* s = shared();
+  if (s == nullptr) return state.SkipWithError("the library could not be made");
+  const auto which = static_cast<std::size_t>(state.range(0));
+  const std::int64_t photo = s->brushed[which];
+  const std::int64_t twin = s->brushed_twin[which];
+  s->host.prefs.sidecars = true;
+  s->editor.mode = Mode::Edit;
+  s->library().current = photo;
+  s->library().selection = {photo};
+  s->editor.loaded_photo = open_loaded_photo(*catalog::read_photo(s->catalog(), photo), s->host);
+  const LocalSlider slider = *local_slider("l-exposure");
+  float exposure = s->editor.loaded_photo->settings.masks.front().adjust.exposure;
+  catalog::Catalog& catalog = s->catalog();
+  float twin_exposure = catalog::load_photo(catalog, twin)->settings.masks.front().adjust.exposure;
+  bench::LastSaved last;
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+  };
+  base_bench::run_paired(
+      state, "step",
+      [&] {
+        exposure = next_exposure(exposure);
+        const auto from = Clock::now();
+        set_mask_adjustment(s->editor, s->host, 1, slider, exposure);
+        return seconds(from);
+      },
+      "floor",
+      [&] {
+        twin_exposure = next_exposure(twin_exposure);
+        const auto from = Clock::now();
+        bench::floor_step(catalog, twin, true, last, [twin_exposure](settings::Settings& settings) {
+          settings.masks.front().adjust.exposure = twin_exposure;
+        });
+        return seconds(from);
+      });
+  if (s->editor.loaded_photo->settings.masks.front().adjust.exposure != exposure) {
+    state.SkipWithError("the step changed nothing");
+  }
+  state.counters["settings_bytes"] = static_cast<double>(s->brushed_bytes[which]);
 }
 
 void BM_RateSelection(benchmark::State& state) {
@@ -342,6 +392,7 @@ BENCHMARK(BM_RateSelection) ZV_TIMED;
 BENCHMARK(BM_Share)->ArgName("load_save_read")->DenseRange(0, 2) ZV_TIMED;
 BENCHMARK(BM_MaskSliderStepFloor)->ArgName("lighter")->DenseRange(0, 1) ZV_TIMED;
 BENCHMARK(BM_MaskSliderStep)->ArgName("lighter")->DenseRange(0, 1) ZV_TIMED;
+BENCHMARK(BM_MaskSliderStepPaired)->ArgName("lighter")->DenseRange(0, 1)->Iterations(400) ZV_TIMED;
 BENCHMARK(BM_BrushedShare)
     ->ArgNames({"lighter", "load_save_read"})
     ->ArgsProduct({{0, 1}, {0, 1, 2}}) ZV_TIMED;
