@@ -22,7 +22,6 @@ constexpr auto animation_frame_interval = std::chrono::milliseconds(16);
 }  // namespace
 
 void Window::Frame::clear() {
-  element_states.clear();
   hitboxes.clear();
   mouse_listeners.clear();
   cursors.clear();
@@ -237,6 +236,8 @@ void Window::draw(App& app) {
   overlay_elements_.clear();
   next_.finish();
   std::swap(rendered_, next_);
+  // Where last frame's states went when each frame kept its own: before the rest of it.
+  drop_unused_states();
   next_.clear();
   focus_moved_ = false;
   app_.drawing = previous;
@@ -249,6 +250,11 @@ void Window::draw(App& app) {
   fire_focus_events(app);
   // Last: flushing may close (and destroy) this window.
   app_.finish_update();
+}
+
+void Window::drop_unused_states() {
+  std::erase_if(element_states_,
+                [frame = frame_count_](const auto& entry) { return entry.second.frame != frame; });
 }
 
 LayoutId Window::request_layout(const Style& style, std::span<const LayoutId> children) {

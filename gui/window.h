@@ -105,6 +105,11 @@ class Window final : public PlatformWindowHandler {
   // Focus.
   void focus(const FocusHandle& handle);
   std::optional<FocusHandle> focused() const;
+  // focused() is the handle `id` names, without making a handle: every focusable element
+  // asks in every paint.
+  bool is_focused(FocusId id) const {
+    return has_focus_ && focused_.id() == id && !focused_.expired();
+  }
   void blur();
   // The focused handle was tracked by an element of the last frame.
   bool focused_is_rendered() const;
@@ -401,8 +406,17 @@ class Window final : public PlatformWindowHandler {
     }
     bool operator()(const StateKey& a, const StateKeyView& b) const { return (*this)(b, a); }
   };
-  using StateMap =
-      std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash, StateKeyEqual>;
+  // An element's kept state and the frame that last looked it up. One map for every frame:
+  // a lookup marks its entry in place, and what a frame did not look up is dropped once it is
+  // drawn. Moving each entry from last frame's map into the next one cost an extract and an
+  // insert per element per frame.
+  struct StateEntry {
+    std::unique_ptr<detail::AnyBox> box;
+    std::uint64_t frame = 0;
+  };
+  using StateMap = std::unordered_map<StateKey, StateEntry, StateKeyHash, StateKeyEqual>;
+  // Drops the states the frame just drawn did not look up.
+  void drop_unused_states();
   template <class S, class F>
   auto with_element_state_at(std::span<const ElementId* const> path, std::size_t path_hash, F&& f);
   // The id is borrowed, not copied: it outlives its with_id, and copying it (a shared name
@@ -427,7 +441,6 @@ class Window final : public PlatformWindowHandler {
     WeakFocusHandle handle;
   };
   struct Frame {
-    StateMap element_states;
     std::vector<Hitbox> hitboxes;
     std::vector<MouseListener> mouse_listeners;
     std::vector<CursorRequest> cursors;
@@ -443,7 +456,9 @@ class Window final : public PlatformWindowHandler {
     // kept: a map's node per focusable element was an allocation per element per frame.
     std::vector<std::pair<FocusId, std::uint32_t>> focus_nodes;
     std::vector<FocusTarget> focus_targets;
-    std::vector<WeakFocusHandle> tab_stops;
+    // Tab stops as indexes into focus_targets: a second weak handle per focusable element
+    // was two more atomic counts per frame.
+    std::vector<std::uint32_t> tab_stops;
     std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
     std::unordered_map<std::uint64_t, WindowControlArea> control_areas;  // by hitbox id
     // Hitbox ids, ascending: ids are handed out in order, so marking appends.
@@ -513,6 +528,7 @@ class Window final : public PlatformWindowHandler {
   std::unique_ptr<PlatformWindow> platform_;
   AnyView root_;
   LayoutEngine layout_;
+  StateMap element_states_;
   Frame rendered_;
   Frame next_;
   bool dirty_ = true;
@@ -595,35 +611,30 @@ auto Window::with_element_state_at(std::span<const ElementId* const> path, std::
   static const std::size_t type_hash = std::type_index(typeid(S)).hash_code();
   const StateKeyView key{path, typeid(S), StateKeyHash::of(path_hash, type_hash)};
   std::optional<S> previous;
-  // The entry moves from frame to frame with its key and box, so that state kept across
-  // frames allocates nothing once it exists.
-  StateMap::node_type entry;
-  auto take = [&](Frame& frame) {
-    auto it = frame.element_states.find(key);
-    if (it == frame.element_states.end()) return false;
-    entry = frame.element_states.extract(it);
-    previous.emplace(std::move(static_cast<detail::Box<S>&>(*entry.mapped()).value));
-    return true;
-  };
-  // Last frame's first: most states are looked up once a frame, and a key is never in both
-  // (it reaches this frame's map from last frame's, or new while last frame's had none).
-  if (!take(rendered_)) take(next_);
+  // The entry stays where it is; its box is held by pointer, which stays valid while `f`
+  // adds states of its own (the map's nodes do not move).
+  detail::Box<S>* kept = nullptr;
+  if (auto it = element_states_.find(key); it != element_states_.end()) {
+    it->second.frame = frame_count_;
+    kept = static_cast<detail::Box<S>*>(it->second.box.get());
+    previous.emplace(std::move(kept->value));
+  }
   // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
   // push to and so move.
   std::optional<StateKey> new_key;
-  if (!entry) {
+  if (!kept) {
     GlobalElementId id;
     id.path.reserve(path.size());
     for (const ElementId* e : path) id.path.push_back(*e);
     new_key.emplace(std::move(id), key.type, key.hash);
   }
   auto [result, state] = f(std::move(previous), *this);
-  if (entry) {
-    static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);
-    next_.element_states.insert(std::move(entry));
+  if (kept) {
+    kept->value = std::move(state);
   } else {
-    next_.element_states.insert_or_assign(std::move(*new_key),
-                                          std::make_unique<detail::Box<S>>(std::move(state)));
+    element_states_.insert_or_assign(
+        std::move(*new_key),
+        StateEntry{std::make_unique<detail::Box<S>>(std::move(state)), frame_count_});
   }
   // A binding is not moved from on its own: a kept shared state would be counted up and down.
   return std::move(result);

@@ -31,8 +31,7 @@ void FocusHandle::focus(Window& window) const {
 }
 
 bool FocusHandle::is_focused(const Window& window) const {
-  auto f = window.focused();
-  return f && *f == *this;
+  return window.is_focused(id());
 }
 
 bool FocusHandle::contains_focused(const Window& window) const {
@@ -146,8 +145,9 @@ void Window::pop_dispatch_node() {
 }
 
 void Window::track_focus(const FocusHandle& handle, const Hitbox& hitbox) {
+  if (handle.is_tab_stop())
+    next_.tab_stops.push_back(static_cast<std::uint32_t>(next_.focus_targets.size()));
   next_.focus_targets.push_back({hitbox.id, handle.downgrade()});
-  if (handle.is_tab_stop()) next_.tab_stops.push_back(handle.downgrade());
 }
 
 void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler) {
@@ -174,8 +174,8 @@ void Window::focus_step(int direction) {
     std::size_t order;
   };
   std::vector<Stop> stops;
-  for (const WeakFocusHandle& w : rendered_.tab_stops) {
-    if (auto h = w.upgrade()) stops.push_back({*h, stops.size()});
+  for (std::uint32_t t : rendered_.tab_stops) {
+    if (auto h = rendered_.focus_targets[t].handle.upgrade()) stops.push_back({*h, stops.size()});
   }
   if (stops.empty()) return;
   std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
