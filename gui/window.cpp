@@ -39,13 +39,17 @@ void Window::Frame::clear() {
 }
 
 void Window::Frame::finish() {
-  std::sort(accessed_entities.begin(), accessed_entities.end());
+  if (!std::is_sorted(accessed_entities.begin(), accessed_entities.end()))
+    std::sort(accessed_entities.begin(), accessed_entities.end());
   accessed_entities.erase(std::unique(accessed_entities.begin(), accessed_entities.end()),
                           accessed_entities.end());
   // Stable, so that of one focus's nodes the last pushed is last in its run; that one is
-  // kept, as the map's last assignment was.
-  std::stable_sort(focus_nodes.begin(), focus_nodes.end(),
-                   [](const auto& a, const auto& b) { return a.first.value < b.first.value; });
+  // kept, as the map's last assignment was. Focus ids are handed out in order, so a tree
+  // that makes its handles in drawing order is sorted already: a stable sort still merges
+  // (and takes a buffer) over and over.
+  auto by_id = [](const auto& a, const auto& b) { return a.first.value < b.first.value; };
+  if (!std::is_sorted(focus_nodes.begin(), focus_nodes.end(), by_id))
+    std::stable_sort(focus_nodes.begin(), focus_nodes.end(), by_id);
   auto out = focus_nodes.begin();
   for (auto it = focus_nodes.begin(); it != focus_nodes.end(); ++it) {
     auto next = std::next(it);

@@ -225,10 +225,10 @@ class Window final : public PlatformWindowHandler {
   // `f(const E&, DispatchPhase, Window&, App&)` for each event E of the next frame.
   template <class E, class F>
   void on_mouse_event(F&& f) {
-    next_.mouse_listeners.push_back(MouseListener{
+    next_.mouse_listeners.emplace_back(
         mouse_event_bit<E>,
         [f = std::forward<F>(f)](MouseEventBits, const void* e, DispatchPhase phase, Window& w,
-                                 App& a) mutable { f(*static_cast<const E*>(e), phase, w, a); }});
+                                 App& a) mutable { f(*static_cast<const E*>(e), phase, w, a); });
   }
   // One listener for the events whose bits are in `events`:
   // `f(MouseEventBits event, const void* e, DispatchPhase, Window&, App&)`, `event` the bit of
@@ -236,7 +236,9 @@ class Window final : public PlatformWindowHandler {
   // the order their own listeners would have run, and stops once propagation stops.
   template <class F>
   void on_mouse_events(MouseEventBits events, F&& f) {
-    next_.mouse_listeners.push_back(MouseListener{events, std::forward<F>(f)});
+    // Made in place: a listener moved in was a call to move its callable and one to drop
+    // what was left.
+    next_.mouse_listeners.emplace_back(events, std::forward<F>(f));
   }
   // False once a listener of the event being dispatched stopped its propagation.
   bool propagating() const { return propagate_; }
@@ -267,7 +269,7 @@ class Window final : public PlatformWindowHandler {
   // Dispatch nodes (prepaint): elements with key contexts, focus or key and action listeners
   // form the tree that keys travel along.
   void push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
-                          DispatchListeners listeners);
+                          DispatchListeners&& listeners);
   void pop_dispatch_node();
   // Prepaint: `handle` takes tab stops (when it is one) and presses on `hitbox`.
   void track_focus(const FocusHandle& handle, const Hitbox& hitbox);

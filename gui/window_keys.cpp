@@ -127,7 +127,7 @@ void Window::fire_focus_events(App& app) {
 }
 
 void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
-                                DispatchListeners listeners) {
+                                DispatchListeners&& listeners) {
   const std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
   // Made in place: a node moved in was a second move and drop of its listener lists.
   DispatchNode& node = next_.dispatch_nodes.emplace_back();
