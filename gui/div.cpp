@@ -87,11 +87,15 @@ Div&& Div::focus_visible_deferred(StateStyleFn f) && {
 }
 
 Div&& Div::on_mouse_down(MouseButton button, MouseDownFn f) && {
-  mouse_down_.push_back({button, std::move(f)});
+  // Room for one first: growing an empty list takes the general path of a list that
+  // moves what it holds.
+  if (mouse_down_.capacity() == 0) mouse_down_.reserve(1);
+  mouse_down_.emplace_back(button, std::move(f));
   return std::move(*this);
 }
 
 Div&& Div::on_click(ClickFn f) && {
+  if (click_.capacity() == 0) click_.reserve(1);
   click_.push_back(std::move(f));
   return std::move(*this);
 }

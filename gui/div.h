@@ -97,7 +97,7 @@ class Div final : public Element, public Styled<Div> {
   // Mouse listeners; element listeners run only while the pointer is over the element.
   Div&& on_mouse_down(MouseButton button, MouseDownFn f) &&;
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
-    rare().mouse_up.push_back({button, std::move(f)});
+    rare().mouse_up.emplace_back(button, std::move(f));
     return std::move(*this);
   }
   Div&& on_mouse_move(MouseMoveFn f) && {

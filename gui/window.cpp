@@ -28,6 +28,7 @@ void Window::Frame::clear() {
   scene.clear();
   accessed_entities.clear();
   accessed_globals.clear();
+  last_global.reset();
   records.clear();
   dispatch_nodes.clear();
   focus_nodes.clear();

@@ -352,7 +352,14 @@ class Window final : public PlatformWindowHandler {
     if (ids.empty() || ids.back() != id) ids.push_back(id);
   }
   void record_global_access(std::type_index type) { record_global_access(detail::TypeKey(type)); }
-  void record_global_access(const detail::TypeKey& type) { next_.accessed_globals.insert(type); }
+  void record_global_access(const detail::TypeKey& type) {
+    // Reads of a global come in runs as well (a row of controls reading the theme): the set
+    // is only asked when the type changes.
+    Frame& f = next_;
+    if (f.last_global && f.last_global->hash == type.hash && *f.last_global == type) return;
+    f.accessed_globals.insert(type);
+    f.last_global = type;
+  }
   bool depends_on(EntityId id) const {
     return std::binary_search(rendered_.accessed_entities.begin(),
                               rendered_.accessed_entities.end(), id);
@@ -451,6 +458,7 @@ class Window final : public PlatformWindowHandler {
     // was an allocation per component per frame.
     std::vector<EntityId> accessed_entities;
     std::unordered_set<detail::TypeKey, detail::TypeKeyHash> accessed_globals;
+    std::optional<detail::TypeKey> last_global;  // the one recorded last
     std::vector<ElementSnapshot> records;
     // Keys: the dispatch tree (node 0 is the window), focus targets and tab stops.
     std::vector<DispatchNode> dispatch_nodes;

@@ -129,12 +129,11 @@ void Window::fire_focus_events(App& app) {
 void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
                                 DispatchListeners&& listeners) {
   const std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
-  // Made in place: a node moved in was a second move and drop of its listener lists.
-  DispatchNode& node = next_.dispatch_nodes.emplace_back();
-  node.parent = parent;
-  if (focus) node.focus = focus->id();
-  if (context) node.context = *context;
-  node.listeners = std::move(listeners);
+  // Made in place, from its parts: a node moved in was a second move and drop of its
+  // listener lists, and one made empty and then assigned cleared it first.
+  next_.dispatch_nodes.emplace_back(
+      parent, focus ? std::optional<FocusId>(focus->id()) : std::nullopt,
+      context ? std::optional<KeyContext>(*context) : std::nullopt, std::move(listeners));
   auto index = static_cast<std::uint32_t>(next_.dispatch_nodes.size() - 1);
   if (focus) next_.focus_nodes.emplace_back(focus->id(), index);
   dispatch_stack_.push_back(index);
