@@ -87,11 +87,15 @@ Div&& Div::focus_visible_deferred(StateStyleFn f) && {
 }
 
 Div&& Div::on_mouse_down(MouseButton button, MouseDownFn f) && {
-  mouse_down_.push_back({button, std::move(f)});
+  // Room for one first: growing an empty list takes the general path of a list that
+  // moves what it holds.
+  if (mouse_down_.capacity() == 0) mouse_down_.reserve(1);
+  mouse_down_.emplace_back(button, std::move(f));
   return std::move(*this);
 }
 
 Div&& Div::on_click(ClickFn f) && {
+  if (click_.capacity() == 0) click_.reserve(1);
   click_.push_back(std::move(f));
   return std::move(*this);
 }
@@ -112,7 +116,7 @@ Div&& Div::key_context(std::string_view context) && {
 bool Div::has_mouse_listeners() const {
   if (!mouse_down_.empty() || !click_.empty()) return true;
   if (!extras_) return false;
-  if (extras_->focus) return true;
+  if (extras_->focus || extras_->kept_focus) return true;
   const Rare* r = extras_->rare.get();
   return r && (!r->mouse_up.empty() || !r->mouse_move.empty() || !r->capture_mouse_down.empty());
 }
@@ -200,23 +204,25 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
   auto body = [&] {
     Rare* rare = extras_ ? extras_->rare.get() : nullptr;
     if (id_ && needs_state()) {
+      // Borrowed from the window's kept state, which lives at least until this frame's
+      // listeners are dropped: no count up and down per element per frame.
       state_ = window.with_element_state<std::shared_ptr<InteractiveState>>(
           [](std::optional<std::shared_ptr<InteractiveState>> s, Window&) {
             auto state = s ? std::move(*s) : std::make_shared<InteractiveState>();
-            // One count more for the copy, none for the one kept (in order: copy, then move).
-            return std::pair<std::shared_ptr<InteractiveState>, std::shared_ptr<InteractiveState>>{
-                state, std::move(state)};
+            InteractiveState* borrowed = state.get();
+            return std::pair<InteractiveState*, std::shared_ptr<InteractiveState>>{
+                borrowed, std::move(state)};
           });
       if (extras_ && extras_->own_focus) {
         if (!state_->own_focus) state_->own_focus = app.focus_handle().tab_stop(true);
-        extras_->focus = *state_->own_focus;
+        extras_->kept_focus = &*state_->own_focus;
       }
     }
     if (needs_hitbox()) {
       hitbox_ = window.insert_hitbox(bounds, behavior_);
       if (has_mouse_listeners()) window.mark_interactive(*hitbox_);
       if (rare && rare->control_area) window.set_window_control_area(*hitbox_, *rare->control_area);
-      if (extras_ && extras_->focus) window.track_focus(*extras_->focus, *hitbox_);
+      if (const FocusHandle* focus = tracked_focus()) window.track_focus(*focus, *hitbox_);
     }
     if (rare) {
       for (auto& f : rare->on_layout) f(bounds, window, app);
@@ -225,11 +231,10 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
     std::optional<Bounds<Pixels>> mask = child_mask(style_, bounds);
     Point<> scroll;
     if (is_scroll_container()) scroll = scroll_children(bounds, window);
-    const bool node =
-        extras_ && (extras_->focus || (rare && rare->context) || !extras_->listeners.empty());
+    const FocusHandle* focus = tracked_focus();
+    const bool node = extras_ && (focus || (rare && rare->context) || !extras_->listeners.empty());
     if (node) {
-      window.push_dispatch_node(extras_->focus ? &*extras_->focus : nullptr,
-                                rare && rare->context ? &*rare->context : nullptr,
+      window.push_dispatch_node(focus, rare && rare->context ? &*rare->context : nullptr,
                                 std::move(extras_->listeners));
     }
     auto children = [&] {
@@ -268,7 +273,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     if (group_hover) {
       if (auto g = window.group_hitbox(group_hover->first)) group_hovered = window.is_hovered(*g);
     }
-    const bool focused = extras_ && extras_->focus && extras_->focus->is_focused(window);
+    const FocusHandle* focus = tracked_focus();
+    const bool focused = focus && focus->is_focused(window);
     const bool focus_visible =
         focused && (x->focus_visible || x->focus_visible_deferred) && window.is_focus_visible();
     const bool drag_over = rare && rare->drag_over && hovered && window.dragged_paths();
@@ -370,7 +376,9 @@ struct Div::MouseParts : detail::Pooled {
   HitboxId hitbox;
   bool clicks = false;  // the press/release pair that makes a click
   bool tracks_active = false;
-  std::shared_ptr<InteractiveState> state;  // for the hover, click and tooltip parts
+  // For the hover, click and tooltip parts; borrowed like the element's own (the parts are
+  // dropped with the frame after next, when the window has kept the state that long).
+  InteractiveState* state = nullptr;
   ListenerList<ButtonListener<MouseDownFn>> mouse_down;
   ListenerList<ClickFn> click;
   std::optional<HoverFn> hover;
@@ -457,7 +465,7 @@ struct Div::MouseParts : detail::Pooled {
     if (tooltip && w.propagating()) {
       state->tooltip_delay = {};
       if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
-      w.hide_tooltip(state.get());
+      w.hide_tooltip(state);
     }
   }
   void bubble_down(const MouseDownEvent& e, Window& w, App& a) {
@@ -535,9 +543,9 @@ struct Div::MouseParts : detail::Pooled {
       leave(*state, w);
       return;
     }
-    if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state.get())) return;
+    if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state)) return;
     // The pointer must rest: each move starts the delay again.
-    std::weak_ptr<InteractiveState> weak = state;
+    std::weak_ptr<InteractiveState> weak = state->weak_from_this();
     state->tooltip_delay =
         a.spawn([handle = w.handle(), weak, builder = tooltip](AsyncApp cx) -> Task<void> {
           co_await cx.background_executor().timer(tooltip_delay);
@@ -590,7 +598,7 @@ void Div::register_listeners(Window& window) {
     parts->click = std::move(click_);
     if (x) parts->tooltip = std::move(x->tooltip);
     // The element is done with its state once it has painted: the parts keep it.
-    if (parts->hover || parts->clicks || parts->tooltip) parts->state = std::move(state_);
+    if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;
   }
   const MouseEventBits events = parts->events();
   if (events == 0) return;

@@ -97,7 +97,7 @@ class Div final : public Element, public Styled<Div> {
   // Mouse listeners; element listeners run only while the pointer is over the element.
   Div&& on_mouse_down(MouseButton button, MouseDownFn f) &&;
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
-    rare().mouse_up.push_back({button, std::move(f)});
+    rare().mouse_up.emplace_back(button, std::move(f));
     return std::move(*this);
   }
   Div&& on_mouse_move(MouseMoveFn f) && {
@@ -258,7 +258,7 @@ class Div final : public Element, public Styled<Div> {
   void paint(Bounds<Pixels> bounds, Window& window, App& app) override;
 
   // Kept per element id across frames.
-  struct InteractiveState {
+  struct InteractiveState : std::enable_shared_from_this<InteractiveState> {
     std::optional<MouseDownEvent> pending_down;
     bool active = false;
     bool hovered = false;
@@ -302,6 +302,8 @@ class Div final : public Element, public Styled<Div> {
     StateStyleFn focus_visible_deferred;
     std::optional<FocusHandle> focus;
     bool own_focus = false;
+    // This frame: the handle kept in the element's state, for track_own_focus.
+    const FocusHandle* kept_focus = nullptr;
     DispatchListeners listeners;
     std::optional<StyleRefinement> focus_visible;
     std::shared_ptr<TooltipFn> tooltip;
@@ -331,6 +333,12 @@ class Div final : public Element, public Styled<Div> {
   bool has_mouse_listeners() const;
   bool is_scroll_container() const;
   bool needs_state() const;
+  // The handle this element tracks this frame: its own (track_own_focus) over a given one.
+  const FocusHandle* tracked_focus() const {
+    if (!extras_) return nullptr;
+    if (extras_->kept_focus) return extras_->kept_focus;
+    return extras_->focus ? &*extras_->focus : nullptr;
+  }
   // This frame's mouse listeners, in one block behind one window listener (div.cpp).
   struct MouseParts;
   void register_listeners(Window& window);
@@ -350,7 +358,8 @@ class Div final : public Element, public Styled<Div> {
   // This frame.
   LayoutId layout_id_;
   std::optional<Hitbox> hitbox_;
-  std::shared_ptr<InteractiveState> state_;
+  // Borrowed from the window's kept state for this frame.
+  InteractiveState* state_ = nullptr;
   std::optional<ScrollHandle> active_scroll_;
 };
 

@@ -68,6 +68,8 @@ class WeakFocusHandle {
     return std::nullopt;
   }
   FocusId id() const { return id_; }
+  // The handle's target is gone: upgrade() would answer nothing.
+  bool expired() const { return state_.expired(); }
 
  private:
   friend class FocusHandle;

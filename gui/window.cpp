@@ -22,13 +22,13 @@ constexpr auto animation_frame_interval = std::chrono::milliseconds(16);
 }  // namespace
 
 void Window::Frame::clear() {
-  element_states.clear();
   hitboxes.clear();
   mouse_listeners.clear();
   cursors.clear();
   scene.clear();
   accessed_entities.clear();
   accessed_globals.clear();
+  last_global.reset();
   records.clear();
   dispatch_nodes.clear();
   focus_nodes.clear();
@@ -40,13 +40,17 @@ void Window::Frame::clear() {
 }
 
 void Window::Frame::finish() {
-  std::sort(accessed_entities.begin(), accessed_entities.end());
+  if (!std::is_sorted(accessed_entities.begin(), accessed_entities.end()))
+    std::sort(accessed_entities.begin(), accessed_entities.end());
   accessed_entities.erase(std::unique(accessed_entities.begin(), accessed_entities.end()),
                           accessed_entities.end());
   // Stable, so that of one focus's nodes the last pushed is last in its run; that one is
-  // kept, as the map's last assignment was.
-  std::stable_sort(focus_nodes.begin(), focus_nodes.end(),
-                   [](const auto& a, const auto& b) { return a.first.value < b.first.value; });
+  // kept, as the map's last assignment was. Focus ids are handed out in order, so a tree
+  // that makes its handles in drawing order is sorted already: a stable sort still merges
+  // (and takes a buffer) over and over.
+  auto by_id = [](const auto& a, const auto& b) { return a.first.value < b.first.value; };
+  if (!std::is_sorted(focus_nodes.begin(), focus_nodes.end(), by_id))
+    std::stable_sort(focus_nodes.begin(), focus_nodes.end(), by_id);
   auto out = focus_nodes.begin();
   for (auto it = focus_nodes.begin(); it != focus_nodes.end(); ++it) {
     auto next = std::next(it);
@@ -237,6 +241,8 @@ void Window::draw(App& app) {
   overlay_elements_.clear();
   next_.finish();
   std::swap(rendered_, next_);
+  // Where last frame's states went when each frame kept its own: before the rest of it.
+  drop_unused_states();
   next_.clear();
   focus_moved_ = false;
   app_.drawing = previous;
@@ -249,6 +255,11 @@ void Window::draw(App& app) {
   fire_focus_events(app);
   // Last: flushing may close (and destroy) this window.
   app_.finish_update();
+}
+
+void Window::drop_unused_states() {
+  std::erase_if(element_states_,
+                [frame = frame_count_](const auto& entry) { return entry.second.frame != frame; });
 }
 
 LayoutId Window::request_layout(const Style& style, std::span<const LayoutId> children) {

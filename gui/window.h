@@ -105,6 +105,11 @@ class Window final : public PlatformWindowHandler {
   // Focus.
   void focus(const FocusHandle& handle);
   std::optional<FocusHandle> focused() const;
+  // focused() is the handle `id` names, without making a handle: every focusable element
+  // asks in every paint.
+  bool is_focused(FocusId id) const {
+    return has_focus_ && focused_.id() == id && !focused_.expired();
+  }
   void blur();
   // The focused handle was tracked by an element of the last frame.
   bool focused_is_rendered() const;
@@ -220,10 +225,10 @@ class Window final : public PlatformWindowHandler {
   // `f(const E&, DispatchPhase, Window&, App&)` for each event E of the next frame.
   template <class E, class F>
   void on_mouse_event(F&& f) {
-    next_.mouse_listeners.push_back(MouseListener{
+    next_.mouse_listeners.emplace_back(
         mouse_event_bit<E>,
         [f = std::forward<F>(f)](MouseEventBits, const void* e, DispatchPhase phase, Window& w,
-                                 App& a) mutable { f(*static_cast<const E*>(e), phase, w, a); }});
+                                 App& a) mutable { f(*static_cast<const E*>(e), phase, w, a); });
   }
   // One listener for the events whose bits are in `events`:
   // `f(MouseEventBits event, const void* e, DispatchPhase, Window&, App&)`, `event` the bit of
@@ -231,7 +236,9 @@ class Window final : public PlatformWindowHandler {
   // the order their own listeners would have run, and stops once propagation stops.
   template <class F>
   void on_mouse_events(MouseEventBits events, F&& f) {
-    next_.mouse_listeners.push_back(MouseListener{events, std::forward<F>(f)});
+    // Made in place: a listener moved in was a call to move its callable and one to drop
+    // what was left.
+    next_.mouse_listeners.emplace_back(events, std::forward<F>(f));
   }
   // False once a listener of the event being dispatched stopped its propagation.
   bool propagating() const { return propagate_; }
@@ -262,7 +269,7 @@ class Window final : public PlatformWindowHandler {
   // Dispatch nodes (prepaint): elements with key contexts, focus or key and action listeners
   // form the tree that keys travel along.
   void push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
-                          DispatchListeners listeners);
+                          DispatchListeners&& listeners);
   void pop_dispatch_node();
   // Prepaint: `handle` takes tab stops (when it is one) and presses on `hitbox`.
   void track_focus(const FocusHandle& handle, const Hitbox& hitbox);
@@ -345,7 +352,14 @@ class Window final : public PlatformWindowHandler {
     if (ids.empty() || ids.back() != id) ids.push_back(id);
   }
   void record_global_access(std::type_index type) { record_global_access(detail::TypeKey(type)); }
-  void record_global_access(const detail::TypeKey& type) { next_.accessed_globals.insert(type); }
+  void record_global_access(const detail::TypeKey& type) {
+    // Reads of a global come in runs as well (a row of controls reading the theme): the set
+    // is only asked when the type changes.
+    Frame& f = next_;
+    if (f.last_global && f.last_global->hash == type.hash && *f.last_global == type) return;
+    f.accessed_globals.insert(type);
+    f.last_global = type;
+  }
   bool depends_on(EntityId id) const {
     return std::binary_search(rendered_.accessed_entities.begin(),
                               rendered_.accessed_entities.end(), id);
@@ -401,8 +415,17 @@ class Window final : public PlatformWindowHandler {
     }
     bool operator()(const StateKey& a, const StateKeyView& b) const { return (*this)(b, a); }
   };
-  using StateMap =
-      std::unordered_map<StateKey, std::unique_ptr<detail::AnyBox>, StateKeyHash, StateKeyEqual>;
+  // An element's kept state and the frame that last looked it up. One map for every frame:
+  // a lookup marks its entry in place, and what a frame did not look up is dropped once it is
+  // drawn. Moving each entry from last frame's map into the next one cost an extract and an
+  // insert per element per frame.
+  struct StateEntry {
+    std::unique_ptr<detail::AnyBox> box;
+    std::uint64_t frame = 0;
+  };
+  using StateMap = std::unordered_map<StateKey, StateEntry, StateKeyHash, StateKeyEqual>;
+  // Drops the states the frame just drawn did not look up.
+  void drop_unused_states();
   template <class S, class F>
   auto with_element_state_at(std::span<const ElementId* const> path, std::size_t path_hash, F&& f);
   // The id is borrowed, not copied: it outlives its with_id, and copying it (a shared name
@@ -427,7 +450,6 @@ class Window final : public PlatformWindowHandler {
     WeakFocusHandle handle;
   };
   struct Frame {
-    StateMap element_states;
     std::vector<Hitbox> hitboxes;
     std::vector<MouseListener> mouse_listeners;
     std::vector<CursorRequest> cursors;
@@ -436,6 +458,7 @@ class Window final : public PlatformWindowHandler {
     // was an allocation per component per frame.
     std::vector<EntityId> accessed_entities;
     std::unordered_set<detail::TypeKey, detail::TypeKeyHash> accessed_globals;
+    std::optional<detail::TypeKey> last_global;  // the one recorded last
     std::vector<ElementSnapshot> records;
     // Keys: the dispatch tree (node 0 is the window), focus targets and tab stops.
     std::vector<DispatchNode> dispatch_nodes;
@@ -443,7 +466,9 @@ class Window final : public PlatformWindowHandler {
     // kept: a map's node per focusable element was an allocation per element per frame.
     std::vector<std::pair<FocusId, std::uint32_t>> focus_nodes;
     std::vector<FocusTarget> focus_targets;
-    std::vector<WeakFocusHandle> tab_stops;
+    // Tab stops as indexes into focus_targets: a second weak handle per focusable element
+    // was two more atomic counts per frame.
+    std::vector<std::uint32_t> tab_stops;
     std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
     std::unordered_map<std::uint64_t, WindowControlArea> control_areas;  // by hitbox id
     // Hitbox ids, ascending: ids are handed out in order, so marking appends.
@@ -513,6 +538,7 @@ class Window final : public PlatformWindowHandler {
   std::unique_ptr<PlatformWindow> platform_;
   AnyView root_;
   LayoutEngine layout_;
+  StateMap element_states_;
   Frame rendered_;
   Frame next_;
   bool dirty_ = true;
@@ -595,35 +621,30 @@ auto Window::with_element_state_at(std::span<const ElementId* const> path, std::
   static const std::size_t type_hash = std::type_index(typeid(S)).hash_code();
   const StateKeyView key{path, typeid(S), StateKeyHash::of(path_hash, type_hash)};
   std::optional<S> previous;
-  // The entry moves from frame to frame with its key and box, so that state kept across
-  // frames allocates nothing once it exists.
-  StateMap::node_type entry;
-  auto take = [&](Frame& frame) {
-    auto it = frame.element_states.find(key);
-    if (it == frame.element_states.end()) return false;
-    entry = frame.element_states.extract(it);
-    previous.emplace(std::move(static_cast<detail::Box<S>&>(*entry.mapped()).value));
-    return true;
-  };
-  // Last frame's first: most states are looked up once a frame, and a key is never in both
-  // (it reaches this frame's map from last frame's, or new while last frame's had none).
-  if (!take(rendered_)) take(next_);
+  // The entry stays where it is; its box is held by pointer, which stays valid while `f`
+  // adds states of its own (the map's nodes do not move).
+  detail::Box<S>* kept = nullptr;
+  if (auto it = element_states_.find(key); it != element_states_.end()) {
+    it->second.frame = frame_count_;
+    kept = static_cast<detail::Box<S>*>(it->second.box.get());
+    previous.emplace(std::move(kept->value));
+  }
   // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
   // push to and so move.
   std::optional<StateKey> new_key;
-  if (!entry) {
+  if (!kept) {
     GlobalElementId id;
     id.path.reserve(path.size());
     for (const ElementId* e : path) id.path.push_back(*e);
     new_key.emplace(std::move(id), key.type, key.hash);
   }
   auto [result, state] = f(std::move(previous), *this);
-  if (entry) {
-    static_cast<detail::Box<S>&>(*entry.mapped()).value = std::move(state);
-    next_.element_states.insert(std::move(entry));
+  if (kept) {
+    kept->value = std::move(state);
   } else {
-    next_.element_states.insert_or_assign(std::move(*new_key),
-                                          std::make_unique<detail::Box<S>>(std::move(state)));
+    element_states_.insert_or_assign(
+        std::move(*new_key),
+        StateEntry{std::make_unique<detail::Box<S>>(std::move(state)), frame_count_});
   }
   // A binding is not moved from on its own: a kept shared state would be counted up and down.
   return std::move(result);

@@ -31,8 +31,7 @@ void FocusHandle::focus(Window& window) const {
 }
 
 bool FocusHandle::is_focused(const Window& window) const {
-  auto f = window.focused();
-  return f && *f == *this;
+  return window.is_focused(id());
 }
 
 bool FocusHandle::contains_focused(const Window& window) const {
@@ -128,14 +127,13 @@ void Window::fire_focus_events(App& app) {
 }
 
 void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
-                                DispatchListeners listeners) {
+                                DispatchListeners&& listeners) {
   const std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
-  // Made in place: a node moved in was a second move and drop of its listener lists.
-  DispatchNode& node = next_.dispatch_nodes.emplace_back();
-  node.parent = parent;
-  if (focus) node.focus = focus->id();
-  if (context) node.context = *context;
-  node.listeners = std::move(listeners);
+  // Made in place, from its parts: a node moved in was a second move and drop of its
+  // listener lists, and one made empty and then assigned cleared it first.
+  next_.dispatch_nodes.emplace_back(
+      parent, focus ? std::optional<FocusId>(focus->id()) : std::nullopt,
+      context ? std::optional<KeyContext>(*context) : std::nullopt, std::move(listeners));
   auto index = static_cast<std::uint32_t>(next_.dispatch_nodes.size() - 1);
   if (focus) next_.focus_nodes.emplace_back(focus->id(), index);
   dispatch_stack_.push_back(index);
@@ -146,8 +144,9 @@ void Window::pop_dispatch_node() {
 }
 
 void Window::track_focus(const FocusHandle& handle, const Hitbox& hitbox) {
+  if (handle.is_tab_stop())
+    next_.tab_stops.push_back(static_cast<std::uint32_t>(next_.focus_targets.size()));
   next_.focus_targets.push_back({hitbox.id, handle.downgrade()});
-  if (handle.is_tab_stop()) next_.tab_stops.push_back(handle.downgrade());
 }
 
 void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler) {
@@ -174,8 +173,8 @@ void Window::focus_step(int direction) {
     std::size_t order;
   };
   std::vector<Stop> stops;
-  for (const WeakFocusHandle& w : rendered_.tab_stops) {
-    if (auto h = w.upgrade()) stops.push_back({*h, stops.size()});
+  for (std::uint32_t t : rendered_.tab_stops) {
+    if (auto h = rendered_.focus_targets[t].handle.upgrade()) stops.push_back({*h, stops.size()});
   }
   if (stops.empty()) return;
   std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {

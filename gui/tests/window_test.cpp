@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -461,6 +462,46 @@ TEST(Frames, ElementStateIsFoundUnderTheSamePathNamedEitherWay) {
     EXPECT_EQ(frame, 4);
     EXPECT_EQ(seen, 3);
   }
+}
+
+// A second read in one frame sees what the first kept, a state not read in a frame lives
+// through that frame and is dropped once it is drawn, and a read after that starts anew.
+TEST(Frames, ElementStateIsSharedWithinAFrameAndDroppedAfterAFrameWithoutIt) {
+  gui::TestAppContext cx;
+  int reads = 2;
+  std::vector<int> seen;  // the value each read found, 0 for none
+  std::weak_ptr<int> kept_state;
+  bool alive_in_frame_without_it = false;
+  auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
+    if (reads == 0) alive_in_frame_without_it = !kept_state.expired();
+    auto probe = gui::canvas(
+        [&](gui::Bounds<gui::Pixels>, gui::Window& window, gui::App&) {
+          for (int i = 0; i < reads; ++i) {
+            window.with_element_state<std::shared_ptr<int>>(
+                [&](std::optional<std::shared_ptr<int>> kept, gui::Window&) {
+                  seen.push_back(kept ? **kept : 0);
+                  auto state = kept ? std::move(*kept) : std::make_shared<int>(0);
+                  ++*state;
+                  kept_state = state;
+                  return std::pair{0, std::move(state)};
+                });
+          }
+        },
+        [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {});
+    return gui::AnyElement(div().id("root").size_full().child(
+        div().id("probe").size_full().child(std::move(probe).size_full())));
+  });
+  EXPECT_EQ(seen, (std::vector<int>{0, 1}));
+  reads = 1;
+  w.draw();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+  reads = 0;
+  w.draw();
+  EXPECT_TRUE(alive_in_frame_without_it);
+  EXPECT_TRUE(kept_state.expired());
+  reads = 1;
+  w.draw();
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
 }
 
 struct Accent {
