@@ -11,10 +11,6 @@
 namespace gui::widgets {
 namespace {
 
-struct ButtonFocus {
-  FocusHandle handle;
-};
-
 struct Colors {
   std::optional<Hsla> background, hover, active;
   Hsla foreground;
@@ -53,54 +49,63 @@ constexpr float kMenuGap = 4;
 
 }  // namespace
 
-AnyElement Button::render(Window& window, App& app) && {
+AnyElement Button::render(Window&, App& app) && {
+  return std::move(*this).build(app);
+}
+
+// Styled in place, each setter on the one div: a chain of copies would move the div once per
+// step, and a page draws dozens of buttons a frame.
+Div Button::build(App& app) && {
   const Theme& theme = Theme::global(app);
   const Colors c = colors_of(variant_, theme);
-  auto focus = window.use_keyed_state<ButtonFocus>(
-      id_, app, [](Window&, App& a) { return ButtonFocus{a.focus_handle().tab_stop(true)}; });
   // An icon alone makes a square button.
   const bool icon_only = label_.empty() && icon_ && !chevron_;
-  Div base = div()
-                 .id(id_)
-                 .flex()
-                 .flex_row()
-                 .flex_none()
-                 .items_center()
-                 .justify_center()
-                 .gap(gui::px(6))
-                 .h(gui::px(kHeight))
-                 .rounded(gui::px(kRadius))
-                 .border_1()
-                 .text_color(c.foreground)
-                 .role(Role::Button)
-                 .opacity(disabled_ ? 0.5f : 1.0f);
-  Div sized = icon_only ? std::move(base).w(gui::px(kHeight)) : std::move(base).px(gui::px(12));
-  Div filled = c.background ? std::move(sized).bg(*c.background) : std::move(sized);
-  Div bordered = std::move(filled).border_color(c.border.value_or(transparent_black()));
-  Div labelled = label_.empty() ? std::move(bordered).aria_label(tooltip_.value_or(std::string{}))
-                                : std::move(bordered).aria_label(label_);
-  Div with_icon = icon_ ? std::move(labelled).child(widgets::icon(*icon_)) : std::move(labelled);
-  Div with_label = label_.empty()
-                       ? std::move(with_icon)
-                       : std::move(with_icon).child(div().whitespace_nowrap().child(label_));
-  Div el = chevron_
-               ? std::move(with_label).child(widgets::icon(IconName::ChevronDown).size(gui::px(14)))
-               : std::move(with_label);
-  if (tooltip_) el = Div(std::move(el).tooltip(Tooltip::text(*tooltip_)));
+  Div el = div();
+  std::move(el)
+      .id(std::move(id_))
+      .flex()
+      .flex_row()
+      .flex_none()
+      .items_center()
+      .justify_center()
+      .gap(gui::px(6))
+      .h(gui::px(kHeight))
+      .rounded(gui::px(kRadius))
+      .border_1()
+      .text_color(c.foreground)
+      .role(Role::Button)
+      .opacity(disabled_ ? 0.5f : 1.0f);
+  if (icon_only) {
+    std::move(el).w(gui::px(kHeight));
+  } else {
+    std::move(el).px(gui::px(12));
+  }
+  if (c.background) std::move(el).bg(*c.background);
+  std::move(el).border_color(c.border.value_or(transparent_black()));
+  if (label_.empty()) {
+    std::move(el).aria_label(tooltip_.value_or(std::string{}));
+  } else {
+    std::move(el).aria_label(label_);
+  }
+  if (icon_) std::move(el).child(widgets::icon(*icon_));
+  if (!label_.empty()) std::move(el).child(div().whitespace_nowrap().child(std::move(label_)));
+  if (chevron_) std::move(el).child(widgets::icon(IconName::ChevronDown).size(gui::px(14)));
+  if (tooltip_) std::move(el).tooltip(Tooltip::text(*tooltip_));
   if (disabled_) return el;
 
-  const Hsla hover = *c.hover, active = *c.active;
-  Div live = std::move(el)
-                 .track_focus(focus.read(app).handle)
-                 .cursor(CursorStyle::PointingHand)
-                 .hover([&](StyleRefinement s) { return std::move(s).bg(hover); })
-                 .active([&](StyleRefinement s) { return std::move(s).bg(active); })
-                 .focus_visible([&](StyleRefinement s) {
-                   return std::move(s).border_color(theme.color("ring"));
-                 });
-  if (!on_click_) return live;
+  // The focus handle is the button's own state under its id; the state looks are made at a
+  // paint where they show.
+  std::move(el)
+      .track_own_focus()
+      .cursor(CursorStyle::PointingHand)
+      .hover_deferred([hover = *c.hover](StyleRefinement s) { return std::move(s).bg(hover); })
+      .active_deferred([active = *c.active](StyleRefinement s) { return std::move(s).bg(active); })
+      .focus_visible_deferred([ring = theme.color("ring")](StyleRefinement s) {
+        return std::move(s).border_color(ring);
+      });
+  if (!on_click_) return el;
   auto click = std::make_shared<ClickFn>(std::move(*on_click_));
-  return std::move(live)
+  std::move(el)
       .on_click([click](const ClickEvent& e, Window& w, App& a) { (*click)(e, w, a); })
       .on_key_down([click](const KeyDownEvent& e, Window& w, App& a) {
         if (e.keystroke.modifiers.any()) return;
@@ -108,6 +113,7 @@ AnyElement Button::render(Window& window, App& app) && {
         w.stop_propagation();
         (*click)(ClickEvent{}, w, a);
       });
+  return el;
 }
 
 AnyElement DropdownButton::render(Window& window, App& app) && {
@@ -118,48 +124,44 @@ AnyElement DropdownButton::render(Window& window, App& app) && {
   button.disabled_ = disabled_;
   button.tooltip_ = std::move(tooltip_);
   button.chevron_ = true;
-  if (disabled_ || !build_) return component(std::move(button));
+  if (disabled_ || !build_) return std::move(button).build(app);
 
   auto state = window.use_keyed_state<DropdownState>(ElementId("dropdown-menu:" + id_), app,
                                                      [](Window&, App&) { return DropdownState{}; });
   auto build = std::make_shared<PopupMenu::Builder>(std::move(*build_));
   // While the menu is open, its own layer beneath it takes every press outside the menu
   // (this button's too) and closes it.
-  // The menu hangs from `box`, as large as the button, which a row or column around may not
-  // stretch (the outer element may be).
-  Div box = div()
-                .relative()
-                .flex()
-                .flex_none()
-                .on_mouse_down(MouseButton::Left,
-                               [state, build](const MouseDownEvent&, Window& w, App& a) {
-                                 if (state.read(a).menu) return;
-                                 auto menu = PopupMenu::build(
-                                     w, a, [build](PopupMenu m, Window& w2, App& a2) {
-                                       return (*build)(std::move(m), w2, a2);
-                                     });
-                                 state.update(a, [&](DropdownState& s, Context<DropdownState>& cx) {
-                                   s.menu = menu;
-                                   s.dismissed = cx.subscribe<MenuDismissed>(
-                                       menu, [](DropdownState& st, Entity<PopupMenu> gone,
-                                                const MenuDismissed&, Context<DropdownState>& c) {
-                                         if (!st.menu || st.menu->id() != gone.id()) return;
-                                         st.menu.reset();
-                                         c.notify();
-                                       });
-                                   cx.notify();
-                                 });
-                                 // The menu keeps the focus its opening gave it.
-                                 w.prevent_default();
-                               })
-                .child(component(std::move(button)));
-  const std::optional<Entity<PopupMenu>>& menu = state.read(app).menu;
-  auto outer = [&](Div inner) {
-    return AnyElement(
-        div().id(id_).flex().items_start().aria_expanded(menu.has_value()).child(std::move(inner)));
+  auto open = [state, build](const MouseDownEvent&, Window& w, App& a) {
+    if (state.read(a).menu) return;
+    auto menu = PopupMenu::build(
+        w, a, [build](PopupMenu m, Window& w2, App& a2) { return (*build)(std::move(m), w2, a2); });
+    state.update(a, [&](DropdownState& s, Context<DropdownState>& cx) {
+      s.menu = menu;
+      s.dismissed =
+          cx.subscribe<MenuDismissed>(menu, [](DropdownState& st, Entity<PopupMenu> gone,
+                                               const MenuDismissed&, Context<DropdownState>& c) {
+            if (!st.menu || st.menu->id() != gone.id()) return;
+            st.menu.reset();
+            c.notify();
+          });
+      cx.notify();
+    });
+    // The menu keeps the focus its opening gave it.
+    w.prevent_default();
   };
-  if (!menu) return outer(std::move(box));
-  // Below the button, left edges aligned: the holder sits at the button's bottom left corner.
+  const std::optional<Entity<PopupMenu>>& menu = state.read(app).menu;
+  // The outer element may be stretched by a row or column around; the button inside keeps
+  // its own size.
+  Div outer = div();
+  std::move(outer).id(id_).flex().items_start().aria_expanded(menu.has_value());
+  if (!menu) {
+    Div el = std::move(button).build(app);
+    std::move(el).on_mouse_down(MouseButton::Left, std::move(open));
+    std::move(outer).child(std::move(el));
+    return outer;
+  }
+  // The menu hangs from `box`, as large as the button: below it, left edges aligned, the
+  // holder at the box's bottom left corner.
   auto holder =
       div()
           .absolute()
@@ -171,7 +173,14 @@ AnyElement DropdownButton::render(Window& window, App& app) && {
                                                              .mt(gui::px(kMenuGap))
                                                              .child(*menu)))
                   .priority(100));
-  return outer(std::move(box).child(std::move(holder)));
+  std::move(outer).child(div()
+                             .relative()
+                             .flex()
+                             .flex_none()
+                             .on_mouse_down(MouseButton::Left, std::move(open))
+                             .child(std::move(button).build(app))
+                             .child(std::move(holder)));
+  return outer;
 }
 
 }  // namespace gui::widgets

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "gui/div.h"
 #include "gui/element.h"
 #include "gui/function.h"
 #include "gui/widgets/icon.h"
@@ -58,6 +59,7 @@ class Button {
 
  private:
   friend class DropdownButton;
+  Div build(App& app) &&;
   ElementId id_;
   std::string label_;
   std::optional<IconName> icon_;

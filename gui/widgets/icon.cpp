@@ -164,15 +164,14 @@ std::vector<std::string> IconAssets::list(std::string_view prefix) const {
   return out;
 }
 
-Icon::Icon(SharedString path) : path_(std::move(path)) {
-  style_.size = {gui::px(16), gui::px(16)};
-  style_.flex_shrink = 0;
+Icon::Icon(SharedString path) : svg_(svg().path(std::move(path))) {
+  Style& style = svg_.style();
+  style.size = {gui::px(16), gui::px(16)};
+  style.flex_shrink = 0;
 }
 
 AnyElement Icon::render(Window&, App&) && {
-  Svg el = svg().path(std::move(path_));
-  el.style() = std::move(style_);
-  return el;
+  return AnyElement(std::move(svg_));
 }
 
 }  // namespace gui::widgets

@@ -17,6 +17,7 @@
 #include "gui/shared_string.h"
 #include "gui/style.h"
 #include "gui/styled.h"
+#include "gui/svg.h"
 
 namespace gui::widgets {
 
@@ -112,15 +113,27 @@ class IconAssets final : public AssetSource {
 };
 
 // `icon(IconName::X)` or `icon_path("icons/x.svg")`, a 16 px square unless sized otherwise.
-class Icon : public Styled<Icon> {
+// An icon is its svg element itself: a child icon adds no component around it, and pages
+// draw dozens a frame.
+class Icon final : public Element, public Styled<Icon> {
  public:
   explicit Icon(SharedString path);
-  Style& style() { return style_; }
+  Style& style() { return svg_.style(); }
+  // The svg element alone.
   AnyElement render(Window& window, App& app) &&;
 
+  LayoutId request_layout(Window& window, App& app) override {
+    return svg_.request_layout(window, app);
+  }
+  void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override {
+    svg_.prepaint(bounds, window, app);
+  }
+  void paint(Bounds<Pixels> bounds, Window& window, App& app) override {
+    svg_.paint(bounds, window, app);
+  }
+
  private:
-  SharedString path_;
-  Style style_;
+  Svg svg_;
 };
 
 inline Icon icon(IconName name) {

@@ -1,6 +1,8 @@
 #include "gui/widgets/theme.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 #include "gui/app.h"
 #include "gui/widgets/init.h"
@@ -103,15 +105,50 @@ const Theme& Theme::global(const App& app) {
   return app.global<Theme>();
 }
 
+namespace {
+
+// The first slot to probe for `key`: its length and four of its bytes, which tell the theme's
+// keys apart well enough ("primary.background" and "primary.foreground" differ in the middle),
+// spread by a multiplicative hash.
+std::size_t first_slot(std::string_view key) {
+  std::uint64_t h = key.size();
+  if (!key.empty()) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(key[i]); };
+    const std::size_t n = key.size();
+    h = h * 31 + byte(0);
+    h = h * 31 + byte(n / 3);
+    h = h * 31 + byte(n / 2);
+    h = h * 31 + byte(n - 1);
+  }
+  return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+// Every theme key fits with room to spare, so a probe soon meets a free slot.
+static_assert(std::size(kDefaults) * 2 < 128);
+
+}  // namespace
+
 Hsla Theme::color(std::string_view key) const {
-  auto it = current_.find(key);
-  return it == current_.end() ? transparent_black() : it->second;
+  for (std::size_t i = first_slot(key);; ++i) {
+    const std::uint8_t slot = slots_[i % kSlots];
+    if (slot == 0) return transparent_black();
+    const KeyColor& e = entries_[slot - 1];
+    if (e.key == key) return e.color;
+  }
 }
 
 void Theme::rebuild() {
-  current_.clear();
+  entries_.clear();
+  slots_.fill(0);
   for (const auto& [key, text] : config(mode_).colors) {
-    if (auto c = Hsla::from_hex(text)) current_.emplace(key, *c);
+    std::optional<Hsla> c = Hsla::from_hex(text);
+    // A config holds theme keys only (set_colors and the defaults see to it); the table keeps
+    // a free slot whatever it is given.
+    if (!c || entries_.size() + 1 >= kSlots) continue;
+    std::size_t i = first_slot(key);
+    while (slots_[i % kSlots] != 0) ++i;
+    entries_.push_back({key, *c});
+    slots_[i % kSlots] = static_cast<std::uint8_t>(entries_.size());
   }
 }
 

@@ -2,11 +2,12 @@
 // one of them current. Views read colours at render time, so a mode change shows at the next frame.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,14 +68,16 @@ class Theme {
   ThemeMode mode_ = ThemeMode::Light;
   ThemeConfig light_;
   ThemeConfig dark_;
-  // Hashed: views look colours up by name, many times a frame.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept {
-      return std::hash<std::string_view>{}(key);
-    }
+  // The current mode's colours in an open-addressed table on a hash of a few of the name's
+  // bytes: views look colours up by name many times a frame, and hashing the whole name cost
+  // more than the rest of a lookup. A slot holds its entry's index + 1, 0 when free.
+  static constexpr std::size_t kSlots = 128;
+  struct KeyColor {
+    std::string key;
+    Hsla color;
   };
-  std::unordered_map<std::string, Hsla, KeyHash, std::equal_to<>> current_;
+  std::vector<KeyColor> entries_;
+  std::array<std::uint8_t, kSlots> slots_{};
 };
 
 }  // namespace gui::widgets

@@ -2,8 +2,9 @@
 // guides (both blocks, seven rows).
 //
 // BM_SettingsGeneralFrame: one frame of a 760 x 540 window, alternately the settings window's
-// content and the same column and rows built as plain styled divs (the floor: texts, boxes of
-// the controls' sizes, no components), so that the machine's load falls on both alike.
+// content and the same title bar, column and rows built as plain styled divs (the floor: texts,
+// boxes of the controls' and the chrome's sizes, no components), so that the machine's load
+// falls on both alike.
 // Counters: frame_ms and floor_ms (a frame's layout, prepaint and paint from the window's
 // FrameTimings, mean), ratio, and the settings frame's three parts.
 #include <benchmark/benchmark.h>
@@ -117,12 +118,59 @@ gui::AnyElement plain_settings(gui::App& app) {
           .child(row("Start in", "You can switch in the title bar at any time.", 150))
           .child(row("Show the guide when a task starts", nullptr, 36))
           .child(row("Replay the welcome and tour", "The short introduction to this app.", 90));
+  // The title bar as the window's chrome lays it out: the logo and the title in the drag
+  // area, an empty trailing row, the three caption buttons with their glyphs.
+  gui::Div captions = gui::div().flex().flex_row().items_center().h_full().flex_shrink_0();
+  for (int i = 0; i < 3; ++i) {
+    captions = std::move(captions).child(
+        gui::div()
+            .w(gui::px(46))
+            .h_full()
+            .flex()
+            .items_center()
+            .justify_center()
+            .child(gui::div().w(gui::px(10)).h(gui::px(1)).bg(theme.color("foreground"))));
+  }
+  gui::Div title_bar =
+      gui::div()
+          .flex()
+          .flex_row()
+          .items_center()
+          .w_full()
+          .h(gui::px(40))
+          .flex_shrink_0()
+          .border_b(1)
+          .border_color(theme.color("title_bar.border"))
+          .child(gui::div()
+                     .flex()
+                     .flex_row()
+                     .items_center()
+                     .flex_1()
+                     .min_w(gui::px(0))
+                     .h_full()
+                     .pl(gui::px(8))
+                     .pr(gui::px(6))
+                     .child(gui::div().flex().flex_row().items_center().flex_1().h_full().child(
+                         gui::div()
+                             .px(gui::px(6))
+                             .child(gui::div()
+                                        .size(gui::px(16))
+                                        .rounded(gui::px(4))
+                                        .bg(theme.color("primary.background")))))
+                     .child(gui::div()
+                                .flex()
+                                .flex_row()
+                                .justify_center()
+                                .px(gui::px(12))
+                                .child(text("Settings", 13)))
+                     .child(gui::div().flex().flex_row().gap(gui::px(4))))
+          .child(std::move(captions));
   return gui::div()
       .size_full()
       .flex()
       .flex_col()
       .bg(theme.color("background"))
-      .child(gui::div().h(gui::px(38)).flex().justify_center().child(text("Settings", 13)))
+      .child(std::move(title_bar))
       .child(gui::div()
                  .flex()
                  .flex_row()

@@ -144,14 +144,15 @@ gui::AnyElement CaptionButtons::render(gui::Window& window, gui::App& app) && {
             .justify_center()
             .window_control_area(b.area)
             .text_color(fg)
-            .hover([&](gui::StyleRefinement s) {
-              return b.close ? std::move(s).bg(close_hover).text_color(gui::white())
-                             : std::move(s).bg(hover);
-            })
-            .active([&](gui::StyleRefinement s) {
-              return b.close ? std::move(s).bg(close_pressed).text_color(gui::white())
-                             : std::move(s).bg(pressed);
-            })
+            // Made at a paint where they show.
+            .hover_deferred(
+                [close = b.close, bg = b.close ? close_hover : hover](gui::StyleRefinement s) {
+                  return close ? std::move(s).bg(bg).text_color(gui::white()) : std::move(s).bg(bg);
+                })
+            .active_deferred(
+                [close = b.close, bg = b.close ? close_pressed : pressed](gui::StyleRefinement s) {
+                  return close ? std::move(s).bg(bg).text_color(gui::white()) : std::move(s).bg(bg);
+                })
             .child(glyph(b.glyph)));
   }
   return row;

@@ -112,3 +112,20 @@ TEST(Theme, SwitchingTheModeRepaintsEveryWindow) {
 }
 
 }  // namespace
+
+TEST(Theme, EveryKeyAnswersItsOwnColourAndNothingElseDoes) {
+  gui::TestAppContext cx;
+  auto& app = cx.app();
+  gui::widgets::init(app);
+  for (auto mode : {ThemeMode::Light, ThemeMode::Dark}) {
+    Theme::change(mode, nullptr, app);
+    const Theme& t = Theme::global(app);
+    const ThemeConfig& cfg = t.config(mode);
+    for (auto key : gui::widgets::theme_keys())
+      EXPECT_EQ(t.color(key), hex(cfg.colors.at(std::string(key)).c_str())) << key;
+    // Names near the keys: empty, a key's prefix, a key with more after it, another case.
+    for (std::string_view near :
+         {"", "a", "sidebar", "background.", "primary.backgroun", "Background", "accent"})
+      EXPECT_TRUE(t.color(near).is_transparent()) << near;
+  }
+}

@@ -194,15 +194,13 @@ gui::AnyElement recent_card(StartScreen& screen, const StartContent& content, st
   RecentCardTexts texts = recent_card_texts(path, date);
 
   const gui::ElementId id(gui::SharedString("recent"), index);
-  const gui::FocusHandle focus =
-      ui::element_focus_handle(gui::ElementId(fmt::format("recent-{}", index)), window, cx);
   ui::WindowAction open =
       ui::window_action([path](gui::Window& w, gui::App& a) { open_recent(path, w, a); });
 
   auto card =
       gui::div()
           .id(id)
-          .track_focus(focus)
+          .track_own_focus()
           .focus_visible_deferred(
               [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
           .flex()

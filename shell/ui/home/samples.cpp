@@ -48,10 +48,8 @@ gui::AnyElement picture_box(const SampleInfo& sample,
 }
 
 gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::RenderImage> picture,
-                            gui::Hsla accent, const AccentPalette& p, gui::Window& window,
-                            gui::App& app) {
+                            gui::Hsla accent, const AccentPalette& p, gui::Window&, gui::App&) {
   const gui::ElementId id(std::string("sample-") + sample.key);
-  const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
   gui::AnyElement box = picture_box(sample, std::move(picture), accent, p);
   auto text =
       gui::div()
@@ -72,7 +70,7 @@ gui::AnyElement sample_card(SampleInfo sample, std::shared_ptr<const gui::Render
   gui::Div card = gui::div();
   card = std::move(card)
              .id(id)
-             .track_focus(focus)
+             .track_own_focus()
              .focus_visible_deferred(
                  [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
              .role(gui::Role::Button)

@@ -74,12 +74,12 @@ auto click_activation(ui::WindowAction run) {
 // Styles `d` in place: a card's div is built in one expression and moved once, into its
 // element.
 gui::Div&& activatable(gui::Div&& d, const gui::ElementId& id, const StartAction& action,
-                       const AccentPalette& p, gui::Window& window, gui::App& app) {
-  const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
+                       const AccentPalette& p, gui::Window&, gui::App&) {
   ui::WindowAction run = ui::window_action(action);
+  // The focus handle is the card's own state under its id, beside its hover state.
   return std::move(d)
       .id(id)
-      .track_focus(focus)
+      .track_own_focus()
       .focus_visible_deferred(
           [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
       .role(gui::Role::Button)
@@ -212,17 +212,16 @@ struct NavEntry {
 };
 
 gui::AnyElement nav_item(const RailInput& in, const NavEntry& entry, const AccentPalette& p,
-                         gui::Window& window, gui::App& app) {
+                         gui::Window&, gui::App&) {
   const bool selected = entry.page == in.page && !in.searching;
   const gui::ElementId id(std::string("nav-") + entry.label);
-  const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
   ui::WindowAction run =
       ui::window_action([screen = in.screen, page = entry.page](gui::Window&, gui::App& a) {
         screen.update(
             a, [page](StartScreen& s, gui::Context<StartScreen>& cx) { s.select_page(page, cx); });
       });
   auto item = rail_item_frame(gui::div().id(id), p)
-                  .track_focus(focus)
+                  .track_own_focus()
                   .role(gui::Role::Tab)
                   .aria_label(entry.label)
                   .aria_selected(selected)
@@ -261,14 +260,13 @@ gui::AnyElement nav_item(const RailInput& in, const NavEntry& entry, const Accen
   return item;
 }
 
-gui::AnyElement settings_item(const AccentPalette& p, gui::Window& window, gui::App& app) {
+gui::AnyElement settings_item(const AccentPalette& p, gui::Window&, gui::App&) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
   const gui::ElementId id("nav-settings");
-  const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
   ui::WindowAction run = ui::window_action(
       [](gui::Window&, gui::App& a) { shell::settings::open_settings_window(a); });
   return rail_item_frame(gui::div().id(id), p)
-      .track_focus(focus)
+      .track_own_focus()
       .role(gui::Role::Button)
       .aria_label(std::string(t.nav_settings))
       .text_size(px(13))

@@ -52,13 +52,12 @@ std::string_view group_label(HitKind kind, const ui::texts::HomeTexts& t) {
 }
 
 gui::AnyElement hit_row(StartHit hit, std::size_t index, std::string icon, StartAction action,
-                        const AccentPalette& p, gui::Window& window, gui::App& app) {
+                        const AccentPalette& p, gui::Window&, gui::App&) {
   const gui::ElementId id("hit", index);
-  const gui::FocusHandle focus = ui::element_focus_handle(id, window, app);
   ui::WindowAction run = ui::window_action(std::move(action));
   return gui::div()
       .id(id)
-      .track_focus(focus)
+      .track_own_focus()
       .focus_visible_deferred(
           [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
       .role(gui::Role::Button)
