@@ -12,6 +12,7 @@
 
 #include "gui/canvas.h"
 #include "gui/detail/block_pool.h"
+#include "gui/div.h"
 #include "gui/element.h"
 #include "gui/events.h"
 #include "gui/focus.h"
@@ -74,5 +75,34 @@ using SharedBoundsCell = std::shared_ptr<BoundsCell>;
 // An element that draws nothing and writes its laid-out bounds into `cell` at every prepaint.
 // The caller sizes and places it and reads the cell in the next render.
 gui::Canvas<std::monostate> bounds_probe(SharedBoundsCell cell);
+
+// A div that measures itself: `record(bounds, window)` runs with its bounds at each prepaint,
+// before the div's own: the bounds of its padding box when the div has no border.
+// One element instead of a measuring child: no element, layout node or callbacks more.
+template <class F>
+class Measured final : public gui::Element {
+ public:
+  Measured(gui::Div div, F record) : div_(std::move(div)), record_(std::move(record)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    return div_.request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    record_(bounds, window);
+    div_.prepaint(bounds, window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    div_.paint(bounds, window, app);
+  }
+
+ private:
+  gui::Div div_;
+  F record_;
+};
+
+template <class F>
+gui::AnyElement measured(gui::Div div, F record) {
+  return gui::AnyElement(std::make_unique<Measured<F>>(std::move(div), std::move(record)));
+}
 
 }  // namespace ui

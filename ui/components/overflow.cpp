@@ -26,35 +26,6 @@ bool keeps(const std::optional<float>& kept, float now) {
   return kept && std::fabs(*kept - now) <= kTolerance;
 }
 
-// A div that measures itself: `record(bounds, window)` runs with its bounds at each prepaint,
-// before the div's own. The div has no border, so these are the bounds of its padding box.
-// One element instead of a measuring child: no element, layout node or callbacks more.
-template <class F>
-class Measured final : public gui::Element {
- public:
-  Measured(gui::Div div, F record) : div_(std::move(div)), record_(std::move(record)) {}
-
-  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
-    return div_.request_layout(window, app);
-  }
-  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    record_(bounds, window);
-    div_.prepaint(bounds, window, app);
-  }
-  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    div_.paint(bounds, window, app);
-  }
-
- private:
-  gui::Div div_;
-  F record_;
-};
-
-template <class F>
-gui::AnyElement measured(gui::Div div, F record) {
-  return gui::AnyElement(std::make_unique<Measured<F>>(std::move(div), std::move(record)));
-}
-
 // A hidden item: laid out out of the way at the root's top left, so that its width keeps
 // being measured and it can come back when the room grows, but never prepainted or painted.
 // A hidden wrapper that was prepainted would leave the item's hit areas, Tab stops and key

@@ -89,30 +89,6 @@ std::string value_box_label(std::string_view hint, std::string_view text) {
   return label;
 }
 
-// The track: its div, held by value, and the record of where it was laid out, written into
-// the slider's cell at each prepaint for the next press and drag step to read. One element
-// instead of a measuring child: no element, layout node or callbacks more per slider.
-class TrackElement final : public gui::Element {
- public:
-  TrackElement(gui::Div track, SharedBoundsCell cell)
-      : track_(std::move(track)), cell_(std::move(cell)) {}
-
-  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
-    return track_.request_layout(window, app);
-  }
-  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    cell_->bounds = bounds;
-    track_.prepaint(bounds, window, app);
-  }
-  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    track_.paint(bounds, window, app);
-  }
-
- private:
-  gui::Div track_;
-  SharedBoundsCell cell_;
-};
-
 }  // namespace
 
 void Commit::operator()(double proposed, gui::Window& window, gui::App& app) const {
@@ -420,7 +396,11 @@ gui::Div Slider::render(gui::Window& window, gui::App& app) && {
       .gap(px(2))
       .group(std::move(group))
       .child(std::move(header))
-      .child(gui::AnyElement(std::make_unique<TrackElement>(std::move(track), st.track_bounds)));
+      // The track records where it was laid out, for the next press and drag step to read.
+      .child(measured(std::move(track),
+                      [cell = st.track_bounds](gui::Bounds<gui::Pixels> bounds, gui::Window&) {
+                        cell->bounds = bounds;
+                      }));
 }
 
 }  // namespace ui::components::slider
