@@ -227,16 +227,21 @@ void BM_SliderStepToCompleteFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderStepToCompleteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The render job of a slider step on the fitted view: at the long edge of the step's renders
+// (the fitted view's, not the first render's).
+photo_app::editor::PreviewRenderJob fitted_step_job(Session& s) {
+  const Editor& e = s.editor();
+  const std::uint32_t long_edge =
+      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
+  return photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
+                                            e.state.loaded_photo->render_generation->load());
+}
+
 void BM_RenderPreviewJobAlone(benchmark::State& state) {
   Home home;
   Session s;
-  const Editor& e = s.editor();
-  // The long edge of the step's renders: the fitted view's, not the first render's.
-  const std::uint32_t long_edge =
-      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
-  photo_app::editor::PreviewRenderJob job =
-      photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
-                                         e.state.loaded_photo->render_generation->load());
+  photo_app::editor::PreviewRenderJob job = fitted_step_job(s);
+  const std::uint32_t long_edge = job.long_edge;
   float exposure = 0.4f;
   for (auto _ : state) {
     exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;
@@ -253,12 +258,8 @@ BENCHMARK(BM_RenderPreviewJobAlone)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_SliderStepPaired(benchmark::State& state) {
   Home home;
   Session s;
-  const Editor& e = s.editor();
-  const std::uint32_t long_edge =
-      photo_app::editor::preview_long_edge(*e.state.loaded_photo, e.canvas, false, s.cx.app());
-  photo_app::editor::PreviewRenderJob job =
-      photo_app::editor::preview_job_for(e, *e.state.loaded_photo->source_image, long_edge,
-                                         e.state.loaded_photo->render_generation->load());
+  photo_app::editor::PreviewRenderJob job = fitted_step_job(s);
+  const std::uint32_t long_edge = job.long_edge;
   // The n-th step and the n-th floor render the n-th slider position.
   const auto exposure_at = [](int n) { return 0.4f + 0.01f * static_cast<float>(n % 21); };
   int passes = 0, steps = 0, renders = 0;
