@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <tbb/enumerable_thread_specific.h>
-
 #include "render/pass.h"
 
 namespace render {
@@ -99,7 +97,7 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
   const std::size_t rows = (gather ? destination.size() : source.size()) / n;
   const auto length = static_cast<std::int64_t>(n);
   const bool in_place = !gather && source.data() == destination.data();
-  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  WorkerScratch scratch;
   // Work items are groups of four rows, so that only the plane's last group runs short.
   const std::size_t groups = (rows + 3) / 4;
   run_chunks(groups, 4 * n, [&](std::size_t first, std::size_t last) {
@@ -265,7 +263,7 @@ void blur_column_chain(std::span<const float> source, std::span<float> destinati
   const std::size_t strip = strip_columns(height);
   const std::size_t strips = (w + strip - 1) / strip;
   const bool in_place = source.data() == destination.data();
-  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  WorkerScratch scratch;
   const std::size_t copy = std::size_t{height} * strip;
   // A thumbnail's strips stay on the calling thread, as its rows do.
   run_chunks(strips, copy, [&](std::size_t begin, std::size_t end) {

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <tbb/blocked_range.h>
-#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
 namespace render {
@@ -47,7 +46,7 @@ void run_rows(const void* bound, ErasedRowRun call, ImageView image, RowShape sh
     before = copy;
   }
   // Scratch is made once per worker and reused by every chunk that worker runs.
-  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  WorkerScratch scratch;
   render::run_chunks(
       image.height, std::size_t{image.width} * kPixelValues,
       [&](std::size_t begin, std::size_t end) {

@@ -22,8 +22,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <type_traits>
+#include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
 
 #include "render/image.h"
 
@@ -55,6 +59,13 @@ void run_chunks(std::size_t items, std::size_t values_per_item, F&& f) {
     (*static_cast<std::remove_reference_t<F>*>(c))(begin, end);
   });
 }
+
+// Scratch rows made once per worker of a run and reused by every chunk that worker runs. The
+// rows are kept on the ordinary heap, not in oneTBB's own pages: the leak checker does not look
+// into those, and a run still going when the process exits would otherwise show its rows as
+// leaked.
+using WorkerScratch =
+    tbb::enumerable_thread_specific<std::vector<float>, std::allocator<std::vector<float>>>;
 
 // Rows [begin, end) of an image.
 struct RowRange {

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include <tbb/enumerable_thread_specific.h>
-
 #include "base/atomic_file.h"
 #include "catalog/xmp_write.h"
 #include "geometry/affine.h"
@@ -152,7 +150,7 @@ void sharpen_streamed(render::RenderedImage& image, float sigma, float amount) {
     const auto us = static_cast<std::size_t>(s);
     return rings[us].get() + static_cast<std::size_t>(y % slots[us]) * row_floats;
   };
-  tbb::enumerable_thread_specific<std::vector<float>> scratch;
+  render::WorkerScratch scratch;
 
   // Strips of 64 pixels: the column sums of a strip stay in cache down the band.
   constexpr std::size_t kStrip = 64 * 3;
