@@ -25,12 +25,8 @@ bool same_kind_tag(const Object& a, const Object& b) {
   return ka == nullptr || kb == nullptr || *ka == *kb;
 }
 
-}  // namespace
-
-Settings copy_settings_groups(const Settings& source, const Settings& target,
-                              std::span<const SettingsGroup> groups) {
-  const Object from = settings_to_value(source);
-  Object into = settings_to_value(target);
+// The target's value tree with the keys of each listed group taken from the source's.
+Settings copy_groups_into(const Object& from, Object into, std::span<const SettingsGroup> groups) {
   for (SettingsGroup g : groups) {
     for (std::string_view key : group_keys(g)) {
       // A present key keeps its place; only the value changes.
@@ -40,10 +36,18 @@ Settings copy_settings_groups(const Settings& source, const Settings& target,
   return load_settings_object(std::move(into));
 }
 
+}  // namespace
+
+Settings copy_settings_groups(const Settings& source, const Settings& target,
+                              std::span<const SettingsGroup> groups) {
+  return copy_groups_into(settings_to_value(source), settings_to_value(target), groups);
+}
+
 Settings blend_look(const Settings& look, std::span<const SettingsGroup> look_groups,
                     const Settings& base, float strength) {
-  const Settings merged = copy_settings_groups(look, base, look_groups);
+  // The base's tree serves both the copy of the look's groups and the blend.
   const Value a = settings_to_value(base);
+  const Settings merged = copy_groups_into(settings_to_value(look), a.as_object(), look_groups);
   const Value b = settings_to_value(merged);
   // fmax/fmin pick the number over a NaN, so a NaN strength leaves the base as it is.
   const float t = std::fmin(std::fmax(strength, 0.0f), 1.0f);
