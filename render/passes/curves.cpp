@@ -37,21 +37,27 @@ void run_with(const CurvesParams& p, const RowTarget& t, RowRange rows) {
       const std::size_t n = std::min<std::size_t>(kBlock, w - at);
       float* px = row + at * 3;
       if constexpr (Master) {
-        for (std::size_t i = 0; i < n; ++i) lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
-        encode_values(tables, lum, v, n);
-        for (std::size_t i = 0; i < n; ++i) v[i] = std::max(eval_tone_table(p.master, v[i]), 0.0f);
-        decode_values(tables, v, v, n);
-        for (std::size_t i = 0; i < n; ++i) {
-          const float l = lum[i];
-          // Black has no luma to scale; it stays black whatever the table.
-          if (!(l > 1e-6f)) continue;
-          const float k = v[i] / l;
-          px[i * 3] *= k;
-          px[i * 3 + 1] *= k;
-          px[i * 3 + 2] *= k;
+        std::size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+          __m128 r, g, b;
+          load_rgb_4(px + i * 3, r, g, b);
+          _mm_storeu_ps(lum + i, luma_4(r, g, b));
         }
+        for (; i < n; ++i) lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
+        encode_values(tables, lum, v, n);
+        for (std::size_t k = 0; k < n; ++k) v[k] = std::max(eval_tone_table(p.master, v[k]), 0.0f);
+        decode_values(tables, v, v, n);
+        // Black has no luma to scale; it stays black whatever the table.
+        scale_by_luma(px, v, lum, n);
       }
-      for (std::size_t i = 0; i < n; ++i) compress_range(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
+      std::size_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        __m128 r, g, b;
+        load_rgb_4(px + i * 3, r, g, b);
+        compress_range_4(r, g, b);
+        store_rgb_4(px + i * 3, r, g, b);
+      }
+      for (; i < n; ++i) compress_range(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
       if constexpr (Channels) {
         encode_values(tables, px, v, n * 3);
         for (std::size_t i = 0; i < n * 3; ++i) {

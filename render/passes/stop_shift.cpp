@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "render/pass.h"
+#include "render/passes/encoded_values.h"
 #include "render/passes/exp_log.h"
 
 namespace render::passes {
@@ -42,6 +43,29 @@ Plane log_luminance_plane(ConstImageView image) {
 }
 
 void shift_stops(float* px, float* shift, std::size_t n) {
+  // Four pixels at a time, the steps below lane by lane: a NaN shift is held to 0 and left
+  // out, and maxps / minps give the comparisons' choices for every other value, −0 and the
+  // infinities included.
+  std::size_t done = 0;
+  for (; done + 4 <= n; done += 4) {
+    const __m128 v = _mm_loadu_ps(shift + done);
+    const __m128 number = _mm_cmpord_ps(v, v);
+    const __m128 moves = _mm_and_ps(number, _mm_cmpneq_ps(v, _mm_setzero_ps()));
+    const __m128 held =
+        _mm_min_ps(_mm_max_ps(_mm_and_ps(number, v), _mm_set1_ps(-3.0f)), _mm_set1_ps(3.0f));
+    const __m128 gain = exp2_4(held);
+    _mm_storeu_ps(shift + done, gain);
+    float* p = px + done * 3;
+    __m128 r, g, b;
+    load_rgb_4(p, r, g, b);
+    r = _mm_or_ps(_mm_and_ps(moves, _mm_mul_ps(r, gain)), _mm_andnot_ps(moves, r));
+    g = _mm_or_ps(_mm_and_ps(moves, _mm_mul_ps(g, gain)), _mm_andnot_ps(moves, g));
+    b = _mm_or_ps(_mm_and_ps(moves, _mm_mul_ps(b, gain)), _mm_andnot_ps(moves, b));
+    store_rgb_4(p, r, g, b);
+  }
+  px += done * 3;
+  shift += done;
+  n -= done;
   bool flags[kShiftBlock];
   for (std::size_t at = 0; at < n; at += kShiftBlock) {
     const std::size_t m = std::min(kShiftBlock, n - at);
