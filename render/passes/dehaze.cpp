@@ -86,7 +86,14 @@ void run_dark(const DarkParams& p, const RowTarget& t, RowRange rows) noexcept {
     for (std::size_t at = 0; at < w; at += kBlock) {
       const std::size_t m = std::min<std::size_t>(kBlock, w - at);
       table_values(*p.encode, row + at * 3, v, m * 3);
-      for (std::size_t i = 0; i < m; ++i) {
+      std::size_t i = 0;
+      for (; i + 4 <= m; i += 4) {
+        __m128 r, g, b;
+        load_rgb_4(v + i * 3, r, g, b);
+        // minps(y, x) is (y < x ? y : x), std::min(x, y).
+        _mm_storeu_ps(d + at + i, _mm_min_ps(b, _mm_min_ps(g, r)));
+      }
+      for (; i < m; ++i) {
         d[at + i] = std::min(std::min(v[i * 3], v[i * 3 + 1]), v[i * 3 + 2]);
       }
     }

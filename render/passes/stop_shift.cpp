@@ -9,8 +9,20 @@
 namespace render::passes {
 
 void log_luminance_values(const float* px, float* out, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) out[i] = luminance_argument(px + i * 3);
-  log2_values(out, n);
+  std::size_t i = 0;
+  // Four pixels at a time, luminance_argument lane by lane: maxps gives (sum > floor ? sum :
+  // floor), NaN to the floor.
+  for (; i + 4 <= n; i += 4) {
+    __m128 r, g, b;
+    load_rgb_4(px + i * 3, r, g, b);
+    const __m128 sum = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.0722f), b),
+                                             _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.2126f), r),
+                                                        _mm_mul_ps(_mm_set1_ps(0.7152f), g))),
+                                  _mm_set1_ps(0.0001f));
+    _mm_storeu_ps(out + i, log2_4(_mm_max_ps(sum, _mm_set1_ps(0.0001f))));
+  }
+  for (; i < n; ++i) out[i] = luminance_argument(px + i * 3);
+  log2_values(out + (n & ~std::size_t{3}), n & 3);
 }
 
 namespace {

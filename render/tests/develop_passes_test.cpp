@@ -139,6 +139,12 @@ TEST(DevelopPasses, APixelGetsTheSameBitsInARowAsAlone) {
        [&](float* px, std::size_t, std::size_t n) {
          passes::apply_colour(ImageView(px, static_cast<std::uint32_t>(n), 1), tables, colour);
        }},
+      {"log luminance",
+       [&](float* px, std::size_t, std::size_t n) {
+         std::vector<float> lum(n);
+         passes::log_luminance_values(px, lum.data(), n);
+         for (std::size_t i = 0; i < n; ++i) px[i * 3] = lum[i];
+       }},
       {"stop shift",
        [&](float* px, std::size_t first, std::size_t n) {
          std::vector<float> s(shifts.begin() + static_cast<std::ptrdiff_t>(first),
