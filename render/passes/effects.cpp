@@ -190,8 +190,10 @@ struct LatticeRows {
   bool valid = false;
 };
 
+// (first + k) × kHashX for k = 0, 1, …, each product the last plus the constant (both wrap).
 void fill_row(const LatticeColumns& c, std::uint64_t y_key, float* out) {
-  for (std::size_t k = 0; k < c.corners; ++k) out[k] = lattice((c.first + k) * kHashX, y_key);
+  std::uint64_t x_key = c.first * kHashX;
+  for (std::size_t k = 0; k < c.corners; ++k, x_key += kHashX) out[k] = lattice(x_key, y_key);
 }
 
 // The rows for y corners `y`: kept when they are the held ones, the upper row moved down when
@@ -360,8 +362,18 @@ void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noex
         f[i] = std::min(lum[i], 1.0f);
       }
       table_values(tables.encode, f, f, n);
-      // Strongest in the midtones, a fifth of that at black and white; brightness only.
-      for (std::size_t i = 0; i < n; ++i) {
+      // Strongest in the midtones, a fifth of that at black and white; brightness only. Four
+      // at a time, the same operations lane by lane.
+      const __m128 one = _mm_set1_ps(1.0f);
+      for (i = 0; i + 4 <= n; i += 4) {
+        const __m128 e = _mm_loadu_ps(f + i);
+        const __m128 weight = _mm_add_ps(
+            _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(4.0f), e), _mm_sub_ps(one, e)), _mm_set1_ps(0.2f));
+        const __m128 v = _mm_add_ps(
+            e, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(amt), _mm_loadu_ps(noise_n + i)), weight));
+        _mm_storeu_ps(f + i, _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), one));
+      }
+      for (; i < n; ++i) {
         const float e = f[i];
         f[i] = clamp01(e + amt * noise_n[i] * (4.0f * e * (1.0f - e) + 0.2f));
       }
