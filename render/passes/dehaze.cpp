@@ -128,7 +128,17 @@ void run_dehaze(const DehazeParams& p, const RowTarget& t, RowRange rows) noexce
       table_values(tables.encode, row + at * 3, v, m * 3);
       if (a > 0.0f) {
         // The transmission floor bounds the contrast stretch about the veil at 1 / 0.12.
-        for (std::size_t i = 0; i < m; ++i) {
+        std::size_t i = 0;
+        for (; i + 4 <= m; i += 4) {
+          // maxps(0.12, t) is (t < 0.12 ? 0.12 : t), std::max(t, 0.12), NaN kept.
+          const __m128 tr = _mm_max_ps(
+              _mm_set1_ps(0.12f),
+              _mm_sub_ps(_mm_set1_ps(1.0f),
+                         _mm_div_ps(_mm_mul_ps(_mm_set1_ps(0.95f), _mm_loadu_ps(tb + at + i)),
+                                    _mm_set1_ps(veil.luma))));
+          store_rgb_4(trans + i * 3, tr, tr, tr);
+        }
+        for (; i < m; ++i) {
           const float tr = std::max(1.0f - 0.95f * tb[at + i] / veil.luma, 0.12f);
           trans[i * 3] = trans[i * 3 + 1] = trans[i * 3 + 2] = tr;
         }
