@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <emmintrin.h>
+
 #include "render/pass.h"
 
 namespace render {
@@ -50,6 +52,66 @@ void blur_rows(const float* const* p, float* const* out, std::int64_t n, std::in
   for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
   for (; i < mid_end; ++i) step(i, i + r + 1, i - r);
   for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
+}
+
+// blur_rows<4> with the four rows interleaved, value j of row q at in[j * 4 + q], one lane per
+// row: every row sees the same operations, four at once.
+void blur_rows_interleaved(const float* in, float* out, std::int64_t n, std::int64_t r, float k) {
+  auto at = [n](std::int64_t j) { return j < 0 ? 0 : (j >= n ? n - 1 : j); };
+  const auto row = [&](std::int64_t j) {
+    return _mm_loadu_ps(in + static_cast<std::size_t>(j) * 4);
+  };
+  __m128 sum = _mm_setzero_ps();
+  for (std::int64_t j = -r; j <= r; ++j) sum = _mm_add_ps(sum, row(at(j)));
+  const __m128 weight = _mm_set1_ps(k);
+  const auto step = [&](std::int64_t i, std::int64_t entering, std::int64_t leaving) {
+    _mm_storeu_ps(out + static_cast<std::size_t>(i) * 4, _mm_mul_ps(weight, sum));
+    sum = _mm_add_ps(sum, _mm_sub_ps(row(entering), row(leaving)));
+  };
+  const std::int64_t mid_begin = std::min(r, n);
+  const std::int64_t mid_end = std::max(mid_begin, n - r - 1);
+  std::int64_t i = 0;
+  for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
+  for (; i < mid_end; ++i) step(i, i + r + 1, i - r);
+  for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
+}
+
+// Four rows of n values into one interleaved run (value j of row q at out[j * 4 + q]).
+void interleave_rows(const float* const* rows, std::size_t n, float* out) {
+  std::size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    __m128 a = _mm_loadu_ps(rows[0] + j);
+    __m128 b = _mm_loadu_ps(rows[1] + j);
+    __m128 c = _mm_loadu_ps(rows[2] + j);
+    __m128 d = _mm_loadu_ps(rows[3] + j);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_storeu_ps(out + j * 4, a);
+    _mm_storeu_ps(out + j * 4 + 4, b);
+    _mm_storeu_ps(out + j * 4 + 8, c);
+    _mm_storeu_ps(out + j * 4 + 12, d);
+  }
+  for (; j < n; ++j) {
+    for (std::size_t q = 0; q < 4; ++q) out[j * 4 + q] = rows[q][j];
+  }
+}
+
+// The interleaved run back into its four rows.
+void deinterleave_rows(const float* in, std::size_t n, float* const* rows) {
+  std::size_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    __m128 a = _mm_loadu_ps(in + j * 4);
+    __m128 b = _mm_loadu_ps(in + j * 4 + 4);
+    __m128 c = _mm_loadu_ps(in + j * 4 + 8);
+    __m128 d = _mm_loadu_ps(in + j * 4 + 12);
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_storeu_ps(rows[0] + j, a);
+    _mm_storeu_ps(rows[1] + j, b);
+    _mm_storeu_ps(rows[2] + j, c);
+    _mm_storeu_ps(rows[3] + j, d);
+  }
+  for (; j < n; ++j) {
+    for (std::size_t q = 0; q < 4; ++q) rows[q][j] = in[j * 4 + q];
+  }
 }
 
 // Up to three box blurs in a row, each a running sum with its radius; a radius of 0 copies,
@@ -104,7 +166,8 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
     const std::size_t begin = first * 4;
     const std::size_t end = std::min(last * 4, rows);
     std::vector<float>& mine = scratch.local();
-    const std::size_t wanted = gather ? 12 * n : (chain.count > 1 || in_place) ? 8 * n : 0;
+    // A group of four rows goes through the boxes interleaved in two runs of 4n floats.
+    const std::size_t wanted = gather ? 12 * n : 8 * n;
     if (mine.size() < wanted) mine.resize(wanted);
     // Scratch rows: pong q at q·n, ping q at (4 + q)·n, a gathered row q at (8 + q)·n.
     const auto run = [&]<int Rows>(std::size_t row) {
@@ -137,8 +200,34 @@ void blur_row_chain(std::span<const float> source, std::span<float> destination,
         blur_rows<Rows>(from, to, length, r, box_weight(r));
       }
     };
+    // Four rows at once, one lane each: interleaved into the first run (each row's values from
+    // the source or gathered), through every box between the two runs, and back out into the
+    // destination's rows. Every box reads the whole run before the last one writes the rows.
+    const auto run_four = [&](std::size_t row) {
+      const float* from[4] = {};
+      float* to[4] = {};
+      for (std::size_t q = 0; q < 4; ++q) {
+        if (gather) {
+          float* copy = mine.data() + (8 + q) * n;
+          gather_row(*gather, row + q, n, copy);
+          from[q] = copy;
+        } else {
+          from[q] = source.data() + (row + q) * n;
+        }
+        to[q] = destination.data() + (row + q) * n;
+      }
+      float* run_a = mine.data();
+      float* run_b = mine.data() + 4 * n;
+      interleave_rows(from, n, run_a);
+      for (int i = 0; i < chain.count; ++i) {
+        const std::uint32_t r = chain.radii[static_cast<std::size_t>(i)];
+        blur_rows_interleaved(run_a, run_b, length, r, box_weight(r));
+        std::swap(run_a, run_b);
+      }
+      deinterleave_rows(run_a, n, to);
+    };
     std::size_t row = begin;
-    for (; row + 4 <= end; row += 4) run.template operator()<4>(row);
+    for (; row + 4 <= end; row += 4) run_four(row);
     for (; row < end; ++row) run.template operator()<1>(row);
   });
 }

@@ -12,7 +12,8 @@
 // 6000 x 4000 JPEG, to the frame pass reporting complete at 1:1 at the render of the decoded
 // full-resolution picture (full decode, render, hand-over, tiles), paired in the same run with
 // its floor: the full-size decode of the same file and render_develop of the same settings at
-// full size, back to back. BM_FullDecodeAndRenderAlone: the floor on its own.
+// full size, back to back. BM_FullDecodeAndRenderAlone: the floor on its own. BM_ActualSizePieces:
+// the decode, the full-size render and the interim render of the switch, apart and overlapped.
 //
 // BM_ExposureSliderStep: the same photo in a library open for editing, one pointer move on the
 // develop panel's "exposure" slider: the slider's listener, the commit to the catalogue, the
@@ -36,6 +37,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/bench/bench_home.h"
@@ -405,6 +407,57 @@ void BM_FullDecodeAndRenderAlone(benchmark::State& state) {
   state.counters["decode_ms"] = 1e3 * decode_seconds / double(state.iterations());
 }
 BENCHMARK(BM_FullDecodeAndRenderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The pieces of the switch and of its floor, each timed on its own in every iteration: the full
+// decode (decode_ms), render_develop of the decoded picture at full size (render_ms), the
+// interim render of the working source at the full long edge that the switch shows first
+// (interim_ms), and the decode and that interim render started together, as the switch starts
+// them (beside_ms, until both are done). The switch costs about beside + render against the
+// floor's decode + render.
+void BM_ActualSizePieces(benchmark::State& state) {
+  Home home;
+  const fs::path file = photo_app::bench::write_photo_jpeg(home.folder);
+  auto working = photo_app::library::load_image_file(file, true, kSourceWidth);
+  if (!working) std::abort();
+  const settings::Settings settings = render::bench::typical_edit();
+  const render::RenderRequest request{.preview = true, .long_edge = kFullWidth};
+  const auto develop = [&](const render::SourcePixels& source) {
+    auto rendered = render::render_develop(source, settings, request);
+    if (!rendered || rendered->width != kFullWidth) std::abort();
+    benchmark::DoNotOptimize(rendered->samples.data());
+  };
+  double decode = 0, full_render = 0, interim = 0, beside = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    {
+      auto full = photo_app::library::load_image_file(file, false, 0);
+      if (!full) std::abort();
+      decode += seconds_since(t0);
+      t0 = Clock::now();
+      develop(*full);
+      full_render += seconds_since(t0);
+    }
+    t0 = Clock::now();
+    develop(*working);
+    interim += seconds_since(t0);
+    t0 = Clock::now();
+    {
+      bool decoded = false;
+      std::thread decoder(
+          [&] { decoded = photo_app::library::load_image_file(file, false, 0).has_value(); });
+      develop(*working);
+      decoder.join();
+      if (!decoded) std::abort();
+    }
+    beside += seconds_since(t0);
+  }
+  const double n = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["decode_ms"] = 1e3 * decode / n;
+  state.counters["render_ms"] = 1e3 * full_render / n;
+  state.counters["interim_ms"] = 1e3 * interim / n;
+  state.counters["beside_ms"] = 1e3 * beside / n;
+}
+BENCHMARK(BM_ActualSizePieces)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One pointer move on the develop panel's "exposure" slider in a session on the library's
 // photo, to the frame pass reporting complete: the slider's listener, the commit, the window's

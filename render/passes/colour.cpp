@@ -286,12 +286,20 @@ void run_colour(const ColourParams& p, const RowTarget& t, RowRange rows) noexce
       const std::size_t n = std::min<std::size_t>(kBlock, w - at);
       float* px = row + at * 3;
       encode_values(tables, px, v, n * 3);
-      for (std::size_t i = 0; i < n; ++i) {
+      std::size_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        __m128 rv, gv, bv;
+        load_rgb_4(v + i * 3, rv, gv, bv);
+        _mm_storeu_ps(r + i, rv);
+        _mm_storeu_ps(g + i, gv);
+        _mm_storeu_ps(b + i, bv);
+      }
+      for (; i < n; ++i) {
         r[i] = v[i * 3];
         g[i] = v[i * 3 + 1];
         b[i] = v[i * 3 + 2];
       }
-      std::size_t i = 0;
+      i = 0;
       for (; i + 4 <= n; i += 4) {
         hue_saturate_4(local.in, saturation, r + i, g + i, b + i, hue + i, c + i);
       }
@@ -302,7 +310,15 @@ void run_colour(const ColourParams& p, const RowTarget& t, RowRange rows) noexce
       if (rest) {
         for (std::size_t k = 0; k < n; ++k) colour_rest(local, hue[k], c[k], r[k], g[k], b[k]);
       }
-      for (std::size_t k = 0; k < n; ++k) {
+      std::size_t k = 0;
+      for (; k + 4 <= n; k += 4) {
+        // clamp01 lane by lane.
+        const auto held = [](const float* c) {
+          return _mm_min_ps(_mm_max_ps(_mm_loadu_ps(c), _mm_setzero_ps()), _mm_set1_ps(1.0f));
+        };
+        store_rgb_4(v + k * 3, held(r + k), held(g + k), held(b + k));
+      }
+      for (; k < n; ++k) {
         v[k * 3] = clamp01(r[k]);
         v[k * 3 + 1] = clamp01(g[k]);
         v[k * 3 + 2] = clamp01(b[k]);

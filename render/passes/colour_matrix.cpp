@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "render/pass.h"
+#include "render/passes/encoded_values.h"
 #include "settings/hue.h"
 
 namespace render::passes {
@@ -11,9 +12,22 @@ namespace {
 
 void run_colour_matrix(const ColourMatrix& m, const RowTarget& t, RowRange rows) noexcept {
   const std::size_t n = t.image.width;
+  const auto row_of = [&](int k, __m128 r, __m128 g, __m128 b) {
+    const __m128 o = _mm_add_ps(
+        _mm_add_ps(_mm_mul_ps(_mm_set1_ps(m[k * 3]), r), _mm_mul_ps(_mm_set1_ps(m[k * 3 + 1]), g)),
+        _mm_mul_ps(_mm_set1_ps(m[k * 3 + 2]), b));
+    return _mm_max_ps(o, _mm_setzero_ps());  // (o > 0 ? o : 0), NaN to 0 as below
+  };
   for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
     float* px = t.image.row(y);
-    for (std::size_t x = 0; x < n; ++x, px += 3) {
+    std::size_t x = 0;
+    // Four pixels at a time, the operations of the loop below lane by lane.
+    for (; x + 4 <= n; x += 4, px += 12) {
+      __m128 r, g, b;
+      load_rgb_4(px, r, g, b);
+      store_rgb_4(px, row_of(0, r, g, b), row_of(1, r, g, b), row_of(2, r, g, b));
+    }
+    for (; x < n; ++x, px += 3) {
       const float r = px[0];
       const float g = px[1];
       const float b = px[2];

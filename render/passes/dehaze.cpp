@@ -86,7 +86,14 @@ void run_dark(const DarkParams& p, const RowTarget& t, RowRange rows) noexcept {
     for (std::size_t at = 0; at < w; at += kBlock) {
       const std::size_t m = std::min<std::size_t>(kBlock, w - at);
       table_values(*p.encode, row + at * 3, v, m * 3);
-      for (std::size_t i = 0; i < m; ++i) {
+      std::size_t i = 0;
+      for (; i + 4 <= m; i += 4) {
+        __m128 r, g, b;
+        load_rgb_4(v + i * 3, r, g, b);
+        // minps(y, x) is (y < x ? y : x), std::min(x, y).
+        _mm_storeu_ps(d + at + i, _mm_min_ps(b, _mm_min_ps(g, r)));
+      }
+      for (; i < m; ++i) {
         d[at + i] = std::min(std::min(v[i * 3], v[i * 3 + 1]), v[i * 3 + 2]);
       }
     }
@@ -121,7 +128,17 @@ void run_dehaze(const DehazeParams& p, const RowTarget& t, RowRange rows) noexce
       table_values(tables.encode, row + at * 3, v, m * 3);
       if (a > 0.0f) {
         // The transmission floor bounds the contrast stretch about the veil at 1 / 0.12.
-        for (std::size_t i = 0; i < m; ++i) {
+        std::size_t i = 0;
+        for (; i + 4 <= m; i += 4) {
+          // maxps(0.12, t) is (t < 0.12 ? 0.12 : t), std::max(t, 0.12), NaN kept.
+          const __m128 tr = _mm_max_ps(
+              _mm_set1_ps(0.12f),
+              _mm_sub_ps(_mm_set1_ps(1.0f),
+                         _mm_div_ps(_mm_mul_ps(_mm_set1_ps(0.95f), _mm_loadu_ps(tb + at + i)),
+                                    _mm_set1_ps(veil.luma))));
+          store_rgb_4(trans + i * 3, tr, tr, tr);
+        }
+        for (; i < m; ++i) {
           const float tr = std::max(1.0f - 0.95f * tb[at + i] / veil.luma, 0.12f);
           trans[i * 3] = trans[i * 3 + 1] = trans[i * 3 + 2] = tr;
         }

@@ -22,6 +22,17 @@ struct GrainAxis {
   float s = 0;           // smoothstep of the position within the cell
 };
 
+// An octave's lattice read by rows. Where its cells along a row are not many more than the
+// row's pixels (as at full size), a row works out the lattice value at every cell corner of
+// the row once for each of its two y corners, instead of four values per pixel, and the next
+// row of the same cell, or of the next cell, keeps what it shares. The values are the ones a
+// pixel would hash for itself.
+struct LatticeColumns {
+  std::uint64_t first = 0;                 // the first column's cell
+  std::vector<std::uint32_t> column_cell;  // each column's cell, counted from `first`
+  std::size_t corners = 0;                 // corner columns a row holds; 0: read per pixel
+};
+
 struct EffectsParams {
   EffectsInputs in;
   VignetteShape shape;
@@ -30,6 +41,8 @@ struct EffectsParams {
   std::vector<double> column_nx2;
   std::vector<GrainAxis> column_base;
   std::vector<GrainAxis> column_fine;
+  LatticeColumns base_columns;
+  LatticeColumns fine_columns;
   const TransferTables* tables = nullptr;
 };
 
@@ -106,6 +119,30 @@ VignetteShape vignette_shape(const EffectsInputs& in) {
 
 namespace {
 
+// The cells of the columns at positions v(x), or none (corners 0) when a row would hold more
+// corners than a lattice read per pixel costs.
+template <class Position>
+LatticeColumns lattice_columns(std::uint32_t width, Position v) {
+  LatticeColumns c;
+  const std::int64_t first = floor_i64(v(0));
+  // Two corners per pixel and row cost as much as the four reads per pixel they replace
+  // (fewer, as neighbouring rows share them); beyond that the pixels read for themselves.
+  const std::size_t most = std::size_t{width} * 7 / 4 + 2;
+  c.column_cell.resize(width);
+  std::size_t corners = 0;
+  for (std::uint32_t x = 0; x < width; ++x) {
+    const std::int64_t i = floor_i64(v(x));
+    // The difference in wrapping arithmetic, as the cell products wrap.
+    const std::uint64_t offset = static_cast<std::uint64_t>(i) - static_cast<std::uint64_t>(first);
+    if (offset > most - 2) return {};
+    c.column_cell[x] = static_cast<std::uint32_t>(offset);
+    corners = std::max<std::size_t>(corners, offset + 2);
+  }
+  c.first = static_cast<std::uint64_t>(first);
+  c.corners = corners;
+  return c;
+}
+
 std::optional<EffectsParams> plan_effects(const EffectsInputs& in, const TransferTables& tables) {
   if (in.vignette == 0 && !(in.grain > 0)) return std::nullopt;
   EffectsParams p;
@@ -128,8 +165,71 @@ std::optional<EffectsParams> plan_effects(const EffectsInputs& in, const Transfe
       p.column_base[x] = grain_axis(gx, kHashX);
       p.column_fine[x] = grain_axis(2.3 * gx + 17.0, kHashX);
     }
+    const auto base_x = [&](std::uint32_t x) {
+      return static_cast<double>(x) * in.grain_scale / in.grain_size;
+    };
+    p.base_columns = lattice_columns(in.width, base_x);
+    p.fine_columns =
+        lattice_columns(in.width, [&](std::uint32_t x) { return 2.3 * base_x(x) + 17.0; });
   }
   return p;
+}
+
+// Scratch floats a chunk needs for the lattice rows: two rows of corners per octave read by rows.
+std::size_t lattice_scratch(const EffectsParams& p) {
+  return 2 * (p.base_columns.corners + p.fine_columns.corners);
+}
+
+// The two rows of corner values an octave read by rows holds within a chunk, and the y corners
+// (as hash products) they were worked out for.
+struct LatticeRows {
+  float* lo = nullptr;
+  float* hi = nullptr;
+  std::uint64_t lo_key = 0;
+  std::uint64_t hi_key = 0;
+  bool valid = false;
+};
+
+// (first + k) × kHashX for k = 0, 1, …, each product the last plus the constant (both wrap).
+void fill_row(const LatticeColumns& c, std::uint64_t y_key, float* out) {
+  std::uint64_t x_key = c.first * kHashX;
+  for (std::size_t k = 0; k < c.corners; ++k, x_key += kHashX) out[k] = lattice(x_key, y_key);
+}
+
+// The rows for y corners `y`: kept when they are the held ones, the upper row moved down when
+// the row below has entered the next cell.
+void lattice_rows_for(const LatticeColumns& c, const GrainAxis& y, LatticeRows& rows) {
+  if (rows.valid && rows.lo_key == y.lo && rows.hi_key == y.hi) return;
+  if (rows.valid && rows.hi_key == y.lo) {
+    std::swap(rows.lo, rows.hi);
+  } else {
+    fill_row(c, y.lo, rows.lo);
+  }
+  fill_row(c, y.hi, rows.hi);
+  rows.lo_key = y.lo;
+  rows.hi_key = y.hi;
+  rows.valid = true;
+}
+
+// The octave's noise for n columns from `first`: read from the lattice rows when it has them,
+// else hashed per pixel; noise()'s operations either way.
+void octave_noise(const LatticeColumns& c, const GrainAxis* columns, const LatticeRows& rows,
+                  const GrainAxis& y, std::size_t first, std::size_t n, float* out) {
+  if (c.corners == 0) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = noise(columns[first + i], y);
+    return;
+  }
+  const std::uint32_t* cell = c.column_cell.data() + first;
+  const float* lo = rows.lo;
+  const float* hi = rows.hi;
+  const float ys = y.s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t k = cell[i];
+    const float xs = columns[first + i].s;
+    const float top = lo[k] + (lo[k + 1] - lo[k]) * xs;
+    const float bottom = hi[k] + (hi[k + 1] - hi[k]) * xs;
+    out[i] = top + (bottom - top) * ys;
+  }
 }
 
 constexpr std::size_t kBlock = 256;
@@ -177,8 +277,17 @@ void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noex
   // short independent chains instead of one long chain per pixel.
   float g[kBlock];
   float noise_n[kBlock];
+  float fine_n[kBlock];
   float lum[kBlock];
   float f[kBlock];
+  LatticeRows base_rows;
+  LatticeRows fine_rows;
+  if (grain) {
+    base_rows.lo = t.scratch.data();
+    base_rows.hi = base_rows.lo + p.base_columns.corners;
+    fine_rows.lo = base_rows.hi + p.base_columns.corners;
+    fine_rows.hi = fine_rows.lo + p.fine_columns.corners;
+  }
   for (std::uint32_t y = rows.begin; y < rows.end; ++y) {
     float* row = t.image.row(y);
     const float ny = ((static_cast<float>(y) + 0.5f) / fh - 0.5f) * 2.0f;
@@ -189,6 +298,8 @@ void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noex
       const double gy = static_cast<double>(y) * in.grain_scale / in.grain_size;
       base_y = grain_axis(gy, kHashY);
       fine_y = grain_axis(2.3 * gy + 5.0, kHashY);
+      if (p.base_columns.corners > 0) lattice_rows_for(p.base_columns, base_y, base_rows);
+      if (p.fine_columns.corners > 0) lattice_rows_for(p.fine_columns, fine_y, fine_rows);
     }
     for (std::size_t at = 0; at < w; at += kBlock) {
       const std::size_t n = std::min<std::size_t>(kBlock, w - at);
@@ -196,14 +307,34 @@ void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noex
       if (vignette) {
         vignette_weights(p, at, n, ny2, g);
         if (vig < 0.0f) {
-          for (std::size_t i = 0; i < n; ++i) {
+          std::size_t i = 0;
+          for (; i + 4 <= n; i += 4) {
+            const __m128 k =
+                _mm_add_ps(_mm_set1_ps(1.0f), _mm_mul_ps(_mm_loadu_ps(g + i), _mm_set1_ps(vig)));
+            __m128 r, gr, b;
+            load_rgb_4(px + i * 3, r, gr, b);
+            store_rgb_4(px + i * 3, _mm_mul_ps(r, k), _mm_mul_ps(gr, k), _mm_mul_ps(b, k));
+          }
+          for (; i < n; ++i) {
             const float k = 1.0f + g[i] * vig;
             px[i * 3] *= k;
             px[i * 3 + 1] *= k;
             px[i * 3 + 2] *= k;
           }
         } else {
-          for (std::size_t i = 0; i < n; ++i) {
+          std::size_t i = 0;
+          for (; i + 4 <= n; i += 4) {
+            const __m128 gi = _mm_loadu_ps(g + i);
+            const auto lift = [&](__m128 v) {
+              return _mm_add_ps(
+                  v,
+                  _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(vig), _mm_sub_ps(_mm_set1_ps(1.0f), v)), gi));
+            };
+            __m128 r, gr, b;
+            load_rgb_4(px + i * 3, r, gr, b);
+            store_rgb_4(px + i * 3, lift(r), lift(gr), lift(b));
+          }
+          for (; i < n; ++i) {
             for (int c = 0; c < 3; ++c) {
               float& v = px[i * 3 + c];
               v = v + vig * (1.0f - v) * g[i];
@@ -212,28 +343,42 @@ void run_effects(const EffectsParams& p, const RowTarget& t, RowRange rows) noex
         }
       }
       if (!grain) continue;
+      octave_noise(p.base_columns, p.column_base.data(), base_rows, base_y, at, n, noise_n);
+      octave_noise(p.fine_columns, p.column_fine.data(), fine_rows, fine_y, at, n, fine_n);
       for (std::size_t i = 0; i < n; ++i) {
-        const float base = noise(p.column_base[at + i], base_y);
-        const float fine = noise(p.column_fine[at + i], fine_y);
-        noise_n[i] = (1.0f - half_rough) * base + half_rough * fine - 0.5f;
+        noise_n[i] = (1.0f - half_rough) * noise_n[i] + half_rough * fine_n[i] - 0.5f;
+      }
+      std::size_t i = 0;
+      for (; i + 4 <= n; i += 4) {
+        __m128 r, gr, b;
+        load_rgb_4(px + i * 3, r, gr, b);
+        const __m128 l = luma_4(r, gr, b);
+        _mm_storeu_ps(lum + i, l);
+        // minps(1, l) is (1 < l ? 1 : l), std::min(l, 1) for every l, NaN included.
+        _mm_storeu_ps(f + i, _mm_min_ps(_mm_set1_ps(1.0f), l));
+      }
+      for (; i < n; ++i) {
         lum[i] = luma(px[i * 3], px[i * 3 + 1], px[i * 3 + 2]);
         f[i] = std::min(lum[i], 1.0f);
       }
       table_values(tables.encode, f, f, n);
-      // Strongest in the midtones, a fifth of that at black and white; brightness only.
-      for (std::size_t i = 0; i < n; ++i) {
+      // Strongest in the midtones, a fifth of that at black and white; brightness only. Four
+      // at a time, the same operations lane by lane.
+      const __m128 one = _mm_set1_ps(1.0f);
+      for (i = 0; i + 4 <= n; i += 4) {
+        const __m128 e = _mm_loadu_ps(f + i);
+        const __m128 weight = _mm_add_ps(
+            _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(4.0f), e), _mm_sub_ps(one, e)), _mm_set1_ps(0.2f));
+        const __m128 v = _mm_add_ps(
+            e, _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(amt), _mm_loadu_ps(noise_n + i)), weight));
+        _mm_storeu_ps(f + i, _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), one));
+      }
+      for (; i < n; ++i) {
         const float e = f[i];
         f[i] = clamp01(e + amt * noise_n[i] * (4.0f * e * (1.0f - e) + 0.2f));
       }
       table_values(tables.decode, f, f, n);
-      for (std::size_t i = 0; i < n; ++i) {
-        const float l = lum[i];
-        if (!(l > 1e-6f)) continue;  // black gets no grain
-        const float k = f[i] / l;
-        px[i * 3] *= k;
-        px[i * 3 + 1] *= k;
-        px[i * 3 + 2] *= k;
-      }
+      scale_by_luma(px, f, lum, n);  // black gets no grain
     }
   }
 }
@@ -245,7 +390,7 @@ void apply_effects(ImageView image, const EffectsInputs& in, const TransferTable
   sized.width = image.width;
   sized.height = image.height;
   const std::optional<EffectsParams> p = plan_effects(sized, tables);
-  if (p) run_rows(*p, run_effects, image);
+  if (p) run_rows(*p, run_effects, image, RowShape{0, lattice_scratch(*p)});
 }
 
 }  // namespace render::passes

@@ -29,7 +29,7 @@ inline float table_at(const TransferTable& t, float x) {
 }
 
 // table_at of four values: the same operations lane by lane, the table read one lane at a
-// time.
+// time, each lane's two neighbouring entries in one load.
 [[gnu::always_inline]] inline __m128 table_at_4(const TransferTable& t, __m128 x) {
   const __m128 c = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
   const __m128 v = _mm_mul_ps(c, _mm_set1_ps(4096.0f));
@@ -41,8 +41,14 @@ inline float table_at(const TransferTable& t, float x) {
   const __m128 f = _mm_sub_ps(v, _mm_cvtepi32_ps(i));
   alignas(16) std::int32_t k[4];
   _mm_store_si128(reinterpret_cast<__m128i*>(k), i);
-  const __m128 lo = _mm_setr_ps(t[k[0]], t[k[1]], t[k[2]], t[k[3]]);
-  const __m128 hi = _mm_setr_ps(t[k[0] + 1], t[k[1] + 1], t[k[2] + 1], t[k[3] + 1]);
+  // Entries k and k + 1 of each lane as the low pair of a vector.
+  const auto pair = [&](int lane) {
+    return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.data() + k[lane])));
+  };
+  const __m128 ab = _mm_unpacklo_ps(pair(0), pair(1));  // t[k0] t[k1] t[k0+1] t[k1+1]
+  const __m128 cd = _mm_unpacklo_ps(pair(2), pair(3));
+  const __m128 lo = _mm_movelh_ps(ab, cd);
+  const __m128 hi = _mm_movehl_ps(cd, ab);
   return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(hi, lo), f), lo);
 }
 
@@ -95,6 +101,64 @@ inline void decode_values(const TransferTables& t, const float* in, float* out, 
 // Rec. 709 luma, the same weights on linear and on encoded values, summed left to right.
 inline float luma(float r, float g, float b) {
   return 0.2126f * r + 0.7152f * g + 0.0722f * b;
+}
+
+// Four interleaved RGB pixels (twelve floats from px) as one vector per channel.
+[[gnu::always_inline]] inline void load_rgb_4(const float* px, __m128& r, __m128& g, __m128& b) {
+  const __m128 a = _mm_loadu_ps(px);      // r0 g0 b0 r1
+  const __m128 m = _mm_loadu_ps(px + 4);  // g1 b1 r2 g2
+  const __m128 c = _mm_loadu_ps(px + 8);  // b2 r3 g3 b3
+  r = _mm_shuffle_ps(a, _mm_shuffle_ps(m, c, _MM_SHUFFLE(1, 1, 2, 2)), _MM_SHUFFLE(2, 0, 3, 0));
+  g = _mm_shuffle_ps(_mm_shuffle_ps(a, m, _MM_SHUFFLE(0, 0, 1, 1)),
+                     _mm_shuffle_ps(m, c, _MM_SHUFFLE(2, 2, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+  b = _mm_shuffle_ps(_mm_shuffle_ps(a, m, _MM_SHUFFLE(1, 1, 2, 2)), c, _MM_SHUFFLE(3, 0, 2, 0));
+}
+
+// The channel vectors of four pixels back into their interleaved twelve floats at px.
+[[gnu::always_inline]] inline void store_rgb_4(float* px, __m128 r, __m128 g, __m128 b) {
+  const __m128 a =
+      _mm_shuffle_ps(_mm_unpacklo_ps(r, g), _mm_shuffle_ps(b, r, _MM_SHUFFLE(1, 1, 0, 0)),
+                     _MM_SHUFFLE(2, 0, 1, 0));
+  const __m128 m =
+      _mm_shuffle_ps(_mm_shuffle_ps(g, b, _MM_SHUFFLE(1, 1, 1, 1)),
+                     _mm_shuffle_ps(r, g, _MM_SHUFFLE(2, 2, 2, 2)), _MM_SHUFFLE(2, 0, 2, 0));
+  const __m128 c =
+      _mm_shuffle_ps(_mm_shuffle_ps(b, r, _MM_SHUFFLE(3, 3, 2, 2)),
+                     _mm_shuffle_ps(g, b, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(2, 0, 2, 0));
+  _mm_storeu_ps(px, a);
+  _mm_storeu_ps(px + 4, m);
+  _mm_storeu_ps(px + 8, c);
+}
+
+// luma of four pixels held channel by channel: the same operations lane by lane.
+[[gnu::always_inline]] inline __m128 luma_4(__m128 r, __m128 g, __m128 b) {
+  return _mm_add_ps(
+      _mm_add_ps(_mm_mul_ps(_mm_set1_ps(0.2126f), r), _mm_mul_ps(_mm_set1_ps(0.7152f), g)),
+      _mm_mul_ps(_mm_set1_ps(0.0722f), b));
+}
+
+// Each pixel of n (from px) whose luma l[i] is above 1e-6 scaled by v[i] / l[i]; the others,
+// black, left as they are. Four pixels at a time, the same operations as one at a time.
+inline void scale_by_luma(float* px, const float* v, const float* l, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const __m128 lum = _mm_loadu_ps(l + i);
+    const __m128 k = _mm_div_ps(_mm_loadu_ps(v + i), lum);
+    const __m128 lit = _mm_cmpgt_ps(lum, _mm_set1_ps(1e-6f));
+    __m128 r, g, b;
+    load_rgb_4(px + i * 3, r, g, b);
+    r = _mm_or_ps(_mm_and_ps(lit, _mm_mul_ps(r, k)), _mm_andnot_ps(lit, r));
+    g = _mm_or_ps(_mm_and_ps(lit, _mm_mul_ps(g, k)), _mm_andnot_ps(lit, g));
+    b = _mm_or_ps(_mm_and_ps(lit, _mm_mul_ps(b, k)), _mm_andnot_ps(lit, b));
+    store_rgb_4(px + i * 3, r, g, b);
+  }
+  for (; i < n; ++i) {
+    if (!(l[i] > 1e-6f)) continue;
+    const float k = v[i] / l[i];
+    px[i * 3] *= k;
+    px[i * 3 + 1] *= k;
+    px[i * 3 + 2] *= k;
+  }
 }
 
 // (v > 0 ? v : 0), then (c < 1 ? c : 1): NaN gives 0.

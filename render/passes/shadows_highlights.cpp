@@ -22,6 +22,26 @@ inline float shift_for(float g, ShadowsHighlightsAmounts amounts) {
   return 1.6f * amounts.shadows * (dark * dark) + 1.2f * amounts.highlights * (bright * bright);
 }
 
+// shift_for of four values, lane by lane: minps(1, g) is std::min(g, 1), clamp01 and
+// smoothstep the same operations.
+inline __m128 shift_for_4(__m128 g, ShadowsHighlightsAmounts amounts) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  const auto clamp = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), one); };
+  const auto smooth = [](__m128 t) {
+    return _mm_mul_ps(_mm_mul_ps(t, t),
+                      _mm_sub_ps(_mm_set1_ps(3.0f), _mm_mul_ps(_mm_set1_ps(2.0f), t)));
+  };
+  const __m128 a = clamp(_mm_div_ps(g, _mm_set1_ps(0.55f)));
+  const __m128 b =
+      clamp(_mm_div_ps(_mm_sub_ps(_mm_min_ps(one, g), _mm_set1_ps(0.45f)), _mm_set1_ps(0.55f)));
+  const __m128 dark = _mm_sub_ps(one, smooth(a));
+  const __m128 bright = smooth(b);
+  const float shadows = 1.6f * amounts.shadows;
+  const float highlights = 1.2f * amounts.highlights;
+  return _mm_add_ps(_mm_mul_ps(_mm_set1_ps(shadows), _mm_mul_ps(dark, dark)),
+                    _mm_mul_ps(_mm_set1_ps(highlights), _mm_mul_ps(bright, bright)));
+}
+
 }  // namespace
 
 float shadows_highlights_shift(float local, ShadowsHighlightsAmounts amounts,
@@ -59,7 +79,9 @@ void run_shadows_highlights(const ShadowsHighlightsParams& p, const RowTarget& t
       exp2_values(v, v, m);
       for (std::size_t i = 0; i < m; ++i) v[i] = std::min(v[i], 4.0f);
       encode_values(*p.tables, v, v, m);
-      for (std::size_t i = 0; i < m; ++i) v[i] = shift_for(v[i], amounts);
+      std::size_t i = 0;
+      for (; i + 4 <= m; i += 4) _mm_storeu_ps(v + i, shift_for_4(_mm_loadu_ps(v + i), amounts));
+      for (; i < m; ++i) v[i] = shift_for(v[i], amounts);
       shift_stops(row + at * 3, v, m);
     }
   }

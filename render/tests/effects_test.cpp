@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "render/passes/effects.h"
+#include "render/passes/encoded_values.h"
 #include "render/pipeline.h"
 #include "render/tests/render_fixtures.h"
 #include "render/tests/support.h"
@@ -204,6 +205,49 @@ TEST_F(Effects, MatchesThePlainFormulas) {
         const float k = srgb_decode(enc) / l;
         const float* got = fixture::pixel(img, x, y);
         for (int ch = 0; ch < 3; ++ch) ASSERT_NEAR(got[ch], c[ch] * k, 2e-4f) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(Effects, GrainHasTheBitsOfEachPixelsOwnLatticeReads) {
+  // Cells wider than a pixel (full size) are read from rows of corner values; much narrower
+  // ones, per pixel. Either way every pixel gets the bits of its own reads, also where only one
+  // octave is read by rows, on rows that share a cell and rows that step over one.
+  struct Case {
+    double grain_scale;
+    float grain_size;  // the slider
+  };
+  const Case cases[] = {{1.0, 25}, {1.0, 0}, {0.4, 100}, {2.5, 10}, {1.0, 60}};
+  const std::uint32_t w = 301;
+  const std::uint32_t h = 37;
+  const RenderedImage src = fixture::noise_image(w, h, 23);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.grain_size);
+    settings::Effects e;
+    e.grain = 60;
+    e.grain_size = c.grain_size;
+    e.roughness = 70;
+    EffectsInputs in = inputs(e, w, h);
+    in.grain_scale = c.grain_scale;
+    RenderedImage img = src;
+    apply_effects(img, in, tables);
+    const float r = in.roughness / 2.0f;
+    for (std::uint32_t y = 0; y < h; ++y) {
+      for (std::uint32_t x = 0; x < w; ++x) {
+        const double gx = static_cast<double>(x) * in.grain_scale / in.grain_size;
+        const double gy = static_cast<double>(y) * in.grain_scale / in.grain_size;
+        const float n = (1.0f - r) * grain_noise(gx, gy) +
+                        r * grain_noise(2.3 * gx + 17.0, 2.3 * gy + 5.0) - 0.5f;
+        const float* p = fixture::pixel(src, x, y);
+        const float l = luma(p[0], p[1], p[2]);
+        const float f = table_at(tables.encode, std::min(l, 1.0f));
+        const float k =
+            table_at(tables.decode, clamp01(f + in.grain * n * (4.0f * f * (1.0f - f) + 0.2f))) / l;
+        const float* got = fixture::pixel(img, x, y);
+        for (int ch = 0; ch < 3; ++ch) {
+          ASSERT_EQ(got[ch], l > 1e-6f ? p[ch] * k : p[ch]) << x << "," << y << " channel " << ch;
+        }
       }
     }
   }
