@@ -2,10 +2,11 @@
 // and the Custom card, and 8 tools in two groups.
 //
 // BM_HomeFrame: one frame (layout, prepaint and paint as the window measures them) of the real
-// screen, alternately with the same tree made of plain styled divs (no ids, focus, listeners,
-// tooltips or icons: the floor), so that the machine's load falls on both alike. Counters:
-// frame_ms and floor_ms (means), ratio, the parts of the real frame (layout, prepaint, paint),
-// and the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
+// screen, in turn (the order swapped every pair) with the same tree made of plain styled divs (no
+// ids, focus, listeners, tooltips or icons: the floor), so that the machine's load falls on both
+// alike. Counters: frame_ms and floor_ms (means), ratio (the median of the pairs' ratios, with
+// ratio_min, ratio_max and ratio_mean), the parts of the real frame (layout, prepaint, paint), and
+// the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "base/bench/paired.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
@@ -201,7 +203,10 @@ void BM_HomeFrame(benchmark::State& state) {
     (void)s.frame(false);
   }
   s.layout_ms = s.prepaint_ms = s.paint_ms = s.cpu_ms = s.floor_cpu_ms = 0;
-  ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
+  // Each side out of line, so that a profiler can tell the two apart.
+  base_bench::run_paired(
+      state, "frame", [&]() __attribute__((noinline)) { return s.frame(true); },
+      "floor", [&]() __attribute__((noinline)) { return s.frame(false); });
   const double n = static_cast<double>(state.iterations());
   state.counters["layout_ms"] = s.layout_ms / n;
   state.counters["prepaint_ms"] = s.prepaint_ms / n;
@@ -209,7 +214,7 @@ void BM_HomeFrame(benchmark::State& state) {
   state.counters["cpu_ms"] = s.cpu_ms / n;
   state.counters["floor_cpu_ms"] = s.floor_cpu_ms / n;
 }
-BENCHMARK(BM_HomeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
