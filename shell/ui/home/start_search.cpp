@@ -171,7 +171,7 @@ gui::AnyElement search_results(std::string_view query, std::vector<StartItem> ta
     StartAction action;
     if (hit.file) {
       icon = "icons/file-text.svg";
-      action = open_path_action(hit.file->path);
+      action = open_path_action(std::move(hit.file->path));  // the row needs no path
     } else {
       // The hit's position is in the very list the search ran over.
       StartItem& item = (hit.source == HitKind::Task ? tasks : templates)[hit.position];
