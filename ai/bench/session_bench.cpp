@@ -1,7 +1,9 @@
 // AI Connect's two views at 760 x 540: the approval dialog of a change with 100 preview items,
-// and the AI Connect page with its status cache warm. Each is drawn alternately with a window
-// of the same rows as plain styled divs (the floor), so that the machine's load falls on both
-// alike. Counters: frame_ms and plain_ms (layout, prepaint and paint of a frame, mean), ratio.
+// and the AI Connect page with its status cache warm. Each is drawn in turn (the order swapped
+// every pair) with a window of the same rows as plain styled divs (the floor), so that the
+// machine's load falls on both alike. Counters: frame_ms and plain_ms (layout, prepaint and paint
+// of a frame, mean), ratio (the median of the pairs' ratios, with ratio_min, ratio_max,
+// ratio_mean).
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -15,6 +17,7 @@
 #include "ai/session/approval.h"
 #include "ai/session/page.h"
 #include "ai/session/session.h"
+#include "base/bench/paired.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
@@ -144,17 +147,13 @@ double frame(gui::TestWindow<V>& w) {
   return ms(t.layout) + ms(t.prepaint) + ms(t.paint);
 }
 
+// The page and its floor drawn in turn, the order swapped every pair (see base_bench::run_paired),
+// each side out of line so that a profiler can tell the two apart.
 template <class A, class B>
 void alternate(benchmark::State& state, gui::TestWindow<A>& real, gui::TestWindow<B>& plain) {
-  double a = 0, b = 0;
-  for (auto _ : state) {
-    a += frame(real);
-    b += frame(plain);
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["frame_ms"] = a / n;
-  state.counters["plain_ms"] = b / n;
-  state.counters["ratio"] = b > 0 ? a / b : 0;
+  base_bench::run_paired(
+      state, "frame", [&]() __attribute__((noinline)) { return frame(real) / 1e3; },
+      "plain", [&]() __attribute__((noinline)) { return frame(plain) / 1e3; });
 }
 
 struct Bench {

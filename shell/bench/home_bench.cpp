@@ -1,11 +1,12 @@
-// The start screen's Home page in a 1920 x 1080 window: the rail, 9 tasks (8 shown), 10 sizes
-// and the Custom card, and 8 tools in two groups.
+// The start screen's Home page in a 1920 x 1080 window: the rail, the search field, 9 tasks (8
+// shown), 10 sizes and the Custom card, the empty Recent section and 8 tools in two groups.
 //
 // BM_HomeFrame: one frame (layout, prepaint and paint as the window measures them) of the real
-// screen, alternately with the same tree made of plain styled divs (no ids, focus, listeners,
-// tooltips or icons: the floor), so that the machine's load falls on both alike. Counters:
-// frame_ms and floor_ms (means), ratio, the parts of the real frame (layout, prepaint, paint),
-// and the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
+// screen, in turn (the order swapped every pair) with the same tree made of plain styled divs (no
+// ids, focus, listeners, tooltips or icons: the floor), so that the machine's load falls on both
+// alike. Counters: frame_ms and floor_ms (means), ratio (the median of the pairs' ratios, with
+// ratio_min, ratio_max and ratio_mean), the parts of the real frame (layout, prepaint, paint), and
+// the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "base/bench/paired.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
@@ -40,11 +42,12 @@ using shell_bench::plain_text;
 
 using shell_bench::thread_seconds;
 
-// The Home page's boxes and texts, styled as the real ones, without anything interactive.
+// The Home page's boxes and texts, styled as the real ones (the search field and the empty
+// Recent section included), without anything interactive.
 struct PlainHome {
   gui::AnyElement render(gui::Window&, gui::Context<PlainHome>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
-    auto rail = shell_bench::plain_rail({"Home", "Templates", "Samples", "Learn"}, p, cx);
+    auto rail = shell_bench::plain_rail({"Home", "Samples", "Learn"}, p, cx);
 
     auto tasks = gui::div().grid_cols(4).gap(px(16));
     for (int i = 0; i < 8; ++i) {
@@ -64,6 +67,13 @@ struct PlainHome {
                                 p.text_muted)
                          .px(px(4))));
     }
+    // A section's title row, with its button's label at the end when there is one.
+    const auto section_header = [&](const char* title, const char* trailing) {
+      auto row = gui::div().flex().items_center().justify_between().mt(px(28)).mb(px(12)).child(
+          plain_text(title, 15, 20, 600, p.text));
+      if (trailing) row = std::move(row).child(plain_text(trailing, 12, 16, 500, p.text).px(px(8)));
+      return row;
+    };
     const auto small_card = [&](std::string title, std::string summary) {
       return gui::div()
           .flex()
@@ -87,16 +97,18 @@ struct PlainHome {
                                                 "What size " + std::to_string(i + 1) + " is for."));
     }
     sizes = std::move(sizes).child(small_card("Custom", "Any size"));
-    auto tools = gui::div().flex().flex_col().child(plain_text("Tools", 15, 20, 600, p.text));
+    auto tools = gui::div().flex().flex_col().child(section_header("Tools", nullptr));
     for (int g = 0; g < 2; ++g) {
       auto cards = gui::div().grid_cols(4).gap(px(12)).mb(px(16));
       for (int i = 0; i < 4; ++i) {
         cards = std::move(cards).child(
             small_card("Tool " + std::to_string(i + 1), "Does one thing well."));
       }
-      tools = std::move(tools)
-                  .child(plain_text("Group " + std::to_string(g + 1), 12, 16, 600, p.text_muted))
-                  .child(std::move(cards));
+      tools =
+          std::move(tools)
+              .child(
+                  plain_text("Group " + std::to_string(g + 1), 12, 16, 600, p.text_muted).pb(px(8)))
+              .child(std::move(cards));
     }
     auto column =
         gui::div()
@@ -108,19 +120,60 @@ struct PlainHome {
             .pb(px(40))
             .flex()
             .flex_col()
-            .child(gui::div()
-                       .flex()
-                       .flex_col()
-                       .gap(px(6))
-                       .child(plain_text("What would you like to do?", 30, 36, 700, p.text))
-                       .child(plain_text(
-                           "Pick a task and Zorv Vantorra guides you through it, or start "
-                           "from scratch.",
-                           14, 20, 400, p.text_muted)))
-            .child(plain_text("Start with a task", 15, 20, 600, p.text).mt(px(28)).mb(px(12)))
+            .child(
+                gui::div()
+                    .flex()
+                    .flex_wrap()
+                    .items_end()
+                    .justify_between()
+                    .gap(px(24))
+                    .mb(px(4))
+                    .child(gui::div()
+                               .flex_1()
+                               .min_w(px(260))
+                               .flex()
+                               .flex_col()
+                               .gap(px(6))
+                               .child(plain_text("What would you like to do?", 30, 36, 700, p.text))
+                               .child(plain_text(
+                                   "Pick a task and Zorv Vantorra guides you through it, or start "
+                                   "from scratch.",
+                                   14, 20, 400, p.text_muted)))
+                    .child(gui::div()
+                               .w(px(340))
+                               .h(px(32))
+                               .px(px(10))
+                               .flex()
+                               .items_center()
+                               .gap(px(8))
+                               .rounded(px(8))
+                               .border_1()
+                               .border_color(p.border)
+                               .child(gui::div().w(px(14)).h(px(14)).bg(p.text_muted))
+                               .child(plain_text("Search tasks, templates and files", 13, 18, 400,
+                                                 p.text_muted)
+                                          .flex_1())
+                               .child(plain_text("Ctrl+K", 11, 16, 500, p.text_muted))))
+            .child(section_header("Start with a task", "See all"))
             .child(std::move(tasks))
-            .child(plain_text("New", 15, 20, 600, p.text).mt(px(28)).mb(px(12)))
+            .child(section_header("New", nullptr))
             .child(std::move(sizes))
+            .child(section_header("Recent", "Open..."))
+            .child(gui::div().rounded(px(12)).border_1().border_color(p.border).child(
+                gui::div()
+                    .w_full()
+                    .flex()
+                    .flex_col()
+                    .items_center()
+                    .gap(px(8))
+                    .py(px(28))
+                    .px(px(20))
+                    .child(gui::div().w(px(44)).h(px(44)).mb(px(4)).rounded(px(12)).bg(p.well))
+                    .child(plain_text("No recent files yet", 15, 20, 600, p.text))
+                    .child(
+                        plain_text("Files you open appear here. Drag a file here or press Ctrl+O.",
+                                   13, 18, 400, p.text_muted)
+                            .max_w(px(320)))))
             .child(std::move(tools));
     return gui::div()
         .size_full()
@@ -201,7 +254,10 @@ void BM_HomeFrame(benchmark::State& state) {
     (void)s.frame(false);
   }
   s.layout_ms = s.prepaint_ms = s.paint_ms = s.cpu_ms = s.floor_cpu_ms = 0;
-  ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
+  // Each side out of line, so that a profiler can tell the two apart.
+  base_bench::run_paired(
+      state, "frame", [&]() __attribute__((noinline)) { return s.frame(true); },
+      "floor", [&]() __attribute__((noinline)) { return s.frame(false); });
   const double n = static_cast<double>(state.iterations());
   state.counters["layout_ms"] = s.layout_ms / n;
   state.counters["prepaint_ms"] = s.prepaint_ms / n;
@@ -209,7 +265,7 @@ void BM_HomeFrame(benchmark::State& state) {
   state.counters["cpu_ms"] = s.cpu_ms / n;
   state.counters["floor_cpu_ms"] = s.floor_cpu_ms / n;
 }
-BENCHMARK(BM_HomeFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_HomeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -3,9 +3,10 @@
 // page-wide article of a sectioned guide (BM_LearnArticleFrame).
 //
 // Each frame (layout, prepaint and paint as the window measures them) of the real screen is
-// drawn alternately with the same tree made of plain styled divs (no ids, focus, listeners,
-// tooltips or icons, the same pictures: the floor), so that the machine's load falls on both
-// alike. Counters: frame_ms and floor_ms (means) and their ratio.
+// drawn in turn (the order swapped every pair) with the same tree made of plain styled divs (no
+// ids, focus, listeners, tooltips or icons, the same pictures: the floor), so that the machine's
+// load falls on both alike. Counters: frame_ms and floor_ms (means) and ratio (the median of the
+// pairs' ratios, with ratio_min, ratio_max and ratio_mean).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bench/paired.h"
 #include "gui/div.h"
 #include "gui/img.h"
 #include "gui/platform/test/test_app_context.h"
@@ -441,7 +443,10 @@ void run(benchmark::State& state, std::optional<std::string> open) {
     (void)s.frame(true);
     (void)s.frame(false);
   }
-  ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
+  // Each side out of line, so that a profiler can tell the two apart.
+  base_bench::run_paired(
+      state, "frame", [&]() __attribute__((noinline)) { return s.frame(true); },
+      "floor", [&]() __attribute__((noinline)) { return s.frame(false); });
 }
 
 void BM_LearnListFrame(benchmark::State& state) {
@@ -450,8 +455,8 @@ void BM_LearnListFrame(benchmark::State& state) {
 void BM_LearnArticleFrame(benchmark::State& state) {
   run<PlainArticle>(state, "crop");
 }
-BENCHMARK(BM_LearnListFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_LearnArticleFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LearnListFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LearnArticleFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

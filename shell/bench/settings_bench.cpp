@@ -1,12 +1,12 @@
 // The settings window on its General page, for a host that keeps recent documents and offers
 // guides (both blocks, seven rows).
 //
-// BM_SettingsGeneralFrame: one frame of a 760 x 540 window, alternately the settings window's
-// content and the same title bar, column and rows built as plain styled divs (the floor: texts,
-// boxes of the controls' and the chrome's sizes, no components), so that the machine's load
-// falls on both alike.
-// Counters: frame_ms and floor_ms (a frame's layout, prepaint and paint from the window's
-// FrameTimings, mean), ratio, and the settings frame's three parts.
+// BM_SettingsGeneralFrame: one frame of a 760 x 540 window, in turn (the order swapped every pair)
+// the settings window's content and the same title bar, column and rows built as plain styled divs
+// (the floor: texts, boxes of the controls' and the chrome's sizes, no components), so that the
+// machine's load falls on both alike. Counters: frame_ms and floor_ms (a frame's layout, prepaint
+// and paint from the window's FrameTimings, mean), ratio (the median of the pairs' ratios, with
+// ratio_min, ratio_max and ratio_mean), and the settings frame's three parts.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bench/paired.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
@@ -251,13 +252,16 @@ void BM_SettingsGeneralFrame(benchmark::State& state) {
     (void)frame(false);
   }
   layout = prepaint = paint = 0;
-  ui_bench::measure_against_floor(state, frame);
+  // Each side out of line, so that a profiler can tell the two apart.
+  base_bench::run_paired(
+      state, "frame", [&]() __attribute__((noinline)) { return frame(true); },
+      "floor", [&]() __attribute__((noinline)) { return frame(false); });
   const double n = static_cast<double>(state.iterations());
   state.counters["layout_ms"] = layout / n;
   state.counters["prepaint_ms"] = prepaint / n;
   state.counters["paint_ms"] = paint / n;
 }
-BENCHMARK(BM_SettingsGeneralFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsGeneralFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,12 @@
 //
 // BM_SearchKeystroke: each iteration types one more letter or takes one away ("t", "ta", "t"
 // ...) and draws the frame that follows: the search and its order inside the render, layout,
-// prepaint and paint as the window measures them. The floor, drawn alternately in the same
-// run, is the same page with the hit rows as plain styled divs (no ids, focus, listeners or
-// icons) and the hits worked out beforehand. Counters: frame_ms, floor_ms, ratio, the parts of
-// the real frame and the UI thread's CPU time of each whole draw (the painter included).
-// BM_SearchAlone: the search and its order over the same lists, outside any frame.
+// prepaint and paint as the window measures them. The floor, drawn in turn (the order swapped every
+// pair) in the same run, is the same page with the hit rows as plain styled divs (no ids, focus,
+// listeners or icons) and the hits worked out beforehand. Counters: frame_ms, floor_ms, ratio (the
+// median of the pairs' ratios, with ratio_min, ratio_max and ratio_mean), the parts of the real
+// frame and the UI thread's CPU time of each whole draw (the painter included). BM_SearchAlone: the
+// search and its order over the same lists, outside any frame.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "base/bench/paired.h"
 #include "gui/div.h"
 #include "gui/platform/test/test_app_context.h"
 #include "gui/widgets/icon.h"
@@ -282,7 +284,10 @@ void BM_SearchKeystroke(benchmark::State& state) {
     (void)s.frame(false);
   }
   s.layout_ms = s.prepaint_ms = s.paint_ms = s.cpu_ms = s.floor_cpu_ms = 0;
-  ui_bench::measure_against_floor(state, [&](bool candidate) { return s.frame(candidate); });
+  // Each side out of line, so that a profiler can tell the two apart.
+  base_bench::run_paired(
+      state, "frame", [&]() __attribute__((noinline)) { return s.frame(true); },
+      "floor", [&]() __attribute__((noinline)) { return s.frame(false); });
   const double n = static_cast<double>(state.iterations());
   state.counters["layout_ms"] = s.layout_ms / n;
   state.counters["prepaint_ms"] = s.prepaint_ms / n;
@@ -290,7 +295,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
   state.counters["cpu_ms"] = s.cpu_ms / n;
   state.counters["floor_cpu_ms"] = s.floor_cpu_ms / n;
 }
-BENCHMARK(BM_SearchKeystroke)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The search and its order alone, as one render runs them over the same lists.
 void BM_SearchAlone(benchmark::State& state) {

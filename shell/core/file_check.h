@@ -31,10 +31,20 @@ struct FileCheck {
   bool again = false;
 };
 
-// Keys compare as paths (component by component).
+// Keys compare as paths (component by component). The hash reads the path's bytes with each run
+// of separators taken as one: paths that compare equal have the same components and so the same
+// bytes read, without the components being walked.
 struct PathHash {
   std::size_t operator()(const std::filesystem::path& p) const noexcept {
-    return std::filesystem::hash_value(p);
+    std::uint64_t h = 14695981039346656037ull;  // FNV-1a
+    bool after_separator = false;
+    for (const char c : p.native()) {
+      const bool separator = c == '/';
+      if (separator && after_separator) continue;
+      after_separator = separator;
+      h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
   }
 };
 using FileChecks = std::unordered_map<std::filesystem::path, FileCheck, PathHash>;

@@ -19,11 +19,30 @@ fs::path without_trailing_separator(const fs::path& path) {
 
 }  // namespace
 
+// A path whose separators are single and which does not end in one: its name is what follows
+// the last separator and its folder what precedes it (the root for a file at the root), as the
+// path's own parsing gives them, without the components being made.
+bool is_plain(std::string_view s) {
+  return s.find("//") == std::string_view::npos && (s.empty() || s.back() != '/');
+}
+
 std::string recent_file_name(const fs::path& path) {
+  const std::string_view s = path.native();
+  if (is_plain(s)) {
+    const std::size_t last = s.rfind('/');
+    return base::to_valid_utf8(last == std::string_view::npos ? s : s.substr(last + 1));
+  }
   return base::to_valid_utf8(without_trailing_separator(path).filename().native());
 }
 
 std::string recent_file_folder(const fs::path& path) {
+  const std::string_view s = path.native();
+  if (is_plain(s)) {
+    const std::size_t last = s.rfind('/');
+    if (last == std::string_view::npos) return {};  // a name alone, or nothing
+    if (last == 0) return "/";
+    return base::to_valid_utf8(s.substr(0, last));
+  }
   const fs::path file = without_trailing_separator(path);
   if (!file.has_relative_path()) return {};  // a root has no parent
   return base::to_valid_utf8(file.parent_path().native());

@@ -91,7 +91,10 @@ TEST(SearchLists, FilesMatchNameOrFolderAndKeepTheirPathAndTag) {
   };
   for (const Case& c :
        {Case{"/", "", ""}, Case{"/top.jpg", "top.jpg", "/"}, Case{"top.jpg", "top.jpg", ""},
-        Case{"/photos/holiday/", "holiday", "/photos"}}) {
+        Case{"/photos/holiday/", "holiday", "/photos"}, Case{"", "", ""},
+        Case{"//top.jpg", "top.jpg", "/"}, Case{"/photos//holiday.jpg", "holiday.jpg", "/photos"},
+        Case{"/photos/holiday//", "holiday", "/photos"}, Case{"photos/a.jpg", "a.jpg", "photos"},
+        Case{"/photos/..", "..", "/photos"}}) {
     SCOPED_TRACE(c.path.native());
     EXPECT_EQ(recent_file_name(c.path), c.name);
     EXPECT_EQ(recent_file_folder(c.path), c.folder);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <unordered_set>
 #include <utility>
@@ -150,12 +151,16 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
   std::vector<StartItem> sizes = content->new_document_sizes();
   std::vector<StartItem> templates = content->templates();
   std::vector<SampleInfo> samples = content->samples();
-  const std::vector<std::filesystem::path> recent = content->recent_files(cx);
+  std::vector<std::filesystem::path> recent = content->recent_files(cx);
 
   // 7. The caches keep only what is listed.
-  const std::unordered_set<std::filesystem::path, PathHash> listed(recent.begin(), recent.end());
-  std::erase_if(file_checks, [&](const auto& e) { return !listed.contains(e.first); });
-  std::erase_if(thumbnails, [&](const auto& e) { return !listed.contains(e.first); });
+  {
+    const std::unordered_set<std::reference_wrapper<const std::filesystem::path>, PathHash,
+                             std::equal_to<std::filesystem::path>>
+        listed(recent.begin(), recent.end());
+    std::erase_if(file_checks, [&](const auto& e) { return !listed.contains(e.first); });
+    std::erase_if(thumbnails, [&](const auto& e) { return !listed.contains(e.first); });
+  }
 
   // 8. Every listed file is checked again at most every 2 s, while the screen renders.
   const gui::Instant now = cx.now();
@@ -171,8 +176,10 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
 
   // 9. A file the system reports missing is not listed.
   std::vector<std::filesystem::path> shown_recent;
-  for (const auto& path : recent) {
-    if (!std::holds_alternative<Missing>(file_status(path, cx))) shown_recent.push_back(path);
+  shown_recent.reserve(recent.size());
+  for (auto& path : recent) {
+    if (!std::holds_alternative<Missing>(file_status(path, cx)))
+      shown_recent.push_back(std::move(path));
   }
 
   // 11. The rail and the page column.

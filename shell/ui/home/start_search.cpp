@@ -90,8 +90,7 @@ gui::AnyElement hit_row(StartHit hit, std::size_t index, std::string icon, Start
       .child(gui::div()
                  .flex()
                  .flex_col()
-                 .flex_grow(1)
-                 .flex_shrink(1)
+                 .flex_1()
                  .min_w(px(0))
                  .child(text_style(gui::div(), 13, 18, 600, p.text).child(std::move(hit.title)))
                  .child(text_style(gui::div().truncate(), 12, 16, 400, p.text_muted)
@@ -171,7 +170,7 @@ gui::AnyElement search_results(std::string_view query, std::vector<StartItem> ta
     StartAction action;
     if (hit.file) {
       icon = "icons/file-text.svg";
-      action = open_path_action(hit.file->path);
+      action = open_path_action(std::move(hit.file->path));  // the row needs no path
     } else {
       // The hit's position is in the very list the search ran over.
       StartItem& item = (hit.source == HitKind::Task ? tasks : templates)[hit.position];

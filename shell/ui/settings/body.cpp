@@ -54,30 +54,31 @@ std::vector<gui::AnyElement> general_page(const ShellPreferences& prefs, ShellHo
   const ui::texts::ShellTexts& t = ui::texts::shell_texts();
   std::vector<gui::AnyElement> blocks;
   std::vector<gui::AnyElement> first;
-  first.push_back(settings_item(
-      std::string(t.language_title), std::string(t.language_note),
-      preference_menu("language", language_choices(), prefs.language, &set_language)));
+  first.push_back(settings_item(std::string(t.language_title), std::string(t.language_note),
+                                preference_menu("language", language_label(prefs.language),
+                                                &language_choices, prefs.language, &set_language)));
   if (host.keeps_recent_documents(app)) {
     first.push_back(settings_item(
         std::string(t.on_launch_title), std::nullopt,
-        preference_menu("on-launch", on_launch_choices(), prefs.on_launch, &set_on_launch)));
-    first.push_back(
-        settings_item(std::string(t.recent_documents), std::string(t.recent_documents_note),
-                      gui::div()
-                          .flex()
-                          .flex_row()
-                          .items_center()
-                          .gap(gui::px(8))
-                          .child(preference_menu("recent-limit", recent_limit_choices(),
-                                                 prefs.recent_limit, &set_recent_limit))
-                          .child(ui::components::button::Button{
-                              .id = "clear-recent-list",
-                              .label = gui::SharedString(std::string(t.clear_button)),
-                              .on_click = ui::window_action([](gui::Window&, gui::App& a) {
-                                shell::host(a)->clear_recent_documents(a);
-                              }),
-                              .disabled = !host.has_recent_documents(app),
-                          })));
+        preference_menu("on-launch", choice_label(on_launch_choices(), prefs.on_launch),
+                        &on_launch_choices, prefs.on_launch, &set_on_launch)));
+    first.push_back(settings_item(
+        std::string(t.recent_documents), std::string(t.recent_documents_note),
+        gui::div()
+            .flex()
+            .flex_row()
+            .items_center()
+            .gap(gui::px(8))
+            .child(preference_menu("recent-limit",
+                                   choice_label(recent_limit_choices(), prefs.recent_limit),
+                                   &recent_limit_choices, prefs.recent_limit, &set_recent_limit))
+            .child(ui::components::button::Button{
+                .id = "clear-recent-list",
+                .label = gui::SharedString(std::string(t.clear_button)),
+                .on_click = ui::window_action(
+                    [](gui::Window&, gui::App& a) { shell::host(a)->clear_recent_documents(a); }),
+                .disabled = !host.has_recent_documents(app),
+            })));
   }
   for (gui::AnyElement& row : host_rows) first.push_back(std::move(row));
   blocks.push_back(settings_block(std::move(first), app));
@@ -188,24 +189,35 @@ gui::AnyElement preference_switch(gui::ElementId id, bool on, FlagSetter set) {
                              }));
 }
 
-gui::AnyElement preference_menu(std::string id, const ChoiceList& choices, std::uint64_t current,
-                                ChoiceSetter set) {
-  std::string shown;
+std::string choice_label(const ChoiceList& choices, std::uint64_t current) {
   for (const Choice& c : choices) {
-    if (c.value == current) {
-      shown = std::string(c.label.view());
-      break;
-    }
+    if (c.value == current) return std::string(c.label.view());
   }
+  return {};
+}
+
+std::string language_label(std::uint64_t current) {
+  if (current == kLanguageUnset) {
+    const std::string_view system =
+        kLanguageNames[ui::texts::detect_system_language() % kLanguageNames.size()];
+    return ui::texts::fill_placeholders(ui::texts::shell_texts().language_system,
+                                        {{"language", system}});
+  }
+  if (current < kLanguageNames.size()) return std::string(kLanguageNames[current]);
+  return {};
+}
+
+gui::AnyElement preference_menu(std::string id, std::string shown, ChoiceMaker make,
+                                std::uint64_t current, ChoiceSetter set) {
   return gui::AnyElement(gui::widgets::DropdownButton(std::move(id))
                              .label(std::move(shown))
                              .icon(gui::widgets::IconName::ChevronsUpDown)
                              .variant(gui::widgets::ButtonVariant::Plain)
-                             .dropdown_menu([choices, current, set](gui::widgets::PopupMenu menu,
-                                                                    gui::Window&, gui::App& app) {
+                             .dropdown_menu([make, current, set](gui::widgets::PopupMenu menu,
+                                                                 gui::Window&, gui::App& app) {
                                if (std::optional<gui::FocusHandle> focus = settings_focus(app))
                                  menu = std::move(menu).action_context(*focus);
-                               for (const Choice& c : choices) {
+                               for (const Choice& c : make()) {
                                  menu = std::move(menu).entry(std::string(c.label.view()),
                                                               c.value == current,
                                                               ChoosePreference{set, c.value});

@@ -70,10 +70,17 @@ ChoiceList recent_limit_choices();
 
 // A switch with `id`, on when `on`; a toggle stores the new state through `set`.
 gui::AnyElement preference_switch(gui::ElementId id, bool on, FlagSetter set);
-// A button with `id` showing the label of the choice of `current` (empty when none matches);
-// it opens a menu of the choices, the current one checked; a choice is stored through `set`.
-gui::AnyElement preference_menu(std::string id, const ChoiceList& choices, std::uint64_t current,
-                                ChoiceSetter set);
+using ChoiceMaker = ChoiceList (*)();
+// The label of the choice of `current` in `choices`; empty when none matches.
+std::string choice_label(const ChoiceList& choices, std::uint64_t current);
+// choice_label(language_choices(), current), without making the list.
+std::string language_label(std::uint64_t current);
+
+// A button with `id` showing `shown` (the label of the choice of `current`); it opens a menu of
+// the choices `make` gives, made when the menu is built, the current one checked; a choice is
+// stored through `set`.
+gui::AnyElement preference_menu(std::string id, std::string shown, ChoiceMaker make,
+                                std::uint64_t current, ChoiceSetter set);
 
 // One colour-scheme option, "appearance-" + `name`; highlighted when `value` is `current`.
 gui::AnyElement appearance_option(std::uint8_t value, std::uint8_t current, std::string_view name,

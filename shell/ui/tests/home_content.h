@@ -36,27 +36,43 @@ struct HomeContent final : StartContent {
     return
         [runs = runs, what = std::move(what)](gui::Window&, gui::App&) { runs->push_back(what); };
   }
-  std::vector<StartItem> items(std::string_view kind, std::size_t n, std::string_view icon) const {
-    std::vector<StartItem> out;
+  // Each list is made once for its size, as an application keeps its offers, and copied out
+  // per question.
+  template <class T>
+  struct Made {
+    std::optional<std::size_t> size;
+    std::vector<T> list;
+  };
+  mutable Made<StartItem> made_tasks, made_sizes, made_templates;
+  mutable Made<SampleInfo> made_samples;
+  mutable Made<learn::Guide> made_guides;
+  mutable std::optional<std::vector<std::size_t>> made_tool_sizes;
+  mutable std::vector<ToolGroup> made_tools;
+
+  std::vector<StartItem> items(Made<StartItem>& made, std::string_view kind, std::size_t n,
+                               std::string_view icon) const {
+    if (made.size == n) return made.list;
+    made.list.clear();
     for (std::size_t i = 0; i < n; ++i) {
-      out.push_back({.key = fmt::format("{}{}", kind, i),
-                     .title = fmt::format("{} {}", kind, i + 1),
-                     .summary = fmt::format("What {} {} is for.", kind, i + 1),
-                     .words = "",
-                     .action = record(fmt::format("{}{}", kind, i)),
-                     .icon = std::string(icon)});
+      made.list.push_back({.key = fmt::format("{}{}", kind, i),
+                           .title = fmt::format("{} {}", kind, i + 1),
+                           .summary = fmt::format("What {} {} is for.", kind, i + 1),
+                           .words = "",
+                           .action = record(fmt::format("{}{}", kind, i)),
+                           .icon = std::string(icon)});
     }
-    return out;
+    made.size = n;
+    return made.list;
   }
 
   std::string icon() const override { return "icons/aperture.svg"; }
   gui::Hsla accent_color() const override { return accent; }
   std::string craft_name() const override { return "photo editing"; }
   std::vector<StartItem> tasks() const override {
-    return items("task", task_count, "icons/image-plus.svg");
+    return items(made_tasks, "task", task_count, "icons/image-plus.svg");
   }
   std::vector<StartItem> new_document_sizes() const override {
-    return items("size", size_count, "icons/square.svg");
+    return items(made_sizes, "size", size_count, "icons/square.svg");
   }
   std::optional<StartAction> custom_size_action() const override {
     if (!custom) return std::nullopt;
@@ -64,20 +80,32 @@ struct HomeContent final : StartContent {
   }
   std::optional<std::string> custom_size_label() const override { return custom_label; }
   std::vector<StartItem> templates() const override {
-    return items("template", template_count, "icons/layout-template.svg");
+    return items(made_templates, "template", template_count, "icons/layout-template.svg");
   }
   std::vector<SampleInfo> samples() const override {
-    std::vector<SampleInfo> out(sample_count);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i].key = fmt::format("sample{}", i);
-    return out;
+    if (made_samples.size != sample_count) {
+      made_samples.list.assign(sample_count, SampleInfo{});
+      for (std::size_t i = 0; i < sample_count; ++i) {
+        made_samples.list[i].key = fmt::format("sample{}", i);
+      }
+      made_samples.size = sample_count;
+    }
+    return made_samples.list;
   }
   std::vector<learn::Guide> guides() const override {
-    std::vector<learn::Guide> out(guide_count);
-    for (std::size_t i = 0; i < out.size(); ++i) out[i].id = fmt::format("guide{}", i);
-    return out;
+    if (made_guides.size != guide_count) {
+      made_guides.list.assign(guide_count, learn::Guide{});
+      for (std::size_t i = 0; i < guide_count; ++i) {
+        made_guides.list[i].id = fmt::format("guide{}", i);
+      }
+      made_guides.size = guide_count;
+    }
+    return made_guides.list;
   }
   std::vector<ToolGroup> tool_groups() const override {
-    std::vector<ToolGroup> out;
+    if (made_tool_sizes == tool_groups_sizes) return made_tools;
+    std::vector<ToolGroup>& out = made_tools;
+    out.clear();
     for (std::size_t g = 0; g < tool_groups_sizes.size(); ++g) {
       ToolGroup group{.title = fmt::format("Group {}", g + 1), .tools = {}};
       for (std::size_t i = 0; i < tool_groups_sizes[g]; ++i) {
@@ -89,6 +117,7 @@ struct HomeContent final : StartContent {
       }
       out.push_back(std::move(group));
     }
+    made_tool_sizes = tool_groups_sizes;
     return out;
   }
   std::vector<std::filesystem::path> recent_files(const gui::App&) const override { return recent; }

@@ -200,6 +200,20 @@ TEST_F(SettingsBodyTest, SameAsSystemNamesTheSystemsLanguage) {
   EXPECT_EQ(w.find("settings-page-title")->text, "Allgemein");
 }
 
+// The language button's label is worked out without the list: it reads what the list's choice
+// of the stored value reads, for the system's entry, each language and a value no choice has.
+TEST_F(SettingsBodyTest, TheLanguageLabelIsTheListsChoice) {
+  ::setenv("LANGUAGE", "de_DE", 1);
+  ui::texts::set_current_language(4);
+  for (const std::uint64_t value : {std::uint64_t{kLanguageUnset}, std::uint64_t{0},
+                                    std::uint64_t{4}, std::uint64_t{6}, std::uint64_t{7}}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(language_label(value), choice_label(language_choices(), value));
+  }
+  EXPECT_EQ(language_label(kLanguageUnset), "Mint a rendszer (Deutsch)");
+  EXPECT_EQ(language_label(7), "");
+}
+
 TEST_F(SettingsBodyTest, TheColourSchemeIsStoredAndAppliedOnce) {
   set_host(app(), std::make_shared<RecentHost>());
   kit.cx.platform().set_animations_enabled(false);
