@@ -3,9 +3,11 @@
 // interact with, and the kit's whole tree (ids, state, listeners, tooltips) written by hand.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/bench/paired.h"
 #include "gui/widgets/icon.h"
 #include "ui/bench/frames.h"
 #include "ui/components/button.h"
@@ -243,6 +245,28 @@ void BM_HandBuiltFrame(benchmark::State& state) {
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandBuiltFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitFrame)->Unit(benchmark::kMillisecond);
+
+// A steady window of V in an app of its own.
+template <class V>
+struct Frames {
+  gui::TestAppContext cx{std::make_unique<gui::widgets::IconAssets>()};
+  gui::TestWindow<V> w = ui_bench::open_bench_window<V>(cx, [] { return V{}; });
+  double frame() { return ui_bench::frame_seconds(w); }
+};
+
+// The kit's frame and the floor's drawn in turn, the order swapped every pair, so that load on
+// the shared machine weighs on both alike: `ratio` is the median of the pairs' ratios.
+void BM_KitFramePaired(benchmark::State& state) {
+  Frames<Kit> kit;
+  Frames<Floor> floor;
+  for (int i = 0; i < 3; ++i) {
+    (void)kit.frame();
+    (void)floor.frame();
+  }
+  base_bench::run_paired(
+      state, "kit", [&] { return kit.frame(); }, "floor", [&] { return floor.frame(); });
+}
+BENCHMARK(BM_KitFramePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 
