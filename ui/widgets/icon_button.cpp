@@ -14,8 +14,8 @@ gui::AnyElement IconButton::into_element() && {
 
 gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
-  const gui::Hsla fg = theme.color("foreground");
-  const gui::Hsla muted = theme.color("muted.foreground");
+  const gui::Hsla fg = theme.foreground();
+  const gui::Hsla muted = theme.muted_foreground();
   const gui::Hsla icon_color = disabled ? muted.opacity(0.45f) : selected ? fg : muted;
   // The foreground's hue, saturation and lightness at a share of its alpha.
   auto tint = [&](float share) { return fg.opacity(share); };
