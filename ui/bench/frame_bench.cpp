@@ -75,30 +75,39 @@ struct Kit {
   }
 };
 
-// The same boxes, colours and texts, with no ids, state, listeners or tooltips.
+// The same boxes, colours, shadows and texts, with no ids, state, listeners or tooltips.
 struct Floor {
   gui::AnyElement render(gui::Window&, gui::Context<Floor>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
     const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
     auto root = page(p);
+    // The four looks' colours, and the light secondary button's two shadows.
+    const gui::Hsla backgrounds[] = {p.accent, p.surface, gui::transparent_black(), p.danger};
+    const gui::Hsla texts[] = {p.on_accent, p.text, p.text, p.on_danger};
     for (int i = 0; i < kButtons; ++i) {
-      root = std::move(root).child(div()
-                                       .h(px(28))
-                                       .px(px(10))
-                                       .flex()
-                                       .flex_row()
-                                       .flex_shrink_0()
-                                       .items_center()
-                                       .justify_center()
-                                       .gap(px(6))
-                                       .rounded(px(6))
-                                       .bg(i % 4 == 0 ? p.accent : p.surface)
-                                       .text_color(p.text)
-                                       .text_size(px(12))
-                                       .line_height(px(16))
-                                       .font_weight(500)
-                                       .whitespace_nowrap()
-                                       .child(label_of(i)));
+      const int look = i % 4;
+      gui::Div button = div();
+      std::move(button)
+          .h(px(28))
+          .px(px(10))
+          .flex()
+          .flex_row()
+          .flex_shrink_0()
+          .items_center()
+          .justify_center()
+          .gap(px(6))
+          .rounded(px(6))
+          .bg(backgrounds[look])
+          .text_color(texts[look])
+          .text_size(px(12))
+          .line_height(px(16))
+          .font_weight(500)
+          .whitespace_nowrap();
+      if (look == 1) {
+        std::move(button).shadow({{gui::black().opacity(0.06f), {0, 1}, 2, 0},
+                                  {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
+      }
+      root = std::move(root).child(std::move(button).child(label_of(i)));
     }
     for (int i = 0; i < kIconButtons; ++i) {
       root =
