@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -103,6 +104,44 @@ class Measured final : public gui::Element {
 template <class F>
 gui::AnyElement measured(gui::Div div, F record) {
   return gui::AnyElement(std::make_unique<Measured<F>>(std::move(div), std::move(record)));
+}
+
+// A component whose render gives one div (`gui::Div render(Window&, App&) &&`), as one
+// element: it renders in its layout request, as gui::component would, and builds the div in
+// place inside itself instead of moving it into an element of its own around it. A page of
+// controls makes hundreds of these a frame.
+template <class C>
+class RenderedDiv final : public gui::Element {
+ public:
+  explicit RenderedDiv(C&& component) : component_(std::move(component)) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    // The render's result initializes the div in place: no move of it more.
+    struct Render {
+      C& component;
+      gui::Window& window;
+      gui::App& app;
+      operator gui::Div() const { return std::move(component).render(window, app); }  // NOLINT
+    };
+    root_.emplace(Render{component_, window, app});
+    return root_->request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    root_->prepaint(bounds, window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    root_->paint(bounds, window, app);
+  }
+
+ private:
+  C component_;
+  std::optional<gui::Div> root_;
+};
+
+template <class C>
+gui::AnyElement rendered_div(C&& component) {
+  return gui::AnyElement(
+      std::make_unique<RenderedDiv<std::remove_cvref_t<C>>>(std::move(component)));
 }
 
 }  // namespace ui

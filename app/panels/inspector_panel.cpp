@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "gui/div.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/popover.h"
+#include "gui/widgets/tooltip.h"
 #include "gui/window.h"
 #include "library/commands.h"
 #include "library/edits.h"
@@ -266,7 +268,8 @@ gui::AnyElement information(Editor& editor, const std::optional<catalog::Photo>&
 // What every keyword chip of one render shares.
 struct ChipParts {
   gui::SharedString icon = "icons/x.svg";
-  gui::SharedString tooltip;
+  // One builder for every chip's remove button.
+  std::shared_ptr<gui::Div::TooltipFn> tooltip;
   gui::Font font;
 };
 
@@ -301,7 +304,7 @@ gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
           .icon = gui::widgets::icon_path(parts.icon),
           .id = gui::ElementId(gui::SharedString(
               std::string(library::commands::kKeywordChipRemovePrefix) + keyword)),
-          .tooltip = parts.tooltip,
+          .shared_tooltip = parts.tooltip,
           .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)}
                  .render(window, cx));
 }
@@ -326,7 +329,8 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
   if (keywords.empty()) {
     section = std::move(section).child(small_text(t.keywords_empty, p.text_muted));
   } else {
-    const ChipParts parts{.tooltip = gui::SharedString(t.remove_keyword),
+    const ChipParts parts{.tooltip = std::make_shared<gui::Div::TooltipFn>(
+                              gui::widgets::Tooltip::text(std::string(t.remove_keyword))),
                           .font = gui::Font{window.text_style().family, 400}};
     auto chips = gui::div().flex().flex_row().flex_wrap().gap(px(6));
     for (const std::string& keyword : keywords)

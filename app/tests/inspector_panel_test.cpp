@@ -376,6 +376,9 @@ TEST_F(Inspector, EachKeywordChipFitsItsKeywordOnOneLineBeforeItsButton) {
     rows.insert(b.top());
   }
   EXPECT_GT(rows.size(), 1u);
+  // The chips' remove buttons share one tooltip: each shows it, the first and the last alike.
+  for (const std::string& word : {words.front(), words.back()})
+    EXPECT_EQ(tooltip_of("kw-remove-" + word), "Remove keyword") << word;
 }
 
 TEST_F(Inspector, TypedKeywordsTagEverySelectedPhotoAndTheFieldEmptiesWithItsHintBack) {

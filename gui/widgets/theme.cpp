@@ -150,6 +150,8 @@ void Theme::rebuild() {
     entries_.push_back({key, *c});
     slots_[i % kSlots] = static_cast<std::uint8_t>(entries_.size());
   }
+  foreground_ = color("foreground");
+  muted_foreground_ = color("muted.foreground");
 }
 
 void Theme::change(ThemeMode mode, Window* window, App& app) {

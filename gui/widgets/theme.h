@@ -53,6 +53,10 @@ class Theme {
   bool is_dark() const { return mode_ == ThemeMode::Dark; }
   // The current mode's colour for `key`; transparent for a key no theme has.
   Hsla color(std::string_view key) const;
+  // color("foreground") and color("muted.foreground"), looked up once per change of colours:
+  // every icon button of a toolbar reads both in every frame.
+  Hsla foreground() const { return foreground_; }
+  Hsla muted_foreground() const { return muted_foreground_; }
   const ThemeConfig& config(ThemeMode mode) const {
     return mode == ThemeMode::Dark ? dark_ : light_;
   }
@@ -78,6 +82,8 @@ class Theme {
   };
   std::vector<KeyColor> entries_;
   std::array<std::uint8_t, kSlots> slots_{};
+  Hsla foreground_;
+  Hsla muted_foreground_;
 };
 
 }  // namespace gui::widgets

@@ -3,9 +3,11 @@
 // interact with, and the kit's whole tree (ids, state, listeners, tooltips) written by hand.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/bench/paired.h"
 #include "gui/widgets/icon.h"
 #include "ui/bench/frames.h"
 #include "ui/components/button.h"
@@ -73,30 +75,39 @@ struct Kit {
   }
 };
 
-// The same boxes, colours and texts, with no ids, state, listeners or tooltips.
+// The same boxes, colours, shadows and texts, with no ids, state, listeners or tooltips.
 struct Floor {
   gui::AnyElement render(gui::Window&, gui::Context<Floor>& cx) {
     const ui::theme::AccentPalette& p = ui::theme::accent_palette(cx);
     const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
     auto root = page(p);
+    // The four looks' colours, and the light secondary button's two shadows.
+    const gui::Hsla backgrounds[] = {p.accent, p.surface, gui::transparent_black(), p.danger};
+    const gui::Hsla texts[] = {p.on_accent, p.text, p.text, p.on_danger};
     for (int i = 0; i < kButtons; ++i) {
-      root = std::move(root).child(div()
-                                       .h(px(28))
-                                       .px(px(10))
-                                       .flex()
-                                       .flex_row()
-                                       .flex_shrink_0()
-                                       .items_center()
-                                       .justify_center()
-                                       .gap(px(6))
-                                       .rounded(px(6))
-                                       .bg(i % 4 == 0 ? p.accent : p.surface)
-                                       .text_color(p.text)
-                                       .text_size(px(12))
-                                       .line_height(px(16))
-                                       .font_weight(500)
-                                       .whitespace_nowrap()
-                                       .child(label_of(i)));
+      const int look = i % 4;
+      gui::Div button = div();
+      std::move(button)
+          .h(px(28))
+          .px(px(10))
+          .flex()
+          .flex_row()
+          .flex_shrink_0()
+          .items_center()
+          .justify_center()
+          .gap(px(6))
+          .rounded(px(6))
+          .bg(backgrounds[look])
+          .text_color(texts[look])
+          .text_size(px(12))
+          .line_height(px(16))
+          .font_weight(500)
+          .whitespace_nowrap();
+      if (look == 1) {
+        std::move(button).shadow({{gui::black().opacity(0.06f), {0, 1}, 2, 0},
+                                  {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
+      }
+      root = std::move(root).child(std::move(button).child(label_of(i)));
     }
     for (int i = 0; i < kIconButtons; ++i) {
       root =
@@ -243,6 +254,28 @@ void BM_HandBuiltFrame(benchmark::State& state) {
 BENCHMARK(BM_FloorFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandBuiltFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KitFrame)->Unit(benchmark::kMillisecond);
+
+// A steady window of V in an app of its own.
+template <class V>
+struct Frames {
+  gui::TestAppContext cx{std::make_unique<gui::widgets::IconAssets>()};
+  gui::TestWindow<V> w = ui_bench::open_bench_window<V>(cx, [] { return V{}; });
+  double frame() { return ui_bench::frame_seconds(w); }
+};
+
+// The kit's frame and the floor's drawn in turn, the order swapped every pair, so that load on
+// the shared machine weighs on both alike: `ratio` is the median of the pairs' ratios.
+void BM_KitFramePaired(benchmark::State& state) {
+  Frames<Kit> kit;
+  Frames<Floor> floor;
+  for (int i = 0; i < 3; ++i) {
+    (void)kit.frame();
+    (void)floor.frame();
+  }
+  base_bench::run_paired(
+      state, "kit", [&] { return kit.frame(); }, "floor", [&] { return floor.frame(); });
+}
+BENCHMARK(BM_KitFramePaired)->Unit(benchmark::kMillisecond)->MinTime(4.0);
 
 }  // namespace
 

@@ -80,87 +80,87 @@ std::optional<tooltip::Tip> tooltip_of(std::optional<tooltip::Tip> tip,
 }  // namespace
 
 gui::AnyElement Button::into_element() && {
-  return gui::component(std::move(*this));
+  return rendered_div(std::move(*this));
 }
 
-gui::AnyElement Button::render(gui::Window& window, gui::App& app) && {
+gui::Div Button::render(gui::Window& window, gui::App& app) && {
   const theme::AccentPalette& palette = theme::accent_palette(app);
   const Colors colors = colors_of(variant, palette);
   const Metrics m = metrics_of(size);
   // The button is used up: its binding goes to the tooltip, its label to the text last.
   std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), std::move(key_binding), label);
 
-  // Made in place and styled through itself: a div built as one chain off `gui::div()` would be
-  // moved once more, into `root`.
+  // Made in place and styled through itself, and returned without a move: a div built as one
+  // chain off `gui::div()` would be moved once more, and one assigned to itself at each step
+  // pays for the assignment.
   gui::Div root = gui::div();
-  root = std::move(root)
-             .id(std::move(id))
-             .role(gui::Role::Button)
-             .aria_label(label.str())
-             .track_own_focus()
-             .h(gui::px(m.height))
-             .px(gui::px(m.padding))
-             .flex()
-             .flex_row()
-             .flex_shrink_0()
-             .items_center()
-             .justify_center()
-             .gap(gui::px(6))
-             .rounded(gui::px(6))
-             .bg(colors.background)
-             .text_color(colors.text)
-             .text_size(gui::px(m.text_size))
-             .line_height(gui::px(m.line_height))
-             .font_weight(500)
-             .whitespace_nowrap();
-  if (full_width) root = std::move(root).w_full().min_w(gui::px(0)).flex_shrink(1);
+  std::move(root)
+      .id(std::move(id))
+      .role(gui::Role::Button)
+      .aria_label(label.str())
+      .track_own_focus()
+      .h(gui::px(m.height))
+      .px(gui::px(m.padding))
+      .flex()
+      .flex_row()
+      .flex_shrink_0()
+      .items_center()
+      .justify_center()
+      .gap(gui::px(6))
+      .rounded(gui::px(6))
+      .bg(colors.background)
+      .text_color(colors.text)
+      .text_size(gui::px(m.text_size))
+      .line_height(gui::px(m.line_height))
+      .font_weight(500)
+      .whitespace_nowrap();
+  if (full_width) std::move(root).w_full().min_w(gui::px(0)).flex_shrink(1);
   if (variant == ButtonVariant::Secondary) {
     if (palette.dark) {
-      root = std::move(root).shadow({{gui::white().opacity(0.06f), {0, 0}, 0, 1}});
+      std::move(root).shadow({{gui::white().opacity(0.06f), {0, 0}, 0, 1}});
     } else {
-      root = std::move(root).shadow({{gui::black().opacity(0.06f), {0, 1}, 2, 0},
-                                     {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
+      std::move(root).shadow({{gui::black().opacity(0.06f), {0, 1}, 2, 0},
+                              {gui::black().opacity(0.05f), {0, 0}, 0, 1}});
     }
   }
   // The ring is made when the button shows it, like the hover and press looks below.
-  root = std::move(root).focus_visible_deferred(
+  std::move(root).focus_visible_deferred(
       [ring = FocusRing{palette}](gui::StyleRefinement s) { return ring(std::move(s)); });
   if (disabled) {
-    root = std::move(root).opacity(0.4f);
+    std::move(root).opacity(0.4f);
   } else {
-    root = std::move(root)
-               .cursor(gui::CursorStyle::PointingHand)
-               .hover_deferred(StateBackground{variant, false, &palette})
-               .active_deferred(StateBackground{variant, true, &palette});
+    std::move(root)
+        .cursor(gui::CursorStyle::PointingHand)
+        .hover_deferred(StateBackground{variant, false, &palette})
+        .active_deferred(StateBackground{variant, true, &palette});
   }
 
   if (icon || icon_path) {
     gui::widgets::Icon drawn =
         icon ? gui::widgets::icon(*icon) : gui::widgets::icon_path(std::move(*icon_path));
-    root = std::move(root).child(
+    std::move(root).child(
         gui::div().flex_shrink_0().child(std::move(drawn).size(gui::px(16)).render(window, app)));
   }
   if (full_width) {
-    root = std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(std::move(label)));
+    std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(std::move(label)));
   } else {
-    root = std::move(root).child(std::move(label));
+    std::move(root).child(std::move(label));
   }
 
-  if (tip) root = std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));
+  if (tip) std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));
 
   if (on_click && !disabled) {
     // The button is used up: its action goes to the key listener, a copy to the click one.
     WindowAction action = std::move(on_click);
-    root = std::move(root)
-               .on_mouse_down(gui::MouseButton::Left,
-                              [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                                // The focus stays where it was (a text field being edited).
-                                w.prevent_default();
-                              })
-               .on_click([action](const gui::ClickEvent&, gui::Window& w, gui::App& a) {
-                 (*action)(w, a);
-               });
-    root = std::move(root).on_key_down(
+    std::move(root)
+        .on_mouse_down(gui::MouseButton::Left,
+                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                         // The focus stays where it was (a text field being edited).
+                         w.prevent_default();
+                       })
+        .on_click(
+            [action](const gui::ClickEvent&, gui::Window& w, gui::App& a) { (*action)(w, a); });
+    std::move(root).on_key_down(
         [action = std::move(action)](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
           if (e.keystroke.modifiers.any()) return;
           if (e.keystroke.key != "enter" && e.keystroke.key != "space") return;

@@ -35,7 +35,7 @@ struct Button {
   std::optional<gui::SharedString> icon_path;
 
   gui::AnyElement into_element() &&;
-  gui::AnyElement render(gui::Window& window, gui::App& app) &&;
+  gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 
 }  // namespace ui::components::button

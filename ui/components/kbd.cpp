@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gui/div.h"
+#include "ui/component.h"
 #include "ui/theme/palette.h"
 
 namespace ui::components::kbd {
@@ -100,12 +101,14 @@ std::string keystroke_label(std::string_view binding) {
 }
 
 gui::AnyElement Kbd::into_element() && {
-  return gui::component(std::move(*this));
+  return rendered_div(std::move(*this));
 }
 
-gui::AnyElement Kbd::render(gui::Window&, gui::App& app) && {
+gui::Div Kbd::render(gui::Window&, gui::App& app) && {
   const theme::AccentPalette& palette = theme::accent_palette(app);
-  return gui::div()
+  // Made in place and styled through itself: the div is returned without a move.
+  gui::Div chip = gui::div();
+  std::move(chip)
       .flex()
       .flex_row()
       .items_center()
@@ -119,6 +122,7 @@ gui::AnyElement Kbd::render(gui::Window&, gui::App& app) && {
       .font_weight(500)
       .text_color(palette.text_muted)
       .child(std::move(label));
+  return chip;
 }
 
 }  // namespace ui::components::kbd

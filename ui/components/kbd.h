@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "gui/div.h"
 #include "gui/element.h"
 #include "gui/shared_string.h"
 
@@ -20,7 +21,7 @@ struct Kbd {
   gui::SharedString label;
 
   gui::AnyElement into_element() &&;
-  gui::AnyElement render(gui::Window& window, gui::App& app) &&;
+  gui::Div render(gui::Window& window, gui::App& app) &&;
 };
 
 }  // namespace ui::components::kbd

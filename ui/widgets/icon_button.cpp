@@ -9,67 +9,68 @@
 namespace ui::widgets {
 
 gui::AnyElement IconButton::into_element() && {
-  return gui::component(std::move(*this));
+  return rendered_div(std::move(*this));
 }
 
-gui::AnyElement IconButton::render(gui::Window& window, gui::App& app) && {
+gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
-  const gui::Hsla fg = theme.color("foreground");
-  const gui::Hsla muted = theme.color("muted.foreground");
+  const gui::Hsla fg = theme.foreground();
+  const gui::Hsla muted = theme.muted_foreground();
   const gui::Hsla icon_color = disabled ? muted.opacity(0.45f) : selected ? fg : muted;
   // The foreground's hue, saturation and lightness at a share of its alpha.
   auto tint = [&](float share) { return fg.opacity(share); };
 
-  // Made in place and styled through itself (a chain off `gui::div()` is one more move).
+  // Made in place and styled through itself, and returned without a move (a chain off
+  // `gui::div()` is one more move, an assignment at each step one more assignment).
   gui::Div root = gui::div();
-  root = std::move(root)
-             .id(std::move(id))
-             .flex()
-             .items_center()
-             .justify_center()
-             .w(gui::px(28))
-             .h(gui::px(28))
-             .flex_shrink_0()
-             .rounded(gui::px(6))
-             .text_color(icon_color);
-  if (selected) root = std::move(root).bg(tint(0.12f));
+  std::move(root)
+      .id(std::move(id))
+      .flex()
+      .items_center()
+      .justify_center()
+      .w(gui::px(28))
+      .h(gui::px(28))
+      .flex_shrink_0()
+      .rounded(gui::px(6))
+      .text_color(icon_color);
+  if (selected) std::move(root).bg(tint(0.12f));
   if (!disabled) {
     // Made at a paint where they show: of a toolbar one button at a time is hovered.
-    root = std::move(root)
-               .cursor(gui::CursorStyle::PointingHand)
-               .hover_deferred(
-                   [fg](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.07f)); })
-               .active_deferred(
-                   [fg](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.12f)); });
+    std::move(root)
+        .cursor(gui::CursorStyle::PointingHand)
+        .hover_deferred([fg](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.07f)); })
+        .active_deferred(
+            [fg](gui::StyleRefinement s) { return std::move(s).bg(fg.opacity(0.12f)); });
   }
   // A press hides the tooltip until the pointer has left: the element's own tooltip handling
   // does that for every tooltip.
-  root = std::move(root)
-             .on_mouse_down(gui::MouseButton::Left,
-                            [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                              // A focusable panel around keeps its focus.
-                              w.prevent_default();
-                            })
-             // The icon's own element, without a component around it: an icon renders from
-             // its path and style alone.
-             .child(std::move(icon).w(gui::px(16)).h(gui::px(16)).render(window, app));
+  std::move(root)
+      .on_mouse_down(gui::MouseButton::Left,
+                     [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                       // A focusable panel around keeps its focus.
+                       w.prevent_default();
+                     })
+      // The icon's own element, without a component around it: an icon renders from
+      // its path and style alone.
+      .child(std::move(icon).w(gui::px(16)).h(gui::px(16)).render(window, app));
 
-  if (tooltip) {
+  if (shared_tooltip) {
+    std::move(root).tooltip(std::move(shared_tooltip));
+  } else if (tooltip) {
     root =
         std::move(root).tooltip(action ? gui::widgets::Tooltip::for_action(tooltip->str(), *action)
                                        : gui::widgets::Tooltip::text(tooltip->str()));
   } else if (tip) {
-    root = std::move(root).tooltip(components::tooltip::Tip::builder(std::move(*tip)));
+    std::move(root).tooltip(components::tooltip::Tip::builder(std::move(*tip)));
   }
 
   if (!disabled) {
     if (on_click) {
-      root = std::move(root).on_click(
-          [click = std::move(on_click)](const gui::ClickEvent& e, gui::Window& w, gui::App& a) {
-            (*click)(e, w, a);
-          });
+      std::move(root).on_click([click = std::move(on_click)](const gui::ClickEvent& e,
+                                                             gui::Window& w,
+                                                             gui::App& a) { (*click)(e, w, a); });
     } else if (action) {
-      root = std::move(root).on_click(
+      std::move(root).on_click(
           [action = std::move(*action)](const gui::ClickEvent&, gui::Window& w, gui::App&) {
             w.dispatch_action(action.clone());
           });

@@ -129,3 +129,27 @@ TEST(Theme, EveryKeyAnswersItsOwnColourAndNothingElseDoes) {
       EXPECT_TRUE(t.color(near).is_transparent()) << near;
   }
 }
+
+TEST(Theme, TheKeptIconColoursFollowEveryChangeOfColours) {
+  gui::TestAppContext cx;
+  auto& app = cx.app();
+  gui::widgets::init(app);
+  auto expect_kept = [&](const char* when) {
+    const Theme& t = Theme::global(app);
+    EXPECT_EQ(t.foreground(), t.color("foreground")) << when;
+    EXPECT_EQ(t.muted_foreground(), t.color("muted.foreground")) << when;
+  };
+  expect_kept("at start");
+  ThemeConfig dark;
+  dark.apply_overrides({{"foreground", "#abcdef"}, {"muted.foreground", "#123456"}});
+  Theme::set_colors(ThemeMode::Dark, dark, app);
+  expect_kept("dark colours set while light is current");
+  Theme::change(ThemeMode::Dark, nullptr, app);
+  expect_kept("after the change to dark");
+  EXPECT_EQ(Theme::global(app).foreground(), hex("#abcdef"));
+  EXPECT_EQ(Theme::global(app).muted_foreground(), hex("#123456"));
+  Theme::set_colors(ThemeMode::Dark, ThemeConfig{}, app);
+  expect_kept("dark colours reset while dark is current");
+  EXPECT_EQ(Theme::global(app).foreground(),
+            hex(ThemeConfig::default_dark().colors.at("foreground").c_str()));
+}
