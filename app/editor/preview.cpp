@@ -156,6 +156,16 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx) {
   });
 }
 
+std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor) {
+  if (!editor.state.loaded_photo) return std::nullopt;
+  const library::LoadedPhoto& photo = *editor.state.loaded_photo;
+  // A wanted render starts after the next frame, and only from a source.
+  if (!photo.render_in_flight && !(photo.rerender && photo.source_image)) return std::nullopt;
+  auto [answer, receiver] = gui::oneshot<bool>();
+  editor.waiting_for_render.push_back(std::move(answer));
+  return std::move(receiver);
+}
+
 void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
   if (!editor.state.loaded_photo || !editor.state.loaded_photo->preview) return;
   library::LoadedPhoto& photo = *editor.state.loaded_photo;
@@ -195,6 +205,11 @@ void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
                               ccx);
   });
   if (refit && laid_out) photo.fitted = true;
+  // The render is in; a further one wanted starts right after this and keeps the waiters.
+  if (!photo.render_in_flight && !photo.rerender && !editor.waiting_for_render.empty()) {
+    for (gui::OneshotSender<bool>& waiting : std::exchange(editor.waiting_for_render, {}))
+      waiting.send(true);
+  }
   cx.notify();
 }
 

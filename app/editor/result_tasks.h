@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/editor/load_results.h"
+#include "app/editor/preview.h"
 #include "app/editor/tasks.h"
 
 namespace photo_app::editor {
@@ -41,13 +42,22 @@ gui::Task<void> map_positions_task(const gui::WeakEntity<Editor>& editor, gui::A
 }
 
 // `render` gives the look previews of (photo id, settings hash); store_look_previews takes them.
+// They are rendered once the photo's own render is on the canvas: started beside it, they
+// would take the render's threads while the user waits for the photo.
 template <class Render>
 gui::Task<void> history_preview_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
                                      std::pair<std::int64_t, std::uint64_t> key, Render render) {
-  return spawn_background_to_editor(
-      editor, app, std::move(render),
-      [key](Editor& e, LookPreviews previews, gui::Context<Editor>& cx) {
-        store_look_previews(e, cx, std::move(previews), key);
+  return app.spawn(
+      [editor, key, render = std::move(render)](gui::AsyncApp cx) mutable -> gui::Task<void> {
+        std::optional<gui::OneshotReceiver<bool>> turn;
+        const auto asked = entity_update(
+            editor, cx, [&](Editor& e, gui::Context<Editor>&) { turn = wait_for_render(e); });
+        if (!asked) co_return;
+        if (turn && !co_await *turn) co_return;  // the Editor went first
+        LookPreviews previews = co_await cx.background_executor().spawn(std::move(render));
+        (void)entity_update(editor, cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+          store_look_previews(e, ecx, std::move(previews), key);
+        });
       });
 }
 

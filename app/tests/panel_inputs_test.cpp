@@ -295,6 +295,36 @@ TEST_F(PanelInputsTest, SliderMovesWithinSixTenthsOfASecondAreOneUndoStep) {
   EXPECT_FLOAT_EQ(photo()->settings.exposure, 0.5f);
 }
 
+TEST_F(PanelInputsTest, ASliderMoveStartsItsRenderBeforeTheNextFrame) {
+  StandWindow w = open_stand();
+  ASSERT_TRUE(photo()->source_image);
+  ASSERT_FALSE(photo()->render_in_flight);
+  const library::SliderSetter exposure = [](settings::Settings& s, float v) { s.exposure = v; };
+  auto move = [&](float value) {
+    (void)w.update([&](PanelStand& st, gui::Window& window, gui::Context<PanelStand>& cx) {
+      on_develop_slider_change(st.weak, "exposure", "Exposure", exposure, value, window, cx);
+    });
+  };
+  const std::uint64_t frames = w.frame_count();
+  const std::uint64_t number = photo()->render_generation->load();
+  const std::uint64_t shown = photo()->preview_revision;
+  move(0.4f);
+  EXPECT_TRUE(photo()->render_in_flight);
+  EXPECT_EQ(photo()->render_generation->load(), number + 1);
+  EXPECT_EQ(w.frame_count(), frames) << "no frame before the render";
+
+  // A move while it runs only marks one more wanted; the first one's arrival starts it.
+  move(0.6f);
+  EXPECT_EQ(photo()->render_generation->load(), number + 1);
+  EXPECT_TRUE(photo()->rerender);
+  kit.settle();
+  EXPECT_FALSE(photo()->render_in_flight);
+  EXPECT_FALSE(photo()->rerender);
+  EXPECT_EQ(photo()->render_generation->load(), number + 2);
+  EXPECT_EQ(photo()->preview_revision, shown + 2);
+  EXPECT_FLOAT_EQ(photo()->settings.exposure, 0.6f);
+}
+
 TEST(CurveRules, TheEndsReachTheEdgesAndCrowdedNeighboursKeepTheLowerBound) {
   const Points three{{0.1f, 0}, {0.5f, 0.5f}, {0.9f, 1}};
   EXPECT_EQ(curve_point_moved(three, 0, {-1, 0.2f})->front(), (settings::Point{0, 0.2f}));
