@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/editor/access.h"
 #include "app/editor/photo_tile_source.h"
 #include "app/window/canvas_steps.h"
 #include "library/canvas.h"
@@ -205,10 +206,24 @@ void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
                               ccx);
   });
   if (refit && laid_out) photo.fitted = true;
-  // The render is in; a further one wanted starts right after this and keeps the waiters.
+  // The render is in (a further one wanted starts right after this and keeps the waiters).
+  // They are answered after the frame that shows it, which asks for its tiles: the work
+  // that waited then finds them being rendered.
   if (!photo.render_in_flight && !photo.rerender && !editor.waiting_for_render.empty()) {
-    for (gui::OneshotSender<bool>& waiting : std::exchange(editor.waiting_for_render, {}))
-      waiting.send(true);
+    auto answer = [self = cx.weak_entity()](gui::Window& window, gui::App& app) {
+      with_editor_update(self, app, window, [](Editor& e, gui::Window&, gui::Context<Editor>&) {
+        const std::optional<library::LoadedPhoto>& now = e.state.loaded_photo;
+        if (now && (now->render_in_flight || now->rerender)) return;  // a newer render's turn
+        for (gui::OneshotSender<bool>& waiting : std::exchange(e.waiting_for_render, {}))
+          waiting.send(true);
+      });
+    };
+    if (gui::Window* window = editor.host->window()) {
+      window->on_next_frame(std::move(answer));
+    } else {
+      for (gui::OneshotSender<bool>& waiting : std::exchange(editor.waiting_for_render, {}))
+        waiting.send(true);
+    }
   }
   cx.notify();
 }

@@ -46,8 +46,8 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx);
 void show_on_canvas(Editor& editor, gui::Context<Editor>& cx);
 
 // Work that gives way to the photo's own render: while a render of the loaded photo runs or
-// is wanted, a receiver answered (true) once the render is on the canvas and no other is
-// wanted; none when the work can start now. The answer is dropped with the Editor.
+// is wanted, a receiver answered (true) after the frame that shows the render, when no other
+// is wanted; none when the work can start now. The answer is dropped with the Editor.
 std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor);
 
 // Fitted view and one image unit per device pixel, by turns; then a render at the new size.

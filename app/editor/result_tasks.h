@@ -4,6 +4,7 @@
 // views that start them give the work.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/editor/load_results.h"
 #include "app/editor/preview.h"
 #include "app/editor/tasks.h"
+#include "canvas/pool_activity.h"
 
 namespace photo_app::editor {
 
@@ -42,8 +44,9 @@ gui::Task<void> map_positions_task(const gui::WeakEntity<Editor>& editor, gui::A
 }
 
 // `render` gives the look previews of (photo id, settings hash); store_look_previews takes them.
-// They are rendered once the photo's own render is on the canvas: started beside it, they
-// would take the render's threads while the user waits for the photo.
+// They are rendered once the photo's own render is on the canvas and its tiles are drawn (for
+// at most half a second): started beside them, they would take their threads while the user
+// waits for the photo.
 template <class Render>
 gui::Task<void> history_preview_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
                                      std::pair<std::int64_t, std::uint64_t> key, Render render) {
@@ -53,8 +56,17 @@ gui::Task<void> history_preview_task(const gui::WeakEntity<Editor>& editor, gui:
         const auto asked = entity_update(
             editor, cx, [&](Editor& e, gui::Context<Editor>&) { turn = wait_for_render(e); });
         if (!asked) co_return;
-        if (turn && !co_await *turn) co_return;  // the Editor went first
-        LookPreviews previews = co_await cx.background_executor().spawn(std::move(render));
+        if (turn) {
+          const std::optional<bool> answered = co_await *turn;
+          if (!answered) co_return;  // the Editor went first
+        }
+        // Named, not a temporary of the awaited expression: the move-only capture must be
+        // destroyed once.
+        auto work = [render = std::move(render)]() mutable {
+          (void)canvas::pool::wait_until_tiles_idle(std::chrono::milliseconds(500));
+          return render();
+        };
+        LookPreviews previews = co_await cx.background_executor().spawn(std::move(work));
         (void)entity_update(editor, cx, [&](Editor& e, gui::Context<Editor>& ecx) {
           store_look_previews(e, ecx, std::move(previews), key);
         });
