@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <exception>
+#include <mutex>
 #include <string>
 
 #include <fmt/format.h>
@@ -14,6 +17,7 @@
 #include <tbb/task_scheduler_observer.h>
 
 #include "canvas/log.h"
+#include "canvas/pool_activity.h"
 
 namespace canvas::pool {
 
@@ -38,6 +42,19 @@ class NamingObserver final : public tbb::task_scheduler_observer {
     if (is_worker) pthread_setname_np(pthread_self(), saved_thread_name);
   }
 };
+
+// The tile jobs of every pool spawned and not yet finished.
+struct Activity {
+  std::mutex mutex;
+  std::condition_variable idle;
+  std::size_t running = 0;
+};
+
+Activity& activity() {
+  // Never destroyed, like the pool: a job may finish while static destructors run.
+  static Activity* a = new Activity;
+  return *a;
+}
 
 // oneTBB calls its tasks through a const reference.
 struct PoolJob {
@@ -87,14 +104,30 @@ void TilePool::spawn(gui::Function<void()> job) {
     std::lock_guard lock(impl_->mutex);
     ++impl_->running;
   }
+  {
+    Activity& all = activity();
+    std::lock_guard lock(all.mutex);
+    ++all.running;
+  }
   impl_->arena.enqueue(PoolJob{[impl = impl_.get(), job = std::move(job)]() mutable {
     job();
     // The job's own shares are released before the pool counts it finished, so a pool
     // that waits for its jobs never outlives what they hold.
     job = nullptr;
+    {
+      Activity& all = activity();
+      std::lock_guard lock(all.mutex);
+      if (--all.running == 0) all.idle.notify_all();
+    }
     std::lock_guard lock(impl->mutex);
     if (--impl->running == 0) impl->idle.notify_all();
   }});
+}
+
+bool wait_until_tiles_idle(std::chrono::milliseconds limit) {
+  Activity& all = activity();
+  std::unique_lock lock(all.mutex);
+  return all.idle.wait_for(lock, limit, [&] { return all.running == 0; });
 }
 
 TilePool* PoolSlot::get(const PoolBuilder& build) {

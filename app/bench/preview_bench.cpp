@@ -22,9 +22,9 @@
 // step's long edge.
 //
 // BM_SliderStepPaired and BM_ExposureSliderStepPaired: each step beside its floor in turn
-// (base/bench/paired.h), the order swapped every pair, both started on a settled canvas (no
-// tile job of an earlier step left running); `ratio` is the median of the pairs' ratios of
-// the step over the floor.
+// (base/bench/paired.h), the order swapped every pair, both started settled (no tile job of
+// an earlier step left running, nor the look previews its commit asked for); `ratio` is the
+// median of the pairs' ratios of the step over the floor.
 //
 // BM_EditorWindowFrame: one frame of the Editor's window (each redraw of a step costs one).
 // BM_PhotoTileSourceTile: one 256 x 256 tile of the fitted view, on one thread.
@@ -176,11 +176,17 @@ struct Session {
   }
 
   // Runs the application until no tile job of the canvas is left (the ring and the coarser
-  // level a step goes on with after its frame is complete), so that what follows starts on
-  // an idle pool.
-  void settle_tiles() {
-    cx.run_until([&] { return editor().canvas.read(cx.app()).pending.empty(); },
-                 std::chrono::seconds(30));
+  // level a step goes on with after its frame is complete) and no look preview renders (a
+  // step's commit asks for them; they wait for its render), so that what follows starts on
+  // idle pools.
+  void settle() {
+    cx.run_until(
+        [&] {
+          const Editor& e = editor();
+          return e.canvas.read(cx.app()).pending.empty() &&
+                 !(e.state.loaded_photo && e.state.loaded_photo->look_previews_loading);
+        },
+        std::chrono::seconds(30));
   }
 };
 
@@ -269,7 +275,7 @@ void BM_SliderStepPaired(benchmark::State& state) {
   base_bench::run_paired(
       state, "step",
       [&] {
-        s.settle_tiles();
+        s.settle();
         const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
         const auto t0 = Clock::now();
         s.w->update([&](Editor& ed, gui::Window&, gui::Context<Editor>& ecx) {
@@ -286,7 +292,7 @@ void BM_SliderStepPaired(benchmark::State& state) {
       },
       "floor",
       [&] {
-        s.settle_tiles();
+        s.settle();
         job.settings.exposure = exposure_at(renders++);
         // A render whose number is not the photo's last is given up: the steps count on.
         job.number = s.editor().state.loaded_photo->render_generation->load();
@@ -498,7 +504,11 @@ struct ExposureSteps {
     s.w->mouse_move({b.origin.x + b.size.width / 2, b.center().y});
     s.w->mouse_down({b.origin.x + b.size.width / 2, b.center().y});
     s.cx.run_until_parked();
-    (void)s.frames_until_complete();
+    // The press's render too: the first step must not find it still running.
+    (void)s.frames_until_complete([&] {
+      const auto& p = *s.editor().state.loaded_photo;
+      return !p.render_in_flight && !p.rerender;
+    });
   }
 
   // One step; its duration in seconds.
@@ -595,7 +605,7 @@ void BM_ExposureSliderStepPaired(benchmark::State& state) {
   base_bench::run_paired(
       state, "step",
       [&] {
-        s.settle_tiles();
+        s.settle();
         const std::uint64_t frames0 = s.w->frame_count();
         const double took = steps();
         frames += s.w->frame_count() - frames0;
@@ -603,7 +613,7 @@ void BM_ExposureSliderStepPaired(benchmark::State& state) {
       },
       "floor",
       [&] {
-        s.settle_tiles();
+        s.settle();
         // The settings and long edge the last step rendered.
         const Editor& e = s.editor();
         const settings::Settings settings = e.state.loaded_photo->settings;

@@ -161,6 +161,9 @@ class Editor {
     std::uint64_t key = 0;
   };
   std::optional<LookPreviewsBase> look_previews_base;
+  // Background work waiting for the loaded photo's render to be shown: each is answered once
+  // no render runs or is wanted (preview.h).
+  std::vector<gui::OneshotSender<bool>> waiting_for_render;
   // The settings of the history steps the left column listed last, by step id, with the text
   // each was read from: a step is parsed again only when its text differs (history_rows.h).
   struct ReadHistoryStep {

@@ -398,6 +398,10 @@ void on_develop_slider_change(const gui::WeakEntity<Editor>& editor, std::string
                               float value, gui::Window& window, gui::App& app) {
   with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
     library::commit_slider(s, h, key, label, setter, value);
+    // The step's render starts now, beside the frame that shows the moved slider, rather
+    // than after that frame; with a render running it is only marked wanted.
+    if (s.loaded_photo && s.loaded_photo->rerender && !s.loaded_photo->render_in_flight)
+      h.refresh_preview(s);
   });
 }
 

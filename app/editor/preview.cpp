@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/editor/access.h"
 #include "app/editor/photo_tile_source.h"
 #include "app/window/canvas_steps.h"
 #include "library/canvas.h"
@@ -156,6 +157,16 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx) {
   });
 }
 
+std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor) {
+  if (!editor.state.loaded_photo) return std::nullopt;
+  const library::LoadedPhoto& photo = *editor.state.loaded_photo;
+  // A wanted render starts after the next frame, and only from a source.
+  if (!photo.render_in_flight && !(photo.rerender && photo.source_image)) return std::nullopt;
+  auto [answer, receiver] = gui::oneshot<bool>();
+  editor.waiting_for_render.push_back(std::move(answer));
+  return std::move(receiver);
+}
+
 void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
   if (!editor.state.loaded_photo || !editor.state.loaded_photo->preview) return;
   library::LoadedPhoto& photo = *editor.state.loaded_photo;
@@ -195,6 +206,25 @@ void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
                               ccx);
   });
   if (refit && laid_out) photo.fitted = true;
+  // The render is in (a further one wanted starts right after this and keeps the waiters).
+  // They are answered after the frame that shows it, which asks for its tiles: the work
+  // that waited then finds them being rendered.
+  if (!photo.render_in_flight && !photo.rerender && !editor.waiting_for_render.empty()) {
+    auto answer = [self = cx.weak_entity()](gui::Window& window, gui::App& app) {
+      with_editor_update(self, app, window, [](Editor& e, gui::Window&, gui::Context<Editor>&) {
+        const std::optional<library::LoadedPhoto>& now = e.state.loaded_photo;
+        if (now && (now->render_in_flight || now->rerender)) return;  // a newer render's turn
+        for (gui::OneshotSender<bool>& waiting : std::exchange(e.waiting_for_render, {}))
+          waiting.send(true);
+      });
+    };
+    if (gui::Window* window = editor.host->window()) {
+      window->on_next_frame(std::move(answer));
+    } else {
+      for (gui::OneshotSender<bool>& waiting : std::exchange(editor.waiting_for_render, {}))
+        waiting.send(true);
+    }
+  }
   cx.notify();
 }
 

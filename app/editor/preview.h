@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "app/editor/editor.h"
 #include "app/editor/preview_job.h"
+#include "gui/channel.h"
 
 namespace photo_app::editor {
 
@@ -42,6 +44,11 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx);
 // Installs the last render in the canvas as a PhotoTileSource under a new tile generation,
 // fitting the view when it has not been fitted for this photo or the crop display changed.
 void show_on_canvas(Editor& editor, gui::Context<Editor>& cx);
+
+// Work that gives way to the photo's own render: while a render of the loaded photo runs or
+// is wanted, a receiver answered (true) after the frame that shows the render, when no other
+// is wanted; none when the work can start now. The answer is dropped with the Editor.
+std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor);
 
 // Fitted view and one image unit per device pixel, by turns; then a render at the new size.
 void toggle_actual_size(Editor& editor, gui::Context<Editor>& cx);

@@ -4,6 +4,7 @@
 // views that start them give the work.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "app/editor/load_results.h"
+#include "app/editor/preview.h"
 #include "app/editor/tasks.h"
+#include "canvas/pool_activity.h"
 
 namespace photo_app::editor {
 
@@ -41,13 +44,32 @@ gui::Task<void> map_positions_task(const gui::WeakEntity<Editor>& editor, gui::A
 }
 
 // `render` gives the look previews of (photo id, settings hash); store_look_previews takes them.
+// They are rendered once the photo's own render is on the canvas and its tiles are drawn (for
+// at most half a second): started beside them, they would take their threads while the user
+// waits for the photo.
 template <class Render>
 gui::Task<void> history_preview_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
                                      std::pair<std::int64_t, std::uint64_t> key, Render render) {
-  return spawn_background_to_editor(
-      editor, app, std::move(render),
-      [key](Editor& e, LookPreviews previews, gui::Context<Editor>& cx) {
-        store_look_previews(e, cx, std::move(previews), key);
+  return app.spawn(
+      [editor, key, render = std::move(render)](gui::AsyncApp cx) mutable -> gui::Task<void> {
+        std::optional<gui::OneshotReceiver<bool>> turn;
+        const auto asked = entity_update(
+            editor, cx, [&](Editor& e, gui::Context<Editor>&) { turn = wait_for_render(e); });
+        if (!asked) co_return;
+        if (turn) {
+          const std::optional<bool> answered = co_await *turn;
+          if (!answered) co_return;  // the Editor went first
+        }
+        // Named, not a temporary of the awaited expression: the move-only capture must be
+        // destroyed once.
+        auto work = [render = std::move(render)]() mutable {
+          (void)canvas::pool::wait_until_tiles_idle(std::chrono::milliseconds(500));
+          return render();
+        };
+        LookPreviews previews = co_await cx.background_executor().spawn(std::move(work));
+        (void)entity_update(editor, cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+          store_look_previews(e, ecx, std::move(previews), key);
+        });
       });
 }
 

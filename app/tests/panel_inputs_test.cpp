@@ -295,6 +295,57 @@ TEST_F(PanelInputsTest, SliderMovesWithinSixTenthsOfASecondAreOneUndoStep) {
   EXPECT_FLOAT_EQ(photo()->settings.exposure, 0.5f);
 }
 
+TEST_F(PanelInputsTest, ASliderMoveStartsItsRenderBeforeTheNextFrame) {
+  write_store_library(make_library("slider", 1));
+  testing::EditorWindow w = open_editor();
+  (void)w.update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    on_open_main_window_library(e, window, cx, shell::kOnLaunchLastDocument, {});
+    e.with_library(&window, cx, [](library::EditorState& st, library::LibraryHost& h) {
+      st.library->current = st.library->photos.front().id;
+      st.library->selection = {*st.library->current};
+      library::set_mode(st, h, library::Mode::Edit);
+    });
+  });
+  kit.settle();
+  auto loaded = [&]() -> const library::LoadedPhoto& {
+    return *w.root().read(app()).state.loaded_photo;
+  };
+  ASSERT_TRUE(w.root().read(app()).state.loaded_photo);
+  // A small decoded source, rendered once by the window's frames.
+  (void)w.update([](Editor& e, gui::Window&, gui::Context<Editor>& cx) {
+    library::LoadedPhoto& p = *e.state.loaded_photo;
+    p.source_image = testing::ramp_source(60, 40, 60, 40);
+    p.image_size = {60, 40};
+    p.loading = false;
+    p.rerender = true;
+    cx.notify();
+  });
+  const auto idle = [&] { return !loaded().render_in_flight && !loaded().rerender; };
+  ASSERT_TRUE(kit.cx.run_until(idle, std::chrono::seconds(30)));
+
+  const library::SliderSetter exposure = [](settings::Settings& s, float v) { s.exposure = v; };
+  auto move = [&](float value) {
+    on_develop_slider_change(w.root().downgrade(), "exposure", "Exposure", exposure, value,
+                             w.window(), kit.cx.app());
+  };
+  const std::uint64_t frames = w.frame_count();
+  const std::uint64_t number = loaded().render_generation->load();
+  const std::uint64_t shown = loaded().preview_revision;
+  move(0.4f);
+  EXPECT_TRUE(loaded().render_in_flight);
+  EXPECT_EQ(loaded().render_generation->load(), number + 1);
+  EXPECT_EQ(w.frame_count(), frames) << "no frame before the render";
+
+  // A move while it runs only marks one more wanted; the first one's arrival starts it.
+  move(0.6f);
+  EXPECT_EQ(loaded().render_generation->load(), number + 1);
+  EXPECT_TRUE(loaded().rerender);
+  ASSERT_TRUE(kit.cx.run_until(idle, std::chrono::seconds(30)));
+  EXPECT_EQ(loaded().render_generation->load(), number + 2);
+  EXPECT_EQ(loaded().preview_revision, shown + 2);
+  EXPECT_FLOAT_EQ(loaded().settings.exposure, 0.6f);
+}
+
 TEST(CurveRules, TheEndsReachTheEdgesAndCrowdedNeighboursKeepTheLowerBound) {
   const Points three{{0.1f, 0}, {0.5f, 0.5f}, {0.9f, 1}};
   EXPECT_EQ(curve_point_moved(three, 0, {-1, 0.2f})->front(), (settings::Point{0, 0.2f}));

@@ -740,6 +740,63 @@ TEST_F(PreviewTest, AGridTaskHandsItsPictureToTheCacheUnlessTheEditorIsGone) {
   EXPECT_FALSE(weak.upgrade());
 }
 
+TEST_F(PreviewTest, LookPreviewsWaitUntilThePhotosRenderIsOnTheCanvas) {
+  load(1, 60, 40, ramp_source(60, 40, 60, 40));
+  const auto picture = std::make_shared<const imageio::Rgba8Picture>();
+  const gui::WeakEntity<Editor> weak = w_->root().downgrade();
+  int renders = 0;
+  auto ask = [&](std::uint64_t hash) {
+    photo().look_previews_loading = true;
+    history_preview_task(weak, app(), {1, hash}, [&renders, picture] {
+      ++renders;
+      return LookPreviews{{"warm", picture}};
+    }).detach();
+    kit.settle();
+  };
+  auto arrive = [&](bool edited_meanwhile) {
+    PreviewRenderJob job = preview_job_for(editor(), *photo().source_image, 60, generation());
+    auto result = render_preview_job(job);
+    ASSERT_TRUE(result);
+    in_editor([&](Editor& e, gui::Context<Editor>& cx) {
+      e.state.loaded_photo->rerender = edited_meanwhile;
+      e.with_library(nullptr, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+        library::apply_preview_render(s, h, 1, std::move(result));
+      });
+    });
+  };
+
+  // Nothing renders or is wanted (its first render is on the canvas): they start at once.
+  photo().rerender = false;
+  ask(4);
+  EXPECT_EQ(renders, 1);
+  EXPECT_FALSE(photo().look_previews_loading);
+
+  // Asked while a render runs: they wait for it, and past the arrival of one that an edit
+  // made stale, for the render that follows it.
+  photo().render_in_flight = true;
+  ask(5);
+  EXPECT_EQ(renders, 1);
+  EXPECT_TRUE(photo().look_previews_loading);
+  arrive(/*edited_meanwhile=*/true);
+  EXPECT_TRUE(photo().render_in_flight) << "the edit's render";
+  EXPECT_EQ(editor().waiting_for_render.size(), 1u);
+  kit.settle();
+  EXPECT_EQ(renders, 2);
+  EXPECT_FALSE(photo().render_in_flight);
+  EXPECT_FALSE(photo().look_previews_loading);
+  EXPECT_EQ(photo().look_previews_key, (std::pair<std::int64_t, std::uint64_t>{1, 5}));
+  EXPECT_EQ(photo().look_previews.at("warm"), picture);
+
+  // An Editor closed while they wait: they never render.
+  photo().render_in_flight = true;
+  ask(6);
+  w_->window().close();
+  w_.reset();
+  kit.settle();
+  EXPECT_EQ(renders, 2);
+  EXPECT_FALSE(weak.upgrade());
+}
+
 TEST_F(PreviewTest, LookPreviewsForAnotherPhotoAreDroppedAndTheMapKeepsItsLastPicture) {
   load(1, 60, 40, std::nullopt);
   photo().look_previews_loading = true;

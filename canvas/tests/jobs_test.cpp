@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <mutex>
 #include <numbers>
 #include <set>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "canvas/pool_activity.h"
 #include "canvas/tests/canvas_fixture.h"
 #include "catalog/log.h"
 
@@ -293,6 +295,21 @@ TEST(CanvasPool, ThreadsAreNamedAfterTheirSlots) {
   pool->reset();  // waits for its jobs
   EXPECT_FALSE(names.empty());
   for (const std::string& n : names) EXPECT_TRUE(n == "render-0" || n == "render-1") << n;
+}
+
+TEST(CanvasPool, TheIdleWaitEndsOnlyWhenEveryPoolsJobsHaveFinished) {
+  auto first = canvas::pool::TilePool::create(1);
+  auto second = canvas::pool::TilePool::create(1);
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(canvas::pool::wait_until_tiles_idle(0ms)) << "nothing spawned";
+  std::promise<void> go_first, go_second;
+  (*first)->spawn([done = go_first.get_future().share()] { done.wait(); });
+  (*second)->spawn([done = go_second.get_future().share()] { done.wait(); });
+  EXPECT_FALSE(canvas::pool::wait_until_tiles_idle(20ms));
+  go_first.set_value();
+  EXPECT_FALSE(canvas::pool::wait_until_tiles_idle(20ms)) << "the other pool's job runs";
+  go_second.set_value();
+  EXPECT_TRUE(canvas::pool::wait_until_tiles_idle(10s));
 }
 
 TEST(CanvasPool, EveryCanvasSharesTheProcessPool) {
