@@ -19,7 +19,10 @@ LayoutId UniformList::request_layout(Window& window, App&) {
                                                          Size<AvailableSpace> available, Window& w,
                                                          App& a) {
       AvailableSpace width = known.width ? AvailableSpace::definite(*known.width) : available.width;
-      Size<Pixels> row = w.with_id(id_, [&] { return measure_row(width, w, a); });
+      Size<Pixels> row;
+      if (!row_height_ || !known.width)
+        row = w.with_id(id_, [&] { return measure_row(width, w, a); });
+      if (row_height_) row.height = *row_height_;
       return Size<Pixels>{known.width.value_or(row.width),
                           known.height.value_or(row.height * static_cast<Pixels>(count_))};
     });
@@ -52,7 +55,8 @@ void UniformList::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
                                  {std::max(0.0f, viewport_.size.width - pad.left - pad.right),
                                   std::max(0.0f, viewport_.size.height - pad.top - pad.bottom)}};
     const Pixels row_height =
-        measure_row(AvailableSpace::definite(content.size.width), window, app).height;
+        row_height_ ? *row_height_
+                    : measure_row(AvailableSpace::definite(content.size.width), window, app).height;
 
     ScrollHandle::State& st = active_.state();
     st.viewport = viewport_;

@@ -1,6 +1,6 @@
-// `uniform_list(id, count, render)`: a scrolling list of rows of one height (that of row 0),
-// which builds only the rows in view. `render(Range, Window&, App&)` returns the rows of the
-// range asked, in order.
+// `uniform_list(id, count, render)`: a scrolling list of rows of one height (that of row 0,
+// or the one `row_height` gives), which builds only the rows in view. `render(Range, Window&,
+// App&)` returns the rows of the range asked, in order.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +35,12 @@ class UniformList final : public Element, public Styled<UniformList> {
     handle_ = handle;
     return std::move(*this);
   }
+  // Every row is `height` tall: no row is built and laid out only to learn its height (row 0
+  // is still built to learn the width when neither the style nor the room gives one).
+  UniformList&& row_height(Pixels height) && {
+    row_height_ = height;
+    return std::move(*this);
+  }
 
   LayoutId request_layout(Window& window, App& app) override;
   void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override;
@@ -49,6 +55,7 @@ class UniformList final : public Element, public Styled<UniformList> {
   std::size_t count_;
   RenderFn render_;
   std::optional<ScrollHandle> handle_;
+  std::optional<Pixels> row_height_;
   // This frame.
   ScrollHandle active_;
   std::vector<AnyElement> rows_;

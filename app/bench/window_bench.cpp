@@ -304,13 +304,21 @@ void BM_OpenLibraryAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenLibraryAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The pairs of a start and an open the paired start benchmarks take: an odd count, so that
+// the median is one pair's ratio.
+constexpr benchmark::IterationCount kStartPairs = 15;
+
 // The two in turn, the order swapped every pair: `ratio` is the start's over the open's.
 void BM_StartAgainstOpenLibrary(benchmark::State& state) {
   home();
   base_bench::run_paired(state, "start", start_seconds<wall_seconds>, "open_library",
                          open_library_seconds<wall_seconds>);
 }
-BENCHMARK(BM_StartAgainstOpenLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
+// A pair takes about half a second: the default run made two, too few for a median.
+BENCHMARK(BM_StartAgainstOpenLibrary)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kStartPairs);
 
 // The same in the UI thread's CPU time, which a loaded machine disturbs less: what the start
 // keeps on the UI thread beside the open.
@@ -319,7 +327,10 @@ void BM_StartAgainstOpenLibraryUiThread(benchmark::State& state) {
   base_bench::run_paired(state, "start", start_seconds<photo_app::bench::thread_seconds>,
                          "open_library", open_library_seconds<photo_app::bench::thread_seconds>);
 }
-BENCHMARK(BM_StartAgainstOpenLibraryUiThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartAgainstOpenLibraryUiThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(kStartPairs);
 
 }  // namespace
 

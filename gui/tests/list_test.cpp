@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,32 +16,31 @@ struct Rows {
   std::size_t count = 10'000;
   gui::ScrollHandle scroll;
   std::vector<gui::Range> asked;
+  // The height the list is told its rows have, if any.
+  std::optional<gui::Pixels> row_height;
 
   gui::AnyElement render(gui::Window&, gui::Context<Rows>& cx) {
     auto view = cx.weak_entity();
+    auto list =
+        gui::uniform_list("rows", count, [view](gui::Range r, gui::Window&, gui::App& app) {
+          (void)view.update(app, [&](Rows& v, gui::Context<Rows>&) { v.asked.push_back(r); });
+          std::vector<gui::AnyElement> out;
+          for (std::size_t i = r.start; i < r.end; ++i) {
+            out.emplace_back(div()
+                                 .id(gui::ElementId("row", i))
+                                 .h(px(25))
+                                 .px(px(4))
+                                 .child("Row " + std::to_string(i)));
+          }
+          return out;
+        }).track_scroll(scroll);
+    if (row_height) list = std::move(list).row_height(*row_height);
     return div()
         .id("root")
         .size_full()
         .flex_col()
         .child(div().id("header").h(px(20)).flex_shrink_0())
-        .child(gui::uniform_list("rows", count,
-                                 [view](gui::Range r, gui::Window&, gui::App& app) {
-                                   (void)view.update(app, [&](Rows& v, gui::Context<Rows>&) {
-                                     v.asked.push_back(r);
-                                   });
-                                   std::vector<gui::AnyElement> out;
-                                   for (std::size_t i = r.start; i < r.end; ++i) {
-                                     out.emplace_back(div()
-                                                          .id(gui::ElementId("row", i))
-                                                          .h(px(25))
-                                                          .px(px(4))
-                                                          .child("Row " + std::to_string(i)));
-                                   }
-                                   return out;
-                                 })
-                   .track_scroll(scroll)
-                   .flex_1()
-                   .min_h(px(0)));
+        .child(std::move(list).flex_1().min_h(px(0)));
   }
 };
 
@@ -100,6 +100,35 @@ TEST(UniformList, TenThousandRowsBuildOnlyThoseInView) {
   // A wheel over the header (outside the list) moves nothing.
   w.scroll({100, 10}, {gui::ScrollDelta::Kind::Lines, {0, -3}});
   EXPECT_EQ(scroll.offset().y, 250);
+}
+
+// Told its rows' height, the list builds no row to measure one: every range it asks for is one
+// it shows, and the rows stand at that height apart, whatever their own.
+TEST(UniformList, AGivenRowHeightBuildsOnlyTheRowsShownAndPlacesThem) {
+  struct Case {
+    gui::Pixels given;
+    std::vector<std::size_t> shown_at_start, shown_scrolled;
+    gui::Pixels row_2_top_scrolled;
+  };
+  for (const Case& c :
+       {Case{25, {0, 1, 2, 3}, {2, 3, 4, 5, 6}, 10}, Case{40, {0, 1, 2}, {1, 2, 3}, 40}}) {
+    SCOPED_TRACE(c.given);
+    gui::TestAppContext cx;
+    auto w = cx.open_window<Rows>({200, 120}, [&](gui::Window&, gui::App& app) {
+      return app.new_entity<Rows>([&](gui::Context<Rows>&) { return Rows{.row_height = c.given}; });
+    });
+    EXPECT_EQ(shown_rows(w.window()), c.shown_at_start);
+    const gui::ScrollHandle scroll = w.root().read(cx.app()).scroll;
+    EXPECT_EQ(scroll.content_size().height, c.given * 10'000);
+    w.scroll({100, 60}, {gui::ScrollDelta::Kind::Lines, {0, -3}});
+    EXPECT_EQ(shown_rows(w.window()), c.shown_scrolled);
+    EXPECT_EQ(w.find("rows/row[2]")->bounds.origin.y, c.row_2_top_scrolled);
+    for (const gui::Range& r : w.root().read(cx.app()).asked) {
+      EXPECT_TRUE(r == (gui::Range{c.shown_at_start.front(), c.shown_at_start.back() + 1}) ||
+                  r == (gui::Range{c.shown_scrolled.front(), c.shown_scrolled.back() + 1}))
+          << r.start << ".." << r.end;
+    }
+  }
 }
 
 TEST(UniformList, WithoutAHeightItIsAsTallAsItsRows) {

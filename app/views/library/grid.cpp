@@ -90,6 +90,7 @@ gui::AnyElement grid_view(Editor& editor, gui::Window& window, gui::Context<Edit
                                   return out;
                                 })
                   .track_scroll(editor.grid_scroll)
+                  .row_height(grid.row_height)
                   .size_full();
   // No least size from the content: the rows fit the grid's width, not the other way round,
   // and the layout need not build a row to learn one.

@@ -242,9 +242,12 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
   // menu's, run before it.
   gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app)
                           : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
+  // As wide as its square and caption: given, so that the row need not lay the tile out to
+  // learn it.
   el = std::move(el)
            .flex()
            .flex_col()
+           .w(px(grid.tile_side))
            .cursor(gui::CursorStyle::PointingHand)
            .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
            .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
