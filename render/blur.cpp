@@ -27,6 +27,20 @@ std::uint32_t to_radius(std::int64_t size) {
   return r > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(r);
 }
 
+// The steps of a box of radius r along a row of n values, in order: step(i, entering,
+// leaving) for each output i, with the index entering the box and the one leaving it. Only
+// the ends of the row need their indices clamped.
+template <class Step>
+void walk_box(std::int64_t n, std::int64_t r, Step&& step) {
+  auto at = [n](std::int64_t j) { return j < 0 ? 0 : (j >= n ? n - 1 : j); };
+  const std::int64_t mid_begin = std::min(r, n);
+  const std::int64_t mid_end = std::max(mid_begin, n - r - 1);
+  std::int64_t i = 0;
+  for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
+  for (; i < mid_end; ++i) step(i, i + r + 1, i - r);
+  for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
+}
+
 // Row blurs go four rows at a time: each row's running sum is a chain of dependent additions,
 // and four independent chains keep the core busy. Every row still sees exactly the operations
 // of the plain loop: its first sum counts the border values as often as the window reaches past
@@ -45,13 +59,7 @@ void blur_rows(const float* const* p, float* const* out, std::int64_t n, std::in
       sum[q] += p[q][in] - p[q][gone];
     }
   };
-  // Only the ends of the row need their indices clamped.
-  const std::int64_t mid_begin = std::min(r, n);
-  const std::int64_t mid_end = std::max(mid_begin, n - r - 1);
-  std::int64_t i = 0;
-  for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
-  for (; i < mid_end; ++i) step(i, i + r + 1, i - r);
-  for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
+  walk_box(n, r, step);
 }
 
 // blur_rows<4> with the four rows interleaved, value j of row q at in[j * 4 + q], one lane per
@@ -68,12 +76,7 @@ void blur_rows_interleaved(const float* in, float* out, std::int64_t n, std::int
     _mm_storeu_ps(out + static_cast<std::size_t>(i) * 4, _mm_mul_ps(weight, sum));
     sum = _mm_add_ps(sum, _mm_sub_ps(row(entering), row(leaving)));
   };
-  const std::int64_t mid_begin = std::min(r, n);
-  const std::int64_t mid_end = std::max(mid_begin, n - r - 1);
-  std::int64_t i = 0;
-  for (; i < mid_begin; ++i) step(i, at(i + r + 1), at(i - r));
-  for (; i < mid_end; ++i) step(i, i + r + 1, i - r);
-  for (; i < n; ++i) step(i, at(i + r + 1), at(i - r));
+  walk_box(n, r, step);
 }
 
 // Four rows of n values into one interleaved run (value j of row q at out[j * 4 + q]).

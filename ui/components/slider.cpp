@@ -9,6 +9,7 @@
 #include "gui/canvas.h"
 #include "gui/div.h"
 #include "gui/widgets/icon.h"
+#include "ui/component.h"
 #include "ui/components/slider_edit.h"
 #include "ui/components/slider_value.h"
 #include "ui/texts/texts.h"
@@ -101,41 +102,9 @@ void Commit::operator()(double proposed, gui::Window& window, gui::App& app) con
   if (std::fabs(v - value) > kEpsilon) (*on_change)(v, window, app);
 }
 
-namespace {
-
-// The slider as one element: it renders in its layout request, as a component would, and
-// holds the div it made instead of an element of its own around it.
-class SliderElement final : public gui::Element {
- public:
-  explicit SliderElement(Slider&& slider) : slider_(std::move(slider)) {}
-
-  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
-    // Made in place from the render's result: no move of the div more.
-    struct Render {
-      Slider& slider;
-      gui::Window& window;
-      gui::App& app;
-      operator gui::Div() const { return std::move(slider).render(window, app); }  // NOLINT
-    };
-    root_.emplace(Render{slider_, window, app});
-    return root_->request_layout(window, app);
-  }
-  void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    root_->prepaint(bounds, window, app);
-  }
-  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    root_->paint(bounds, window, app);
-  }
-
- private:
-  Slider slider_;
-  std::optional<gui::Div> root_;
-};
-
-}  // namespace
-
 gui::AnyElement Slider::into_element() && {
-  return gui::AnyElement(std::make_unique<SliderElement>(std::move(*this)));
+  // One element: it renders in its layout request and holds the div it made.
+  return ui::rendered_div(std::move(*this));
 }
 
 gui::Div Slider::render(gui::Window& window, gui::App& app) && {
