@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include <tbb/task_arena.h>
+
 #include "app/editor/access.h"
 #include "app/editor/photo_tile_source.h"
 #include "app/window/canvas_steps.h"
@@ -61,7 +63,14 @@ void start_full_decode(Editor& editor, gui::Context<Editor>& cx) {
 
 void canvas_render_task(library::LibraryHost& host, PreviewRenderJob job, std::int64_t photo) {
   host.run_in_background([job = std::move(job), photo]() -> library::EditorUpdate {
-    std::optional<library::PreviewRender> result = render_preview_job(job);
+    std::optional<library::PreviewRender> result;
+    const int processors = tbb::this_task_arena::max_concurrency();
+    if (job.beside_decode && processors > 2) {
+      tbb::task_arena fewer(processors - 1);
+      fewer.execute([&] { result = render_preview_job(job); });
+    } else {
+      result = render_preview_job(job);
+    }
     return [photo, result = std::move(result)](library::EditorState& state,
                                                library::LibraryHost& host) mutable {
       library::apply_preview_render(state, host, photo, std::move(result));
@@ -152,6 +161,7 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx) {
   photo.rerender = false;
   const std::uint64_t number = photo.render_generation->fetch_add(1) + 1;
   PreviewRenderJob job = preview_job_for(editor, *source, wanted, number);
+  job.beside_decode = photo.full_load_requested && !photo.full_image;
   with_host(editor, cx, [&](library::LibraryHost& host) {
     canvas_render_task(host, std::move(job), photo.photo_id);
   });

@@ -27,6 +27,9 @@ struct PreviewRenderJob {
   std::uint32_t long_edge = 1;  // of the render, at least 1
   bool crop_display = false;    // the whole frame, without the crop (the crop tool is open)
   bool clipping = false;        // mark clipped highlights and shadows
+  // The full-resolution decode runs beside this render: the render leaves it a processor, so
+  // that the decode (one thread) is not starved by the render's many.
+  bool beside_decode = false;
 };
 
 // The marks of clipped pixels, as R, G, B.
