@@ -17,14 +17,14 @@ fs::path without_trailing_separator(const fs::path& path) {
   return path;
 }
 
-}  // namespace
-
 // A path whose separators are single and which does not end in one: its name is what follows
 // the last separator and its folder what precedes it (the root for a file at the root), as the
 // path's own parsing gives them, without the components being made.
 bool is_plain(std::string_view s) {
   return s.find("//") == std::string_view::npos && (s.empty() || s.back() != '/');
 }
+
+}  // namespace
 
 std::string recent_file_name(const fs::path& path) {
   const std::string_view s = path.native();
