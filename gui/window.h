@@ -46,7 +46,7 @@ namespace gui {
 
 // A tooltip's builder. Room inline for a builder that keeps a title, a description, a key
 // binding and an alias: every element with a tooltip makes one each frame.
-using TooltipBuilder = Function<AnyView(Window&, App&), 12 * sizeof(void*)>;
+using TooltipBuilder = Function<AnyView(Window&, App&), 16 * sizeof(void*)>;
 
 struct FrameTimings {
   Duration layout{};  // render, request layout, compute
