@@ -136,19 +136,21 @@ gui::Div Slider::render(gui::Window& window, gui::App& app) && {
   gui::SharedString group = st.group;
 
   gui::Div header = gui::div();
-  header = std::move(header).flex().flex_row().items_center().gap(px(6));
+  // Styled in place: a div assigned to itself at each step pays for a move of its whole
+  // style each time.
+  std::move(header).flex().flex_row().items_center().gap(px(6));
   gui::Div label_element = gui::div();
-  label_element = std::move(label_element)
-                      .id(child_id(Child::Label))
-                      .flex_1()
-                      .min_w(px(0))
-                      .text_size(px(13))
-                      .line_height(px(18))
-                      .font_weight(400)
-                      .text_color(p.text)
-                      .child(label);
-  if (tip) label_element = std::move(label_element).tooltip(tooltip::Tip::builder(std::move(*tip)));
-  header = std::move(header).child(std::move(label_element));
+  std::move(label_element)
+      .id(child_id(Child::Label))
+      .flex_1()
+      .min_w(px(0))
+      .text_size(px(13))
+      .line_height(px(18))
+      .font_weight(400)
+      .text_color(p.text)
+      .child(label);
+  if (tip) std::move(label_element).tooltip(tooltip::Tip::builder(std::move(*tip)));
+  std::move(header).child(std::move(label_element));
 
   // A press on the reset button or the value text leaves the focus where it is.
   auto keep_focus = [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
@@ -156,7 +158,7 @@ gui::Div Slider::render(gui::Window& window, gui::App& app) && {
   };
   if (std::fabs(value - default_value) > kEpsilon) {
     const texts::ComponentTexts& t = texts::component_texts();
-    header = std::move(header).child(
+    std::move(header).child(
         gui::div()
             .id(child_id(Child::Reset))
             .w(px(22))
@@ -204,7 +206,7 @@ gui::Div Slider::render(gui::Window& window, gui::App& app) && {
                                     .capture_key_down(on_edit_key(unit, state, commit_value, value))
                                     .child(gui::widgets::text_input(*st.editor, window, app)));
   } else {
-    header = std::move(header).child(
+    std::move(header).child(
         gui::div()
             .id(child_id(Child::Value))
             .min_w(px(42))
@@ -232,86 +234,84 @@ gui::Div Slider::render(gui::Window& window, gui::App& app) && {
   }
 
   const Fractions fr = fractions_of(value, min, max, default_value);
-  auto track =
-      gui::div()
-          .id(child_id(Child::Track))
-          .relative()
-          .h(px(18))
-          .w_full()
-          .rounded(px(4))
-          .cursor(gui::CursorStyle::PointingHand)
-          .track_focus(st.focus)
-          .focus_visible_deferred(
-              [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
-          .role(gui::Role::Slider)
-          .aria_label(label.str())
-          .aria_value(std::move(text))
-          .aria_numeric_value(value)
-          .on_mouse_down(
-              gui::MouseButton::Left,
-              [shared](const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
-                const Commit& commit = shared->commit;
-                // The state's handle and cell, made with it and the same in every render.
-                const State& s = shared->state.read(a);
-                const gui::FocusHandle focus = s.focus;
-                const SharedBoundsCell track_bounds = s.track_bounds;
-                w.prevent_default();
-                w.focus(focus);
-                if (e.click_count >= 2) {
-                  commit(shared->default_value, w, a);
-                  return;
-                }
-                if (track_bounds->bounds) {
-                  commit(value_at(e.position.x, *track_bounds->bounds, commit.min, commit.max), w,
-                         a);
-                }
-                shared->state.update(a, [](State& st, gui::Context<State>& cx) {
-                  st.dragging = true;
-                  cx.notify();
-                });
-              })
-          .on_key_down([shared](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+  gui::Div track = gui::div();
+  std::move(track)
+      .id(child_id(Child::Track))
+      .relative()
+      .h(px(18))
+      .w_full()
+      .rounded(px(4))
+      .cursor(gui::CursorStyle::PointingHand)
+      .track_focus(st.focus)
+      .focus_visible_deferred(
+          [ring = FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); })
+      .role(gui::Role::Slider)
+      .aria_label(label.str())
+      .aria_value(std::move(text))
+      .aria_numeric_value(value)
+      .on_mouse_down(
+          gui::MouseButton::Left,
+          [shared](const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) {
             const Commit& commit = shared->commit;
-            const std::string& key = e.keystroke.key;
-            const double s = e.keystroke.modifiers.shift ? 10 * commit.step : commit.step;
-            double next;
-            if (key == "right" || key == "up") {
-              next = commit.value + s;
-            } else if (key == "left" || key == "down") {
-              next = commit.value - s;
-            } else if (key == "home") {
-              next = commit.min;
-            } else if (key == "end") {
-              next = commit.max;
-            } else {
+            // The state's handle and cell, made with it and the same in every render.
+            const State& s = shared->state.read(a);
+            const gui::FocusHandle focus = s.focus;
+            const SharedBoundsCell track_bounds = s.track_bounds;
+            w.prevent_default();
+            w.focus(focus);
+            if (e.click_count >= 2) {
+              commit(shared->default_value, w, a);
               return;
             }
-            w.stop_propagation();
-            commit(next, w, a);
+            if (track_bounds->bounds) {
+              commit(value_at(e.position.x, *track_bounds->bounds, commit.min, commit.max), w, a);
+            }
+            shared->state.update(a, [](State& st, gui::Context<State>& cx) {
+              st.dragging = true;
+              cx.notify();
+            });
           })
-          .child(
-              gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded(px(4)).bg(
-                  rail_background(track_style, p)));
+      .on_key_down([shared](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
+        const Commit& commit = shared->commit;
+        const std::string& key = e.keystroke.key;
+        const double s = e.keystroke.modifiers.shift ? 10 * commit.step : commit.step;
+        double next;
+        if (key == "right" || key == "up") {
+          next = commit.value + s;
+        } else if (key == "left" || key == "down") {
+          next = commit.value - s;
+        } else if (key == "home") {
+          next = commit.min;
+        } else if (key == "end") {
+          next = commit.max;
+        } else {
+          return;
+        }
+        w.stop_propagation();
+        commit(next, w, a);
+      })
+      .child(gui::div().absolute().left(px(0)).right(px(0)).top(px(7)).h(px(4)).rounded(px(4)).bg(
+          rail_background(track_style, p)));
   if (min < default_value && default_value < max) {
-    track = std::move(track).child(gui::div()
-                                       .absolute()
-                                       .left(relative(fr.d))
-                                       .top(px(4))
-                                       .w(px(1))
-                                       .h(px(10))
-                                       .bg(p.border_strong));
+    std::move(track).child(gui::div()
+                               .absolute()
+                               .left(relative(fr.d))
+                               .top(px(4))
+                               .w(px(1))
+                               .h(px(10))
+                               .bg(p.border_strong));
   }
   if (track_style == TrackStyle::Plain) {
-    track = std::move(track).child(gui::div()
-                                       .absolute()
-                                       .left(relative(fr.a))
-                                       .w(relative(fr.b - fr.a))
-                                       .top(px(7))
-                                       .h(px(4))
-                                       .rounded(px(4))
-                                       .bg(p.text_muted));
+    std::move(track).child(gui::div()
+                               .absolute()
+                               .left(relative(fr.a))
+                               .w(relative(fr.b - fr.a))
+                               .top(px(7))
+                               .h(px(4))
+                               .rounded(px(4))
+                               .bg(p.text_muted));
   }
-  track = std::move(track).child(
+  std::move(track).child(
       gui::div()
           .absolute()
           .left(relative(fr.f))
@@ -326,7 +326,7 @@ gui::Div Slider::render(gui::Window& window, gui::App& app) && {
   // come here first, whatever lies under the pointer. An idle slider has no catcher at all, so
   // a column of them costs nothing per pointer movement and lays out one element less each.
   if (st.dragging) {
-    track = std::move(track).child(
+    std::move(track).child(
         gui::canvas([](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
                     [state, commit_value, track_bounds = st.track_bounds](
                         gui::Bounds<gui::Pixels>, gui::Window& w, gui::App&) {
