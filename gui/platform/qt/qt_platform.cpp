@@ -15,6 +15,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QThreadPool>
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
@@ -184,6 +185,12 @@ void ensure_application() {
   static char* argv[] = {name, nullptr};
   // Lives for the rest of the process: Qt does not support a second QApplication.
   new QApplication(argc, argv);
+  // Qt's painting splits some of its work (strokes, scaling, conversions) over its global
+  // pool, waking a thread per piece: for the strokes and pictures of a window's frame the
+  // wake-ups cost the drawing thread more than they save (a crop frame's four guide lines
+  // and frame took about a millisecond of it). Its painting runs on the drawing thread alone;
+  // the painter's own batches of copies have a pool of their own.
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
   // Families the interface names that Linux does not have.
   QFont::insertSubstitution("Cascadia Mono", "DejaVu Sans Mono");
   QFont::insertSubstitution("Segoe UI", "Noto Sans");

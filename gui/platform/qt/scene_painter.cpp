@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QRegion>
 #include <QSvgRenderer>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -859,6 +860,17 @@ constexpr int pooled_copies_from = 4;
 
 namespace {
 
+// The threads that make a frame's batch of copies with the drawing thread: Qt's global pool
+// is kept to one thread (qt_platform.cpp). Made at the first batch, kept for the process.
+QThreadPool* copy_pool() {
+  static QThreadPool* const pool = [] {
+    auto* p = new QThreadPool;
+    p->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    return p;
+  }();
+  return pool;
+}
+
 // `whole` drawn over all of `out`, smoothly, a band of rows at a time: the pixels of one draw.
 void draw_copy(QImage& out, const QImage& whole) {
   QPainter sp(&out);
@@ -947,7 +959,7 @@ void ScenePainter::make_new_copies(const Scene& scene) {
   };
   auto shared = std::make_shared<Shared>();
   shared->jobs = std::move(jobs);
-  QThreadPool* pool = QThreadPool::globalInstance();
+  QThreadPool* pool = copy_pool();
   const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->jobs.size()) - 1);
   for (int h = 0; h < helpers; ++h) pool->start([shared] { shared->run(); });
   shared->run();
