@@ -43,17 +43,37 @@ class NamingObserver final : public tbb::task_scheduler_observer {
   }
 };
 
-// The tile jobs of every pool spawned and not yet finished.
-struct Activity {
-  std::mutex mutex;
-  std::condition_variable idle;
-  std::size_t running = 0;
+// Jobs spawned and not yet finished, and a wait for there to be none.
+class Running {
+ public:
+  void start() {
+    std::lock_guard lock(mutex_);
+    ++count_;
+  }
+  void finish() {
+    std::lock_guard lock(mutex_);
+    if (--count_ == 0) idle_.notify_all();
+  }
+  void wait_idle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return count_ == 0; });
+  }
+  bool wait_idle_for(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, limit, [&] { return count_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  std::size_t count_ = 0;
 };
 
-Activity& activity() {
+// The tile jobs of every pool.
+Running& all_jobs() {
   // Never destroyed, like the pool: a job may finish while static destructors run.
-  static Activity* a = new Activity;
-  return *a;
+  static Running* r = new Running;
+  return *r;
 }
 
 // oneTBB calls its tasks through a const reference.
@@ -68,9 +88,7 @@ struct TilePool::Impl {
   explicit Impl(std::uint32_t threads) : arena(static_cast<int>(threads), 0), observer(arena) {}
   tbb::task_arena arena;
   NamingObserver observer;
-  std::mutex mutex;
-  std::condition_variable idle;
-  std::size_t running = 0;  // spawned jobs not yet finished
+  Running running;  // this pool's jobs
 };
 
 std::uint32_t pool_threads(long processors) {
@@ -93,41 +111,25 @@ TilePool::TilePool(std::uint32_t threads, std::unique_ptr<Impl> impl)
     : threads_(threads), impl_(std::move(impl)) {}
 
 TilePool::~TilePool() {
-  std::unique_lock lock(impl_->mutex);
-  impl_->idle.wait(lock, [&] { return impl_->running == 0; });
-  lock.unlock();
+  impl_->running.wait_idle();
   impl_->observer.observe(false);
 }
 
 void TilePool::spawn(gui::Function<void()> job) {
-  {
-    std::lock_guard lock(impl_->mutex);
-    ++impl_->running;
-  }
-  {
-    Activity& all = activity();
-    std::lock_guard lock(all.mutex);
-    ++all.running;
-  }
+  impl_->running.start();
+  all_jobs().start();
   impl_->arena.enqueue(PoolJob{[impl = impl_.get(), job = std::move(job)]() mutable {
     job();
     // The job's own shares are released before the pool counts it finished, so a pool
     // that waits for its jobs never outlives what they hold.
     job = nullptr;
-    {
-      Activity& all = activity();
-      std::lock_guard lock(all.mutex);
-      if (--all.running == 0) all.idle.notify_all();
-    }
-    std::lock_guard lock(impl->mutex);
-    if (--impl->running == 0) impl->idle.notify_all();
+    all_jobs().finish();
+    impl->running.finish();
   }});
 }
 
 bool wait_until_tiles_idle(std::chrono::milliseconds limit) {
-  Activity& all = activity();
-  std::unique_lock lock(all.mutex);
-  return all.idle.wait_for(lock, limit, [&] { return all.running == 0; });
+  return all_jobs().wait_idle_for(limit);
 }
 
 TilePool* PoolSlot::get(const PoolBuilder& build) {

@@ -167,6 +167,16 @@ void refresh_preview(Editor& editor, gui::Context<Editor>& cx) {
   });
 }
 
+namespace {
+
+// The work that waited for the render may start.
+void answer_render_waiters(Editor& editor) {
+  for (gui::OneshotSender<bool>& waiting : std::exchange(editor.waiting_for_render, {}))
+    waiting.send(true);
+}
+
+}  // namespace
+
 std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor) {
   if (!editor.state.loaded_photo) return std::nullopt;
   const library::LoadedPhoto& photo = *editor.state.loaded_photo;
@@ -224,15 +234,13 @@ void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
       with_editor_update(self, app, window, [](Editor& e, gui::Window&, gui::Context<Editor>&) {
         const std::optional<library::LoadedPhoto>& now = e.state.loaded_photo;
         if (now && (now->render_in_flight || now->rerender)) return;  // a newer render's turn
-        for (gui::OneshotSender<bool>& waiting : std::exchange(e.waiting_for_render, {}))
-          waiting.send(true);
+        answer_render_waiters(e);
       });
     };
     if (gui::Window* window = editor.host->window()) {
       window->on_next_frame(std::move(answer));
     } else {
-      for (gui::OneshotSender<bool>& waiting : std::exchange(editor.waiting_for_render, {}))
-        waiting.send(true);
+      answer_render_waiters(editor);
     }
   }
   cx.notify();

@@ -179,21 +179,12 @@ void BM_SliderStepFloor(benchmark::State& state) {
   }
 }
 
-// Opens `photo` alone in Edit mode, sidecars on, as a mask step finds it.
-void open_for_mask_step(Shared& s, std::int64_t photo) {
-  s.host.prefs.sidecars = true;
-  s.editor.mode = Mode::Edit;
-  s.library().current = photo;
-  s.library().selection = {photo};
-  s.editor.loaded_photo = open_loaded_photo(*catalog::read_photo(s.catalog(), photo), s.host);
-}
-
 // One step of the first mask's "l-exposure" slider on a brushed photo, sidecars on.
 void BM_MaskSliderStep(benchmark::State& state) {
   Shared* s = shared();
   if (s == nullptr) return state.SkipWithError("the library could not be made");
   const std::int64_t photo = s->brushed[static_cast<std::size_t>(state.range(0))];
-  open_for_mask_step(*s, photo);
+  bench::open_in_edit_mode(s->editor, s->host, photo, true);
   const LocalSlider slider = *local_slider("l-exposure");
   float exposure = s->editor.loaded_photo->settings.masks.front().adjust.exposure;
   const std::size_t steps = s->library().undo_stack.size();
@@ -234,7 +225,7 @@ void BM_MaskSliderStepPaired(benchmark::State& state) {
   const auto which = static_cast<std::size_t>(state.range(0));
   const std::int64_t photo = s->brushed[which];
   const std::int64_t twin = s->brushed_twin[which];
-  open_for_mask_step(*s, photo);
+  bench::open_in_edit_mode(s->editor, s->host, photo, true);
   const LocalSlider slider = *local_slider("l-exposure");
   float exposure = s->editor.loaded_photo->settings.masks.front().adjust.exposure;
   catalog::Catalog& catalog = s->catalog();

@@ -94,11 +94,7 @@ Shared* shared() {
 
 // The photo open in the editor with its decoded picture.
 void open(Shared& s, std::int64_t id) {
-  s.host.prefs.sidecars = false;
-  s.editor.mode = Mode::Edit;
-  s.library().current = id;
-  s.library().selection = {id};
-  s.editor.loaded_photo = open_loaded_photo(*catalog::read_photo(s.catalog(), id), s.host);
+  bench::open_in_edit_mode(s.editor, s.host, id, false);
   s.editor.loaded_photo->source_image = s.source;
 }
 

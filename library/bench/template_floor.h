@@ -18,6 +18,7 @@
 #include "catalog/xmp_write.h"
 #include "library/editor_state.h"
 #include "library/host.h"
+#include "library/navigation.h"
 #include "library/photo_list.h"
 #include "library/sidecars.h"
 #include "settings/sanitize.h"
@@ -41,6 +42,18 @@ inline bool open_filled_library(const catalog::fill::TempLibrary& folder, Editor
   editor.library.emplace(fresh_library(std::move(*opened), SortOrder::TakenNewest));
   reload_sources(*editor.library, host);
   return true;
+}
+
+// `photo` alone, current and selected, open in Edit mode as a step finds it, with sidecars
+// written or not. `Host` is the test host, whose preferences a bench sets.
+template <class Host>
+inline void open_in_edit_mode(EditorState& editor, Host& host, std::int64_t photo, bool sidecars) {
+  host.prefs.sidecars = sidecars;
+  editor.mode = Mode::Edit;
+  editor.library->current = photo;
+  editor.library->selection = {photo};
+  editor.loaded_photo =
+      open_loaded_photo(*catalog::read_photo(editor.library->catalog, photo), host);
 }
 
 // The settings the previous step saved, with their text, as the template keeps them.
