@@ -594,3 +594,104 @@ TEST(ScenePainter, OverflowIsClippedOnlyInsideTheClippingParent) {
 }
 
 }  // namespace
+
+// A page whose parts change one at a time, as a window's do: a box recoloured, a label
+// retyped, a shadowed card moved by a fraction of a pixel, a word marked, a picture replaced,
+// a translucent row added and taken away. `changes[k]` counts the changes of part k.
+gui::AnyElement changing_tree(const int (&changes)[6],
+                              const std::shared_ptr<const gui::RenderImage> (&pictures)[2]) {
+  const gui::Hsla tint = gui::hsla(static_cast<float>(changes[0] % 5) / 5, 0.6f, 0.5f, 1);
+  auto root =
+      div()
+          .relative()
+          .size_full()
+          .bg(gui::rgb(0xf4f4f5))
+          .text_size(px(13))
+          .line_height(px(18))
+          .text_color(gui::rgb(0x18181b))
+          .child(placed(10, 10, 60, 30).rounded(px(6)).bg(tint))
+          .child(placed(300, 10, 150, 20).child(changes[1] % 2 ? "Working…" : "Ready"))
+          .child(placed(20.5f + 1.25f * static_cast<float>(changes[2] % 4), 200, 80, 50)
+                     .rounded(px(8))
+                     .bg(gui::rgb(0xffffff))
+                     .shadow({gui::BoxShadow{gui::rgba(0x00000060), {0, 2}, 8, 0}}))
+          .child(placed(300, 200, 120, 20)
+                     .child(gui::styled_text(
+                         "Marked words", {gui::TextHighlight{0, changes[3] % 2 ? 6u : 0u,
+                                                             std::nullopt, gui::rgb(0xffee00)}})))
+          .child(gui::img(pictures[changes[4] % 2])
+                     .absolute()
+                     .left(px(550))
+                     .top(px(320))
+                     .w(px(40))
+                     .h(px(40)));
+  if (changes[5] % 2 == 1) {
+    root = std::move(root).child(
+        placed(100, 330, 300, 24).bg(gui::rgba(0x2050c080)).child("A row that comes and goes"));
+  }
+  return root;
+}
+
+// A frame drawn over the last one shows what a fresh frame shows, pixel for pixel, whichever
+// part changed, at either scale; a frame like the last one draws nothing at all.
+TEST(ScenePainter, AFrameOverTheLastOneMatchesAFreshFrame) {
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const QSize device(static_cast<int>(640 * scale), static_cast<int>(400 * scale));
+    gui::TestAppContext cx;
+    int changes[6] = {};
+    const std::shared_ptr<const gui::RenderImage> pictures[2] = {gradient_picture(16, false),
+                                                                 gradient_picture(16, true)};
+    auto w = open_tree(
+        cx, {640, 400}, [&](gui::Window&, gui::App&) { return changing_tree(changes, pictures); },
+        scale);
+    Routes routes(w.window());
+    QImage kept = frame(device);
+    for (int step = 0; step < 13; ++step) {
+      SCOPED_TRACE(step);
+      if (step > 0) ++changes[(step - 1) % 6];
+      w.window().refresh();
+      w.draw();
+      routes.cached.paint(w.scene(), kept, scale, nullptr);
+      gui::qt::ScenePainter fresh_painter(routes.text);
+      QImage fresh = frame(device);
+      fresh_painter.paint(w.scene(), fresh, scale, nullptr);
+      EXPECT_EQ(compare(fresh, kept).max, 0);
+      // The same scene again leaves the image as it is: not even written to.
+      const qint64 key = kept.cacheKey();
+      routes.cached.paint(w.scene(), kept, scale, nullptr);
+      EXPECT_EQ(kept.cacheKey(), key);
+    }
+  }
+}
+
+// Only an image the painter drew last and that nothing touched since is drawn over: another
+// image, one written to in between, or another scale is drawn whole.
+TEST(ScenePainter, AnImageTouchedSinceTheLastFrameIsDrawnWhole) {
+  gui::TestAppContext cx;
+  auto w = open_tree(cx, {320, 200}, [](gui::Window&, gui::App&) { return mixed_tree(); });
+  Routes routes(w.window());
+  QImage expected = frame({320, 200});
+  routes.plain.paint(w.scene(), expected, 1, nullptr);
+  QImage kept = frame({320, 200});
+  routes.cached.paint(w.scene(), kept, 1, nullptr);
+  kept.fill(Qt::red);
+  routes.cached.paint(w.scene(), kept, 1, nullptr);
+  EXPECT_LE(compare(expected, kept).max, 1);
+  {
+    QPainter scribble(&kept);
+    scribble.fillRect(0, 0, 50, 50, Qt::green);
+  }
+  routes.cached.paint(w.scene(), kept, 1, nullptr);
+  EXPECT_LE(compare(expected, kept).max, 1);
+  QImage other = frame({320, 200});
+  other.fill(Qt::blue);
+  routes.cached.paint(w.scene(), other, 1, nullptr);
+  EXPECT_LE(compare(expected, other).max, 1);
+  // At another scale the same scene covers other pixels.
+  QImage larger = frame({480, 300}), larger_expected = frame({480, 300});
+  routes.cached.paint(w.scene(), larger, 1, nullptr);
+  routes.cached.paint(w.scene(), larger, 1.5f, nullptr);
+  routes.plain.paint(w.scene(), larger_expected, 1.5f, nullptr);
+  EXPECT_LE(compare(larger_expected, larger).max, 1);
+}

@@ -15,6 +15,8 @@
 #include <numbers>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "gui/assets.h"
@@ -265,6 +267,151 @@ bool opaque_square(const QuadPrimitive& q) {
          r.bottom_right <= 0 && r.bottom_left <= 0;
 }
 
+// A primitive's paint as a 128-bit digest of everything drawing it reads, field by field:
+// two primitives with the same digest draw the same pixels. Floats go by their bits (-0 and 0
+// differ, which only costs a repaint); a picture goes by its id, which no other picture ever
+// has. Two independent 64-bit lanes, each a multiply-rotate over 8-byte words, finished with
+// the lengths: apart from a deliberate search, two different primitives share a digest with a
+// chance of about 2^-128.
+class Digest {
+ public:
+  template <class T>
+    requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+  void put(T v) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, &v, sizeof v);
+    word(w);
+  }
+  void put(std::string_view text) {
+    word(text.size());
+    std::size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + k, 8);
+      word(w);
+    }
+    if (k < text.size()) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, text.data() + k, text.size() - k);
+      word(w);
+    }
+  }
+  void put(const Point<>& p) { put4(p.x, p.y, 0, 0); }
+  void put(const Bounds<Pixels>& b) { put4(b.origin.x, b.origin.y, b.size.width, b.size.height); }
+  void put(const Corners<Pixels>& c) {
+    put4(c.top_left, c.top_right, c.bottom_right, c.bottom_left);
+  }
+  void put(const Edges<Pixels>& e) { put4(e.top, e.right, e.bottom, e.left); }
+  void put(const Hsla& c) { put4(c.h, c.s, c.l, c.a); }
+  void put(const Background& b) {
+    put(b.kind);
+    put(b.color);
+    put(b.to);
+    put(b.angle);
+  }
+  void put(const BoxShadow& sh) {
+    put(sh.color);
+    put4(sh.offset.x, sh.offset.y, sh.blur, sh.spread);
+  }
+  void put(const TextHighlight& h) {
+    put(h.start);
+    put(h.end);
+    put(h.weight.has_value());
+    put(h.weight.value_or(0));
+    put(h.background.has_value());
+    put(h.background.value_or(Hsla{}));
+  }
+  void put(const Path& path) {
+    put(path.mode());
+    put(path.stroke_width());
+    put(path.verbs().size());
+    for (const Path::Verb& v : path.verbs()) {
+      put(v.kind);
+      for (const Point<>& pt : v.points) put(pt);
+    }
+  }
+  void put(const QuadPrimitive& q) {
+    put(q.quad.bounds);
+    put(q.quad.corner_radii);
+    put(q.quad.background);
+    put(q.quad.border_widths);
+    put(q.quad.border_color);
+    put(q.clip);
+    put(q.opacity);
+  }
+  void put(const ShadowPrimitive& sh) {
+    put(sh.bounds);
+    put(sh.corner_radii);
+    put(sh.shadows.size());
+    for (const BoxShadow& one : sh.shadows) put(one);
+    put(sh.clip);
+    put(sh.opacity);
+  }
+  void put(const TextPrimitive& t) {
+    put(t.origin);
+    put(t.line_height);
+    put(std::string_view(t.text));
+    put(t.font.family.view());
+    put(t.font.weight);
+    put(t.size);
+    put(t.color);
+    put(t.highlights.size());
+    for (const TextHighlight& h : t.highlights) put(h);
+    put(t.clip);
+    put(t.opacity);
+  }
+  void put(const ImagePrimitive& i) {
+    put(i.bounds);
+    put(i.corner_radii);
+    put(i.image != nullptr);
+    put(i.image ? i.image->id.value : 0);
+    put(i.fit);
+    put(i.clip);
+    put(i.opacity);
+  }
+  void put(const SvgPrimitive& sv) {
+    put(sv.bounds);
+    put(sv.path.view());
+    put(sv.color);
+    put(sv.clip);
+    put(sv.opacity);
+  }
+  void put(const PathPrimitive& pp) {
+    put(pp.path);
+    put(pp.color);
+    put(pp.clip);
+    put(pp.opacity);
+  }
+
+  std::pair<std::uint64_t, std::uint64_t> finish() const {
+    return {mix(a_ ^ words_), mix(b_ + words_ * 0x9e3779b97f4a7c15ull)};
+  }
+
+ private:
+  static std::uint64_t rotl(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+  // splitmix64's finaliser.
+  static std::uint64_t mix(std::uint64_t x) {
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+  }
+  void word(std::uint64_t w) {
+    a_ = rotl((a_ ^ w) * 0x9e3779b97f4a7c15ull, 27) * 0xff51afd7ed558ccdull;
+    b_ = rotl(b_ + w * 0xc2b2ae3d27d4eb4full, 31) * 0x87c37b91114253d5ull;
+    ++words_;
+  }
+  void put4(float a, float b, float c, float d) {
+    std::uint32_t v[4];
+    std::memcpy(v, &a, 4);
+    std::memcpy(v + 1, &b, 4);
+    std::memcpy(v + 2, &c, 4);
+    std::memcpy(v + 3, &d, 4);
+    word(v[0] | (std::uint64_t{v[1]} << 32));
+    word(v[2] | (std::uint64_t{v[3]} << 32));
+  }
+  std::uint64_t a_ = 0x243f6a8885a308d3ull, b_ = 0x13198a2e03707344ull, words_ = 0;
+};
+
 }  // namespace
 
 bool ScenePainter::opaque_image(const RenderImage& image) {
@@ -370,13 +517,12 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
   sprites_left_ = sprites_per_frame;
   assets_ = assets;
   target_rect_ = target.rect();
-  if (route_ == PaintRoute::Plain || !covers_target(scene, target_rect_, scale_)) {
-    target.fill(Qt::transparent);
-  }
-  QPainter p(&target);
-  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                   QPainter::TextAntialiasing);
   if (route_ == PaintRoute::Plain) {
+    drawn_key_ = 0;
+    target.fill(Qt::transparent);
+    QPainter p(&target);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                     QPainter::TextAntialiasing);
     for (const Primitive& prim : scene.primitives()) {
       std::visit(
           [&](const auto& x) {
@@ -394,15 +540,104 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
     }
     return;
   }
+  // The last frame's primitives that this one repeats at its start and at its end are drawn
+  // where they were; what lies between, in either frame, is what changed.
+  encode(scene);
+  const std::size_t old_count = drawn_.size(), new_count = next_drawn_.size();
+  auto same = [&](std::size_t old_index, std::size_t new_index) {
+    return drawn_[old_index].digest == next_drawn_[new_index].digest;
+  };
+  const bool follows = drawn_key_ != 0 && drawn_key_ == target.cacheKey() &&
+                       drawn_scale_ == scale && target_rect_ == drawn_target_;
+  std::size_t head = 0, tail = 0;
+  if (follows) {
+    while (head < old_count && head < new_count && same(head, head)) ++head;
+    while (tail < old_count - head && tail < new_count - head &&
+           same(old_count - 1 - tail, new_count - 1 - tail)) {
+      ++tail;
+    }
+  }
+  QRect damage;
+  for (std::size_t i = 0; i < new_count; ++i) {
+    if (i < head) {
+      next_drawn_[i].area = drawn_[i].area;
+    } else if (i >= new_count - tail) {
+      next_drawn_[i].area = drawn_[old_count - (new_count - i)].area;
+    } else {
+      next_drawn_[i].area = touched(scene.primitives()[i]);
+      damage |= next_drawn_[i].area;
+    }
+  }
+  for (std::size_t i = head; i < old_count - tail; ++i) damage |= drawn_[i].area;
+  if (!follows) damage = target_rect_;
+  // A change over much of the frame is drawn whole: the clip would save little.
+  const long whole_area = static_cast<long>(target_rect_.width()) * target_rect_.height();
+  if (2L * damage.width() * damage.height() > whole_area) damage = target_rect_;
+  std::swap(drawn_, next_drawn_);
+  drawn_scale_ = scale;
+  drawn_target_ = target_rect_;
+  damage &= target_rect_;
+  if (!damage.isEmpty()) paint_cached(scene, target, damage);
+  drawn_key_ = target.cacheKey();
+}
+
+void ScenePainter::encode(const Scene& scene) {
+  next_drawn_.resize(scene.primitives().size());
+  for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
+    const Primitive& prim = scene.primitives()[i];
+    Digest digest;
+    digest.put(static_cast<std::uint8_t>(prim.index()));
+    std::visit([&](const auto& x) { digest.put(x); }, prim);
+    next_drawn_[i] = {digest.finish(), QRect()};
+  }
+}
+
+QRect ScenePainter::touched(const Primitive& prim) {
+  return std::visit(
+      [&](const auto& x) {
+        QRectF area;
+        if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {
+          // In place or copied from its image, whichever this frame does.
+          auto shaped = text_.line(x.text, x.font, x.size, x.highlights);
+          area = extent(x, *shaped);
+          if (TextSprite sprite = place_text_sprite(x, shaped); sprite.fits) {
+            area = area.united(QRectF(sprite.rect));
+          }
+        } else {
+          area = extent(x);
+        }
+        // A pixel more all round for antialiasing, then only what the clip lets through.
+        const QRect reach = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+        return reach & device_rect(x.clip, scale_).toAlignedRect() & target_rect_;
+      },
+      prim);
+}
+
+void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect& damage) {
+  if (!covers_target(scene, target_rect_, scale_)) {
+    if (damage == target_rect_) {
+      target.fill(Qt::transparent);
+    } else {
+      const auto row_bytes = static_cast<std::size_t>(damage.width()) * 4;
+      for (int y = damage.top(); y <= damage.bottom(); ++y) {
+        std::memset(target.scanLine(y) + static_cast<std::size_t>(damage.left()) * 4, 0, row_bytes);
+      }
+    }
+  }
+  QPainter p(&target);
+  p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                   QPainter::TextAntialiasing);
   // Saving and restoring the painter around every primitive costs more than most of them
   // take to draw: the clip and opacity change only when they differ, and a primitive that
   // stays inside its clip is drawn unclipped.
   std::optional<QRect> clip_now;
   float opacity_now = 1;
-  const QRectF whole(target_rect_);
+  // Only the damage is drawn: a primitive reaching out of it is clipped to it, so that what
+  // lies outside keeps the pixels of the frames before.
+  const QRectF whole(target_rect_), drawn(damage);
   auto place = [&](const auto& x, QRectF area, auto&& draw_it) {
     area = area.intersected(whole);
-    const QRectF clip = device_rect(x.clip, scale_).intersected(whole);
+    const QRectF clip = device_rect(x.clip, scale_).intersected(drawn);
     if (area.isEmpty() || !area.intersects(clip)) return;
     std::optional<QRect> wanted;
     if (!clip.contains(area)) wanted = clip.toAlignedRect();
@@ -426,10 +661,14 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
   // The quads filled in parts, in drawing order (the spans were found from the last back).
   std::reverse(part_spans_.begin(), part_spans_.end());
   std::size_t next_span = 0;
+  const bool part = damage != target_rect_;
   for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
     if (hidden_[i] == 1) continue;
+    // What the primitive may touch is known already: one outside the damage is not even shaped.
+    const bool outside = part && !drawn_[i].area.intersects(damage);
     if (hidden_[i] == 2) {
       const PartSpan& span = part_spans_[next_span++];
+      if (outside) continue;
       const auto& x = std::get<QuadPrimitive>(scene.primitives()[i]);
       place(x, extent(x), [&] {
         const QBrush brush =
@@ -438,6 +677,7 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
       });
       continue;
     }
+    if (outside) continue;
     std::visit(
         [&](const auto& x) {
           if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "gui/platform/qt/qt_text_system.h"
@@ -82,11 +83,21 @@ enum class PaintRoute : std::uint8_t {
 class ScenePainter {
  public:
   explicit ScenePainter(QtTextSystem& text, PaintRoute route = PaintRoute::Cached);
-  // Clears `target` (device pixels) and draws `scene` at `scale` device pixels per logical one.
+  // Draws `scene` into `target` (device pixels) at `scale` device pixels per logical one, as if
+  // the target were cleared first. On the cached route, when `target` is the image this painter
+  // drew last, untouched since and at the same scale, only the pixels that primitives added,
+  // removed or changed since that frame may touch are drawn again: an unchanged frame draws
+  // nothing.
   void paint(const Scene& scene, QImage& target, float scale, const AssetSource* assets);
   void drop_image(ImageId id);
 
  private:
+  // The cached route, limited to `damage` (device pixels, inside the target).
+  void paint_cached(const Scene& scene, QImage& target, const QRect& damage);
+  // Fills next_drawn_ with the digests of the scene's primitives.
+  void encode(const Scene& scene);
+  // The device pixels drawing the primitive may touch, inside its clip and the target.
+  QRect touched(const Primitive& prim);
   void draw(QPainter& p, const QuadPrimitive& q);
   void draw(QPainter& p, const ShadowPrimitive& s);
   void draw(QPainter& p, const TextPrimitive& t, const QtTextSystem::ShapedLine& shaped);
@@ -192,6 +203,18 @@ class ScenePainter {
   };
   std::vector<PartSpan> part_spans_;
   std::vector<QRect> part_rects_;
+  // What the last frame drew, primitive by primitive: a digest of its paint and the pixels it
+  // may have touched. The next frame's is built beside it.
+  struct Drawn {
+    std::pair<std::uint64_t, std::uint64_t> digest;
+    QRect area;
+  };
+  std::vector<Drawn> drawn_, next_drawn_;
+  // The target's cache key once the last frame was drawn (0: no frame to build on), and that
+  // frame's scale.
+  qint64 drawn_key_ = 0;
+  float drawn_scale_ = 0;
+  QRect drawn_target_;
   float scale_ = 1;
   int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
