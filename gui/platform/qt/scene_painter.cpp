@@ -548,7 +548,8 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
     return drawn_[old_index].digest == next_drawn_[new_index].digest;
   };
   const bool follows = drawn_key_ != 0 && drawn_key_ == target.cacheKey() &&
-                       drawn_scale_ == scale && target_rect_ == drawn_target_;
+                       drawn_scale_ == scale && target_rect_ == drawn_target_ &&
+                       drawn_assets_ == assets;
   std::size_t head = 0, tail = 0;
   if (follows) {
     while (head < old_count && head < new_count && same(head, head)) ++head;
@@ -576,6 +577,7 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
   std::swap(drawn_, next_drawn_);
   drawn_scale_ = scale;
   drawn_target_ = target_rect_;
+  drawn_assets_ = assets;
   damage &= target_rect_;
   if (!damage.isEmpty()) paint_cached(scene, target, damage);
   drawn_key_ = target.cacheKey();

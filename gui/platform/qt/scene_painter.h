@@ -211,10 +211,11 @@ class ScenePainter {
   };
   std::vector<Drawn> drawn_, next_drawn_;
   // The target's cache key once the last frame was drawn (0: no frame to build on), and that
-  // frame's scale.
+  // frame's scale, size and icons.
   qint64 drawn_key_ = 0;
   float drawn_scale_ = 0;
   QRect drawn_target_;
+  const AssetSource* drawn_assets_ = nullptr;
   float scale_ = 1;
   int sprites_left_ = 0;
   const AssetSource* assets_ = nullptr;
