@@ -258,8 +258,7 @@ void Window::draw(App& app) {
 }
 
 void Window::drop_unused_states() {
-  std::erase_if(element_states_,
-                [frame = frame_count_](const auto& entry) { return entry.second.frame != frame; });
+  element_states_.drop_unused(frame_count_);
 }
 
 LayoutId Window::request_layout(const Style& style, std::span<const LayoutId> children) {

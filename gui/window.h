@@ -25,6 +25,7 @@
 #include "gui/accessibility.h"
 #include "gui/action.h"
 #include "gui/app.h"
+#include "gui/detail/element_state_table.h"
 #include "gui/detail/type_key.h"
 #include "gui/element.h"
 #include "gui/element_snapshot.h"
@@ -381,49 +382,10 @@ class Window final : public PlatformWindowHandler {
     HitboxId hitbox;
     CursorStyle style;
   };
-  // Keys carry their hash: the map hashes a key again whenever a node moves between frames,
-  // and a path's hash would otherwise be taken over every id in it.
-  struct StateKey {
-    GlobalElementId id;
-    std::type_index type;
-    std::size_t hash;
-    friend bool operator==(const StateKey& a, const StateKey& b) {
-      return a.hash == b.hash && a.type == b.type && a.id == b.id;
-    }
-  };
-  // A key to look up with: a path that is not copied.
-  struct StateKeyView {
-    std::span<const ElementId* const> path;
-    std::type_index type;
-    std::size_t hash;
-  };
-  struct StateKeyHash {
-    using is_transparent = void;
-    static std::size_t of(std::size_t path_hash, std::size_t type_hash) noexcept {
-      return path_hash ^ (type_hash * 0x9e3779b97f4a7c15ull);
-    }
-    std::size_t operator()(const StateKey& k) const noexcept { return k.hash; }
-    std::size_t operator()(const StateKeyView& k) const noexcept { return k.hash; }
-  };
-  struct StateKeyEqual {
-    using is_transparent = void;
-    bool operator()(const StateKey& a, const StateKey& b) const { return a == b; }
-    bool operator()(const StateKeyView& a, const StateKey& b) const {
-      return a.hash == b.hash && a.type == b.type &&
-             std::ranges::equal(a.path, b.id.path, {},
-                                [](const ElementId* e) -> const ElementId& { return *e; });
-    }
-    bool operator()(const StateKey& a, const StateKeyView& b) const { return (*this)(b, a); }
-  };
-  // An element's kept state and the frame that last looked it up. One map for every frame:
-  // a lookup marks its entry in place, and what a frame did not look up is dropped once it is
-  // drawn. Moving each entry from last frame's map into the next one cost an extract and an
-  // insert per element per frame.
-  struct StateEntry {
-    std::unique_ptr<detail::AnyBox> box;
-    std::uint64_t frame = 0;
-  };
-  using StateMap = std::unordered_map<StateKey, StateEntry, StateKeyHash, StateKeyEqual>;
+  // A state's key hash: its path's with its type's.
+  static std::uint64_t state_hash(std::size_t path_hash, std::size_t type_hash) noexcept {
+    return path_hash ^ (type_hash * 0x9e3779b97f4a7c15ull);
+  }
   // Drops the states the frame just drawn did not look up.
   void drop_unused_states();
   template <class S, class F>
@@ -538,7 +500,7 @@ class Window final : public PlatformWindowHandler {
   std::unique_ptr<PlatformWindow> platform_;
   AnyView root_;
   LayoutEngine layout_;
-  StateMap element_states_;
+  detail::ElementStateTable element_states_;
   Frame rendered_;
   Frame next_;
   bool dirty_ = true;
@@ -619,32 +581,23 @@ auto Window::with_element_state_at(std::span<const ElementId* const> path, std::
                                    F&& f) {
   // type_index::hash_code hashes the type's name on every call: once per type is enough.
   static const std::size_t type_hash = std::type_index(typeid(S)).hash_code();
-  const StateKeyView key{path, typeid(S), StateKeyHash::of(path_hash, type_hash)};
+  const std::uint64_t hash = state_hash(path_hash, type_hash);
   std::optional<S> previous;
-  // The entry stays where it is; its box is held by pointer, which stays valid while `f`
-  // adds states of its own (the map's nodes do not move).
-  detail::Box<S>* kept = nullptr;
-  if (auto it = element_states_.find(key); it != element_states_.end()) {
-    it->second.frame = frame_count_;
-    kept = static_cast<detail::Box<S>*>(it->second.box.get());
-    previous.emplace(std::move(kept->value));
-  }
-  // A new entry's key is copied before `f` runs: `path` may be the id stack, which `f` may
+  // The entry is held by index, which stays valid while `f` adds states of its own.
+  const auto kept = element_states_.find<S>(path, hash, frame_count_);
+  // A new entry's path is copied before `f` runs: `path` may be the id stack, which `f` may
   // push to and so move.
-  std::optional<StateKey> new_key;
-  if (!kept) {
-    GlobalElementId id;
-    id.path.reserve(path.size());
-    for (const ElementId* e : path) id.path.push_back(*e);
-    new_key.emplace(std::move(id), key.type, key.hash);
+  detail::ElementStateTable::StashedPath new_path;
+  if (kept != detail::ElementStateTable::npos) {
+    previous.emplace(std::move(element_states_.value<S>(kept)));
+  } else {
+    new_path = element_states_.stash_path(path);
   }
   auto [result, state] = f(std::move(previous), *this);
-  if (kept) {
-    kept->value = std::move(state);
+  if (kept != detail::ElementStateTable::npos) {
+    element_states_.value<S>(kept) = std::move(state);
   } else {
-    element_states_.insert_or_assign(
-        std::move(*new_key),
-        StateEntry{std::make_unique<detail::Box<S>>(std::move(state)), frame_count_});
+    element_states_.insert<S>(new_path, hash, frame_count_, std::move(state));
   }
   // A binding is not moved from on its own: a kept shared state would be counted up and down.
   return std::move(result);

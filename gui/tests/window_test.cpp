@@ -504,6 +504,45 @@ TEST(Frames, ElementStateIsSharedWithinAFrameAndDroppedAfterAFrameWithoutIt) {
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
 }
 
+// The code that makes an element's state may make many states of its own, under ids pushed
+// onto the path being looked up: the outer state, new or kept, still ends up under its own
+// key, and each inner one under its own, in frames that add inner states by the hundred.
+TEST(Frames, ElementStateMadeWhileAnotherIsLookedUpKeepsBothApart) {
+  gui::TestAppContext cx;
+  int inner_count = 10;
+  std::vector<int> outer_seen;
+  int inner_kept = 0;  // inner states found kept from the last frame
+  auto w = gui_test::open_tree(cx, {100, 100}, [&](gui::Window&, gui::App&) {
+    auto probe = gui::canvas(
+        [&](gui::Bounds<gui::Pixels>, gui::Window& window, gui::App&) {
+          inner_kept = 0;
+          window.with_element_state<std::shared_ptr<int>>(
+              [&](std::optional<std::shared_ptr<int>> kept, gui::Window& w) {
+                for (int i = 0; i < inner_count; ++i) {
+                  w.with_id(gui::ElementId("inner", static_cast<std::uint64_t>(i)), [&] {
+                    w.with_element_state<int>([&](std::optional<int> n, gui::Window&) {
+                      if (n) inner_kept += *n == i;
+                      return std::pair{0, i};
+                    });
+                  });
+                }
+                auto state = kept ? std::move(*kept) : std::make_shared<int>(0);
+                outer_seen.push_back((*state)++);
+                return std::pair{0, std::move(state)};
+              });
+        },
+        [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {});
+    return gui::AnyElement(div().id("root").size_full().child(std::move(probe).size_full()));
+  });
+  inner_count = 500;
+  w.draw();
+  inner_count = 2000;
+  w.draw();
+  w.draw();
+  EXPECT_EQ(outer_seen, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(inner_kept, 2000);
+}
+
 struct Accent {
   gui::Hsla color = gui::rgb(0x2050c0);
 };
