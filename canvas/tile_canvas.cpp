@@ -388,6 +388,55 @@ void TileCanvas::collect_fallbacks(std::int32_t level, std::vector<TileEntry>& o
   for (auto& f : found) out.push_back(std::move(f.second));
 }
 
+void TileCanvas::mark_hidden_fallbacks(const TileRange& range, std::size_t fallbacks,
+                                       std::vector<TileEntry>& tiles) {
+  // Columns and rows of the level in canvas coordinates: neighbours share their edges.
+  column_spans_.clear();
+  row_spans_.clear();
+  for (std::int32_t c = range.first_column;; ++c) {
+    const TileRect r =
+        tile_rect(view.transform, view.scale_factor, range.level, c, range.first_row, tile_size);
+    column_spans_.push_back({r.x0, r.x1});
+    if (c == range.last_column) break;
+  }
+  for (std::int32_t row = range.first_row;; ++row) {
+    const TileRect r = tile_rect(view.transform, view.scale_factor, range.level, range.first_column,
+                                 row, tile_size);
+    row_spans_.push_back({r.y0, r.y1});
+    if (row == range.last_row) break;
+  }
+  // The spans from `first` on that cover [lo, hi] without a gap: [first, last), or none.
+  const auto cover = [](const std::vector<std::pair<double, double>>& spans, double lo,
+                        double hi) -> std::optional<std::pair<std::size_t, std::size_t>> {
+    std::size_t i = 0;
+    while (i < spans.size() && !(spans[i].second > lo)) ++i;
+    if (i == spans.size() || !(spans[i].first <= lo)) return std::nullopt;
+    std::size_t j = i;
+    while (spans[j].second < hi) {
+      if (j + 1 == spans.size() || spans[j + 1].first != spans[j].second) return std::nullopt;
+      ++j;
+    }
+    return std::pair{i, j + 1};
+  };
+  for (std::size_t k = 0; k < fallbacks; ++k) {
+    TileEntry& t = tiles[k];
+    // Only the part inside the viewport can show.
+    const double x0 = std::max(t.x0, 0.0), x1 = std::min(t.x1, view.viewport.width);
+    const double y0 = std::max(t.y0, 0.0), y1 = std::min(t.y1, view.viewport.height);
+    if (!(x0 < x1) || !(y0 < y1)) continue;
+    const auto columns = cover(column_spans_, x0, x1);
+    const auto rows = columns ? cover(row_spans_, y0, y1) : std::nullopt;
+    if (!rows) continue;
+    bool hidden = true;
+    for (std::size_t r = rows->first; hidden && r < rows->second; ++r) {
+      for (std::size_t c = columns->first; hidden && c < columns->second; ++c) {
+        hidden = solid_[r * column_spans_.size() + c] != 0;
+      }
+    }
+    t.hidden = hidden;
+  }
+}
+
 TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
   window_ = window.handle();
   std::optional<gui::Size<gui::Pixels>> laid_out;
@@ -414,15 +463,25 @@ TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
   hand_over(submit_wanted(0));
   feed_lock.unlock();
 
-  TilePaint paint{{}, element_bounds, level, complete};
+  TilePaint paint{{}, element_bounds, level, complete, laid_out};
   if (!complete) collect_fallbacks(level, paint.tiles);
+  // Fallbacks wholly under opaque tiles of the level are marked for the element to leave out.
+  const std::size_t fallbacks = paint.tiles.size();
+  const bool mark = fallbacks > 0 && range && laid_out;
+  if (mark) solid_.assign(static_cast<std::size_t>(range->count()), 0);
   for (const auto& [distance, key] : nearest_) {
     if (auto image = lookup(key)) {
+      if (mark) {
+        const std::int64_t cell = (std::int64_t{key.row} - range->first_row) * range->columns() +
+                                  (std::int64_t{key.column} - range->first_column);
+        solid_[static_cast<std::size_t>(cell)] = image->opaque && image->is_valid();
+      }
       const TileRect r =
           tile_rect(view.transform, view.scale_factor, level, key.column, key.row, tile_size);
       paint.tiles.push_back(TileEntry{r.x0, r.y0, r.x1, r.y1, std::move(image)});
     }
   }
+  if (mark) mark_hidden_fallbacks(*range, fallbacks, paint.tiles);
 
   for (const auto& image : released_images) {
     if (image) window.drop_image(image->id);

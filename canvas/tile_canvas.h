@@ -47,6 +47,9 @@ struct TilePaint {
   SharedBounds element_bounds;
   std::int32_t level = 0;
   bool complete = false;  // every visible tile of `level` is cached at the current generation
+  // The element's laid-out size the pass worked with, for which the tiles' hidden marks hold;
+  // none before the element has been laid out.
+  std::optional<gui::Size<gui::Pixels>> laid_out;
 };
 
 // The rest of a frame pass's submission as the pool carries it on (tile_canvas.cpp).
@@ -118,6 +121,10 @@ class TileCanvas {
   // `pending`, then accepts the results; whether one brought a picture. Under the feed's mutex.
   bool take_results(std::optional<TileResult> first);
   void collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out);
+  // Marks the first `fallbacks` entries of `tiles` hidden where, inside the viewport, they lie
+  // wholly under tiles of `range` that the pass draws opaque (`solid_`, by cell of the range).
+  void mark_hidden_fallbacks(const TileRange& range, std::size_t fallbacks,
+                             std::vector<TileEntry>& tiles);
 
   std::optional<gui::AnyWindowHandle> window_;
   // What the pool continues with; shared with the canvas's jobs, stopped when the canvas goes.
@@ -150,6 +157,8 @@ class TileCanvas {
   std::vector<TileResult> batch_;
   std::vector<TileKey> wanted_sorted_;
   std::vector<std::pair<std::int64_t, TileKey>> nearest_;
+  std::vector<char> solid_;
+  std::vector<std::pair<double, double>> column_spans_, row_spans_;
 };
 
 // The visible tiles of `level` for the canvas's view and image bounds.

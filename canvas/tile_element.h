@@ -23,6 +23,9 @@ using SharedBounds = std::shared_ptr<BoundsCell>;
 struct TileEntry {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   std::shared_ptr<const gui::RenderImage> image;
+  // Wherever it shows inside the element it lies under opaque tiles later in the list (as the
+  // frame pass found them for the element's laid-out size), so drawing it changes no pixel.
+  bool hidden = false;
 };
 
 // Draws the overlays over the tiles, given the element's bounds; called once.
@@ -33,14 +36,23 @@ using OverlayPainter = gui::Function<void(gui::Bounds<gui::Pixels>, gui::Window&
 bool record_bounds(BoundsCell& cell, gui::Bounds<gui::Pixels> bounds);
 
 // Draws `tiles` in order at `origin` (stopping at the first without an image), then runs
-// `overlay` with `bounds`, clipped to them.
+// `overlay` with `bounds`, clipped to them. Tiles marked hidden for an element of size
+// `hidden_for` are left out where the tiles over them cover whole device pixels opaquely: the
+// element has that size and lies on whole device pixels, it is drawn at full opacity, and
+// nothing outside it shows.
 void paint_tiles(gui::Bounds<gui::Pixels> bounds, const std::vector<TileEntry>& tiles,
-                 OverlayPainter& overlay, gui::Window& window, gui::App& app);
+                 OverlayPainter& overlay, gui::Window& window, gui::App& app,
+                 std::optional<gui::Size<gui::Pixels>> hidden_for = std::nullopt);
 
 class TileCanvasElement final : public gui::Element, public gui::Styled<TileCanvasElement> {
  public:
-  TileCanvasElement(SharedBounds bounds, std::vector<TileEntry> tiles, OverlayPainter overlay)
-      : bounds_(std::move(bounds)), tiles_(std::move(tiles)), overlay_(std::move(overlay)) {}
+  // `hidden_for`: the laid-out size the tiles' hidden marks were found for (see paint_tiles).
+  TileCanvasElement(SharedBounds bounds, std::vector<TileEntry> tiles, OverlayPainter overlay,
+                    std::optional<gui::Size<gui::Pixels>> hidden_for = std::nullopt)
+      : bounds_(std::move(bounds)),
+        tiles_(std::move(tiles)),
+        overlay_(std::move(overlay)),
+        hidden_for_(hidden_for) {}
   gui::Style& style() { return style_; }
 
   gui::LayoutId request_layout(gui::Window& window, gui::App& app) override;
@@ -52,6 +64,7 @@ class TileCanvasElement final : public gui::Element, public gui::Styled<TileCanv
   SharedBounds bounds_;
   std::vector<TileEntry> tiles_;
   OverlayPainter overlay_;
+  std::optional<gui::Size<gui::Pixels>> hidden_for_;
 };
 
 }  // namespace canvas::view

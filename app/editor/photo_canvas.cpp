@@ -262,7 +262,7 @@ gui::AnyElement photo_canvas(Editor& editor, gui::Window& window, gui::Context<E
                                    });
               })
           .child(canvas::view::TileCanvasElement(paint.element_bounds, std::move(paint.tiles),
-                                                 std::move(painter))
+                                                 std::move(painter), paint.laid_out)
                      .size_full());
 
   if (hint) {

@@ -1,5 +1,6 @@
 #include "app/editor/preview_job.h"
 
+#include <emmintrin.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_reduce.h>
@@ -21,16 +22,60 @@ namespace {
 // Rows per parallel chunk of the pixel passes: big enough that scheduling costs nothing.
 constexpr std::size_t kRowsPerChunk = 16;
 
-// The histogram of packed RGBA pixels, counted in parallel pieces and summed: at the full
-// size of a photo one pass on one thread costs more than the rest of the hand-back.
-settings::Histogram histogram_of(std::span<const std::uint8_t> rgba) {
-  const std::size_t count = rgba.size() / 4;
+// Pixels per parallel piece of the whole-picture passes.
+constexpr std::size_t kPixelsPerChunk = std::size_t{4096} * kRowsPerChunk;
+
+// to_screen_order on `count` pixels from `px`.
+void screen_order_run(std::uint8_t* px, std::size_t count, bool clipping) {
+  std::size_t k = 0;
+  if (!clipping) {
+    // Four pixels at a time: R and B trade places in each 32-bit pixel, A becomes 255.
+    const __m128i green = _mm_set1_epi32(0x0000ff00);
+    const __m128i low = _mm_set1_epi32(0x000000ff);
+    const __m128i alpha = _mm_set1_epi32(static_cast<std::int32_t>(0xff000000u));
+    for (; k + 4 <= count; k += 4) {
+      auto* at = reinterpret_cast<__m128i*>(px + 4 * k);
+      const __m128i v = _mm_loadu_si128(at);
+      const __m128i red_to_blue = _mm_and_si128(v, low);
+      const __m128i blue_to_red = _mm_and_si128(_mm_srli_epi32(v, 16), low);
+      _mm_storeu_si128(at,
+                       _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), alpha),
+                                    _mm_or_si128(_mm_slli_epi32(red_to_blue, 16), blue_to_red)));
+    }
+  }
+  for (px += 4 * k; k < count; ++k, px += 4) {
+    const std::uint8_t r = px[0];
+    const std::uint8_t g = px[1];
+    const std::uint8_t b = px[2];
+    if (clipping && (r == 255 || g == 255 || b == 255)) {
+      px[0] = kClipHighlight[2];
+      px[1] = kClipHighlight[1];
+      px[2] = kClipHighlight[0];
+    } else if (clipping && (r | g | b) == 0) {
+      px[0] = kClipShadow[2];
+      px[1] = kClipShadow[1];
+      px[2] = kClipShadow[0];
+    } else {
+      px[0] = b;
+      px[2] = r;
+    }
+    px[3] = 255;
+  }
+}
+
+// The histogram of packed RGBA pixels, then the same pixels in screen order (to_screen_order),
+// piece by piece in parallel: each piece is reordered while its counting has it in the cache,
+// rather than in a second pass over the picture.
+settings::Histogram histogram_then_screen_order(render::DisplayPixels& pixels, bool clipping) {
+  const std::size_t count = pixels.size() / 4;
+  std::uint8_t* const data = pixels.data();
   return tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, count, std::size_t{4096} * kRowsPerChunk),
-      settings::Histogram{},
+      tbb::blocked_range<std::size_t>(0, count, kPixelsPerChunk), settings::Histogram{},
       [&](const tbb::blocked_range<std::size_t>& range, settings::Histogram h) {
+        std::uint8_t* const first = data + 4 * range.begin();
         settings::add_histogram(
-            h, settings::compute_histogram(rgba.subspan(4 * range.begin(), 4 * range.size())));
+            h, settings::compute_histogram(std::span<const std::uint8_t>(first, 4 * range.size())));
+        screen_order_run(first, range.size(), clipping);
         return h;
       },
       [](settings::Histogram a, const settings::Histogram& b) {
@@ -129,27 +174,10 @@ bool preview_superseded(const std::atomic<std::uint64_t>& generation, std::uint6
 
 void to_screen_order(render::DisplayPixels& pixels, bool clipping) {
   const std::size_t count = pixels.size() / 4;
-  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, std::size_t{4096} * kRowsPerChunk),
-                    [&](const tbb::blocked_range<std::size_t>& range) {
-                      std::uint8_t* px = pixels.data() + 4 * range.begin();
-                      for (std::size_t k = range.begin(); k != range.end(); ++k, px += 4) {
-                        const std::uint8_t r = px[0];
-                        const std::uint8_t g = px[1];
-                        const std::uint8_t b = px[2];
-                        if (clipping && (r == 255 || g == 255 || b == 255)) {
-                          px[0] = kClipHighlight[2];
-                          px[1] = kClipHighlight[1];
-                          px[2] = kClipHighlight[0];
-                        } else if (clipping && (r | g | b) == 0) {
-                          px[0] = kClipShadow[2];
-                          px[1] = kClipShadow[1];
-                          px[2] = kClipShadow[0];
-                        } else {
-                          px[0] = b;
-                          px[2] = r;
-                        }
-                        px[3] = 255;
-                      }
+  std::uint8_t* const data = pixels.data();
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, kPixelsPerChunk),
+                    [data, clipping](const tbb::blocked_range<std::size_t>& range) {
+                      screen_order_run(data + 4 * range.begin(), range.size(), clipping);
                     });
 }
 
@@ -159,8 +187,7 @@ std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob&
   if (!after) return std::nullopt;
   // The histogram counts the picture as rendered, before any mark or tint.
   auto histogram = std::make_shared<const settings::Histogram>(
-      histogram_of(std::span<const std::uint8_t>(after->pixels.data(), after->pixels.size())));
-  to_screen_order(after->pixels, job.clipping);
+      histogram_then_screen_order(after->pixels, job.clipping));
 
   const settings::Geometry geometry = settings::transform_geometry(
       job.settings, job.full_width, job.full_height,

@@ -244,6 +244,19 @@ TEST(RenderPreviewJob, MarksClippingAfterTheHistogramAndReordersTheBytes) {
             (std::vector<int>{40, 40, 255, 255, 1, 0, 0, 255, 255, 90, 40, 255, 30, 20, 10, 255}));
   EXPECT_EQ((std::vector<int>(plain.begin(), plain.end())),
             (std::vector<int>{0, 0, 255, 255, 1, 0, 0, 255, 0, 0, 0, 255, 30, 20, 10, 255}));
+  // Runs of pixels four at a time and one by one: every pixel becomes B, G, R, 255.
+  for (const std::size_t count : {1, 3, 5, 8, 11}) {
+    SCOPED_TRACE(count);
+    render::DisplayPixels run(4 * count);
+    for (std::size_t i = 0; i < run.size(); ++i) run[i] = static_cast<std::uint8_t>(7 * i + 3);
+    render::DisplayPixels want = run;
+    for (std::size_t i = 0; i < want.size(); i += 4) {
+      std::swap(want[i], want[i + 2]);
+      want[i + 3] = 255;
+    }
+    to_screen_order(run, false);
+    EXPECT_EQ(run, want);
+  }
 
   PreviewRenderJob job = small_job();
   job.settings.exposure = 3;  // plenty of clipped highlights

@@ -98,12 +98,15 @@ inline const gui::Hsla host_background = gui::rgb(0xff00ff);
 
 // Renders the canvas the way the photo view does: the frame pass in render, then the tile
 // element filling the window over a magenta background. With `show` off it renders an empty
-// tree, so that tests run the pass themselves.
+// tree, so that tests run the pass themselves; with `leave_hidden` off the element draws the
+// tiles the pass marked hidden too; `opacity` is the opacity of the whole.
 struct CanvasHost {
   gui::Entity<canvas::view::TileCanvas> canvas;
   bool show = true;
   canvas::view::TilePaint last;
   int passes = 0;
+  bool leave_hidden = true;
+  float opacity = 1;
 
   gui::AnyElement render(gui::Window& window, gui::Context<CanvasHost>& cx) {
     if (!show || !canvas) return gui::div().size_full();
@@ -114,9 +117,11 @@ struct CanvasHost {
         });
     return gui::div()
         .size_full()
+        .opacity(opacity)
         .bg(host_background)
-        .child(
-            canvas::view::TileCanvasElement(last.element_bounds, last.tiles, nullptr).size_full());
+        .child(canvas::view::TileCanvasElement(last.element_bounds, last.tiles, nullptr,
+                                               leave_hidden ? last.laid_out : std::nullopt)
+                   .size_full());
   }
 };
 

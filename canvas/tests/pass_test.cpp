@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <variant>
 #include <vector>
 
 #include "canvas/tests/canvas_fixture.h"
+#include "gui/scene.h"
 
 namespace {
 
@@ -242,6 +244,85 @@ TEST_F(PassTest, ReleasedImagesAreDroppedByTheNextPass) {
       [](TileCanvas& c, gui::Window&, Ctx&) { EXPECT_EQ(c.released_images.size(), 1u); });
   f_.pass();
   f_.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { EXPECT_TRUE(c.released_images.empty()); });
+}
+
+// Outdated tiles of the level drawn over a coarser and a finer fallback: a fallback is marked
+// hidden only where opaque tiles of the level cover all of it that shows, the element leaves
+// hidden ones out only when drawn at full opacity, and the window shows the same pixels
+// whether the element leaves them out or draws them.
+TEST(CanvasFallbacks, OnlyThoseWhollyUnderOpaqueTilesAreLeftOutAndThePixelsStayTheSame) {
+  struct Case {
+    const char* name;
+    bool opaque;         // the level's tiles
+    bool fourth;         // the level's tile (1, 1) is cached too
+    float opacity;       // of the whole
+    bool coarse_hidden;  // under the whole viewport
+    bool fine_hidden;    // under tile (0, 0) alone
+  };
+  for (const Case& c :
+       {Case{"opaque", true, true, 1, true, true}, Case{"one missing", true, false, 1, false, true},
+        Case{"not known to be opaque", false, true, 1, false, false},
+        Case{"at half opacity", true, true, 0.5f, true, true}}) {
+    SCOPED_TRACE(c.name);
+    auto source = std::make_shared<RecordingSource>();
+    source->set_answer(RecordingSource::Answer::Nothing);
+    CanvasFixture f(source, nullptr, {512, 512});
+    const auto cache = [&](TileKey key, bool opaque) {
+      const gui::Rgba8 k = canvas_test::key_colour(key);
+      std::vector<std::uint8_t> bytes(262144);
+      for (std::size_t i = 0; i < bytes.size(); i += 4) {
+        bytes[i] = k.b, bytes[i + 1] = k.g, bytes[i + 2] = k.r, bytes[i + 3] = k.a;
+      }
+      f.with_canvas([&](TileCanvas& canvas, gui::Window&, Ctx&) {
+        canvas.accept_tile(
+            {key, 0, 1, 262144, canvas::view::make_tile_image(std::move(bytes), 256, 256, opaque)});
+      });
+    };
+    const auto host = [&](auto&& change) {
+      (void)f.window().update(
+          [&](canvas_test::CanvasHost& h, gui::Window&, gui::Context<canvas_test::CanvasHost>& cx) {
+            change(h);
+            cx.notify();
+          });
+    };
+    host([&](canvas_test::CanvasHost& h) { h.opacity = c.opacity; });
+    f.with_canvas([](TileCanvas& canvas, gui::Window&, Ctx& cx) {
+      canvas.view.viewport = {512, 512};
+      canvas.view.transform = {0, 0, 1, 0};
+      canvas.generation = 2;  // every cached tile is outdated
+      cx.notify();
+    });
+    cache({-1, 0, 0, 0}, true);
+    cache({1, 0, 0, 0}, true);
+    for (const auto& [column, row] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+      if (c.fourth || column == 0 || row == 0) cache({0, 0, column, row}, c.opaque);
+    }
+    f.window().draw();
+    const TilePaint& paint = f.host().last;
+    ASSERT_FALSE(paint.complete);
+    ASSERT_EQ(paint.tiles.size(), c.fourth ? 6u : 5u);
+    EXPECT_EQ(paint.tiles[0].x1, 512);  // the coarser one first
+    EXPECT_EQ(paint.tiles[0].hidden, c.coarse_hidden);
+    EXPECT_EQ(paint.tiles[1].hidden, c.fine_hidden);
+    for (std::size_t i = 2; i < paint.tiles.size(); ++i) EXPECT_FALSE(paint.tiles[i].hidden);
+    const auto images = [&] {
+      return std::ranges::count_if(f.window().scene().primitives(), [](const auto& p) {
+        return std::holds_alternative<gui::ImagePrimitive>(p);
+      });
+    };
+    const bool full = c.opacity == 1;
+    EXPECT_EQ(images(), static_cast<std::ptrdiff_t>(paint.tiles.size()) -
+                            (full && c.coarse_hidden ? 1 : 0) - (full && c.fine_hidden ? 1 : 0));
+    const gui::RenderImage left_out = f.window().screenshot();
+    if (!c.fourth) {
+      EXPECT_EQ(left_out.pixel(400, 400), canvas_test::key_colour({-1, 0, 0, 0}));
+    }
+
+    host([](canvas_test::CanvasHost& h) { h.leave_hidden = false; });
+    f.window().draw();
+    EXPECT_EQ(images(), static_cast<std::ptrdiff_t>(f.host().last.tiles.size()));
+    EXPECT_TRUE(f.window().screenshot().bgra == left_out.bgra);
+  }
 }
 
 }  // namespace
