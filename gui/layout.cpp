@@ -18,6 +18,7 @@ void LayoutEngine::clear() {
   nodes_.clear();
   children_.clear();
   measures_.clear();
+  cache_blocks_used_ = 0;
 }
 
 std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
@@ -165,8 +166,9 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   if (!in.perform && n.cache_len > 0) {
     const Key k = key_of(n);
     const bool by_parent = n.style.uses_parent_size;
+    const CacheBlock& block = cache_blocks_[n.cache];
     for (std::uint8_t i = 0; i < n.cache_len; ++i) {
-      const CacheEntry& e = n.cache.entry[i];
+      const CacheEntry& e = block.entry[i];
       if (same(e.known.width, in.known.width) && same(e.known.height, in.known.height) &&
           (!by_parent ||
            (same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height))) &&
@@ -228,7 +230,11 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   Node& done = nodes_[id];
   if (!in.perform) {
     const Key k = key_of(done);
-    std::construct_at(&done.cache.entry[done.cache_next],
+    if (done.cache == no_cache) {
+      if (cache_blocks_used_ == cache_blocks_.size()) cache_blocks_.emplace_back();
+      done.cache = cache_blocks_used_++;
+    }
+    std::construct_at(&cache_blocks_[done.cache].entry[done.cache_next],
                       CacheEntry{in.known, in.parent, k.room, k.content_only, result});
     done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % cache_slots);
     done.cache_len = std::min<std::uint8_t>(cache_slots, done.cache_len + 1);

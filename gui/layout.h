@@ -90,9 +90,17 @@ class LayoutEngine {
     bool content_only;
     Size<Pixels> result;
   };
+  // A node's last measurements, up to its cache_len of them. Nested rows ask one child for
+  // several sizes (max-content, min-content, then definite ones) before placing it, so four
+  // entries thrashed. Left unmade until written: the blocks are kept across frames.
+  union CacheBlock {
+    CacheBlock() {}  // NOLINT: no entry is made until it is written
+    CacheEntry entry[cache_slots];
+  };
+  static constexpr std::uint32_t no_cache = UINT32_MAX;
   struct Node {
-    // Not value-initialized (that zeroes the whole node, its cache included, first): add_node
-    // sets every field of the style, and the rest initialize themselves.
+    // Not value-initialized (that zeroes the whole node first): add_node sets every field of
+    // the style, and the rest initialize themselves.
     Node() {}  // NOLINT
     NodeStyle style;
     std::uint32_t first_child = 0;
@@ -101,13 +109,9 @@ class LayoutEngine {
     std::int32_t measure = -1;
     Point<> location;
     Size<> size;
-    // The last measurements, up to cache_len of them. Nested rows ask one child for several
-    // sizes (max-content, min-content, then definite ones) before placing it, so four
-    // entries thrashed. Left unmade until written: a frame makes every node anew.
-    union CacheSlots {
-      CacheSlots() {}  // NOLINT: no entry is made until it is written
-      CacheEntry entry[cache_slots];
-    } cache;
+    // Its block in cache_blocks_, handed out on the first measurement: most nodes are never
+    // measured, and the rest are kept small and close together.
+    std::uint32_t cache = no_cache;
     std::uint8_t cache_len = 0;
     std::uint8_t cache_next = 0;
     // The node's size does not depend on the room's height at all (rows, blocks and grids of
@@ -136,6 +140,9 @@ class LayoutEngine {
   void layout_absolute(std::uint32_t id, Size<> size);
 
   std::vector<Node> nodes_;
+  // The measure caches of this frame's nodes: the first cache_blocks_used_ are handed out.
+  std::vector<CacheBlock> cache_blocks_;
+  std::uint32_t cache_blocks_used_ = 0;
   std::vector<std::uint32_t> children_;
   // A deque: a measure callback may lay out more nodes (a list measuring its first row)
   // while it runs, and must not be moved meanwhile.
