@@ -18,45 +18,61 @@ void LayoutEngine::clear() {
   nodes_.clear();
   children_.clear();
   measures_.clear();
+  cache_blocks_used_ = 0;
 }
 
 std::uint32_t LayoutEngine::add_node(const Style& s, Pixels rem) {
-  // Filled in place: a node is large, and a frame adds thousands.
+  // Filled in place: a frame adds thousands of nodes.
   Node& n = nodes_.emplace_back();
   NodeStyle& ns = n.style;
+  auto set = [&ns, rem](NodeStyle::Slot slot, Length l) {
+    l = resolve_rems(l, rem);
+    ns.values[slot] = l.value;
+    ns.kinds[slot] = l.kind;
+  };
+  auto set_size = [&set](NodeStyle::Slot width, Size<Length> v) {
+    set(width, v.width);
+    set(static_cast<NodeStyle::Slot>(width + 1), v.height);
+  };
+  auto set_edges = [&set](NodeStyle::Slot top, Edges<Length> e) {
+    set(top, e.top);
+    set(static_cast<NodeStyle::Slot>(top + 1), e.right);
+    set(static_cast<NodeStyle::Slot>(top + 2), e.bottom);
+    set(static_cast<NodeStyle::Slot>(top + 3), e.left);
+  };
+  set(NodeStyle::Basis, s.flex_basis);
+  set_size(NodeStyle::Width, s.size);
+  set_size(NodeStyle::MinWidth, s.min_size);
+  set_size(NodeStyle::MaxWidth, s.max_size);
+  set_edges(NodeStyle::Margin, s.margin);
+  set_edges(NodeStyle::Padding, s.padding);
+  set_edges(NodeStyle::Inset, s.inset);
+  set_size(NodeStyle::GapWidth, s.gap);
+  ns.border = s.border_widths;
+  ns.grow = s.flex_grow;
+  ns.shrink = s.flex_shrink;
+  ns.ratio = s.aspect_ratio.value_or(0);
+  ns.grid_columns = std::max<std::uint16_t>(1, s.grid_columns);
   ns.display = s.display;
   ns.position = s.position;
   ns.direction = s.flex_direction;
-  ns.wrap = s.flex_wrap;
-  ns.grid_columns = std::max<std::uint16_t>(1, s.grid_columns);
   ns.align_items = s.align_items;
-  ns.align_self = s.align_self;
+  ns.self_align = s.align_self.value_or(Align::Start);
   ns.justify = s.justify_content;
-  ns.grow = s.flex_grow;
-  ns.shrink = s.flex_shrink;
-  ns.basis = resolve_rems(s.flex_basis, rem);
-  auto size = [rem](Size<Length> v) {
-    return Size<Length>{resolve_rems(v.width, rem), resolve_rems(v.height, rem)};
-  };
-  auto edges = [rem](Edges<Length> e) {
-    return Edges<Length>{resolve_rems(e.top, rem), resolve_rems(e.right, rem),
-                         resolve_rems(e.bottom, rem), resolve_rems(e.left, rem)};
-  };
-  ns.size = size(s.size);
-  ns.min_size = size(s.min_size);
-  ns.max_size = size(s.max_size);
-  ns.margin = edges(s.margin);
-  ns.padding = edges(s.padding);
-  ns.inset = edges(s.inset);
-  ns.border = s.border_widths;
-  ns.gap = size(s.gap);
-  ns.aspect_ratio = s.aspect_ratio;
   ns.overflow = s.overflow;
-  auto fraction = [](Length l) { return l.kind == Length::Kind::Fraction; };
-  auto any_size = [&](Size<Length> v) { return fraction(v.width) || fraction(v.height); };
-  ns.uses_parent_size = any_size(ns.size) || any_size(ns.min_size) || any_size(ns.max_size) ||
-                        fraction(ns.padding.top) || fraction(ns.padding.right) ||
-                        fraction(ns.padding.bottom) || fraction(ns.padding.left);
+  ns.wrap = s.flex_wrap;
+  ns.has_self_align = s.align_self.has_value();
+  ns.has_ratio = s.aspect_ratio.has_value();
+  auto fraction = [&ns](NodeStyle::Slot slot) {
+    return ns.length(slot).kind == Length::Kind::Fraction;
+  };
+  bool by_parent = false;
+  for (NodeStyle::Slot slot : {NodeStyle::Width, NodeStyle::Height, NodeStyle::MinWidth,
+                               NodeStyle::MinHeight, NodeStyle::MaxWidth, NodeStyle::MaxHeight})
+    by_parent |= fraction(slot);
+  for (int i = 0; i < 4; ++i)
+    by_parent |= fraction(static_cast<NodeStyle::Slot>(NodeStyle::Padding + i));
+  ns.uses_parent_size = by_parent;
   return static_cast<std::uint32_t>(nodes_.size() - 1);
 }
 
@@ -110,9 +126,9 @@ void LayoutEngine::compute_layout(LayoutId root, Size<AvailableSpace> available,
   if (available.height.is_definite()) in.parent.height = available.height.value;
   // The root fills the room unless its style sizes it, like a page's root element.
   const NodeStyle& s = nodes_[root.value].style;
-  if (s.size.width.is_auto() && available.width.is_definite())
+  if (s.size().width.is_auto() && available.width.is_definite())
     in.known.width = available.width.value;
-  if (s.size.height.is_auto() && available.height.is_definite())
+  if (s.size().height.is_auto() && available.height.is_definite())
     in.known.height = available.height.value;
   in.perform = true;
   compute(root.value, in);
@@ -148,12 +164,12 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   };
   auto key_of = [&in](const Node& node) {
     const NodeStyle& ns = node.style;
-    Key k{in.available, in.content_only && (!ns.size.width.is_auto() || !ns.size.height.is_auto() ||
-                                            ns.aspect_ratio)};
+    Key k{in.available, in.content_only && (!ns.size().width.is_auto() ||
+                                            !ns.size().height.is_auto() || ns.aspect_ratio())};
     if (node.measure < 0) {
-      if (in.known.width || (!k.content_only && ns.size.width.kind == Length::Kind::Px))
+      if (in.known.width || (!k.content_only && ns.size().width.kind == Length::Kind::Px))
         k.room.width = AvailableSpace::max_content();
-      if (in.known.height || (!k.content_only && ns.size.height.kind == Length::Kind::Px))
+      if (in.known.height || (!k.content_only && ns.size().height.kind == Length::Kind::Px))
         k.room.height = AvailableSpace::max_content();
     } else if (node.width_free_when_known && in.known.width) {
       k.room.width = AvailableSpace::max_content();
@@ -162,38 +178,53 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
       k.room.height = AvailableSpace::max_content();
     return k;
   };
-  if (!in.perform && n.cache_len > 0) {
+  CacheEntry ask{};
+  if (!in.perform) {
     const Key k = key_of(n);
+    ask.known = {in.known.width.value_or(0), in.known.height.value_or(0)};
+    ask.parent = {in.parent.width.value_or(0), in.parent.height.value_or(0)};
+    ask.room = {k.room.width.value, k.room.height.value};
+    ask.set = static_cast<std::uint8_t>((in.known.width ? CacheEntry::KnownWidth : 0) |
+                                        (in.known.height ? CacheEntry::KnownHeight : 0) |
+                                        (in.parent.width ? CacheEntry::ParentWidth : 0) |
+                                        (in.parent.height ? CacheEntry::ParentHeight : 0) |
+                                        (k.content_only ? CacheEntry::ContentOnly : 0));
+    ask.room_width = k.room.width.kind;
+    ask.room_height = k.room.height.kind;
+  }
+  if (!in.perform && n.cache_len > 0) {
     const bool by_parent = n.style.uses_parent_size;
+    const std::uint8_t compared =
+        by_parent ? 0xff : ~(CacheEntry::ParentWidth | CacheEntry::ParentHeight) & 0xff;
+    const CacheBlock& block = cache_blocks_[n.cache];
     for (std::uint8_t i = 0; i < n.cache_len; ++i) {
-      const CacheEntry& e = n.cache.entry[i];
-      if (same(e.known.width, in.known.width) && same(e.known.height, in.known.height) &&
-          (!by_parent ||
-           (same(e.parent.width, in.parent.width) && same(e.parent.height, in.parent.height))) &&
-          e.available == k.room && e.content_only == k.content_only) {
+      const CacheEntry& e = block.entry[i];
+      if (((e.set ^ ask.set) & compared) == 0 && e.known == ask.known &&
+          (!by_parent || e.parent == ask.parent) && e.room == ask.room &&
+          e.room_width == ask.room_width && e.room_height == ask.room_height) {
         return e.result;
       }
     }
   }
   const NodeStyle& s = n.style;
   OptPx pw = in.parent.width;
-  Edges<Pixels> pb{resolve_or_zero(s.padding.top, pw) + s.border.top,
-                   resolve_or_zero(s.padding.right, pw) + s.border.right,
-                   resolve_or_zero(s.padding.bottom, pw) + s.border.bottom,
-                   resolve_or_zero(s.padding.left, pw) + s.border.left};
+  Edges<Pixels> pb{resolve_or_zero(s.padding().top, pw) + s.border.top,
+                   resolve_or_zero(s.padding().right, pw) + s.border.right,
+                   resolve_or_zero(s.padding().bottom, pw) + s.border.bottom,
+                   resolve_or_zero(s.padding().left, pw) + s.border.left};
   Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
 
-  Size<OptPx> style_size{resolve(s.size.width, in.parent.width),
-                         resolve(s.size.height, in.parent.height)};
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
-                 resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
-                 resolve(s.max_size.height, in.parent.height)};
-  if (s.aspect_ratio && *s.aspect_ratio > 0) {
+  Size<OptPx> style_size{resolve(s.size().width, in.parent.width),
+                         resolve(s.size().height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size().width, in.parent.width),
+                 resolve(s.min_size().height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size().width, in.parent.width),
+                 resolve(s.max_size().height, in.parent.height)};
+  if (s.aspect_ratio() && *s.aspect_ratio() > 0) {
     if (style_size.width && !style_size.height)
-      style_size.height = *style_size.width / *s.aspect_ratio;
+      style_size.height = *style_size.width / *s.aspect_ratio();
     if (style_size.height && !style_size.width)
-      style_size.width = *style_size.height * *s.aspect_ratio;
+      style_size.width = *style_size.height * *s.aspect_ratio();
   }
   Size<OptPx> known = in.known;
   if (!in.content_only) {
@@ -202,9 +233,9 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
     if (!known.height && style_size.height)
       known.height = clamp_px(*style_size.height, mn.height, mx.height);
   }
-  if (s.aspect_ratio && *s.aspect_ratio > 0 && !in.content_only) {
-    if (known.width && !known.height) known.height = *known.width / *s.aspect_ratio;
-    if (known.height && !known.width) known.width = *known.height * *s.aspect_ratio;
+  if (s.aspect_ratio() && *s.aspect_ratio() > 0 && !in.content_only) {
+    if (known.width && !known.height) known.height = *known.width / *s.aspect_ratio();
+    if (known.height && !known.width) known.width = *known.height * *s.aspect_ratio();
   }
   // Border-box sizing: a box is never smaller than its padding and borders.
   if (known.width) known.width = std::max(*known.width, pb_w);
@@ -227,9 +258,12 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   }
   Node& done = nodes_[id];
   if (!in.perform) {
-    const Key k = key_of(done);
-    std::construct_at(&done.cache.entry[done.cache_next],
-                      CacheEntry{in.known, in.parent, k.room, k.content_only, result});
+    if (done.cache == no_cache) {
+      if (cache_blocks_used_ == cache_blocks_.size()) cache_blocks_.emplace_back();
+      done.cache = cache_blocks_used_++;
+    }
+    ask.result = result;
+    std::construct_at(&cache_blocks_[done.cache].entry[done.cache_next], ask);
     done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % cache_slots);
     done.cache_len = std::min<std::uint8_t>(cache_slots, done.cache_len + 1);
   }
@@ -240,10 +274,10 @@ Size<> LayoutEngine::compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, 
   const NodeStyle& s = n.style;
   Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
   if (known.width && known.height) return {*known.width, *known.height};
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
-                 resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
-                 resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size().width, in.parent.width),
+                 resolve(s.min_size().height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size().width, in.parent.width),
+                 resolve(s.max_size().height, in.parent.height)};
   Size<OptPx> content_known;
   if (known.width) content_known.width = *known.width - pb_w;
   if (known.height) content_known.height = *known.height - pb_h;
@@ -265,10 +299,10 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
   const std::uint32_t first = nodes_[id].first_child;
   const std::uint32_t count = nodes_[id].child_count;
   const Pixels pb_w = pb.left + pb.right, pb_h = pb.top + pb.bottom;
-  Size<OptPx> mn{resolve(s.min_size.width, in.parent.width),
-                 resolve(s.min_size.height, in.parent.height)};
-  Size<OptPx> mx{resolve(s.max_size.width, in.parent.width),
-                 resolve(s.max_size.height, in.parent.height)};
+  Size<OptPx> mn{resolve(s.min_size().width, in.parent.width),
+                 resolve(s.min_size().height, in.parent.height)};
+  Size<OptPx> mx{resolve(s.max_size().width, in.parent.width),
+                 resolve(s.max_size().height, in.parent.height)};
   Size<OptPx> content;
   if (known.width) content.width = *known.width - pb_w;
   if (known.height) content.height = *known.height - pb_h;
@@ -277,8 +311,8 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
   const AvailableSpace avail_h = content.height ? AvailableSpace::definite(*content.height)
                                                 : shrink_by(in.available.height, pb_h);
   const std::uint32_t cols = std::max<std::uint16_t>(1, s.grid_columns);
-  const Pixels col_gap = resolve_or_zero(s.gap.width, content.width);
-  const Pixels row_gap = resolve_or_zero(s.gap.height, content.height);
+  const Pixels col_gap = resolve_or_zero(s.gap().width, content.width);
+  const Pixels row_gap = resolve_or_zero(s.gap().height, content.height);
   const Pixels gaps_w = col_gap * static_cast<Pixels>(cols - 1);
 
   struct Cell {
@@ -297,14 +331,14 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
     Cell cell;
     cell.node = c;
     OptPx cw = content.width;
-    cell.margin = resolve_edges(cs.margin, cw);
-    cell.width = resolve(cs.size.width, content.width);
-    cell.height = resolve(cs.size.height, content.height);
-    cell.min = {resolve(cs.min_size.width, content.width),
-                resolve(cs.min_size.height, content.height)};
-    cell.max = {resolve(cs.max_size.width, content.width),
-                resolve(cs.max_size.height, content.height)};
-    cell.align = cs.align_self.value_or(s.align_items);
+    cell.margin = resolve_edges(cs.margin(), cw);
+    cell.width = resolve(cs.size().width, content.width);
+    cell.height = resolve(cs.size().height, content.height);
+    cell.min = {resolve(cs.min_size().width, content.width),
+                resolve(cs.min_size().height, content.height)};
+    cell.max = {resolve(cs.max_size().width, content.width),
+                resolve(cs.max_size().height, content.height)};
+    cell.align = cs.align_self().value_or(s.align_items);
     cells.push_back(cell);
   }
 
@@ -394,17 +428,17 @@ void LayoutEngine::layout_absolute(std::uint32_t id, Size<> size) {
   Size<Pixels> cb{std::max(0.0f, size.width - border.left - border.right),
                   std::max(0.0f, size.height - border.top - border.bottom)};
   OptPx cbw = cb.width, cbh = cb.height;
-  const Edges<Pixels> padding = resolve_edges(ps.padding, cbw);
+  const Edges<Pixels> padding = resolve_edges(ps.padding(), cbw);
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint32_t c = children_[first + i];
     const NodeStyle& cs = nodes_[c].style;  // read only before compute() below
     if (cs.position != Position::Absolute) continue;
-    OptPx left = resolve(cs.inset.left, cbw), right = resolve(cs.inset.right, cbw);
-    OptPx top = resolve(cs.inset.top, cbh), bottom = resolve(cs.inset.bottom, cbh);
-    const Edges<Pixels> m = resolve_edges(cs.margin, cbw);
-    Size<OptPx> mn{resolve(cs.min_size.width, cbw), resolve(cs.min_size.height, cbh)};
-    Size<OptPx> mx{resolve(cs.max_size.width, cbw), resolve(cs.max_size.height, cbh)};
-    OptPx w = resolve(cs.size.width, cbw), h = resolve(cs.size.height, cbh);
+    OptPx left = resolve(cs.inset().left, cbw), right = resolve(cs.inset().right, cbw);
+    OptPx top = resolve(cs.inset().top, cbh), bottom = resolve(cs.inset().bottom, cbh);
+    const Edges<Pixels> m = resolve_edges(cs.margin(), cbw);
+    Size<OptPx> mn{resolve(cs.min_size().width, cbw), resolve(cs.min_size().height, cbh)};
+    Size<OptPx> mx{resolve(cs.max_size().width, cbw), resolve(cs.max_size().height, cbh)};
+    OptPx w = resolve(cs.size().width, cbw), h = resolve(cs.size().height, cbh);
     if (!w && left && right) w = std::max(0.0f, cb.width - *left - *right - m.left - m.right);
     if (!h && top && bottom) h = std::max(0.0f, cb.height - *top - *bottom - m.top - m.bottom);
     if (w) w = clamp_px(*w, mn.width, mx.width);

@@ -62,37 +62,95 @@ class LayoutEngine {
  private:
   using OptPx = std::optional<Pixels>;
   struct NodeStyle {
+    // The lengths, their rems resolved when the node is added: the kinds apart from the
+    // values, which packs them tight.
+    enum Slot : std::uint8_t {
+      Basis,
+      Width,
+      Height,
+      MinWidth,
+      MinHeight,
+      MaxWidth,
+      MaxHeight,
+      Margin,  // top, right, bottom, left
+      Padding = Margin + 4,
+      Inset = Padding + 4,
+      GapWidth = Inset + 4,
+      GapHeight,
+      Slots
+    };
+    float values[Slots];
+    Length::Kind kinds[Slots];
+    Edges<Pixels> border;
+    float grow, shrink;
+    float ratio;  // the aspect ratio, when has_ratio
+    std::uint16_t grid_columns;
     Display display;
     Position position;
     FlexDirection direction;
-    bool wrap;
-    std::uint16_t grid_columns;
     Align align_items;
-    std::optional<Align> align_self;
+    Align self_align;  // align-self, when has_self_align
     Justify justify;
-    float grow, shrink;
-    Length basis;
-    Size<Length> size, min_size, max_size;
-    Edges<Length> margin, padding, inset;
-    Edges<Pixels> border;
-    Size<Length> gap;
-    std::optional<float> aspect_ratio;
     Point<Overflow> overflow;
+    bool wrap : 1;
+    bool has_self_align : 1;
+    bool has_ratio : 1;
     // A fraction in the node's own size, min, max or padding: the only lengths resolved
     // against the parent's box. Without one, the node's layout does not depend on it.
-    bool uses_parent_size = false;
+    bool uses_parent_size : 1;
+
+    Length length(Slot slot) const { return {kinds[slot], values[slot]}; }
+    Size<Length> lengths(Slot width) const {
+      return {length(width), length(static_cast<Slot>(width + 1))};
+    }
+    Edges<Length> edges(Slot top) const {
+      return {length(top), length(static_cast<Slot>(top + 1)), length(static_cast<Slot>(top + 2)),
+              length(static_cast<Slot>(top + 3))};
+    }
+    Length basis() const { return length(Basis); }
+    Size<Length> size() const { return lengths(Width); }
+    Size<Length> min_size() const { return lengths(MinWidth); }
+    Size<Length> max_size() const { return lengths(MaxWidth); }
+    Edges<Length> margin() const { return edges(Margin); }
+    Edges<Length> padding() const { return edges(Padding); }
+    Edges<Length> inset() const { return edges(Inset); }
+    Size<Length> gap() const { return lengths(GapWidth); }
+    std::optional<Align> align_self() const {
+      return has_self_align ? std::optional<Align>(self_align) : std::nullopt;
+    }
+    std::optional<float> aspect_ratio() const {
+      return has_ratio ? std::optional<float>(ratio) : std::nullopt;
+    }
   };
   static constexpr std::uint8_t cache_slots = 8;
+  // One measurement: the ask, as far as the cache compares it, and the answer. A side left
+  // unset (a size not known, a parent's side not definite) is kept as 0 with its bit clear.
   struct CacheEntry {
-    Size<OptPx> known;
-    Size<OptPx> parent;
-    Size<AvailableSpace> available;
-    bool content_only;
+    enum Set : std::uint8_t {
+      KnownWidth = 1,
+      KnownHeight = 2,
+      ParentWidth = 4,
+      ParentHeight = 8,
+      ContentOnly = 16
+    };
+    Size<Pixels> known;
+    Size<Pixels> parent;
+    Size<Pixels> room;  // the room's values, of the kinds below
     Size<Pixels> result;
+    std::uint8_t set;
+    AvailableSpace::Kind room_width, room_height;
   };
+  // A node's last measurements, up to its cache_len of them. Nested rows ask one child for
+  // several sizes (max-content, min-content, then definite ones) before placing it, so four
+  // entries thrashed. Left unmade until written: the blocks are kept across frames.
+  union CacheBlock {
+    CacheBlock() {}  // NOLINT: no entry is made until it is written
+    CacheEntry entry[cache_slots];
+  };
+  static constexpr std::uint32_t no_cache = UINT32_MAX;
   struct Node {
-    // Not value-initialized (that zeroes the whole node, its cache included, first): add_node
-    // sets every field of the style, and the rest initialize themselves.
+    // Not value-initialized (that zeroes the whole node first): add_node sets every field of
+    // the style, and the rest initialize themselves.
     Node() {}  // NOLINT
     NodeStyle style;
     std::uint32_t first_child = 0;
@@ -101,13 +159,9 @@ class LayoutEngine {
     std::int32_t measure = -1;
     Point<> location;
     Size<> size;
-    // The last measurements, up to cache_len of them. Nested rows ask one child for several
-    // sizes (max-content, min-content, then definite ones) before placing it, so four
-    // entries thrashed. Left unmade until written: a frame makes every node anew.
-    union CacheSlots {
-      CacheSlots() {}  // NOLINT: no entry is made until it is written
-      CacheEntry entry[cache_slots];
-    } cache;
+    // Its block in cache_blocks_, handed out on its first measurement: a node never measured
+    // (near half of a page of controls) holds none, and the node stays small.
+    std::uint32_t cache = no_cache;
     std::uint8_t cache_len = 0;
     std::uint8_t cache_next = 0;
     // The node's size does not depend on the room's height at all (rows, blocks and grids of
@@ -136,6 +190,9 @@ class LayoutEngine {
   void layout_absolute(std::uint32_t id, Size<> size);
 
   std::vector<Node> nodes_;
+  // The measure caches of this frame's nodes: the first cache_blocks_used_ are handed out.
+  std::vector<CacheBlock> cache_blocks_;
+  std::uint32_t cache_blocks_used_ = 0;
   std::vector<std::uint32_t> children_;
   // A deque: a measure callback may lay out more nodes (a list measuring its first row)
   // while it runs, and must not be moved meanwhile.

@@ -124,16 +124,18 @@ LayoutEngine::Flex::Flex(LayoutEngine& engine, std::uint32_t id, const Inputs& i
       pb_size_{pb.left + pb.right, pb.top + pb.bottom} {
   const NodeStyle& s = engine.nodes_[id].style;
   const Pixels pb_w = pb_size_.width, pb_h = pb_size_.height;
-  mn_ = {resolve(s.min_size.width, in.parent.width), resolve(s.min_size.height, in.parent.height)};
-  mx_ = {resolve(s.max_size.width, in.parent.width), resolve(s.max_size.height, in.parent.height)};
+  mn_ = {resolve(s.min_size().width, in.parent.width),
+         resolve(s.min_size().height, in.parent.height)};
+  mx_ = {resolve(s.max_size().width, in.parent.width),
+         resolve(s.max_size().height, in.parent.height)};
   if (known.width) content_.width = *known.width - pb_w;
   if (known.height) content_.height = *known.height - pb_h;
   avail_ = {content_.width ? AvailableSpace::definite(*content_.width)
                            : shrink_by(in.available.width, pb_w),
             content_.height ? AvailableSpace::definite(*content_.height)
                             : shrink_by(in.available.height, pb_h)};
-  main_gap_ = resolve_or_zero(row_ ? s.gap.width : s.gap.height, main_of(content_, row_));
-  cross_gap_length_ = row_ ? s.gap.height : s.gap.width;
+  main_gap_ = resolve_or_zero(row_ ? s.gap().width : s.gap().height, main_of(content_, row_));
+  cross_gap_length_ = row_ ? s.gap().height : s.gap().width;
   if (block_) main_gap_ = 0;
   content_main_ = main_of(content_, row_);
   content_cross_ = cross_of(content_, row_);
@@ -154,19 +156,20 @@ inline void LayoutEngine::Flex::collect_items() {
     Item it;
     it.node = c;
     OptPx cw = content_.width;
-    it.margin = resolve_edges(cs.margin, cw);
-    it.margin_auto = {cs.margin.top.is_auto(), cs.margin.right.is_auto(),
-                      cs.margin.bottom.is_auto(), cs.margin.left.is_auto()};
-    it.size = {resolve(cs.size.width, content_.width), resolve(cs.size.height, content_.height)};
-    it.min = {resolve(cs.min_size.width, content_.width),
-              resolve(cs.min_size.height, content_.height)};
-    it.max = {resolve(cs.max_size.width, content_.width),
-              resolve(cs.max_size.height, content_.height)};
-    if (cs.aspect_ratio && *cs.aspect_ratio > 0) {
-      if (it.size.width && !it.size.height) it.size.height = *it.size.width / *cs.aspect_ratio;
-      if (it.size.height && !it.size.width) it.size.width = *it.size.height * *cs.aspect_ratio;
+    it.margin = resolve_edges(cs.margin(), cw);
+    it.margin_auto = {cs.margin().top.is_auto(), cs.margin().right.is_auto(),
+                      cs.margin().bottom.is_auto(), cs.margin().left.is_auto()};
+    it.size = {resolve(cs.size().width, content_.width),
+               resolve(cs.size().height, content_.height)};
+    it.min = {resolve(cs.min_size().width, content_.width),
+              resolve(cs.min_size().height, content_.height)};
+    it.max = {resolve(cs.max_size().width, content_.width),
+              resolve(cs.max_size().height, content_.height)};
+    if (cs.aspect_ratio() && *cs.aspect_ratio() > 0) {
+      if (it.size.width && !it.size.height) it.size.height = *it.size.width / *cs.aspect_ratio();
+      if (it.size.height && !it.size.width) it.size.width = *it.size.height * *cs.aspect_ratio();
     }
-    it.align = block_ ? Align::Stretch : cs.align_self.value_or(align_items_);
+    it.align = block_ ? Align::Stretch : cs.align_self().value_or(align_items_);
     bool cross_auto_margin = row_ ? (it.margin_auto.top || it.margin_auto.bottom)
                                   : (it.margin_auto.left || it.margin_auto.right);
     it.stretch = it.align == Align::Stretch && !cross_auto_margin && !cross_of(it.size, row_);
@@ -223,7 +226,7 @@ inline void LayoutEngine::Flex::base_sizes() {
   for (Item& it : items_) {
     const NodeStyle& cs = e_.nodes_[it.node].style;
     OptPx basis;
-    if (!block_) basis = resolve(cs.basis, content_main_);
+    if (!block_) basis = resolve(cs.basis(), content_main_);
     bool from_size = false;
     if (!basis) {
       basis = main_of(it.size, row_);

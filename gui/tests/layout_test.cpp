@@ -478,3 +478,59 @@ TEST(Layout, LeavesThatReadOnlyTheWidthAreMeasuredLessOftenForTheSameLayout) {
   EXPECT_FLOAT_EQ(width_only.bounds[width_only.bounds.size() - 3].size.height, 50);
   EXPECT_LT(width_only.measures, both.measures);
 }
+
+// The measure caches are kept by the engine from one frame to the next: a frame laid out after
+// another, with other texts, another room and more nodes, must be answered and asked like the
+// first frame of a new engine, never from what the last frame measured.
+TEST(Layout, AnEngineLaysOutEachFrameAsANewOneWould) {
+  gui::TestAppContext cx;
+  auto w =
+      open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
+  struct Laid {
+    std::vector<gui::Bounds<>> bounds;
+    int measures = 0;
+  };
+  const auto style = [](auto&& d) { return gui::Style(std::move(d).style()); };
+  // Rows of wrapping texts beside fixed controls, in a column `width` wide.
+  const auto lay_out = [&](gui::LayoutEngine& engine, const std::vector<int>& texts, float width) {
+    engine.clear();
+    Laid laid;
+    std::vector<gui::LayoutId> ids, rows;
+    for (int words : texts) {
+      const gui::LayoutId text = engine.request_measured_layout(
+          style(div().flex_1().min_w(px(0))), 16,
+          [&laid, words](gui::Size<std::optional<float>> known, gui::Size<gui::AvailableSpace> room,
+                         gui::Window&, gui::App&) {
+            ++laid.measures;
+            return measure_words(words, known, room);
+          });
+      const gui::LayoutId control = engine.request_layout(style(div().w(px(60)).h(px(24))), 16, {});
+      const gui::LayoutId both[] = {text, control};
+      rows.push_back(engine.request_layout(
+          style(div().flex().flex_row().flex_wrap().items_center().gap(px(8))), 16, both));
+      ids.insert(ids.end(), {text, control, rows.back()});
+    }
+    const gui::LayoutId root = engine.request_layout(style(div().flex().flex_col()), 16, rows);
+    ids.push_back(root);
+    engine.compute_layout(
+        root, {gui::AvailableSpace::definite(width), gui::AvailableSpace::max_content()},
+        w.window(), cx.app());
+    for (gui::LayoutId id : ids) laid.bounds.push_back(engine.layout_bounds(id));
+    return laid;
+  };
+  const std::vector<int> first = {3, 12, 1, 7}, second = {9, 2, 14, 4, 6, 11};
+  gui::LayoutEngine reused;
+  (void)lay_out(reused, first, 300);
+  for (float width : {300.0f, 180.0f}) {
+    SCOPED_TRACE(width);
+    const Laid again = lay_out(reused, second, width);
+    gui::LayoutEngine fresh;
+    const Laid expected = lay_out(fresh, second, width);
+    ASSERT_EQ(again.bounds.size(), expected.bounds.size());
+    for (std::size_t i = 0; i < again.bounds.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(again.bounds[i], expected.bounds[i]);
+    }
+    EXPECT_EQ(again.measures, expected.measures);
+  }
+}
