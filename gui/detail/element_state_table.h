@@ -157,20 +157,19 @@ class ElementStateTable {
 template <class S>
 void ElementStateTable::insert(StashedPath path, std::uint64_t hash, std::uint64_t frame,
                                std::type_identity_t<S>&& state) {
-  using T = S;
-  if (Index i = find_stashed(path, hash, typeid(T)); i != npos) {
-    value<T>(i) = std::move(state);
+  if (Index i = find_stashed(path, hash, typeid(S)); i != npos) {
+    value<S>(i) = std::move(state);
     stamp(entries_[i], frame);
     unused_paths_ += path.size;
     return;
   }
   Entry e(hash, path);
-  if constexpr (in_place<T>) {
-    ::new (e.storage) T(std::move(state));
+  if constexpr (in_place<S>) {
+    ::new (e.storage) S(std::move(state));
   } else {
-    ::new (e.storage) T*(new T(std::move(state)));
+    ::new (e.storage) S*(new S(std::move(state)));
   }
-  e.ops = &ops_of<T>;
+  e.ops = &ops_of<S>;
   add(std::move(e), frame);
 }
 

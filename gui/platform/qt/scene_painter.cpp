@@ -296,7 +296,7 @@ class Digest {
       word(w);
     }
   }
-  void put(const Point<>& p) { put4(p.x, p.y, 0, 0); }
+  void put(const Point<>& p) { put2(p.x, p.y); }
   void put(const Bounds<Pixels>& b) { put4(b.origin.x, b.origin.y, b.size.width, b.size.height); }
   void put(const Corners<Pixels>& c) {
     put4(c.top_left, c.top_right, c.bottom_right, c.bottom_left);
@@ -321,14 +321,20 @@ class Digest {
     put(h.background.has_value());
     put(h.background.value_or(Hsla{}));
   }
+  void put(const Path::Verb& v) {
+    put(v.kind);
+    for (const Point<>& pt : v.points) put(pt);
+  }
+  // A list: its length, then each item.
+  template <class T>
+  void put(const std::vector<T>& items) {
+    put(items.size());
+    for (const T& item : items) put(item);
+  }
   void put(const Path& path) {
     put(path.mode());
     put(path.stroke_width());
-    put(path.verbs().size());
-    for (const Path::Verb& v : path.verbs()) {
-      put(v.kind);
-      for (const Point<>& pt : v.points) put(pt);
-    }
+    put(path.verbs());
   }
   void put(const QuadPrimitive& q) {
     put(q.quad.bounds);
@@ -342,8 +348,7 @@ class Digest {
   void put(const ShadowPrimitive& sh) {
     put(sh.bounds);
     put(sh.corner_radii);
-    put(sh.shadows.size());
-    for (const BoxShadow& one : sh.shadows) put(one);
+    put(sh.shadows);
     put(sh.clip);
     put(sh.opacity);
   }
@@ -355,8 +360,7 @@ class Digest {
     put(t.font.weight);
     put(t.size);
     put(t.color);
-    put(t.highlights.size());
-    for (const TextHighlight& h : t.highlights) put(h);
+    put(t.highlights);
     put(t.clip);
     put(t.opacity);
   }
@@ -400,14 +404,15 @@ class Digest {
     b_ = rotl(b_ + w * 0xc2b2ae3d27d4eb4full, 31) * 0x87c37b91114253d5ull;
     ++words_;
   }
-  void put4(float a, float b, float c, float d) {
-    std::uint32_t v[4];
+  void put2(float a, float b) {
+    std::uint32_t v[2];
     std::memcpy(v, &a, 4);
     std::memcpy(v + 1, &b, 4);
-    std::memcpy(v + 2, &c, 4);
-    std::memcpy(v + 3, &d, 4);
     word(v[0] | (std::uint64_t{v[1]} << 32));
-    word(v[2] | (std::uint64_t{v[3]} << 32));
+  }
+  void put4(float a, float b, float c, float d) {
+    put2(a, b);
+    put2(c, d);
   }
   std::uint64_t a_ = 0x243f6a8885a308d3ull, b_ = 0x13198a2e03707344ull, words_ = 0;
 };
