@@ -21,6 +21,10 @@
 // complete. BM_RenderDevelopAlone, its floor: render_develop of the step's settings at the
 // step's long edge.
 //
+// The slider steps end with the first window frame whose pass reports complete (FrameWatch):
+// the ring around the view and the coarser level that the pool goes on with after it are not
+// part of the step, as a window shows the new picture whole at that frame.
+//
 // BM_SliderStepPaired and BM_ExposureSliderStepPaired: each step beside its floor in turn
 // (base/bench/paired.h), the order swapped every pair, both started settled (no tile job of
 // an earlier step left running, nor the look previews its commit asked for); `ratio` is the
@@ -196,44 +200,157 @@ double seconds_since(Clock::time_point t0) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// Whether every visible tile of the canvas's level is cached at the canvas's generation, as the
+// frame pass works it out. Right after a frame this is what that frame's pass reported: the
+// pass drains the tile channel, and nothing else takes tiles in while the window draws.
+bool canvas_complete(const canvas::view::TileCanvas& c) {
+  const canvas::view::ViewState& v = c.view;
+  const std::int32_t level = canvas::view::tile_level(v.transform.zoom * v.scale_factor);
+  const std::optional<canvas::view::TileRange> range = canvas::view::visible_tile_range(c, level);
+  if (!range) return false;
+  const std::uint64_t rotation = canvas::view::rotation_bits(v.transform.rotation);
+  for (std::int32_t r = range->first_row; r <= range->last_row; ++r) {
+    for (std::int32_t col = range->first_column; col <= range->last_column; ++col) {
+      const auto it = c.cache.find(canvas::view::TileKey{level, rotation, col, r});
+      if (it == c.cache.end() || it->second.generation != c.generation) return false;
+    }
+  }
+  return true;
+}
+
+// The end of a step as the window shows it: the first window frame whose canvas pass reports
+// complete at a generation newer than the one the step started from. The window goes on with
+// the ring around the view and the coarser level after that frame; the step does not wait for
+// them (`Session::settle` does, before whatever is measured next).
+//
+// Each frame is looked at right after it is drawn, through a next-frame callback armed by the
+// notification that asks for the frame (the canvas's, when tiles arrive or a picture is
+// installed, or the Editor's): arming one adds no frame to a window that is to draw anyway.
+// A window whose frame holds the photo canvas runs the pass itself; one that does not (the
+// session without a library shows no photo view) gets the pass from the watch, in that frame,
+// as the canvas element would run it.
+struct FrameWatch {
+  Session& s;
+  bool stand_in = false;  // the watch runs the frame's pass
+  std::uint64_t from_generation = 0;
+  bool watching = false;
+  bool armed = false;
+  std::optional<Clock::time_point> handed_over, complete;
+  std::uint64_t first_frame = 0;  // the window's frame count at the start
+  std::uint64_t frames = 0;       // frames drawn until the complete one, with it
+  std::uint64_t looked_at = 0;    // of those, the ones the watch saw
+  gui::Subscription on_canvas, on_editor;
+
+  explicit FrameWatch(Session& session) : s(session), stand_in(!session.w->find("photo-canvas")) {
+    on_canvas = s.cx.app().observe(s.editor().canvas, [this](auto, gui::App&) { notified(); });
+    on_editor = s.cx.app().observe(s.w->root(), [this](auto, gui::App&) { notified(); });
+  }
+
+  void start() {
+    from_generation = s.editor().canvas.read(s.cx.app()).generation;
+    watching = true;
+    handed_over.reset();
+    complete.reset();
+    first_frame = s.w->frame_count();
+    frames = looked_at = 0;
+  }
+
+  // Runs the application until the complete frame has been drawn; the time from `t0` to the
+  // end of that frame, in seconds.
+  double until_complete(Clock::time_point t0) {
+    if (!s.cx.run_until([&] { return complete.has_value(); }, std::chrono::seconds(30)))
+      std::abort();
+    return std::chrono::duration<double>(*complete - t0).count();
+  }
+
+ private:
+  void notified() {
+    if (!watching) return;
+    if (!handed_over && s.editor().canvas.read(s.cx.app()).generation != from_generation)
+      handed_over = Clock::now();
+    if (armed) return;
+    armed = true;
+    s.w->window().on_next_frame([this](gui::Window& window, gui::App& app) {
+      armed = false;
+      if (!watching) return;
+      ++looked_at;
+      const gui::Entity<canvas::view::TileCanvas>& canvas = s.editor().canvas;
+      bool done = false;
+      if (stand_in) {
+        done = canvas.update(app, [&](canvas::view::TileCanvas& c, auto& ccx) {
+          return c.prepaint_tiles(window, ccx).complete && c.generation != from_generation;
+        });
+      } else {
+        const canvas::view::TileCanvas& c = canvas.read(app);
+        done = c.generation != from_generation && canvas_complete(c);
+      }
+      if (!done) return;
+      complete = Clock::now();
+      frames = window.frame_count() - first_frame;
+      watching = false;
+    });
+  }
+};
+
+// One slider step of the fitted photo: from the changed settings and `refresh_preview` to the
+// end of the window frame that reports the view complete at the step's render (FrameWatch).
+double slider_step_seconds(Session& s, FrameWatch& watch, float exposure) {
+  watch.start();
+  const auto t0 = Clock::now();
+  s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
+    e.state.loaded_photo->settings.exposure = exposure;
+    e.state.loaded_photo->rerender = true;
+    photo_app::editor::refresh_preview(e, ecx);
+  });
+  return watch.until_complete(t0);
+}
+
+// What a watched step's counters add up.
+struct WatchCounts {
+  double render_seconds = 0;  // from the start to the picture's hand-over to the canvas
+  double tile_seconds = 0;    // from there to the end of the complete frame
+  std::uint64_t frames = 0, missed = 0;
+
+  void add(const FrameWatch& watch, Clock::time_point t0) {
+    const Clock::time_point handed_over = watch.handed_over.value_or(*watch.complete);
+    render_seconds += std::chrono::duration<double>(handed_over - t0).count();
+    tile_seconds += std::chrono::duration<double>(*watch.complete - handed_over).count();
+    frames += watch.frames;
+    missed += watch.frames - watch.looked_at;
+  }
+  void report(benchmark::State& state, double steps) const {
+    steps = std::max(steps, 1.0);
+    state.counters["render_ms"] = 1e3 * render_seconds / steps;
+    state.counters["tiles_ms"] = 1e3 * tile_seconds / steps;
+    state.counters["window_frames"] = double(frames) / steps;
+    // Frames the watch did not look at (it would then report a later one): none expected.
+    state.counters["unwatched_frames"] = double(missed);
+  }
+};
+
 void BM_SliderStepToCompleteFrame(benchmark::State& state) {
   Home home;
   Session s;
-  const std::uint64_t first = s.editor().canvas.read(s.cx.app()).generation;
+  FrameWatch watch(s);
+  WatchCounts counts;
   float exposure = 0.4f;
-  int passes = 0;
-  double render_seconds = 0;
-  double tile_seconds = 0;
-  const std::uint64_t first_job = s.editor().canvas.read(s.cx.app()).next_job_id;
-  const std::uint64_t first_frame = s.w->frame_count();
+  std::uint64_t tile_jobs = 0;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    s.settle();
     exposure = exposure >= 0.6f ? 0.4f : exposure + 0.01f;  // one slider step
-    s.w->update([&](Editor& e, gui::Window&, gui::Context<Editor>& ecx) {
-      e.state.loaded_photo->settings.exposure = exposure;
-      e.state.loaded_photo->rerender = true;
-      photo_app::editor::refresh_preview(e, ecx);
-    });
-    s.cx.run_until_parked();  // the render and its hand-back
-    const auto t1 = std::chrono::steady_clock::now();
-    passes += s.frames_until_complete();
-    const auto t2 = std::chrono::steady_clock::now();
-    render_seconds += std::chrono::duration<double>(t1 - t0).count();
-    tile_seconds += std::chrono::duration<double>(t2 - t1).count();
+    const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
+    const auto t0 = Clock::now();
+    state.SetIterationTime(slider_step_seconds(s, watch, exposure));
+    counts.add(watch, t0);
+    tile_jobs += s.editor().canvas.read(s.cx.app()).next_job_id - jobs0;
   }
-  // The two halves of the step: up to the hand-over, and the tiles after it.
-  state.counters["render_ms"] = 1e3 * render_seconds / state.iterations();
-  state.counters["tiles_ms"] = 1e3 * tile_seconds / state.iterations();
-  state.counters["tile_jobs"] =
-      double(s.editor().canvas.read(s.cx.app()).next_job_id - first_job) / state.iterations();
+  counts.report(state, double(state.iterations()));
+  // Tile jobs started by the end of the complete frame and until the loop saw it.
+  state.counters["tile_jobs"] = double(tile_jobs) / double(state.iterations());
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
-  state.counters["frames"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
-  state.counters["window_frames"] = double(s.w->frame_count() - first_frame) / state.iterations();
-  state.counters["generations"] =
-      double(s.editor().canvas.read(s.cx.app()).generation - first) / state.iterations();
 }
-BENCHMARK(BM_SliderStepToCompleteFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SliderStepToCompleteFrame)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The render job of a slider step on the fitted view: at the long edge of the step's renders
 // (the fitted view's, not the first render's).
@@ -266,27 +383,20 @@ BENCHMARK(BM_RenderPreviewJobAlone)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_SliderStepPaired(benchmark::State& state) {
   Home home;
   Session s;
+  FrameWatch watch(s);
+  WatchCounts counts;
   photo_app::editor::PreviewRenderJob job = fitted_step_job(s);
   const std::uint32_t long_edge = job.long_edge;
   // The n-th step and the n-th floor render the n-th slider position.
   const auto exposure_at = [](int n) { return 0.4f + 0.01f * static_cast<float>(n % 21); };
-  int passes = 0, steps = 0, renders = 0;
-  std::uint64_t tile_jobs = 0;
+  int steps = 0, renders = 0;
   base_bench::run_paired(
       state, "step",
       [&] {
         s.settle();
-        const std::uint64_t jobs0 = s.editor().canvas.read(s.cx.app()).next_job_id;
         const auto t0 = Clock::now();
-        s.w->update([&](Editor& ed, gui::Window&, gui::Context<Editor>& ecx) {
-          ed.state.loaded_photo->settings.exposure = exposure_at(steps);
-          ed.state.loaded_photo->rerender = true;
-          photo_app::editor::refresh_preview(ed, ecx);
-        });
-        s.cx.run_until_parked();
-        passes += s.frames_until_complete();
-        const double took = seconds_since(t0);
-        tile_jobs += s.editor().canvas.read(s.cx.app()).next_job_id - jobs0;
+        const double took = slider_step_seconds(s, watch, exposure_at(steps));
+        counts.add(watch, t0);
         ++steps;
         return took;
       },
@@ -303,9 +413,7 @@ void BM_SliderStepPaired(benchmark::State& state) {
         benchmark::DoNotOptimize(result);
         return took;
       });
-  const double n = std::max(steps, 1);
-  state.counters["frames"] = passes / n;
-  state.counters["tile_jobs"] = double(tile_jobs) / n;
+  counts.report(state, steps);
   state.counters["long_edge"] = long_edge;
 }
 BENCHMARK(BM_SliderStepPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -476,10 +584,13 @@ struct ExposureSteps {
   int step = 0;
   double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
   int steps = 0;
+  std::uint64_t frames = 0, missed = 0;
+  FrameWatch watch;
 
   explicit ExposureSteps(Session& session)
       : s(session),
-        setter(*photo_app::find_setter(photo_app::develop_slider_setters(), "exposure")) {
+        setter(*photo_app::find_setter(photo_app::develop_slider_setters(), "exposure")),
+        watch(session) {
     // Background work on workers, as on the window platform: the test platform otherwise runs
     // it on this thread, so that the photo's new thumbnail and the look previews the step
     // starts would be waited for inside the step.
@@ -513,6 +624,7 @@ struct ExposureSteps {
 
   // One step; its duration in seconds.
   double operator()() {
+    watch.start();
     const auto t0 = Clock::now();
     const std::uint64_t revision = s.editor().state.loaded_photo->preview_revision;
     // Forty positions across the middle of the track, one slider unit apart.
@@ -527,22 +639,19 @@ struct ExposureSteps {
                                                   s.w->window(), s.cx.app());
     }
     const auto t1 = Clock::now();
-    // The render and its hand-back; the library's own follow-up work (the photo's new
-    // thumbnail) goes on in the background as in the window, and is not waited for.
-    s.cx.run_until(
-        [&] {
-          const auto& p = *s.editor().state.loaded_photo;
-          return p.preview_revision != revision && !p.render_in_flight;
-        },
-        std::chrono::seconds(30));
-    const auto t2 = Clock::now();
-    (void)s.frames_until_complete();
-    const auto t3 = Clock::now();
+    // The render, its hand-back and the tiles, to the complete frame; the library's own
+    // follow-up work (the photo's new thumbnail) goes on in the background as in the window,
+    // and is not waited for.
+    const double took = watch.until_complete(t0);
+    if (s.editor().state.loaded_photo->preview_revision == revision) std::abort();
+    const Clock::time_point t2 = std::max(t1, watch.handed_over.value_or(*watch.complete));
     input_seconds += std::chrono::duration<double>(t1 - t0).count();
     render_seconds += std::chrono::duration<double>(t2 - t1).count();
-    tile_seconds += std::chrono::duration<double>(t3 - t2).count();
+    tile_seconds += std::chrono::duration<double>(*watch.complete - t2).count();
+    frames += watch.frames;
+    missed += watch.frames - watch.looked_at;
     ++steps;
-    return std::chrono::duration<double>(t3 - t0).count();
+    return took;
   }
 
   void report(benchmark::State& state) const {
@@ -550,6 +659,8 @@ struct ExposureSteps {
     state.counters["input_ms"] = 1e3 * input_seconds / n;
     state.counters["render_ms"] = 1e3 * render_seconds / n;
     state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
+    state.counters["window_frames"] = double(frames) / n;
+    state.counters["unwatched_frames"] = double(missed);
     state.counters["through_pointer"] = track ? 1 : 0;
   }
 };
@@ -558,19 +669,21 @@ void BM_ExposureSliderStep(benchmark::State& state) {
   photo_app::bench::BenchHome home("preview-bench", 1);
   Session s({}, true);
   ExposureSteps steps(s);
-  const std::uint64_t first_frame = s.w->frame_count();
   const std::uint64_t first_render = s.editor().state.loaded_photo->render_generation->load();
-  for (auto _ : state) (void)steps();
+  for (auto _ : state) {
+    // Each step starts settled, as in the paired run.
+    s.settle();
+    state.SetIterationTime(steps());
+  }
   const double n = static_cast<double>(state.iterations());
   steps.report(state);
   const auto& photo = *s.editor().state.loaded_photo;
   state.counters["long_edge"] = photo.preview ? photo.preview->long_edge : 0;
-  state.counters["window_frames"] = double(s.w->frame_count() - first_frame) / n;
   state.counters["renders"] =
       double(s.editor().state.loaded_photo->render_generation->load() - first_render) / n;
   state.counters["undo_steps"] = static_cast<double>(s.editor().state.library->undo_stack.size());
 }
-BENCHMARK(BM_ExposureSliderStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExposureSliderStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_RenderDevelopAlone(benchmark::State& state) {
   photo_app::bench::BenchHome home("preview-bench", 1);
@@ -601,15 +714,11 @@ void BM_ExposureSliderStepPaired(benchmark::State& state) {
   ExposureSteps steps(s);
   const render::SourcePixels source = *s.editor().state.loaded_photo->source_image;
   std::uint32_t long_edge = 0;
-  std::uint64_t frames = 0;
   base_bench::run_paired(
       state, "step",
       [&] {
         s.settle();
-        const std::uint64_t frames0 = s.w->frame_count();
-        const double took = steps();
-        frames += s.w->frame_count() - frames0;
-        return took;
+        return steps();
       },
       "floor",
       [&] {
@@ -628,7 +737,6 @@ void BM_ExposureSliderStepPaired(benchmark::State& state) {
         return took;
       });
   steps.report(state);
-  state.counters["window_frames"] = double(frames) / std::max(steps.steps, 1);
   state.counters["long_edge"] = long_edge;
 }
 BENCHMARK(BM_ExposureSliderStepPaired)->Unit(benchmark::kMillisecond)->UseRealTime();
