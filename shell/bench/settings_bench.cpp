@@ -247,7 +247,7 @@ void BM_SettingsGeneralFrame(benchmark::State& state) {
     (void)frame(real, true);
     (void)frame(plain, false);
   }
-  layout = prepaint = paint = 0;
+  layout = prepaint = paint = cpu_real = cpu_floor = 0;
   // Each side out of line, so that a profiler can tell the two apart.
   base_bench::run_paired(
       state, "frame", [&]() __attribute__((noinline)) { return frame(real, true); },
