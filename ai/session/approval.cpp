@@ -302,6 +302,27 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(cx);
   const gui::Hsla fg = theme.color("foreground");
   const gui::Hsla muted = theme.color("muted.foreground");
+  const std::size_t shown = std::min(summary.preview.size(), kMaxPreviewRows);
+  if (formatted.language != &t) {
+    formatted.language = &t;
+    formatted.title = gui::SharedString(
+        ui::texts::fill_placeholders(t.approval_title, {{"client", std::string(client.view())}}));
+    if (summary.document) {
+      formatted.document = gui::SharedString(ui::texts::fill_placeholders(
+          t.approval_document, {{"name", std::string(summary.document->view())}}));
+    }
+    if (summary.preview.size() > kMaxPreviewRows) {
+      formatted.more = gui::SharedString(ui::texts::fill_placeholders(
+          t.approval_more,
+          {{"count", fmt::format("{}", summary.preview.size() - kMaxPreviewRows)}}));
+    }
+  }
+  if (formatted.item_ids.size() != shown) {
+    formatted.item_ids.clear();
+    for (std::size_t i = 0; i < shown; ++i) {
+      formatted.item_ids.emplace_back(fmt::format("ai-approval-item-{}", i));
+    }
+  }
 
   gui::Div header = gui::div()
                         .flex()
@@ -312,8 +333,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                    .text_size(gui::px(15))
                                    .font_weight(600)
                                    .text_color(fg)
-                                   .child(ui::texts::fill_placeholders(
-                                       t.approval_title, {{"client", std::string(client.view())}})))
+                                   .child(formatted.title))
                         .child(gui::div()
                                    .id("ai-approval-summary")
                                    .text_size(gui::px(13))
@@ -321,13 +341,11 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                    .text_color(fg)
                                    .child(summary.title));
   if (summary.document) {
-    header = std::move(header).child(
-        gui::div()
-            .id("ai-approval-document")
-            .text_size(gui::px(12))
-            .text_color(muted)
-            .child(ui::texts::fill_placeholders(
-                t.approval_document, {{"name", std::string(summary.document->view())}})));
+    header = std::move(header).child(gui::div()
+                                         .id("ai-approval-document")
+                                         .text_size(gui::px(12))
+                                         .text_color(muted)
+                                         .child(formatted.document));
   }
   gui::Div content = gui::div().flex().flex_col().gap(gui::px(14)).child(std::move(header));
 
@@ -363,24 +381,20 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                        .max_h(gui::px(180))
                        .overflow_y_scroll()
                        .gap(gui::px(4));
-    const std::size_t shown = std::min(summary.preview.size(), kMaxPreviewRows);
     for (std::size_t i = 0; i < shown; ++i) {
       box = std::move(box).child(gui::div()
-                                     .id(gui::ElementId(fmt::format("ai-approval-item-{}", i)))
+                                     .id(formatted.item_ids[i])
                                      .text_size(gui::px(12))
                                      .line_height(gui::px(16))
                                      .text_color(fg)
                                      .child(summary.preview[i]));
     }
     if (summary.preview.size() > kMaxPreviewRows) {
-      box = std::move(box).child(
-          gui::div()
-              .id("ai-approval-more")
-              .text_size(gui::px(12))
-              .text_color(muted)
-              .child(ui::texts::fill_placeholders(
-                  t.approval_more,
-                  {{"count", fmt::format("{}", summary.preview.size() - kMaxPreviewRows)}})));
+      box = std::move(box).child(gui::div()
+                                     .id("ai-approval-more")
+                                     .text_size(gui::px(12))
+                                     .text_color(muted)
+                                     .child(formatted.more));
     }
     content = std::move(content).child(std::move(box));
   }
@@ -426,7 +440,7 @@ gui::WeakEntity<ApprovalView> open_approval_dialog(gui::Window& window, gui::App
                                                    gui::SharedString client, AnswerSender answer,
                                                    bool offer_session) {
   gui::Entity<ApprovalView> view = app.new_entity<ApprovalView>([&](gui::Context<ApprovalView>&) {
-    return ApprovalView{std::move(summary), std::move(client), answer, offer_session};
+    return ApprovalView{std::move(summary), std::move(client), answer, offer_session, {}};
   });
   gui::WeakEntity<ApprovalView> weak = view.downgrade();
   gui::widgets::open_dialog(

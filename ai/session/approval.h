@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ai/session/session.h"
 #include "gui/element.h"
@@ -17,6 +18,10 @@
 
 namespace gui {
 class Window;
+}
+
+namespace ui::texts {
+struct AiConnectTexts;
 }
 
 namespace shell::ai {
@@ -54,6 +59,16 @@ struct ApprovalView {
   gui::SharedString client;
   AnswerSender answer;
   bool offer_session = false;
+  // What the view formats from the summary, kept from one frame to the next: the texts as the
+  // language they were filled in gave them (again when it changes), the preview rows' ids.
+  struct Formatted {
+    const ui::texts::AiConnectTexts* language = nullptr;
+    gui::SharedString title;
+    gui::SharedString document;
+    gui::SharedString more;
+    std::vector<gui::ElementId> item_ids;
+  };
+  Formatted formatted;
 
   gui::AnyElement render(gui::Window& window, gui::Context<ApprovalView>& cx);
 };

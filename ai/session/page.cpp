@@ -248,10 +248,6 @@ std::string status_line(const Session& s) {
   return std::string(t.state_off);
 }
 
-gui::AnyElement with_id(std::string id, gui::AnyElement element) {
-  return gui::div().id(gui::ElementId(std::move(id))).child(std::move(element));
-}
-
 }  // namespace
 
 std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app) {
@@ -274,8 +270,7 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
           .on_click([](bool on, gui::Window&, gui::App& a) { set_ai_connect(on, a); }));
   first.push_back(
       settings_card(std::string(t.state_on), with_app(t.state_on_note), std::move(toggle), app));
-  first.push_back(
-      with_id("ai-connect-status", settings_card(status_line(s), std::nullopt, {}, app)));
+  first.push_back(settings_card(status_line(s), std::nullopt, {}, app).id("ai-connect-status"));
   if (s.on() && s.allow_for_session) {
     std::vector<gui::AnyElement> again;
     again.emplace_back(button::Button{
@@ -292,7 +287,7 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
       settings_card(std::string(t.assistants_heading), with_app(t.setup_note), {}, app));
   if (temporary) {
     second.push_back(
-        with_id("ai-temporary-place", settings_section_box(with_app(t.temporary_place), app)));
+        settings_section_box(with_app(t.temporary_place), app).id("ai-temporary-place"));
   }
   for (const AssistantStatus& status : statuses) {
     const std::uint8_t i = status.index;
@@ -327,12 +322,12 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
     gui::Div group = gui::div().flex().flex_row().gap(gui::px(8)).children(std::move(buttons));
     std::vector<gui::AnyElement> controls;
     controls.emplace_back(std::move(group));
-    second.push_back(with_id(
-        fmt::format("ai-assistant-{}", key),
-        settings_card(assistant_name(i), std::move(description), std::move(controls), app)));
+    second.push_back(
+        settings_card(assistant_name(i), std::move(description), std::move(controls), app)
+            .id(gui::ElementId(fmt::format("ai-assistant-{}", key))));
   }
   if (s.page_message) {
-    second.push_back(with_id("ai-page-message", settings_section_box(*s.page_message, app)));
+    second.push_back(settings_section_box(*s.page_message, app).id("ai-page-message"));
   }
 
   std::vector<gui::AnyElement> third;

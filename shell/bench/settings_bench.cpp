@@ -1,12 +1,14 @@
 // The settings window on its General page, for a host that keeps recent documents and offers
 // guides (both blocks, seven rows).
 //
-// BM_SettingsGeneralFrame: one frame of a 760 x 540 window, in turn (the order swapped every pair)
-// the settings window's content and the same title bar, column and rows built as plain styled divs
-// (the floor: texts, boxes of the controls' and the chrome's sizes, no components), so that the
-// machine's load falls on both alike. Counters: frame_ms and floor_ms (a frame's layout, prepaint
-// and paint from the window's FrameTimings, mean), ratio (the median of the pairs' ratios, with
-// ratio_min, ratio_max and ratio_mean), and the settings frame's three parts.
+// BM_SettingsGeneralFrame: one frame of the settings window's content in a 760 x 540 window, in
+// turn (the order swapped every pair) with one of a window of the same size holding the same title
+// bar, column and rows built as plain styled divs (the floor: texts, boxes of the controls' and
+// the chrome's sizes, no components), so that the machine's load falls on both alike. Counters:
+// frame_ms and floor_ms (a frame's layout, prepaint and paint from the window's FrameTimings,
+// mean), ratio (the median of the pairs' ratios, with ratio_min, ratio_max and ratio_mean), the
+// settings frame's three parts, and the UI thread's CPU time of each whole draw (cpu_ms,
+// floor_cpu_ms: the painter included).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -194,16 +196,10 @@ gui::AnyElement plain_settings(gui::App& app) {
                                        .child(std::move(second)))));
 }
 
-struct BenchView {
-  std::optional<gui::Entity<shell::settings::Settings>> settings;
-  bool candidate = true;
-
-  gui::AnyElement render(gui::Window& window, gui::Context<BenchView>& cx) {
-    if (!candidate) return plain_settings(cx);
-    return settings->update(
-        cx, [&](shell::settings::Settings& s, gui::Context<shell::settings::Settings>& scx) {
-          return shell::settings::render_settings_window(s, window, scx);
-        });
+// The floor in a window of its own.
+struct PlainSettings {
+  gui::AnyElement render(gui::Window&, gui::Context<PlainSettings>& cx) {
+    return plain_settings(cx);
   }
 };
 
@@ -214,28 +210,28 @@ void BM_SettingsGeneralFrame(benchmark::State& state) {
   gui::widgets::init(cx.app());
   ui::theme::install_brand_themes(cx.app());
   shell::set_host(cx.app(), std::make_shared<BenchHost>());
-  auto w = cx.open_window<BenchView>({760, 540}, [&](gui::Window& window, gui::App& app) {
-    return app.new_entity<BenchView>([&](gui::Context<BenchView>& vcx) {
-      BenchView v;
-      v.settings = vcx.new_entity<shell::settings::Settings>(
-          [&](gui::Context<shell::settings::Settings>& scx) {
-            return shell::settings::Settings(shell::host(app)->host_settings_pages(), window, scx);
-          });
-      return v;
-    });
+  auto real = cx.open_window<shell::settings::Settings>({760, 540}, [&](gui::Window& window,
+                                                                        gui::App& app) {
+    return app.new_entity<shell::settings::Settings>(
+        [&](gui::Context<shell::settings::Settings>& scx) {
+          return shell::settings::Settings(shell::host(app)->host_settings_pages(), window, scx);
+        });
+  });
+  auto plain = cx.open_window<PlainSettings>({760, 540}, [](gui::Window&, gui::App& app) {
+    return app.new_entity<PlainSettings>(
+        [](gui::Context<PlainSettings>&) { return PlainSettings{}; });
   });
   // Element records are for tests' snapshots: a bench measures the frame without them.
-  w.window().set_recording(false);
+  real.window().set_recording(false);
+  plain.window().set_recording(false);
   cx.run_until_parked();
-  double layout = 0, prepaint = 0, paint = 0;
+  double layout = 0, prepaint = 0, paint = 0, cpu_real = 0, cpu_floor = 0;
   // A frame's layout, prepaint and paint (the window's FrameTimings), in seconds; the
   // settings frame's parts are summed apart.
-  const auto frame = [&](bool candidate) {
-    (void)w.update([&](BenchView& v, gui::Window& window, gui::Context<BenchView>&) {
-      v.candidate = candidate;
-      window.refresh();
-    });
+  const auto frame = [&](auto& w, bool candidate) {
+    const double c0 = shell_bench::thread_seconds();
     w.draw();
+    (candidate ? cpu_real : cpu_floor) += shell_bench::thread_seconds() - c0;
     const gui::FrameTimings& t = w.window().last_frame_timings();
     const auto ms = [](gui::Duration d) {
       return std::chrono::duration<double, std::milli>(d).count();
@@ -248,18 +244,20 @@ void BM_SettingsGeneralFrame(benchmark::State& state) {
     return (ms(t.layout) + ms(t.prepaint) + ms(t.paint)) / 1e3;
   };
   for (int i = 0; i < 3; ++i) {
-    (void)frame(true);
-    (void)frame(false);
+    (void)frame(real, true);
+    (void)frame(plain, false);
   }
-  layout = prepaint = paint = 0;
+  layout = prepaint = paint = cpu_real = cpu_floor = 0;
   // Each side out of line, so that a profiler can tell the two apart.
   base_bench::run_paired(
-      state, "frame", [&]() __attribute__((noinline)) { return frame(true); },
-      "floor", [&]() __attribute__((noinline)) { return frame(false); });
+      state, "frame", [&]() __attribute__((noinline)) { return frame(real, true); },
+      "floor", [&]() __attribute__((noinline)) { return frame(plain, false); });
   const double n = static_cast<double>(state.iterations());
   state.counters["layout_ms"] = layout / n;
   state.counters["prepaint_ms"] = prepaint / n;
   state.counters["paint_ms"] = paint / n;
+  state.counters["cpu_ms"] = cpu_real * 1e3 / n;
+  state.counters["floor_cpu_ms"] = cpu_floor * 1e3 / n;
 }
 BENCHMARK(BM_SettingsGeneralFrame)->Unit(benchmark::kMillisecond);
 

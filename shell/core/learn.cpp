@@ -125,18 +125,23 @@ std::vector<std::string_view> guide_body_texts(const std::vector<GuideBlock>& bo
   return texts;
 }
 
-std::vector<Guide> guide_sections(const std::vector<Guide>& guides) {
-  std::vector<std::optional<std::string>> groups{std::nullopt};
-  for (const auto& guide : guides) {
-    if (std::find(groups.begin(), groups.end(), guide.section) == groups.end()) {
-      groups.push_back(guide.section);
-    }
+std::vector<Guide> guide_sections(std::vector<Guide> guides) {
+  // Each guide's group, by the index of its section's first appearance (0: none).
+  std::vector<const std::optional<std::string>*> groups{nullptr};
+  std::vector<std::size_t> group_of(guides.size(), 0);
+  for (std::size_t i = 0; i < guides.size(); ++i) {
+    const std::optional<std::string>& section = guides[i].section;
+    if (!section) continue;
+    const auto found = std::find_if(groups.begin() + 1, groups.end(),
+                                    [&](const auto* group) { return *group == section; });
+    group_of[i] = static_cast<std::size_t>(found - groups.begin());
+    if (found == groups.end()) groups.push_back(&section);
   }
   std::vector<Guide> ordered;
   ordered.reserve(guides.size());
-  for (const auto& group : groups) {
-    for (const auto& guide : guides) {
-      if (guide.section == group) ordered.push_back(guide);
+  for (std::size_t group = 0; group < groups.size(); ++group) {
+    for (std::size_t i = 0; i < guides.size(); ++i) {
+      if (group_of[i] == group) ordered.push_back(std::move(guides[i]));
     }
   }
   return ordered;

@@ -98,8 +98,9 @@ SpannedText guide_text_spans(std::string_view text, const KeyLabel& key_label,
 // Every text of a body in order.
 std::vector<std::string_view> guide_body_texts(const std::vector<GuideBlock>& body);
 
-// Guides without a section first, then each section in order of first appearance.
-std::vector<Guide> guide_sections(const std::vector<Guide>& guides);
+// Guides without a section first, then each section in order of first appearance (the guides
+// moved, not copied, into the answer).
+std::vector<Guide> guide_sections(std::vector<Guide> guides);
 
 struct LearnHit {
   std::size_t position = 0;

@@ -62,6 +62,15 @@ TEST(GuideSections, NoSectionFirstThenInOrderOfAppearance) {
                                   guide("4", "B")};
   EXPECT_EQ(ids(guide_sections(guides)), (std::vector<std::string>{"2", "1", "4", "3"}));
   EXPECT_TRUE(guide_sections({}).empty());
+  // A section named "" is a group of its own, after the guides without one; each guide comes
+  // back whole.
+  const std::vector<Guide> ordered =
+      guide_sections({guide("1", "", "One"), guide("2", std::nullopt), guide("3", "")});
+  EXPECT_EQ(ids(ordered), (std::vector<std::string>{"2", "1", "3"}));
+  EXPECT_EQ(ordered[1].title, "One");
+  EXPECT_EQ(ordered[1].section, std::optional<std::string>(""));
+  EXPECT_EQ(ordered[2].section, std::optional<std::string>(""));
+  EXPECT_FALSE(ordered[0].section.has_value());
 }
 
 TEST(LearnSearch, TitleBeforeBodyAndTiesKeepTheListOrder) {

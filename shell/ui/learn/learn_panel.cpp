@@ -79,7 +79,10 @@ std::shared_ptr<const gui::RenderImage> guide_picture(LearnPanel& panel, const G
 
 gui::AnyElement LearnPanel::render(gui::Window& window, gui::Context<LearnPanel>& cx) {
   // 1. to 3. The guides in group order; pictures of guides no longer offered are let go.
-  const std::vector<Guide> list = ordered_guides(cx);
+  std::optional<GivenGuides> given = std::exchange(given_guides, std::nullopt);
+  const std::vector<Guide> list = given && given->frame == window.frame_count()
+                                      ? guide_sections(std::move(given->guides))
+                                      : ordered_guides(cx);
   std::unordered_set<std::string_view> ids;
   for (const Guide& guide : list) ids.insert(guide.id);
   std::erase_if(pictures, [&](const auto& entry) { return !ids.contains(entry.first); });

@@ -50,6 +50,13 @@ class LearnPanel {
   LearnSearch typed;  // the last text the search field reported
   float width = std::numeric_limits<float>::max();
   bool full_page = false;  // the start screen's panel: no search row, columns follow `width`
+  // The guides a host read for the frame it draws the panel in (that frame's number), handed
+  // over so that the frame reads them once; a render in any other frame reads them itself.
+  struct GivenGuides {
+    std::uint64_t frame = 0;
+    std::vector<Guide> guides;
+  };
+  std::optional<GivenGuides> given_guides;
 
   gui::AnyElement render(gui::Window& window, gui::Context<LearnPanel>& cx);
 

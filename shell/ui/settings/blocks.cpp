@@ -18,18 +18,21 @@ gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app)
               .rounded(gui::px(12))
               .bg(theme.color("background"))
               .overflow_hidden();
+  // Each row but the last sits in a box that draws the line under it; the last, with no line,
+  // is stretched across the block as that box would be.
   const std::size_t count = rows.size();
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i + 1 < count; ++i) {
     gui::Div row = gui::div();
-    row = std::move(row).flex().flex_col().child(std::move(rows[i]));
-    if (i + 1 < count) row = std::move(row).border_b(1).border_color(border);
+    row =
+        std::move(row).flex().flex_col().border_b(1).border_color(border).child(std::move(rows[i]));
     block = std::move(block).child(std::move(row));
   }
+  if (count > 0) block = std::move(block).child(std::move(rows[count - 1]));
   return gui::AnyElement(std::move(block));
 }
 
-gui::AnyElement settings_card(std::string title, std::optional<std::string> description,
-                              std::vector<gui::AnyElement> controls, gui::App& app) {
+gui::Div settings_card(std::string title, std::optional<std::string> description,
+                       std::vector<gui::AnyElement> controls, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   gui::Div label = gui::div();
   label = std::move(label)
@@ -61,7 +64,7 @@ gui::AnyElement settings_card(std::string title, std::optional<std::string> desc
       .children(std::move(controls));
 }
 
-gui::AnyElement settings_section_box(std::string text, gui::App& app) {
+gui::Div settings_section_box(std::string text, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   return gui::div()
       .px(gui::px(16))

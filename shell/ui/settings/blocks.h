@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/div.h"
 #include "gui/element.h"
 
 namespace gui {
@@ -20,11 +21,12 @@ namespace shell::settings {
 gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app);
 
 // A row padded 16 by 12, items centred, 16 px between its parts: the label column (the title at
-// 13/500, the description at 12 in the muted colour, 2 px apart) grows, then the controls.
-gui::AnyElement settings_card(std::string title, std::optional<std::string> description,
-                              std::vector<gui::AnyElement> controls, gui::App& app);
+// 13/500, the description at 12 in the muted colour, 2 px apart) grows, then the controls. A div,
+// so that a caller can give it an id.
+gui::Div settings_card(std::string title, std::optional<std::string> description,
+                       std::vector<gui::AnyElement> controls, gui::App& app);
 
-// A paragraph of secondary text padded 16 by 12, 12 px on a 17 px line.
-gui::AnyElement settings_section_box(std::string text, gui::App& app);
+// A paragraph of secondary text padded 16 by 12, 12 px on a 17 px line; a div, as the card.
+gui::Div settings_section_box(std::string text, gui::App& app);
 
 }  // namespace shell::settings

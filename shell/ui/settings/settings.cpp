@@ -167,7 +167,8 @@ struct SettingsItem {
         .px(gui::px(16))
         .py(gui::px(12))
         .child(std::move(label))
-        .child(gui::div().id("control").child(std::move(control)));
+        // The control is the row's second item even when there is none, as an empty box.
+        .child(control ? std::move(control) : gui::AnyElement(gui::div()));
   }
 };
 

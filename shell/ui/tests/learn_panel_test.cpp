@@ -29,7 +29,11 @@ namespace fs = std::filesystem;
 
 struct GuideContent final : StartContent {
   std::vector<Guide> list;
-  std::vector<Guide> guides() const override { return list; }
+  mutable int reads = 0;  // calls of guides()
+  std::vector<Guide> guides() const override {
+    ++reads;
+    return list;
+  }
   void open_paths(std::vector<fs::path>, gui::Window&, gui::App&) override {}
   bool can_open_path(const fs::path&) const override { return false; }
   bool offers_guides() const override { return !list.empty(); }
@@ -605,6 +609,13 @@ TEST_F(Learn, TheStartScreensLearnPageHandsThePanelItsWidthAndDropsItsHeaderForA
   kit.settle();
   EXPECT_TRUE(shows(w, "Learn Zorv Vantorra"));
   EXPECT_TRUE(w.find("crop"));
+  // A frame of the page asks the application for its guides once: the panel draws from the
+  // screen's. A guide added since shows in the next frame.
+  content->list.push_back(guide("added"));
+  content->reads = 0;
+  w.draw();
+  EXPECT_EQ(content->reads, 1);
+  EXPECT_TRUE(w.find("added"));
 }
 
 }  // namespace
