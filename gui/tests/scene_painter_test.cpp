@@ -7,10 +7,12 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "gui/canvas.h"
 #include "gui/platform/qt/qt_text_system.h"
 #include "gui/platform/qt/scene_painter.h"
 #include "gui/tests/memory_assets.h"
@@ -320,6 +322,65 @@ TEST(ScenePainter, KeptShadowsAreTheShadowsDrawnInPlace) {
         cx, {320, 200}, [&](gui::Window&, gui::App&) { return shadow_tree(0, red); }, scale);
     Routes routes(first.window());
     for (auto* w : {&first, &first, &moved, &recoloured}) {
+      QImage plain = frame(device), cached = frame(device);
+      routes.plain.paint(w->scene(), plain, scale, nullptr);
+      routes.cached.paint(w->scene(), cached, scale, nullptr);
+      EXPECT_EQ(compare(plain, cached).max, 0);
+    }
+  }
+}
+
+// Plots as panels draw them: a histogram's translucent fills over each other, a curve stroked
+// two pixels wide, thin grid lines, a curve under a clipping parent and one in a faded box,
+// all `shift` pixels to the right.
+gui::AnyElement path_tree(float shift) {
+  auto plot = [](float width, bool fill, gui::Hsla colour) {
+    return gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
+                       [=](gui::Bounds<> b, gui::Window& win, gui::App&) {
+                         gui::PathBuilder path =
+                             fill ? gui::PathBuilder::fill() : gui::PathBuilder::stroke(width);
+                         std::move(path).move_to({b.left(), fill ? b.bottom() : b.top()});
+                         for (int m = 0; m <= 64; ++m) {
+                           const float t = static_cast<float>(m) / 64;
+                           const float level = 0.5f + 0.45f * std::sin(9.0f * t + width);
+                           std::move(path).line_to(
+                               {b.left() + t * b.size.width, b.bottom() - level * b.size.height});
+                         }
+                         if (fill) std::move(path).line_to({b.right(), b.bottom()}).close();
+                         if (gui::Result<gui::Path> built = std::move(path).build())
+                           win.paint_path(std::move(*built), colour);
+                       });
+  };
+  const gui::Hsla red = gui::hsla(0, 0.8f, 0.55f, 0.55f),
+                  blue = gui::hsla(0.6f, 0.8f, 0.55f, 0.55f);
+  return div()
+      .relative()
+      .size_full()
+      .bg(gui::rgb(0x202024))
+      .child(placed(10.3f + shift, 10, 140, 60).child(plot(0, true, red).size_full()))
+      .child(placed(10.3f + shift, 10, 140, 60).child(plot(0, true, blue).size_full()))
+      .child(placed(160.6f + shift, 12.2f, 140, 80).child(plot(2, false, blue).size_full()))
+      .child(placed(10 + shift, 90, 140, 60).child(plot(1, false, red).size_full()))
+      .child(placed(0, 100, 172, 50)
+                 .overflow_hidden()
+                 .child(placed(20 + shift, -10, 140, 70).child(plot(3, false, red).size_full())))
+      .child(
+          placed(160 + shift, 110, 140, 60).opacity(0.5f).child(plot(2, false, red).size_full()));
+}
+
+// The paths the cached route keeps are those it would draw: in the frame that draws them, in
+// the next, and moved by whole pixels, at either scale.
+TEST(ScenePainter, KeptPathsAreThePathsDrawnInPlace) {
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const QSize device(static_cast<int>(320 * scale), static_cast<int>(200 * scale));
+    gui::TestAppContext cx;
+    auto first = open_tree(
+        cx, {320, 200}, [&](gui::Window&, gui::App&) { return path_tree(0); }, scale);
+    auto moved = open_tree(
+        cx, {320, 200}, [&](gui::Window&, gui::App&) { return path_tree(2); }, scale);
+    Routes routes(first.window());
+    for (auto* w : {&first, &first, &moved, &first}) {
       QImage plain = frame(device), cached = frame(device);
       routes.plain.paint(w->scene(), plain, scale, nullptr);
       routes.cached.paint(w->scene(), cached, scale, nullptr);

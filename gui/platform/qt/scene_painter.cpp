@@ -40,6 +40,10 @@ constexpr int sprites_per_frame = 512;
 constexpr std::size_t shadow_layer_max_bytes = 1024 * 1024;
 constexpr std::size_t shadow_cache_bytes = 16u << 20;
 constexpr std::size_t shadow_cache_entries = 512;
+// Filled paths (histograms, plot areas) are kept up to this size each and this much in all.
+constexpr std::size_t path_sprite_max_bytes = 512 * 512 * 4;
+constexpr std::size_t path_cache_bytes = 8u << 20;
+constexpr std::size_t path_cache_entries = 256;
 // Tinted icons: a toolbar's worth in each of a few colours.
 constexpr std::size_t icon_cache_bytes = 4u << 20;
 constexpr std::size_t icon_cache_entries = 1024;
@@ -704,6 +708,18 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
               }
             }
             place(x, extent(x, *shaped), [&] { draw(p, x, *shaped); });
+          } else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, PathPrimitive>) {
+            if (const PathSprite sprite = place_path_sprite(x); sprite.fits) {
+              place(x, QRectF(sprite.rect), [&] {
+                if (const QImage* image = path_sprite(sprite, x)) {
+                  p.drawImage(sprite.rect.topLeft(), *image);
+                } else {
+                  draw(p, x);
+                }
+              });
+              return;
+            }
+            place(x, extent(x), [&] { draw(p, x); });
           } else {
             place(x, extent(x), [&] { draw(p, x); });
           }
@@ -773,7 +789,8 @@ ScenePainter::ScenePainter(QtTextSystem& text, PaintRoute route)
       quad_sprites_(sprite_cache_bytes, sprite_cache_entries),
       text_sprites_(sprite_cache_bytes, sprite_cache_entries),
       shadow_layers_(shadow_cache_bytes, shadow_cache_entries),
-      icons_(icon_cache_bytes, icon_cache_entries) {}
+      icons_(icon_cache_bytes, icon_cache_entries),
+      path_sprites_(path_cache_bytes, path_cache_entries) {}
 
 std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
   HashMix m;
@@ -787,6 +804,10 @@ std::size_t ScenePainter::KeyHash::operator()(const QuadKey& k) const noexcept {
 std::size_t ScenePainter::KeyHash::operator()(const TextKey& k) const noexcept {
   HashMix m;
   return m(k.line.get())(k.color)(k.fraction_x)(k.fraction_y)(k.scale).h;
+}
+
+std::size_t ScenePainter::KeyHash::operator()(const PathKey& k) const noexcept {
+  return static_cast<std::size_t>(k.digest.first);
 }
 
 std::size_t ScenePainter::KeyHash::operator()(const IconKey& k) const noexcept {
@@ -1305,10 +1326,16 @@ void ScenePainter::draw(QPainter& p, const SvgPrimitive& s) {
 }
 
 void ScenePainter::draw(QPainter& p, const PathPrimitive& prim) {
+  draw_path(p, prim, QPointF(0, 0));
+}
+
+void ScenePainter::draw_path(QPainter& p, const PathPrimitive& prim, QPointF by) const {
   QPainterPath path;
   const float s = scale_;
   for (const Path::Verb& v : prim.path.verbs()) {
-    auto pt = [&](int i) { return QPointF(v.points[i].x * s, v.points[i].y * s); };
+    auto pt = [&](int i) {
+      return QPointF(v.points[i].x * s - by.x(), v.points[i].y * s - by.y());
+    };
     switch (v.kind) {
       case Path::Verb::Kind::Move:
         path.moveTo(pt(0));
@@ -1330,6 +1357,56 @@ void ScenePainter::draw(QPainter& p, const PathPrimitive& prim) {
     p.strokePath(path, QPen(to_qcolor(prim.color), prim.path.stroke_width() * s, Qt::SolidLine,
                             Qt::RoundCap, Qt::RoundJoin));
   }
+}
+
+ScenePainter::PathSprite ScenePainter::place_path_sprite(const PathPrimitive& prim) const {
+  PathSprite sprite;
+  // A fill of straight edges moves by whole pixels exactly. Curves (a stroke's round joins and
+  // caps among them) are flattened where they lie, and come out a level or so apart once moved.
+  if (prim.path.mode() != Path::Mode::Fill) return sprite;
+  // At full opacity the image blends as the path would; a translucent one rounds otherwise.
+  if (prim.opacity < 1) return sprite;
+  // A path that does not start with a move starts at the origin, outside its bounds.
+  const auto& verbs = prim.path.verbs();
+  if (verbs.empty() || verbs.front().kind != Path::Verb::Kind::Move) return sprite;
+  sprite.rect = extent(prim).toAlignedRect();
+  if (sprite.rect.isEmpty() || !target_rect_.contains(sprite.rect) ||
+      static_cast<std::size_t>(sprite.rect.width()) * sprite.rect.height() * 4 >
+          path_sprite_max_bytes) {
+    return sprite;
+  }
+  // The points go in as the image's painter sees them: relative to its corner, in device
+  // pixels, with the colour.
+  Digest digest;
+  const double left = sprite.rect.left(), top = sprite.rect.top();
+  const double s = scale_;
+  digest.put(prim.color);
+  for (const Path::Verb& v : verbs) {
+    if (v.kind == Path::Verb::Kind::Cubic) return sprite;
+    digest.put(static_cast<std::uint8_t>(v.kind));
+    if (v.kind == Path::Verb::Kind::Close) continue;
+    digest.put(v.points[0].x * s - left);
+    digest.put(v.points[0].y * s - top);
+  }
+  sprite.key = {digest.finish(), sprite.rect.size()};
+  sprite.fits = true;
+  return sprite;
+}
+
+const QImage* ScenePainter::path_sprite(const PathSprite& sprite, const PathPrimitive& prim) {
+  if (const QImage* hit = path_sprites_.find(sprite.key)) return hit;
+  if (sprites_left_ <= 0) return nullptr;
+  --sprites_left_;
+  path_sprites_.make_room(static_cast<std::size_t>(sprite.rect.width()) * sprite.rect.height() * 4);
+  QImage img(sprite.rect.size(), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter sp(&img);
+    sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                      QPainter::TextAntialiasing);
+    draw_path(sp, prim, QPointF(sprite.rect.topLeft()));
+  }
+  return &path_sprites_.insert(sprite.key, std::move(img));
 }
 
 }  // namespace gui::qt

@@ -104,6 +104,8 @@ class ScenePainter {
   void draw(QPainter& p, const ImagePrimitive& i);
   void draw(QPainter& p, const SvgPrimitive& s);
   void draw(QPainter& p, const PathPrimitive& s);
+  // The path with its points moved by `by` device pixels.
+  void draw_path(QPainter& p, const PathPrimitive& s, QPointF by) const;
   // Device pixels that drawing the primitive may touch.
   QRectF extent(const QuadPrimitive& q) const;
   QRectF extent(const ShadowPrimitive& s) const;
@@ -179,6 +181,22 @@ class ScenePainter {
     float scale;
     bool operator==(const ShadowKey&) const = default;
   };
+  // A filled path (a histogram, a plot's area) drawn once into an image placed at whole device
+  // pixels: the points relative to the image are part of the key (as a digest), so the copy
+  // matches drawing it in place.
+  struct PathKey {
+    std::pair<std::uint64_t, std::uint64_t> digest;
+    QSize size;
+    bool operator==(const PathKey&) const = default;
+  };
+  struct PathSprite {
+    PathKey key;
+    QRect rect;         // the image, device pixels
+    bool fits = false;  // kept: small enough, wholly in the target, at full opacity
+  };
+  PathSprite place_path_sprite(const PathPrimitive& s) const;
+  // The image, or null when this frame drew its share of new ones.
+  const QImage* path_sprite(const PathSprite& sprite, const PathPrimitive& s);
   // An icon's mask in one colour: the mask by its image's key, the colour as QColor holds it.
   struct IconKey {
     qint64 mask;
@@ -190,6 +208,7 @@ class ScenePainter {
     std::size_t operator()(const TextKey& k) const noexcept;
     std::size_t operator()(const ShadowKey& k) const noexcept;
     std::size_t operator()(const IconKey& k) const noexcept;
+    std::size_t operator()(const PathKey& k) const noexcept;
   };
 
   QtTextSystem& text_;
@@ -245,6 +264,7 @@ class ScenePainter {
   SpriteCache<TextKey, KeyHash> text_sprites_;
   SpriteCache<ShadowKey, KeyHash> shadow_layers_;
   SpriteCache<IconKey, KeyHash> icons_;
+  SpriteCache<PathKey, KeyHash> path_sprites_;
 };
 
 }  // namespace gui::qt
