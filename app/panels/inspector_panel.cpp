@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -25,6 +26,7 @@
 #include "catalog/collections.h"
 #include "catalog/export_helpers.h"
 #include "catalog/photos.h"
+#include "catalog/stored_settings.h"
 #include "gui/div.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/popover.h"
@@ -113,6 +115,54 @@ void refill_fields(Editor& editor, gui::Window& window, gui::Context<Editor>& cx
     set_text(editor.rule_keyword_input, {}, cx);
     set_text(editor.rule_camera_input, {}, cx);
   }
+}
+
+// The most reads in a row without the held text before it is worked out again.
+constexpr unsigned kHeldSettingsRetryCap = 64;
+
+// The settings of the photo last shown, as the catalogue stores and reads them: the text a
+// save writes for them and what the catalogue reads that text as. Each render reads its photo
+// again; while the row still holds this text, the read compares it rather than parsing it
+// (with masks it runs to hundreds of kilobytes). The inspector shows no setting.
+struct HeldSettings {
+  std::int64_t photo = 0;
+  std::string text;
+  settings::Settings value;
+  bool held = false;
+  // Reads in a row that did not find the text since it was last worked out, and the count at
+  // which it is worked out again (doubling up to the cap): a text that never matches (not
+  // written as a save writes it) or one that changes every frame costs a parse per render, as
+  // without it, and now and then one more.
+  unsigned misses = 0;
+  unsigned next_try = 1;
+};
+
+std::optional<catalog::Photo> read_shown_photo(catalog::Catalog& catalog, std::int64_t id) {
+  thread_local HeldSettings held;
+  bool taken = false;
+  catalog::KnownSettings known;
+  if (held.held && held.photo == id)
+    known = {.text = held.text, .value = &held.value, .taken = &taken};
+  auto read = catalog::read_photo(catalog, id, known);
+  if (!read) return std::nullopt;
+  if (taken) {
+    held.misses = 0;
+    held.next_try = 1;
+  } else {
+    if (!held.held || held.photo != id) {
+      held.misses = 0;
+      held.next_try = 1;
+    }
+    if (++held.misses >= held.next_try) {
+      held.text = catalog::stored_settings(read->settings).text;
+      held.value = catalog::read_stored_settings(held.text);
+      held.photo = id;
+      held.held = true;
+      held.next_try = std::min(held.misses * 2, kHeldSettingsRetryCap);
+      held.misses = 0;
+    }
+  }
+  return std::move(*read);
 }
 
 gui::AnyElement small_text(std::string_view text, gui::Hsla colour) {
@@ -449,10 +499,7 @@ gui::AnyElement inspector_panel(Editor& editor, gui::Window& window, gui::Contex
 
   const bool has_targets = !library.selection.empty() || library.current.has_value();
   std::optional<catalog::Photo> photo;
-  if (library.current) {
-    if (auto read = catalog::read_photo(library.catalog, *library.current))
-      photo = std::move(*read);
-  }
+  if (library.current) photo = read_shown_photo(library.catalog, *library.current);
 
   auto content = gui::div()
                      .id("info-scroll")
