@@ -170,8 +170,14 @@ void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Win
   });
 }
 
-std::vector<shell::learn::Guide> DocumentHost::guides() const {
-  return guide_list();
+shell::learn::GuideList DocumentHost::guides() const {
+  const void* language = &guide_texts();
+  std::lock_guard lock(guides_mutex_);
+  if (!guides_ || guides_language_ != language) {
+    guides_ = std::make_shared<const std::vector<shell::learn::Guide>>(guide_list());
+    guides_language_ = language;
+  }
+  return guides_;
 }
 
 bool DocumentHost::can_open_path(const std::filesystem::path& path) const {

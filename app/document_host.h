@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,10 +67,11 @@ class DocumentHost final : public shell::StartContent {
  public:
   // The shell's four: open_paths puts the paths into the main window's Editor's
   // pending_samples, which its sample observer opens there (dropped without one), guides is
-  // guide_list, can_open_path is supported_photo_file and offers_guides is true.
+  // guide_list (made once per language and shared), can_open_path is supported_photo_file and
+  // offers_guides is true.
   void open_paths(std::vector<std::filesystem::path> paths, gui::Window& window,
                   gui::App& app) override;
-  std::vector<shell::learn::Guide> guides() const override;
+  shell::learn::GuideList guides() const override;
   bool can_open_path(const std::filesystem::path& path) const override;
   bool offers_guides() const override { return true; }
 
@@ -117,6 +119,12 @@ class DocumentHost final : public shell::StartContent {
     return std::nullopt;
   }
   bool wants_welcome() const override { return true; }
+
+ private:
+  // The guides in the language whose texts made them.
+  mutable std::mutex guides_mutex_;
+  mutable const void* guides_language_ = nullptr;
+  mutable shell::learn::GuideList guides_;
 };
 
 }  // namespace photo_app

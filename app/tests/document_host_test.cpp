@@ -55,10 +55,26 @@ TEST(DocumentHostAnswers, AccentIconAndTheFixedAnswers) {
   EXPECT_FALSE(host.start_heading());
   EXPECT_FALSE(host.start_custom_entry());
   EXPECT_EQ(host.craft_name(), "photo editing");
-  EXPECT_EQ(host.guides().size(), 13u);
+  EXPECT_EQ(host.guides()->size(), 13u);
   EXPECT_EQ(host.sample_list().size(), 7u);
   // The photo application's shell host answers with it.
   EXPECT_TRUE(std::dynamic_pointer_cast<DocumentHost>(PhotoHost().start_content()));
+}
+
+// The guides are made once and shared, and made again in the language shown.
+TEST(DocumentHostAnswers, GuidesAreSharedUntilTheLanguageChanges) {
+  const DocumentHost host;
+  ui::texts::set_current_language(0);
+  const shell::learn::GuideList english = host.guides();
+  EXPECT_EQ(host.guides(), english);
+  ui::texts::set_current_language(1);
+  const shell::learn::GuideList other = host.guides();
+  EXPECT_NE(other, english);
+  ASSERT_EQ(other->size(), english->size());
+  EXPECT_EQ(other->front().id, english->front().id);
+  EXPECT_NE(other->front().title, english->front().title);
+  ui::texts::set_current_language(0);
+  EXPECT_EQ(host.guides()->front().title, english->front().title);
 }
 
 TEST(StartTasks, SevenTasksInOrderWithFixedWordsAndIconsInEveryLanguage) {

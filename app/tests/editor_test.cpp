@@ -76,7 +76,9 @@ class DocumentHost final : public shell::DefaultHost {
  public:
   struct Content final : shell::StartContent {
     void open_paths(std::vector<fs::path>, gui::Window&, gui::App&) override {}
-    std::vector<shell::learn::Guide> guides() const override { return {}; }
+    shell::learn::GuideList guides() const override {
+      return std::make_shared<const std::vector<shell::learn::Guide>>();
+    }
     bool can_open_path(const fs::path&) const override { return false; }
     bool offers_guides() const override { return false; }
   };

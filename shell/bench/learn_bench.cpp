@@ -397,6 +397,8 @@ struct Session {
     ui::theme::install_brand_themes(cx.app());
     auto content = std::make_shared<shell::learn::testing::LearnContent>();
     for (auto& g : content->list) g.practice = std::make_shared<ShowMe>();
+    // Kept and handed out as the application's host keeps its guides.
+    content->kept = std::make_shared<const std::vector<Guide>>(content->list);
     auto host = std::make_shared<shell::home::testing::HomeHost>();
     host->content = content;
     shell::set_host(cx.app(), host);

@@ -38,7 +38,9 @@ using shell_bench::kBenchApp;
 class Guides final : public shell::StartContent {
  public:
   void open_paths(std::vector<std::filesystem::path>, gui::Window&, gui::App&) override {}
-  std::vector<shell::learn::Guide> guides() const override { return {}; }
+  shell::learn::GuideList guides() const override {
+    return std::make_shared<const std::vector<shell::learn::Guide>>();
+  }
   bool can_open_path(const std::filesystem::path&) const override { return false; }
   bool offers_guides() const override { return true; }
 };

@@ -98,6 +98,10 @@ SpannedText guide_text_spans(std::string_view text, const KeyLabel& key_label,
 // Every text of a body in order.
 std::vector<std::string_view> guide_body_texts(const std::vector<GuideBlock>& body);
 
+// The guides a content offers, shared: a content keeps one list and hands it out until the
+// guides change (another language), so that a frame reading it copies nothing.
+using GuideList = std::shared_ptr<const std::vector<Guide>>;
+
 // Guides without a section first, then each section in order of first appearance (the guides
 // moved, not copied, into the answer).
 std::vector<Guide> guide_sections(std::vector<Guide> guides);

@@ -71,7 +71,7 @@ struct SampleShowcase final : shell::StartContent {
     return base->custom_size_label();
   }
   std::vector<shell::StartItem> templates() const override { return base->templates(); }
-  std::vector<shell::learn::Guide> guides() const override { return base->guides(); }
+  shell::learn::GuideList guides() const override { return base->guides(); }
   std::optional<gui::AnyElement> guide_extra(std::string_view id, gui::Window& w,
                                              gui::App& a) const override {
     return base->guide_extra(id, w, a);

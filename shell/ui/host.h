@@ -95,7 +95,8 @@ class StartContent {
   virtual std::optional<std::string> custom_size_label() const { return std::nullopt; }
   virtual std::vector<StartItem> templates() const { return {}; }
   virtual std::vector<SampleInfo> samples() const { return {}; }
-  virtual std::vector<learn::Guide> guides() const = 0;
+  // Never null.
+  virtual learn::GuideList guides() const = 0;
   // Shown in a guide's article in place of its picture.
   virtual std::optional<gui::AnyElement> guide_extra(std::string_view /*guide_id*/, gui::Window&,
                                                      gui::App&) const {

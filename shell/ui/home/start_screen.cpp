@@ -182,8 +182,8 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
       shown_recent.push_back(std::move(path));
   }
 
-  // 11. The rail and the page column. The guides are asked for once: each answer is a copy.
-  std::vector<learn::Guide> guides = content->guides();
+  // 11. The rail and the page column.
+  learn::GuideList guides = content->guides();
   gui::AnyElement rail = build_nav_rail(
       RailInput{
           .page = page,
@@ -194,7 +194,7 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
           .brand_logo = content->shows_brand_logo(),
           .has_templates = !templates.empty(),
           .samples = samples.empty() ? std::nullopt : std::optional<std::size_t>(samples.size()),
-          .has_guides = !guides.empty(),
+          .has_guides = !guides->empty(),
       },
       window, cx);
 
@@ -239,7 +239,7 @@ gui::AnyElement StartScreen::render(gui::Window& window, gui::Context<StartScree
         break;
       case Page::Learn: {
         const learn::LearnPanel& panel = learn_panel.read(cx);
-        const bool article = panel.shows_article(guides);
+        const bool article = panel.shows_article(*guides);
         if (!article) {
           const bool empty = panel.search.read(cx).value().empty();
           header = start_page_header(

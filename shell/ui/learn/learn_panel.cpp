@@ -30,7 +30,7 @@ LearnPanel::LearnPanel(gui::Window& window, gui::Context<LearnPanel>& cx)
 std::vector<Guide> ordered_guides(const gui::App& app) {
   const std::shared_ptr<StartContent> content = shell::host(app)->start_content();
   if (!content) return {};
-  return guide_sections(content->guides());
+  return guide_sections(*content->guides());
 }
 
 bool LearnPanel::shows_article(const std::vector<Guide>& guides) const {
@@ -80,9 +80,19 @@ std::shared_ptr<const gui::RenderImage> guide_picture(LearnPanel& panel, const G
 gui::AnyElement LearnPanel::render(gui::Window& window, gui::Context<LearnPanel>& cx) {
   // 1. to 3. The guides in group order; pictures of guides no longer offered are let go.
   std::optional<GivenGuides> given = std::exchange(given_guides, std::nullopt);
-  const std::vector<Guide> list = given && given->frame == window.frame_count()
-                                      ? guide_sections(std::move(given->guides))
-                                      : ordered_guides(cx);
+  GuideList offered;
+  if (given && given->frame == window.frame_count()) {
+    offered = std::move(given->guides);
+  } else if (const std::shared_ptr<StartContent> content = shell::host(cx)->start_content()) {
+    offered = content->guides();
+  }
+  if (!offered) {
+    sorted.clear();
+  } else if (offered != sorted_from) {
+    sorted = guide_sections(*offered);
+  }
+  sorted_from = std::move(offered);
+  const std::vector<Guide>& list = sorted;
   std::unordered_set<std::string_view> ids;
   for (const Guide& guide : list) ids.insert(guide.id);
   std::erase_if(pictures, [&](const auto& entry) { return !ids.contains(entry.first); });

@@ -54,9 +54,13 @@ class LearnPanel {
   // over so that the frame reads them once; a render in any other frame reads them itself.
   struct GivenGuides {
     std::uint64_t frame = 0;
-    std::vector<Guide> guides;
+    GuideList guides;
   };
   std::optional<GivenGuides> given_guides;
+  // The content's list last drawn and its guides in group order, sorted again only when the
+  // content hands out another list.
+  GuideList sorted_from;
+  std::vector<Guide> sorted;
 
   gui::AnyElement render(gui::Window& window, gui::Context<LearnPanel>& cx);
 

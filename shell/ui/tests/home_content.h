@@ -45,7 +45,7 @@ struct HomeContent final : StartContent {
   };
   mutable Made<StartItem> made_tasks, made_sizes, made_templates;
   mutable Made<SampleInfo> made_samples;
-  mutable Made<learn::Guide> made_guides;
+  mutable learn::GuideList made_guides;
   mutable std::optional<std::vector<std::size_t>> made_tool_sizes;
   mutable std::vector<ToolGroup> made_tools;
 
@@ -92,15 +92,13 @@ struct HomeContent final : StartContent {
     }
     return made_samples.list;
   }
-  std::vector<learn::Guide> guides() const override {
-    if (made_guides.size != guide_count) {
-      made_guides.list.assign(guide_count, learn::Guide{});
-      for (std::size_t i = 0; i < guide_count; ++i) {
-        made_guides.list[i].id = fmt::format("guide{}", i);
-      }
-      made_guides.size = guide_count;
+  learn::GuideList guides() const override {
+    if (!made_guides || made_guides->size() != guide_count) {
+      std::vector<learn::Guide> list(guide_count);
+      for (std::size_t i = 0; i < guide_count; ++i) list[i].id = fmt::format("guide{}", i);
+      made_guides = std::make_shared<const std::vector<learn::Guide>>(std::move(list));
     }
-    return made_guides.list;
+    return made_guides;
   }
   std::vector<ToolGroup> tool_groups() const override {
     if (made_tool_sizes == tool_groups_sizes) return made_tools;

@@ -100,7 +100,12 @@ inline std::vector<Guide> photo_shaped_guides() {
 
 struct LearnContent final : StartContent {
   std::vector<Guide> list = photo_shaped_guides();
-  std::vector<Guide> guides() const override { return list; }
+  // When set, what guides() hands out (as an application keeps its list); else a copy of
+  // `list` each time, so that a test's changes to it show in the next frame.
+  GuideList kept;
+  GuideList guides() const override {
+    return kept ? kept : std::make_shared<const std::vector<Guide>>(list);
+  }
   void open_paths(std::vector<std::filesystem::path>, gui::Window&, gui::App&) override {}
   bool can_open_path(const std::filesystem::path&) const override { return false; }
   bool offers_guides() const override { return !list.empty(); }

@@ -30,9 +30,9 @@ namespace fs = std::filesystem;
 struct GuideContent final : StartContent {
   std::vector<Guide> list;
   mutable int reads = 0;  // calls of guides()
-  std::vector<Guide> guides() const override {
+  GuideList guides() const override {
     ++reads;
-    return list;
+    return std::make_shared<const std::vector<Guide>>(list);
   }
   void open_paths(std::vector<fs::path>, gui::Window&, gui::App&) override {}
   bool can_open_path(const fs::path&) const override { return false; }

@@ -87,7 +87,9 @@ struct RecentContent final : StartContent {
   std::vector<std::vector<fs::path>> opened;
   std::map<fs::path, FilePicture> pictures;
 
-  std::vector<learn::Guide> guides() const override { return {}; }
+  learn::GuideList guides() const override {
+    return std::make_shared<const std::vector<learn::Guide>>();
+  }
   std::vector<fs::path> recent_files(const gui::App&) const override { return recent; }
   void remove_recent(const fs::path& path, gui::App&) const override {
     std::erase(recent, path);

@@ -32,7 +32,9 @@ using testing::SettingsWindow;
 class Guides final : public StartContent {
  public:
   void open_paths(std::vector<fs::path>, gui::Window&, gui::App&) override {}
-  std::vector<learn::Guide> guides() const override { return {}; }
+  learn::GuideList guides() const override {
+    return std::make_shared<const std::vector<learn::Guide>>();
+  }
   bool can_open_path(const fs::path&) const override { return false; }
   bool offers_guides() const override { return true; }
 };

@@ -41,7 +41,9 @@ struct ListContent final : StartContent {
   std::vector<StartItem> tasks() const override { return task_list; }
   std::vector<StartItem> templates() const override { return template_list; }
   std::vector<SampleInfo> samples() const override { return sample_list; }
-  std::vector<learn::Guide> guides() const override { return guide_list; }
+  learn::GuideList guides() const override {
+    return std::make_shared<const std::vector<learn::Guide>>(guide_list);
+  }
   std::vector<std::filesystem::path> recent_files(const gui::App&) const override { return recent; }
   void open_paths(std::vector<std::filesystem::path> paths, gui::Window&, gui::App&) override {
     opened.push_back(std::move(paths));

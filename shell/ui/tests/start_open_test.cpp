@@ -20,7 +20,9 @@ struct PhotoContent final : StartContent {
   void open_paths(std::vector<fs::path> paths, gui::Window&, gui::App&) override {
     opened.push_back(std::move(paths));
   }
-  std::vector<learn::Guide> guides() const override { return {}; }
+  learn::GuideList guides() const override {
+    return std::make_shared<const std::vector<learn::Guide>>();
+  }
   bool can_open_path(const fs::path& path) const override {
     return path.extension() == ".jpg" || path.extension() == ".JPG";
   }
