@@ -61,6 +61,7 @@ void AppState::tear_down() {
   closing.clear();
   auto dropped_globals = std::move(globals);
   globals.clear();
+  ++global_changes;
   dropped_globals.clear();
   observers->clear();
   event_listeners->clear();

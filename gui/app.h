@@ -421,15 +421,22 @@ template <class G>
 void App::set_global(G value) {
   state_->start_update();
   state_->globals[detail::type_key<G>()] = std::make_unique<detail::Box<G>>(std::move(value));
+  ++state_->global_changes;
   state_->global_changed(typeid(G));
   state_->finish_update();
 }
 
 template <class G>
 const G* App::try_global() const {
-  state_->record_global_access(detail::type_key<G>());
-  auto it = state_->globals.find(detail::type_key<G>());
+  const detail::TypeKey& key = detail::type_key<G>();
+  state_->record_global_access(key);
+  detail::AppState::FoundGlobal& found = state_->found_global;
+  if (found.key == &key && found.changes == state_->global_changes) {
+    return &static_cast<const detail::Box<G>&>(*found.box).value;
+  }
+  auto it = state_->globals.find(key);
   if (it == state_->globals.end()) return nullptr;
+  found = {&key, it->second.get(), state_->global_changes};
   return &static_cast<const detail::Box<G>&>(*it->second).value;
 }
 
@@ -457,11 +464,13 @@ auto App::update_global(F&& f) -> std::invoke_result_t<F&, G&, App&> {
     ~Lease() {
       s->leased_globals.erase(detail::type_key<G>());
       s->globals[detail::type_key<G>()] = std::move(value);
+      ++s->global_changes;
       s->global_changed(typeid(G));
       s->finish_update();
     }
   } lease{state_, std::move(it->second)};
   state_->globals.erase(it);
+  ++state_->global_changes;
   state_->leased_globals.insert(detail::type_key<G>());
   return f(static_cast<detail::Box<G>&>(*lease.value).value, *this);
 }
@@ -471,6 +480,7 @@ G& App::global_or_default_mut() {
   auto it = state_->globals.find(detail::type_key<G>());
   if (it == state_->globals.end()) {
     it = state_->globals.emplace(detail::type_key<G>(), std::make_unique<detail::Box<G>>()).first;
+    ++state_->global_changes;
   }
   state_->global_changed(typeid(G));
   return static_cast<detail::Box<G>&>(*it->second).value;

@@ -56,6 +56,12 @@ Div::Extras& Div::make_extras() {
   return *extras_;
 }
 
+Div::KeptStyles& Div::kept_styles() {
+  Extras& x = extras();
+  if (!x.kept) x.kept = std::make_unique<KeptStyles>();
+  return *x.kept;
+}
+
 Div::Rare& Div::make_rare(Extras& x) {
   x.rare = std::make_unique_for_overwrite<Rare>();
   return *x.rare;
@@ -275,8 +281,7 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     }
     const FocusHandle* focus = tracked_focus();
     const bool focused = focus && focus->is_focused(window);
-    const bool focus_visible =
-        focused && (x->focus_visible || x->focus_visible_deferred) && window.is_focus_visible();
+    const bool focus_visible = focused && x->has_focus_visible() && window.is_focus_visible();
     const bool drag_over = rare && rare->drag_over && hovered && window.dragged_paths();
     const Style* style = &style_;
     // Made only when a state style applies: most divs paint with their own style.
@@ -287,15 +292,16 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
         drag_over) {
       refined = std::make_unique<Style>(style_);
       // Each kind in its place in the order, the kept refinement before the deferred one.
-      auto apply = [&](const std::optional<StyleRefinement>& kept, StateStyleFn& deferred) {
-        if (kept) kept->apply_to(*refined);
+      const KeptStyles* kept = x ? x->kept.get() : nullptr;
+      auto apply = [&](const std::optional<StyleRefinement>* made, StateStyleFn& deferred) {
+        if (made && *made) (*made)->apply_to(*refined);
         if (deferred) deferred(StyleRefinement{}).apply_to(*refined);
       };
       if (group_hovered) group_hover->second.apply_to(*refined);
-      if (hovered && has_hover) apply(x->hover, x->hover_deferred);
+      if (hovered && has_hover) apply(kept ? &kept->hover : nullptr, x->hover_deferred);
       if (drag_over) rare->drag_over->apply_to(*refined);
-      if (focus_visible) apply(x->focus_visible, x->focus_visible_deferred);
-      if (active && has_active) apply(x->active, x->active_deferred);
+      if (focus_visible) apply(kept ? &kept->focus_visible : nullptr, x->focus_visible_deferred);
+      if (active && has_active) apply(kept ? &kept->active : nullptr, x->active_deferred);
       style = refined.get();
     }
     if (style->visibility == Visibility::Hidden) return;

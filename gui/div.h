@@ -67,13 +67,13 @@ class Div final : public Element, public Styled<Div> {
   // State styles: `f(StyleRefinement) -> StyleRefinement`, paint properties only.
   template <class F>
   Div&& hover(F&& f) && {
-    extras().hover = f(StyleRefinement{});
+    kept_styles().hover = f(StyleRefinement{});
     return std::move(*this);
   }
   // While the left button is held after a press on this element (needs an id).
   template <class F>
   Div&& active(F&& f) && {
-    extras().active = f(StyleRefinement{});
+    kept_styles().active = f(StyleRefinement{});
     return std::move(*this);
   }
   // The same state styles, made only at a paint where they apply: `f(StyleRefinement) ->
@@ -181,7 +181,7 @@ class Div final : public Element, public Styled<Div> {
   // A state style while the tracked handle is focused from the keyboard.
   template <class F>
   Div&& focus_visible(F&& f) && {
-    extras().focus_visible = f(StyleRefinement{});
+    kept_styles().focus_visible = f(StyleRefinement{});
     return std::move(*this);
   }
 
@@ -258,14 +258,15 @@ class Div final : public Element, public Styled<Div> {
   void paint(Bounds<Pixels> bounds, Window& window, App& app) override;
 
   // Kept per element id across frames.
+  // What every frame reads (the press and the kept focus handle) first.
   struct InteractiveState : std::enable_shared_from_this<InteractiveState> {
-    std::optional<MouseDownEvent> pending_down;
     bool active = false;
     bool hovered = false;
-    Task<void> tooltip_delay;
-    bool tooltip_suppressed = false;  // after a press, until the pointer leaves
-    ScrollHandle scroll;
+    bool tooltip_suppressed = false;       // after a press, until the pointer leaves
     std::optional<FocusHandle> own_focus;  // track_own_focus
+    std::optional<MouseDownEvent> pending_down;
+    Task<void> tooltip_delay;
+    ScrollHandle scroll;
   };
 
  private:
@@ -276,8 +277,8 @@ class Div final : public Element, public Styled<Div> {
   };
   // What few divs use, kept out of line so that the common div stays small: a frame makes,
   // moves and drops every div of its tree, and most are plain boxes and texts. The parts of
-  // a control (state styles, focus, keys, tooltip, accessibility) are in one block, what
-  // fewer elements have in a second.
+  // a control (deferred state styles, focus, keys, tooltip, accessibility) are in one block,
+  // what fewer elements have in a second, state styles kept as made in a third.
   struct Rare : detail::Pooled {
     std::optional<SharedString> group;
     std::optional<std::pair<SharedString, StyleRefinement>> group_hover;
@@ -294,24 +295,34 @@ class Div final : public Element, public Styled<Div> {
     std::vector<PinchFn> pinch;
     std::optional<WindowControlArea> control_area;
   };
-  struct Extras : detail::Pooled {
+  // The state styles kept as made (hover, active, focus_visible), apart: they are large, and
+  // most controls defer theirs, so that the block every control has stays small.
+  struct KeptStyles : detail::Pooled {
     std::optional<StyleRefinement> hover;
     std::optional<StyleRefinement> active;
+    std::optional<StyleRefinement> focus_visible;
+  };
+  // What prepaint and paint read of every control (the deferred state styles, focus,
+  // listeners, tooltip) comes first.
+  struct Extras : detail::Pooled {
+    std::unique_ptr<Rare> rare;
+    std::unique_ptr<KeptStyles> kept;
+    // This frame: the handle kept in the element's state, for track_own_focus.
+    const FocusHandle* kept_focus = nullptr;
+    bool own_focus = false;
+    std::shared_ptr<TooltipFn> tooltip;
     StateStyleFn hover_deferred;
     StateStyleFn active_deferred;
     StateStyleFn focus_visible_deferred;
     std::optional<FocusHandle> focus;
-    bool own_focus = false;
-    // This frame: the handle kept in the element's state, for track_own_focus.
-    const FocusHandle* kept_focus = nullptr;
     DispatchListeners listeners;
-    std::optional<StyleRefinement> focus_visible;
-    std::shared_ptr<TooltipFn> tooltip;
     Accessibility a11y;
-    std::unique_ptr<Rare> rare;
 
-    bool has_hover() const { return hover || hover_deferred; }
-    bool has_active() const { return active || active_deferred; }
+    bool has_hover() const { return (kept && kept->hover) || hover_deferred; }
+    bool has_active() const { return (kept && kept->active) || active_deferred; }
+    bool has_focus_visible() const {
+      return (kept && kept->focus_visible) || focus_visible_deferred;
+    }
   };
   Extras& extras() { return extras_ ? *extras_ : make_extras(); }
   Rare& rare() {
@@ -319,6 +330,7 @@ class Div final : public Element, public Styled<Div> {
     return x.rare ? *x.rare : make_rare(x);
   }
   Extras& make_extras();
+  KeptStyles& kept_styles();
   static Rare& make_rare(Extras& x);
   const Rare* rare_part() const { return extras_ ? extras_->rare.get() : nullptr; }
   template <Action A, class F>

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -108,34 +109,48 @@ gui::AnyElement measured(gui::Div div, F record) {
 
 // A component whose render gives one div (`gui::Div render(Window&, App&) &&`), as one
 // element: it renders in its layout request, as gui::component would, and builds the div in
-// place inside itself instead of moving it into an element of its own around it. A page of
-// controls makes hundreds of these a frame.
+// place inside itself instead of moving it into an element of its own around it. The div
+// takes the room the component had: the component moves out to render, so that the element
+// holds one of the two and a page of controls (hundreds of these a frame) touches that much
+// less memory.
 template <class C>
 class RenderedDiv final : public gui::Element {
  public:
   explicit RenderedDiv(C&& component) : component_(std::move(component)) {}
+  RenderedDiv(const RenderedDiv&) = delete;
+  RenderedDiv& operator=(const RenderedDiv&) = delete;
+  ~RenderedDiv() override {
+    if (rendered_) {
+      std::destroy_at(&root_);
+    } else {
+      std::destroy_at(&component_);
+    }
+  }
 
   gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
-    // The render's result initializes the div in place: no move of it more.
-    struct Render {
-      C& component;
-      gui::Window& window;
-      gui::App& app;
-      operator gui::Div() const { return std::move(component).render(window, app); }  // NOLINT
-    };
-    root_.emplace(Render{component_, window, app});
-    return root_->request_layout(window, app);
+    if (!rendered_) {
+      C component = std::move(component_);
+      std::destroy_at(&component_);
+      // The render's result initializes the div in place (not through construct_at, which
+      // would take it as a temporary and move it): no move of it more.
+      ::new (static_cast<void*>(&root_)) gui::Div(std::move(component).render(window, app));
+      rendered_ = true;
+    }
+    return root_.request_layout(window, app);
   }
   void prepaint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    root_->prepaint(bounds, window, app);
+    root_.prepaint(bounds, window, app);
   }
   void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
-    root_->paint(bounds, window, app);
+    root_.paint(bounds, window, app);
   }
 
  private:
-  C component_;
-  std::optional<gui::Div> root_;
+  union {
+    C component_;    // until the layout request
+    gui::Div root_;  // from then on
+  };
+  bool rendered_ = false;
 };
 
 template <class C>

@@ -83,6 +83,15 @@ class AppState : public std::enable_shared_from_this<AppState> {
   std::unique_ptr<AssetSource> assets;
   std::unordered_map<TypeKey, std::unique_ptr<AnyBox>, TypeKeyHash> globals;
   std::unordered_set<TypeKey, TypeKeyHash> leased_globals;
+  // The global found last, for the runs of reads of one global (a page of controls reading
+  // the theme); good while `globals` has not changed since (every change counts).
+  struct FoundGlobal {
+    const TypeKey* key = nullptr;
+    AnyBox* box = nullptr;
+    std::uint64_t changes = 0;
+  };
+  FoundGlobal found_global;
+  std::uint64_t global_changes = 0;
 
   std::shared_ptr<SubscriberSet<EntityId, App&>> observers;
   std::shared_ptr<SubscriberSet<EntityId, std::type_index, const void*, App&>> event_listeners;

@@ -145,6 +145,32 @@ TEST(Entities, GlobalsNotifyTheirObserversOnChange) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 4}));
 }
 
+struct Other {
+  int value = 7;
+};
+
+// Reads of a global come in runs and are answered from the one found last: every change of
+// the set of globals must show in the next read.
+TEST(Entities, AGlobalReadAfterAChangeIsTheCurrentOne) {
+  gui::TestAppContext cx;
+  gui::App& app = cx.app();
+  app.set_global(Theme{1});
+  EXPECT_EQ(app.global<Theme>().mode, 1);
+  app.set_global(Theme{5});  // a new box: the one read before is gone
+  EXPECT_EQ(app.global<Theme>().mode, 5);
+  app.update_global<Theme>([](Theme& t, gui::App& a) {
+    EXPECT_FALSE(a.has_global<Theme>());  // leased
+    t.mode = 6;
+  });
+  EXPECT_EQ(app.global<Theme>().mode, 6);
+  EXPECT_EQ(app.try_global<Other>(), nullptr);
+  EXPECT_EQ(app.global<Theme>().mode, 6);
+  app.update([](gui::App& a) { a.global_or_default_mut<Other>().value = 8; });
+  ASSERT_NE(app.try_global<Other>(), nullptr);
+  EXPECT_EQ(app.try_global<Other>()->value, 8);
+  EXPECT_EQ(app.global<Theme>().mode, 6);
+}
+
 TEST(Entities, DeferRunsAfterTheCurrentEffects) {
   gui::TestAppContext cx;
   gui::App& app = cx.app();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,6 +160,53 @@ TEST(BoundsProbe, HoldsTheLastLaidOutBounds) {
   w.resize({500, 300});
   kit.settle();
   EXPECT_EQ(*cell->bounds, (gui::Bounds<gui::Pixels>{{10, 10}, {480, 50}}));
+}
+
+// A component rendered as one div, whose click handler keeps a token: what it holds goes
+// with its element whether or not the element was ever laid out.
+struct Holder {
+  std::shared_ptr<int> token;
+  gui::Div render(gui::Window&, gui::App&) && {
+    return gui::div()
+        .id("held")
+        .w(gui::px(20))
+        .h(gui::px(20))
+        .on_click([token = std::move(token)](const gui::ClickEvent&, gui::Window&, gui::App&) {
+          ++*token;
+        });
+  }
+};
+
+TEST(RenderedDiv, WhatTheComponentHoldsLivesAsLongAsItsElement) {
+  auto token = std::make_shared<int>(0);
+  {
+    gui::AnyElement unrendered = ui::rendered_div(Holder{token});
+    EXPECT_EQ(token.use_count(), 2);
+  }
+  EXPECT_EQ(token.use_count(), 1);
+
+  ui_test::Kit kit;
+  auto shown = std::make_shared<bool>(true);
+  auto w = kit.open({100, 100}, [token, shown](gui::Window&, gui::App&) -> gui::AnyElement {
+    gui::Div root = gui::div().size_full();
+    if (*shown) std::move(root).child(ui::rendered_div(Holder{token}));
+    return root;
+  });
+  for (int i = 0; i < 3; ++i) {
+    w.window().refresh();
+    w.draw();
+  }
+  ASSERT_TRUE(w.click("held"));
+  kit.settle();
+  EXPECT_EQ(*token, 1);
+  // The test's lambda, and last frame's div (its listener) at most: earlier frames let go.
+  EXPECT_LE(token.use_count(), 4);
+  *shown = false;
+  w.window().refresh();
+  w.draw();
+  w.window().refresh();
+  w.draw();
+  EXPECT_EQ(token.use_count(), 2);  // this test's and the tree lambda's copy
 }
 
 TEST(Kbd, AChipInTheWellWithMutedTextThatNeverShrinks) {
