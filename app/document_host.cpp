@@ -171,7 +171,7 @@ void DocumentHost::open_paths(std::vector<std::filesystem::path> paths, gui::Win
 }
 
 shell::learn::GuideList DocumentHost::guides() const {
-  const void* language = &guide_texts();
+  const GuideTexts* language = &guide_texts();
   std::lock_guard lock(guides_mutex_);
   if (!guides_ || guides_language_ != language) {
     guides_ = std::make_shared<const std::vector<shell::learn::Guide>>(guide_list());

@@ -31,6 +31,8 @@ class Window;
 
 namespace photo_app {
 
+struct GuideTexts;
+
 // The file-name extensions of the photos the application opens, lower case, without the dot.
 inline constexpr std::array<std::string_view, 12> SUPPORTED_EXTENSIONS{
     "jpg", "jpeg", "jpe", "png", "tif", "tiff", "webp", "heic", "heif", "hif", "gif", "bmp"};
@@ -123,7 +125,7 @@ class DocumentHost final : public shell::StartContent {
  private:
   // The guides in the language whose texts made them.
   mutable std::mutex guides_mutex_;
-  mutable const void* guides_language_ = nullptr;
+  mutable const GuideTexts* guides_language_ = nullptr;
   mutable shell::learn::GuideList guides_;
 };
 

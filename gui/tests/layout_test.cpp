@@ -410,6 +410,15 @@ gui::Size<float> measure_words(int words, gui::Size<std::optional<float>> known,
   return {width, 20.0f * static_cast<float>((words + per_line - 1) / per_line)};
 }
 
+// What a layout of the tests below gave: every node's bounds in request order, and how often
+// the leaves were measured.
+namespace {
+struct Laid {
+  std::vector<gui::Bounds<>> bounds;
+  int measures = 0;
+};
+}  // namespace
+
 // Settings-like cards (a column of rows, each a label column of a title and a wrapping note
 // beside a fixed control), and a column fitted to a row's height, laid out twice: with leaves
 // that say they read only the width, and with the same leaves read in full. The answers must
@@ -418,10 +427,6 @@ TEST(Layout, LeavesThatReadOnlyTheWidthAreMeasuredLessOftenForTheSameLayout) {
   gui::TestAppContext cx;
   auto w =
       open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
-  struct Laid {
-    std::vector<gui::Bounds<>> bounds;
-    int measures = 0;
-  };
   const auto lay_out = [&](gui::MeasureRoom reads) {
     gui::LayoutEngine engine;
     Laid laid;
@@ -486,10 +491,6 @@ TEST(Layout, AnEngineLaysOutEachFrameAsANewOneWould) {
   gui::TestAppContext cx;
   auto w =
       open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
-  struct Laid {
-    std::vector<gui::Bounds<>> bounds;
-    int measures = 0;
-  };
   const auto style = [](auto&& d) { return gui::Style(std::move(d).style()); };
   // Rows of wrapping texts beside fixed controls, in a column `width` wide.
   const auto lay_out = [&](gui::LayoutEngine& engine, const std::vector<int>& texts, float width) {

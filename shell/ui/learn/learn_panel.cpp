@@ -27,12 +27,6 @@ LearnPanel::LearnPanel(gui::Window& window, gui::Context<LearnPanel>& cx)
       });
 }
 
-std::vector<Guide> ordered_guides(const gui::App& app) {
-  const std::shared_ptr<StartContent> content = shell::host(app)->start_content();
-  if (!content) return {};
-  return guide_sections(*content->guides());
-}
-
 bool LearnPanel::shows_article(const std::vector<Guide>& guides) const {
   return open_guide_id && std::any_of(guides.begin(), guides.end(),
                                       [&](const Guide& g) { return g.id == *open_guide_id; });

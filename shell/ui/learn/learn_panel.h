@@ -73,9 +73,6 @@ class LearnPanel {
   bool shows_article(const std::vector<Guide>& guides) const;
 };
 
-// The application's guides in group order (none without a host or its content).
-std::vector<Guide> ordered_guides(const gui::App& app);
-
 // The guide's decoded picture; none while it decodes, for a guide without one and for bytes
 // that did not decode. The first request starts the decode, which redraws the panel when done.
 std::shared_ptr<const gui::RenderImage> guide_picture(LearnPanel& panel, const Guide& guide,
