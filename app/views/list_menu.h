@@ -41,7 +41,7 @@ gui::Div with_list_menu(gui::Div row, Key key, const gui::Entity<ListMenuState<K
                         gui::widgets::PopupMenu::Builder build, gui::App& app) {
   const ListMenuState<Key>& s = menus.read(app);
   const bool open = s.at && s.menu && s.row == key;
-  row = std::move(row).on_mouse_down(
+  std::move(row).on_mouse_down(
       gui::MouseButton::Right,
       [menus, key = std::move(key), build = std::move(build)](const gui::MouseDownEvent& e,
                                                               gui::Window& w, gui::App& a) mutable {
@@ -68,9 +68,9 @@ gui::Div with_list_menu(gui::Div row, Key key, const gui::Entity<ListMenuState<K
         w.prevent_default();
       });
   if (open) {
-    row = std::move(row).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
-                                                 gui::div().id("context-menu").child(*s.menu)))
-                                   .priority(100));
+    std::move(row).child(gui::deferred(gui::anchored().position(*s.at).snap_to_window().child(
+                                           gui::div().id("context-menu").child(*s.menu)))
+                             .priority(100));
   }
   return row;
 }

@@ -102,22 +102,25 @@ gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row,
 gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
                        std::shared_ptr<const gui::RenderImage> image,
                        const ui::theme::AccentPalette& p) {
-  auto box = gui::div()
-                 .relative()
-                 .w(px(side))
-                 .h(px(side))
-                 .flex_shrink_0()
-                 .rounded(px(8))
-                 .overflow_hidden()
-                 .bg(p.shade)
-                 .border(2)
-                 .border_color(selected ? p.accent : gui::black().opacity(0));
+  // Each box below is made in place and styled through itself: a chain's result kept in a
+  // variable, or assigned back to it, is one more move of the whole element.
+  gui::Div box = gui::div();
+  std::move(box)
+      .relative()
+      .w(px(side))
+      .h(px(side))
+      .flex_shrink_0()
+      .rounded(px(8))
+      .overflow_hidden()
+      .bg(p.shade)
+      .border(2)
+      .border_color(selected ? p.accent : gui::black().opacity(0));
   if (image) {
-    box = std::move(box).child(
+    std::move(box).child(
         gui::img(std::move(image)).object_fit(gui::ObjectFit::Contain).size_full());
   }
   if (row.missing) {
-    box = std::move(box).child(
+    std::move(box).child(
         gui::div()
             .id("missing")
             .absolute()
@@ -136,7 +139,7 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
   }
   const bool flagged = row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected;
   if (flagged || row.edited) {
-    box = std::move(box).child(tile_badges(row, p).absolute().top(px(0)).left(px(0)).size_full());
+    std::move(box).child(tile_badges(row, p).absolute().top(px(0)).left(px(0)).size_full());
   }
   return box;
 }
@@ -156,52 +159,51 @@ std::optional<std::uint8_t> star_at(float x) {
 gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
                           const gui::WeakEntity<Editor>& editor,
                           const ui::theme::AccentPalette& p) {
-  auto stars = gui::div().id("stars").flex_shrink_0().w(px(kStarsWidth)).h(px(kStarSize));
+  gui::Div stars = gui::div();
+  std::move(stars).id("stars").flex_shrink_0().w(px(kStarsWidth)).h(px(kStarSize));
   if (row.rating == 0 && !under_pointer) return stars;
   // The row's left edge as this frame laid it out, for the click that comes after it.
   auto left = std::make_shared<float>(0.0f);
   const std::int64_t photo = row.id;
   const std::uint8_t rating = row.rating;
-  stars = std::move(stars)
-              .cursor(gui::CursorStyle::PointingHand)
-              .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
-              .on_click([editor, photo, rating, left](const gui::ClickEvent& e, gui::Window& window,
-                                                      gui::App& app) {
-                window.stop_propagation();
-                const std::optional<std::uint8_t> star = star_at(e.down.position.x - *left);
-                if (!star || star != star_at(e.up.position.x - *left)) return;
-                on_tile_star_click(editor, photo, rating, *star)(e, window, app);
-              })
-              .child(gui::canvas(
-                         [left](gui::Bounds<gui::Pixels> b, gui::Window&, gui::App&) {
-                           *left = b.left();
-                         },
-                         [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
-                                                               gui::Window& window, gui::App&) {
-                           static const gui::SharedString path("icons/star.svg");
-                           for (std::uint8_t n = 1; n <= 5; ++n) {
-                             const gui::Bounds<gui::Pixels> at{
-                                 {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
-                                 {kStarSize, kStarSize}};
-                             const gui::Hsla colour = n <= rating ? star_colour() : faint;
-                             window.paint_svg(at, path, colour);
-                             if (!window.recording()) continue;
-                             window.with_id(
-                                 gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)), [&] {
-                                   gui::ElementSnapshot snap;
-                                   snap.bounds = at;
-                                   snap.text_color = colour;
-                                   snap.opacity = window.element_opacity();
-                                   window.begin_record(std::move(snap));
-                                   window.end_record();
-                                 });
-                           }
-                         })
-                         .size_full());
+  std::move(stars)
+      .cursor(gui::CursorStyle::PointingHand)
+      .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
+      .on_click([editor, photo, rating, left](const gui::ClickEvent& e, gui::Window& window,
+                                              gui::App& app) {
+        window.stop_propagation();
+        const std::optional<std::uint8_t> star = star_at(e.down.position.x - *left);
+        if (!star || star != star_at(e.up.position.x - *left)) return;
+        on_tile_star_click(editor, photo, rating, *star)(e, window, app);
+      })
+      .child(gui::canvas(
+                 [left](gui::Bounds<gui::Pixels> b, gui::Window&, gui::App&) { *left = b.left(); },
+                 [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
+                                                       gui::Window& window, gui::App&) {
+                   static const gui::SharedString path("icons/star.svg");
+                   for (std::uint8_t n = 1; n <= 5; ++n) {
+                     const gui::Bounds<gui::Pixels> at{
+                         {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
+                         {kStarSize, kStarSize}};
+                     const gui::Hsla colour = n <= rating ? star_colour() : faint;
+                     window.paint_svg(at, path, colour);
+                     if (!window.recording()) continue;
+                     window.with_id(gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)),
+                                    [&] {
+                                      gui::ElementSnapshot snap;
+                                      snap.bounds = at;
+                                      snap.text_color = colour;
+                                      snap.opacity = window.element_opacity();
+                                      window.begin_record(std::move(snap));
+                                      window.end_record();
+                                    });
+                   }
+                 })
+                 .size_full());
   if (row.rating == 0) {
     // Kept in the layout, drawn only while the pointer is over the tile itself (not over the
     // gap beside it or over something drawn above the grid).
-    stars = std::move(stars).invisible().group_hover(
+    std::move(stars).invisible().group_hover(
         tile_group(row.id), [](gui::StyleRefinement s) { return std::move(s).visible(); });
   }
   return stars;
@@ -210,27 +212,28 @@ gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
 gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, bool under_pointer,
                             float side, const gui::WeakEntity<Editor>& editor,
                             const ui::theme::AccentPalette& p) {
-  auto caption =
-      gui::div().w(px(side)).h(px(kCaptionHeight)).flex().flex_row().items_center().gap(px(6));
+  gui::Div caption = gui::div();
+  std::move(caption).w(px(side)).h(px(kCaptionHeight)).flex().flex_row().items_center().gap(px(6));
   const auto label = static_cast<std::uint8_t>(row.label);
   if (label >= 1 && label <= 5) {
-    caption = std::move(caption).child(
+    std::move(caption).child(
         gui::div().id("label").size(px(10)).flex_shrink_0().rounded(px(9999)).bg(
             label_colour_hsla(label)));
   }
-  caption = std::move(caption).child(gui::div()
-                                         .id("caption")
-                                         .flex_grow(1)
-                                         .flex_shrink(1)
-                                         .flex_basis(px(0))
-                                         .min_w(px(0))
-                                         .text_size(px(12))
-                                         .line_height(px(16))
-                                         .font_weight(400)
-                                         .text_color(current ? p.text : p.text_muted)
-                                         .truncate()
-                                         .child(gui::SharedString(tile_caption(row))));
-  return std::move(caption).child(stars_row(row, under_pointer, editor, p));
+  std::move(caption).child(gui::div()
+                               .id("caption")
+                               .flex_grow(1)
+                               .flex_shrink(1)
+                               .flex_basis(px(0))
+                               .min_w(px(0))
+                               .text_size(px(12))
+                               .line_height(px(16))
+                               .font_weight(400)
+                               .text_color(current ? p.text : p.text_muted)
+                               .truncate()
+                               .child(gui::SharedString(tile_caption(row))));
+  std::move(caption).child(stars_row(row, under_pointer, editor, p));
+  return caption;
 }
 
 gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool current,
@@ -244,17 +247,17 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
                           : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
   // As wide as its square and caption: given, so that the row need not lay the tile out to
   // learn it.
-  el = std::move(el)
-           .flex()
-           .flex_col()
-           .w(px(grid.tile_side))
-           .cursor(gui::CursorStyle::PointingHand)
-           .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
-           .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
-           .child(square(row, selected, grid.tile_side, std::move(image), p))
-           .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
+  std::move(el)
+      .flex()
+      .flex_col()
+      .w(px(grid.tile_side))
+      .cursor(gui::CursorStyle::PointingHand)
+      .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
+      .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
+      .child(square(row, selected, grid.tile_side, std::move(image), p))
+      .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
   // Only an unrated photo's stars ask whether the tile is hovered.
-  if (under_pointer && row.rating == 0) el = std::move(el).group(tile_group(row.id));
+  if (under_pointer && row.rating == 0) std::move(el).group(tile_group(row.id));
   return el;
 }
 
@@ -309,29 +312,33 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
                                                 editor.state.library->photos.size())
                            : std::nullopt;
   for (std::size_t r = first_row; r < end_row; ++r) {
-    auto line = gui::div()
-                    .flex()
-                    .flex_row()
-                    .h(px(grid.row_height))
-                    .pl(px(kGridGap))
-                    .pr(px(kGridGap))
-                    .pt(px(kGridGap))
-                    .gap(px(kGridGap));
+    gui::Div line = gui::div();
+    std::move(line)
+        .flex()
+        .flex_row()
+        .h(px(grid.row_height))
+        .pl(px(kGridGap))
+        .pr(px(kGridGap))
+        .pt(px(kGridGap))
+        .gap(px(kGridGap));
     if (editor.state.library) {
       library::Library& library = *editor.state.library;
       const std::size_t n = library.photos.size();
       const std::size_t start = r * columns;
       const std::size_t stop = std::min(n, start + columns);
       for (std::size_t i = start; i < stop; ++i) {
-        // A copy: the thumbnail read below may change the library's maps, not its list.
-        const catalog::PhotoRow row = library.photos[i];
-        const bool current = library.current == row.id;
+        // The thumbnail read may change the library's maps, not its list: the row is taken
+        // from the list only after it, and read in place rather than copied.
         std::shared_ptr<const imageio::Rgba8Picture> picture =
             editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-              return library::thumbnail(s, h, row.id, row.thumb);
+              const catalog::PhotoRow& listed = s.library->photos[i];
+              return library::thumbnail(s, h, listed.id, listed.thumb);
             });
+        if (i >= library.photos.size()) break;
+        const catalog::PhotoRow& row = library.photos[i];
+        const bool current = library.current == row.id;
         std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, window, picture);
-        line = std::move(line).child(tile(grid, row, current, under == i, std::move(image), cx));
+        std::move(line).child(tile(grid, row, current, under == i, std::move(image), cx));
       }
     }
     rows.emplace_back(std::move(line));

@@ -1,5 +1,7 @@
 #include "app/views/sources/source_rows.h"
 
+#include <filesystem>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -41,7 +43,9 @@ namespace {
 gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std::string_view icon,
                    std::string_view label, std::uint32_t count, bool highlighted) {
   const gui::Hsla hover = palette.hover_overlay;
-  return gui::div()
+  // Made in place and styled through itself: the caller goes on styling the same element.
+  gui::Div row = gui::div();
+  std::move(row)
       .id(gui::ElementId(gui::SharedString(std::move(id))))
       .flex()
       .flex_row()
@@ -54,7 +58,7 @@ gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std:
       .cursor(gui::CursorStyle::PointingHand)
       .bg(highlighted ? palette.accent_tint : gui::black().opacity(0))
       .hover([hover](gui::StyleRefinement s) { return std::move(s).bg(hover); })
-      .child(gui::widgets::icon_path(gui::SharedString(std::string(icon)))
+      .child(gui::widgets::icon_path(gui::SharedString(icon))
                  .size(px(15))
                  .flex_shrink_0()
                  .text_color(palette.text_muted))
@@ -68,7 +72,7 @@ gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std:
                  .font_weight(400)
                  .text_color(palette.text)
                  .truncate()
-                 .child(gui::SharedString(std::string(label))))
+                 .child(gui::SharedString(label)))
       .child(gui::div()
                  .flex_shrink_0()
                  .text_size(px(12))
@@ -76,6 +80,7 @@ gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std:
                  .font_weight(400)
                  .text_color(palette.text_subtle)
                  .child(gui::SharedString(std::to_string(count))));
+  return row;
 }
 
 }  // namespace
@@ -87,8 +92,9 @@ gui::Entity<RowMenuState> use_row_menu(gui::Window& window, gui::App& app) {
 gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalette& palette,
                     std::string id, std::string_view icon, std::string_view label,
                     std::uint32_t count, library::Source source, bool highlighted) {
-  return row_shell(palette, std::move(id), icon, label, count, highlighted)
-      .on_click(on_source_row_click(std::move(editor), std::move(source)));
+  gui::Div row = row_shell(palette, std::move(id), icon, label, count, highlighted);
+  std::move(row).on_click(on_source_row_click(std::move(editor), std::move(source)));
+  return row;
 }
 
 gui::AnyElement collection_row(gui::WeakEntity<Editor> editor,
@@ -97,8 +103,8 @@ gui::AnyElement collection_row(gui::WeakEntity<Editor> editor,
                                const gui::Entity<RowMenuState>& menus, gui::App& app) {
   std::string id = fmt::format("album-{}", collection.id);
   gui::Div row = row_shell(palette, id, collection.smart ? "icons/funnel.svg" : "icons/library.svg",
-                           collection.name, collection.count, highlighted)
-                     .on_click(on_album_row_click(editor, collection.id));
+                           collection.name, collection.count, highlighted);
+  std::move(row).on_click(on_album_row_click(editor, collection.id));
   return with_list_menu(std::move(row), std::move(id), menus,
                         on_album_context_menu(std::move(editor), collection.name, collection.id),
                         app);
@@ -107,23 +113,32 @@ gui::AnyElement collection_row(gui::WeakEntity<Editor> editor,
 gui::AnyElement decorate_folder_row(gui::Div row, gui::WeakEntity<Editor> editor,
                                     const catalog::FolderCount& folder, FolderPlace place,
                                     const gui::Entity<RowMenuState>& menus, gui::App& app) {
-  row = std::move(row).pl(px(kRowPadding + kIndentStep * static_cast<float>(place.depth)));
+  std::move(row).pl(px(kRowPadding + kIndentStep * static_cast<float>(place.depth)));
   if (place.has_sub_folders) {
     const ui::texts::Texts& t = ui::texts::texts();
-    row = std::move(row).child(ui::widgets::IconButton{
+    std::move(row).child(ui::widgets::IconButton{
         .icon = gui::widgets::icon_path(place.folded ? "icons/chevron-right.svg"
                                                      : "icons/chevron-down.svg"),
         .id = gui::ElementId(gui::SharedString(fmt::format("fold-{}", folder.id))),
-        .tooltip = gui::SharedString(
-            std::string(place.folded ? t.sources_show_inside : t.sources_hide_inside)),
+        .tooltip = gui::SharedString(place.folded ? t.sources_show_inside : t.sources_hide_inside),
         .on_click = on_folder_fold_click(editor, folder.id),
     }
-                                   .into_element());
+                             .into_element());
   }
-  row = std::move(row).tooltip(ui::components::tooltip::Tip::builder(
-      ui::components::tooltip::Tip{.title = gui::SharedString(folder.path.string())}));
-  return with_list_menu(std::move(row), fmt::format("folder-{}", folder.id), menus,
-                        on_source_context_menu(std::move(editor), folder.path, folder.path), app);
+  gui::SharedString path(std::string_view(folder.path.native()));
+  std::move(row).tooltip(
+      ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{.title = path}));
+  // The row keeps its path as text; the menu's paths are made from it when a right press
+  // opens the menu, not for every row at every render.
+  return with_list_menu(
+      std::move(row), fmt::format("folder-{}", folder.id), menus,
+      [editor = std::move(editor), path = std::move(path)](gui::widgets::PopupMenu menu,
+                                                           gui::Window& window, gui::App& app) {
+        const std::filesystem::path folder_path(path.view());
+        return on_source_context_menu(editor, folder_path, folder_path)(std::move(menu), window,
+                                                                        app);
+      },
+      app);
 }
 
 }  // namespace photo_app::editor
