@@ -306,13 +306,15 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   if (!lib.keywords.empty()) {
     content = std::move(content).child(panels::panel_section_title(p, lt.keywords));
     // As the folder tree: the list is the library's, unchanged until the rows have drawn.
+    // A keyword row is lit when the keyword on show has its name byte for byte (as
+    // same_source compares them), asked without making a source of every name.
+    const auto* shown = std::get_if<catalog::scope::Keyword>(&current);
     auto lines = std::make_shared<std::vector<KeywordLine>>();
     const std::size_t n = std::min(lib.keywords.size(), kSidebarKeywordLimit);
     lines->reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
       const catalog::KeywordCount& k = lib.keywords[i];
-      lines->push_back(
-          {.keyword = &k, .lit = same_source(catalog::scope::Keyword{k.name}, current)});
+      lines->push_back({.keyword = &k, .lit = shown != nullptr && shown->name == k.name});
     }
     content = std::move(content).child(
         VisibleRows(n, [self, p, lines](std::size_t i, gui::Window&, gui::App&) {
