@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -175,11 +176,30 @@ class Columns {
   std::optional<CatalogError> failure_;
 };
 
+// Whether `a` comes before `b` in SQLite's NOCASE order: bytes compared with only A to Z
+// folded to a to z, up to the shorter length or a NUL in both, then the shorter first.
+bool nocase_before(std::string_view a, std::string_view b) {
+  const auto fold = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+  };
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = fold(a[i]);
+    const unsigned char y = fold(b[i]);
+    if (x != y) return x < y;
+    if (x == 0) break;
+  }
+  return a.size() < b.size();
+}
+
+// The photo's keyword names in NOCASE order (names are unique in it). The few names are
+// sorted here: SQLite's sorter, with a collation call per comparison, cost most of the read.
 base::Result<std::vector<std::string>, CatalogError> photo_keywords(sql::Connection& connection,
                                                                     std::int64_t id) {
   auto query = connection.prepare(
       "SELECT k.name FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword "
-      "WHERE pk.photo = ?1 ORDER BY k.name COLLATE NOCASE");
+      "WHERE pk.photo = ?1");
   if (!query) return base::fail(CatalogError(std::move(query.error())));
   query->bind(1, id);
   std::vector<std::string> names;
@@ -191,6 +211,8 @@ base::Result<std::vector<std::string>, CatalogError> photo_keywords(sql::Connect
     if (!name) return base::fail(CatalogError(std::move(name.error())));
     names.push_back(std::move(*name));
   }
+  std::stable_sort(names.begin(), names.end(),
+                   [](const std::string& a, const std::string& b) { return nocase_before(a, b); });
   return names;
 }
 

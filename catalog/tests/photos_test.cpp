@@ -699,6 +699,26 @@ TEST_F(Photos, KeywordsMergeByLetterCaseAndAreCleaned) {
   EXPECT_EQ(read_photo(catalog(), first)->keywords, std::vector<std::string>{"ab"});
 }
 
+// A photo's names come in SQLite's own letter-case order, which folds only A to Z, and to
+// lower case: '[', '_' and '`' fall between the upper and the lower case letters, a name
+// comes before the longer names it leads, and other bytes stay as they are.
+TEST_F(Photos, KeywordsReadInTheCataloguesLetterCaseOrder) {
+  const std::int64_t id = insert("/k/order.jpg");
+  ASSERT_TRUE(
+      write_keywords(catalog(), id,
+                     std::vector<std::string>{"Zed", "_under", "alpha", "[x", "Beta", "~tilde",
+                                              "\xc3\xa9t\xc3\xa9", "abc", "Ab", "`tick", "9"}));
+  const std::vector<std::string> expected = {
+      "9",   "[x",     "_under",           "`tick", "Ab", "abc", "alpha", "Beta",
+      "Zed", "~tilde", "\xc3\xa9t\xc3\xa9"};
+  EXPECT_EQ(read_photo(catalog(), id)->keywords, expected);
+  // The same order as the catalogue's collation gives.
+  std::vector<std::string> collated;
+  auto s = db().prepare("SELECT name FROM keywords ORDER BY name COLLATE NOCASE");
+  while (s && s->step().value_or(false)) collated.push_back(*s->column_text(0));
+  EXPECT_EQ(collated, expected);
+}
+
 TEST_F(Photos, KeywordsStopAtAThousandCountingDuplicates) {
   const std::int64_t id = insert("/k/many.jpg");
   std::vector<std::string> distinct;
