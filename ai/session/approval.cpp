@@ -350,8 +350,16 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   gui::Div content = gui::div().flex().flex_col().gap(gui::px(14)).child(std::move(header));
 
   if (!summary.lines.empty()) {
-    gui::Div lines =
-        gui::div().id("ai-approval-lines").flex().flex_col().pl(gui::px(48)).gap(gui::px(6));
+    // Each line is its dot and its text, the text in the style the column gives it.
+    gui::Div lines = gui::div()
+                         .id("ai-approval-lines")
+                         .flex()
+                         .flex_col()
+                         .pl(gui::px(48))
+                         .gap(gui::px(6))
+                         .text_size(gui::px(13))
+                         .line_height(gui::px(18))
+                         .text_color(fg);
     for (const gui::SharedString& line : summary.lines) {
       lines = std::move(lines).child(gui::div()
                                          .flex()
@@ -363,11 +371,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                                     .flex_shrink_0()
                                                     .rounded(gui::px(2))
                                                     .bg(muted))
-                                         .child(gui::div()
-                                                    .text_size(gui::px(13))
-                                                    .line_height(gui::px(18))
-                                                    .text_color(fg)
-                                                    .child(line)));
+                                         .child(line));
     }
     content = std::move(content).child(std::move(lines));
   }

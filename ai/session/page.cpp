@@ -261,7 +261,7 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
   // Read with the statuses, at most once per 3 s: it resolves paths on the file system.
   const bool temporary = s.status_cache.temporary_place;
 
-  std::vector<gui::AnyElement> first;
+  std::vector<gui::Div> first;
   first.push_back(settings_section_box(with_app(t.page_intro), app));
   std::vector<gui::AnyElement> toggle;
   toggle.emplace_back(
@@ -282,7 +282,7 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
         settings_card(std::string(t.session_allowed_note), std::nullopt, std::move(again), app));
   }
 
-  std::vector<gui::AnyElement> second;
+  std::vector<gui::Div> second;
   second.push_back(
       settings_card(std::string(t.assistants_heading), with_app(t.setup_note), {}, app));
   if (temporary) {
@@ -319,9 +319,14 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
         description = std::string(t.assistant_unreadable);
         break;
     }
-    gui::Div group = gui::div().flex().flex_row().gap(gui::px(8)).children(std::move(buttons));
+    // One button is the row's control itself; two sit 8 px apart in a group.
     std::vector<gui::AnyElement> controls;
-    controls.emplace_back(std::move(group));
+    if (buttons.size() == 1) {
+      controls.push_back(std::move(buttons.front()));
+    } else {
+      controls.emplace_back(
+          gui::div().flex().flex_row().gap(gui::px(8)).children(std::move(buttons)));
+    }
     second.push_back(
         settings_card(assistant_name(i), std::move(description), std::move(controls), app)
             .id(gui::ElementId(fmt::format("ai-assistant-{}", key))));
@@ -330,7 +335,7 @@ std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app)
     second.push_back(settings_section_box(*s.page_message, app).id("ai-page-message"));
   }
 
-  std::vector<gui::AnyElement> third;
+  std::vector<gui::Div> third;
   std::vector<gui::AnyElement> copy;
   copy.emplace_back(button::Button{
       .id = "ai-copy-settings",

@@ -6,18 +6,25 @@
 
 namespace shell::settings {
 
+namespace {
+
+gui::Div block_frame(const gui::widgets::Theme& theme, gui::Hsla border) {
+  return gui::div()
+      .flex()
+      .flex_col()
+      .border_1()
+      .border_color(border)
+      .rounded(gui::px(12))
+      .bg(theme.color("background"))
+      .overflow_hidden();
+}
+
+}  // namespace
+
 gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   const gui::Hsla border = theme.color("border");
-  gui::Div block = gui::div();
-  block = std::move(block)
-              .flex()
-              .flex_col()
-              .border_1()
-              .border_color(border)
-              .rounded(gui::px(12))
-              .bg(theme.color("background"))
-              .overflow_hidden();
+  gui::Div block = block_frame(theme, border);
   // Each row but the last sits in a box that draws the line under it; the last, with no line,
   // is stretched across the block as that box would be.
   const std::size_t count = rows.size();
@@ -28,6 +35,19 @@ gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app)
     block = std::move(block).child(std::move(row));
   }
   if (count > 0) block = std::move(block).child(std::move(rows[count - 1]));
+  return gui::AnyElement(std::move(block));
+}
+
+gui::AnyElement settings_block(std::vector<gui::Div> rows, gui::App& app) {
+  const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
+  const gui::Hsla border = theme.color("border");
+  gui::Div block = block_frame(theme, border);
+  const std::size_t count = rows.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    gui::Div& row = rows[i];
+    if (i + 1 < count) std::move(row).border_b(1).border_color(border);
+    block = std::move(block).child(std::move(row));
+  }
   return gui::AnyElement(std::move(block));
 }
 
