@@ -51,7 +51,7 @@ gui::AnyElement settings_block(std::vector<gui::Div> rows, gui::App& app) {
   return gui::AnyElement(std::move(block));
 }
 
-gui::Div settings_card(std::string title, std::optional<std::string> description,
+gui::Div settings_card(gui::SharedString title, std::optional<gui::SharedString> description,
                        std::vector<gui::AnyElement> controls, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   gui::Div label = gui::div();
@@ -84,7 +84,7 @@ gui::Div settings_card(std::string title, std::optional<std::string> description
       .children(std::move(controls));
 }
 
-gui::Div settings_section_box(std::string text, gui::App& app) {
+gui::Div settings_section_box(gui::SharedString text, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   return gui::div()
       .px(gui::px(16))

@@ -27,10 +27,10 @@ gui::AnyElement settings_block(std::vector<gui::Div> rows, gui::App& app);
 // A row padded 16 by 12, items centred, 16 px between its parts: the label column (the title at
 // 13/500, the description at 12 in the muted colour, 2 px apart) grows, then the controls. A div,
 // so that a caller can give it an id.
-gui::Div settings_card(std::string title, std::optional<std::string> description,
+gui::Div settings_card(gui::SharedString title, std::optional<gui::SharedString> description,
                        std::vector<gui::AnyElement> controls, gui::App& app);
 
 // A paragraph of secondary text padded 16 by 12, 12 px on a 17 px line; a div, as the card.
-gui::Div settings_section_box(std::string text, gui::App& app);
+gui::Div settings_section_box(gui::SharedString text, gui::App& app);
 
 }  // namespace shell::settings
