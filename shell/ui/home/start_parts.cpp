@@ -93,8 +93,9 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                           gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
   const gui::ElementId id(std::string("task-") + item.key);
-  // One copy of the title for the card's text and its tooltip.
+  // One copy of each text for the card's lines and its tooltip.
   const gui::SharedString title(std::move(item.title));
+  const gui::SharedString summary(std::move(item.summary));
   return activatable(
              gui::div()
                  .flex()
@@ -110,17 +111,18 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                    return std::move(s).shadow(card_hover_shadows(dark));
                  })
                  .aria_label(std::string(title.view()))
-                 .aria_description(item.summary)
-                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                     .title = title,
-                     .description = item.summary + " " + std::string(t.task_hint),
-                 })),
+                 .aria_description(std::string(summary.view()))
+                 // The tooltip's description is put together when it shows.
+                 .tooltip([title, summary, hint = t.task_hint](gui::Window&, gui::App& a) {
+                   return ui::components::tooltip::Tip::view(
+                       {.title = title, .description = fmt::format("{} {}", summary.view(), hint)},
+                       a);
+                 }),
              id, std::move(item.action), p, window, app)
       // The tile's margins place it as a padded box around it would, one layout node less.
       .child(icon_tile(item.icon, 48, 24, accent, p).mt(px(4)).mx(px(4)).mb(px(12)))
       .child(text_style(gui::div().px(px(4)), 14, 19, 600, p.text).child(title))
-      .child(text_style(gui::div().px(px(4)).pt(px(2)), 12, 16, 400, p.text_muted)
-                 .child(std::move(item.summary)));
+      .child(text_style(gui::div().px(px(4)).pt(px(2)), 12, 16, 400, p.text_muted).child(summary));
 }
 
 // The frame of a row card (a tool, a preset size): icon and texts in a row, a hairline border,
@@ -149,15 +151,14 @@ gui::AnyElement tool_card(Tool tool, const AccentPalette& p, gui::Window& window
   // One copy of each text for the card's lines and its tooltip.
   const gui::SharedString title(std::move(tool.title));
   const gui::SharedString summary(std::move(tool.summary));
-  return activatable(
-             row_card_frame(gui::div(), p)
-                 .aria_label(std::string(title.view()))
-                 .aria_description(std::string(summary.view()))
-                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                     .title = title,
-                     .description = summary,
-                 })),
-             id, std::move(tool.action), p, window, app)
+  return activatable(row_card_frame(gui::div(), p)
+                         .aria_label(std::string(title.view()))
+                         .aria_description(std::string(summary.view()))
+                         .tooltip([title, summary](gui::Window&, gui::App& a) {
+                           return ui::components::tooltip::Tip::view(
+                               {.title = title, .description = summary}, a);
+                         }),
+                     id, std::move(tool.action), p, window, app)
       // The 16 px icon in the middle of a 32 px square: its margins make the square.
       .child(gui::widgets::icon_path(tool.icon).size(px(16)).m(px(8)).text_color(p.text_muted))
       .child(
