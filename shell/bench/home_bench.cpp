@@ -3,10 +3,11 @@
 //
 // BM_HomeFrame: one frame (layout, prepaint and paint as the window measures them) of the real
 // screen, in turn (the order swapped every pair) with the same tree made of plain styled divs (no
-// ids, focus, listeners, tooltips or icons: the floor), so that the machine's load falls on both
-// alike. Counters: frame_ms and floor_ms (means), ratio (the median of the pairs' ratios, with
-// ratio_min, ratio_max and ratio_mean), the parts of the real frame (layout, prepaint, paint), and
-// the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
+// ids, focus, listeners or tooltips; each icon a plain square: the floor), so that the machine's
+// load falls on both alike. Counters: frame_ms and floor_ms (means), ratio (the median of the
+// pairs' ratios, with ratio_min, ratio_max and ratio_mean), the parts of the real frame (layout,
+// prepaint, paint), and the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the
+// painter included).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -61,7 +62,15 @@ struct PlainHome {
               .rounded(px(16))
               .bg(p.surface)
               .child(gui::div().pt(px(4)).px(px(4)).pb(px(12)).child(
-                  gui::div().w(px(48)).h(px(48)).rounded(px(12)).bg(p.accent)))
+                  gui::div()
+                      .w(px(48))
+                      .h(px(48))
+                      .flex()
+                      .items_center()
+                      .justify_center()
+                      .rounded(px(12))
+                      .bg(p.accent)
+                      .child(gui::div().w(px(24)).h(px(24)).bg(p.on_accent))))
               .child(plain_text("task " + std::to_string(i + 1), 14, 19, 600, p.text).px(px(4)))
               .child(plain_text("What task " + std::to_string(i + 1) + " is for.", 12, 16, 400,
                                 p.text_muted)
@@ -84,7 +93,15 @@ struct PlainHome {
           .rounded(px(12))
           .border_1()
           .border_color(p.border)
-          .child(gui::div().w(px(32)).h(px(32)).rounded(px(8)).bg(p.well))
+          .child(gui::div()
+                     .w(px(32))
+                     .h(px(32))
+                     .flex()
+                     .items_center()
+                     .justify_center()
+                     .rounded(px(8))
+                     .bg(p.well)
+                     .child(gui::div().w(px(16)).h(px(16)).bg(p.text_muted)))
           .child(gui::div()
                      .flex()
                      .flex_col()
