@@ -324,34 +324,45 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
     }
   }
 
-  gui::Div header = gui::div()
-                        .flex()
-                        .flex_col()
-                        .gap(gui::px(4))
-                        .child(gui::div()
-                                   .id("ai-approval-title")
-                                   .text_size(gui::px(15))
-                                   .font_weight(600)
-                                   .text_color(fg)
-                                   .child(formatted.title))
-                        .child(gui::div()
-                                   .id("ai-approval-summary")
-                                   .text_size(gui::px(13))
-                                   .line_height(gui::px(18))
-                                   .text_color(fg)
-                                   .child(summary.title));
+  // One column: the title, summary and document 4 px apart, each part after them 14 px below
+  // the one before (its top margin), with no box around the first three.
+  gui::Div content = gui::div()
+                         .flex()
+                         .flex_col()
+                         .child(gui::div()
+                                    .id("ai-approval-title")
+                                    .text_size(gui::px(15))
+                                    .font_weight(600)
+                                    .text_color(fg)
+                                    .child(formatted.title))
+                         .child(gui::div()
+                                    .id("ai-approval-summary")
+                                    .mt(gui::px(4))
+                                    .text_size(gui::px(13))
+                                    .line_height(gui::px(18))
+                                    .text_color(fg)
+                                    .child(summary.title));
   if (summary.document) {
-    header = std::move(header).child(gui::div()
-                                         .id("ai-approval-document")
-                                         .text_size(gui::px(12))
-                                         .text_color(muted)
-                                         .child(formatted.document));
+    content = std::move(content).child(gui::div()
+                                           .id("ai-approval-document")
+                                           .mt(gui::px(4))
+                                           .text_size(gui::px(12))
+                                           .text_color(muted)
+                                           .child(formatted.document));
   }
-  gui::Div content = gui::div().flex().flex_col().gap(gui::px(14)).child(std::move(header));
 
   if (!summary.lines.empty()) {
-    gui::Div lines =
-        gui::div().id("ai-approval-lines").flex().flex_col().pl(gui::px(48)).gap(gui::px(6));
+    // Each line is its dot and its text, the text in the style the column gives it.
+    gui::Div lines = gui::div()
+                         .id("ai-approval-lines")
+                         .flex()
+                         .flex_col()
+                         .mt(gui::px(14))
+                         .pl(gui::px(48))
+                         .gap(gui::px(6))
+                         .text_size(gui::px(13))
+                         .line_height(gui::px(18))
+                         .text_color(fg);
     for (const gui::SharedString& line : summary.lines) {
       lines = std::move(lines).child(gui::div()
                                          .flex()
@@ -363,11 +374,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                                     .flex_shrink_0()
                                                     .rounded(gui::px(2))
                                                     .bg(muted))
-                                         .child(gui::div()
-                                                    .text_size(gui::px(13))
-                                                    .line_height(gui::px(18))
-                                                    .text_color(fg)
-                                                    .child(line)));
+                                         .child(line));
     }
     content = std::move(content).child(std::move(lines));
   }
@@ -377,6 +384,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                        .id("ai-approval-preview")
                        .flex()
                        .flex_col()
+                       .mt(gui::px(14))
                        .ml(gui::px(48))
                        .max_h(gui::px(180))
                        .overflow_y_scroll()
@@ -402,6 +410,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   if (summary.undoable) {
     content = std::move(content).child(gui::div()
                                            .id("ai-approval-undo")
+                                           .mt(gui::px(14))
                                            .pl(gui::px(48))
                                            .text_size(gui::px(12))
                                            .text_color(muted)
@@ -415,7 +424,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                      .flex_row()
                      .justify_end()
                      .gap(gui::px(8))
-                     .mt(gui::px(4));
+                     .mt(gui::px(18));
   row = std::move(row).child(button::Button{.id = "ai-deny",
                                             .label = gui::SharedString(std::string(t.dont_allow)),
                                             .variant = button::ButtonVariant::Ghost,

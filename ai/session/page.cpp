@@ -216,10 +216,11 @@ void ask_every_time(gui::App& app) {
 }
 
 gui::AnyElement ai_setup_row(gui::WeakEntity<Session> session, std::string_view key,
-                             std::uint8_t index, std::string label, bool setup, bool emphasis) {
+                             std::uint8_t index, gui::SharedString label, bool setup,
+                             bool emphasis) {
   return button::Button{
       .id = gui::ElementId(fmt::format("ai-setup-{}-{}", key, setup ? "true" : "false")),
-      .label = gui::SharedString(std::move(label)),
+      .label = std::move(label),
       .variant = emphasis ? button::ButtonVariant::Primary : button::ButtonVariant::Secondary,
       .size = button::ButtonSize::Small,
       .on_click = ui::window_action([session, index, setup](gui::Window&, gui::App& app) {
@@ -231,10 +232,52 @@ gui::AnyElement ai_setup_row(gui::WeakEntity<Session> session, std::string_view 
 
 namespace {
 
-std::string status_line(const Session& s) {
+// An assistant's row, "ai-assistant-<key>".
+const gui::ElementId& assistant_row_id(std::uint8_t index) {
+  static const gui::ElementId ids[2] = {
+      gui::ElementId(fmt::format("ai-assistant-{}", kAssistants[0].key)),
+      gui::ElementId(fmt::format("ai-assistant-{}", kAssistants[1].key))};
+  return ids[index % 2];
+}
+
+// The page's texts for the current language and application name, made again when either changed.
+const PageTexts& page_texts(Session& s) {
+  const ui::texts::AiConnectTexts& t = ui::texts::ai_connect_texts();
+  PageTexts& texts = s.page_texts;
+  const std::string_view app = shell::app().name;
+  if (texts.language == &t && texts.app == app) return texts;
+  texts.language = &t;
+  texts.app = std::string(app);
+  texts.intro = with_app(t.page_intro);
+  texts.on_title = t.state_on;
+  texts.on_note = with_app(t.state_on_note);
+  texts.off = t.state_off;
+  texts.waiting = t.state_waiting;
+  texts.could_not_start = with_app(t.could_not_start);
+  texts.allowed_note = t.session_allowed_note;
+  texts.ask_again = t.ask_every_time_label;
+  texts.assistants_heading = t.assistants_heading;
+  texts.setup_note = with_app(t.setup_note);
+  texts.temporary_place = with_app(t.temporary_place);
+  texts.not_found = t.assistant_not_found;
+  texts.not_set_up = t.assistant_not_set_up;
+  texts.set_up = t.assistant_set_up;
+  texts.set_up_elsewhere = with_app(t.assistant_set_up_elsewhere);
+  texts.unreadable = t.assistant_unreadable;
+  texts.set_up_button = t.set_up_button;
+  texts.remove_button = t.remove_button;
+  texts.update_button = t.update_button;
+  texts.other_assistants = t.other_assistants;
+  texts.copy_note = t.copy_note;
+  texts.copy_button = t.copy_button;
+  for (std::uint8_t i = 0; i < 2; ++i) texts.assistant_names[i] = assistant_name(i);
+  return texts;
+}
+
+gui::SharedString status_line(const Session& s, const PageTexts& texts) {
   const ui::texts::AiConnectTexts& t = ui::texts::ai_connect_texts();
   if (s.on()) {
-    if (s.clients.empty()) return std::string(t.state_waiting);
+    if (s.clients.empty()) return texts.waiting;
     std::vector<std::string_view> names;
     for (const ConnectedClient& c : s.clients) {
       if (std::ranges::find(names, std::string_view(c.name)) == names.end()) {
@@ -244,8 +287,8 @@ std::string status_line(const Session& s) {
     return ui::texts::fill_placeholders(t.state_connected,
                                         {{"clients", fmt::format("{}", fmt::join(names, ", "))}});
   }
-  if (s.last_start_failed) return with_app(t.could_not_start);
-  return std::string(t.state_off);
+  if (s.last_start_failed) return texts.could_not_start;
+  return texts.off;
 }
 
 }  // namespace
@@ -253,95 +296,100 @@ std::string status_line(const Session& s) {
 std::vector<gui::AnyElement> render_ai_connect_page(gui::Window&, gui::App& app) {
   std::optional<gui::Entity<Session>> entity = session(app);
   if (!entity) return {};
-  const ui::texts::AiConnectTexts& t = ui::texts::ai_connect_texts();
   const gui::WeakEntity<Session> weak = entity->downgrade();
-  const std::vector<AssistantStatus> statuses = entity->update(
-      app, [](Session& s, gui::Context<Session>& cx) { return assistant_statuses(s, cx); });
+  const std::vector<AssistantStatus> statuses =
+      entity->update(app, [](Session& s, gui::Context<Session>& cx) {
+        (void)page_texts(s);
+        return assistant_statuses(s, cx);
+      });
   const Session& s = entity->read(app);
+  const PageTexts& texts = s.page_texts;
   // Read with the statuses, at most once per 3 s: it resolves paths on the file system.
   const bool temporary = s.status_cache.temporary_place;
 
-  std::vector<gui::AnyElement> first;
-  first.push_back(settings_section_box(with_app(t.page_intro), app));
+  std::vector<gui::Div> first;
+  first.reserve(4);
+  first.push_back(settings_section_box(texts.intro, app));
   std::vector<gui::AnyElement> toggle;
   toggle.emplace_back(
       gui::widgets::Switch("ai-connect-session")
           .checked(s.on())
           .on_click([](bool on, gui::Window&, gui::App& a) { set_ai_connect(on, a); }));
+  first.push_back(settings_card(texts.on_title, texts.on_note, std::move(toggle), app));
   first.push_back(
-      settings_card(std::string(t.state_on), with_app(t.state_on_note), std::move(toggle), app));
-  first.push_back(settings_card(status_line(s), std::nullopt, {}, app).id("ai-connect-status"));
+      settings_card(status_line(s, texts), std::nullopt, {}, app).id("ai-connect-status"));
   if (s.on() && s.allow_for_session) {
     std::vector<gui::AnyElement> again;
     again.emplace_back(button::Button{
         .id = "ai-ask-again",
-        .label = gui::SharedString(std::string(t.ask_every_time_label)),
+        .label = texts.ask_again,
         .size = button::ButtonSize::Small,
         .on_click = ui::window_action([](gui::Window&, gui::App& a) { ask_every_time(a); })});
-    first.push_back(
-        settings_card(std::string(t.session_allowed_note), std::nullopt, std::move(again), app));
+    first.push_back(settings_card(texts.allowed_note, std::nullopt, std::move(again), app));
   }
 
-  std::vector<gui::AnyElement> second;
-  second.push_back(
-      settings_card(std::string(t.assistants_heading), with_app(t.setup_note), {}, app));
+  std::vector<gui::Div> second;
+  second.reserve(3 + statuses.size());
+  second.push_back(settings_card(texts.assistants_heading, texts.setup_note, {}, app));
   if (temporary) {
-    second.push_back(
-        settings_section_box(with_app(t.temporary_place), app).id("ai-temporary-place"));
+    second.push_back(settings_section_box(texts.temporary_place, app).id("ai-temporary-place"));
   }
   for (const AssistantStatus& status : statuses) {
-    const std::uint8_t i = status.index;
-    const std::string_view key = kAssistants[i % 2].key;
-    std::string description;
+    const std::uint8_t i = status.index % 2;
+    const std::string_view key = kAssistants[i].key;
+    gui::SharedString description;
     std::vector<gui::AnyElement> buttons;
     using Kind = pa::SetupStatus::Kind;
     switch (status.status.kind) {
       case Kind::NoAssistant:
       case Kind::NotSetUp:
-        description = std::string(status.status.kind == Kind::NoAssistant ? t.assistant_not_found
-                                                                          : t.assistant_not_set_up);
-        if (!temporary) {
-          buttons.push_back(ai_setup_row(weak, key, i, std::string(t.set_up_button), true, true));
-        }
+        description = status.status.kind == Kind::NoAssistant ? texts.not_found : texts.not_set_up;
+        if (!temporary)
+          buttons.push_back(ai_setup_row(weak, key, i, texts.set_up_button, true, true));
         break;
       case Kind::SetUp:
-        description = std::string(t.assistant_set_up);
-        buttons.push_back(ai_setup_row(weak, key, i, std::string(t.remove_button), false, false));
+        description = texts.set_up;
+        buttons.push_back(ai_setup_row(weak, key, i, texts.remove_button, false, false));
         break;
       case Kind::OtherCommand:
-        description = with_app(t.assistant_set_up_elsewhere);
-        buttons.push_back(ai_setup_row(weak, key, i, std::string(t.remove_button), false, false));
+        description = texts.set_up_elsewhere;
+        buttons.push_back(ai_setup_row(weak, key, i, texts.remove_button, false, false));
         if (!temporary) {
-          buttons.push_back(ai_setup_row(weak, key, i, std::string(t.update_button), true, true));
+          buttons.push_back(ai_setup_row(weak, key, i, texts.update_button, true, true));
         }
         break;
       case Kind::Unreadable:
-        description = std::string(t.assistant_unreadable);
+        description = texts.unreadable;
         break;
     }
-    gui::Div group = gui::div().flex().flex_row().gap(gui::px(8)).children(std::move(buttons));
+    // One button is the row's control itself; two sit 8 px apart in a group.
     std::vector<gui::AnyElement> controls;
-    controls.emplace_back(std::move(group));
+    if (buttons.size() == 1) {
+      controls.push_back(std::move(buttons.front()));
+    } else {
+      controls.emplace_back(
+          gui::div().flex().flex_row().gap(gui::px(8)).children(std::move(buttons)));
+    }
     second.push_back(
-        settings_card(assistant_name(i), std::move(description), std::move(controls), app)
-            .id(gui::ElementId(fmt::format("ai-assistant-{}", key))));
+        settings_card(texts.assistant_names[i], std::move(description), std::move(controls), app)
+            .id(assistant_row_id(i)));
   }
   if (s.page_message) {
     second.push_back(settings_section_box(*s.page_message, app).id("ai-page-message"));
   }
 
-  std::vector<gui::AnyElement> third;
+  std::vector<gui::Div> third;
   std::vector<gui::AnyElement> copy;
   copy.emplace_back(button::Button{
       .id = "ai-copy-settings",
-      .label = gui::SharedString(std::string(t.copy_button)),
+      .label = texts.copy_button,
       .size = button::ButtonSize::Small,
       .on_click = ui::window_action([](gui::Window&, gui::App& a) { copy_assistant_settings(a); }),
       .icon_path = gui::SharedString("icons/copy.svg")});
-  third.push_back(settings_card(std::string(t.other_assistants), std::string(t.copy_note),
-                                std::move(copy), app));
+  third.push_back(settings_card(texts.other_assistants, texts.copy_note, std::move(copy), app));
 
   std::vector<gui::AnyElement> blocks;
+  blocks.reserve(3);
   blocks.push_back(settings_block(std::move(first), app));
   blocks.push_back(settings_block(std::move(second), app));
   blocks.push_back(settings_block(std::move(third), app));

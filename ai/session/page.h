@@ -51,6 +51,7 @@ std::string shell_quote(std::string_view text);
 
 // One Set Up, Update or Remove button ("ai-setup-<key>-true" / "-false").
 gui::AnyElement ai_setup_row(gui::WeakEntity<Session> session, std::string_view key,
-                             std::uint8_t index, std::string label, bool setup, bool emphasis);
+                             std::uint8_t index, gui::SharedString label, bool setup,
+                             bool emphasis);
 
 }  // namespace shell::ai::page

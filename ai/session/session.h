@@ -29,6 +29,10 @@
 #include "gui/shared_string.h"
 #include "library/tool_reply.h"
 
+namespace ui::texts {
+struct AiConnectTexts;
+}  // namespace ui::texts
+
 namespace shell::ai {
 
 using photo_app::ai::AppIdentity;
@@ -200,6 +204,18 @@ struct StatusCache {
   bool temporary_place = false;
 };
 
+// The page's texts in one language, the application's name filled in where they name it; made
+// again only when the language or the name changes, as the page draws them at every frame.
+struct PageTexts {
+  const ui::texts::AiConnectTexts* language = nullptr;  // the record they were made from
+  std::string app;
+  gui::SharedString intro, on_title, on_note, off, waiting, could_not_start, allowed_note,
+      ask_again, assistants_heading, setup_note, temporary_place, not_found, not_set_up, set_up,
+      set_up_elsewhere, unreadable, set_up_button, remove_button, update_button, other_assistants,
+      copy_note, copy_button;
+  gui::SharedString assistant_names[2];
+};
+
 // --- the session -------------------------------------------------------------------------------
 
 // What the session shares with the endpoint while AI Connect is on.
@@ -214,6 +230,7 @@ struct Session {
   // Calls waiting to be handled, oldest first.
   std::deque<PendingCall> pending;
   StatusCache status_cache;
+  PageTexts page_texts;
   std::optional<std::string> page_message;
   // The running event loop; dropping it ends the loop.
   std::optional<gui::Task<void>> event_loop;

@@ -3,10 +3,11 @@
 //
 // BM_HomeFrame: one frame (layout, prepaint and paint as the window measures them) of the real
 // screen, in turn (the order swapped every pair) with the same tree made of plain styled divs (no
-// ids, focus, listeners, tooltips or icons: the floor), so that the machine's load falls on both
-// alike. Counters: frame_ms and floor_ms (means), ratio (the median of the pairs' ratios, with
-// ratio_min, ratio_max and ratio_mean), the parts of the real frame (layout, prepaint, paint), and
-// the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the painter included).
+// ids, focus, listeners or tooltips; each icon a plain square: the floor), so that the machine's
+// load falls on both alike. Counters: frame_ms and floor_ms (means), ratio (the median of the
+// pairs' ratios, with ratio_min, ratio_max and ratio_mean), the parts of the real frame (layout,
+// prepaint, paint), and the UI thread's CPU time of each whole draw (cpu_ms, floor_cpu_ms: the
+// painter included).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -60,8 +61,18 @@ struct PlainHome {
               .pb(px(14))
               .rounded(px(16))
               .bg(p.surface)
-              .child(gui::div().pt(px(4)).px(px(4)).pb(px(12)).child(
-                  gui::div().w(px(48)).h(px(48)).rounded(px(12)).bg(p.accent)))
+              .child(gui::div()
+                         .w(px(48))
+                         .h(px(48))
+                         .mt(px(4))
+                         .mx(px(4))
+                         .mb(px(12))
+                         .flex()
+                         .items_center()
+                         .justify_center()
+                         .rounded(px(12))
+                         .bg(p.accent)
+                         .child(gui::div().w(px(24)).h(px(24)).bg(p.on_accent)))
               .child(plain_text("task " + std::to_string(i + 1), 14, 19, 600, p.text).px(px(4)))
               .child(plain_text("What task " + std::to_string(i + 1) + " is for.", 12, 16, 400,
                                 p.text_muted)
@@ -74,7 +85,23 @@ struct PlainHome {
       if (trailing) row = std::move(row).child(plain_text(trailing, 12, 16, 500, p.text).px(px(8)));
       return row;
     };
-    const auto small_card = [&](std::string title, std::string summary) {
+    // A size's icon sits in a tinted 32 px box; a tool's stands alone, its margins making the
+    // box.
+    const auto small_card = [&](std::string title, std::string summary, bool boxed) {
+      gui::Div icon = gui::div().w(px(16)).h(px(16)).bg(p.text_muted);
+      if (boxed) {
+        icon = gui::div()
+                   .w(px(32))
+                   .h(px(32))
+                   .flex()
+                   .items_center()
+                   .justify_center()
+                   .rounded(px(8))
+                   .bg(p.well)
+                   .child(std::move(icon));
+      } else {
+        icon = std::move(icon).m(px(8));
+      }
       return gui::div()
           .flex()
           .items_center()
@@ -84,7 +111,7 @@ struct PlainHome {
           .rounded(px(12))
           .border_1()
           .border_color(p.border)
-          .child(gui::div().w(px(32)).h(px(32)).rounded(px(8)).bg(p.well))
+          .child(std::move(icon))
           .child(gui::div()
                      .flex()
                      .flex_col()
@@ -94,15 +121,16 @@ struct PlainHome {
     auto sizes = gui::div().grid_cols(5).gap(px(12));
     for (int i = 0; i < 10; ++i) {
       sizes = std::move(sizes).child(small_card("size " + std::to_string(i + 1),
-                                                "What size " + std::to_string(i + 1) + " is for."));
+                                                "What size " + std::to_string(i + 1) + " is for.",
+                                                true));
     }
-    sizes = std::move(sizes).child(small_card("Custom", "Any size"));
+    sizes = std::move(sizes).child(small_card("Custom", "Any size", true));
     auto tools = gui::div().flex().flex_col().child(section_header("Tools", nullptr));
     for (int g = 0; g < 2; ++g) {
       auto cards = gui::div().grid_cols(4).gap(px(12)).mb(px(16));
       for (int i = 0; i < 4; ++i) {
         cards = std::move(cards).child(
-            small_card("Tool " + std::to_string(i + 1), "Does one thing well."));
+            small_card("Tool " + std::to_string(i + 1), "Does one thing well.", false));
       }
       tools =
           std::move(tools)

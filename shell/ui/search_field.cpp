@@ -46,8 +46,7 @@ gui::AnyElement search_field(const gui::Entity<gui::widgets::InputState>& input,
             .border_1()
             .border_color(theme.color("border"))
             .bg(theme.color("background"))
-            .child(gui::div().flex_shrink_0().text_color(hint).child(
-                gui::widgets::icon_path("icons/search.svg").size(gui::px(16))))
+            .child(gui::widgets::icon_path("icons/search.svg").size(gui::px(16)).text_color(hint))
             .child(std::move(box));
   if (trailing) row = std::move(row).child(gui::div().flex_shrink_0().child(std::move(*trailing)));
   return row;

@@ -127,10 +127,16 @@ TEST_F(Page, TheSwitchTurnsAiConnectOnAndTheStatusFollowsTheSession) {
   EXPECT_FALSE(session.read(app()).allow_for_session);
   EXPECT_FALSE(shown("ai-ask-again"));
 
+  const std::string english_copy(ui::texts::ai_connect_texts().copy_button);
   ui::texts::set_current_language(1);
   redraw();
   EXPECT_EQ(text("ai-connect-status"), "Verbunden: A, B");
+  // The page's kept texts follow the language too.
+  EXPECT_EQ(text("ai-copy-settings"), ui::texts::ai_connect_texts().copy_button);
+  EXPECT_NE(text("ai-copy-settings"), english_copy);
   ui::texts::set_current_language(0);
+  redraw();
+  EXPECT_EQ(text("ai-copy-settings"), english_copy);
 
   click("ai-connect-session");
   EXPECT_FALSE(read_session(app()));

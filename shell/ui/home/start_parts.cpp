@@ -73,9 +73,9 @@ auto click_activation(ui::WindowAction run) {
 // A focusable, clickable card: focus kept under `id`, the focus rings, the activation keys.
 // Styles `d` in place: a card's div is built in one expression and moved once, into its
 // element.
-gui::Div&& activatable(gui::Div&& d, const gui::ElementId& id, const StartAction& action,
+gui::Div&& activatable(gui::Div&& d, const gui::ElementId& id, StartAction action,
                        const AccentPalette& p, gui::Window&, gui::App&) {
-  ui::WindowAction run = ui::window_action(action);
+  ui::WindowAction run = ui::window_action(std::move(action));
   // The focus handle is the card's own state under its id, beside its hover state.
   return std::move(d)
       .id(id)
@@ -93,6 +93,9 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                           gui::Window& window, gui::App& app) {
   const ui::texts::HomeTexts& t = ui::texts::home_texts();
   const gui::ElementId id(std::string("task-") + item.key);
+  // One copy of each text for the card's lines and its tooltip.
+  const gui::SharedString title(std::move(item.title));
+  const gui::SharedString summary(std::move(item.summary));
   return activatable(
              gui::div()
                  .flex()
@@ -107,18 +110,19 @@ gui::AnyElement task_card(StartItem item, gui::Hsla accent, const AccentPalette&
                  .hover_deferred([dark = p.dark](gui::StyleRefinement s) {
                    return std::move(s).shadow(card_hover_shadows(dark));
                  })
-                 .aria_label(item.title)
-                 .aria_description(item.summary)
-                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                     .title = item.title,
-                     .description = item.summary + " " + std::string(t.task_hint),
-                 })),
-             id, item.action, p, window, app)
-      .child(
-          gui::div().pt(px(4)).px(px(4)).pb(px(12)).child(icon_tile(item.icon, 48, 24, accent, p)))
-      .child(text_style(gui::div().px(px(4)), 14, 19, 600, p.text).child(std::move(item.title)))
-      .child(text_style(gui::div().px(px(4)).pt(px(2)), 12, 16, 400, p.text_muted)
-                 .child(std::move(item.summary)));
+                 .aria_label(std::string(title.view()))
+                 .aria_description(std::string(summary.view()))
+                 // The tooltip's description is put together when it shows.
+                 .tooltip([title, summary, hint = t.task_hint](gui::Window&, gui::App& a) {
+                   return ui::components::tooltip::Tip::view(
+                       {.title = title, .description = fmt::format("{} {}", summary.view(), hint)},
+                       a);
+                 }),
+             id, std::move(item.action), p, window, app)
+      // The tile's margins place it as a padded box around it would, one layout node less.
+      .child(icon_tile(item.icon, 48, 24, accent, p).mt(px(4)).mx(px(4)).mb(px(12)))
+      .child(text_style(gui::div().px(px(4)), 14, 19, 600, p.text).child(title))
+      .child(text_style(gui::div().px(px(4)).pt(px(2)), 12, 16, 400, p.text_muted).child(summary));
 }
 
 // The frame of a row card (a tool, a preset size): icon and texts in a row, a hairline border,
@@ -144,32 +148,26 @@ gui::Div&& row_card_frame(gui::Div&& d, const AccentPalette& p) {
 // A row card of the tools: the icon in a plain box, title and summary on one line each.
 gui::AnyElement tool_card(Tool tool, const AccentPalette& p, gui::Window& window, gui::App& app) {
   const gui::ElementId id(std::string("tool-") + tool.key);
-  return activatable(
-             row_card_frame(gui::div(), p)
-                 .aria_label(tool.title)
-                 .aria_description(tool.summary)
-                 .tooltip(ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{
-                     .title = tool.title,
-                     .description = tool.summary,
-                 })),
-             id, tool.action, p, window, app)
-      .child(gui::div()
-                 .w(px(32))
-                 .h(px(32))
-                 .flex_shrink_0()
-                 .flex()
-                 .items_center()
-                 .justify_center()
-                 .text_color(p.text_muted)
-                 .child(gui::widgets::icon_path(tool.icon).size(px(16))))
-      .child(gui::div()
-                 .flex()
-                 .flex_col()
-                 .min_w(px(0))
-                 .child(text_style(gui::div().truncate(), 13, 18, 600, p.text)
-                            .child(std::move(tool.title)))
-                 .child(text_style(gui::div().truncate(), 12, 16, 400, p.text_muted)
-                            .child(std::move(tool.summary))));
+  // One copy of each text for the card's lines and its tooltip.
+  const gui::SharedString title(std::move(tool.title));
+  const gui::SharedString summary(std::move(tool.summary));
+  return activatable(row_card_frame(gui::div(), p)
+                         .aria_label(std::string(title.view()))
+                         .aria_description(std::string(summary.view()))
+                         .tooltip([title, summary](gui::Window&, gui::App& a) {
+                           return ui::components::tooltip::Tip::view(
+                               {.title = title, .description = summary}, a);
+                         }),
+                     id, std::move(tool.action), p, window, app)
+      // The 16 px icon in the middle of a 32 px square: its margins make the square.
+      .child(gui::widgets::icon_path(tool.icon).size(px(16)).m(px(8)).text_color(p.text_muted))
+      .child(
+          gui::div()
+              .flex()
+              .flex_col()
+              .min_w(px(0))
+              .child(text_style(gui::div().truncate(), 13, 18, 600, p.text).child(title))
+              .child(text_style(gui::div().truncate(), 12, 16, 400, p.text_muted).child(summary)));
 }
 
 // The selected item's lift: a soft drop and a hairline in the light theme, a faint ring in the
@@ -194,14 +192,14 @@ gui::Div&& rail_item_frame(gui::Div&& d, const AccentPalette& p) {
           [ring = ui::FocusRing{p}](gui::StyleRefinement s) { return ring(std::move(s)); });
 }
 
+// The label takes the item's free room itself: cut to it with an ellipsis when its text is
+// wider, and drawn from the left as a box of that room around it would place it.
 gui::AnyElement rail_label(std::string text) {
-  return gui::div()
+  return ui::fit::FitLabel("label", gui::SharedString(std::move(text)))
       .flex_grow(1)
       .flex_shrink(1)
       .flex_basis(gui::relative(0))
-      .min_w(px(0))
-      .flex()
-      .child(ui::fit::FitLabel("label", gui::SharedString(std::move(text))));
+      .into_element();
 }
 
 struct NavEntry {
@@ -297,8 +295,8 @@ gui::AnyElement tour_anchor(std::string target) {
       });
 }
 
-gui::AnyElement icon_tile(const std::string& icon, float tile, float icon_size, gui::Hsla fill,
-                          const AccentPalette& palette) {
+gui::Div icon_tile(const std::string& icon, float tile, float icon_size, gui::Hsla fill,
+                   const AccentPalette& palette) {
   return gui::div()
       .w(px(tile))
       .h(px(tile))
@@ -424,18 +422,19 @@ gui::AnyElement start_item_card(StartItem item, gui::Window& window, gui::App& a
   const gui::ElementId id(std::string("preset-") + item.key);
   return activatable(
              row_card_frame(gui::div(), p).aria_label(item.title).aria_description(item.summary),
-             id, item.action, p, window, app)
-      .child(gui::div()
-                 .w(px(32))
-                 .h(px(32))
-                 .flex_shrink_0()
-                 .flex()
-                 .items_center()
-                 .justify_center()
-                 .rounded(px(8))
-                 .bg(p.well)
-                 .text_color(p.text_muted)
-                 .child(gui::widgets::icon_path(gui::SharedString(item.icon)).size(px(16))))
+             id, std::move(item.action), p, window, app)
+      .child(
+          gui::div()
+              .w(px(32))
+              .h(px(32))
+              .flex_shrink_0()
+              .flex()
+              .items_center()
+              .justify_center()
+              .rounded(px(8))
+              .bg(p.well)
+              .text_color(p.text_muted)
+              .child(gui::widgets::icon_path(gui::SharedString(std::move(item.icon))).size(px(16))))
       .child(gui::div()
                  .min_w(px(0))
                  .flex()

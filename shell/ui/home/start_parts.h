@@ -37,9 +37,9 @@ void keep_focus(const gui::MouseDownEvent&, gui::Window& w, gui::App&);
 gui::AnyElement tour_anchor(std::string target);
 
 // A square of `tile` px with rounded corners in `fill`, the icon at `icon_size` px in
-// `on_accent` in its middle.
-gui::AnyElement icon_tile(const std::string& icon, float tile, float icon_size, gui::Hsla fill,
-                          const ui::theme::AccentPalette& palette);
+// `on_accent` in its middle. A div, so that a card can place it with margins.
+gui::Div icon_tile(const std::string& icon, float tile, float icon_size, gui::Hsla fill,
+                   const ui::theme::AccentPalette& palette);
 
 // What the rail reads of the current render.
 struct RailInput {

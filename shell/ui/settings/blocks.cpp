@@ -6,18 +6,25 @@
 
 namespace shell::settings {
 
+namespace {
+
+gui::Div block_frame(const gui::widgets::Theme& theme, gui::Hsla border) {
+  return gui::div()
+      .flex()
+      .flex_col()
+      .border_1()
+      .border_color(border)
+      .rounded(gui::px(12))
+      .bg(theme.color("background"))
+      .overflow_hidden();
+}
+
+}  // namespace
+
 gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   const gui::Hsla border = theme.color("border");
-  gui::Div block = gui::div();
-  block = std::move(block)
-              .flex()
-              .flex_col()
-              .border_1()
-              .border_color(border)
-              .rounded(gui::px(12))
-              .bg(theme.color("background"))
-              .overflow_hidden();
+  gui::Div block = block_frame(theme, border);
   // Each row but the last sits in a box that draws the line under it; the last, with no line,
   // is stretched across the block as that box would be.
   const std::size_t count = rows.size();
@@ -31,7 +38,20 @@ gui::AnyElement settings_block(std::vector<gui::AnyElement> rows, gui::App& app)
   return gui::AnyElement(std::move(block));
 }
 
-gui::Div settings_card(std::string title, std::optional<std::string> description,
+gui::AnyElement settings_block(std::vector<gui::Div> rows, gui::App& app) {
+  const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
+  const gui::Hsla border = theme.color("border");
+  gui::Div block = block_frame(theme, border);
+  const std::size_t count = rows.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    gui::Div& row = rows[i];
+    if (i + 1 < count) std::move(row).border_b(1).border_color(border);
+    block = std::move(block).child(std::move(row));
+  }
+  return gui::AnyElement(std::move(block));
+}
+
+gui::Div settings_card(gui::SharedString title, std::optional<gui::SharedString> description,
                        std::vector<gui::AnyElement> controls, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   gui::Div label = gui::div();
@@ -64,7 +84,7 @@ gui::Div settings_card(std::string title, std::optional<std::string> description
       .children(std::move(controls));
 }
 
-gui::Div settings_section_box(std::string text, gui::App& app) {
+gui::Div settings_section_box(gui::SharedString text, gui::App& app) {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   return gui::div()
       .px(gui::px(16))

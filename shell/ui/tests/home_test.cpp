@@ -308,6 +308,29 @@ TEST_F(Home, CardsAndRailItemsShowTheirHoverPressAndFocusLooks) {
   EXPECT_EQ(w.find("task-task1")->shadows, card_rest_shadows(p.dark));
 }
 
+// A resting pointer shows a task's title with its summary and the hint, a tool's title and
+// summary.
+TEST_F(Home, TaskAndToolCardsNameThemselvesInTheirTooltips) {
+  content->task_count = 1;
+  content->tool_groups_sizes = {1};
+  ScreenWindow w = open();
+  const std::string hint(ui::texts::home_texts().task_hint);
+  const std::pair<const char*, std::string> cases[] = {
+      {"task-task0", "task 1What task 1 is for. " + hint},
+      {"tool-g0t0", "Tool 1Does one thing well."},
+  };
+  for (const auto& [id, text] : cases) {
+    w.mouse_move(w.find(id)->bounds.center());
+    kit.cx.advance_clock(std::chrono::seconds(2));
+    kit.settle();
+    w.draw();
+    ASSERT_TRUE(w.find("tip")) << id;
+    EXPECT_EQ(w.find("tip")->text, text) << id;
+    w.mouse_move({600, 4});
+    kit.settle();
+  }
+}
+
 TEST_F(Home, TheNewRowTheTemplatesAndTheToolsShowOnlyWhatTheApplicationOffers) {
   ScreenWindow w = open();
   const auto targets = [&] { return app().global<ui::components::tour::TourTargets>().bounds; };
