@@ -1361,9 +1361,6 @@ void ScenePainter::draw_path(QPainter& p, const PathPrimitive& prim, QPointF by)
 
 ScenePainter::PathSprite ScenePainter::place_path_sprite(const PathPrimitive& prim) const {
   PathSprite sprite;
-  // A fill of straight edges moves by whole pixels exactly. Curves (a stroke's round joins and
-  // caps among them) are flattened where they lie, and come out a level or so apart once moved.
-  if (prim.path.mode() != Path::Mode::Fill) return sprite;
   // At full opacity the image blends as the path would; a translucent one rounds otherwise.
   if (prim.opacity < 1) return sprite;
   // A path that does not start with a move starts at the origin, outside its bounds.
@@ -1375,18 +1372,39 @@ ScenePainter::PathSprite ScenePainter::place_path_sprite(const PathPrimitive& pr
           path_sprite_max_bytes) {
     return sprite;
   }
-  // The points go in as the image's painter sees them: relative to its corner, in device
-  // pixels, with the colour.
+  // A fill of straight edges moves by whole pixels exactly. Curves (a stroke's round joins and
+  // caps among them) are flattened where they lie, and come out a level or so apart once
+  // moved: such a path is kept only for where it lies.
+  sprite.in_place = prim.path.mode() != Path::Mode::Fill ||
+                    std::any_of(verbs.begin(), verbs.end(), [](const Path::Verb& v) {
+                      return v.kind == Path::Verb::Kind::Cubic;
+                    });
+  // A stroke of a device pixel or less is drawn a pixel at a time: where it meets itself a
+  // pixel is blended twice, which an image blended once rounds otherwise. Only a single
+  // straight line of it is kept.
+  if (prim.path.mode() != Path::Mode::Fill && prim.path.stroke_width() * scale_ <= 1 &&
+      !(verbs.size() == 2 && verbs[1].kind == Path::Verb::Kind::Line)) {
+    return sprite;
+  }
+  // The points go in as the image's painter sees them: in device pixels, relative to the
+  // image's corner unless kept in place, with the colour and the pen.
   Digest digest;
-  const double left = sprite.rect.left(), top = sprite.rect.top();
+  const double left = sprite.in_place ? 0 : sprite.rect.left();
+  const double top = sprite.in_place ? 0 : sprite.rect.top();
   const double s = scale_;
   digest.put(prim.color);
+  digest.put(static_cast<std::uint8_t>(sprite.in_place));
+  digest.put(static_cast<std::uint8_t>(prim.path.mode()));
+  if (prim.path.mode() != Path::Mode::Fill) digest.put(prim.path.stroke_width() * s);
   for (const Path::Verb& v : verbs) {
-    if (v.kind == Path::Verb::Kind::Cubic) return sprite;
     digest.put(static_cast<std::uint8_t>(v.kind));
-    if (v.kind == Path::Verb::Kind::Close) continue;
-    digest.put(v.points[0].x * s - left);
-    digest.put(v.points[0].y * s - top);
+    const int points = v.kind == Path::Verb::Kind::Close   ? 0
+                       : v.kind == Path::Verb::Kind::Cubic ? 3
+                                                           : 1;
+    for (int k = 0; k < points; ++k) {
+      digest.put(v.points[k].x * s - left);
+      digest.put(v.points[k].y * s - top);
+    }
   }
   sprite.key = {digest.finish(), sprite.rect.size()};
   sprite.fits = true;
@@ -1395,18 +1413,42 @@ ScenePainter::PathSprite ScenePainter::place_path_sprite(const PathPrimitive& pr
 
 const QImage* ScenePainter::path_sprite(const PathSprite& sprite, const PathPrimitive& prim) {
   if (const QImage* hit = path_sprites_.find(sprite.key)) return hit;
+  if (sprite.in_place) {
+    // Seen for the first time: drawn as it is. The record of paths seen once stays small.
+    if (paths_seen_.size() >= path_cache_entries) paths_seen_.clear();
+    if (paths_seen_.insert(sprite.key).second) return nullptr;
+  }
   if (sprites_left_ <= 0) return nullptr;
   --sprites_left_;
-  path_sprites_.make_room(static_cast<std::size_t>(sprite.rect.width()) * sprite.rect.height() * 4);
-  QImage img(sprite.rect.size(), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
+  paths_seen_.erase(sprite.key);
+  const QRect& r = sprite.rect;
+  path_sprites_.make_room(static_cast<std::size_t>(r.width()) * r.height() * 4);
+  if (!sprite.in_place) {
+    QImage img(r.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter sp(&img);
+      sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                        QPainter::TextAntialiasing);
+      draw_path(sp, prim, QPointF(r.topLeft()));
+    }
+    return &path_sprites_.insert(sprite.key, std::move(img));
+  }
+  // Drawn where it lies, in an image reaching from the target's corner to the path's far
+  // corner, of which only the path's rectangle is cleared, drawn into and kept.
+  QImage scratch(r.right() + 1, r.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
+  if (scratch.isNull()) return nullptr;
+  const auto row_bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    std::memset(scratch.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, 0, row_bytes);
+  }
   {
-    QPainter sp(&img);
+    QPainter sp(&scratch);
     sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                       QPainter::TextAntialiasing);
-    draw_path(sp, prim, QPointF(sprite.rect.topLeft()));
+    draw_path(sp, prim, QPointF(0, 0));
   }
-  return &path_sprites_.insert(sprite.key, std::move(img));
+  return &path_sprites_.insert(sprite.key, scratch.copy(r));
 }
 
 }  // namespace gui::qt
