@@ -105,15 +105,16 @@ class ScenePainter {
   void draw(QPainter& p, const ImagePrimitive& i);
   void draw(QPainter& p, const SvgPrimitive& s);
   void draw(QPainter& p, const PathPrimitive& s);
-  // The path with its points moved by `by` device pixels.
-  void draw_path(QPainter& p, const PathPrimitive& s, QPointF by) const;
+  // The path's verbs [first, last) with their points moved by `by` device pixels.
+  void draw_path(QPainter& p, const PathPrimitive& s, QPointF by, std::size_t first = 0,
+                 std::size_t last = SIZE_MAX) const;
   // Device pixels that drawing the primitive may touch.
   QRectF extent(const QuadPrimitive& q) const;
   QRectF extent(const ShadowPrimitive& s) const;
   QRectF extent(const TextPrimitive& t, const QtTextSystem::ShapedLine& shaped) const;
   QRectF extent(const ImagePrimitive& i) const;
   QRectF extent(const SvgPrimitive& s) const;
-  QRectF extent(const PathPrimitive& s) const;
+  QRectF extent(const PathPrimitive& s, std::size_t first = 0, std::size_t last = SIZE_MAX) const;
   // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely
   // (1), and the plain fills that they cover in good part (2, drawn in the parts left).
   void mark_hidden_quads(const Scene& scene);
@@ -197,10 +198,12 @@ class ScenePainter {
     bool fits = false;      // kept: small enough, wholly in the target, at full opacity
     bool in_place = false;  // keyed where it lies: kept once it is drawn a second time
   };
-  PathSprite place_path_sprite(const PathPrimitive& s) const;
+  // Of the path's verbs [first, last).
+  PathSprite place_path_sprite(const PathPrimitive& s, std::size_t first, std::size_t last) const;
   // The image, or null when this frame drew its share of new ones (or, for a path kept in
   // place, when it is seen for the first time).
-  const QImage* path_sprite(const PathSprite& sprite, const PathPrimitive& s);
+  const QImage* path_sprite(const PathSprite& sprite, const PathPrimitive& s, std::size_t first,
+                            std::size_t last);
   // An icon's mask in one colour: the mask by its image's key, the colour as QColor holds it.
   struct IconKey {
     qint64 mask;
