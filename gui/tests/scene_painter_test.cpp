@@ -332,8 +332,41 @@ TEST(ScenePainter, KeptShadowsAreTheShadowsDrawnInPlace) {
 
 // Plots as panels draw them: a histogram's translucent fills over each other, a curve stroked
 // two pixels wide, thin grid lines, a curve under a clipping parent and one in a faded box,
-// all `shift` pixels to the right.
+// all `shift` pixels to the right; and a plot's grid of one-pixel lines at fractions of a
+// pixel with a round curve through it, as a tone curve draws them.
 gui::AnyElement path_tree(float shift) {
+  auto grid = [](gui::Hsla colour) {
+    return gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
+                       [=](gui::Bounds<> b, gui::Window& win, gui::App&) {
+                         auto line = [&](gui::Point<> from, gui::Point<> to) {
+                           auto built =
+                               gui::PathBuilder::stroke(1).move_to(from).line_to(to).build();
+                           if (built) win.paint_path(std::move(*built), colour);
+                         };
+                         for (int i = 1; i <= 3; ++i) {
+                           const float t = static_cast<float>(i) * 0.25f;
+                           const float x = b.left() + b.size.width * t;
+                           const float y = b.top() + b.size.height * t;
+                           line({x, b.top()}, {x, b.bottom()});
+                           line({b.left(), y}, {b.right(), y});
+                         }
+                         // Both lines of a quarter in one path cross at a pixel.
+                         auto crossed = gui::PathBuilder::stroke(1)
+                                            .move_to({b.left() + 5, b.top()})
+                                            .line_to({b.left() + 5, b.bottom()})
+                                            .move_to({b.left(), b.top() + 5.5f})
+                                            .line_to({b.right(), b.top() + 5.5f})
+                                            .build();
+                         if (crossed) win.paint_path(std::move(*crossed), colour);
+                         auto round = gui::PathBuilder::stroke(1.5f)
+                                          .move_to({b.left(), b.bottom()})
+                                          .curve_to({b.left() + 0.6f * b.size.width, b.bottom()},
+                                                    {b.left() + 0.4f * b.size.width, b.top()},
+                                                    {b.right(), b.top()})
+                                          .build();
+                         if (round) win.paint_path(std::move(*round), colour);
+                       });
+  };
   auto plot = [](float width, bool fill, gui::Hsla colour) {
     return gui::canvas([](gui::Bounds<>, gui::Window&, gui::App&) {},
                        [=](gui::Bounds<> b, gui::Window& win, gui::App&) {
@@ -364,12 +397,14 @@ gui::AnyElement path_tree(float shift) {
       .child(placed(0, 100, 172, 50)
                  .overflow_hidden()
                  .child(placed(20 + shift, -10, 140, 70).child(plot(3, false, red).size_full())))
-      .child(
-          placed(160 + shift, 110, 140, 60).opacity(0.5f).child(plot(2, false, red).size_full()));
+      .child(placed(160 + shift, 110, 140, 60).opacity(0.5f).child(plot(2, false, red).size_full()))
+      .child(placed(10.4f + shift, 150.7f, 129.3f, 45.1f).child(grid(blue).size_full()))
+      .child(placed(170.1f + shift, 150.2f, 120.6f, 45.3f).child(grid(gui::white()).size_full()));
 }
 
 // The paths the cached route keeps are those it would draw: in the frame that draws them, in
-// the next, and moved by whole pixels, at either scale.
+// the next ones (a stroke or a curve is kept once it is drawn again where it was), and moved by
+// whole pixels, at either scale.
 TEST(ScenePainter, KeptPathsAreThePathsDrawnInPlace) {
   for (float scale : {1.0f, 1.5f}) {
     SCOPED_TRACE(scale);
@@ -380,7 +415,7 @@ TEST(ScenePainter, KeptPathsAreThePathsDrawnInPlace) {
     auto moved = open_tree(
         cx, {320, 200}, [&](gui::Window&, gui::App&) { return path_tree(2); }, scale);
     Routes routes(first.window());
-    for (auto* w : {&first, &first, &moved, &first}) {
+    for (auto* w : {&first, &first, &first, &moved, &moved, &first}) {
       QImage plain = frame(device), cached = frame(device);
       routes.plain.paint(w->scene(), plain, scale, nullptr);
       routes.cached.paint(w->scene(), cached, scale, nullptr);

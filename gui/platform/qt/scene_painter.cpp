@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <numbers>
 #include <optional>
@@ -421,6 +422,36 @@ class Digest {
   std::uint64_t a_ = 0x243f6a8885a308d3ull, b_ = 0x13198a2e03707344ull, words_ = 0;
 };
 
+// The points a verb holds.
+int verb_points(const Path::Verb& v) {
+  switch (v.kind) {
+    case Path::Verb::Kind::Close:
+      return 0;
+    case Path::Verb::Kind::Cubic:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+// A stroke of a device pixel or less, which Qt draws a pixel at a time, blending a pixel
+// again where the stroke meets itself.
+bool thin_stroke(const PathPrimitive& prim, float scale) {
+  return prim.path.mode() == Path::Mode::Stroke && prim.path.stroke_width() * scale <= 1;
+}
+
+// A thin stroke of separate straight lines (a plot's grid) draws them one after another: each
+// line is drawn, and kept, as a path of its own, with the same pixels.
+bool line_by_line(const PathPrimitive& prim, float scale) {
+  const auto& verbs = prim.path.verbs();
+  if (!thin_stroke(prim, scale) || verbs.size() < 4 || verbs.size() % 2 != 0) return false;
+  for (std::size_t k = 0; k < verbs.size(); k += 2) {
+    if (verbs[k].kind != Path::Verb::Kind::Move || verbs[k + 1].kind != Path::Verb::Kind::Line)
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ScenePainter::opaque_image(const RenderImage& image) {
@@ -709,17 +740,26 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
             }
             place(x, extent(x, *shaped), [&] { draw(p, x, *shaped); });
           } else if constexpr (std::is_same_v<std::decay_t<decltype(x)>, PathPrimitive>) {
-            if (const PathSprite sprite = place_path_sprite(x); sprite.fits) {
-              place(x, QRectF(sprite.rect), [&] {
-                if (const QImage* image = path_sprite(sprite, x)) {
-                  p.drawImage(sprite.rect.topLeft(), *image);
-                } else {
-                  draw(p, x);
-                }
-              });
-              return;
+            // Each piece drawn in turn, from its image where it has one.
+            auto piece = [&](std::size_t first, std::size_t last) {
+              if (const PathSprite sprite = place_path_sprite(x, first, last); sprite.fits) {
+                place(x, QRectF(sprite.rect), [&] {
+                  if (const QImage* image = path_sprite(sprite, x, first, last)) {
+                    p.drawImage(sprite.rect.topLeft(), *image);
+                  } else {
+                    draw_path(p, x, QPointF(0, 0), first, last);
+                  }
+                });
+              } else {
+                place(x, extent(x, first, last),
+                      [&] { draw_path(p, x, QPointF(0, 0), first, last); });
+              }
+            };
+            if (line_by_line(x, scale_)) {
+              for (std::size_t k = 0; k < x.path.verbs().size(); k += 2) piece(k, k + 2);
+            } else {
+              piece(0, x.path.verbs().size());
             }
-            place(x, extent(x), [&] { draw(p, x); });
           } else {
             place(x, extent(x), [&] { draw(p, x); });
           }
@@ -1040,9 +1080,21 @@ QRectF ScenePainter::extent(const SvgPrimitive& s) const {
   return device_rect(s.bounds, scale_);
 }
 
-QRectF ScenePainter::extent(const PathPrimitive& prim) const {
+QRectF ScenePainter::extent(const PathPrimitive& prim, std::size_t first, std::size_t last) const {
   // The control points hold the curves; a stroke reaches half its width beyond them.
+  const auto& verbs = prim.path.verbs();
+  last = std::min(last, verbs.size());
   Bounds<Pixels> b = prim.path.bounds();
+  if (first > 0 || last < verbs.size()) {
+    float l = std::numeric_limits<float>::max(), t = l, r = -l, bottom = -l;
+    for (std::size_t k = first; k < last; ++k) {
+      for (int i = 0; i < verb_points(verbs[k]); ++i) {
+        l = std::min(l, verbs[k].points[i].x), r = std::max(r, verbs[k].points[i].x);
+        t = std::min(t, verbs[k].points[i].y), bottom = std::max(bottom, verbs[k].points[i].y);
+      }
+    }
+    b = l > r ? Bounds<Pixels>{} : Bounds<Pixels>::from_corners({l, t}, {r, bottom});
+  }
   const double grow =
       (prim.path.mode() == Path::Mode::Stroke ? prim.path.stroke_width() / 2 : 0) * scale_ + 1;
   return QRectF(b.left() * scale_, b.top() * scale_, b.size.width * scale_, b.size.height * scale_)
@@ -1329,10 +1381,14 @@ void ScenePainter::draw(QPainter& p, const PathPrimitive& prim) {
   draw_path(p, prim, QPointF(0, 0));
 }
 
-void ScenePainter::draw_path(QPainter& p, const PathPrimitive& prim, QPointF by) const {
+void ScenePainter::draw_path(QPainter& p, const PathPrimitive& prim, QPointF by, std::size_t first,
+                             std::size_t last) const {
   QPainterPath path;
   const float s = scale_;
-  for (const Path::Verb& v : prim.path.verbs()) {
+  const auto& verbs = prim.path.verbs();
+  last = std::min(last, verbs.size());
+  for (std::size_t k = first; k < last; ++k) {
+    const Path::Verb& v = verbs[k];
     auto pt = [&](int i) {
       return QPointF(v.points[i].x * s - by.x(), v.points[i].y * s - by.y());
     };
@@ -1359,54 +1415,97 @@ void ScenePainter::draw_path(QPainter& p, const PathPrimitive& prim, QPointF by)
   }
 }
 
-ScenePainter::PathSprite ScenePainter::place_path_sprite(const PathPrimitive& prim) const {
+ScenePainter::PathSprite ScenePainter::place_path_sprite(const PathPrimitive& prim,
+                                                         std::size_t first,
+                                                         std::size_t last) const {
   PathSprite sprite;
-  // A fill of straight edges moves by whole pixels exactly. Curves (a stroke's round joins and
-  // caps among them) are flattened where they lie, and come out a level or so apart once moved.
-  if (prim.path.mode() != Path::Mode::Fill) return sprite;
   // At full opacity the image blends as the path would; a translucent one rounds otherwise.
   if (prim.opacity < 1) return sprite;
   // A path that does not start with a move starts at the origin, outside its bounds.
-  const auto& verbs = prim.path.verbs();
+  const std::span<const Path::Verb> verbs =
+      std::span(prim.path.verbs()).subspan(first, last - first);
   if (verbs.empty() || verbs.front().kind != Path::Verb::Kind::Move) return sprite;
-  sprite.rect = extent(prim).toAlignedRect();
+  sprite.rect = extent(prim, first, last).toAlignedRect();
   if (sprite.rect.isEmpty() || !target_rect_.contains(sprite.rect) ||
       static_cast<std::size_t>(sprite.rect.width()) * sprite.rect.height() * 4 >
           path_sprite_max_bytes) {
     return sprite;
   }
-  // The points go in as the image's painter sees them: relative to its corner, in device
-  // pixels, with the colour.
+  // A fill of straight edges moves by whole pixels exactly. Curves (a stroke's round joins and
+  // caps among them) are flattened where they lie, and come out a level or so apart once
+  // moved: such a path is kept only for where it lies.
+  sprite.in_place = prim.path.mode() != Path::Mode::Fill ||
+                    std::any_of(verbs.begin(), verbs.end(), [](const Path::Verb& v) {
+                      return v.kind == Path::Verb::Kind::Cubic;
+                    });
+  // A stroke of a device pixel or less is drawn a pixel at a time: where it meets itself a
+  // pixel is blended twice, which an image blended once rounds otherwise. Only single
+  // straight lines of it are kept (see `line_by_line`).
+  if (thin_stroke(prim, scale_) &&
+      !(verbs.size() == 2 && verbs[1].kind == Path::Verb::Kind::Line)) {
+    return sprite;
+  }
+  // The points go in as the image's painter sees them: in device pixels, relative to the
+  // image's corner unless kept in place, with the colour and the pen.
   Digest digest;
-  const double left = sprite.rect.left(), top = sprite.rect.top();
+  const double left = sprite.in_place ? 0 : sprite.rect.left();
+  const double top = sprite.in_place ? 0 : sprite.rect.top();
   const double s = scale_;
   digest.put(prim.color);
+  digest.put(static_cast<std::uint8_t>(sprite.in_place));
+  digest.put(static_cast<std::uint8_t>(prim.path.mode()));
+  if (prim.path.mode() != Path::Mode::Fill) digest.put(prim.path.stroke_width() * s);
   for (const Path::Verb& v : verbs) {
-    if (v.kind == Path::Verb::Kind::Cubic) return sprite;
     digest.put(static_cast<std::uint8_t>(v.kind));
-    if (v.kind == Path::Verb::Kind::Close) continue;
-    digest.put(v.points[0].x * s - left);
-    digest.put(v.points[0].y * s - top);
+    for (int k = 0; k < verb_points(v); ++k) {
+      digest.put(v.points[k].x * s - left);
+      digest.put(v.points[k].y * s - top);
+    }
   }
   sprite.key = {digest.finish(), sprite.rect.size()};
   sprite.fits = true;
   return sprite;
 }
 
-const QImage* ScenePainter::path_sprite(const PathSprite& sprite, const PathPrimitive& prim) {
+const QImage* ScenePainter::path_sprite(const PathSprite& sprite, const PathPrimitive& prim,
+                                        std::size_t first, std::size_t last) {
   if (const QImage* hit = path_sprites_.find(sprite.key)) return hit;
+  if (sprite.in_place) {
+    // Seen for the first time: drawn as it is. The record of paths seen once stays small.
+    if (paths_seen_.size() >= path_cache_entries) paths_seen_.clear();
+    if (paths_seen_.insert(sprite.key).second) return nullptr;
+  }
   if (sprites_left_ <= 0) return nullptr;
   --sprites_left_;
-  path_sprites_.make_room(static_cast<std::size_t>(sprite.rect.width()) * sprite.rect.height() * 4);
-  QImage img(sprite.rect.size(), QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
+  paths_seen_.erase(sprite.key);
+  const QRect& r = sprite.rect;
+  path_sprites_.make_room(static_cast<std::size_t>(r.width()) * r.height() * 4);
+  if (!sprite.in_place) {
+    QImage img(r.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter sp(&img);
+      sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                        QPainter::TextAntialiasing);
+      draw_path(sp, prim, QPointF(r.topLeft()), first, last);
+    }
+    return &path_sprites_.insert(sprite.key, std::move(img));
+  }
+  // Drawn where it lies, in an image reaching from the target's corner to the path's far
+  // corner, of which only the path's rectangle is cleared, drawn into and kept.
+  QImage scratch(r.right() + 1, r.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
+  if (scratch.isNull()) return nullptr;
+  const auto row_bytes = static_cast<std::size_t>(r.width()) * 4;
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    std::memset(scratch.scanLine(y) + static_cast<std::size_t>(r.left()) * 4, 0, row_bytes);
+  }
   {
-    QPainter sp(&img);
+    QPainter sp(&scratch);
     sp.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                       QPainter::TextAntialiasing);
-    draw_path(sp, prim, QPointF(sprite.rect.topLeft()));
+    draw_path(sp, prim, QPointF(0, 0), first, last);
   }
-  return &path_sprites_.insert(sprite.key, std::move(img));
+  return &path_sprites_.insert(sprite.key, scratch.copy(r));
 }
 
 }  // namespace gui::qt

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -104,15 +105,16 @@ class ScenePainter {
   void draw(QPainter& p, const ImagePrimitive& i);
   void draw(QPainter& p, const SvgPrimitive& s);
   void draw(QPainter& p, const PathPrimitive& s);
-  // The path with its points moved by `by` device pixels.
-  void draw_path(QPainter& p, const PathPrimitive& s, QPointF by) const;
+  // The path's verbs [first, last) with their points moved by `by` device pixels.
+  void draw_path(QPainter& p, const PathPrimitive& s, QPointF by, std::size_t first = 0,
+                 std::size_t last = SIZE_MAX) const;
   // Device pixels that drawing the primitive may touch.
   QRectF extent(const QuadPrimitive& q) const;
   QRectF extent(const ShadowPrimitive& s) const;
   QRectF extent(const TextPrimitive& t, const QtTextSystem::ShapedLine& shaped) const;
   QRectF extent(const ImagePrimitive& i) const;
   QRectF extent(const SvgPrimitive& s) const;
-  QRectF extent(const PathPrimitive& s) const;
+  QRectF extent(const PathPrimitive& s, std::size_t first = 0, std::size_t last = SIZE_MAX) const;
   // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely
   // (1), and the plain fills that they cover in good part (2, drawn in the parts left).
   void mark_hidden_quads(const Scene& scene);
@@ -181,9 +183,10 @@ class ScenePainter {
     float scale;
     bool operator==(const ShadowKey&) const = default;
   };
-  // A filled path (a histogram, a plot's area) drawn once into an image placed at whole device
-  // pixels: the points relative to the image are part of the key (as a digest), so the copy
-  // matches drawing it in place.
+  // A path drawn once into an image placed at whole device pixels. A fill of straight edges
+  // (a histogram, a plot's area) is keyed by its points relative to the image, so the copy
+  // matches drawing it wherever it lies; any other (a stroke, a curve) by its points where
+  // they lie, as it is drawn the same only there.
   struct PathKey {
     std::pair<std::uint64_t, std::uint64_t> digest;
     QSize size;
@@ -191,12 +194,16 @@ class ScenePainter {
   };
   struct PathSprite {
     PathKey key;
-    QRect rect;         // the image, device pixels
-    bool fits = false;  // kept: small enough, wholly in the target, at full opacity
+    QRect rect;             // the image, device pixels
+    bool fits = false;      // kept: small enough, wholly in the target, at full opacity
+    bool in_place = false;  // keyed where it lies: kept once it is drawn a second time
   };
-  PathSprite place_path_sprite(const PathPrimitive& s) const;
-  // The image, or null when this frame drew its share of new ones.
-  const QImage* path_sprite(const PathSprite& sprite, const PathPrimitive& s);
+  // Of the path's verbs [first, last).
+  PathSprite place_path_sprite(const PathPrimitive& s, std::size_t first, std::size_t last) const;
+  // The image, or null when this frame drew its share of new ones (or, for a path kept in
+  // place, when it is seen for the first time).
+  const QImage* path_sprite(const PathSprite& sprite, const PathPrimitive& s, std::size_t first,
+                            std::size_t last);
   // An icon's mask in one colour: the mask by its image's key, the colour as QColor holds it.
   struct IconKey {
     qint64 mask;
@@ -265,6 +272,9 @@ class ScenePainter {
   SpriteCache<ShadowKey, KeyHash> shadow_layers_;
   SpriteCache<IconKey, KeyHash> icons_;
   SpriteCache<PathKey, KeyHash> path_sprites_;
+  // Paths kept in place seen once and drawn as they are: a path that changes every frame
+  // (a curve being dragged) costs no image.
+  std::unordered_set<PathKey, KeyHash> paths_seen_;
 };
 
 }  // namespace gui::qt
