@@ -8,7 +8,9 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace gui::qt {
@@ -96,34 +98,66 @@ QList<QTextLayout::FormatRange> formats(const Utf16Text& t, std::span<const Text
 
 QtTextSystem::QtTextSystem() = default;
 
+std::size_t QtTextSystem::KeyHash::operator()(const std::string& k) const noexcept {
+  // A multiply-rotate over 8-byte words, the length folded in, then splitmix64's finaliser.
+  std::uint64_t h = k.size() * 0x9e3779b97f4a7c15ull;
+  std::size_t i = 0;
+  for (; i + 8 <= k.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, k.data() + i, 8);
+    h = std::rotl((h ^ w) * 0xff51afd7ed558ccdull, 29);
+  }
+  if (i < k.size()) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, k.data() + i, k.size() - i);
+    h = std::rotl((h ^ w) * 0xff51afd7ed558ccdull, 29);
+  }
+  h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+  h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+  return static_cast<std::size_t>(h ^ (h >> 31));
+}
+
 const std::string& QtTextSystem::key(std::string_view text, const Font& font, Pixels size,
                                      std::span<const TextHighlight> hl, char kind, Pixels width) {
   // Raw bytes, not formatted numbers: keys are built for every measurement, into one buffer
   // that keeps its room, so that a look-up that hits allocates nothing.
-  auto raw = [](std::string& k, const auto& v) {
-    k.append(reinterpret_cast<const char*>(&v), sizeof v);
-  };
+  std::size_t marked = 0;
+  for (const TextHighlight& h : hl) marked += h.weight ? 1 : 0;
+  const std::string_view family = font.family.view();
+  constexpr std::size_t head = 1 + sizeof font.weight + sizeof size + sizeof width;
+  constexpr std::size_t per_mark = 2 * sizeof(std::size_t) + sizeof(float);
   std::string& k = key_;
-  k.clear();
-  k += kind;
-  raw(k, font.weight);
-  raw(k, size);
-  raw(k, width);
+  k.resize(head + marked * per_mark + family.size() + 1 + text.size());
+  char* out = k.data();
+  auto raw = [&out](const auto& v) {
+    std::memcpy(out, &v, sizeof v);
+    out += sizeof v;
+  };
+  *out++ = kind;
+  raw(font.weight);
+  raw(size);
+  raw(width);
   for (const TextHighlight& h : hl) {
     if (!h.weight) continue;
-    raw(k, h.start);
-    raw(k, h.end);
-    raw(k, *h.weight);
+    raw(h.start);
+    raw(h.end);
+    raw(*h.weight);
   }
-  k += font.family.view();
-  k += '\x1f';
-  k += text;
+  std::memcpy(out, family.data(), family.size());
+  out += family.size();
+  *out++ = '\x1f';
+  std::memcpy(out, text.data(), text.size());
   return k;
 }
 
 std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
     std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl) {
-  if (auto hit = lines_.get(key(text, font, size, hl, 'L', 0))) return hit;
+  return cached_line(text, font, size, hl);
+}
+
+const std::shared_ptr<const QtTextSystem::ShapedLine>& QtTextSystem::cached_line(
+    std::string_view text, const Font& font, Pixels size, std::span<const TextHighlight> hl) {
+  if (auto* hit = lines_.get(key(text, font, size, hl, 'L', 0))) return *hit;
   std::string k = key_;
   auto shaped = std::make_shared<ShapedLine>();
   shaped->text = to_utf16(text);
@@ -164,18 +198,17 @@ std::shared_ptr<const QtTextSystem::ShapedLine> QtTextSystem::line(
       shaped->ink |= font.boundingRect(glyphs[i]).translated(positions[i]);
     }
   }
-  lines_.put(std::move(k), shaped);
-  return shaped;
+  return lines_.put(std::move(k), std::move(shaped));
 }
 
 LineMetrics QtTextSystem::shape_line(std::string_view text, const Font& font, Pixels size,
                                      std::span<const TextHighlight> hl) {
-  return line(text, font, size, hl)->metrics;
+  return cached_line(text, font, size, hl)->metrics;
 }
 
 std::vector<LineBreak> QtTextSystem::wrap(std::string_view text, const Font& font, Pixels size,
                                           Pixels width, std::span<const TextHighlight> hl) {
-  if (auto hit = wraps_.get(key(text, font, size, hl, 'W', width))) return hit->lines;
+  if (auto* hit = wraps_.get(key(text, font, size, hl, 'W', width))) return (*hit)->lines;
   std::string k = key_;
   auto out = std::make_shared<Wrapped>();
   std::size_t start = 0;
@@ -233,7 +266,7 @@ std::string QtTextSystem::truncate(std::string_view text, const Font& font, Pixe
   key(text, font, size, {}, 'T', width);
   key_ += '\x1f';
   key_ += ellipsis;
-  if (auto hit = truncations_.get(key_)) return *hit;
+  if (auto* hit = truncations_.get(key_)) return **hit;
   // Owned: measuring the candidates below builds keys of its own.
   std::string k = key_;
   std::string cut = truncate_uncached(text, font, size, width, ellipsis);

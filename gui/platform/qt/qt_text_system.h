@@ -56,33 +56,44 @@ class QtTextSystem final : public TextSystem {
   };
   std::string truncate_uncached(std::string_view text, const Font& font, Pixels size, Pixels width,
                                 std::string_view ellipsis);
+  // The cached line, shaped first if it is not: valid until the next line is shaped.
+  const std::shared_ptr<const ShapedLine>& cached_line(std::string_view text, const Font& font,
+                                                       Pixels size,
+                                                       std::span<const TextHighlight> highlights);
   // The cache key of a text, in key_ until the next call.
   const std::string& key(std::string_view text, const Font& font, Pixels size,
                          std::span<const TextHighlight> hl, char kind, Pixels width);
 
+  // Keys are hashed eight bytes at a time: a look-up that hits costs little more than
+  // building its key.
+  struct KeyHash {
+    std::size_t operator()(const std::string& k) const noexcept;
+  };
   template <class V>
   class Lru {
    public:
     explicit Lru(std::size_t capacity) : capacity_(capacity) {}
-    std::shared_ptr<const V> get(const std::string& k) {
+    // The value kept for `k`, or null.
+    const std::shared_ptr<const V>* get(const std::string& k) {
       auto it = map_.find(k);
       if (it == map_.end()) return nullptr;
       order_.splice(order_.begin(), order_, it->second);
-      return it->second->second;
+      return &it->second->second;
     }
-    void put(std::string k, std::shared_ptr<const V> v) {
+    const std::shared_ptr<const V>& put(std::string k, std::shared_ptr<const V> v) {
       order_.emplace_front(k, std::move(v));
       map_[std::move(k)] = order_.begin();
       if (order_.size() > capacity_) {
         map_.erase(order_.back().first);
         order_.pop_back();
       }
+      return order_.front().second;
     }
 
    private:
     std::size_t capacity_;
     std::list<std::pair<std::string, std::shared_ptr<const V>>> order_;
-    std::unordered_map<std::string, typename decltype(order_)::iterator> map_;
+    std::unordered_map<std::string, typename decltype(order_)::iterator, KeyHash> map_;
   };
 
   std::string key_;
