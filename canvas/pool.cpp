@@ -88,7 +88,8 @@ struct TilePool::Impl {
   explicit Impl(std::uint32_t threads) : arena(static_cast<int>(threads), 0), observer(arena) {}
   tbb::task_arena arena;
   NamingObserver observer;
-  Running running;  // this pool's jobs
+  Running running;                      // this pool's jobs
+  std::atomic<std::size_t> waiting{0};  // spawned and not yet started
 };
 
 std::uint32_t pool_threads(long processors) {
@@ -118,7 +119,9 @@ TilePool::~TilePool() {
 void TilePool::spawn(gui::Function<void()> job) {
   impl_->running.start();
   all_jobs().start();
+  impl_->waiting.fetch_add(1, std::memory_order_relaxed);
   impl_->arena.enqueue(PoolJob{[impl = impl_.get(), job = std::move(job)]() mutable {
+    impl->waiting.fetch_sub(1, std::memory_order_relaxed);
     job();
     // The job's own shares are released before the pool counts it finished, so a pool
     // that waits for its jobs never outlives what they hold.
@@ -126,6 +129,10 @@ void TilePool::spawn(gui::Function<void()> job) {
     all_jobs().finish();
     impl->running.finish();
   }});
+}
+
+bool TilePool::jobs_waiting() const {
+  return impl_->waiting.load(std::memory_order_relaxed) != 0;
 }
 
 bool wait_until_tiles_idle(std::chrono::milliseconds limit) {

@@ -35,6 +35,9 @@ class TilePool {
   std::uint32_t threads() const { return threads_; }
   // Runs `job` on one of the pool's threads; returns at once. Any thread.
   void spawn(gui::Function<void()> job);
+  // Whether a spawned job is still waiting for a thread. Any thread; a hint that may be
+  // out of date by the time it is read.
+  bool jobs_waiting() const;
 
  private:
   struct Impl;

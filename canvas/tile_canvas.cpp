@@ -52,8 +52,12 @@ namespace {
 
 // One job on the pool and the ones it goes on with: before its result leaves, a job that was
 // not cancelled takes the next queued key, so no more jobs are in flight than were started by
-// the canvas, and a job whose result the canvas has taken has recorded its successor.
-void run_tile_chain(TileJob job, const std::shared_ptr<TileFeed>& feed) {
+// the canvas, and a job whose result the canvas has taken has recorded its successor. The
+// successor runs on this thread unless jobs of the pool wait for one: it then queues behind
+// them, since those were started for keys nearer the front of the wanted list (the canvas
+// starts twice as many as the pool has threads) and would otherwise wait until every queued
+// key was done.
+void run_tile_chain(TileJob job, std::shared_ptr<TileFeed> feed, pool::TilePool& pool) {
   for (;;) {
     TileResult result = render_tile_result(job);
     std::optional<TileJob> next;
@@ -63,6 +67,12 @@ void run_tile_chain(TileJob job, const std::shared_ptr<TileFeed>& feed) {
     }
     job.results.send(std::move(result));
     if (!next) return;
+    if (pool.jobs_waiting()) {
+      pool.spawn([next = std::move(*next), feed = std::move(feed), &pool]() mutable {
+        run_tile_chain(std::move(next), std::move(feed), pool);
+      });
+      return;
+    }
     job = std::move(*next);
   }
 }
@@ -171,8 +181,8 @@ void TileCanvas::start_tile_job(const TileKey& key) {
               TileRequest{image_to_tile(key, tile_size), key, generation, tile_size},
               job_id};
   if (pool) {
-    pool->spawn([job = std::move(job), feed = feed_.get()]() mutable {
-      run_tile_chain(std::move(job), feed);
+    pool->spawn([job = std::move(job), feed = feed_.get(), pool = pool]() mutable {
+      run_tile_chain(std::move(job), std::move(feed), *pool);
     });
   } else {
     render_tile_job(std::move(job));

@@ -239,6 +239,7 @@ struct FrameWatch {
   std::uint64_t first_frame = 0;  // the window's frame count at the start
   std::uint64_t frames = 0;       // frames drawn until the complete one, with it
   std::uint64_t looked_at = 0;    // of those, the ones the watch saw
+  std::uint64_t tiles_in = 0;     // tiles of the new generation cached by the complete frame
   gui::Subscription on_canvas, on_editor;
 
   explicit FrameWatch(Session& session) : s(session), stand_in(!session.w->find("photo-canvas")) {
@@ -252,7 +253,7 @@ struct FrameWatch {
     handed_over.reset();
     complete.reset();
     first_frame = s.w->frame_count();
-    frames = looked_at = 0;
+    frames = looked_at = tiles_in = 0;
   }
 
   // Runs the application until the complete frame has been drawn; the time from `t0` to the
@@ -287,6 +288,10 @@ struct FrameWatch {
       if (!done) return;
       complete = Clock::now();
       frames = window.frame_count() - first_frame;
+      const canvas::view::TileCanvas& c = canvas.read(app);
+      tiles_in = static_cast<std::uint64_t>(std::count_if(
+          c.cache.begin(), c.cache.end(),
+          [&](const auto& entry) { return entry.second.generation == c.generation; }));
       watching = false;
     });
   }
@@ -309,7 +314,7 @@ double slider_step_seconds(Session& s, FrameWatch& watch, float exposure) {
 struct WatchCounts {
   double render_seconds = 0;  // from the start to the picture's hand-over to the canvas
   double tile_seconds = 0;    // from there to the end of the complete frame
-  std::uint64_t frames = 0, missed = 0;
+  std::uint64_t frames = 0, missed = 0, tiles_in = 0;
 
   void add(const FrameWatch& watch, Clock::time_point t0) {
     const Clock::time_point handed_over = watch.handed_over.value_or(*watch.complete);
@@ -317,6 +322,7 @@ struct WatchCounts {
     tile_seconds += std::chrono::duration<double>(*watch.complete - handed_over).count();
     frames += watch.frames;
     missed += watch.frames - watch.looked_at;
+    tiles_in += watch.tiles_in;
   }
   void report(benchmark::State& state, double steps) const {
     steps = std::max(steps, 1.0);
@@ -325,6 +331,9 @@ struct WatchCounts {
     state.counters["window_frames"] = double(frames) / steps;
     // Frames the watch did not look at (it would then report a later one): none expected.
     state.counters["unwatched_frames"] = double(missed);
+    // Tiles the pool had rendered for the step by its complete frame: the visible ones and
+    // whatever of the ring and the coarser level went before them.
+    state.counters["tiles_in"] = double(tiles_in) / steps;
   }
 };
 
@@ -584,7 +593,7 @@ struct ExposureSteps {
   int step = 0;
   double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
   int steps = 0;
-  std::uint64_t frames = 0, missed = 0;
+  std::uint64_t frames = 0, missed = 0, tiles_in = 0;
   FrameWatch watch;
 
   explicit ExposureSteps(Session& session)
@@ -650,6 +659,7 @@ struct ExposureSteps {
     tile_seconds += std::chrono::duration<double>(*watch.complete - t2).count();
     frames += watch.frames;
     missed += watch.frames - watch.looked_at;
+    tiles_in += watch.tiles_in;
     ++steps;
     return took;
   }
@@ -661,6 +671,7 @@ struct ExposureSteps {
     state.counters["tiles_ms"] = 1e3 * tile_seconds / n;
     state.counters["window_frames"] = double(frames) / n;
     state.counters["unwatched_frames"] = double(missed);
+    state.counters["tiles_in"] = double(tiles_in) / n;
     state.counters["through_pointer"] = track ? 1 : 0;
   }
 };

@@ -187,6 +187,16 @@ std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor) {
   return std::move(receiver);
 }
 
+std::optional<gui::OneshotReceiver<bool>> wait_for_tile_frame(const Editor& editor,
+                                                              gui::Window& window,
+                                                              const gui::App& app) {
+  if (!editor.canvas.read(app).redraw_pending) return std::nullopt;
+  auto [answer, receiver] = gui::oneshot<bool>();
+  window.on_next_frame(
+      [answer = std::move(answer)](gui::Window&, gui::App&) mutable { answer.send(true); });
+  return std::move(receiver);
+}
+
 void show_on_canvas(Editor& editor, gui::Context<Editor>& cx) {
   if (!editor.state.loaded_photo || !editor.state.loaded_photo->preview) return;
   library::LoadedPhoto& photo = *editor.state.loaded_photo;

@@ -50,6 +50,13 @@ void show_on_canvas(Editor& editor, gui::Context<Editor>& cx);
 // is wanted; none when the work can start now. The answer is dropped with the Editor.
 std::optional<gui::OneshotReceiver<bool>> wait_for_render(Editor& editor);
 
+// Work that gives way to the drawing of the photo's tiles: when tiles have come in that the
+// window has yet to draw, a receiver answered (true) after the frame that draws them (dropped
+// with the window); none when no such frame is due.
+std::optional<gui::OneshotReceiver<bool>> wait_for_tile_frame(const Editor& editor,
+                                                              gui::Window& window,
+                                                              const gui::App& app);
+
 // Fitted view and one image unit per device pixel, by turns; then a render at the new size.
 void toggle_actual_size(Editor& editor, gui::Context<Editor>& cx);
 

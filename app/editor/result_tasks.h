@@ -44,33 +44,42 @@ gui::Task<void> map_positions_task(const gui::WeakEntity<Editor>& editor, gui::A
 }
 
 // `render` gives the look previews of (photo id, settings hash); store_look_previews takes them.
-// They are rendered once the photo's own render is on the canvas and its tiles are drawn (for
-// at most half a second): started beside them, they would take their threads while the user
-// waits for the photo.
+// They are rendered once the photo's own render is on the canvas, its tiles are rendered (for
+// at most half a second) and the frame that draws the last of them is done: started beside
+// them, they would take the processors while the user waits for the photo.
 template <class Render>
 gui::Task<void> history_preview_task(const gui::WeakEntity<Editor>& editor, gui::App& app,
                                      std::pair<std::int64_t, std::uint64_t> key, Render render) {
-  return app.spawn(
-      [editor, key, render = std::move(render)](gui::AsyncApp cx) mutable -> gui::Task<void> {
-        std::optional<gui::OneshotReceiver<bool>> turn;
-        const auto asked = entity_update(
-            editor, cx, [&](Editor& e, gui::Context<Editor>&) { turn = wait_for_render(e); });
-        if (!asked) co_return;
-        if (turn) {
-          const std::optional<bool> answered = co_await *turn;
-          if (!answered) co_return;  // the Editor went first
-        }
-        // Named, not a temporary of the awaited expression: the move-only capture must be
-        // destroyed once.
-        auto work = [render = std::move(render)]() mutable {
-          (void)canvas::pool::wait_until_tiles_idle(std::chrono::milliseconds(500));
-          return render();
-        };
-        LookPreviews previews = co_await cx.background_executor().spawn(std::move(work));
-        (void)entity_update(editor, cx, [&](Editor& e, gui::Context<Editor>& ecx) {
-          store_look_previews(e, ecx, std::move(previews), key);
+  return app.spawn([editor, key,
+                    render = std::move(render)](gui::AsyncApp cx) mutable -> gui::Task<void> {
+    std::optional<gui::OneshotReceiver<bool>> turn;
+    const auto asked = entity_update(
+        editor, cx, [&](Editor& e, gui::Context<Editor>&) { turn = wait_for_render(e); });
+    if (!asked) co_return;
+    if (turn) {
+      const std::optional<bool> answered = co_await *turn;
+      if (!answered) co_return;  // the Editor went first
+    }
+    auto tiles = [] { (void)canvas::pool::wait_until_tiles_idle(std::chrono::milliseconds(500)); };
+    co_await cx.background_executor().spawn(std::move(tiles));
+    std::optional<gui::OneshotReceiver<bool>> drawn;
+    const auto looked = editor_window_update(
+        editor, cx, [&](Editor& e, gui::Window& window, gui::Context<Editor>& ecx) {
+          drawn = wait_for_tile_frame(e, window, ecx);
         });
-      });
+    if (!looked) co_return;
+    if (drawn) {
+      const std::optional<bool> answered = co_await *drawn;
+      if (!answered) co_return;  // the window went first
+    }
+    // Named, not a temporary of the awaited expression: the move-only capture must be
+    // destroyed once.
+    auto work = [render = std::move(render)]() mutable { return render(); };
+    LookPreviews previews = co_await cx.background_executor().spawn(std::move(work));
+    (void)entity_update(editor, cx, [&](Editor& e, gui::Context<Editor>& ecx) {
+      store_look_previews(e, ecx, std::move(previews), key);
+    });
+  });
 }
 
 }  // namespace photo_app::editor

@@ -810,6 +810,53 @@ TEST_F(PreviewTest, LookPreviewsWaitUntilThePhotosRenderIsOnTheCanvas) {
   EXPECT_FALSE(weak.upgrade());
 }
 
+// Tiles that came in are drawn before the look previews take the processors: they render
+// after the frame that draws them, and at once when no such frame is due.
+TEST_F(PreviewTest, LookPreviewsWaitForTheFrameThatDrawsTheTilesThatCameIn) {
+  load(1, 60, 40, ramp_source(60, 40, 60, 40));
+  photo().rerender = false;
+  // A frame pass: the canvas takes its tiles in this window from then on.
+  w_->update([](Editor& e, gui::Window& window, gui::Context<Editor>& cx) {
+    e.canvas.update(
+        cx, [&](canvas::view::TileCanvas& c, auto& ccx) { (void)c.prepaint_tiles(window, ccx); });
+  });
+  kit.settle();
+  const gui::WeakEntity<Editor> weak = w_->root().downgrade();
+  const auto picture = std::make_shared<const imageio::Rgba8Picture>();
+  std::vector<std::uint64_t> rendered_after;  // the window's frames drawn before each render
+  auto ask = [&](std::uint64_t hash) {
+    photo().look_previews_loading = true;
+    history_preview_task(weak, app(), {1, hash}, [&, picture] {
+      rendered_after.push_back(w_->frame_count());
+      return LookPreviews{{"warm", picture}};
+    }).detach();
+    kit.settle();
+  };
+
+  std::uint64_t frames = w_->frame_count();
+  ask(4);
+  ASSERT_EQ(rendered_after.size(), 1u);
+  EXPECT_EQ(rendered_after[0], frames) << "no tile to draw: no frame waited for";
+
+  frames = w_->frame_count();
+  in_editor([](Editor& e, gui::Context<Editor>& cx) {
+    e.canvas.update(cx, [](canvas::view::TileCanvas& c, auto&) {
+      c.results.sender.send(
+          canvas::view::TileResult{{0, 0, 0, 0},
+                                   1,
+                                   c.generation,
+                                   262144,
+                                   std::make_shared<const gui::RenderImage>(
+                                       256, 256, std::vector<std::uint8_t>(262144, 9))});
+    });
+  });
+  ask(5);
+  ASSERT_EQ(rendered_after.size(), 2u);
+  EXPECT_EQ(rendered_after[1], frames + 1) << "after the frame that draws the tile";
+  EXPECT_FALSE(photo().look_previews_loading);
+  EXPECT_EQ(photo().look_previews_key, (std::pair<std::int64_t, std::uint64_t>{1, 5}));
+}
+
 TEST_F(PreviewTest, LookPreviewsForAnotherPhotoAreDroppedAndTheMapKeepsItsLastPicture) {
   load(1, 60, 40, std::nullopt);
   photo().look_previews_loading = true;

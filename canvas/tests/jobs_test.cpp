@@ -552,4 +552,33 @@ TEST(CanvasRefill, ThePoolCarriesThePassOnWithoutTheUiThread) {
   f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.pool = nullptr; });
 }
 
+// The pass starts twice as many jobs as the pool has threads; the ones that find every thread
+// busy start when a thread comes free, before the queued keys that the running jobs go on
+// with. So the visible tiles are all painted before the coarser level, which comes last.
+TEST(CanvasRefill, JobsWaitingForAThreadStartBeforeTheQueuedKeys) {
+  auto pool = std::move(*canvas::pool::TilePool::create(2));
+  auto source = std::make_shared<TimedSource>();
+  CanvasFixture f(std::make_shared<RecordingSource>(), pool.get(), {200, 200}, 1, false,
+                  gui::Bounds<gui::Pixels>{{0, 0}, {1024, 1024}});
+  f.with_canvas([&](TileCanvas& c, gui::Window&, Ctx&) {
+    c.view.viewport = {1024, 1024};
+    c.source = source;
+  });
+  f.pass();
+  ASSERT_TRUE(source->wait_for(kWantedTiles));
+  pool.reset();  // every job has finished
+  const std::vector<TileKey> keys = source->keys();
+  const auto visible = [](const TileKey& k) {
+    return k.level == 0 && k.column >= 0 && k.column < 4 && k.row >= 0 && k.row < 4;
+  };
+  const auto last_visible = std::find_if(keys.rbegin(), keys.rend(), visible);
+  const auto first_coarser =
+      std::find_if(keys.begin(), keys.end(), [](const TileKey& k) { return k.level == -1; });
+  ASSERT_NE(last_visible, keys.rend());
+  ASSERT_NE(first_coarser, keys.end());
+  EXPECT_LT(keys.rend() - last_visible - 1, first_coarser - keys.begin());
+  EXPECT_EQ(std::count_if(keys.begin(), keys.end(), visible), 16);
+  f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { c.pool = nullptr; });
+}
+
 }  // namespace
