@@ -8,10 +8,10 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
+
+#include "gui/platform/qt/digest.h"
 
 namespace gui::qt {
 
@@ -99,22 +99,9 @@ QList<QTextLayout::FormatRange> formats(const Utf16Text& t, std::span<const Text
 QtTextSystem::QtTextSystem() = default;
 
 std::size_t QtTextSystem::KeyHash::operator()(const std::string& k) const noexcept {
-  // A multiply-rotate over 8-byte words, the length folded in, then splitmix64's finaliser.
-  std::uint64_t h = k.size() * 0x9e3779b97f4a7c15ull;
-  std::size_t i = 0;
-  for (; i + 8 <= k.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, k.data() + i, 8);
-    h = std::rotl((h ^ w) * 0xff51afd7ed558ccdull, 29);
-  }
-  if (i < k.size()) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, k.data() + i, k.size() - i);
-    h = std::rotl((h ^ w) * 0xff51afd7ed558ccdull, 29);
-  }
-  h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
-  h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-  return static_cast<std::size_t>(h ^ (h >> 31));
+  Digest digest;
+  digest.put(std::string_view(k));
+  return static_cast<std::size_t>(digest.finish().first);
 }
 
 const std::string& QtTextSystem::key(std::string_view text, const Font& font, Pixels size,

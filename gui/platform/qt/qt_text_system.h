@@ -64,8 +64,8 @@ class QtTextSystem final : public TextSystem {
   const std::string& key(std::string_view text, const Font& font, Pixels size,
                          std::span<const TextHighlight> hl, char kind, Pixels width);
 
-  // Keys are hashed eight bytes at a time: a look-up that hits costs little more than
-  // building its key.
+  // Keys are hashed by the painter's digest, eight bytes at a time: a look-up that hits costs
+  // little more than building its key.
   struct KeyHash {
     std::size_t operator()(const std::string& k) const noexcept;
   };
