@@ -34,6 +34,212 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 
 }  // namespace
 
+// The parts of an element that listen to the mouse, handed from the element to the window
+// when it paints. The press and click lists are made here by the element's builders, with
+// room for one listener each in place; the rest is filled in at paint. The window keeps one
+// listener for all of them: one listener per part made and dropped about seven listeners per button
+// per frame, each with its own copy of the element's state. Each part runs where its own listener
+// ran before: the element's parts were registered one after another, in the order below, so for
+// each event the capture parts run in that order and the bubbling ones in reverse, and a part that
+// stops propagation ends the event as it did between listeners.
+struct Div::MouseParts : detail::Pooled {
+  // What few elements have, in a block of its own: the parts are dropped with the frame
+  // after next, and an empty list still costs its destructor.
+  struct Rare : detail::Pooled {
+    std::vector<MouseDownFn> capture_mouse_down;
+    std::vector<ButtonListener<MouseUpFn>> mouse_up;
+    std::vector<MouseMoveFn> mouse_move;
+    std::vector<ScrollFn> scroll_wheel;
+    std::optional<ScrollHandle> scroll;
+    bool scroll_x = false, scroll_y = false;
+    std::vector<PinchFn> pinch;
+    std::vector<DropFn> drop;
+  };
+  HitboxId hitbox;
+  bool clicks = false;  // the press/release pair that makes a click
+  bool tracks_active = false;
+  // For the hover, click and tooltip parts; borrowed like the element's own (the parts are
+  // dropped with the frame after next, when the window has kept the state that long).
+  InteractiveState* state = nullptr;
+  SmallVec<ButtonListener<MouseDownFn>, 1> mouse_down;
+  SmallVec<ClickFn, 1> click;
+  std::optional<HoverFn> hover;
+  std::shared_ptr<TooltipFn> tooltip;
+  std::unique_ptr<Rare> rare;
+
+  MouseEventBits events() const {
+    MouseEventBits b = 0;
+    if (!mouse_down.empty() || clicks || tooltip) b |= mouse_event_bit<MouseDownEvent>;
+    if (clicks) b |= mouse_event_bit<MouseUpEvent>;
+    if (hover || tooltip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
+    if (rare) {
+      if (!rare->capture_mouse_down.empty()) b |= mouse_event_bit<MouseDownEvent>;
+      if (!rare->mouse_up.empty()) b |= mouse_event_bit<MouseUpEvent>;
+      if (!rare->mouse_move.empty()) b |= mouse_event_bit<MouseMoveEvent>;
+      if (!rare->scroll_wheel.empty() || rare->scroll) b |= mouse_event_bit<ScrollWheelEvent>;
+      if (!rare->pinch.empty()) b |= mouse_event_bit<PinchEvent>;
+      if (!rare->drop.empty()) b |= mouse_event_bit<FileDropEvent>;
+    }
+    return b;
+  }
+
+  void dispatch(MouseEventBits event, const void* e, DispatchPhase phase, Window& w, App& a) {
+    const bool capture = phase == DispatchPhase::Capture;
+    switch (event) {
+      case mouse_event_bit<MouseDownEvent>:
+        return capture ? capture_down(*static_cast<const MouseDownEvent*>(e), w, a)
+                       : bubble_down(*static_cast<const MouseDownEvent*>(e), w, a);
+      case mouse_event_bit<MouseUpEvent>:
+        return capture ? capture_up(*static_cast<const MouseUpEvent*>(e), w)
+                       : bubble_up(*static_cast<const MouseUpEvent*>(e), w, a);
+      case mouse_event_bit<MouseMoveEvent>: {
+        const auto& m = *static_cast<const MouseMoveEvent*>(e);
+        if (capture) {
+          if (hover) check_hover(w, a);
+          if (tooltip && w.propagating()) tooltip_move(m, w, a);
+        } else if (rare) {
+          auto& move = rare->mouse_move;
+          for (std::size_t i = move.size(); i-- > 0 && w.propagating();) {
+            if (w.is_hovered(hitbox)) move[i](m, w, a);
+          }
+        }
+        return;
+      }
+      case mouse_event_bit<MouseExitEvent>:
+        if (capture) {
+          if (hover) check_hover(w, a);
+          if (tooltip && w.propagating()) leave(*state, w);
+        }
+        return;
+      case mouse_event_bit<ScrollWheelEvent>:
+        if (!capture && rare) bubble_wheel(*rare, *static_cast<const ScrollWheelEvent*>(e), w, a);
+        return;
+      case mouse_event_bit<PinchEvent>:
+        if (!capture && rare) {
+          const auto& p = *static_cast<const PinchEvent*>(e);
+          auto& pinch = rare->pinch;
+          for (std::size_t i = pinch.size(); i-- > 0 && w.propagating();) {
+            if (w.is_hovered(hitbox)) pinch[i](p, w, a);
+          }
+        }
+        return;
+      case mouse_event_bit<FileDropEvent>: {
+        const auto& d = *static_cast<const FileDropEvent*>(e);
+        if (capture || !rare || d.kind != FileDropEvent::Kind::Submit || !w.is_hovered(hitbox))
+          return;
+        for (auto& f : rare->drop) f(d.paths, w, a);
+        // The innermost drop target takes the files.
+        w.stop_propagation();
+        return;
+      }
+      default:
+        return;
+    }
+  }
+
+  void capture_down(const MouseDownEvent& e, Window& w, App& a) {
+    if (rare) {
+      for (auto& f : rare->capture_mouse_down) {
+        if (!w.propagating()) return;
+        if (w.is_hovered(hitbox)) f(e, w, a);
+      }
+    }
+    if (tooltip && w.propagating()) {
+      state->tooltip_delay = {};
+      if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
+      w.hide_tooltip(state);
+    }
+  }
+  void bubble_down(const MouseDownEvent& e, Window& w, App& a) {
+    if (clicks && e.button == MouseButton::Left && w.is_hovered(hitbox)) {
+      state->pending_down = e;
+      if (tracks_active) {
+        state->active = true;
+        w.refresh();
+      }
+    }
+    for (std::size_t i = mouse_down.size(); i-- > 0 && w.propagating();) {
+      if (e.button == mouse_down[i].button && w.is_hovered(hitbox)) mouse_down[i].fn(e, w, a);
+    }
+  }
+  void capture_up(const MouseUpEvent& e, Window& w) {
+    if (!clicks || e.button != MouseButton::Left) return;
+    if (state->active) {
+      state->active = false;
+      w.refresh();
+    }
+    if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
+  }
+  void bubble_up(const MouseUpEvent& e, Window& w, App& a) {
+    if (!click.empty() && e.button == MouseButton::Left && w.is_hovered(hitbox) &&
+        state->pending_down) {
+      ClickEvent c{*state->pending_down, e};
+      state->pending_down.reset();
+      for (auto& f : click) f(c, w, a);
+    }
+    if (!rare) return;
+    auto& up = rare->mouse_up;
+    for (std::size_t i = up.size(); i-- > 0 && w.propagating();) {
+      if (e.button == up[i].button && w.is_hovered(hitbox)) up[i].fn(e, w, a);
+    }
+  }
+  void bubble_wheel(Rare& r, const ScrollWheelEvent& e, Window& w, App& a) {
+    const std::optional<ScrollHandle>& scroll = r.scroll;
+    const bool scroll_x = r.scroll_x, scroll_y = r.scroll_y;
+    if (scroll && w.is_hovered(hitbox)) {
+      Point<> d = e.delta.value;
+      if (e.delta.kind == ScrollDelta::Kind::Lines)
+        d = {d.x * scroll_line_height, d.y * scroll_line_height};
+      // A plain wheel scrolls a container that only scrolls sideways.
+      if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
+      ScrollHandle::State& st = scroll->state();
+      Point<> max = scroll->max_offset();
+      Point<> next = st.offset;
+      if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
+      if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
+      // At its end a container lets the wheel go on to the one around it.
+      if (next != st.offset) {
+        st.offset = next;
+        w.refresh();
+        w.stop_propagation();
+      }
+    }
+    for (std::size_t i = r.scroll_wheel.size(); i-- > 0 && w.propagating();) {
+      if (w.is_hovered(hitbox)) r.scroll_wheel[i](e, w, a);
+    }
+  }
+  void check_hover(Window& w, App& a) {
+    const bool now = w.is_hovered(hitbox);
+    if (now != state->hovered) {
+      state->hovered = now;
+      (*hover)(now, w, a);
+    }
+  }
+  static void leave(InteractiveState& s, Window& w) {
+    s.tooltip_delay = {};
+    s.tooltip_suppressed = false;
+    w.hide_tooltip(&s);
+  }
+  void tooltip_move(const MouseMoveEvent& e, Window& w, App& a) {
+    if (!w.is_hovered(hitbox)) {
+      leave(*state, w);
+      return;
+    }
+    if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state)) return;
+    // The pointer must rest: each move starts the delay again.
+    std::weak_ptr<InteractiveState> weak = state->weak_from_this();
+    state->tooltip_delay =
+        a.spawn([handle = w.handle(), weak, builder = tooltip](AsyncApp cx) -> Task<void> {
+          co_await cx.background_executor().timer(tooltip_delay);
+          (void)cx.update([&](App& app) {
+            (void)handle.update(app, [&](Window& win, App&) {
+              if (auto s = weak.lock()) win.show_tooltip(*builder, s);
+            });
+          });
+        });
+  }
+};
+
 // Written out, not defaulted: `Div()` would otherwise zero the whole element before its
 // members' own initializers run, for every div of every frame. Every member initializes
 // itself.
@@ -92,17 +298,23 @@ Div&& Div::focus_visible_deferred(StateStyleFn f) && {
   return std::move(*this);
 }
 
+Div::MouseParts& Div::mouse_parts() {
+  // Not value-initialized (that zeroes the block first): every member initializes itself.
+  if (!parts_) parts_ = std::make_unique_for_overwrite<MouseParts>();
+  return *parts_;
+}
+
+inline bool Div::has_press_or_click() const {
+  return parts_ && (!parts_->mouse_down.empty() || !parts_->click.empty());
+}
+
 Div&& Div::on_mouse_down(MouseButton button, MouseDownFn f) && {
-  // Room for one first: growing an empty list takes the general path of a list that
-  // moves what it holds.
-  if (mouse_down_.capacity() == 0) mouse_down_.reserve(1);
-  mouse_down_.emplace_back(button, std::move(f));
+  mouse_parts().mouse_down.emplace_back(button, std::move(f));
   return std::move(*this);
 }
 
 Div&& Div::on_click(ClickFn f) && {
-  if (click_.capacity() == 0) click_.reserve(1);
-  click_.push_back(std::move(f));
+  mouse_parts().click.emplace_back(std::move(f));
   return std::move(*this);
 }
 
@@ -120,7 +332,7 @@ Div&& Div::key_context(std::string_view context) && {
 }
 
 bool Div::has_mouse_listeners() const {
-  if (!mouse_down_.empty() || !click_.empty()) return true;
+  if (has_press_or_click()) return true;
   if (!extras_) return false;
   if (extras_->focus || extras_->kept_focus) return true;
   const Rare* r = extras_->rare.get();
@@ -130,7 +342,7 @@ bool Div::has_mouse_listeners() const {
 // Only these parts keep anything across frames: a div with an id and none of them (a name
 // for tests, or for its children's state) looks nothing up.
 bool Div::needs_state() const {
-  if (!click_.empty()) return true;
+  if (parts_ && !parts_->click.empty()) return true;
   const Rare* r = rare_part();
   if (is_scroll_container() && !(r && r->scroll)) return true;
   return extras_ &&
@@ -157,8 +369,8 @@ bool Div::needs_hitbox() const {
 LayoutId Div::request_layout(Window& window, App& app) {
   if (!id_) {
     const Rare* r = rare_part();
-    if (!click_.empty() || (extras_ && (extras_->has_active() || extras_->tooltip)) ||
-        (r && r->hover_fn)) {
+    if ((parts_ && !parts_->click.empty()) ||
+        (extras_ && (extras_->has_active() || extras_->tooltip)) || (r && r->hover_fn)) {
       detail::fatal("on_click, active, on_hover and tooltip need an element id");
     }
     if (is_scroll_container() && !(r && r->scroll)) {
@@ -359,211 +571,6 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
   }
 }
 
-// The parts of an element that listen to the mouse, moved out of the element when it
-// paints. The window keeps one listener for all of them: one listener per part made and
-// dropped about seven listeners per button per frame, each with its own copy of the
-// element's state. Each part runs where its own listener ran before: the element's parts
-// were registered one after another, in the order below, so for each event the capture
-// parts run in that order and the bubbling ones in reverse, and a part that stops
-// propagation ends the event as it did between listeners.
-struct Div::MouseParts : detail::Pooled {
-  // What few elements have, in a block of its own: the parts are dropped with the frame
-  // after next, and an empty list still costs its destructor.
-  struct Rare : detail::Pooled {
-    std::vector<MouseDownFn> capture_mouse_down;
-    std::vector<ButtonListener<MouseUpFn>> mouse_up;
-    std::vector<MouseMoveFn> mouse_move;
-    std::vector<ScrollFn> scroll_wheel;
-    std::optional<ScrollHandle> scroll;
-    bool scroll_x = false, scroll_y = false;
-    std::vector<PinchFn> pinch;
-    std::vector<DropFn> drop;
-  };
-  HitboxId hitbox;
-  bool clicks = false;  // the press/release pair that makes a click
-  bool tracks_active = false;
-  // For the hover, click and tooltip parts; borrowed like the element's own (the parts are
-  // dropped with the frame after next, when the window has kept the state that long).
-  InteractiveState* state = nullptr;
-  ListenerList<ButtonListener<MouseDownFn>> mouse_down;
-  ListenerList<ClickFn> click;
-  std::optional<HoverFn> hover;
-  std::shared_ptr<TooltipFn> tooltip;
-  std::unique_ptr<Rare> rare;
-
-  MouseEventBits events() const {
-    MouseEventBits b = 0;
-    if (!mouse_down.empty() || clicks || tooltip) b |= mouse_event_bit<MouseDownEvent>;
-    if (clicks) b |= mouse_event_bit<MouseUpEvent>;
-    if (hover || tooltip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
-    if (rare) {
-      if (!rare->capture_mouse_down.empty()) b |= mouse_event_bit<MouseDownEvent>;
-      if (!rare->mouse_up.empty()) b |= mouse_event_bit<MouseUpEvent>;
-      if (!rare->mouse_move.empty()) b |= mouse_event_bit<MouseMoveEvent>;
-      if (!rare->scroll_wheel.empty() || rare->scroll) b |= mouse_event_bit<ScrollWheelEvent>;
-      if (!rare->pinch.empty()) b |= mouse_event_bit<PinchEvent>;
-      if (!rare->drop.empty()) b |= mouse_event_bit<FileDropEvent>;
-    }
-    return b;
-  }
-
-  void dispatch(MouseEventBits event, const void* e, DispatchPhase phase, Window& w, App& a) {
-    const bool capture = phase == DispatchPhase::Capture;
-    switch (event) {
-      case mouse_event_bit<MouseDownEvent>:
-        return capture ? capture_down(*static_cast<const MouseDownEvent*>(e), w, a)
-                       : bubble_down(*static_cast<const MouseDownEvent*>(e), w, a);
-      case mouse_event_bit<MouseUpEvent>:
-        return capture ? capture_up(*static_cast<const MouseUpEvent*>(e), w)
-                       : bubble_up(*static_cast<const MouseUpEvent*>(e), w, a);
-      case mouse_event_bit<MouseMoveEvent>: {
-        const auto& m = *static_cast<const MouseMoveEvent*>(e);
-        if (capture) {
-          if (hover) check_hover(w, a);
-          if (tooltip && w.propagating()) tooltip_move(m, w, a);
-        } else if (rare) {
-          auto& move = rare->mouse_move;
-          for (std::size_t i = move.size(); i-- > 0 && w.propagating();) {
-            if (w.is_hovered(hitbox)) move[i](m, w, a);
-          }
-        }
-        return;
-      }
-      case mouse_event_bit<MouseExitEvent>:
-        if (capture) {
-          if (hover) check_hover(w, a);
-          if (tooltip && w.propagating()) leave(*state, w);
-        }
-        return;
-      case mouse_event_bit<ScrollWheelEvent>:
-        if (!capture && rare) bubble_wheel(*rare, *static_cast<const ScrollWheelEvent*>(e), w, a);
-        return;
-      case mouse_event_bit<PinchEvent>:
-        if (!capture && rare) {
-          const auto& p = *static_cast<const PinchEvent*>(e);
-          auto& pinch = rare->pinch;
-          for (std::size_t i = pinch.size(); i-- > 0 && w.propagating();) {
-            if (w.is_hovered(hitbox)) pinch[i](p, w, a);
-          }
-        }
-        return;
-      case mouse_event_bit<FileDropEvent>: {
-        const auto& d = *static_cast<const FileDropEvent*>(e);
-        if (capture || !rare || d.kind != FileDropEvent::Kind::Submit || !w.is_hovered(hitbox))
-          return;
-        for (auto& f : rare->drop) f(d.paths, w, a);
-        // The innermost drop target takes the files.
-        w.stop_propagation();
-        return;
-      }
-      default:
-        return;
-    }
-  }
-
-  void capture_down(const MouseDownEvent& e, Window& w, App& a) {
-    if (rare) {
-      for (auto& f : rare->capture_mouse_down) {
-        if (!w.propagating()) return;
-        if (w.is_hovered(hitbox)) f(e, w, a);
-      }
-    }
-    if (tooltip && w.propagating()) {
-      state->tooltip_delay = {};
-      if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
-      w.hide_tooltip(state);
-    }
-  }
-  void bubble_down(const MouseDownEvent& e, Window& w, App& a) {
-    if (clicks && e.button == MouseButton::Left && w.is_hovered(hitbox)) {
-      state->pending_down = e;
-      if (tracks_active) {
-        state->active = true;
-        w.refresh();
-      }
-    }
-    for (std::size_t i = mouse_down.size(); i-- > 0 && w.propagating();) {
-      if (e.button == mouse_down[i].button && w.is_hovered(hitbox)) mouse_down[i].fn(e, w, a);
-    }
-  }
-  void capture_up(const MouseUpEvent& e, Window& w) {
-    if (!clicks || e.button != MouseButton::Left) return;
-    if (state->active) {
-      state->active = false;
-      w.refresh();
-    }
-    if (state->pending_down && !w.is_hovered(hitbox)) state->pending_down.reset();
-  }
-  void bubble_up(const MouseUpEvent& e, Window& w, App& a) {
-    if (!click.empty() && e.button == MouseButton::Left && w.is_hovered(hitbox) &&
-        state->pending_down) {
-      ClickEvent c{*state->pending_down, e};
-      state->pending_down.reset();
-      for (auto& f : click) f(c, w, a);
-    }
-    if (!rare) return;
-    auto& up = rare->mouse_up;
-    for (std::size_t i = up.size(); i-- > 0 && w.propagating();) {
-      if (e.button == up[i].button && w.is_hovered(hitbox)) up[i].fn(e, w, a);
-    }
-  }
-  void bubble_wheel(Rare& r, const ScrollWheelEvent& e, Window& w, App& a) {
-    const std::optional<ScrollHandle>& scroll = r.scroll;
-    const bool scroll_x = r.scroll_x, scroll_y = r.scroll_y;
-    if (scroll && w.is_hovered(hitbox)) {
-      Point<> d = e.delta.value;
-      if (e.delta.kind == ScrollDelta::Kind::Lines)
-        d = {d.x * scroll_line_height, d.y * scroll_line_height};
-      // A plain wheel scrolls a container that only scrolls sideways.
-      if (scroll_x && !scroll_y && d.x == 0) d.x = d.y;
-      ScrollHandle::State& st = scroll->state();
-      Point<> max = scroll->max_offset();
-      Point<> next = st.offset;
-      if (scroll_x) next.x = std::clamp(st.offset.x - d.x, 0.0f, max.x);
-      if (scroll_y) next.y = std::clamp(st.offset.y - d.y, 0.0f, max.y);
-      // At its end a container lets the wheel go on to the one around it.
-      if (next != st.offset) {
-        st.offset = next;
-        w.refresh();
-        w.stop_propagation();
-      }
-    }
-    for (std::size_t i = r.scroll_wheel.size(); i-- > 0 && w.propagating();) {
-      if (w.is_hovered(hitbox)) r.scroll_wheel[i](e, w, a);
-    }
-  }
-  void check_hover(Window& w, App& a) {
-    const bool now = w.is_hovered(hitbox);
-    if (now != state->hovered) {
-      state->hovered = now;
-      (*hover)(now, w, a);
-    }
-  }
-  static void leave(InteractiveState& s, Window& w) {
-    s.tooltip_delay = {};
-    s.tooltip_suppressed = false;
-    w.hide_tooltip(&s);
-  }
-  void tooltip_move(const MouseMoveEvent& e, Window& w, App& a) {
-    if (!w.is_hovered(hitbox)) {
-      leave(*state, w);
-      return;
-    }
-    if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state)) return;
-    // The pointer must rest: each move starts the delay again.
-    std::weak_ptr<InteractiveState> weak = state->weak_from_this();
-    state->tooltip_delay =
-        a.spawn([handle = w.handle(), weak, builder = tooltip](AsyncApp cx) -> Task<void> {
-          co_await cx.background_executor().timer(tooltip_delay);
-          (void)cx.update([&](App& app) {
-            (void)handle.update(app, [&](Window& win, App&) {
-              if (auto s = weak.lock()) win.show_tooltip(*builder, s);
-            });
-          });
-        });
-  }
-};
-
 void Div::register_listeners(Window& window) {
   if (!hitbox_) return;
   if (style_.cursor) window.set_cursor_style(*style_.cursor, *hitbox_);
@@ -573,13 +580,12 @@ void Div::register_listeners(Window& window) {
       r && (!r->capture_mouse_down.empty() || !r->mouse_up.empty() || !r->mouse_move.empty() ||
             !r->scroll_wheel.empty() || !r->pinch.empty() || !r->drop.empty());
   // Most hitboxes without listeners are there for a cursor, a hover style or a group.
-  const bool listens = !mouse_down_.empty() || !click_.empty() || active_scroll_ || rare_listens ||
+  const bool listens = has_press_or_click() || active_scroll_ || rare_listens ||
                        (x && state_ && ((r && r->hover_fn) || x->has_active() || x->tooltip));
   if (!listens) return;
-  // Not value-initialized (that zeroes the block first): every member initializes itself.
-  auto parts = std::make_unique_for_overwrite<MouseParts>();
+  mouse_parts();
+  std::unique_ptr<MouseParts> parts = std::move(parts_);
   parts->hitbox = hitbox_->id;
-  parts->mouse_down = std::move(mouse_down_);
   if (active_scroll_ || rare_listens) {
     auto rare = std::make_unique_for_overwrite<MouseParts::Rare>();
     if (r) {
@@ -600,8 +606,7 @@ void Div::register_listeners(Window& window) {
   if (state_) {
     if (r && r->hover_fn) parts->hover = std::move(r->hover_fn);
     parts->tracks_active = x && x->has_active();
-    parts->clicks = !click_.empty() || parts->tracks_active;
-    parts->click = std::move(click_);
+    parts->clicks = !parts->click.empty() || parts->tracks_active;
     if (x) parts->tooltip = std::move(x->tooltip);
     // The element is done with its state once it has painted: the parts keep it.
     if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;

@@ -356,14 +356,16 @@ class Div final : public Element, public Styled<Div> {
   void register_listeners(Window& window);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
+  // The block of mouse parts the window gets at paint, made by the first press or click
+  // listener: most interactive divs have one of them, and their lists then live in the block
+  // from the start, one made per element instead of a list for each kind and the block.
+  MouseParts& mouse_parts();
+  bool has_press_or_click() const;
+
   Style style_;
   std::optional<ElementId> id_;
   SmallVec<AnyElement, 2> children_;
-  // Pooled: most interactive divs have a press or click listener, made every frame.
-  template <class T>
-  using ListenerList = std::vector<T, detail::PoolAllocator<T>>;
-  ListenerList<ButtonListener<MouseDownFn>> mouse_down_;
-  ListenerList<ClickFn> click_;
+  std::unique_ptr<MouseParts> parts_;
   HitboxBehavior behavior_ = HitboxBehavior::Normal;
   std::unique_ptr<Extras> extras_;
 
