@@ -22,8 +22,8 @@ ElementStateTable::~ElementStateTable() {
 }
 
 bool ElementStateTable::matches(const Entry& e, Path path, std::uint64_t hash,
-                                const std::type_info& type) const {
-  if (e.hash != hash || e.path_size != path.size() || *e.ops->type != type) return false;
+                                const Ops* ops) const {
+  if (e.hash != hash || e.path_size != path.size() || !same_type(e.ops, ops)) return false;
   const ElementId* kept = paths_.data() + e.path;
   // The innermost ids first: siblings differ there.
   for (std::size_t i = path.size(); i-- > 0;) {
@@ -33,12 +33,11 @@ bool ElementStateTable::matches(const Entry& e, Path path, std::uint64_t hash,
 }
 
 ElementStateTable::Index ElementStateTable::find_entry(Path path, std::uint64_t hash,
-                                                       const std::type_info& type,
-                                                       std::uint64_t frame) {
+                                                       const Ops* ops, std::uint64_t frame) {
   // A frame looks its states up in the order the last one did, the order of the entries:
   // the entry after the last one found is tried first, and a steady frame walks the
   // entries and their paths front to back without reading a slot.
-  if (next_ < entries_.size() && matches(entries_[next_], path, hash, type)) {
+  if (next_ < entries_.size() && matches(entries_[next_], path, hash, ops)) {
     stamp(entries_[next_], frame);
     return next_++;
   }
@@ -47,7 +46,7 @@ ElementStateTable::Index ElementStateTable::find_entry(Path path, std::uint64_t 
   for (std::size_t s = home(hash);; s = (s + 1) & mask) {
     const Slot& slot = slots_[s];
     if (slot.entry == npos) return npos;
-    if (slot.hash != hash || !matches(entries_[slot.entry], path, hash, type)) continue;
+    if (slot.hash != hash || !matches(entries_[slot.entry], path, hash, ops)) continue;
     stamp(entries_[slot.entry], frame);
     next_ = slot.entry + 1;
     return slot.entry;
@@ -55,7 +54,7 @@ ElementStateTable::Index ElementStateTable::find_entry(Path path, std::uint64_t 
 }
 
 ElementStateTable::Index ElementStateTable::find_stashed(StashedPath path, std::uint64_t hash,
-                                                         const std::type_info& type) const {
+                                                         const Ops* ops) const {
   if (slots_.empty()) return npos;
   const std::size_t mask = slots_.size() - 1;
   const auto wanted = std::span(paths_).subspan(path.offset, path.size);
@@ -64,7 +63,7 @@ ElementStateTable::Index ElementStateTable::find_stashed(StashedPath path, std::
     if (slot.entry == npos) return npos;
     if (slot.hash != hash) continue;
     const Entry& e = entries_[slot.entry];
-    if (e.path_size != path.size || *e.ops->type != type) continue;
+    if (e.path_size != path.size || !same_type(e.ops, ops)) continue;
     if (std::ranges::equal(wanted, std::span(paths_).subspan(e.path, e.path_size))) {
       return slot.entry;
     }

@@ -43,7 +43,7 @@ class ElementStateTable {
   // when there is none. Keys match on the whole path and the type, never on the hash alone.
   template <class S>
   Index find(Path path, std::uint64_t hash, std::uint64_t frame) {
-    return find_entry(path, hash, typeid(S), frame);
+    return find_entry(path, hash, &ops_of<S>, frame);
   }
   template <class S>
   S& value(Index i) {
@@ -127,10 +127,15 @@ class ElementStateTable {
     Index entry = npos;
   };
 
-  bool matches(const Entry& e, Path path, std::uint64_t hash, const std::type_info& type) const;
-  Index find_entry(Path path, std::uint64_t hash, const std::type_info& type, std::uint64_t frame);
+  // `ops` names the type: the same type's entries carry the same ops, save across shared
+  // libraries, where the types' names are compared.
+  static bool same_type(const Ops* kept, const Ops* ops) {
+    return kept == ops || *kept->type == *ops->type;
+  }
+  bool matches(const Entry& e, Path path, std::uint64_t hash, const Ops* ops) const;
+  Index find_entry(Path path, std::uint64_t hash, const Ops* ops, std::uint64_t frame);
   // The entry with the key of a stashed path, or npos.
-  Index find_stashed(StashedPath path, std::uint64_t hash, const std::type_info& type) const;
+  Index find_stashed(StashedPath path, std::uint64_t hash, const Ops* ops) const;
   // Marks `e` as used in `frame`.
   void stamp(Entry& e, std::uint64_t frame);
   void add(Entry entry, std::uint64_t frame);
@@ -157,7 +162,7 @@ class ElementStateTable {
 template <class S>
 void ElementStateTable::insert(StashedPath path, std::uint64_t hash, std::uint64_t frame,
                                std::type_identity_t<S>&& state) {
-  if (Index i = find_stashed(path, hash, typeid(S)); i != npos) {
+  if (Index i = find_stashed(path, hash, &ops_of<S>); i != npos) {
     value<S>(i) = std::move(state);
     stamp(entries_[i], frame);
     unused_paths_ += path.size;
