@@ -432,7 +432,8 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
     return;
   }
   // The last frame's primitives that this one repeats at its start and at its end are drawn
-  // where they were; what lies between, in either frame, is what changed.
+  // where they were; between them, the primitives either frame has and the other lacks in the
+  // same order are what changed (match_changed), in a few rectangles drawn one by one.
   encode(scene);
   const std::size_t old_count = drawn_.size(), new_count = next_drawn_.size();
   auto same = [&](std::size_t old_index, std::size_t new_index) {
@@ -449,29 +450,121 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
       ++tail;
     }
   }
-  QRect damage;
-  for (std::size_t i = 0; i < new_count; ++i) {
-    if (i < head) {
-      next_drawn_[i].area = drawn_[i].area;
-    } else if (i >= new_count - tail) {
-      next_drawn_[i].area = drawn_[old_count - (new_count - i)].area;
-    } else {
-      next_drawn_[i].area = touched(scene.primitives()[i]);
-      damage |= next_drawn_[i].area;
-    }
+  damage_.clear();
+  for (std::size_t i = 0; i < head; ++i) next_drawn_[i] = drawn_[i];
+  for (std::size_t i = new_count - tail; i < new_count; ++i) {
+    next_drawn_[i] = drawn_[old_count - (new_count - i)];
   }
-  for (std::size_t i = head; i < old_count - tail; ++i) damage |= drawn_[i].area;
-  if (!follows) damage = target_rect_;
-  // A change over much of the frame is drawn whole: the clip would save little.
-  const long whole_area = static_cast<long>(target_rect_.width()) * target_rect_.height();
-  if (2L * damage.width() * damage.height() > whole_area) damage = target_rect_;
+  if (follows) {
+    match_changed(scene, head, old_count - tail, new_count - tail);
+  } else {
+    for (std::size_t i = 0; i < new_count; ++i)
+      next_drawn_[i].area = touched(scene.primitives()[i]);
+    damage_.push_back(target_rect_);
+  }
   std::swap(drawn_, next_drawn_);
   drawn_scale_ = scale;
   drawn_target_ = target_rect_;
   drawn_assets_ = assets;
-  damage &= target_rect_;
-  if (!damage.isEmpty()) paint_cached(scene, target, damage);
+  if (!damage_.empty()) paint_cached(scene, target, damage_);
   drawn_key_ = target.cacheKey();
+}
+
+void ScenePainter::match_changed(const Scene& scene, std::size_t first, std::size_t old_end,
+                                 std::size_t new_end) {
+  const auto& prims = scene.primitives();
+  constexpr std::size_t none = SIZE_MAX;
+  // Each digest's primitives in order: the map holds the first, `next` the one after each.
+  auto chain = [first](const std::vector<Drawn>& list, std::size_t end,
+                       std::vector<std::size_t>& next, auto& firsts) {
+    next.resize(end - first);
+    firsts.clear();
+    for (std::size_t k = end; k-- > first;) {
+      auto [it, fresh] = firsts.try_emplace(list[k].digest, k);
+      next[k - first] = fresh ? none : it->second;
+      it->second = k;
+    }
+  };
+  // The first primitive at `from` or after of the digest; the ones before are never asked for
+  // again, as `from` only grows.
+  auto find = [first](const std::vector<std::size_t>& next, auto& firsts,
+                      const std::pair<std::uint64_t, std::uint64_t>& digest, std::size_t from) {
+    const auto it = firsts.find(digest);
+    if (it == firsts.end()) return none;
+    std::size_t k = it->second;
+    while (k != none && k < from) k = next[k - first];
+    it->second = k;
+    return k;
+  };
+  auto added = [&](std::size_t i) {
+    next_drawn_[i].area = touched(prims[i]);
+    add_damage(next_drawn_[i].area);
+  };
+  // A primitive that opaque ones drawn after it hid entirely showed no pixel: the topmost
+  // of those over each of its pixels was not hidden itself, so it is in this frame still
+  // (or its own area is damage), over whatever lies under it.
+  auto removed = [&](std::size_t j) {
+    if (!drawn_[j].hidden) add_damage(drawn_[j].area);
+  };
+  std::size_t i = first, j = first;
+  if (i < new_end && j < old_end) {
+    chain(drawn_, old_end, next_old_, first_old_);
+    chain(next_drawn_, new_end, next_new_, first_new_);
+  }
+  while (i < new_end && j < old_end) {
+    if (drawn_[j].digest == next_drawn_[i].digest) {
+      next_drawn_[i++] = drawn_[j++];
+      continue;
+    }
+    // Where this frame's primitive comes in the last one, and the last one's in this: the
+    // nearer is kept for a pair, the other side's primitives before it change.
+    const std::size_t in_old = find(next_old_, first_old_, next_drawn_[i].digest, j);
+    const std::size_t in_new = find(next_new_, first_new_, drawn_[j].digest, i);
+    if (in_old == none) {
+      added(i++);
+      if (in_new == none) removed(j++);
+    } else if (in_new != none && in_new - i <= in_old - j) {
+      added(i++);
+    } else {
+      removed(j++);
+    }
+  }
+  for (; i < new_end; ++i) added(i);
+  for (; j < old_end; ++j) removed(j);
+}
+
+void ScenePainter::add_damage(QRect r) {
+  // Rectangles are drawn one pass each over the primitives; two that lie this close cost
+  // less drawn as one.
+  constexpr std::size_t max_rects = 8;
+  constexpr long close_pixels = 128 * 128;
+  if (r.isEmpty()) return;
+  auto area = [](const QRect& a) { return static_cast<long>(a.width()) * a.height(); };
+  for (std::size_t k = 0; k < damage_.size();) {
+    const QRect both = damage_[k] | r;
+    if (damage_[k].intersects(r) || area(both) <= area(damage_[k]) + area(r) + close_pixels) {
+      r = both;
+      damage_[k] = damage_.back();
+      damage_.pop_back();
+      k = 0;
+    } else {
+      ++k;
+    }
+  }
+  damage_.push_back(r);
+  if (damage_.size() <= max_rects) return;
+  std::size_t a = 0, b = 1;
+  long least = std::numeric_limits<long>::max();
+  for (std::size_t x = 0; x < damage_.size(); ++x) {
+    for (std::size_t y = x + 1; y < damage_.size(); ++y) {
+      const long more = area(damage_[x] | damage_[y]) - area(damage_[x]) - area(damage_[y]);
+      if (more < least) least = more, a = x, b = y;
+    }
+  }
+  const QRect merged = damage_[a] | damage_[b];
+  damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
+  damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(a));
+  add_damage(merged);
 }
 
 void ScenePainter::encode(const Scene& scene) {
@@ -481,7 +574,7 @@ void ScenePainter::encode(const Scene& scene) {
     Digest digest;
     digest.put(static_cast<std::uint8_t>(prim.index()));
     std::visit([&](const auto& x) { digest.put(x); }, prim);
-    next_drawn_[i] = {digest.finish(), QRect()};
+    next_drawn_[i] = {digest.finish(), QRect(), false};
   }
 }
 
@@ -506,8 +599,19 @@ QRect ScenePainter::touched(const Primitive& prim) {
       prim);
 }
 
-void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect& damage) {
-  if (!covers_target(scene, target_rect_, scale_)) {
+void ScenePainter::paint_cached(const Scene& scene, QImage& target, std::span<const QRect> damage) {
+  const bool clear = !covers_target(scene, target_rect_, scale_);
+  mark_hidden_quads(scene);
+  for (std::size_t i = 0; i < hidden_.size(); ++i) drawn_[i].hidden = hidden_[i] == 1;
+  make_new_copies(scene);
+  // The quads filled in parts, in drawing order (the spans were found from the last back).
+  std::reverse(part_spans_.begin(), part_spans_.end());
+  for (const QRect& rect : damage) draw_damage(scene, target, rect, clear);
+}
+
+void ScenePainter::draw_damage(const Scene& scene, QImage& target, const QRect& damage,
+                               bool clear) {
+  if (clear) {
     if (damage == target_rect_) {
       target.fill(Qt::transparent);
     } else {
@@ -549,10 +653,6 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
     }
     draw_it();
   };
-  mark_hidden_quads(scene);
-  make_new_copies(scene);
-  // The quads filled in parts, in drawing order (the spans were found from the last back).
-  std::reverse(part_spans_.begin(), part_spans_.end());
   std::size_t next_span = 0;
   const bool part = damage != target_rect_;
   for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
