@@ -601,6 +601,8 @@ QRect ScenePainter::touched(const Primitive& prim) {
 
 void ScenePainter::paint_cached(const Scene& scene, QImage& target, std::span<const QRect> damage) {
   const bool clear = !covers_target(scene, target_rect_, scale_);
+  blits_on_ = target.format() == QImage::Format_ARGB32_Premultiplied ||
+              target.format() == QImage::Format_RGB32;
   mark_hidden_quads(scene);
   for (std::size_t i = 0; i < hidden_.size(); ++i) drawn_[i].hidden = hidden_[i] == 1;
   make_new_copies(scene);
@@ -655,6 +657,10 @@ void ScenePainter::draw_damage(const Scene& scene, QImage& target, const QRect& 
   };
   std::size_t next_span = 0;
   const bool part = damage != target_rect_;
+  // Opaque pictures drawn from their copies are written into the target directly, a run of
+  // them that do not overlap at a time (a photo's tiles), many at once on the pool: nothing
+  // drawn between them, their order does not matter.
+  blits_.clear();
   for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
     if (hidden_[i] == 1) continue;
     // What the primitive may touch is known already: one outside the damage is not even shaped.
@@ -662,6 +668,7 @@ void ScenePainter::draw_damage(const Scene& scene, QImage& target, const QRect& 
     if (hidden_[i] == 2) {
       const PartSpan& span = part_spans_[next_span++];
       if (outside) continue;
+      if (!blits_.empty()) write_blits(target);
       const auto& x = std::get<QuadPrimitive>(scene.primitives()[i]);
       place(x, extent(x), [&] {
         const QBrush brush =
@@ -671,6 +678,24 @@ void ScenePainter::draw_damage(const Scene& scene, QImage& target, const QRect& 
       continue;
     }
     if (outside) continue;
+    if (const auto* picture = std::get_if<ImagePrimitive>(&scene.primitives()[i]);
+        picture && blits_on_) {
+      // A picture of the run again waits for its copy.
+      if (picture->image && std::any_of(blits_.begin(), blits_.end(), [&](const Blit& b) {
+            return b.id == picture->image->id.value;
+          })) {
+        write_blits(target);
+      }
+      if (std::optional<Blit> blit = blit_of(*picture, damage)) {
+        if (blit->to.isEmpty()) continue;
+        const bool meets = std::any_of(blits_.begin(), blits_.end(),
+                                       [&](const Blit& b) { return b.to.intersects(blit->to); });
+        if (meets) write_blits(target);
+        blits_.push_back(std::move(*blit));
+        continue;
+      }
+    }
+    if (!blits_.empty()) write_blits(target);
     std::visit(
         [&](const auto& x) {
           if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {
@@ -717,6 +742,7 @@ void ScenePainter::draw_damage(const Scene& scene, QImage& target, const QRect& 
         },
         scene.primitives()[i]);
   }
+  if (!blits_.empty()) write_blits(target);
 }
 
 void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
@@ -1128,6 +1154,8 @@ constexpr int max_scaled_area = 512 * 512;
 constexpr int copy_band_rows = 64;
 // New copies in one frame from which they are made on the pool (a zoomed photo's new tiles).
 constexpr int pooled_copies_from = 4;
+// Pixels of opaque copies written in one run from which they are written on the pool.
+constexpr long pooled_blit_pixels = 256 * 256;
 
 namespace {
 
@@ -1186,6 +1214,8 @@ void ScenePainter::make_new_copies(const Scene& scene) {
   for (std::size_t k = 0; k < prims.size(); ++k) {
     const auto* i = std::get_if<ImagePrimitive>(&prims[k]);
     if (!i || hidden_[k] || !i->image || i->fit != ObjectFit::Fill) continue;
+    // Those written into the target directly get their copies as they are written.
+    if (blits_on_ && blittable(*i)) continue;
     const Corners<Pixels>& r = i->corner_radii;
     if (r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 || r.bottom_left > 0) continue;
     // Only what the frame shows, as the drawing below skips the rest.
@@ -1236,6 +1266,104 @@ void ScenePainter::make_new_copies(const Scene& scene) {
   shared->run();
   std::unique_lock lock(shared->mutex);
   shared->all_done.wait(lock, [&] { return shared->done == shared->jobs.size(); });
+}
+
+bool ScenePainter::blittable(const ImagePrimitive& i) {
+  const Corners<Pixels>& r = i.corner_radii;
+  return i.image && i.fit == ObjectFit::Fill && i.opacity >= 1 && r.top_left <= 0 &&
+         r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 && opaque_image(*i.image);
+}
+
+std::optional<ScenePainter::Blit> ScenePainter::blit_of(const ImagePrimitive& i,
+                                                        const QRect& damage) {
+  // As `draw` below draws such a picture on whole device pixels: from its copy at the box's
+  // size, made when it is first drawn there. The copy has no alpha, so drawing it at full
+  // opacity replaces what lies under it.
+  if (!blittable(i)) return std::nullopt;
+  const QImage& whole = image(i.image);
+  const std::optional<QRect> box = copy_box(i, whole);
+  if (!box) return std::nullopt;
+  const QRect clip =
+      device_rect(i.clip, scale_).intersected(QRectF(damage)).toAlignedRect() & target_rect_;
+  Blit blit;
+  blit.id = i.image->id.value;
+  blit.to = *box & clip;
+  // Nothing shows: nothing drawn, no copy made.
+  if (blit.to.isEmpty()) return blit;
+  auto [it, fresh] = scaled_.try_emplace(blit.id);
+  ScaledImage& scaled = it->second;
+  if (scaled.image.size() == box->size()) {
+    if (scaled.image.format() != QImage::Format_RGB32) return std::nullopt;
+  } else {
+    // Drawn at another size the frame before: `draw` draws it straight from the picture.
+    if (!fresh && scaled.last_size != box->size()) return std::nullopt;
+    scaled.image = blank_copy(*i.image, box->size());
+    scaled.last_size = box->size();
+    blit.whole = whole;
+  }
+  blit.copy = &scaled.image;
+  blit.from_corner = blit.to.topLeft() - box->topLeft();
+  return blit;
+}
+
+void ScenePainter::write_blits(QImage& target) {
+  // Rows copied as they are: what drawing the copy at full opacity writes.
+  uchar* const bits = target.bits();
+  const auto stride = static_cast<std::size_t>(target.bytesPerLine());
+  auto write = [bits, stride](const Blit& b) {
+    if (!b.whole.isNull()) draw_copy(*b.copy, b.whole);
+    const auto row_bytes = static_cast<std::size_t>(b.to.width()) * 4;
+    for (int y = 0; y < b.to.height(); ++y) {
+      std::memcpy(bits + static_cast<std::size_t>(b.to.top() + y) * stride +
+                      static_cast<std::size_t>(b.to.left()) * 4,
+                  b.copy->constScanLine(b.from_corner.y() + y) +
+                      static_cast<std::size_t>(b.from_corner.x()) * 4,
+                  row_bytes);
+    }
+  };
+  long pixels = 0;
+  int copies = 0;
+  for (const Blit& b : blits_) {
+    pixels += static_cast<long>(b.to.width()) * b.to.height();
+    copies += !b.whole.isNull();
+  }
+  if ((pixels < pooled_blit_pixels && copies < pooled_copies_from) || blits_.size() < 2) {
+    for (const Blit& b : blits_) write(b);
+    blits_.clear();
+    return;
+  }
+  // As the copies are made: the pool's threads and this one take the next blit until none is
+  // left, each into pixels of its own.
+  struct Shared {
+    std::vector<Blit> blits;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable all_done;
+    std::size_t done = 0;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->blits = std::move(blits_);
+  auto run = [shared, write] {
+    std::size_t finished = 0;
+    for (std::size_t k; (k = shared->next.fetch_add(1)) < shared->blits.size(); ++finished) {
+      write(shared->blits[k]);
+    }
+    if (finished == 0) return;
+    std::lock_guard lock(shared->mutex);
+    shared->done += finished;
+    if (shared->done == shared->blits.size()) shared->all_done.notify_all();
+  };
+  QThreadPool* pool = copy_pool();
+  const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->blits.size()) - 1);
+  for (int h = 0; h < helpers; ++h) pool->start(run);
+  run();
+  {
+    std::unique_lock lock(shared->mutex);
+    shared->all_done.wait(lock, [&] { return shared->done == shared->blits.size(); });
+  }
+  // The storage goes back for the next run.
+  blits_ = std::move(shared->blits);
+  blits_.clear();
 }
 
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {

@@ -145,6 +145,24 @@ class ScenePainter {
   // The device box of a picture stretched over it that is drawn from a copy at its size
   // (whole device pixels, no larger than the picture, small), or none.
   std::optional<QRect> copy_box(const ImagePrimitive& i, const QImage& whole) const;
+  // Whether the picture, drawn from a copy at its box's size, is drawn as a blit: stretched
+  // over its box at full opacity, square, opaque.
+  bool blittable(const ImagePrimitive& i);
+  // Such a picture drawn from its copy without alpha: the rows of the copy that `to` takes
+  // (device pixels, inside the damage and the clip), the copy drawn first from `whole`
+  // when it is new.
+  struct Blit {
+    std::uint64_t id = 0;  // the picture's
+    QImage* copy = nullptr;
+    QImage whole;
+    QPoint from_corner;
+    QRect to;
+  };
+  // The picture's blit (with an empty `to` when nothing of it shows), when it is drawn as
+  // one; else none.
+  std::optional<Blit> blit_of(const ImagePrimitive& i, const QRect& damage);
+  // Writes blits_ into the target, making the new copies first, and empties it.
+  void write_blits(QImage& target);
   // A copy of `image` at `size` to draw it into: without alpha for an opaque picture.
   QImage blank_copy(const RenderImage& image, QSize size);
   // Makes the copies this frame's shown pictures are drawn from and that are not made yet;
@@ -258,6 +276,9 @@ class ScenePainter {
   // the repeated start and end of both frames, the next one of the same digest in the same
   // frame (SIZE_MAX: none), and the first of each digest not passed yet.
   std::vector<QRect> damage_;
+  std::vector<Blit> blits_;
+  // Whether this frame's target takes blits (cached route, 32-bit pixels).
+  bool blits_on_ = false;
   std::vector<std::size_t> next_old_, next_new_;
   struct DigestHash {
     std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& d) const noexcept {
