@@ -1361,8 +1361,8 @@ void ScenePainter::write_blits(QImage& target) {
     std::unique_lock lock(shared->mutex);
     shared->all_done.wait(lock, [&] { return shared->done == shared->blits.size(); });
   }
-  // The storage goes back for the next run.
-  blits_ = std::move(shared->blits);
+  // A pool task that starts after the last blit is taken still reads the list: it stays with
+  // the shared state.
   blits_.clear();
 }
 
