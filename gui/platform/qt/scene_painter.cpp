@@ -321,7 +321,7 @@ bool ScenePainter::opaque_image(const RenderImage& image) {
   return opaque;
 }
 
-void ScenePainter::mark_hidden_quads(const Scene& scene) {
+void ScenePainter::mark_hidden_quads(const Scene& scene, std::span<const QRect> damage) {
   // Panels laid over a window's own background hide all of it, and opaque pictures laid
   // edge to edge (a zoomed photo's tiles) hide what lies under them: going back from the
   // last primitive, a quad or picture that later opaque ones cover entirely is not drawn.
@@ -349,7 +349,12 @@ void ScenePainter::mark_hidden_quads(const Scene& scene) {
       hidden_[i] = 1;
       continue;
     }
-    if (q && reach.intersects(area)) fill_around_covers(i, *q, area);
+    // Filled in parts only where it is drawn.
+    if (q && reach.intersects(area) &&
+        std::any_of(damage.begin(), damage.end(),
+                    [&](const QRect& d) { return d.intersects(area); })) {
+      fill_around_covers(i, *q, area);
+    }
     if (covers_.size() >= max_covers) continue;
     QRect cover;
     if (q) {
@@ -603,7 +608,7 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, std::span<co
   const bool clear = !covers_target(scene, target_rect_, scale_);
   blits_on_ = target.format() == QImage::Format_ARGB32_Premultiplied ||
               target.format() == QImage::Format_RGB32;
-  mark_hidden_quads(scene);
+  mark_hidden_quads(scene, damage);
   for (std::size_t i = 0; i < hidden_.size(); ++i) drawn_[i].hidden = hidden_[i] == 1;
   make_new_copies(scene);
   // The quads filled in parts, in drawing order (the spans were found from the last back).

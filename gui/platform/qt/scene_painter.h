@@ -131,8 +131,9 @@ class ScenePainter {
   QRectF extent(const SvgPrimitive& s) const;
   QRectF extent(const PathPrimitive& s, std::size_t first = 0, std::size_t last = SIZE_MAX) const;
   // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely
-  // (1), and the plain fills that they cover in good part (2, drawn in the parts left).
-  void mark_hidden_quads(const Scene& scene);
+  // (1), and the plain fills that they cover in good part (2, drawn in the parts left) among
+  // those that meet the damage.
+  void mark_hidden_quads(const Scene& scene, std::span<const QRect> damage);
   // Records what the covers found so far leave of the quad at `index` over `area` (device
   // pixels), when it is a plain fill and that is worth drawing in parts.
   void fill_around_covers(std::size_t index, const QuadPrimitive& q, const QRect& area);
