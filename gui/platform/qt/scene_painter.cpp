@@ -391,6 +391,15 @@ void ScenePainter::fill_around_covers(std::size_t index, const QuadPrimitive& pr
       r.bottom_left > 0) {
     return;
   }
+  // The covers take no more of it than their overlaps with it added up: under a quarter, it
+  // is drawn whole without working out the parts.
+  long over = 0;
+  for (const QRect& cover : covers_) {
+    if (!cover.intersects(area)) continue;
+    const QRect in = cover & area;
+    over += static_cast<long>(in.width()) * in.height();
+  }
+  if (4 * over < static_cast<long>(area.width()) * area.height()) return;
   QRegion left(area);
   for (const QRect& cover : covers_) {
     if (cover.intersects(area)) left -= cover;
