@@ -218,6 +218,26 @@ bool canvas_complete(const canvas::view::TileCanvas& c) {
   return true;
 }
 
+// What the watched frames of the steps spent on the UI thread, by part of the frame.
+struct FrameSpent {
+  gui::FrameTimings sum{};
+  void add(const gui::FrameTimings& t) {
+    sum.layout += t.layout;
+    sum.prepaint += t.prepaint;
+    sum.paint += t.paint;
+    sum.present += t.present;
+  }
+  void report(benchmark::State& state, double steps) const {
+    auto ms = [steps](gui::Duration d) {
+      return 1e3 * std::chrono::duration<double>(d).count() / std::max(steps, 1.0);
+    };
+    state.counters["layout_ms"] = ms(sum.layout);
+    state.counters["prepaint_ms"] = ms(sum.prepaint);
+    state.counters["paint_ms"] = ms(sum.paint);
+    state.counters["present_ms"] = ms(sum.present);
+  }
+};
+
 // The end of a step as the window shows it: the first window frame whose canvas pass reports
 // complete at a generation newer than the one the step started from. The window goes on with
 // the ring around the view and the coarser level after that frame; the step does not wait for
@@ -240,6 +260,7 @@ struct FrameWatch {
   std::uint64_t frames = 0;       // frames drawn until the complete one, with it
   std::uint64_t looked_at = 0;    // of those, the ones the watch saw
   std::uint64_t tiles_in = 0;     // tiles of the new generation cached by the complete frame
+  FrameSpent spent;               // the watched frames' parts, added up
   gui::Subscription on_canvas, on_editor;
 
   explicit FrameWatch(Session& session) : s(session), stand_in(!session.w->find("photo-canvas")) {
@@ -254,6 +275,7 @@ struct FrameWatch {
     complete.reset();
     first_frame = s.w->frame_count();
     frames = looked_at = tiles_in = 0;
+    spent = {};
   }
 
   // Runs the application until the complete frame has been drawn; the time from `t0` to the
@@ -275,6 +297,7 @@ struct FrameWatch {
       armed = false;
       if (!watching) return;
       ++looked_at;
+      spent.add(window.last_frame_timings());
       const gui::Entity<canvas::view::TileCanvas>& canvas = s.editor().canvas;
       bool done = false;
       if (stand_in) {
@@ -315,6 +338,7 @@ struct WatchCounts {
   double render_seconds = 0;  // from the start to the picture's hand-over to the canvas
   double tile_seconds = 0;    // from there to the end of the complete frame
   std::uint64_t frames = 0, missed = 0, tiles_in = 0;
+  FrameSpent spent;
 
   void add(const FrameWatch& watch, Clock::time_point t0) {
     const Clock::time_point handed_over = watch.handed_over.value_or(*watch.complete);
@@ -323,9 +347,11 @@ struct WatchCounts {
     frames += watch.frames;
     missed += watch.frames - watch.looked_at;
     tiles_in += watch.tiles_in;
+    spent.add(watch.spent.sum);
   }
   void report(benchmark::State& state, double steps) const {
     steps = std::max(steps, 1.0);
+    spent.report(state, steps);
     state.counters["render_ms"] = 1e3 * render_seconds / steps;
     state.counters["tiles_ms"] = 1e3 * tile_seconds / steps;
     state.counters["window_frames"] = double(frames) / steps;
@@ -594,6 +620,7 @@ struct ExposureSteps {
   double input_seconds = 0, render_seconds = 0, tile_seconds = 0;
   int steps = 0;
   std::uint64_t frames = 0, missed = 0, tiles_in = 0;
+  FrameSpent spent;
   FrameWatch watch;
 
   explicit ExposureSteps(Session& session)
@@ -660,6 +687,7 @@ struct ExposureSteps {
     frames += watch.frames;
     missed += watch.frames - watch.looked_at;
     tiles_in += watch.tiles_in;
+    spent.add(watch.spent.sum);
     ++steps;
     return took;
   }
@@ -673,6 +701,7 @@ struct ExposureSteps {
     state.counters["unwatched_frames"] = double(missed);
     state.counters["tiles_in"] = double(tiles_in) / n;
     state.counters["through_pointer"] = track ? 1 : 0;
+    spent.report(state, n);
   }
 };
 

@@ -761,6 +761,89 @@ TEST(ScenePainter, AFrameOverTheLastOneMatchesAFreshFrame) {
   }
 }
 
+// A page whose parts change together, far apart: more dots recoloured at once than the
+// painter keeps rectangles for, two translucent boxes that swap places in the drawing order,
+// tiles replaced over a box that they hide and a coarser picture that shows beside them, and
+// that box and picture coming and going under them.
+struct ScatteredPage {
+  int step = 0;
+  std::vector<std::shared_ptr<const gui::RenderImage>> tiles;
+  std::shared_ptr<const gui::RenderImage> coarse = gradient_picture(64, false);
+
+  static std::shared_ptr<const gui::RenderImage> fresh_tile() {
+    auto tile = std::make_shared<gui::RenderImage>(*gradient_picture(128, false));
+    tile->id = gui::ImageId::next();
+    return tile;
+  }
+  ScatteredPage() {
+    for (int k = 0; k < 12; ++k) tiles.push_back(fresh_tile());
+  }
+  // The next step's changes; each third tile is replaced in turn.
+  void advance() {
+    ++step;
+    for (std::size_t k = 0; k < tiles.size(); ++k) {
+      if ((static_cast<int>(k) + step) % 3 == 0) tiles[k] = fresh_tile();
+    }
+  }
+  gui::AnyElement build() const {
+    const gui::Hsla tint = gui::hsla(static_cast<float>(step % 5) / 5, 0.6f, 0.5f, 1);
+    auto root = div().relative().size_full().bg(gui::rgb(0xf4f4f5));
+    for (int k = 0; k < 9; ++k) {
+      root = std::move(root).child(
+          placed(20 + 140 * static_cast<float>(k), 20 + 125 * static_cast<float>(k), 12, 12)
+              .bg(tint));
+    }
+    auto blue = placed(250, 420, 80, 60).bg(gui::rgba(0x2050c0a0));
+    auto red = placed(290, 450, 80, 60).bg(gui::rgba(0xe02020a0));
+    if (step % 2 == 0) {
+      root = std::move(root).child(std::move(blue)).child(std::move(red));
+    } else {
+      root = std::move(root).child(std::move(red)).child(std::move(blue));
+    }
+    if (step % 4 < 2)
+      root = std::move(root).child(placed(760, 140, 120, 90).bg(gui::rgb(0x22cc22)));
+    if (step % 4 != 3) {
+      root = std::move(root).child(
+          gui::img(coarse).absolute().left(px(700)).top(px(100)).w(px(230)).h(px(170)));
+    }
+    for (int k = 0; k < 12; ++k) {
+      root = std::move(root).child(gui::img(tiles[static_cast<std::size_t>(k)])
+                                       .absolute()
+                                       .left(px(700 + 50 * static_cast<float>(k % 4)))
+                                       .top(px(100 + 50 * static_cast<float>(k / 4)))
+                                       .w(px(50))
+                                       .h(px(50)));
+    }
+    return root;
+  }
+};
+
+// Each part that changed is drawn again, however many there are and wherever they lie: a
+// frame drawn over the last one is a fresh frame, pixel for pixel.
+TEST(ScenePainter, ChangesFarApartAreEachDrawn) {
+  for (float scale : {1.0f, 1.5f}) {
+    SCOPED_TRACE(scale);
+    const QSize device(static_cast<int>(1300 * scale), static_cast<int>(1150 * scale));
+    gui::TestAppContext cx;
+    ScatteredPage page;
+    auto w = open_tree(
+        cx, {1300, 1150}, [&](gui::Window&, gui::App&) { return page.build(); }, scale);
+    Routes routes(w.window());
+    QImage kept = frame(device);
+    for (int step = 0; step < 9; ++step) {
+      SCOPED_TRACE(step);
+      if (step > 0) page.advance();
+      w.window().refresh();
+      w.draw();
+      routes.cached.paint(w.scene(), kept, scale, nullptr);
+      gui::qt::ScenePainter fresh_painter(routes.text);
+      QImage fresh = frame(device);
+      fresh_painter.paint(w.scene(), fresh, scale, nullptr);
+      EXPECT_EQ(compare(fresh, kept).max, 0);
+    }
+  }
+}
+
 // Only an image the painter drew last and that nothing touched since is drawn over: another
 // image, one written to in between, or another scale is drawn whole.
 TEST(ScenePainter, AnImageTouchedSinceTheLastFrameIsDrawnWhole) {

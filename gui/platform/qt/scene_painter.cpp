@@ -321,7 +321,7 @@ bool ScenePainter::opaque_image(const RenderImage& image) {
   return opaque;
 }
 
-void ScenePainter::mark_hidden_quads(const Scene& scene) {
+void ScenePainter::mark_hidden_quads(const Scene& scene, std::span<const QRect> damage) {
   // Panels laid over a window's own background hide all of it, and opaque pictures laid
   // edge to edge (a zoomed photo's tiles) hide what lies under them: going back from the
   // last primitive, a quad or picture that later opaque ones cover entirely is not drawn.
@@ -349,7 +349,12 @@ void ScenePainter::mark_hidden_quads(const Scene& scene) {
       hidden_[i] = 1;
       continue;
     }
-    if (q && reach.intersects(area)) fill_around_covers(i, *q, area);
+    // Filled in parts only where it is drawn.
+    if (q && reach.intersects(area) &&
+        std::any_of(damage.begin(), damage.end(),
+                    [&](const QRect& d) { return d.intersects(area); })) {
+      fill_around_covers(i, *q, area);
+    }
     if (covers_.size() >= max_covers) continue;
     QRect cover;
     if (q) {
@@ -386,6 +391,15 @@ void ScenePainter::fill_around_covers(std::size_t index, const QuadPrimitive& pr
       r.bottom_left > 0) {
     return;
   }
+  // The covers take no more of it than their overlaps with it added up: under a quarter, it
+  // is drawn whole without working out the parts.
+  long over = 0;
+  for (const QRect& cover : covers_) {
+    if (!cover.intersects(area)) continue;
+    const QRect in = cover & area;
+    over += static_cast<long>(in.width()) * in.height();
+  }
+  if (4 * over < static_cast<long>(area.width()) * area.height()) return;
   QRegion left(area);
   for (const QRect& cover : covers_) {
     if (cover.intersects(area)) left -= cover;
@@ -432,7 +446,8 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
     return;
   }
   // The last frame's primitives that this one repeats at its start and at its end are drawn
-  // where they were; what lies between, in either frame, is what changed.
+  // where they were; between them, the primitives either frame has and the other lacks in the
+  // same order are what changed (match_changed), in a few rectangles drawn one by one.
   encode(scene);
   const std::size_t old_count = drawn_.size(), new_count = next_drawn_.size();
   auto same = [&](std::size_t old_index, std::size_t new_index) {
@@ -449,29 +464,121 @@ void ScenePainter::paint(const Scene& scene, QImage& target, float scale,
       ++tail;
     }
   }
-  QRect damage;
-  for (std::size_t i = 0; i < new_count; ++i) {
-    if (i < head) {
-      next_drawn_[i].area = drawn_[i].area;
-    } else if (i >= new_count - tail) {
-      next_drawn_[i].area = drawn_[old_count - (new_count - i)].area;
-    } else {
-      next_drawn_[i].area = touched(scene.primitives()[i]);
-      damage |= next_drawn_[i].area;
-    }
+  damage_.clear();
+  for (std::size_t i = 0; i < head; ++i) next_drawn_[i] = drawn_[i];
+  for (std::size_t i = new_count - tail; i < new_count; ++i) {
+    next_drawn_[i] = drawn_[old_count - (new_count - i)];
   }
-  for (std::size_t i = head; i < old_count - tail; ++i) damage |= drawn_[i].area;
-  if (!follows) damage = target_rect_;
-  // A change over much of the frame is drawn whole: the clip would save little.
-  const long whole_area = static_cast<long>(target_rect_.width()) * target_rect_.height();
-  if (2L * damage.width() * damage.height() > whole_area) damage = target_rect_;
+  if (follows) {
+    match_changed(scene, head, old_count - tail, new_count - tail);
+  } else {
+    for (std::size_t i = 0; i < new_count; ++i)
+      next_drawn_[i].area = touched(scene.primitives()[i]);
+    damage_.push_back(target_rect_);
+  }
   std::swap(drawn_, next_drawn_);
   drawn_scale_ = scale;
   drawn_target_ = target_rect_;
   drawn_assets_ = assets;
-  damage &= target_rect_;
-  if (!damage.isEmpty()) paint_cached(scene, target, damage);
+  if (!damage_.empty()) paint_cached(scene, target, damage_);
   drawn_key_ = target.cacheKey();
+}
+
+void ScenePainter::match_changed(const Scene& scene, std::size_t first, std::size_t old_end,
+                                 std::size_t new_end) {
+  const auto& prims = scene.primitives();
+  constexpr std::size_t none = SIZE_MAX;
+  // Each digest's primitives in order: the map holds the first, `next` the one after each.
+  auto chain = [first](const std::vector<Drawn>& list, std::size_t end,
+                       std::vector<std::size_t>& next, auto& firsts) {
+    next.resize(end - first);
+    firsts.clear();
+    for (std::size_t k = end; k-- > first;) {
+      auto [it, fresh] = firsts.try_emplace(list[k].digest, k);
+      next[k - first] = fresh ? none : it->second;
+      it->second = k;
+    }
+  };
+  // The first primitive at `from` or after of the digest; the ones before are never asked for
+  // again, as `from` only grows.
+  auto find = [first](const std::vector<std::size_t>& next, auto& firsts,
+                      const std::pair<std::uint64_t, std::uint64_t>& digest, std::size_t from) {
+    const auto it = firsts.find(digest);
+    if (it == firsts.end()) return none;
+    std::size_t k = it->second;
+    while (k != none && k < from) k = next[k - first];
+    it->second = k;
+    return k;
+  };
+  auto added = [&](std::size_t i) {
+    next_drawn_[i].area = touched(prims[i]);
+    add_damage(next_drawn_[i].area);
+  };
+  // A primitive that opaque ones drawn after it hid entirely showed no pixel: the topmost
+  // of those over each of its pixels was not hidden itself, so it is in this frame still
+  // (or its own area is damage), over whatever lies under it.
+  auto removed = [&](std::size_t j) {
+    if (!drawn_[j].hidden) add_damage(drawn_[j].area);
+  };
+  std::size_t i = first, j = first;
+  if (i < new_end && j < old_end) {
+    chain(drawn_, old_end, next_old_, first_old_);
+    chain(next_drawn_, new_end, next_new_, first_new_);
+  }
+  while (i < new_end && j < old_end) {
+    if (drawn_[j].digest == next_drawn_[i].digest) {
+      next_drawn_[i++] = drawn_[j++];
+      continue;
+    }
+    // Where this frame's primitive comes in the last one, and the last one's in this: the
+    // nearer is kept for a pair, the other side's primitives before it change.
+    const std::size_t in_old = find(next_old_, first_old_, next_drawn_[i].digest, j);
+    const std::size_t in_new = find(next_new_, first_new_, drawn_[j].digest, i);
+    if (in_old == none) {
+      added(i++);
+      if (in_new == none) removed(j++);
+    } else if (in_new != none && in_new - i <= in_old - j) {
+      added(i++);
+    } else {
+      removed(j++);
+    }
+  }
+  for (; i < new_end; ++i) added(i);
+  for (; j < old_end; ++j) removed(j);
+}
+
+void ScenePainter::add_damage(QRect r) {
+  // Rectangles are drawn one pass each over the primitives; two that lie this close cost
+  // less drawn as one.
+  constexpr std::size_t max_rects = 8;
+  constexpr long close_pixels = 128 * 128;
+  if (r.isEmpty()) return;
+  auto area = [](const QRect& a) { return static_cast<long>(a.width()) * a.height(); };
+  for (std::size_t k = 0; k < damage_.size();) {
+    const QRect both = damage_[k] | r;
+    if (damage_[k].intersects(r) || area(both) <= area(damage_[k]) + area(r) + close_pixels) {
+      r = both;
+      damage_[k] = damage_.back();
+      damage_.pop_back();
+      k = 0;
+    } else {
+      ++k;
+    }
+  }
+  damage_.push_back(r);
+  if (damage_.size() <= max_rects) return;
+  std::size_t a = 0, b = 1;
+  long least = std::numeric_limits<long>::max();
+  for (std::size_t x = 0; x < damage_.size(); ++x) {
+    for (std::size_t y = x + 1; y < damage_.size(); ++y) {
+      const long more = area(damage_[x] | damage_[y]) - area(damage_[x]) - area(damage_[y]);
+      if (more < least) least = more, a = x, b = y;
+    }
+  }
+  const QRect merged = damage_[a] | damage_[b];
+  damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(b));
+  damage_.erase(damage_.begin() + static_cast<std::ptrdiff_t>(a));
+  add_damage(merged);
 }
 
 void ScenePainter::encode(const Scene& scene) {
@@ -481,7 +588,7 @@ void ScenePainter::encode(const Scene& scene) {
     Digest digest;
     digest.put(static_cast<std::uint8_t>(prim.index()));
     std::visit([&](const auto& x) { digest.put(x); }, prim);
-    next_drawn_[i] = {digest.finish(), QRect()};
+    next_drawn_[i] = {digest.finish(), QRect(), false};
   }
 }
 
@@ -506,8 +613,21 @@ QRect ScenePainter::touched(const Primitive& prim) {
       prim);
 }
 
-void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect& damage) {
-  if (!covers_target(scene, target_rect_, scale_)) {
+void ScenePainter::paint_cached(const Scene& scene, QImage& target, std::span<const QRect> damage) {
+  const bool clear = !covers_target(scene, target_rect_, scale_);
+  blits_on_ = target.format() == QImage::Format_ARGB32_Premultiplied ||
+              target.format() == QImage::Format_RGB32;
+  mark_hidden_quads(scene, damage);
+  for (std::size_t i = 0; i < hidden_.size(); ++i) drawn_[i].hidden = hidden_[i] == 1;
+  make_new_copies(scene);
+  // The quads filled in parts, in drawing order (the spans were found from the last back).
+  std::reverse(part_spans_.begin(), part_spans_.end());
+  for (const QRect& rect : damage) draw_damage(scene, target, rect, clear);
+}
+
+void ScenePainter::draw_damage(const Scene& scene, QImage& target, const QRect& damage,
+                               bool clear) {
+  if (clear) {
     if (damage == target_rect_) {
       target.fill(Qt::transparent);
     } else {
@@ -549,12 +669,12 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
     }
     draw_it();
   };
-  mark_hidden_quads(scene);
-  make_new_copies(scene);
-  // The quads filled in parts, in drawing order (the spans were found from the last back).
-  std::reverse(part_spans_.begin(), part_spans_.end());
   std::size_t next_span = 0;
   const bool part = damage != target_rect_;
+  // Opaque pictures drawn from their copies are written into the target directly, a run of
+  // them that do not overlap at a time (a photo's tiles), many at once on the pool: nothing
+  // drawn between them, their order does not matter.
+  blits_.clear();
   for (std::size_t i = 0; i < scene.primitives().size(); ++i) {
     if (hidden_[i] == 1) continue;
     // What the primitive may touch is known already: one outside the damage is not even shaped.
@@ -562,6 +682,7 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
     if (hidden_[i] == 2) {
       const PartSpan& span = part_spans_[next_span++];
       if (outside) continue;
+      if (!blits_.empty()) write_blits(target);
       const auto& x = std::get<QuadPrimitive>(scene.primitives()[i]);
       place(x, extent(x), [&] {
         const QBrush brush =
@@ -571,6 +692,24 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
       continue;
     }
     if (outside) continue;
+    if (const auto* picture = std::get_if<ImagePrimitive>(&scene.primitives()[i]);
+        picture && blits_on_) {
+      // A picture of the run again waits for its copy.
+      if (picture->image && std::any_of(blits_.begin(), blits_.end(), [&](const Blit& b) {
+            return b.id == picture->image->id.value;
+          })) {
+        write_blits(target);
+      }
+      if (std::optional<Blit> blit = blit_of(*picture, damage)) {
+        if (blit->to.isEmpty()) continue;
+        const bool meets = std::any_of(blits_.begin(), blits_.end(),
+                                       [&](const Blit& b) { return b.to.intersects(blit->to); });
+        if (meets) write_blits(target);
+        blits_.push_back(std::move(*blit));
+        continue;
+      }
+    }
+    if (!blits_.empty()) write_blits(target);
     std::visit(
         [&](const auto& x) {
           if constexpr (std::is_same_v<std::decay_t<decltype(x)>, TextPrimitive>) {
@@ -617,6 +756,7 @@ void ScenePainter::paint_cached(const Scene& scene, QImage& target, const QRect&
         },
         scene.primitives()[i]);
   }
+  if (!blits_.empty()) write_blits(target);
 }
 
 void ScenePainter::draw(QPainter& p, const QuadPrimitive& prim) {
@@ -1028,6 +1168,8 @@ constexpr int max_scaled_area = 512 * 512;
 constexpr int copy_band_rows = 64;
 // New copies in one frame from which they are made on the pool (a zoomed photo's new tiles).
 constexpr int pooled_copies_from = 4;
+// Pixels of opaque copies written in one run from which they are written on the pool.
+constexpr long pooled_blit_pixels = 256 * 256;
 
 namespace {
 
@@ -1086,6 +1228,8 @@ void ScenePainter::make_new_copies(const Scene& scene) {
   for (std::size_t k = 0; k < prims.size(); ++k) {
     const auto* i = std::get_if<ImagePrimitive>(&prims[k]);
     if (!i || hidden_[k] || !i->image || i->fit != ObjectFit::Fill) continue;
+    // Those written into the target directly get their copies as they are written.
+    if (blits_on_ && blittable(*i)) continue;
     const Corners<Pixels>& r = i->corner_radii;
     if (r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 || r.bottom_left > 0) continue;
     // Only what the frame shows, as the drawing below skips the rest.
@@ -1136,6 +1280,104 @@ void ScenePainter::make_new_copies(const Scene& scene) {
   shared->run();
   std::unique_lock lock(shared->mutex);
   shared->all_done.wait(lock, [&] { return shared->done == shared->jobs.size(); });
+}
+
+bool ScenePainter::blittable(const ImagePrimitive& i) {
+  const Corners<Pixels>& r = i.corner_radii;
+  return i.image && i.fit == ObjectFit::Fill && i.opacity >= 1 && r.top_left <= 0 &&
+         r.top_right <= 0 && r.bottom_right <= 0 && r.bottom_left <= 0 && opaque_image(*i.image);
+}
+
+std::optional<ScenePainter::Blit> ScenePainter::blit_of(const ImagePrimitive& i,
+                                                        const QRect& damage) {
+  // As `draw` below draws such a picture on whole device pixels: from its copy at the box's
+  // size, made when it is first drawn there. The copy has no alpha, so drawing it at full
+  // opacity replaces what lies under it.
+  if (!blittable(i)) return std::nullopt;
+  const QImage& whole = image(i.image);
+  const std::optional<QRect> box = copy_box(i, whole);
+  if (!box) return std::nullopt;
+  const QRect clip =
+      device_rect(i.clip, scale_).intersected(QRectF(damage)).toAlignedRect() & target_rect_;
+  Blit blit;
+  blit.id = i.image->id.value;
+  blit.to = *box & clip;
+  // Nothing shows: nothing drawn, no copy made.
+  if (blit.to.isEmpty()) return blit;
+  auto [it, fresh] = scaled_.try_emplace(blit.id);
+  ScaledImage& scaled = it->second;
+  if (scaled.image.size() == box->size()) {
+    if (scaled.image.format() != QImage::Format_RGB32) return std::nullopt;
+  } else {
+    // Drawn at another size the frame before: `draw` draws it straight from the picture.
+    if (!fresh && scaled.last_size != box->size()) return std::nullopt;
+    scaled.image = blank_copy(*i.image, box->size());
+    scaled.last_size = box->size();
+    blit.whole = whole;
+  }
+  blit.copy = &scaled.image;
+  blit.from_corner = blit.to.topLeft() - box->topLeft();
+  return blit;
+}
+
+void ScenePainter::write_blits(QImage& target) {
+  // Rows copied as they are: what drawing the copy at full opacity writes.
+  uchar* const bits = target.bits();
+  const auto stride = static_cast<std::size_t>(target.bytesPerLine());
+  auto write = [bits, stride](const Blit& b) {
+    if (!b.whole.isNull()) draw_copy(*b.copy, b.whole);
+    const auto row_bytes = static_cast<std::size_t>(b.to.width()) * 4;
+    for (int y = 0; y < b.to.height(); ++y) {
+      std::memcpy(bits + static_cast<std::size_t>(b.to.top() + y) * stride +
+                      static_cast<std::size_t>(b.to.left()) * 4,
+                  b.copy->constScanLine(b.from_corner.y() + y) +
+                      static_cast<std::size_t>(b.from_corner.x()) * 4,
+                  row_bytes);
+    }
+  };
+  long pixels = 0;
+  int copies = 0;
+  for (const Blit& b : blits_) {
+    pixels += static_cast<long>(b.to.width()) * b.to.height();
+    copies += !b.whole.isNull();
+  }
+  if ((pixels < pooled_blit_pixels && copies < pooled_copies_from) || blits_.size() < 2) {
+    for (const Blit& b : blits_) write(b);
+    blits_.clear();
+    return;
+  }
+  // As the copies are made: the pool's threads and this one take the next blit until none is
+  // left, each into pixels of its own.
+  struct Shared {
+    std::vector<Blit> blits;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable all_done;
+    std::size_t done = 0;
+  };
+  auto shared = std::make_shared<Shared>();
+  shared->blits = std::move(blits_);
+  auto run = [shared, write] {
+    std::size_t finished = 0;
+    for (std::size_t k; (k = shared->next.fetch_add(1)) < shared->blits.size(); ++finished) {
+      write(shared->blits[k]);
+    }
+    if (finished == 0) return;
+    std::lock_guard lock(shared->mutex);
+    shared->done += finished;
+    if (shared->done == shared->blits.size()) shared->all_done.notify_all();
+  };
+  QThreadPool* pool = copy_pool();
+  const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->blits.size()) - 1);
+  for (int h = 0; h < helpers; ++h) pool->start(run);
+  run();
+  {
+    std::unique_lock lock(shared->mutex);
+    shared->all_done.wait(lock, [&] { return shared->done == shared->blits.size(); });
+  }
+  // A pool task that starts after the last blit is taken still reads the list: it stays with
+  // the shared state.
+  blits_.clear();
 }
 
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {

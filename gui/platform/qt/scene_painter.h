@@ -12,6 +12,7 @@
 #include <list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -87,16 +88,30 @@ class ScenePainter {
   // Draws `scene` into `target` (device pixels) at `scale` device pixels per logical one, as if
   // the target were cleared first. On the cached route, when `target` is the image this painter
   // drew last, untouched since and at the same scale, only the pixels that primitives added,
-  // removed or changed since that frame may touch are drawn again: an unchanged frame draws
+  // removed, changed or moved in the drawing order since that frame may touch are drawn again
+  // (a removed one that opaque ones hid entirely touches none): an unchanged frame draws
   // nothing.
   void paint(const Scene& scene, QImage& target, float scale, const AssetSource* assets);
   void drop_image(ImageId id);
 
  private:
-  // The cached route, limited to `damage` (device pixels, inside the target).
-  void paint_cached(const Scene& scene, QImage& target, const QRect& damage);
+  // The cached route, limited to the rectangles of `damage` (device pixels, inside the target,
+  // apart from each other), each drawn in turn as if the frame were drawn whole.
+  void paint_cached(const Scene& scene, QImage& target, std::span<const QRect> damage);
+  // One rectangle of the damage, cleared first unless `clear` is false (the first primitive
+  // covers the target).
+  void draw_damage(const Scene& scene, QImage& target, const QRect& damage, bool clear);
   // Fills next_drawn_ with the digests of the scene's primitives.
   void encode(const Scene& scene);
+  // Pairs the last frame's primitives [first, old_end) with this frame's [first, new_end) of
+  // the same digest, keeping their order, and gives the pixels the others touch (this frame's)
+  // or touched (the last one's) to `damage_`: a pixel outside it is drawn over by the same
+  // primitives in the same order in both frames.
+  void match_changed(const Scene& scene, std::size_t first, std::size_t old_end,
+                     std::size_t new_end);
+  // Adds `r` to damage_, merged with the rectangles it meets or lies close to; past a few
+  // rectangles, the two whose union adds the fewest pixels are merged.
+  void add_damage(QRect r);
   // The device pixels drawing the primitive may touch, inside its clip and the target.
   QRect touched(const Primitive& prim);
   void draw(QPainter& p, const QuadPrimitive& q);
@@ -116,8 +131,9 @@ class ScenePainter {
   QRectF extent(const SvgPrimitive& s) const;
   QRectF extent(const PathPrimitive& s, std::size_t first = 0, std::size_t last = SIZE_MAX) const;
   // Fills hidden_: the quads and pictures that opaque ones drawn after them cover entirely
-  // (1), and the plain fills that they cover in good part (2, drawn in the parts left).
-  void mark_hidden_quads(const Scene& scene);
+  // (1), and the plain fills that they cover in good part (2, drawn in the parts left) among
+  // those that meet the damage.
+  void mark_hidden_quads(const Scene& scene, std::span<const QRect> damage);
   // Records what the covers found so far leave of the quad at `index` over `area` (device
   // pixels), when it is a plain fill and that is worth drawing in parts.
   void fill_around_covers(std::size_t index, const QuadPrimitive& q, const QRect& area);
@@ -130,6 +146,24 @@ class ScenePainter {
   // The device box of a picture stretched over it that is drawn from a copy at its size
   // (whole device pixels, no larger than the picture, small), or none.
   std::optional<QRect> copy_box(const ImagePrimitive& i, const QImage& whole) const;
+  // Whether the picture, drawn from a copy at its box's size, is drawn as a blit: stretched
+  // over its box at full opacity, square, opaque.
+  bool blittable(const ImagePrimitive& i);
+  // Such a picture drawn from its copy without alpha: the rows of the copy that `to` takes
+  // (device pixels, inside the damage and the clip), the copy drawn first from `whole`
+  // when it is new.
+  struct Blit {
+    std::uint64_t id = 0;  // the picture's
+    QImage* copy = nullptr;
+    QImage whole;
+    QPoint from_corner;
+    QRect to;
+  };
+  // The picture's blit (with an empty `to` when nothing of it shows), when it is drawn as
+  // one; else none.
+  std::optional<Blit> blit_of(const ImagePrimitive& i, const QRect& damage);
+  // Writes blits_ into the target, making the new copies first, and empties it.
+  void write_blits(QImage& target);
   // A copy of `image` at `size` to draw it into: without alpha for an opaque picture.
   QImage blank_copy(const RenderImage& image, QSize size);
   // Makes the copies this frame's shown pictures are drawn from and that are not made yet;
@@ -229,13 +263,31 @@ class ScenePainter {
   };
   std::vector<PartSpan> part_spans_;
   std::vector<QRect> part_rects_;
-  // What the last frame drew, primitive by primitive: a digest of its paint and the pixels it
-  // may have touched. The next frame's is built beside it.
+  // What the last frame drew, primitive by primitive: a digest of its paint, the pixels it
+  // may have touched, and whether opaque primitives drawn after it covered all of them (as
+  // the last frame that drew anything found; a frame that draws nothing keeps what the one
+  // before found of its primitives). The next frame's is built beside it.
   struct Drawn {
     std::pair<std::uint64_t, std::uint64_t> digest;
     QRect area;
+    bool hidden = false;
   };
   std::vector<Drawn> drawn_, next_drawn_;
+  // Per frame, kept for their storage: the rectangles to draw, and for the primitives between
+  // the repeated start and end of both frames, the next one of the same digest in the same
+  // frame (SIZE_MAX: none), and the first of each digest not passed yet.
+  std::vector<QRect> damage_;
+  std::vector<Blit> blits_;
+  // Whether this frame's target takes blits (cached route, 32-bit pixels).
+  bool blits_on_ = false;
+  std::vector<std::size_t> next_old_, next_new_;
+  struct DigestHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& d) const noexcept {
+      return static_cast<std::size_t>(d.first);
+    }
+  };
+  std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::size_t, DigestHash> first_old_,
+      first_new_;
   // The target's cache key once the last frame was drawn (0: no frame to build on), and that
   // frame's scale, size and icons.
   qint64 drawn_key_ = 0;
