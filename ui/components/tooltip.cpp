@@ -32,6 +32,10 @@ gui::Div::TooltipFn Tip::builder(Tip tip) {
   return [tip = std::move(tip)](gui::Window&, gui::App& app) { return tip.clone_view(app); };
 }
 
+gui::Div::TooltipFn OptionalTip::builder() && {
+  return [box = std::move(box_)](gui::Window&, gui::App& app) { return box->tip.clone_view(app); };
+}
+
 gui::AnyElement Tip::render(gui::Window& window, gui::Context<Tip>& cx) {
   const theme::AccentPalette& palette = theme::accent_palette(cx);
   std::optional<std::string> also_called;
