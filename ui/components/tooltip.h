@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "gui/detail/block_pool.h"
 #include "gui/div.h"
 #include "gui/shared_string.h"
 
@@ -30,46 +29,50 @@ struct Tip {
   gui::AnyElement render(gui::Window& window, gui::Context<Tip>& cx);
 };
 
-// An optional Tip held in a block of its own, for the builders of controls made by the
-// hundred each frame: most have no tip of their own, and a builder that holds a pointer
-// instead of a Tip stays small (cheap to make, move and drop). Takes what an optional Tip
-// takes: a Tip, an optional one, nothing.
+// An optional Tip for the builders of controls made by the hundred each frame: held in one
+// pooled block beside the tooltip builder that shows it, so that a builder holding it stays
+// small (cheap to make, move and drop), and handing it to Div::tooltip makes no block more.
+// Takes what an optional Tip takes: a Tip, an optional one, nothing.
 class OptionalTip {
  public:
   OptionalTip() noexcept = default;
-  OptionalTip(std::nullopt_t) noexcept {}                                // NOLINT
-  OptionalTip(Tip tip) : box_(std::make_unique<Box>(std::move(tip))) {}  // NOLINT
-  OptionalTip(std::optional<Tip> tip) {                                  // NOLINT
-    if (tip) box_ = std::make_unique<Box>(std::move(*tip));
+  OptionalTip(std::nullopt_t) noexcept {}                // NOLINT
+  OptionalTip(Tip tip) : held_(hold(std::move(tip))) {}  // NOLINT
+  OptionalTip(std::optional<Tip> tip) {                  // NOLINT
+    if (tip) held_ = hold(std::move(*tip));
   }
-  OptionalTip(const OptionalTip& other)
-      : box_(other.box_ ? std::make_unique<Box>(other.box_->tip) : nullptr) {}
+  OptionalTip(const OptionalTip& other) : held_(other.held_ ? hold(other.held_->tip) : nullptr) {}
   OptionalTip(OptionalTip&&) noexcept = default;
   OptionalTip& operator=(const OptionalTip& other) {
-    if (this != &other) box_ = other.box_ ? std::make_unique<Box>(other.box_->tip) : nullptr;
+    if (this != &other) held_ = other.held_ ? hold(other.held_->tip) : nullptr;
     return *this;
   }
   OptionalTip& operator=(OptionalTip&&) noexcept = default;
   ~OptionalTip() = default;
 
-  bool has_value() const noexcept { return box_ != nullptr; }
+  bool has_value() const noexcept { return held_ != nullptr; }
   explicit operator bool() const noexcept { return has_value(); }
-  Tip& operator*() noexcept { return box_->tip; }
-  const Tip& operator*() const noexcept { return box_->tip; }
-  Tip* operator->() noexcept { return &box_->tip; }
-  const Tip* operator->() const noexcept { return &box_->tip; }
-  void reset() noexcept { box_.reset(); }
+  Tip& operator*() noexcept { return held_->tip; }
+  const Tip& operator*() const noexcept { return held_->tip; }
+  Tip* operator->() noexcept { return &held_->tip; }
+  const Tip* operator->() const noexcept { return &held_->tip; }
+  void reset() noexcept { held_.reset(); }
 
-  // A builder for Div::tooltip that shows a copy of the tip at each showing, keeping the
-  // block it is in (none is made or copied). Needs a tip.
-  gui::Div::TooltipFn builder() &&;
+  // The builder for Div::tooltip that shows a copy of the tip at each showing, in the block
+  // the tip is in. Needs a tip; leaves none.
+  std::shared_ptr<gui::Div::TooltipFn> builder() &&;
 
  private:
-  struct Box : gui::detail::Pooled {
-    explicit Box(Tip t) : tip(std::move(t)) {}
+  // Made in place and never moved: the builder reads the tip beside it.
+  struct Held {
+    explicit Held(Tip t);
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
     Tip tip;
+    gui::Div::TooltipFn show;
   };
-  std::unique_ptr<Box> box_;
+  static std::shared_ptr<Held> hold(Tip tip);
+  std::shared_ptr<Held> held_;
 };
 
 }  // namespace ui::components::tooltip
