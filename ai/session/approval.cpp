@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <utility>
 
 #include "ai/tools/runner.h"
 #include "base/log.h"
 #include "catalog/text.h"
 #include "gui/div.h"
+#include "gui/scene.h"
 #include "gui/widgets/root.h"
 #include "gui/widgets/theme.h"
 #include "ui/component.h"
@@ -294,6 +296,30 @@ ui::WindowAction answer_action(gui::WeakEntity<ApprovalView> view, ApprovalAnswe
   });
 }
 
+// The text of a summary line, after its round 4 px dot: the text paints the dot 12 px before
+// it and 7 px below its top, before itself. A dot of its own would be one layout node more,
+// and a tool's summary lists a few lines.
+class DottedText final : public gui::Element {
+ public:
+  DottedText(gui::SharedString text, gui::Hsla dot) : text_(std::move(text)), dot_(dot) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    return text_.request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels>, gui::Window& window, gui::App& app) override {
+    text_.prepaint(window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    const gui::Bounds<gui::Pixels> dot{{bounds.origin.x - 12, bounds.origin.y + 7}, {4, 4}};
+    window.paint_quad(gui::PaintQuad{dot, {2, 2, 2, 2}, dot_, {}, gui::transparent_black()});
+    text_.paint(window, app);
+  }
+
+ private:
+  gui::AnyElement text_;
+  gui::Hsla dot_;
+};
+
 }  // namespace
 
 gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& cx) {
@@ -316,6 +342,10 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
           t.approval_more,
           {{"count", fmt::format("{}", summary.preview.size() - kMaxPreviewRows)}}));
     }
+    formatted.undo_note = gui::SharedString(t.approval_undo_note);
+    formatted.deny = gui::SharedString(t.dont_allow);
+    formatted.allow_session = gui::SharedString(t.allow_session);
+    formatted.allow_once = gui::SharedString(t.allow_once);
   }
   if (formatted.item_ids.size() != shown) {
     formatted.item_ids.clear();
@@ -364,17 +394,12 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                          .line_height(gui::px(18))
                          .text_color(fg);
     for (const gui::SharedString& line : summary.lines) {
-      lines = std::move(lines).child(gui::div()
-                                         .flex()
-                                         .flex_row()
-                                         .gap(gui::px(8))
-                                         .child(gui::div()
-                                                    .size(gui::px(4))
-                                                    .mt(gui::px(7))
-                                                    .flex_shrink_0()
-                                                    .rounded(gui::px(2))
-                                                    .bg(muted))
-                                         .child(line));
+      lines = std::move(lines).child(
+          gui::div()
+              .flex()
+              .flex_row()
+              .pl(gui::px(12))
+              .child(gui::AnyElement(std::make_unique<DottedText>(line, muted))));
     }
     content = std::move(content).child(std::move(lines));
   }
@@ -414,7 +439,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                            .pl(gui::px(48))
                                            .text_size(gui::px(12))
                                            .text_color(muted)
-                                           .child(std::string(t.approval_undo_note)));
+                                           .child(formatted.undo_note));
   }
 
   const gui::WeakEntity<ApprovalView> self = cx.weak_entity();
@@ -426,19 +451,19 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                      .gap(gui::px(8))
                      .mt(gui::px(18));
   row = std::move(row).child(button::Button{.id = "ai-deny",
-                                            .label = gui::SharedString(std::string(t.dont_allow)),
+                                            .label = formatted.deny,
                                             .variant = button::ButtonVariant::Ghost,
                                             .on_click = answer_action(self, ApprovalAnswer::Deny)});
   if (offer_session) {
     row = std::move(row).child(
         button::Button{.id = "ai-allow-session",
-                       .label = gui::SharedString(std::string(t.allow_session)),
+                       .label = formatted.allow_session,
                        .variant = button::ButtonVariant::Secondary,
                        .on_click = answer_action(self, ApprovalAnswer::AllowSession)});
   }
   row = std::move(row).child(
       button::Button{.id = "ai-allow-once",
-                     .label = gui::SharedString(std::string(t.allow_once)),
+                     .label = formatted.allow_once,
                      .variant = button::ButtonVariant::Primary,
                      .on_click = answer_action(self, ApprovalAnswer::AllowOnce)});
   return std::move(content).id("ai-approval").child(std::move(row));
