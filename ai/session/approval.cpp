@@ -320,6 +320,19 @@ class DottedText final : public gui::Element {
   gui::Hsla dot_;
 };
 
+// The dialog's element ids, made once: naming a dozen elements anew at every frame is a part
+// worth saving of a frame this small.
+struct DialogIds {
+  gui::ElementId dialog{"ai-approval"}, title{"ai-approval-title"}, summary{"ai-approval-summary"},
+      document{"ai-approval-document"}, lines{"ai-approval-lines"}, preview{"ai-approval-preview"},
+      more{"ai-approval-more"}, undo{"ai-approval-undo"}, buttons{"ai-approval-buttons"},
+      deny{"ai-deny"}, allow_session{"ai-allow-session"}, allow_once{"ai-allow-once"};
+};
+const DialogIds& dialog_ids() {
+  static const DialogIds ids;
+  return ids;
+}
+
 }  // namespace
 
 gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& cx) {
@@ -329,6 +342,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   const gui::Hsla fg = theme.color("foreground");
   const gui::Hsla muted = theme.color("muted.foreground");
   const std::size_t shown = std::min(summary.preview.size(), kMaxPreviewRows);
+  const DialogIds& ids = dialog_ids();
   if (formatted.language != &t) {
     formatted.language = &t;
     formatted.title = gui::SharedString(
@@ -360,13 +374,13 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                          .flex()
                          .flex_col()
                          .child(gui::div()
-                                    .id("ai-approval-title")
+                                    .id(ids.title)
                                     .text_size(gui::px(15))
                                     .font_weight(600)
                                     .text_color(fg)
                                     .child(formatted.title))
                          .child(gui::div()
-                                    .id("ai-approval-summary")
+                                    .id(ids.summary)
                                     .mt(gui::px(4))
                                     .text_size(gui::px(13))
                                     .line_height(gui::px(18))
@@ -374,7 +388,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                     .child(summary.title));
   if (summary.document) {
     content = std::move(content).child(gui::div()
-                                           .id("ai-approval-document")
+                                           .id(ids.document)
                                            .mt(gui::px(4))
                                            .text_size(gui::px(12))
                                            .text_color(muted)
@@ -384,7 +398,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   if (!summary.lines.empty()) {
     // Each line is its dot and its text, the text in the style the column gives it.
     gui::Div lines = gui::div()
-                         .id("ai-approval-lines")
+                         .id(ids.lines)
                          .flex()
                          .flex_col()
                          .mt(gui::px(14))
@@ -406,7 +420,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
 
   if (!summary.preview.empty()) {
     gui::Div box = gui::div()
-                       .id("ai-approval-preview")
+                       .id(ids.preview)
                        .flex()
                        .flex_col()
                        .mt(gui::px(14))
@@ -423,18 +437,15 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                      .child(summary.preview[i]));
     }
     if (summary.preview.size() > kMaxPreviewRows) {
-      box = std::move(box).child(gui::div()
-                                     .id("ai-approval-more")
-                                     .text_size(gui::px(12))
-                                     .text_color(muted)
-                                     .child(formatted.more));
+      box = std::move(box).child(
+          gui::div().id(ids.more).text_size(gui::px(12)).text_color(muted).child(formatted.more));
     }
     content = std::move(content).child(std::move(box));
   }
 
   if (summary.undoable) {
     content = std::move(content).child(gui::div()
-                                           .id("ai-approval-undo")
+                                           .id(ids.undo)
                                            .mt(gui::px(14))
                                            .pl(gui::px(48))
                                            .text_size(gui::px(12))
@@ -443,30 +454,25 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   }
 
   const gui::WeakEntity<ApprovalView> self = cx.weak_entity();
-  gui::Div row = gui::div()
-                     .id("ai-approval-buttons")
-                     .flex()
-                     .flex_row()
-                     .justify_end()
-                     .gap(gui::px(8))
-                     .mt(gui::px(18));
-  row = std::move(row).child(button::Button{.id = "ai-deny",
+  gui::Div row =
+      gui::div().id(ids.buttons).flex().flex_row().justify_end().gap(gui::px(8)).mt(gui::px(18));
+  row = std::move(row).child(button::Button{.id = ids.deny,
                                             .label = formatted.deny,
                                             .variant = button::ButtonVariant::Ghost,
                                             .on_click = answer_action(self, ApprovalAnswer::Deny)});
   if (offer_session) {
     row = std::move(row).child(
-        button::Button{.id = "ai-allow-session",
+        button::Button{.id = ids.allow_session,
                        .label = formatted.allow_session,
                        .variant = button::ButtonVariant::Secondary,
                        .on_click = answer_action(self, ApprovalAnswer::AllowSession)});
   }
   row = std::move(row).child(
-      button::Button{.id = "ai-allow-once",
+      button::Button{.id = ids.allow_once,
                      .label = formatted.allow_once,
                      .variant = button::ButtonVariant::Primary,
                      .on_click = answer_action(self, ApprovalAnswer::AllowOnce)});
-  return std::move(content).id("ai-approval").child(std::move(row));
+  return std::move(content).id(ids.dialog).child(std::move(row));
 }
 
 gui::WeakEntity<ApprovalView> open_approval_dialog(gui::Window& window, gui::App& app,
