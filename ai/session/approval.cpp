@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <memory>
 #include <utility>
 
 #include "ai/tools/runner.h"
 #include "base/log.h"
 #include "catalog/text.h"
 #include "gui/div.h"
+#include "gui/scene.h"
 #include "gui/widgets/root.h"
 #include "gui/widgets/theme.h"
 #include "ui/component.h"
@@ -294,6 +296,43 @@ ui::WindowAction answer_action(gui::WeakEntity<ApprovalView> view, ApprovalAnswe
   });
 }
 
+// The text of a summary line, after its round 4 px dot: the text paints the dot 12 px before
+// it and 7 px below its top, before itself. A dot of its own would be one layout node more,
+// and a tool's summary lists a few lines.
+class DottedText final : public gui::Element {
+ public:
+  DottedText(gui::SharedString text, gui::Hsla dot) : text_(std::move(text)), dot_(dot) {}
+
+  gui::LayoutId request_layout(gui::Window& window, gui::App& app) override {
+    return text_.request_layout(window, app);
+  }
+  void prepaint(gui::Bounds<gui::Pixels>, gui::Window& window, gui::App& app) override {
+    text_.prepaint(window, app);
+  }
+  void paint(gui::Bounds<gui::Pixels> bounds, gui::Window& window, gui::App& app) override {
+    const gui::Bounds<gui::Pixels> dot{{bounds.origin.x - 12, bounds.origin.y + 7}, {4, 4}};
+    window.paint_quad(gui::PaintQuad{dot, {2, 2, 2, 2}, dot_, {}, gui::transparent_black()});
+    text_.paint(window, app);
+  }
+
+ private:
+  gui::AnyElement text_;
+  gui::Hsla dot_;
+};
+
+// The dialog's element ids, made once: naming a dozen elements anew at every frame is a part
+// worth saving of a frame this small.
+struct DialogIds {
+  gui::ElementId dialog{"ai-approval"}, title{"ai-approval-title"}, summary{"ai-approval-summary"},
+      document{"ai-approval-document"}, lines{"ai-approval-lines"}, preview{"ai-approval-preview"},
+      more{"ai-approval-more"}, undo{"ai-approval-undo"}, buttons{"ai-approval-buttons"},
+      deny{"ai-deny"}, allow_session{"ai-allow-session"}, allow_once{"ai-allow-once"};
+};
+const DialogIds& dialog_ids() {
+  static const DialogIds ids;
+  return ids;
+}
+
 }  // namespace
 
 gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& cx) {
@@ -303,6 +342,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   const gui::Hsla fg = theme.color("foreground");
   const gui::Hsla muted = theme.color("muted.foreground");
   const std::size_t shown = std::min(summary.preview.size(), kMaxPreviewRows);
+  const DialogIds& ids = dialog_ids();
   if (formatted.language != &t) {
     formatted.language = &t;
     formatted.title = gui::SharedString(
@@ -316,6 +356,10 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
           t.approval_more,
           {{"count", fmt::format("{}", summary.preview.size() - kMaxPreviewRows)}}));
     }
+    formatted.undo_note = gui::SharedString(t.approval_undo_note);
+    formatted.deny = gui::SharedString(t.dont_allow);
+    formatted.allow_session = gui::SharedString(t.allow_session);
+    formatted.allow_once = gui::SharedString(t.allow_once);
   }
   if (formatted.item_ids.size() != shown) {
     formatted.item_ids.clear();
@@ -330,13 +374,13 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                          .flex()
                          .flex_col()
                          .child(gui::div()
-                                    .id("ai-approval-title")
+                                    .id(ids.title)
                                     .text_size(gui::px(15))
                                     .font_weight(600)
                                     .text_color(fg)
                                     .child(formatted.title))
                          .child(gui::div()
-                                    .id("ai-approval-summary")
+                                    .id(ids.summary)
                                     .mt(gui::px(4))
                                     .text_size(gui::px(13))
                                     .line_height(gui::px(18))
@@ -344,7 +388,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                     .child(summary.title));
   if (summary.document) {
     content = std::move(content).child(gui::div()
-                                           .id("ai-approval-document")
+                                           .id(ids.document)
                                            .mt(gui::px(4))
                                            .text_size(gui::px(12))
                                            .text_color(muted)
@@ -354,7 +398,7 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
   if (!summary.lines.empty()) {
     // Each line is its dot and its text, the text in the style the column gives it.
     gui::Div lines = gui::div()
-                         .id("ai-approval-lines")
+                         .id(ids.lines)
                          .flex()
                          .flex_col()
                          .mt(gui::px(14))
@@ -364,24 +408,19 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                          .line_height(gui::px(18))
                          .text_color(fg);
     for (const gui::SharedString& line : summary.lines) {
-      lines = std::move(lines).child(gui::div()
-                                         .flex()
-                                         .flex_row()
-                                         .gap(gui::px(8))
-                                         .child(gui::div()
-                                                    .size(gui::px(4))
-                                                    .mt(gui::px(7))
-                                                    .flex_shrink_0()
-                                                    .rounded(gui::px(2))
-                                                    .bg(muted))
-                                         .child(line));
+      lines = std::move(lines).child(
+          gui::div()
+              .flex()
+              .flex_row()
+              .pl(gui::px(12))
+              .child(gui::AnyElement(std::make_unique<DottedText>(line, muted))));
     }
     content = std::move(content).child(std::move(lines));
   }
 
   if (!summary.preview.empty()) {
     gui::Div box = gui::div()
-                       .id("ai-approval-preview")
+                       .id(ids.preview)
                        .flex()
                        .flex_col()
                        .mt(gui::px(14))
@@ -398,50 +437,42 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                                      .child(summary.preview[i]));
     }
     if (summary.preview.size() > kMaxPreviewRows) {
-      box = std::move(box).child(gui::div()
-                                     .id("ai-approval-more")
-                                     .text_size(gui::px(12))
-                                     .text_color(muted)
-                                     .child(formatted.more));
+      box = std::move(box).child(
+          gui::div().id(ids.more).text_size(gui::px(12)).text_color(muted).child(formatted.more));
     }
     content = std::move(content).child(std::move(box));
   }
 
   if (summary.undoable) {
     content = std::move(content).child(gui::div()
-                                           .id("ai-approval-undo")
+                                           .id(ids.undo)
                                            .mt(gui::px(14))
                                            .pl(gui::px(48))
                                            .text_size(gui::px(12))
                                            .text_color(muted)
-                                           .child(std::string(t.approval_undo_note)));
+                                           .child(formatted.undo_note));
   }
 
   const gui::WeakEntity<ApprovalView> self = cx.weak_entity();
-  gui::Div row = gui::div()
-                     .id("ai-approval-buttons")
-                     .flex()
-                     .flex_row()
-                     .justify_end()
-                     .gap(gui::px(8))
-                     .mt(gui::px(18));
-  row = std::move(row).child(button::Button{.id = "ai-deny",
-                                            .label = gui::SharedString(std::string(t.dont_allow)),
+  gui::Div row =
+      gui::div().id(ids.buttons).flex().flex_row().justify_end().gap(gui::px(8)).mt(gui::px(18));
+  row = std::move(row).child(button::Button{.id = ids.deny,
+                                            .label = formatted.deny,
                                             .variant = button::ButtonVariant::Ghost,
                                             .on_click = answer_action(self, ApprovalAnswer::Deny)});
   if (offer_session) {
     row = std::move(row).child(
-        button::Button{.id = "ai-allow-session",
-                       .label = gui::SharedString(std::string(t.allow_session)),
+        button::Button{.id = ids.allow_session,
+                       .label = formatted.allow_session,
                        .variant = button::ButtonVariant::Secondary,
                        .on_click = answer_action(self, ApprovalAnswer::AllowSession)});
   }
   row = std::move(row).child(
-      button::Button{.id = "ai-allow-once",
-                     .label = gui::SharedString(std::string(t.allow_once)),
+      button::Button{.id = ids.allow_once,
+                     .label = formatted.allow_once,
                      .variant = button::ButtonVariant::Primary,
                      .on_click = answer_action(self, ApprovalAnswer::AllowOnce)});
-  return std::move(content).id("ai-approval").child(std::move(row));
+  return std::move(content).id(ids.dialog).child(std::move(row));
 }
 
 gui::WeakEntity<ApprovalView> open_approval_dialog(gui::Window& window, gui::App& app,

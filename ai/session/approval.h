@@ -66,6 +66,7 @@ struct ApprovalView {
     gui::SharedString title;
     gui::SharedString document;
     gui::SharedString more;
+    gui::SharedString undo_note, deny, allow_session, allow_once;
     std::vector<gui::ElementId> item_ids;
   };
   Formatted formatted;

@@ -1,6 +1,8 @@
 #include "gui/widgets/icon.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "gui/svg.h"
 
@@ -164,14 +166,44 @@ std::vector<std::string> IconAssets::list(std::string_view prefix) const {
   return out;
 }
 
-Icon::Icon(SharedString path) : svg_(svg().path(std::move(path))) {
+Icon::Icon(Icon&& other) noexcept : built_(other.built_) {
+  if (built_) {
+    ::new (static_cast<void*>(&svg_)) Svg(std::move(other.svg_));
+  } else {
+    ::new (static_cast<void*>(&path_)) SharedString(std::move(other.path_));
+  }
+}
+
+Icon& Icon::operator=(Icon&& other) noexcept {
+  if (this != &other) {
+    std::destroy_at(this);
+    std::construct_at(this, std::move(other));
+  }
+  return *this;
+}
+
+Icon::~Icon() {
+  if (built_) {
+    std::destroy_at(&svg_);
+  } else {
+    std::destroy_at(&path_);
+  }
+}
+
+void Icon::build() {
+  SharedString path = std::move(path_);
+  std::destroy_at(&path_);
+  // Made in place: a finished svg moved in would be copied once more.
+  ::new (static_cast<void*>(&svg_)) Svg();
+  built_ = true;
+  (void)std::move(svg_).path(std::move(path));
   Style& style = svg_.style();
   style.size = {gui::px(16), gui::px(16)};
   style.flex_shrink = 0;
 }
 
 AnyElement Icon::render(Window&, App&) && {
-  return AnyElement(std::move(svg_));
+  return AnyElement(std::move(svg()));
 }
 
 }  // namespace gui::widgets

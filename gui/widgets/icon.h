@@ -114,26 +114,45 @@ class IconAssets final : public AssetSource {
 
 // `icon(IconName::X)` or `icon_path("icons/x.svg")`, a 16 px square unless sized otherwise.
 // An icon is its svg element itself: a child icon adds no component around it, and pages
-// draw dozens a frame.
+// draw dozens a frame. The svg element is made at the first style set on the icon, or when
+// it is laid out: until then an icon is its path alone, cheap to make, move and drop (a
+// control that takes an icon and sizes it itself keeps only the path).
 class Icon final : public Element, public Styled<Icon> {
  public:
-  explicit Icon(SharedString path);
-  Style& style() { return svg_.style(); }
+  explicit Icon(SharedString path) noexcept : path_(std::move(path)) {}
+  Icon(Icon&& other) noexcept;
+  Icon& operator=(Icon&& other) noexcept;
+  ~Icon() override;
+
+  Style& style() { return svg().style(); }
   // The svg element alone.
   AnyElement render(Window& window, App& app) &&;
+  // The asset path, while no style has been set on this icon (nothing after).
+  const SharedString* unstyled_path() const { return built_ ? nullptr : &path_; }
 
   LayoutId request_layout(Window& window, App& app) override {
-    return svg_.request_layout(window, app);
+    return svg().request_layout(window, app);
   }
   void prepaint(Bounds<Pixels> bounds, Window& window, App& app) override {
-    svg_.prepaint(bounds, window, app);
+    svg().prepaint(bounds, window, app);
   }
   void paint(Bounds<Pixels> bounds, Window& window, App& app) override {
-    svg_.paint(bounds, window, app);
+    svg().paint(bounds, window, app);
   }
 
  private:
-  Svg svg_;
+  Svg& svg() {
+    if (!built_) build();
+    return svg_;
+  }
+  // The svg element of the path: 16 px square, not shrinking.
+  void build();
+
+  union {
+    SharedString path_;  // until built
+    Svg svg_;            // from then on
+  };
+  bool built_ = false;
 };
 
 inline Icon icon(IconName name) {

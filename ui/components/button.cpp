@@ -64,19 +64,6 @@ struct StateBackground {
   }
 };
 
-// The tooltip the button shows: the caller's, with the button's key binding filled in when
-// the caller's has none, or one of the label and the key binding alone.
-std::optional<tooltip::Tip> tooltip_of(std::optional<tooltip::Tip> tip,
-                                       std::optional<gui::SharedString> key_binding,
-                                       const gui::SharedString& label) {
-  if (tip) {
-    if (!tip->key_binding && key_binding) tip->key_binding = std::move(key_binding);
-    return tip;
-  }
-  if (key_binding) return tooltip::Tip{label, std::nullopt, std::move(key_binding), std::nullopt};
-  return std::nullopt;
-}
-
 }  // namespace
 
 gui::AnyElement Button::into_element() && {
@@ -87,8 +74,6 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
   const theme::AccentPalette& palette = theme::accent_palette(app);
   const Colors colors = colors_of(variant, palette);
   const Metrics m = metrics_of(size);
-  // The button is used up: its binding goes to the tooltip, its label to the text last.
-  std::optional<tooltip::Tip> tip = tooltip_of(std::move(tooltip), std::move(key_binding), label);
 
   // Made in place and styled through itself, and returned without a move: a div built as one
   // chain off `gui::div()` would be moved once more, and one assigned to itself at each step
@@ -141,13 +126,24 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
     std::move(root).child(
         gui::div().flex_shrink_0().child(std::move(drawn).size(gui::px(16)).render(window, app)));
   }
+  // The tooltip: the caller's, with the button's key binding filled in when it has none, or
+  // one of the label and the key binding alone, made when it shows. The button is used up:
+  // its binding goes to the tooltip, its label to the text last.
+  if (tooltip) {
+    if (!tooltip->key_binding && key_binding) tooltip->key_binding = std::move(key_binding);
+    std::move(root).tooltip(std::move(tooltip).builder());
+  } else if (key_binding) {
+    std::move(root).tooltip(
+        [title = label, key = std::move(*key_binding)](gui::Window&, gui::App& app) {
+          return tooltip::Tip::view({title, std::nullopt, key, std::nullopt}, app);
+        });
+  }
+
   if (full_width) {
     std::move(root).child(gui::div().min_w(gui::px(0)).truncate().child(std::move(label)));
   } else {
     std::move(root).child(std::move(label));
   }
-
-  if (tip) std::move(root).tooltip(tooltip::Tip::builder(std::move(*tip)));
 
   if (on_click && !disabled) {
     // The button is used up: its action goes to the key listener, a copy to the click one.

@@ -26,7 +26,7 @@ struct Button {
   ButtonSize size = ButtonSize::Medium;
   std::optional<gui::widgets::IconName> icon;
   std::optional<gui::SharedString> key_binding;  // shown in the tooltip's key chip
-  std::optional<tooltip::Tip> tooltip;
+  tooltip::OptionalTip tooltip;
   WindowAction on_click;  // none: the button does nothing
   bool disabled = false;
   // Takes the container's width and may shrink, cutting the label with "…".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gui/detail/block_pool.h"
 #include "ui/component.h"
 #include "ui/components/kbd.h"
 #include "ui/texts/texts.h"
@@ -30,6 +31,20 @@ gui::AnyView Tip::clone_view(gui::App& app) const {
 
 gui::Div::TooltipFn Tip::builder(Tip tip) {
   return [tip = std::move(tip)](gui::Window&, gui::App& app) { return tip.clone_view(app); };
+}
+
+OptionalTip::Held::Held(Tip t)
+    : tip(std::move(t)),
+      show([this](gui::Window&, gui::App& app) { return tip.clone_view(app); }) {}
+
+std::shared_ptr<OptionalTip::Held> OptionalTip::hold(Tip tip) {
+  // Controls make these every frame: the block comes from gui's pool.
+  return std::allocate_shared<Held>(gui::detail::PoolAllocator<Held>(), std::move(tip));
+}
+
+std::shared_ptr<gui::Div::TooltipFn> OptionalTip::builder() && {
+  gui::Div::TooltipFn* show = &held_->show;
+  return {std::move(held_), show};
 }
 
 gui::AnyElement Tip::render(gui::Window& window, gui::Context<Tip>& cx) {

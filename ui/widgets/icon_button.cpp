@@ -8,11 +8,24 @@
 
 namespace ui::widgets {
 
+ButtonIcon::ButtonIcon(gui::widgets::Icon icon) {
+  if (const gui::SharedString* path = icon.unstyled_path()) {
+    path_ = *path;
+  } else {
+    styled_ = std::make_unique<gui::widgets::Icon>(std::move(icon));
+  }
+}
+
+gui::widgets::Icon ButtonIcon::take() && {
+  if (styled_) return std::move(*styled_);
+  return gui::widgets::Icon(std::move(path_));
+}
+
 gui::AnyElement IconButton::into_element() && {
   return rendered_div(std::move(*this));
 }
 
-gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
+gui::Div IconButton::render(gui::Window&, gui::App& app) && {
   const gui::widgets::Theme& theme = gui::widgets::Theme::global(app);
   const gui::Hsla fg = theme.foreground();
   const gui::Hsla muted = theme.muted_foreground();
@@ -44,15 +57,16 @@ gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
   }
   // A press hides the tooltip until the pointer has left: the element's own tooltip handling
   // does that for every tooltip.
-  std::move(root)
-      .on_mouse_down(gui::MouseButton::Left,
-                     [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                       // A focusable panel around keeps its focus.
-                       w.prevent_default();
-                     })
-      // The icon's own element, without a component around it: an icon renders from
-      // its path and style alone.
-      .child(std::move(icon).w(gui::px(16)).h(gui::px(16)).render(window, app));
+  std::move(root).on_mouse_down(gui::MouseButton::Left,
+                                [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
+                                  // A focusable panel around keeps its focus.
+                                  w.prevent_default();
+                                });
+  // The icon's own element, without a component around it, styled where it lies: an icon
+  // renders from its path and style alone.
+  auto drawn = std::make_unique<gui::widgets::Icon>(std::move(icon).take());
+  (void)std::move(*drawn).w(gui::px(16)).h(gui::px(16));
+  std::move(root).child(gui::AnyElement(std::move(drawn)));
 
   if (shared_tooltip) {
     std::move(root).tooltip(std::move(shared_tooltip));
@@ -61,7 +75,7 @@ gui::Div IconButton::render(gui::Window& window, gui::App& app) && {
         std::move(root).tooltip(action ? gui::widgets::Tooltip::for_action(tooltip->str(), *action)
                                        : gui::widgets::Tooltip::text(tooltip->str()));
   } else if (tip) {
-    std::move(root).tooltip(components::tooltip::Tip::builder(std::move(*tip)));
+    std::move(root).tooltip(std::move(tip).builder());
   }
 
   if (!disabled) {
