@@ -232,7 +232,11 @@ gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, bool und
         gui::div().id("label").size(px(10)).flex_shrink_0().rounded(px(9999)).bg(
             label_colour_hsla(label)));
   }
-  std::string text = tile_caption(row);
+  // A photo without a copy name is captioned by its file name as it is: made into the caption
+  // from the row without a string of its own in between.
+  gui::SharedString text = row.copy_name.empty()
+                               ? gui::SharedString(std::string_view(row.file_name))
+                               : gui::SharedString(tile_caption(row));
   gui::Div name = gui::div();
   std::move(name)
       .id("caption")
@@ -247,8 +251,8 @@ gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, bool und
       .truncate();
   // One truncated line (a name without a line break in it): its height is given, so that the
   // row need not lay the caption out to learn it.
-  if (text.find('\n') == std::string::npos) std::move(name).h(px(kCaptionLine));
-  std::move(caption).child(std::move(name).child(gui::SharedString(std::move(text))));
+  if (text.view().find('\n') == std::string_view::npos) std::move(name).h(px(kCaptionLine));
+  std::move(caption).child(std::move(name).child(std::move(text)));
   std::move(caption).child(stars_row(row, under_pointer, editor, p));
   return caption;
 }
