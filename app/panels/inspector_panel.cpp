@@ -165,13 +165,20 @@ std::optional<catalog::Photo> read_shown_photo(catalog::Catalog& catalog, std::i
   return std::move(*read);
 }
 
-gui::AnyElement small_text(std::string_view text, gui::Hsla colour) {
-  return gui::div().text_size(px(12)).line_height(px(16)).text_color(colour).child(
+// A box of one of the panel's columns. The columns are as tall as their boxes, and the scroll
+// view lets its column overflow, so no box ever shrinks: it needs no least height, which the
+// layout would otherwise work out by measuring the box's content once more.
+gui::Div column_item() {
+  return gui::div().flex_shrink_0().min_h(px(0));
+}
+
+gui::Div small_text(std::string_view text, gui::Hsla colour) {
+  return column_item().text_size(px(12)).line_height(px(16)).text_color(colour).child(
       gui::SharedString(text));
 }
 
-gui::AnyElement section_heading(const AccentPalette& p, std::string_view text) {
-  return gui::div()
+gui::Div section_heading(const AccentPalette& p, std::string_view text) {
+  return column_item()
       .pt(px(16))
       .text_size(px(12))
       .line_height(px(16))
@@ -182,9 +189,9 @@ gui::AnyElement section_heading(const AccentPalette& p, std::string_view text) {
 
 // --- the information block ---------------------------------------------------------------
 
-gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p) {
+gui::Div info_rows(const catalog::Photo& photo, const AccentPalette& p) {
   const ui::texts::Texts& t = ui::texts::texts();
-  auto rows = gui::div().flex().flex_col().pt(px(8));
+  auto rows = column_item().flex().flex_col().pt(px(8));
   rows = std::move(rows).child(
       library_list_rows(p, t.info_taken, format_capture_time(photo.taken, t.shell.month_names)));
   if (!photo.camera.empty())
@@ -205,7 +212,7 @@ gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p) {
     rows =
         std::move(rows)
             .child(library_list_rows(p, t.info_place, format_place(lat, lon)))
-            .child(gui::div().pt(px(8)).flex().child(ui::components::button::Button{
+            .child(column_item().pt(px(8)).flex().child(ui::components::button::Button{
                 .id = gui::ElementId("open-map"),
                 .label = gui::SharedString(t.show_on_a_map),
                 .size = ui::components::button::ButtonSize::Small,
@@ -218,15 +225,14 @@ gui::AnyElement info_rows(const catalog::Photo& photo, const AccentPalette& p) {
   return rows;
 }
 
-gui::AnyElement star_row(const catalog::Photo& photo, const AccentPalette& p,
-                         gui::Context<Editor>& cx) {
-  auto row = gui::div().id("info-stars").flex().flex_row().gap(px(4)).pt(px(12));
+gui::Div star_row(const catalog::Photo& photo, const AccentPalette& p, gui::Context<Editor>& cx) {
+  auto row = column_item().id("info-stars").flex().flex_row().gap(px(4)).pt(px(12));
   NextRatingStar next(cx.weak_entity(), photo.rating, 16, p);
   while (std::optional<gui::AnyElement> star = next()) row = std::move(row).child(std::move(*star));
   return row;
 }
 
-gui::AnyElement flag_buttons(const catalog::Photo& photo, gui::Context<Editor>& cx) {
+gui::Div flag_buttons(const catalog::Photo& photo, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
   struct FlagButton {
     std::string_view key;
@@ -242,7 +248,7 @@ gui::AnyElement flag_buttons(const catalog::Photo& photo, gui::Context<Editor>& 
        photo.flag == catalog::Flag::Rejected},
       {"none", "icons/minus.svg", t.clear_flag, catalog::Flag::None, false},
   };
-  auto row = gui::div().flex().flex_row().gap(px(4)).pt(px(8));
+  auto row = column_item().flex().flex_row().gap(px(4)).pt(px(8));
   for (const FlagButton& b : buttons) {
     row = std::move(row).child(ui::widgets::IconButton{
         .icon = gui::widgets::icon_path(gui::SharedString(b.icon)),
@@ -254,9 +260,8 @@ gui::AnyElement flag_buttons(const catalog::Photo& photo, gui::Context<Editor>& 
   return row;
 }
 
-gui::AnyElement label_dots(const catalog::Photo& photo, const AccentPalette& p,
-                           gui::Context<Editor>& cx) {
-  auto row = gui::div().flex().flex_row().gap(px(6)).pt(px(8));
+gui::Div label_dots(const catalog::Photo& photo, const AccentPalette& p, gui::Context<Editor>& cx) {
+  auto row = column_item().flex().flex_row().gap(px(6)).pt(px(8));
   const auto current = static_cast<std::uint8_t>(photo.label);
   for (std::uint8_t label = 0; label < kLabelKeys.size(); ++label) {
     row = std::move(row).child(
@@ -279,26 +284,26 @@ gui::AnyElement label_dots(const catalog::Photo& photo, const AccentPalette& p,
   return row;
 }
 
-gui::AnyElement field(std::string_view id, const gui::Entity<gui::widgets::InputState>& input,
-                      gui::Window& window, gui::Context<Editor>& cx) {
-  return gui::div()
+gui::Div field(std::string_view id, const gui::Entity<gui::widgets::InputState>& input,
+               gui::Window& window, gui::Context<Editor>& cx) {
+  return column_item()
       .id(gui::ElementId(gui::SharedString(id)))
       .pt(px(8))
       .w_full()
       .child(gui::widgets::text_input(input, window, cx));
 }
 
-gui::AnyElement information(Editor& editor, const std::optional<catalog::Photo>& photo,
-                            const AccentPalette& p, gui::Window& window, gui::Context<Editor>& cx) {
+gui::Div information(Editor& editor, const std::optional<catalog::Photo>& photo,
+                     const AccentPalette& p, gui::Window& window, gui::Context<Editor>& cx) {
   if (!photo) {
-    return gui::div().pt(px(16)).child(
+    return column_item().pt(px(16)).child(
         small_text(ui::texts::texts().no_photo_selected, p.text_muted));
   }
-  return gui::div()
+  return column_item()
       .flex()
       .flex_col()
       .pt(px(16))
-      .child(gui::div()
+      .child(column_item()
                  .id("info-name")
                  .text_size(px(13))
                  .line_height(px(18))
@@ -323,6 +328,13 @@ struct ChipParts {
   gui::Font font;
 };
 
+// The panel's width, its left border and its column's padding at either side.
+constexpr float kPanelWidth = 320;
+constexpr float kPanelBorder = 1;
+constexpr float kPanelPadding = 16;
+// The width of the column's rows, the keyword chips' among them.
+constexpr float kRowWidth = kPanelWidth - kPanelBorder - 2 * kPanelPadding;
+
 constexpr float kChipTextSize = 12;
 constexpr float kChipLeft = 10;
 constexpr float kChipButton = 28;
@@ -335,11 +347,13 @@ gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
                              gui::Context<Editor>& cx) {
   const float text_width =
       window.text_system().shape_line(keyword, parts.font, kChipTextSize).width;
-  return gui::div()
+  const float width = kChipLeft + text_width + kChipButton;
+  gui::Div chip = gui::div();
+  std::move(chip)
       .flex()
       .flex_row()
       .items_center()
-      .w(px(kChipLeft + text_width + kChipButton))
+      .w(px(width))
       .h(px(26))
       .pl(px(kChipLeft))
       .rounded(px(13))
@@ -347,16 +361,26 @@ gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
       .text_size(px(kChipTextSize))
       .line_height(px(16))
       .font_weight(parts.font.weight)
-      .text_color(p.text)
+      .text_color(p.text);
+  // A chip that fits the row is never narrowed, and its keyword stays on one line as wide as
+  // the chip leaves it: its least width is then that line's, which the layout reads from the
+  // shaped line instead of breaking the keyword into words. A wider chip shrinks to the row,
+  // its keyword wrapping there.
+  if (width <= kRowWidth) std::move(chip).whitespace_nowrap();
+  std::move(chip)
       .child(gui::SharedString(keyword))
-      // The button's own element, without a component around it.
+      // The button's own element, without a component around it. The two fill the chip
+      // exactly, so the layout asks each for its least width: the button's is given (its own
+      // width), which spares laying the button out once more to learn it.
       .child(ui::widgets::IconButton{
           .icon = gui::widgets::icon_path(parts.icon),
           .id = gui::ElementId(gui::SharedString(
               std::string(library::commands::kKeywordChipRemovePrefix) + keyword)),
           .shared_tooltip = parts.tooltip,
           .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)}
-                 .render(window, cx));
+                 .render(window, cx)
+                 .min_w(px(kChipButton)));
+  return chip;
 }
 
 gui::AnyElement suggestion_chip(const std::string& keyword, gui::Context<Editor>& cx) {
@@ -364,13 +388,12 @@ gui::AnyElement suggestion_chip(const std::string& keyword, gui::Context<Editor>
       .on_click(on_keywords_edit(cx.weak_entity(), keyword));
 }
 
-gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Photo>& photo,
-                                 const AccentPalette& p, gui::Window& window,
-                                 gui::Context<Editor>& cx) {
+gui::Div keywords_section(Editor& editor, const std::optional<catalog::Photo>& photo,
+                          const AccentPalette& p, gui::Window& window, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
   static const std::vector<std::string> kNone;
   const std::vector<std::string>& keywords = photo ? photo->keywords : kNone;
-  auto section = gui::div()
+  auto section = column_item()
                      .id("info-keywords")
                      .flex()
                      .flex_col()
@@ -382,13 +405,13 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
     const ChipParts parts{.tooltip = std::make_shared<gui::Div::TooltipFn>(
                               gui::widgets::Tooltip::text(std::string(t.remove_keyword))),
                           .font = gui::Font{window.text_style().family, 400}};
-    auto chips = gui::div().flex().flex_row().flex_wrap().gap(px(6));
+    auto chips = column_item().flex().flex_row().flex_wrap().gap(px(6));
     for (const std::string& keyword : keywords)
       chips = std::move(chips).child(keyword_chip(keyword, parts, p, window, cx));
     section = std::move(section).child(std::move(chips));
   }
   section = std::move(section).child(
-      gui::div()
+      column_item()
           .id("info-keyword-field")
           .w_full()
           .child(gui::widgets::text_input(editor.keyword_input, window, cx)));
@@ -411,7 +434,7 @@ gui::AnyElement keywords_section(Editor& editor, const std::optional<catalog::Ph
 
 // --- quick fixes ------------------------------------------------------------------------------
 
-gui::AnyElement looks_trigger(const AccentPalette& p, gui::Context<Editor>& cx) {
+gui::Div looks_trigger(const AccentPalette& p, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
   auto trigger = [label = std::string(t.apply_a_look), palette = p](bool open, gui::Window&,
                                                                     gui::App&) -> gui::AnyElement {
@@ -444,16 +467,16 @@ gui::AnyElement looks_trigger(const AccentPalette& p, gui::Context<Editor>& cx) 
     });
     return on_quick_fix_looks_menu(looks, editor, std::move(close)).into_element();
   };
-  return gui::div().flex().child(gui::widgets::popover("qf-looks-menu")
-                                     .trigger(std::move(trigger))
-                                     .content(std::move(content))
-                                     .rounded(px(8))
-                                     .border(0)
-                                     .p(px(4))
-                                     .bg(p.surface));
+  return column_item().flex().child(gui::widgets::popover("qf-looks-menu")
+                                        .trigger(std::move(trigger))
+                                        .content(std::move(content))
+                                        .rounded(px(8))
+                                        .border(0)
+                                        .p(px(4))
+                                        .bg(p.surface));
 }
 
-gui::AnyElement quick_fixes_section(const AccentPalette& p, gui::Context<Editor>& cx) {
+gui::Div quick_fixes_section(const AccentPalette& p, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
   const library::Texts& l = t.library;
   struct Fix {
@@ -470,7 +493,7 @@ gui::AnyElement quick_fixes_section(const AccentPalette& p, gui::Context<Editor>
       {"qf-contrast", l.more_contrast, library::QuickFix::Contrast},
       {"qf-bw", l.black_and_white, library::QuickFix::BlackWhite},
   };
-  auto buttons = gui::div().flex().flex_row().flex_wrap().gap(px(6));
+  auto buttons = column_item().flex().flex_row().flex_wrap().gap(px(6));
   for (const Fix& f : fixes) {
     buttons = std::move(buttons).child(ui::components::button::Button{
         .id = gui::ElementId(gui::SharedString(f.id)),
@@ -478,7 +501,7 @@ gui::AnyElement quick_fixes_section(const AccentPalette& p, gui::Context<Editor>
         .size = ui::components::button::ButtonSize::Small,
         .on_click = on_quick_fix_click(cx.weak_entity(), f.fix, std::string(f.label))});
   }
-  return gui::div()
+  return column_item()
       .id("info-quick-fixes")
       .flex()
       .flex_col()
@@ -509,7 +532,7 @@ gui::AnyElement inspector_panel(Editor& editor, gui::Window& window, gui::Contex
                      .overflow_y_scroll()
                      .flex()
                      .flex_col()
-                     .px(px(16))
+                     .px(px(kPanelPadding))
                      .pb(px(24))
                      .child(information(editor, photo, p, window, cx));
   if (has_targets) {
@@ -522,13 +545,13 @@ gui::AnyElement inspector_panel(Editor& editor, gui::Window& window, gui::Contex
 
   return gui::div()
       .id("info")
-      .w(px(320))
+      .w(px(kPanelWidth))
       .h_full()
       .flex_shrink_0()
       .flex()
       .flex_col()
       .bg(p.panel)
-      .border_l(1)
+      .border_l(kPanelBorder)
       .border_color(p.border)
       .child(std::move(content));
 }

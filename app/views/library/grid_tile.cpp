@@ -32,6 +32,8 @@ namespace {
 using gui::px;
 
 constexpr float kCaptionHeight = 32;
+// The caption's line.
+constexpr float kCaptionLine = 16;
 constexpr float kBadgeInset = 6;
 constexpr float kStarSize = 11;
 constexpr float kStarGap = 1;
@@ -212,26 +214,45 @@ gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
 gui::AnyElement caption_row(const catalog::PhotoRow& row, bool current, bool under_pointer,
                             float side, const gui::WeakEntity<Editor>& editor,
                             const ui::theme::AccentPalette& p) {
+  // The square and the caption fill the tile's height exactly, which has the layout ask each
+  // for its least height: the caption's is given (nothing in the tile ever squeezes it), so it
+  // is not laid out once more to learn it.
   gui::Div caption = gui::div();
-  std::move(caption).w(px(side)).h(px(kCaptionHeight)).flex().flex_row().items_center().gap(px(6));
+  std::move(caption)
+      .w(px(side))
+      .h(px(kCaptionHeight))
+      .min_h(px(0))
+      .flex()
+      .flex_row()
+      .items_center()
+      .gap(px(6));
   const auto label = static_cast<std::uint8_t>(row.label);
   if (label >= 1 && label <= 5) {
     std::move(caption).child(
         gui::div().id("label").size(px(10)).flex_shrink_0().rounded(px(9999)).bg(
             label_colour_hsla(label)));
   }
-  std::move(caption).child(gui::div()
-                               .id("caption")
-                               .flex_grow(1)
-                               .flex_shrink(1)
-                               .flex_basis(px(0))
-                               .min_w(px(0))
-                               .text_size(px(12))
-                               .line_height(px(16))
-                               .font_weight(400)
-                               .text_color(current ? p.text : p.text_muted)
-                               .truncate()
-                               .child(gui::SharedString(tile_caption(row))));
+  // A photo without a copy name is captioned by its file name as it is: made into the caption
+  // from the row without a string of its own in between.
+  gui::SharedString text = row.copy_name.empty()
+                               ? gui::SharedString(std::string_view(row.file_name))
+                               : gui::SharedString(tile_caption(row));
+  gui::Div name = gui::div();
+  std::move(name)
+      .id("caption")
+      .flex_grow(1)
+      .flex_shrink(1)
+      .flex_basis(px(0))
+      .min_w(px(0))
+      .text_size(px(12))
+      .line_height(px(kCaptionLine))
+      .font_weight(400)
+      .text_color(current ? p.text : p.text_muted)
+      .truncate();
+  // One truncated line (a name without a line break in it): its height is given, so that the
+  // row need not lay the caption out to learn it.
+  if (text.view().find('\n') == std::string_view::npos) std::move(name).h(px(kCaptionLine));
+  std::move(caption).child(std::move(name).child(std::move(text)));
   std::move(caption).child(stars_row(row, under_pointer, editor, p));
   return caption;
 }

@@ -23,6 +23,9 @@ using gui::px;
 
 constexpr float kRowPadding = 12;
 constexpr float kIndentStep = 16;
+// The lines of a row's label and count.
+constexpr float kLabelLine = 18;
+constexpr float kCountLine = 16;
 
 }  // namespace
 
@@ -43,6 +46,20 @@ namespace {
 gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std::string_view icon,
                    std::string_view label, std::uint32_t count, bool highlighted) {
   const gui::Hsla hover = palette.hover_overlay;
+  // One truncated line, of a given height unless the label breaks a line: the row centres it
+  // without laying it out to learn its height.
+  gui::Div name = gui::div();
+  std::move(name)
+      .id("source-label")
+      .flex_grow(1)
+      .flex_shrink(1)
+      .flex_basis(px(0))
+      .text_size(px(13))
+      .line_height(px(kLabelLine))
+      .font_weight(400)
+      .text_color(palette.text)
+      .truncate();
+  if (label.find('\n') == std::string_view::npos) std::move(name).h(px(kLabelLine));
   // Made in place and styled through itself: the caller goes on styling the same element.
   gui::Div row = gui::div();
   std::move(row)
@@ -62,21 +79,13 @@ gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std:
                  .size(px(15))
                  .flex_shrink_0()
                  .text_color(palette.text_muted))
-      .child(gui::div()
-                 .id("source-label")
-                 .flex_grow(1)
-                 .flex_shrink(1)
-                 .flex_basis(px(0))
-                 .text_size(px(13))
-                 .line_height(px(18))
-                 .font_weight(400)
-                 .text_color(palette.text)
-                 .truncate()
-                 .child(gui::SharedString(label)))
+      .child(std::move(name).child(gui::SharedString(label)))
+      // The count is one line of digits, of a given height for the same reason.
       .child(gui::div()
                  .flex_shrink_0()
+                 .h(px(kCountLine))
                  .text_size(px(12))
-                 .line_height(px(16))
+                 .line_height(px(kCountLine))
                  .font_weight(400)
                  .text_color(palette.text_subtle)
                  .child(gui::SharedString(std::to_string(count))));
