@@ -18,6 +18,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "gui/assets.h"
@@ -1184,6 +1185,36 @@ QThreadPool* copy_pool() {
   return pool;
 }
 
+// Runs `work` on each of `items`, the pool's threads and this one taking the next item until
+// none is left, and returns when all are done. The items must share nothing but the count. The
+// state outlives a pool task that starts after the last item is taken.
+template <class T, class Work>
+void run_on_pool(std::vector<T>&& items, Work work) {
+  struct Shared {
+    std::vector<T> items;
+    Work work;
+    std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable all_done;
+    std::size_t done = 0;
+    void run() {
+      std::size_t finished = 0;
+      for (std::size_t k; (k = next.fetch_add(1)) < items.size(); ++finished) work(items[k]);
+      if (finished == 0) return;
+      std::lock_guard lock(mutex);
+      done += finished;
+      if (done == items.size()) all_done.notify_all();
+    }
+  };
+  auto shared = std::make_shared<Shared>(std::move(items), std::move(work));
+  QThreadPool* pool = copy_pool();
+  const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->items.size()) - 1);
+  for (int h = 0; h < helpers; ++h) pool->start([shared] { shared->run(); });
+  shared->run();
+  std::unique_lock lock(shared->mutex);
+  shared->all_done.wait(lock, [&] { return shared->done == shared->items.size(); });
+}
+
 // `whole` drawn over all of `out`, smoothly, a band of rows at a time: the pixels of one draw.
 void draw_copy(QImage& out, const QImage& whole) {
   QPainter sp(&out);
@@ -1252,34 +1283,8 @@ void ScenePainter::make_new_copies(const Scene& scene) {
     for (Job& job : jobs) draw_copy(*job.out, job.whole);
     return;
   }
-  // The pool's threads and this one take the next copy until none is left; each copy is its
-  // own image, so they share nothing but the count. The state outlives a pool task that
-  // starts after the last copy is taken.
-  struct Shared {
-    std::vector<Job> jobs;
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable all_done;
-    std::size_t done = 0;
-    void run() {
-      std::size_t finished = 0;
-      for (std::size_t k; (k = next.fetch_add(1)) < jobs.size(); ++finished) {
-        draw_copy(*jobs[k].out, jobs[k].whole);
-      }
-      if (finished == 0) return;
-      std::lock_guard lock(mutex);
-      done += finished;
-      if (done == jobs.size()) all_done.notify_all();
-    }
-  };
-  auto shared = std::make_shared<Shared>();
-  shared->jobs = std::move(jobs);
-  QThreadPool* pool = copy_pool();
-  const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->jobs.size()) - 1);
-  for (int h = 0; h < helpers; ++h) pool->start([shared] { shared->run(); });
-  shared->run();
-  std::unique_lock lock(shared->mutex);
-  shared->all_done.wait(lock, [&] { return shared->done == shared->jobs.size(); });
+  // Each copy is its own image.
+  run_on_pool(std::move(jobs), [](Job& job) { draw_copy(*job.out, job.whole); });
 }
 
 bool ScenePainter::blittable(const ImagePrimitive& i) {
@@ -1346,38 +1351,8 @@ void ScenePainter::write_blits(QImage& target) {
     blits_.clear();
     return;
   }
-  // As the copies are made: the pool's threads and this one take the next blit until none is
-  // left, each into pixels of its own.
-  struct Shared {
-    std::vector<Blit> blits;
-    std::atomic<std::size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable all_done;
-    std::size_t done = 0;
-  };
-  auto shared = std::make_shared<Shared>();
-  shared->blits = std::move(blits_);
-  auto run = [shared, write] {
-    std::size_t finished = 0;
-    for (std::size_t k; (k = shared->next.fetch_add(1)) < shared->blits.size(); ++finished) {
-      write(shared->blits[k]);
-    }
-    if (finished == 0) return;
-    std::lock_guard lock(shared->mutex);
-    shared->done += finished;
-    if (shared->done == shared->blits.size()) shared->all_done.notify_all();
-  };
-  QThreadPool* pool = copy_pool();
-  const int helpers = std::min(pool->maxThreadCount(), static_cast<int>(shared->blits.size()) - 1);
-  for (int h = 0; h < helpers; ++h) pool->start(run);
-  run();
-  {
-    std::unique_lock lock(shared->mutex);
-    shared->all_done.wait(lock, [&] { return shared->done == shared->blits.size(); });
-  }
-  // A pool task that starts after the last blit is taken still reads the list: it stays with
-  // the shared state.
-  blits_.clear();
+  // As the copies are made, each blit into pixels of its own.
+  run_on_pool(std::exchange(blits_, {}), [write](const Blit& b) { write(b); });
 }
 
 void ScenePainter::draw(QPainter& p, const ImagePrimitive& i) {
