@@ -72,14 +72,16 @@ void paint_badge(gui::Window& window, gui::Bounds<gui::Pixels> at, gui::Hsla bac
 }
 
 // The picked or rejected badge at the square's top right and the edited one at its bottom
-// right, painted by one element laid over the square's inside.
-gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row,
-                                        const ui::theme::AccentPalette& p) {
+// right, painted by one element laid over the square's inside. Its colours are the palette's
+// at the paint, within the frame that built it: the element holds only the row's two values.
+gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row) {
   return gui::canvas(
       [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
-      [flag = row.flag, edited = row.edited, accent = p.accent, on_accent = p.on_accent,
-       surface = p.surface,
-       muted = p.text_muted](gui::Bounds<gui::Pixels> b, gui::Window& window, gui::App&) {
+      [flag = row.flag, edited = row.edited](gui::Bounds<gui::Pixels> b, gui::Window& window,
+                                             gui::App& app) {
+        const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
+        const gui::Hsla accent = p.accent, on_accent = p.on_accent, surface = p.surface,
+                        muted = p.text_muted;
         static const gui::SharedString flag_icon("icons/flag.svg");
         static const gui::SharedString x_icon("icons/x.svg");
         static const gui::SharedString edited_icon("icons/sliders-horizontal.svg");
@@ -141,7 +143,7 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
   }
   const bool flagged = row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected;
   if (flagged || row.edited) {
-    std::move(box).child(tile_badges(row, p).absolute().top(px(0)).left(px(0)).size_full());
+    std::move(box).child(tile_badges(row).absolute().top(px(0)).left(px(0)).size_full());
   }
   return box;
 }

@@ -320,8 +320,9 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
         VisibleRows(n, [self, p, lines](std::size_t i, gui::Window&, gui::App&) {
           const KeywordLine& line = (*lines)[i];
           const catalog::KeywordCount& k = *line.keyword;
-          return gui::AnyElement(source_row(self, p, "keyword-" + k.name, "icons/tag.svg", k.name,
-                                            k.count, catalog::scope::Keyword{k.name}, line.lit));
+          return gui::AnyElement(source_row(self, p, panels::joined_id("keyword-", k.name),
+                                            "icons/tag.svg", k.name, k.count,
+                                            catalog::scope::Keyword{k.name}, line.lit));
         }));
   }
 
