@@ -166,43 +166,49 @@ gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
   gui::Div stars = gui::div();
   std::move(stars).id("stars").flex_shrink_0().w(px(kStarsWidth)).h(px(kStarSize));
   if (row.rating == 0 && !under_pointer) return stars;
-  // The row's left edge as this frame laid it out, for the click that comes after it.
-  auto left = std::make_shared<float>(0.0f);
+  // What the click needs, with the row's left edge as this frame laid it out, in one block
+  // that the click and the row's layout share.
+  struct Press {
+    gui::WeakEntity<Editor> editor;
+    std::int64_t photo = 0;
+    std::uint8_t rating = 0;
+    float left = 0;
+  };
+  auto press = std::make_shared<Press>(Press{editor, row.id, row.rating, 0.0f});
   const std::int64_t photo = row.id;
   const std::uint8_t rating = row.rating;
   std::move(stars)
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
-      .on_click([editor, photo, rating, left](const gui::ClickEvent& e, gui::Window& window,
-                                              gui::App& app) {
+      .on_click([press](const gui::ClickEvent& e, gui::Window& window, gui::App& app) {
         window.stop_propagation();
-        const std::optional<std::uint8_t> star = star_at(e.down.position.x - *left);
-        if (!star || star != star_at(e.up.position.x - *left)) return;
-        on_tile_star_click(editor, photo, rating, *star)(e, window, app);
+        const std::optional<std::uint8_t> star = star_at(e.down.position.x - press->left);
+        if (!star || star != star_at(e.up.position.x - press->left)) return;
+        on_tile_star_click(press->editor, press->photo, press->rating, *star)(e, window, app);
       })
-      .child(gui::canvas(
-                 [left](gui::Bounds<gui::Pixels> b, gui::Window&, gui::App&) { *left = b.left(); },
-                 [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
-                                                       gui::Window& window, gui::App&) {
-                   static const gui::SharedString path("icons/star.svg");
-                   for (std::uint8_t n = 1; n <= 5; ++n) {
-                     const gui::Bounds<gui::Pixels> at{
-                         {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
-                         {kStarSize, kStarSize}};
-                     const gui::Hsla colour = n <= rating ? star_colour() : faint;
-                     window.paint_svg(at, path, colour);
-                     if (!window.recording()) continue;
-                     window.with_id(gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)),
-                                    [&] {
-                                      gui::ElementSnapshot snap;
-                                      snap.bounds = at;
-                                      snap.text_color = colour;
-                                      snap.opacity = window.element_opacity();
-                                      window.begin_record(std::move(snap));
-                                      window.end_record();
-                                    });
-                   }
-                 })
+      .child(gui::canvas([press](gui::Bounds<gui::Pixels> b, gui::Window&,
+                                 gui::App&) { press->left = b.left(); },
+                         [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
+                                                               gui::Window& window, gui::App&) {
+                           static const gui::SharedString path("icons/star.svg");
+                           for (std::uint8_t n = 1; n <= 5; ++n) {
+                             const gui::Bounds<gui::Pixels> at{
+                                 {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
+                                 {kStarSize, kStarSize}};
+                             const gui::Hsla colour = n <= rating ? star_colour() : faint;
+                             window.paint_svg(at, path, colour);
+                             if (!window.recording()) continue;
+                             window.with_id(
+                                 gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)), [&] {
+                                   gui::ElementSnapshot snap;
+                                   snap.bounds = at;
+                                   snap.text_color = colour;
+                                   snap.opacity = window.element_opacity();
+                                   window.begin_record(std::move(snap));
+                                   window.end_record();
+                                 });
+                           }
+                         })
                  .size_full());
   if (row.rating == 0) {
     // Kept in the layout, drawn only while the pointer is over the tile itself (not over the

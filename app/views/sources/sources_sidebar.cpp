@@ -274,6 +274,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   // tree, they point into the library's list, unchanged until the rows have drawn.
   const auto collection_rows = [&](bool smart) {
     auto lines = std::make_shared<std::vector<CollectionLine>>();
+    lines->reserve(lib.albums.size());
     for (const catalog::Collection& c : lib.albums) {
       if (c.smart == smart) lines->push_back({.collection = &c, .lit = collection_lit(c)});
     }
