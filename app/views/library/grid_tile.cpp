@@ -270,10 +270,15 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
                      gui::App& app) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
   const bool selected = grid.selected && grid.selected->contains(row.id);
-  // One element is the tile, its menu and its presses: the select handlers, added after the
-  // menu's, run before it.
-  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app)
+  // One element is the tile, its menu and its presses: a press of either button selects the
+  // photo, a right one before the menu opens (run by the menu's own listener).
+  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app,
+                                           on_select_photo_click(grid.editor, row.id))
                           : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
+  if (!grid.menu) {
+    std::move(el).on_mouse_down(gui::MouseButton::Right,
+                                on_select_photo_click(grid.editor, row.id));
+  }
   // As wide as its square and caption: given, so that the row need not lay the tile out to
   // learn it.
   std::move(el)
@@ -282,7 +287,6 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
       .w(px(grid.tile_side))
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
-      .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
       .child(square(row, selected, grid.tile_side, std::move(image), p))
       .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
   // Only an unrated photo's stars ask whether the tile is hovered.

@@ -128,6 +128,7 @@ class VisibleRows final : public gui::Element {
     const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(top / kSourceRowHeight)));
     const std::size_t last =
         std::min(count_, static_cast<std::size_t>(std::ceil(bottom / kSourceRowHeight)));
+    if (last > first) rows_.reserve(last - first);
     for (std::size_t i = first; i < last; ++i) {
       gui::AnyElement row = build_(i, window, app);
       row.layout_as_root({gui::AvailableSpace::definite(bounds.size.width),
