@@ -129,14 +129,17 @@ class VisibleRows final : public gui::Element {
     const std::size_t last =
         std::min(count_, static_cast<std::size_t>(std::ceil(bottom / kSourceRowHeight)));
     if (last > first) rows_.reserve(last - first);
-    for (std::size_t i = first; i < last; ++i) {
-      gui::AnyElement row = build_(i, window, app);
+    // Each step for all the rows before the next step, not row by row: the code of a step
+    // then runs for every row while it is still in the cache.
+    for (std::size_t i = first; i < last; ++i) rows_.push_back(build_(i, window, app));
+    for (gui::AnyElement& row : rows_) {
       row.layout_as_root({gui::AvailableSpace::definite(bounds.size.width),
                           gui::AvailableSpace::definite(kSourceRowHeight)},
                          window, app);
-      row.prepaint_at({bounds.left(), bounds.top() + kSourceRowHeight * static_cast<float>(i)},
-                      window, app);
-      rows_.push_back(std::move(row));
+    }
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+      const auto i = static_cast<float>(first + k);
+      rows_[k].prepaint_at({bounds.left(), bounds.top() + kSourceRowHeight * i}, window, app);
     }
   }
 
