@@ -238,24 +238,33 @@ void TileCanvas::receive_batch(TileResult first, gui::Window& window,
   // tiles (no source yet, a source that cannot give the tile) asks for no frame: the frame
   // would ask for the same tiles again, and their failures for another frame, without end.
   bool drawn = false;
+  bool shown = false;
   {
+    // Each job of the pool takes the mutex to go on with the next key: only the drain and a
+    // copy of the keys left to the pool are made under it.
     std::lock_guard lock(feed_.get()->mutex);
-    bool shown = false;
     drawn = take_results(std::move(first), &shown);
-    // Pictures held back earlier still ask for their frame when this batch has none.
-    if (!drawn && !held_since_) return;
-    const gui::Instant now = cx.now();
-    if (hold_redraw(now)) {
-      if (drawn && !held_since_) {
-        held_since_ = now;
-        hold_timer_ = cx.spawn([since = now](gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app) {
-          return release_after_hold(std::move(weak), std::move(app), since);
-        });
-      }
-      return;
+    queued_sorted_.clear();
+    const TileFeed& feed = *feed_.get();
+    if (feed.queue && feed.queue->generation == generation) {
+      queued_sorted_.assign(
+          feed.queue->keys.begin() + static_cast<std::ptrdiff_t>(feed.queue->next),
+          feed.queue->keys.end());
     }
-    if (!shown && !held_since_ && pass_complete_) return;
   }
+  // Pictures held back earlier still ask for their frame when this batch has none.
+  if (!drawn && !held_since_) return;
+  const gui::Instant now = cx.now();
+  if (hold_redraw(now)) {
+    if (drawn && !held_since_) {
+      held_since_ = now;
+      hold_timer_ = cx.spawn([since = now](gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app) {
+        return release_after_hold(std::move(weak), std::move(app), since);
+      });
+    }
+    return;
+  }
+  if (!shown && !held_since_ && pass_complete_) return;
   ask_for_frame(window, cx);
 }
 
@@ -397,15 +406,9 @@ bool TileCanvas::take_results(std::optional<TileResult> first, bool* shown) {
 
 bool TileCanvas::hold_redraw(gui::Instant now) {
   if (nearest_.empty() || (held_since_ && now - *held_since_ >= max_redraw_hold)) return false;
-  // Keys the pool goes on with for the current generation: each job that finishes starts the
-  // next before its result leaves, so they come while a job of the canvas runs.
-  queued_sorted_.clear();
-  const TileFeed& feed = *feed_.get();
-  if (feed.queue && feed.queue->generation == generation) {
-    queued_sorted_.assign(feed.queue->keys.begin() + static_cast<std::ptrdiff_t>(feed.queue->next),
-                          feed.queue->keys.end());
-    std::sort(queued_sorted_.begin(), queued_sorted_.end());
-  }
+  // The keys the pool goes on with for the current generation: each job that finishes starts
+  // the next before its result leaves, so they come while a job of the canvas runs.
+  std::sort(queued_sorted_.begin(), queued_sorted_.end());
   bool running = false;
   for (const auto& [key, job] : pending) running = running || job.generation == generation;
   bool waiting = false;

@@ -133,7 +133,8 @@ class TileCanvas {
   // one brought a picture of a tile the last pass found visible. Under the feed's mutex.
   bool take_results(std::optional<TileResult> first, bool* shown = nullptr);
   // Whether arriving tiles wait for the rest of the visible ones before they ask for a frame
-  // (see `receive_batch`). Under the feed's mutex.
+  // (see `receive_batch`), with `queued_sorted_` holding the keys the pool has yet to start
+  // for the current generation.
   bool hold_redraw(gui::Instant now);
   // Asks for one redraw at the window's next frame, unless one is asked for already.
   void ask_for_frame(gui::Window& window, gui::Context<TileCanvas>& cx);
