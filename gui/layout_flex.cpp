@@ -241,9 +241,9 @@ inline void LayoutEngine::Flex::base_sizes() {
       it.base = measure_main(
           it, min_content_mode_ ? AvailableSpace::min_content() : AvailableSpace::max_content());
     }
-    Pixels lo =
-        it.min_known ? it.min_main : (main_of(it.min, row_) ? *main_of(it.min, row_) : 0.0f);
-    it.hypothetical = std::max(0.0f, clamp_px(it.base, lo, it.max_main));
+    // A min size of its own costs no measure, and holds in every later clamp.
+    if (main_of(it.min, row_)) ensure_min(it);
+    it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
   }
 }
 
