@@ -78,7 +78,12 @@ gui::AnyElement grid_view(Editor& editor, gui::Window& window, gui::Context<Edit
   grid.editor = cx.weak_entity();
   grid.selected = selection_set(library->selection);
   grid.in_plain_album = shows_plain_album(*library);
-  grid.menu = window.with_id("grid", [&] { return use_tile_menu(window, cx); });
+  // A tile's right press selects its photo before the menu opens.
+  grid.menu = tile_menu_rows(
+      window.with_id("grid", [&] { return use_tile_menu(window, cx); }), grid.in_plain_album,
+      [editor = grid.editor](const std::int64_t& photo, const gui::MouseDownEvent& e,
+                             gui::Window& w,
+                             gui::App& a) { on_select_photo_click(editor, photo)(e, w, a); });
   const std::size_t rows = grid_row_count(library->photos.size(), grid.columns);
 
   auto list = gui::uniform_list("grid-rows", rows,

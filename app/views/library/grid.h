@@ -39,8 +39,8 @@ struct GridState {
   std::shared_ptr<const std::unordered_set<std::int64_t>> selected;
   // The photo list shows an album (not a smart album) of the library's list.
   bool in_plain_album = false;
-  // The tiles' menu.
-  std::optional<gui::Entity<TileMenuState>> menu;
+  // The tiles' menu, shared by this render's tiles.
+  std::shared_ptr<TileMenuRows> menu;
 };
 
 // Columns, tile side and row height for the `thumb_size` preference and the grid's width of

@@ -14,6 +14,7 @@
 #include "app/looks.h"
 #include "app/views/library/tile_menu.h"
 #include "gui/canvas.h"
+#include "gui/detail/block_pool.h"
 #include "gui/div.h"
 #include "gui/element_snapshot.h"
 #include "gui/img.h"
@@ -174,7 +175,8 @@ gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
     std::uint8_t rating = 0;
     float left = 0;
   };
-  auto press = std::make_shared<Press>(Press{editor, row.id, row.rating, 0.0f});
+  auto press = std::allocate_shared<Press>(gui::detail::PoolAllocator<Press>(),
+                                           Press{editor, row.id, row.rating, 0.0f});
   const std::int64_t photo = row.id;
   const std::uint8_t rating = row.rating;
   std::move(stars)
@@ -272,8 +274,7 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
   const bool selected = grid.selected && grid.selected->contains(row.id);
   // One element is the tile, its menu and its presses: a press of either button selects the
   // photo, a right one before the menu opens (run by the menu's own listener).
-  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app,
-                                           on_select_photo_click(grid.editor, row.id))
+  gui::Div el = grid.menu ? tile_with_menu(grid.menu, row.id, app)
                           : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
   if (!grid.menu) {
     std::move(el).on_mouse_down(gui::MouseButton::Right,
@@ -344,6 +345,26 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
       editor.state.library ? tile_under_pointer(grid, editor.grid_scroll, window.mouse_position(),
                                                 editor.state.library->photos.size())
                            : std::nullopt;
+  // The tiles' pictures first, then the tiles, each step for all the tiles in view: the code
+  // of a step then runs for every tile while it is still in the cache.
+  std::vector<std::shared_ptr<const gui::RenderImage>> images;
+  std::size_t start = 0, stop = 0;
+  if (editor.state.library) {
+    const std::size_t n = editor.state.library->photos.size();
+    start = std::min(n, first_row * columns);
+    stop = std::min(n, end_row * columns);
+    images.reserve(stop - start);
+    for (std::size_t i = start; i < stop && i < editor.state.library->photos.size(); ++i) {
+      // The thumbnail read may change the library's maps, not its list: the row is taken from
+      // the list at each read, not kept across one.
+      std::shared_ptr<const imageio::Rgba8Picture> picture =
+          editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
+            const catalog::PhotoRow& listed = s.library->photos[i];
+            return library::thumbnail(s, h, listed.id, listed.thumb);
+          });
+      images.push_back(thumbnail_image(editor, window, picture));
+    }
+  }
   for (std::size_t r = first_row; r < end_row; ++r) {
     gui::Div line = gui::div();
     std::move(line)
@@ -356,22 +377,15 @@ std::vector<gui::AnyElement> grid_tile(const GridState& grid, Editor& editor, st
         .gap(px(kGridGap));
     if (editor.state.library) {
       library::Library& library = *editor.state.library;
-      const std::size_t n = library.photos.size();
-      const std::size_t start = r * columns;
-      const std::size_t stop = std::min(n, start + columns);
-      for (std::size_t i = start; i < stop; ++i) {
-        // The thumbnail read may change the library's maps, not its list: the row is taken
-        // from the list only after it, and read in place rather than copied.
-        std::shared_ptr<const imageio::Rgba8Picture> picture =
-            editor.with_library(&window, cx, [&](library::EditorState& s, library::LibraryHost& h) {
-              const catalog::PhotoRow& listed = s.library->photos[i];
-              return library::thumbnail(s, h, listed.id, listed.thumb);
-            });
-        if (i >= library.photos.size()) break;
+      const std::size_t from = std::max(start, r * columns);
+      const std::size_t to =
+          std::min({start + images.size(), r * columns + columns, library.photos.size()});
+      for (std::size_t i = from; i < to; ++i) {
+        // Read in place rather than copied.
         const catalog::PhotoRow& row = library.photos[i];
         const bool current = library.current == row.id;
-        std::shared_ptr<const gui::RenderImage> image = thumbnail_image(editor, window, picture);
-        std::move(line).child(tile(grid, row, current, under == i, std::move(image), cx));
+        std::move(line).child(
+            tile(grid, row, current, under == i, std::move(images[i - start]), cx));
       }
     }
     rows.emplace_back(std::move(line));

@@ -1,5 +1,6 @@
 #include "app/views/library/tile_menu.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -50,16 +51,22 @@ gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app) {
   return use_list_menu<std::int64_t>("tile-menu", window, app);
 }
 
-gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
-                        gui::App& app, gui::Div::MouseDownFn first) {
+std::shared_ptr<TileMenuRows> tile_menu_rows(gui::Entity<TileMenuState> state, bool in_plain_album,
+                                             TileMenuRows::FirstFn first) {
+  return std::make_shared<TileMenuRows>(TileMenuRows{
+      .menus = std::move(state),
+      .build = [in_plain_album](
+                   const std::int64_t&, gui::widgets::PopupMenu m, gui::Window& w,
+                   gui::App& a) { return tile_context_menu(in_plain_album, std::move(m), w, a); },
+      .first = std::move(first)});
+}
+
+gui::Div tile_with_menu(const std::shared_ptr<TileMenuRows>& rows, std::int64_t photo,
+                        gui::App& app) {
   // Added first to its div, the menu's listener runs after the tile's own press handlers have
   // selected the photo.
-  return with_list_menu(
-      gui::div().id(gui::SharedString(fmt::format("photo-{}", photo))), photo, state,
-      [in_plain_album](gui::widgets::PopupMenu m, gui::Window& w, gui::App& a) {
-        return tile_context_menu(in_plain_album, std::move(m), w, a);
-      },
-      app, std::move(first));
+  return with_list_menu(gui::div().id(gui::SharedString(fmt::format("photo-{}", photo))), photo,
+                        rows, app);
 }
 
 }  // namespace photo_app::editor

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
 #include "app/views/list_menu.h"
 #include "gui/div.h"
 #include "gui/entity.h"
@@ -23,11 +25,18 @@ using TileMenuState = ListMenuState<std::int64_t>;
 // The grid's menu state, kept while the grid renders.
 gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app);
 
+// What the tiles of one grid render share for their menu.
+using TileMenuRows = ListMenuRows<std::int64_t>;
+
+// The tiles' menu block of a render: the grid's state, the menu (with "Remove from this album"
+// when `in_plain_album`) and `first`, a tile's own right press on its photo.
+std::shared_ptr<TileMenuRows> tile_menu_rows(gui::Entity<TileMenuState> state, bool in_plain_album,
+                                             TileMenuRows::FirstFn first = {});
+
 // The tile "photo-<photo>" with its menu, for the caller to style and fill: a right press on it
-// runs `first` (the tile's own right press) and opens the tile menu at the pointer after it,
-// and after the press listeners the caller adds, which run first; the menu shows over
-// everything while it is open.
-gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
-                        gui::App& app, gui::Div::MouseDownFn first = {});
+// runs the block's `first` and opens the tile menu at the pointer after it, and after the press
+// listeners the caller adds, which run first; the menu shows over everything while it is open.
+gui::Div tile_with_menu(const std::shared_ptr<TileMenuRows>& rows, std::int64_t photo,
+                        gui::App& app);
 
 }  // namespace photo_app::editor
