@@ -56,6 +56,34 @@ ui::ClickHandler on_keyword_remove_click(gui::WeakEntity<Editor> editor, std::st
   });
 }
 
+gui::Div::ClickFn on_keyword_chip_remove_click(std::shared_ptr<const KeywordChips> chips,
+                                               std::size_t index) {
+  return [chips = std::move(chips), index](const gui::ClickEvent&, gui::Window& window,
+                                           gui::App& app) {
+    // Held for the call: the command may replace the frame that owns this listener.
+    const std::shared_ptr<const KeywordChips> held = chips;
+    const std::string& keyword = held->keywords[index];
+    with_editor_library(held->editor, app, window,
+                        [&](library::EditorState& s, library::LibraryHost& h) {
+                          (void)library::remove_keyword(s, h, keyword);
+                        });
+  };
+}
+
+gui::Div::ClickFn on_keyword_suggestion_click(std::shared_ptr<const KeywordChips> chips,
+                                              std::size_t index) {
+  return [chips = std::move(chips), index](const gui::ClickEvent&, gui::Window& window,
+                                           gui::App& app) {
+    // Held for the call: the command may replace the frame that owns this listener.
+    const std::shared_ptr<const KeywordChips> held = chips;
+    const std::string& keyword = held->suggestions[index];
+    with_editor_library(held->editor, app, window,
+                        [&](library::EditorState& s, library::LibraryHost& h) {
+                          (void)library::edit_keywords(s, h, keyword);
+                        });
+  };
+}
+
 ui::WindowAction on_quick_fix_click(gui::WeakEntity<Editor> editor, library::QuickFix fix,
                                     std::string label) {
   return ui::window_action([editor = std::move(editor), fix, label = std::move(label)](

@@ -5,8 +5,11 @@
 // current photo); with the Editor gone it does nothing. UI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/editor/editor.h"
 #include "catalog/photos.h"
@@ -34,6 +37,23 @@ ui::ClickHandler on_flag_click(gui::WeakEntity<Editor> editor, catalog::Flag fla
 // A keyword chip's remove button: the keyword leaves every target, letter case ignored
 // ("Keywords").
 ui::ClickHandler on_keyword_remove_click(gui::WeakEntity<Editor> editor, std::string keyword);
+
+// The keywords one render of the inspector shows as chips and as suggestions, held once by
+// every chip's listener, which keeps only the block and its keyword's place in it.
+struct KeywordChips {
+  gui::WeakEntity<Editor> editor;
+  std::vector<std::string> keywords;
+  std::vector<std::string> suggestions;
+};
+
+// The remove button of the chip of `chips->keywords[index]`, as on_keyword_remove_click.
+gui::Div::ClickFn on_keyword_chip_remove_click(std::shared_ptr<const KeywordChips> chips,
+                                               std::size_t index);
+
+// The suggestion chip of `chips->suggestions[index]`: the keyword goes to every target, as
+// on_keywords_edit with it.
+gui::Div::ClickFn on_keyword_suggestion_click(std::shared_ptr<const KeywordChips> chips,
+                                              std::size_t index);
 
 // A quick-fix button: the fix on every target, the button's text as the history label.
 ui::WindowAction on_quick_fix_click(gui::WeakEntity<Editor> editor, library::QuickFix fix,

@@ -192,35 +192,32 @@ gui::Div section_heading(const AccentPalette& p, std::string_view text) {
 gui::Div info_rows(const catalog::Photo& photo, const AccentPalette& p) {
   const ui::texts::Texts& t = ui::texts::texts();
   auto rows = column_item().flex().flex_col().pt(px(8));
-  rows = std::move(rows).child(
+  std::move(rows).child(
       library_list_rows(p, t.info_taken, format_capture_time(photo.taken, t.shell.month_names)));
   if (!photo.camera.empty())
-    rows = std::move(rows).child(library_list_rows(p, t.info_camera, photo.camera));
-  if (!photo.lens.empty())
-    rows = std::move(rows).child(library_list_rows(p, t.info_lens, photo.lens));
+    std::move(rows).child(library_list_rows(p, t.info_camera, photo.camera));
+  if (!photo.lens.empty()) std::move(rows).child(library_list_rows(p, t.info_lens, photo.lens));
   if (const std::string exposure = catalog::exposure_summary(photo); !exposure.empty())
-    rows = std::move(rows).child(library_list_rows(p, t.info_exposure, exposure));
-  rows = std::move(rows).child(
+    std::move(rows).child(library_list_rows(p, t.info_exposure, exposure));
+  std::move(rows).child(
       library_list_rows(p, t.info_size, format_pixel_size(photo.width, photo.height)));
-  rows =
-      std::move(rows).child(library_list_rows(p, t.info_file_size, format_file_size(photo.size)));
+  std::move(rows).child(library_list_rows(p, t.info_file_size, format_file_size(photo.size)));
   const std::filesystem::path folder = std::filesystem::path(photo.path).parent_path();
-  rows = std::move(rows).child(library_list_rows(p, t.info_folder, folder.string()));
+  std::move(rows).child(library_list_rows(p, t.info_folder, folder.string()));
   if (photo.lat && photo.lon) {
     const double lat = *photo.lat;
     const double lon = *photo.lon;
-    rows =
-        std::move(rows)
-            .child(library_list_rows(p, t.info_place, format_place(lat, lon)))
-            .child(column_item().pt(px(8)).flex().child(ui::components::button::Button{
-                .id = gui::ElementId("open-map"),
-                .label = gui::SharedString(t.show_on_a_map),
-                .size = ui::components::button::ButtonSize::Small,
-                .tooltip = ui::components::tooltip::Tip{.title = gui::SharedString(t.show_on_a_map),
-                                                        .description = gui::SharedString(
-                                                            t.show_on_a_map_tooltip)},
-                .on_click = ui::window_action(
-                    [lat, lon](gui::Window&, gui::App& app) { open_web_map(app, lat, lon); })}));
+    std::move(rows)
+        .child(library_list_rows(p, t.info_place, format_place(lat, lon)))
+        .child(column_item().pt(px(8)).flex().child(ui::components::button::Button{
+            .id = gui::ElementId("open-map"),
+            .label = gui::SharedString(t.show_on_a_map),
+            .size = ui::components::button::ButtonSize::Small,
+            .tooltip = ui::components::tooltip::Tip{.title = gui::SharedString(t.show_on_a_map),
+                                                    .description =
+                                                        gui::SharedString(t.show_on_a_map_tooltip)},
+            .on_click = ui::window_action(
+                [lat, lon](gui::Window&, gui::App& app) { open_web_map(app, lat, lon); })}));
   }
   return rows;
 }
@@ -228,7 +225,7 @@ gui::Div info_rows(const catalog::Photo& photo, const AccentPalette& p) {
 gui::Div star_row(const catalog::Photo& photo, const AccentPalette& p, gui::Context<Editor>& cx) {
   auto row = column_item().id("info-stars").flex().flex_row().gap(px(4)).pt(px(12));
   NextRatingStar next(cx.weak_entity(), photo.rating, 16, p);
-  while (std::optional<gui::AnyElement> star = next()) row = std::move(row).child(std::move(*star));
+  while (std::optional<gui::AnyElement> star = next()) std::move(row).child(std::move(*star));
   return row;
 }
 
@@ -250,7 +247,7 @@ gui::Div flag_buttons(const catalog::Photo& photo, gui::Context<Editor>& cx) {
   };
   auto row = column_item().flex().flex_row().gap(px(4)).pt(px(8));
   for (const FlagButton& b : buttons) {
-    row = std::move(row).child(ui::widgets::IconButton{
+    std::move(row).child(ui::widgets::IconButton{
         .icon = gui::widgets::icon_path(gui::SharedString(b.icon)),
         .id = gui::ElementId(gui::SharedString(fmt::format("flag-{}", b.key))),
         .tip = ui::components::tooltip::Tip{.title = gui::SharedString(b.tip)},
@@ -264,7 +261,7 @@ gui::Div label_dots(const catalog::Photo& photo, const AccentPalette& p, gui::Co
   auto row = column_item().flex().flex_row().gap(px(6)).pt(px(8));
   const auto current = static_cast<std::uint8_t>(photo.label);
   for (std::uint8_t label = 0; label < kLabelKeys.size(); ++label) {
-    row = std::move(row).child(
+    std::move(row).child(
         gui::div()
             .id(gui::ElementId(gui::SharedString(fmt::format("label-{}", kLabelKeys[label]))))
             .role(gui::Role::Button)
@@ -342,9 +339,10 @@ constexpr float kChipButton = 28;
 // The chip is as wide as its keyword, its left padding and its remove button, and that width
 // is given to it: the wrapped row places boxes of known size, and no measure of the row lays a
 // chip's inside out again (the keyword is shaped once, by the text system that paints it).
-gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
-                             const AccentPalette& p, gui::Window& window,
+gui::AnyElement keyword_chip(const std::shared_ptr<const KeywordChips>& chips, std::size_t index,
+                             const ChipParts& parts, const AccentPalette& p, gui::Window& window,
                              gui::Context<Editor>& cx) {
+  const std::string& keyword = chips->keywords[index];
   const float text_width =
       window.text_system().shape_line(keyword, parts.font, kChipTextSize).width;
   const float width = kChipLeft + text_width + kChipButton;
@@ -375,59 +373,66 @@ gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
       .child(ui::widgets::IconButton{
           .icon = gui::widgets::icon_path(parts.icon),
           .id = gui::ElementId(joined_id(library::commands::kKeywordChipRemovePrefix, keyword)),
-          .shared_tooltip = parts.tooltip,
-          .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)}
+          .shared_tooltip = parts.tooltip}
                  .render(window, cx)
-                 .min_w(px(kChipButton)));
+                 .min_w(px(kChipButton))
+                 // Its click holds the render's keywords and this one's place in them.
+                 .on_click(on_keyword_chip_remove_click(chips, index)));
   return chip;
 }
 
-gui::AnyElement suggestion_chip(const std::string& keyword, gui::Context<Editor>& cx) {
+gui::AnyElement suggestion_chip(const std::shared_ptr<const KeywordChips>& chips, std::size_t index,
+                                gui::Context<Editor>& cx) {
+  const std::string& keyword = chips->suggestions[index];
   return choice_chip(gui::ElementId(joined_id("kw-suggest-", keyword)), keyword, false, cx)
-      .on_click(on_keywords_edit(cx.weak_entity(), keyword));
+      .on_click(on_keyword_suggestion_click(chips, index));
 }
 
-gui::Div keywords_section(Editor& editor, const std::optional<catalog::Photo>& photo,
-                          const AccentPalette& p, gui::Window& window, gui::Context<Editor>& cx) {
+gui::Div keywords_section(Editor& editor, std::vector<std::string> keywords, const AccentPalette& p,
+                          gui::Window& window, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
-  static const std::vector<std::string> kNone;
-  const std::vector<std::string>& keywords = photo ? photo->keywords : kNone;
+  auto chips = std::make_shared<KeywordChips>(
+      KeywordChips{.editor = cx.weak_entity(), .keywords = std::move(keywords)});
+  for (const catalog::KeywordCount& known : editor.state.library->keywords) {
+    if (chips->suggestions.size() == kSuggestions) break;
+    bool taken = false;
+    for (const std::string& keyword : chips->keywords)
+      taken = taken || library::same_ignoring_ascii_case(keyword, known.name);
+    if (!taken) chips->suggestions.push_back(known.name);
+  }
+  const std::shared_ptr<const KeywordChips> shown = std::move(chips);
+
   auto section = column_item()
                      .id("info-keywords")
                      .flex()
                      .flex_col()
                      .gap(px(8))
                      .child(section_heading(p, t.library.keywords_label));
-  if (keywords.empty()) {
-    section = std::move(section).child(small_text(t.keywords_empty, p.text_muted));
+  if (shown->keywords.empty()) {
+    std::move(section).child(small_text(t.keywords_empty, p.text_muted));
   } else {
     const ChipParts parts{.tooltip = std::make_shared<gui::Div::TooltipFn>(
                               gui::widgets::Tooltip::text(std::string(t.remove_keyword))),
                           .font = gui::Font{window.text_style().family, 400}};
-    auto chips = column_item().flex().flex_row().flex_wrap().gap(px(6));
-    for (const std::string& keyword : keywords)
-      chips = std::move(chips).child(keyword_chip(keyword, parts, p, window, cx));
-    section = std::move(section).child(std::move(chips));
+    auto row = column_item().flex().flex_row().flex_wrap().gap(px(6));
+    for (std::size_t i = 0; i < shown->keywords.size(); ++i)
+      std::move(row).child(keyword_chip(shown, i, parts, p, window, cx));
+    std::move(section).child(std::move(row));
   }
-  section = std::move(section).child(
-      column_item()
-          .id("info-keyword-field")
-          .w_full()
-          .child(gui::widgets::text_input(editor.keyword_input, window, cx)));
+  std::move(section).child(column_item()
+                               .id("info-keyword-field")
+                               .w_full()
+                               .child(gui::widgets::text_input(editor.keyword_input, window, cx)));
   if (editor.keyword_input.read(cx).value().empty())
-    section = std::move(section).child(small_text(t.keywords_hint, p.text_faint));
+    std::move(section).child(small_text(t.keywords_hint, p.text_faint));
 
-  std::vector<gui::AnyElement> suggestions;
-  for (const catalog::KeywordCount& known : editor.state.library->keywords) {
-    if (suggestions.size() == kSuggestions) break;
-    bool taken = false;
-    for (const std::string& keyword : keywords)
-      taken = taken || library::same_ignoring_ascii_case(keyword, known.name);
-    if (!taken) suggestions.push_back(suggestion_chip(known.name, cx));
+  if (!shown->suggestions.empty()) {
+    std::vector<gui::AnyElement> suggestions;
+    suggestions.reserve(shown->suggestions.size());
+    for (std::size_t i = 0; i < shown->suggestions.size(); ++i)
+      suggestions.push_back(suggestion_chip(shown, i, cx));
+    std::move(section).child(inspector_list_rows(p, t.used_before, std::move(suggestions)));
   }
-  if (!suggestions.empty())
-    section =
-        std::move(section).child(inspector_list_rows(p, t.used_before, std::move(suggestions)));
   return section;
 }
 
@@ -494,7 +499,7 @@ gui::Div quick_fixes_section(const AccentPalette& p, gui::Context<Editor>& cx) {
   };
   auto buttons = column_item().flex().flex_row().flex_wrap().gap(px(6));
   for (const Fix& f : fixes) {
-    buttons = std::move(buttons).child(ui::components::button::Button{
+    std::move(buttons).child(ui::components::button::Button{
         .id = gui::ElementId(gui::SharedString(f.id)),
         .label = gui::SharedString(f.label),
         .size = ui::components::button::ButtonSize::Small,
@@ -535,12 +540,13 @@ gui::AnyElement inspector_panel(Editor& editor, gui::Window& window, gui::Contex
                      .pb(px(24))
                      .child(information(editor, photo, p, window, cx));
   if (has_targets) {
-    content = std::move(content)
-                  .child(keywords_section(editor, photo, p, window, cx))
-                  .child(quick_fixes_section(p, cx));
+    std::move(content)
+        .child(keywords_section(
+            editor, photo ? std::move(photo->keywords) : std::vector<std::string>(), p, window, cx))
+        .child(quick_fixes_section(p, cx));
   }
   if (std::optional<gui::AnyElement> rules = smart_rules_section(editor, p, window, cx))
-    content = std::move(content).child(std::move(*rules));
+    std::move(content).child(std::move(*rules));
 
   return gui::div()
       .id("info")
