@@ -1,7 +1,9 @@
 #include "app/editor/sources_listeners.h"
 
 #include <span>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "app/editor/access.h"
 #include "app/editor/action_handlers.h"
@@ -18,12 +20,30 @@ namespace photo_app::editor {
 namespace fs = std::filesystem;
 
 gui::Div::ClickFn on_source_row_click(gui::WeakEntity<Editor> editor, library::Source source) {
-  return [editor = std::move(editor), source = std::move(source)](
-             const gui::ClickEvent&, gui::Window& window, gui::App& app) {
-    with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
-      library::set_source(s, h, source);
-    });
-  };
+  return std::visit(
+      [&](auto& kind) -> gui::Div::ClickFn {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, catalog::scope::Keyword>) {
+          return [editor = std::move(editor), source = std::move(source)](
+                     const gui::ClickEvent&, gui::Window& window, gui::App& app) {
+            with_editor_library(editor, app, window,
+                                [&](library::EditorState& s, library::LibraryHost& h) {
+                                  library::set_source(s, h, source);
+                                });
+          };
+        } else {
+          // The source alone (no name, at most an id), not the whole variant: the listener
+          // then fits its function's own room, and a row's click costs a frame no allocation.
+          return [editor = std::move(editor), kind](const gui::ClickEvent&, gui::Window& window,
+                                                    gui::App& app) {
+            with_editor_library(editor, app, window,
+                                [&](library::EditorState& s, library::LibraryHost& h) {
+                                  library::set_source(s, h, library::Source(kind));
+                                });
+          };
+        }
+      },
+      source);
 }
 
 gui::Div::ClickFn on_album_row_click(gui::WeakEntity<Editor> editor, std::int64_t collection) {
