@@ -27,6 +27,7 @@
 #include "catalog/export_helpers.h"
 #include "catalog/photos.h"
 #include "catalog/stored_settings.h"
+#include "gui/detail/block_pool.h"
 #include "gui/div.h"
 #include "gui/widgets/input.h"
 #include "gui/widgets/popover.h"
@@ -391,8 +392,10 @@ gui::AnyElement suggestion_chip(const std::shared_ptr<const KeywordChips>& chips
 gui::Div keywords_section(Editor& editor, std::vector<std::string> keywords, const AccentPalette& p,
                           gui::Window& window, gui::Context<Editor>& cx) {
   const ui::texts::Texts& t = ui::texts::texts();
-  auto chips = std::make_shared<KeywordChips>(
+  auto chips = std::allocate_shared<KeywordChips>(
+      gui::detail::PoolAllocator<KeywordChips>(),
       KeywordChips{.editor = cx.weak_entity(), .keywords = std::move(keywords)});
+  if (!editor.state.library->keywords.empty()) chips->suggestions.reserve(kSuggestions);
   for (const catalog::KeywordCount& known : editor.state.library->keywords) {
     if (chips->suggestions.size() == kSuggestions) break;
     bool taken = false;

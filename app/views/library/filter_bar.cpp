@@ -194,7 +194,10 @@ gui::AnyElement label_filter_chip(std::uint8_t label, Editor& editor, gui::Conte
       .border(2)
       .border_color(active ? p.text : gui::Hsla{})
       .cursor(gui::CursorStyle::PointingHand)
-      .tooltip(Tip::builder(label_filter_tooltip(label)))
+      // The card is made when the tooltip shows, not for every chip at every render.
+      .tooltip([label](gui::Window&, gui::App& app) {
+        return Tip::view(label_filter_tooltip(label), app);
+      })
       .on_click([weak = cx.weak_entity(), label](const gui::ClickEvent&, gui::Window& window,
                                                  gui::App& app) {
         with_editor_update(weak, app, window,

@@ -1,6 +1,7 @@
 #include "app/views/sources/source_rows.h"
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -8,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/editor/sources_listeners.h"
+#include "gui/detail/block_pool.h"
 #include "gui/widgets/icon.h"
 #include "gui/widgets/menu.h"
 #include "gui/window.h"
@@ -140,13 +142,20 @@ gui::AnyElement decorate_folder_row(gui::Div row, gui::WeakEntity<Editor> editor
       ui::components::tooltip::Tip::builder(ui::components::tooltip::Tip{.title = path}));
   // The row keeps its path as text; the menu's paths are made from it when a right press
   // opens the menu, not for every row at every render.
+  // What the menu needs in one pooled block, which the builder holds alone: the builder then
+  // fits its function's own room.
+  struct MenuParts {
+    gui::WeakEntity<Editor> editor;
+    gui::SharedString path;
+  };
+  auto parts = std::allocate_shared<const MenuParts>(gui::detail::PoolAllocator<MenuParts>(),
+                                                     MenuParts{std::move(editor), std::move(path)});
   return with_list_menu(
       std::move(row), fmt::format("folder-{}", folder.id), menus,
-      [editor = std::move(editor), path = std::move(path)](gui::widgets::PopupMenu menu,
-                                                           gui::Window& window, gui::App& app) {
-        const std::filesystem::path folder_path(path.view());
-        return on_source_context_menu(editor, folder_path, folder_path)(std::move(menu), window,
-                                                                        app);
+      [parts = std::move(parts)](gui::widgets::PopupMenu menu, gui::Window& window, gui::App& app) {
+        const std::filesystem::path folder_path(parts->path.view());
+        return on_source_context_menu(parts->editor, folder_path, folder_path)(std::move(menu),
+                                                                               window, app);
       },
       app);
 }
