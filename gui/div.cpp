@@ -64,14 +64,21 @@ struct Div::MouseParts : detail::Pooled {
   SmallVec<ButtonListener<MouseDownFn>, 1> mouse_down;
   SmallVec<ClickFn, 1> click;
   std::optional<HoverFn> hover;
+  // The tooltip's builder, shared between frames or (tooltip_fn) made for this frame in place:
+  // that one goes into a shared block only when the pointer comes to rest here, for the
+  // delay's task to keep past the parts. Every button of a page has one each frame.
   std::shared_ptr<TooltipFn> tooltip;
   std::unique_ptr<Rare> rare;
+  TooltipFn tooltip_fn;
+
+  bool has_tooltip() const { return tooltip || tooltip_fn; }
 
   MouseEventBits events() const {
     MouseEventBits b = 0;
-    if (!mouse_down.empty() || clicks || tooltip) b |= mouse_event_bit<MouseDownEvent>;
+    const bool tip = has_tooltip();
+    if (!mouse_down.empty() || clicks || tip) b |= mouse_event_bit<MouseDownEvent>;
     if (clicks) b |= mouse_event_bit<MouseUpEvent>;
-    if (hover || tooltip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
+    if (hover || tip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
     if (rare) {
       if (!rare->capture_mouse_down.empty()) b |= mouse_event_bit<MouseDownEvent>;
       if (!rare->mouse_up.empty()) b |= mouse_event_bit<MouseUpEvent>;
@@ -96,7 +103,7 @@ struct Div::MouseParts : detail::Pooled {
         const auto& m = *static_cast<const MouseMoveEvent*>(e);
         if (capture) {
           if (hover) check_hover(w, a);
-          if (tooltip && w.propagating()) tooltip_move(m, w, a);
+          if (has_tooltip() && w.propagating()) tooltip_move(m, w, a);
         } else if (rare) {
           auto& move = rare->mouse_move;
           for (std::size_t i = move.size(); i-- > 0 && w.propagating();) {
@@ -108,7 +115,7 @@ struct Div::MouseParts : detail::Pooled {
       case mouse_event_bit<MouseExitEvent>:
         if (capture) {
           if (hover) check_hover(w, a);
-          if (tooltip && w.propagating()) leave(*state, w);
+          if (has_tooltip() && w.propagating()) leave(*state, w);
         }
         return;
       case mouse_event_bit<ScrollWheelEvent>:
@@ -144,7 +151,7 @@ struct Div::MouseParts : detail::Pooled {
         if (w.is_hovered(hitbox)) f(e, w, a);
       }
     }
-    if (tooltip && w.propagating()) {
+    if (has_tooltip() && w.propagating()) {
       state->tooltip_delay = {};
       if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
       w.hide_tooltip(state);
@@ -227,6 +234,10 @@ struct Div::MouseParts : detail::Pooled {
     }
     if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state)) return;
     // The pointer must rest: each move starts the delay again.
+    if (!tooltip) {
+      tooltip = std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(),
+                                                std::move(tooltip_fn));
+    }
     std::weak_ptr<InteractiveState> weak = state->weak_from_this();
     state->tooltip_delay =
         a.spawn([handle = w.handle(), weak, builder = tooltip](AsyncApp cx) -> Task<void> {
@@ -319,9 +330,20 @@ Div&& Div::on_click(ClickFn f) && {
 }
 
 Div&& Div::tooltip(TooltipFn build) && {
-  extras().tooltip =
-      std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
+  // Kept in place with the mouse parts, which the window keeps once the div has painted.
+  mouse_parts().tooltip_fn = std::move(build);
+  if (extras_) extras_->tooltip.reset();
   return std::move(*this);
+}
+
+Div&& Div::tooltip(std::shared_ptr<TooltipFn> build) && {
+  extras().tooltip = std::move(build);
+  if (parts_) parts_->tooltip_fn = nullptr;
+  return std::move(*this);
+}
+
+bool Div::has_tooltip() const {
+  return (extras_ && extras_->tooltip) || (parts_ && parts_->tooltip_fn);
 }
 
 Div&& Div::key_context(std::string_view context) && {
@@ -342,7 +364,7 @@ bool Div::has_mouse_listeners() const {
 // Only these parts keep anything across frames: a div with an id and none of them (a name
 // for tests, or for its children's state) looks nothing up.
 bool Div::needs_state() const {
-  if (parts_ && !parts_->click.empty()) return true;
+  if (parts_ && (!parts_->click.empty() || parts_->tooltip_fn)) return true;
   const Rare* r = rare_part();
   if (is_scroll_container() && !(r && r->scroll)) return true;
   return extras_ &&
@@ -358,6 +380,7 @@ bool Div::needs_hitbox() const {
       is_scroll_container()) {
     return true;
   }
+  if (parts_ && parts_->tooltip_fn) return true;
   if (!extras_) return false;
   const Extras& x = *extras_;
   if (x.has_hover() || x.has_active() || x.tooltip) return true;
@@ -369,7 +392,7 @@ bool Div::needs_hitbox() const {
 LayoutId Div::request_layout(Window& window, App& app) {
   if (!id_) {
     const Rare* r = rare_part();
-    if ((parts_ && !parts_->click.empty()) ||
+    if ((parts_ && (!parts_->click.empty() || parts_->tooltip_fn)) ||
         (extras_ && (extras_->has_active() || extras_->tooltip)) || (r && r->hover_fn)) {
       detail::fatal("on_click, active, on_hover and tooltip need an element id");
     }
@@ -583,7 +606,8 @@ void Div::register_listeners(Window& window) {
             !r->scroll_wheel.empty() || !r->pinch.empty() || !r->drop.empty());
   // Most hitboxes without listeners are there for a cursor, a hover style or a group.
   const bool listens = has_press_or_click() || active_scroll_ || rare_listens ||
-                       (x && state_ && ((r && r->hover_fn) || x->has_active() || x->tooltip));
+                       (state_ && ((x && ((r && r->hover_fn) || x->has_active() || x->tooltip)) ||
+                                   (parts_ && parts_->tooltip_fn)));
   if (!listens) return;
   mouse_parts();
   std::unique_ptr<MouseParts> parts = std::move(parts_);
@@ -609,9 +633,9 @@ void Div::register_listeners(Window& window) {
     if (r && r->hover_fn) parts->hover = std::move(r->hover_fn);
     parts->tracks_active = x && x->has_active();
     parts->clicks = !parts->click.empty() || parts->tracks_active;
-    if (x) parts->tooltip = std::move(x->tooltip);
+    if (x && x->tooltip) parts->tooltip = std::move(x->tooltip);
     // The element is done with its state once it has painted: the parts keep it.
-    if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;
+    if (parts->hover || parts->clicks || parts->has_tooltip()) parts->state = state_;
   }
   const MouseEventBits events = parts->events();
   if (events == 0) return;

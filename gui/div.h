@@ -157,16 +157,16 @@ class Div final : public Element, public Styled<Div> {
   Div&& key_context(std::string_view context) &&;
   // While the focus is here or inside; outside in, before bubbling listeners.
   Div&& capture_key_down(KeyDownFn f) && {
-    extras().listeners.key_down_capture.push_back(std::move(f));
+    extras().listeners.list.emplace_back(DispatchListeners::Kind::KeyDownCapture, std::move(f));
     return std::move(*this);
   }
   // While the focus is here or inside; inside out. window.stop_propagation() ends the key.
   Div&& on_key_down(KeyDownFn f) && {
-    extras().listeners.key_down.push_back(std::move(f));
+    extras().listeners.list.emplace_back(DispatchListeners::Kind::KeyDown, std::move(f));
     return std::move(*this);
   }
   Div&& on_key_up(KeyUpFn f) && {
-    extras().listeners.key_up.push_back(std::move(f));
+    extras().listeners.list.emplace_back(std::move(f));
     return std::move(*this);
   }
   // `f(const A&, Window&, App&)` for action A dispatched with the focus here or inside.
@@ -194,11 +194,8 @@ class Div final : public Element, public Styled<Div> {
   // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
   // here for half a second; gone when the pointer leaves or presses (needs an id).
   Div&& tooltip(TooltipFn build) &&;
-  // The same, with a builder shared between frames (one made once): no block per frame.
-  Div&& tooltip(std::shared_ptr<TooltipFn> build) && {
-    extras().tooltip = std::move(build);
-    return std::move(*this);
-  }
+  // The same, with a builder shared between frames (one made once).
+  Div&& tooltip(std::shared_ptr<TooltipFn> build) &&;
   // Files dropped here from another program.
   template <class T>
     requires std::same_as<T, ExternalPaths>
@@ -310,6 +307,7 @@ class Div final : public Element, public Styled<Div> {
     // This frame: the handle kept in the element's state, for track_own_focus.
     const FocusHandle* kept_focus = nullptr;
     bool own_focus = false;
+    // A builder shared between frames; one made for this frame is kept with the mouse parts.
     std::shared_ptr<TooltipFn> tooltip;
     StateStyleFn hover_deferred;
     StateStyleFn active_deferred;
@@ -335,10 +333,10 @@ class Div final : public Element, public Styled<Div> {
   const Rare* rare_part() const { return extras_ ? extras_->rare.get() : nullptr; }
   template <Action A, class F>
   Div&& add_action_listener(DispatchPhase phase, F f) && {
-    extras().listeners.actions.push_back(DispatchListeners::ActionListener{
+    extras().listeners.list.emplace_back(
         typeid(A), phase, [f = std::move(f)](const BoxedAction& a, Window& w, App& app) mutable {
           if (const A* action = a.template as<A>()) f(*action, w, app);
-        }});
+        });
     return std::move(*this);
   }
   bool needs_hitbox() const;
@@ -361,6 +359,7 @@ class Div final : public Element, public Styled<Div> {
   // from the start, one made per element instead of a list for each kind and the block.
   MouseParts& mouse_parts();
   bool has_press_or_click() const;
+  bool has_tooltip() const;
 
   Style style_;
   std::optional<ElementId> id_;
