@@ -57,6 +57,8 @@ struct Div::MouseParts : detail::Pooled {
   };
   HitboxId hitbox;
   bool clicks = false;  // the press/release pair that makes a click
+  // A left press listener that calls prevent_default, the first press listener given.
+  bool keeps_focus = false;
   bool tracks_active = false;
   // For the hover, click and tooltip parts; borrowed like the element's own (the parts are
   // dropped with the frame after next, when the window has kept the state that long).
@@ -76,7 +78,7 @@ struct Div::MouseParts : detail::Pooled {
   MouseEventBits events() const {
     MouseEventBits b = 0;
     const bool tip = has_tooltip();
-    if (!mouse_down.empty() || clicks || tip) b |= mouse_event_bit<MouseDownEvent>;
+    if (!mouse_down.empty() || keeps_focus || clicks || tip) b |= mouse_event_bit<MouseDownEvent>;
     if (clicks) b |= mouse_event_bit<MouseUpEvent>;
     if (hover || tip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
     if (rare) {
@@ -168,6 +170,9 @@ struct Div::MouseParts : detail::Pooled {
     for (std::size_t i = mouse_down.size(); i-- > 0 && w.propagating();) {
       if (e.button == mouse_down[i].button && w.is_hovered(hitbox)) mouse_down[i].fn(e, w, a);
     }
+    // Given before the listeners above, it runs after them.
+    if (keeps_focus && e.button == MouseButton::Left && w.propagating() && w.is_hovered(hitbox))
+      w.prevent_default();
   }
   void capture_up(const MouseUpEvent& e, Window& w) {
     if (!clicks || e.button != MouseButton::Left) return;
@@ -316,11 +321,23 @@ Div::MouseParts& Div::mouse_parts() {
 }
 
 inline bool Div::has_press_or_click() const {
-  return parts_ && (!parts_->mouse_down.empty() || !parts_->click.empty());
+  return parts_ && (!parts_->mouse_down.empty() || parts_->keeps_focus || !parts_->click.empty());
 }
 
 Div&& Div::on_mouse_down(MouseButton button, MouseDownFn f) && {
   mouse_parts().mouse_down.emplace_back(button, std::move(f));
+  return std::move(*this);
+}
+
+Div&& Div::keep_focus_on_press() && {
+  MouseParts& parts = mouse_parts();
+  if (parts.mouse_down.empty()) {
+    parts.keeps_focus = true;
+  } else {
+    // After other press listeners: one in its place among them.
+    parts.mouse_down.emplace_back(
+        MouseButton::Left, [](const MouseDownEvent&, Window& w, App&) { w.prevent_default(); });
+  }
   return std::move(*this);
 }
 

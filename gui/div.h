@@ -96,6 +96,9 @@ class Div final : public Element, public Styled<Div> {
 
   // Mouse listeners; element listeners run only while the pointer is over the element.
   Div&& on_mouse_down(MouseButton button, MouseDownFn f) &&;
+  // A left press on this element leaves the focus where it was (Window::prevent_default): a
+  // left press listener that does only that, without a listener to make and drop each frame.
+  Div&& keep_focus_on_press() &&;
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
     rare().mouse_up.emplace_back(button, std::move(f));
     return std::move(*this);
