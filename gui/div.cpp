@@ -71,6 +71,10 @@ struct Div::MouseParts : detail::Pooled {
   // delay's task to keep past the parts. Every button of a page has one each frame.
   std::shared_ptr<TooltipFn> tooltip;
   std::unique_ptr<Rare> rare;
+  // The deferred hover and press styles, read at paint before the parts go to the window:
+  // an icon button needs no block of extras for them.
+  StateStyleFn hover_deferred;
+  StateStyleFn active_deferred;
   TooltipFn tooltip_fn;
 
   bool has_tooltip() const { return tooltip || tooltip_fn; }
@@ -300,12 +304,12 @@ Div&& Div::child(AnyElement e) && {
 }
 
 Div&& Div::hover_deferred(StateStyleFn f) && {
-  extras().hover_deferred = std::move(f);
+  mouse_parts().hover_deferred = std::move(f);
   return std::move(*this);
 }
 
 Div&& Div::active_deferred(StateStyleFn f) && {
-  extras().active_deferred = std::move(f);
+  mouse_parts().active_deferred = std::move(f);
   return std::move(*this);
 }
 
@@ -348,19 +352,29 @@ Div&& Div::on_click(ClickFn f) && {
 
 Div&& Div::tooltip(TooltipFn build) && {
   // Kept in place with the mouse parts, which the window keeps once the div has painted.
-  mouse_parts().tooltip_fn = std::move(build);
-  if (extras_) extras_->tooltip.reset();
+  MouseParts& parts = mouse_parts();
+  parts.tooltip_fn = std::move(build);
+  parts.tooltip.reset();
   return std::move(*this);
 }
 
 Div&& Div::tooltip(std::shared_ptr<TooltipFn> build) && {
-  extras().tooltip = std::move(build);
-  if (parts_) parts_->tooltip_fn = nullptr;
+  MouseParts& parts = mouse_parts();
+  parts.tooltip = std::move(build);
+  parts.tooltip_fn = nullptr;
   return std::move(*this);
 }
 
-bool Div::has_tooltip() const {
-  return (extras_ && extras_->tooltip) || (parts_ && parts_->tooltip_fn);
+inline bool Div::has_tooltip() const {
+  return parts_ && parts_->has_tooltip();
+}
+
+inline bool Div::has_hover() const {
+  return (parts_ && parts_->hover_deferred) || (extras_ && extras_->kept && extras_->kept->hover);
+}
+
+inline bool Div::has_active() const {
+  return (parts_ && parts_->active_deferred) || (extras_ && extras_->kept && extras_->kept->active);
 }
 
 Div&& Div::key_context(std::string_view context) && {
@@ -381,11 +395,12 @@ bool Div::has_mouse_listeners() const {
 // Only these parts keep anything across frames: a div with an id and none of them (a name
 // for tests, or for its children's state) looks nothing up.
 bool Div::needs_state() const {
-  if (parts_ && (!parts_->click.empty() || parts_->tooltip_fn)) return true;
+  if (parts_ && (!parts_->click.empty() || parts_->has_tooltip() || parts_->active_deferred))
+    return true;
   const Rare* r = rare_part();
   if (is_scroll_container() && !(r && r->scroll)) return true;
   return extras_ &&
-         (extras_->has_active() || extras_->tooltip || extras_->own_focus || (r && r->hover_fn));
+         ((extras_->kept && extras_->kept->active) || extras_->own_focus || (r && r->hover_fn));
 }
 
 bool Div::is_scroll_container() const {
@@ -397,10 +412,11 @@ bool Div::needs_hitbox() const {
       is_scroll_container()) {
     return true;
   }
-  if (parts_ && parts_->tooltip_fn) return true;
+  if (parts_ && (parts_->has_tooltip() || parts_->hover_deferred || parts_->active_deferred))
+    return true;
   if (!extras_) return false;
   const Extras& x = *extras_;
-  if (x.has_hover() || x.has_active() || x.tooltip) return true;
+  if (x.kept && (x.kept->hover || x.kept->active)) return true;
   const Rare* r = x.rare.get();
   return r && (r->hover_fn || !r->scroll_wheel.empty() || r->group || !r->drop.empty() ||
                r->drag_over || !r->pinch.empty() || r->control_area);
@@ -409,8 +425,8 @@ bool Div::needs_hitbox() const {
 LayoutId Div::request_layout(Window& window, App& app) {
   if (!id_) {
     const Rare* r = rare_part();
-    if ((parts_ && (!parts_->click.empty() || parts_->tooltip_fn)) ||
-        (extras_ && (extras_->has_active() || extras_->tooltip)) || (r && r->hover_fn)) {
+    if ((parts_ && (!parts_->click.empty() || parts_->has_tooltip() || parts_->active_deferred)) ||
+        (extras_ && extras_->kept && extras_->kept->active) || (r && r->hover_fn)) {
       detail::fatal("on_click, active, on_hover and tooltip need an element id");
     }
     if (is_scroll_container() && !(r && r->scroll)) {
@@ -527,8 +543,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     Extras* x = extras_.get();
     const Rare* rare = x ? x->rare.get() : nullptr;
     const auto* group_hover = rare && rare->group_hover ? &*rare->group_hover : nullptr;
-    const bool has_hover = x && x->has_hover();
-    const bool has_active = x && x->has_active();
+    const bool has_hover = hovered && this->has_hover();
+    const bool has_active = active && this->has_active();
     bool group_hovered = false;
     if (group_hover) {
       if (auto g = window.group_hitbox(group_hover->first)) group_hovered = window.is_hovered(*g);
@@ -547,15 +563,17 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
       refined = std::make_unique<Style>(style_);
       // Each kind in its place in the order, the kept refinement before the deferred one.
       const KeptStyles* kept = x ? x->kept.get() : nullptr;
-      auto apply = [&](const std::optional<StyleRefinement>* made, StateStyleFn& deferred) {
+      auto apply = [&](const std::optional<StyleRefinement>* made, StateStyleFn* deferred) {
         if (made && *made) (*made)->apply_to(*refined);
-        if (deferred) deferred(StyleRefinement{}).apply_to(*refined);
+        if (deferred && *deferred) (*deferred)(StyleRefinement{}).apply_to(*refined);
       };
       if (group_hovered) group_hover->second.apply_to(*refined);
-      if (hovered && has_hover) apply(kept ? &kept->hover : nullptr, x->hover_deferred);
+      if (hovered && has_hover)
+        apply(kept ? &kept->hover : nullptr, parts_ ? &parts_->hover_deferred : nullptr);
       if (drag_over) rare->drag_over->apply_to(*refined);
-      if (focus_visible) apply(kept ? &kept->focus_visible : nullptr, x->focus_visible_deferred);
-      if (active && has_active) apply(kept ? &kept->active : nullptr, x->active_deferred);
+      if (focus_visible) apply(kept ? &kept->focus_visible : nullptr, &x->focus_visible_deferred);
+      if (active && has_active)
+        apply(kept ? &kept->active : nullptr, parts_ ? &parts_->active_deferred : nullptr);
       style = refined.get();
     }
     if (style->visibility == Visibility::Hidden) return;
@@ -622,9 +640,9 @@ void Div::register_listeners(Window& window) {
       r && (!r->capture_mouse_down.empty() || !r->mouse_up.empty() || !r->mouse_move.empty() ||
             !r->scroll_wheel.empty() || !r->pinch.empty() || !r->drop.empty());
   // Most hitboxes without listeners are there for a cursor, a hover style or a group.
+  const bool tracks_active = has_active();
   const bool listens = has_press_or_click() || active_scroll_ || rare_listens ||
-                       (state_ && ((x && ((r && r->hover_fn) || x->has_active() || x->tooltip)) ||
-                                   (parts_ && parts_->tooltip_fn)));
+                       (state_ && ((r && r->hover_fn) || tracks_active || has_tooltip()));
   if (!listens) return;
   mouse_parts();
   std::unique_ptr<MouseParts> parts = std::move(parts_);
@@ -648,9 +666,8 @@ void Div::register_listeners(Window& window) {
   }
   if (state_) {
     if (r && r->hover_fn) parts->hover = std::move(r->hover_fn);
-    parts->tracks_active = x && x->has_active();
+    parts->tracks_active = tracks_active;
     parts->clicks = !parts->click.empty() || parts->tracks_active;
-    if (x && x->tooltip) parts->tooltip = std::move(x->tooltip);
     // The element is done with its state once it has painted: the parts keep it.
     if (parts->hover || parts->clicks || parts->has_tooltip()) parts->state = state_;
   }

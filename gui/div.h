@@ -310,17 +310,11 @@ class Div final : public Element, public Styled<Div> {
     // This frame: the handle kept in the element's state, for track_own_focus.
     const FocusHandle* kept_focus = nullptr;
     bool own_focus = false;
-    // A builder shared between frames; one made for this frame is kept with the mouse parts.
-    std::shared_ptr<TooltipFn> tooltip;
-    StateStyleFn hover_deferred;
-    StateStyleFn active_deferred;
     StateStyleFn focus_visible_deferred;
     std::optional<FocusHandle> focus;
     DispatchListeners listeners;
     Accessibility a11y;
 
-    bool has_hover() const { return (kept && kept->hover) || hover_deferred; }
-    bool has_active() const { return (kept && kept->active) || active_deferred; }
     bool has_focus_visible() const {
       return (kept && kept->focus_visible) || focus_visible_deferred;
     }
@@ -363,6 +357,9 @@ class Div final : public Element, public Styled<Div> {
   MouseParts& mouse_parts();
   bool has_press_or_click() const;
   bool has_tooltip() const;
+  // A hover or press style, kept as made or deferred.
+  bool has_hover() const;
+  bool has_active() const;
 
   Style style_;
   std::optional<ElementId> id_;
