@@ -35,13 +35,13 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 }  // namespace
 
 // The parts of an element that listen to the mouse, handed from the element to the window
-// when it paints. The press and click lists are made here by the element's builders, with
-// room for one listener each in place; the rest is filled in at paint. The window keeps one
-// listener for all of them: one listener per part made and dropped about seven listeners per button
-// per frame, each with its own copy of the element's state. Each part runs where its own listener
-// ran before: the element's parts were registered one after another, in the order below, so for
-// each event the capture parts run in that order and the bubbling ones in reverse, and a part that
-// stops propagation ends the event as it did between listeners.
+// when it paints. The press and click lists, the tooltip and the deferred hover and press
+// styles are put here by the element's builders; the rest is filled in at paint. The window keeps
+// one listener for all of them: one listener per part made and dropped about seven listeners per
+// button per frame, each with its own copy of the element's state. Each part runs where its own
+// listener ran before: the element's parts were registered one after another, in the order below,
+// so for each event the capture parts run in that order and the bubbling ones in reverse, and a
+// part that stops propagation ends the event as it did between listeners.
 struct Div::MouseParts : detail::Pooled {
   // What few elements have, in a block of its own: the parts are dropped with the frame
   // after next, and an empty list still costs its destructor.

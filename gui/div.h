@@ -277,8 +277,8 @@ class Div final : public Element, public Styled<Div> {
   };
   // What few divs use, kept out of line so that the common div stays small: a frame makes,
   // moves and drops every div of its tree, and most are plain boxes and texts. The parts of
-  // a control (deferred state styles, focus, keys, tooltip, accessibility) are in one block,
-  // what fewer elements have in a second, state styles kept as made in a third.
+  // a focusable control (its focus style, focus, keys, accessibility) are in one block, what
+  // fewer elements have in a second, state styles kept as made in a third.
   struct Rare : detail::Pooled {
     std::optional<SharedString> group;
     std::optional<std::pair<SharedString, StyleRefinement>> group_hover;
@@ -302,8 +302,8 @@ class Div final : public Element, public Styled<Div> {
     std::optional<StyleRefinement> active;
     std::optional<StyleRefinement> focus_visible;
   };
-  // What prepaint and paint read of every control (the deferred state styles, focus,
-  // listeners, tooltip) comes first.
+  // What prepaint and paint read of a focusable control (the deferred focus style, focus,
+  // key listeners) comes first.
   struct Extras : detail::Pooled {
     std::unique_ptr<Rare> rare;
     std::unique_ptr<KeptStyles> kept;
@@ -351,9 +351,9 @@ class Div final : public Element, public Styled<Div> {
   void register_listeners(Window& window);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
-  // The block of mouse parts the window gets at paint, made by the first press or click
-  // listener: most interactive divs have one of them, and their lists then live in the block
-  // from the start, one made per element instead of a list for each kind and the block.
+  // The block of mouse parts the window gets at paint, made by the first press, click,
+  // tooltip or deferred hover or press style: what a control has lives in the block from the
+  // start, one made per element instead of a list for each kind and the block.
   MouseParts& mouse_parts();
   bool has_press_or_click() const;
   bool has_tooltip() const;
