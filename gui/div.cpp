@@ -35,13 +35,13 @@ std::optional<Bounds<Pixels>> child_mask(const Style& style, Bounds<Pixels> boun
 }  // namespace
 
 // The parts of an element that listen to the mouse, handed from the element to the window
-// when it paints. The press and click lists are made here by the element's builders, with
-// room for one listener each in place; the rest is filled in at paint. The window keeps one
-// listener for all of them: one listener per part made and dropped about seven listeners per button
-// per frame, each with its own copy of the element's state. Each part runs where its own listener
-// ran before: the element's parts were registered one after another, in the order below, so for
-// each event the capture parts run in that order and the bubbling ones in reverse, and a part that
-// stops propagation ends the event as it did between listeners.
+// when it paints. The press and click lists, the tooltip and the deferred hover and press
+// styles are put here by the element's builders; the rest is filled in at paint. The window keeps
+// one listener for all of them: one listener per part made and dropped about seven listeners per
+// button per frame, each with its own copy of the element's state. Each part runs where its own
+// listener ran before: the element's parts were registered one after another, in the order below,
+// so for each event the capture parts run in that order and the bubbling ones in reverse, and a
+// part that stops propagation ends the event as it did between listeners.
 struct Div::MouseParts : detail::Pooled {
   // What few elements have, in a block of its own: the parts are dropped with the frame
   // after next, and an empty list still costs its destructor.
@@ -57,6 +57,8 @@ struct Div::MouseParts : detail::Pooled {
   };
   HitboxId hitbox;
   bool clicks = false;  // the press/release pair that makes a click
+  // A left press listener that calls prevent_default, the first press listener given.
+  bool keeps_focus = false;
   bool tracks_active = false;
   // For the hover, click and tooltip parts; borrowed like the element's own (the parts are
   // dropped with the frame after next, when the window has kept the state that long).
@@ -64,14 +66,25 @@ struct Div::MouseParts : detail::Pooled {
   SmallVec<ButtonListener<MouseDownFn>, 1> mouse_down;
   SmallVec<ClickFn, 1> click;
   std::optional<HoverFn> hover;
+  // The tooltip's builder, shared between frames or (tooltip_fn) made for this frame in place:
+  // that one goes into a shared block only when the pointer comes to rest here, for the
+  // delay's task to keep past the parts. Every button of a page has one each frame.
   std::shared_ptr<TooltipFn> tooltip;
   std::unique_ptr<Rare> rare;
+  // The deferred hover and press styles, read at paint before the parts go to the window:
+  // an icon button needs no block of extras for them.
+  StateStyleFn hover_deferred;
+  StateStyleFn active_deferred;
+  TooltipFn tooltip_fn;
+
+  bool has_tooltip() const { return tooltip || tooltip_fn; }
 
   MouseEventBits events() const {
     MouseEventBits b = 0;
-    if (!mouse_down.empty() || clicks || tooltip) b |= mouse_event_bit<MouseDownEvent>;
+    const bool tip = has_tooltip();
+    if (!mouse_down.empty() || keeps_focus || clicks || tip) b |= mouse_event_bit<MouseDownEvent>;
     if (clicks) b |= mouse_event_bit<MouseUpEvent>;
-    if (hover || tooltip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
+    if (hover || tip) b |= mouse_event_bit<MouseMoveEvent> | mouse_event_bit<MouseExitEvent>;
     if (rare) {
       if (!rare->capture_mouse_down.empty()) b |= mouse_event_bit<MouseDownEvent>;
       if (!rare->mouse_up.empty()) b |= mouse_event_bit<MouseUpEvent>;
@@ -96,7 +109,7 @@ struct Div::MouseParts : detail::Pooled {
         const auto& m = *static_cast<const MouseMoveEvent*>(e);
         if (capture) {
           if (hover) check_hover(w, a);
-          if (tooltip && w.propagating()) tooltip_move(m, w, a);
+          if (has_tooltip() && w.propagating()) tooltip_move(m, w, a);
         } else if (rare) {
           auto& move = rare->mouse_move;
           for (std::size_t i = move.size(); i-- > 0 && w.propagating();) {
@@ -108,7 +121,7 @@ struct Div::MouseParts : detail::Pooled {
       case mouse_event_bit<MouseExitEvent>:
         if (capture) {
           if (hover) check_hover(w, a);
-          if (tooltip && w.propagating()) leave(*state, w);
+          if (has_tooltip() && w.propagating()) leave(*state, w);
         }
         return;
       case mouse_event_bit<ScrollWheelEvent>:
@@ -144,7 +157,7 @@ struct Div::MouseParts : detail::Pooled {
         if (w.is_hovered(hitbox)) f(e, w, a);
       }
     }
-    if (tooltip && w.propagating()) {
+    if (has_tooltip() && w.propagating()) {
       state->tooltip_delay = {};
       if (w.is_hovered(hitbox)) state->tooltip_suppressed = true;
       w.hide_tooltip(state);
@@ -161,6 +174,9 @@ struct Div::MouseParts : detail::Pooled {
     for (std::size_t i = mouse_down.size(); i-- > 0 && w.propagating();) {
       if (e.button == mouse_down[i].button && w.is_hovered(hitbox)) mouse_down[i].fn(e, w, a);
     }
+    // Given before the listeners above, it runs after them.
+    if (keeps_focus && e.button == MouseButton::Left && w.propagating() && w.is_hovered(hitbox))
+      w.prevent_default();
   }
   void capture_up(const MouseUpEvent& e, Window& w) {
     if (!clicks || e.button != MouseButton::Left) return;
@@ -227,6 +243,10 @@ struct Div::MouseParts : detail::Pooled {
     }
     if (state->tooltip_suppressed || e.pressed_button || w.tooltip_shown_by(state)) return;
     // The pointer must rest: each move starts the delay again.
+    if (!tooltip) {
+      tooltip = std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(),
+                                                std::move(tooltip_fn));
+    }
     std::weak_ptr<InteractiveState> weak = state->weak_from_this();
     state->tooltip_delay =
         a.spawn([handle = w.handle(), weak, builder = tooltip](AsyncApp cx) -> Task<void> {
@@ -284,12 +304,12 @@ Div&& Div::child(AnyElement e) && {
 }
 
 Div&& Div::hover_deferred(StateStyleFn f) && {
-  extras().hover_deferred = std::move(f);
+  mouse_parts().hover_deferred = std::move(f);
   return std::move(*this);
 }
 
 Div&& Div::active_deferred(StateStyleFn f) && {
-  extras().active_deferred = std::move(f);
+  mouse_parts().active_deferred = std::move(f);
   return std::move(*this);
 }
 
@@ -305,11 +325,23 @@ Div::MouseParts& Div::mouse_parts() {
 }
 
 inline bool Div::has_press_or_click() const {
-  return parts_ && (!parts_->mouse_down.empty() || !parts_->click.empty());
+  return parts_ && (!parts_->mouse_down.empty() || parts_->keeps_focus || !parts_->click.empty());
 }
 
 Div&& Div::on_mouse_down(MouseButton button, MouseDownFn f) && {
   mouse_parts().mouse_down.emplace_back(button, std::move(f));
+  return std::move(*this);
+}
+
+Div&& Div::keep_focus_on_press() && {
+  MouseParts& parts = mouse_parts();
+  if (parts.mouse_down.empty()) {
+    parts.keeps_focus = true;
+  } else {
+    // After other press listeners: one in its place among them.
+    parts.mouse_down.emplace_back(
+        MouseButton::Left, [](const MouseDownEvent&, Window& w, App&) { w.prevent_default(); });
+  }
   return std::move(*this);
 }
 
@@ -319,9 +351,30 @@ Div&& Div::on_click(ClickFn f) && {
 }
 
 Div&& Div::tooltip(TooltipFn build) && {
-  extras().tooltip =
-      std::allocate_shared<TooltipFn>(detail::PoolAllocator<TooltipFn>(), std::move(build));
+  // Kept in place with the mouse parts, which the window keeps once the div has painted.
+  MouseParts& parts = mouse_parts();
+  parts.tooltip_fn = std::move(build);
+  parts.tooltip.reset();
   return std::move(*this);
+}
+
+Div&& Div::tooltip(std::shared_ptr<TooltipFn> build) && {
+  MouseParts& parts = mouse_parts();
+  parts.tooltip = std::move(build);
+  parts.tooltip_fn = nullptr;
+  return std::move(*this);
+}
+
+inline bool Div::has_tooltip() const {
+  return parts_ && parts_->has_tooltip();
+}
+
+inline bool Div::has_hover() const {
+  return (parts_ && parts_->hover_deferred) || (extras_ && extras_->kept && extras_->kept->hover);
+}
+
+inline bool Div::has_active() const {
+  return (parts_ && parts_->active_deferred) || (extras_ && extras_->kept && extras_->kept->active);
 }
 
 Div&& Div::key_context(std::string_view context) && {
@@ -342,11 +395,12 @@ bool Div::has_mouse_listeners() const {
 // Only these parts keep anything across frames: a div with an id and none of them (a name
 // for tests, or for its children's state) looks nothing up.
 bool Div::needs_state() const {
-  if (parts_ && !parts_->click.empty()) return true;
+  if (parts_ && (!parts_->click.empty() || parts_->has_tooltip() || parts_->active_deferred))
+    return true;
   const Rare* r = rare_part();
   if (is_scroll_container() && !(r && r->scroll)) return true;
   return extras_ &&
-         (extras_->has_active() || extras_->tooltip || extras_->own_focus || (r && r->hover_fn));
+         ((extras_->kept && extras_->kept->active) || extras_->own_focus || (r && r->hover_fn));
 }
 
 bool Div::is_scroll_container() const {
@@ -358,9 +412,11 @@ bool Div::needs_hitbox() const {
       is_scroll_container()) {
     return true;
   }
+  if (parts_ && (parts_->has_tooltip() || parts_->hover_deferred || parts_->active_deferred))
+    return true;
   if (!extras_) return false;
   const Extras& x = *extras_;
-  if (x.has_hover() || x.has_active() || x.tooltip) return true;
+  if (x.kept && (x.kept->hover || x.kept->active)) return true;
   const Rare* r = x.rare.get();
   return r && (r->hover_fn || !r->scroll_wheel.empty() || r->group || !r->drop.empty() ||
                r->drag_over || !r->pinch.empty() || r->control_area);
@@ -369,8 +425,8 @@ bool Div::needs_hitbox() const {
 LayoutId Div::request_layout(Window& window, App& app) {
   if (!id_) {
     const Rare* r = rare_part();
-    if ((parts_ && !parts_->click.empty()) ||
-        (extras_ && (extras_->has_active() || extras_->tooltip)) || (r && r->hover_fn)) {
+    if ((parts_ && (!parts_->click.empty() || parts_->has_tooltip() || parts_->active_deferred)) ||
+        (extras_ && extras_->kept && extras_->kept->active) || (r && r->hover_fn)) {
       detail::fatal("on_click, active, on_hover and tooltip need an element id");
     }
     if (is_scroll_container() && !(r && r->scroll)) {
@@ -487,8 +543,8 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
     Extras* x = extras_.get();
     const Rare* rare = x ? x->rare.get() : nullptr;
     const auto* group_hover = rare && rare->group_hover ? &*rare->group_hover : nullptr;
-    const bool has_hover = x && x->has_hover();
-    const bool has_active = x && x->has_active();
+    const bool has_hover = hovered && this->has_hover();
+    const bool has_active = active && this->has_active();
     bool group_hovered = false;
     if (group_hover) {
       if (auto g = window.group_hitbox(group_hover->first)) group_hovered = window.is_hovered(*g);
@@ -507,15 +563,17 @@ void Div::paint(Bounds<Pixels> bounds, Window& window, App& app) {
       refined = std::make_unique<Style>(style_);
       // Each kind in its place in the order, the kept refinement before the deferred one.
       const KeptStyles* kept = x ? x->kept.get() : nullptr;
-      auto apply = [&](const std::optional<StyleRefinement>* made, StateStyleFn& deferred) {
+      auto apply = [&](const std::optional<StyleRefinement>* made, StateStyleFn* deferred) {
         if (made && *made) (*made)->apply_to(*refined);
-        if (deferred) deferred(StyleRefinement{}).apply_to(*refined);
+        if (deferred && *deferred) (*deferred)(StyleRefinement{}).apply_to(*refined);
       };
       if (group_hovered) group_hover->second.apply_to(*refined);
-      if (hovered && has_hover) apply(kept ? &kept->hover : nullptr, x->hover_deferred);
+      if (hovered && has_hover)
+        apply(kept ? &kept->hover : nullptr, parts_ ? &parts_->hover_deferred : nullptr);
       if (drag_over) rare->drag_over->apply_to(*refined);
-      if (focus_visible) apply(kept ? &kept->focus_visible : nullptr, x->focus_visible_deferred);
-      if (active && has_active) apply(kept ? &kept->active : nullptr, x->active_deferred);
+      if (focus_visible) apply(kept ? &kept->focus_visible : nullptr, &x->focus_visible_deferred);
+      if (active && has_active)
+        apply(kept ? &kept->active : nullptr, parts_ ? &parts_->active_deferred : nullptr);
       style = refined.get();
     }
     if (style->visibility == Visibility::Hidden) return;
@@ -582,8 +640,9 @@ void Div::register_listeners(Window& window) {
       r && (!r->capture_mouse_down.empty() || !r->mouse_up.empty() || !r->mouse_move.empty() ||
             !r->scroll_wheel.empty() || !r->pinch.empty() || !r->drop.empty());
   // Most hitboxes without listeners are there for a cursor, a hover style or a group.
+  const bool tracks_active = has_active();
   const bool listens = has_press_or_click() || active_scroll_ || rare_listens ||
-                       (x && state_ && ((r && r->hover_fn) || x->has_active() || x->tooltip));
+                       (state_ && ((r && r->hover_fn) || tracks_active || has_tooltip()));
   if (!listens) return;
   mouse_parts();
   std::unique_ptr<MouseParts> parts = std::move(parts_);
@@ -607,11 +666,10 @@ void Div::register_listeners(Window& window) {
   }
   if (state_) {
     if (r && r->hover_fn) parts->hover = std::move(r->hover_fn);
-    parts->tracks_active = x && x->has_active();
+    parts->tracks_active = tracks_active;
     parts->clicks = !parts->click.empty() || parts->tracks_active;
-    if (x) parts->tooltip = std::move(x->tooltip);
     // The element is done with its state once it has painted: the parts keep it.
-    if (parts->hover || parts->clicks || parts->tooltip) parts->state = state_;
+    if (parts->hover || parts->clicks || parts->has_tooltip()) parts->state = state_;
   }
   const MouseEventBits events = parts->events();
   if (events == 0) return;

@@ -96,6 +96,9 @@ class Div final : public Element, public Styled<Div> {
 
   // Mouse listeners; element listeners run only while the pointer is over the element.
   Div&& on_mouse_down(MouseButton button, MouseDownFn f) &&;
+  // A left press on this element leaves the focus where it was (Window::prevent_default): a
+  // left press listener that does only that, without a listener to make and drop each frame.
+  Div&& keep_focus_on_press() &&;
   Div&& on_mouse_up(MouseButton button, MouseUpFn f) && {
     rare().mouse_up.emplace_back(button, std::move(f));
     return std::move(*this);
@@ -157,16 +160,16 @@ class Div final : public Element, public Styled<Div> {
   Div&& key_context(std::string_view context) &&;
   // While the focus is here or inside; outside in, before bubbling listeners.
   Div&& capture_key_down(KeyDownFn f) && {
-    extras().listeners.key_down_capture.push_back(std::move(f));
+    extras().listeners.list.emplace_back(DispatchListeners::Kind::KeyDownCapture, std::move(f));
     return std::move(*this);
   }
   // While the focus is here or inside; inside out. window.stop_propagation() ends the key.
   Div&& on_key_down(KeyDownFn f) && {
-    extras().listeners.key_down.push_back(std::move(f));
+    extras().listeners.list.emplace_back(DispatchListeners::Kind::KeyDown, std::move(f));
     return std::move(*this);
   }
   Div&& on_key_up(KeyUpFn f) && {
-    extras().listeners.key_up.push_back(std::move(f));
+    extras().listeners.list.emplace_back(std::move(f));
     return std::move(*this);
   }
   // `f(const A&, Window&, App&)` for action A dispatched with the focus here or inside.
@@ -194,11 +197,8 @@ class Div final : public Element, public Styled<Div> {
   // The view `build(Window&, App&) -> AnyView` shows as a tooltip after the pointer rested
   // here for half a second; gone when the pointer leaves or presses (needs an id).
   Div&& tooltip(TooltipFn build) &&;
-  // The same, with a builder shared between frames (one made once): no block per frame.
-  Div&& tooltip(std::shared_ptr<TooltipFn> build) && {
-    extras().tooltip = std::move(build);
-    return std::move(*this);
-  }
+  // The same, with a builder shared between frames (one made once).
+  Div&& tooltip(std::shared_ptr<TooltipFn> build) &&;
   // Files dropped here from another program.
   template <class T>
     requires std::same_as<T, ExternalPaths>
@@ -277,8 +277,8 @@ class Div final : public Element, public Styled<Div> {
   };
   // What few divs use, kept out of line so that the common div stays small: a frame makes,
   // moves and drops every div of its tree, and most are plain boxes and texts. The parts of
-  // a control (deferred state styles, focus, keys, tooltip, accessibility) are in one block,
-  // what fewer elements have in a second, state styles kept as made in a third.
+  // a focusable control (its focus style, focus, keys, accessibility) are in one block, what
+  // fewer elements have in a second, state styles kept as made in a third.
   struct Rare : detail::Pooled {
     std::optional<SharedString> group;
     std::optional<std::pair<SharedString, StyleRefinement>> group_hover;
@@ -302,24 +302,19 @@ class Div final : public Element, public Styled<Div> {
     std::optional<StyleRefinement> active;
     std::optional<StyleRefinement> focus_visible;
   };
-  // What prepaint and paint read of every control (the deferred state styles, focus,
-  // listeners, tooltip) comes first.
+  // What prepaint and paint read of a focusable control (the deferred focus style, focus,
+  // key listeners) comes first.
   struct Extras : detail::Pooled {
     std::unique_ptr<Rare> rare;
     std::unique_ptr<KeptStyles> kept;
     // This frame: the handle kept in the element's state, for track_own_focus.
     const FocusHandle* kept_focus = nullptr;
     bool own_focus = false;
-    std::shared_ptr<TooltipFn> tooltip;
-    StateStyleFn hover_deferred;
-    StateStyleFn active_deferred;
     StateStyleFn focus_visible_deferred;
     std::optional<FocusHandle> focus;
     DispatchListeners listeners;
     Accessibility a11y;
 
-    bool has_hover() const { return (kept && kept->hover) || hover_deferred; }
-    bool has_active() const { return (kept && kept->active) || active_deferred; }
     bool has_focus_visible() const {
       return (kept && kept->focus_visible) || focus_visible_deferred;
     }
@@ -335,10 +330,10 @@ class Div final : public Element, public Styled<Div> {
   const Rare* rare_part() const { return extras_ ? extras_->rare.get() : nullptr; }
   template <Action A, class F>
   Div&& add_action_listener(DispatchPhase phase, F f) && {
-    extras().listeners.actions.push_back(DispatchListeners::ActionListener{
+    extras().listeners.list.emplace_back(
         typeid(A), phase, [f = std::move(f)](const BoxedAction& a, Window& w, App& app) mutable {
           if (const A* action = a.template as<A>()) f(*action, w, app);
-        }});
+        });
     return std::move(*this);
   }
   bool needs_hitbox() const;
@@ -356,11 +351,15 @@ class Div final : public Element, public Styled<Div> {
   void register_listeners(Window& window);
   Point<> scroll_children(Bounds<Pixels> bounds, Window& window);
 
-  // The block of mouse parts the window gets at paint, made by the first press or click
-  // listener: most interactive divs have one of them, and their lists then live in the block
-  // from the start, one made per element instead of a list for each kind and the block.
+  // The block of mouse parts the window gets at paint, made by the first press, click,
+  // tooltip or deferred hover or press style: what a control has lives in the block from the
+  // start, one made per element instead of a list for each kind and the block.
   MouseParts& mouse_parts();
   bool has_press_or_click() const;
+  bool has_tooltip() const;
+  // A hover or press style, kept as made or deferred.
+  bool has_hover() const;
+  bool has_active() const;
 
   Style style_;
   std::optional<ElementId> id_;

@@ -219,15 +219,18 @@ void Window::dispatch_key_down(const KeyDownEvent& e, App& app) {
   const std::vector<std::uint32_t> path = dispatch_path();
   propagate_ = true;
   // Listeners see the key before any binding: capture outside in, then bubble inside out.
+  using Kind = DispatchListeners::Kind;
   for (std::uint32_t n : path) {
-    for (auto& l : rendered_.dispatch_nodes[n].listeners.key_down_capture) {
-      l(e, *this, app);
+    for (auto& l : rendered_.dispatch_nodes[n].listeners.list) {
+      if (l.kind() != Kind::KeyDownCapture) continue;
+      l.key_down()(e, *this, app);
       if (!propagate_) return;
     }
   }
   for (std::size_t i = path.size(); i-- > 0;) {
-    for (auto& l : rendered_.dispatch_nodes[path[i]].listeners.key_down) {
-      l(e, *this, app);
+    for (auto& l : rendered_.dispatch_nodes[path[i]].listeners.list) {
+      if (l.kind() != Kind::KeyDown) continue;
+      l.key_down()(e, *this, app);
       if (!propagate_) return;
     }
   }
@@ -238,8 +241,9 @@ void Window::dispatch_key_up(const KeyUpEvent& e, App& app) {
   const std::vector<std::uint32_t> path = dispatch_path();
   propagate_ = true;
   for (std::size_t i = path.size(); i-- > 0;) {
-    for (auto& l : rendered_.dispatch_nodes[path[i]].listeners.key_up) {
-      l(e, *this, app);
+    for (auto& l : rendered_.dispatch_nodes[path[i]].listeners.list) {
+      if (l.kind() != DispatchListeners::Kind::KeyUp) continue;
+      l.key_up()(e, *this, app);
       if (!propagate_) return;
     }
   }
@@ -349,19 +353,20 @@ bool Window::dispatch_action_now(const BoxedAction& action, App& app) {
   const std::vector<std::uint32_t> path = dispatch_path();
   const std::type_index type = action.type();
   propagate_ = true;
+  using Kind = DispatchListeners::Kind;
   for (std::uint32_t n : path) {
-    for (auto& l : rendered_.dispatch_nodes[n].listeners.actions) {
-      if (l.type != type || l.phase != DispatchPhase::Capture) continue;
-      l.fn(action, *this, app);
+    for (auto& l : rendered_.dispatch_nodes[n].listeners.list) {
+      if (l.kind() != Kind::ActionCapture || l.action_type() != type) continue;
+      l.action()(action, *this, app);
       if (!propagate_) return true;
     }
   }
   for (std::size_t i = path.size(); i-- > 0;) {
-    for (auto& l : rendered_.dispatch_nodes[path[i]].listeners.actions) {
-      if (l.type != type || l.phase != DispatchPhase::Bubble) continue;
+    for (auto& l : rendered_.dispatch_nodes[path[i]].listeners.list) {
+      if (l.kind() != Kind::ActionBubble || l.action_type() != type) continue;
       // A listener handles its action unless it asks to propagate.
       propagate_ = false;
-      l.fn(action, *this, app);
+      l.action()(action, *this, app);
       if (!propagate_) return true;
     }
   }

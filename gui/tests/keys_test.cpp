@@ -458,6 +458,49 @@ TEST(Focus, PreventDefaultOnMouseDownKeepsTheFocusInTheField) {
   EXPECT_EQ(text(), "abC dyz");
 }
 
+// keep_focus_on_press is the left press listener in its place among the element's: one given
+// after it runs before it and can stop it, one given before it runs after it.
+TEST(Focus, KeepFocusOnPressRunsWhereItsListenerWould) {
+  enum class Given { Alone, AfterAStoppingListener, BeforeAStoppingListener };
+  struct Case {
+    Given given;
+    bool field_keeps_focus;
+  };
+  for (const Case& c : {Case{Given::Alone, true}, Case{Given::AfterAStoppingListener, true},
+                        Case{Given::BeforeAStoppingListener, false}}) {
+    SCOPED_TRACE(static_cast<int>(c.given));
+    gui::TestAppContext cx;
+    const gui::FocusHandle field = cx.app().focus_handle();
+    const gui::FocusHandle keep = cx.app().focus_handle();
+    auto stop = [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); };
+    auto w = gui_test::open_tree(cx, {200, 40}, [&](gui::Window&, gui::App&) {
+      gui::Div d = div().id("keep").track_focus(keep).w(px(30)).h(px(20));
+      switch (c.given) {
+        case Given::Alone:
+          d = std::move(d).keep_focus_on_press();
+          break;
+        case Given::AfterAStoppingListener:
+          d = std::move(d).on_mouse_down(gui::MouseButton::Left, stop).keep_focus_on_press();
+          break;
+        case Given::BeforeAStoppingListener:
+          d = std::move(d).keep_focus_on_press().on_mouse_down(gui::MouseButton::Left, stop);
+          break;
+      }
+      return gui::AnyElement(div()
+                                 .id("root")
+                                 .size_full()
+                                 .flex()
+                                 .child(div().id("field").track_focus(field).w(px(80)).h(px(20)))
+                                 .child(std::move(d)));
+    });
+    ASSERT_TRUE(w.click("field"));
+    ASSERT_TRUE(w.find("field")->focused);
+    ASSERT_TRUE(w.click("keep"));
+    EXPECT_EQ(w.find("field")->focused, c.field_keeps_focus);
+    EXPECT_EQ(w.find("keep")->focused, !c.field_keeps_focus);
+  }
+}
+
 TEST(Focus, KeysMakeTheFocusVisibleAndPressesHideIt) {
   gui::TestAppContext cx;
   auto w = open_form(cx);

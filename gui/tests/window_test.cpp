@@ -150,8 +150,13 @@ TEST(Frames, HoverAndActiveStylesAndTheCursorFollowThePointer) {
 // and the kinds in their order, and are made only at a paint where they apply.
 TEST(Frames, DeferredStateStylesPaintAsKeptOnesAndAreMadeOnlyWhileTheyApply) {
   const gui::Hsla ring = gui::rgb(0x2050c0), edge = gui::rgb(0x777777);
-  for (bool deferred : {false, true}) {
-    SCOPED_TRACE(deferred ? "deferred" : "kept");
+  // Deferred styles also hold on an element with no listener of its own.
+  struct Case {
+    bool deferred, clicks;
+  };
+  for (const Case& given : {Case{false, true}, Case{true, true}, Case{true, false}}) {
+    const bool deferred = given.deferred, clicks = given.clicks;
+    SCOPED_TRACE(deferred ? (clicks ? "deferred" : "deferred, no click listener") : "kept");
     gui::TestAppContext cx;
     int made = 0;
     const gui::FocusHandle focus = cx.app().focus_handle().tab_stop(true);
@@ -168,12 +173,12 @@ TEST(Frames, DeferredStateStylesPaintAsKeptOnesAndAreMadeOnlyWhileTheyApply) {
                        .h(px(20))
                        .bg(idle)
                        .track_focus(focus)
-                       .on_click([](const gui::ClickEvent&, gui::Window&, gui::App&) {})
                        // A kept hover look beneath either kind: its border stays, its fill
                        // gives way to the deferred one.
                        .hover([&](gui::StyleRefinement s) {
                          return std::move(s).bg(gui::rgb(0x123456)).border_color(edge);
                        });
+      if (clicks) b = std::move(b).on_click([](const gui::ClickEvent&, gui::Window&, gui::App&) {});
       if (deferred) {
         b = std::move(b)
                 .hover_deferred(bg(hovered))

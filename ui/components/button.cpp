@@ -148,14 +148,9 @@ gui::Div Button::render(gui::Window& window, gui::App& app) && {
   if (on_click && !disabled) {
     // The button is used up: its action goes to the key listener, a copy to the click one.
     WindowAction action = std::move(on_click);
-    std::move(root)
-        .on_mouse_down(gui::MouseButton::Left,
-                       [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                         // The focus stays where it was (a text field being edited).
-                         w.prevent_default();
-                       })
-        .on_click(
-            [action](const gui::ClickEvent&, gui::Window& w, gui::App& a) { (*action)(w, a); });
+    // The focus stays where it was (a text field being edited).
+    std::move(root).keep_focus_on_press().on_click(
+        [action](const gui::ClickEvent&, gui::Window& w, gui::App& a) { (*action)(w, a); });
     std::move(root).on_key_down(
         [action = std::move(action)](const gui::KeyDownEvent& e, gui::Window& w, gui::App& a) {
           if (e.keystroke.modifiers.any()) return;

@@ -57,11 +57,8 @@ gui::Div IconButton::render(gui::Window&, gui::App& app) && {
   }
   // A press hides the tooltip until the pointer has left: the element's own tooltip handling
   // does that for every tooltip.
-  std::move(root).on_mouse_down(gui::MouseButton::Left,
-                                [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) {
-                                  // A focusable panel around keeps its focus.
-                                  w.prevent_default();
-                                });
+  // A focusable panel around keeps its focus.
+  std::move(root).keep_focus_on_press();
   // The icon's own element, without a component around it, styled where it lies: an icon
   // renders from its path and style alone.
   auto drawn = std::make_unique<gui::widgets::Icon>(std::move(icon).take());
