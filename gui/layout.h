@@ -58,6 +58,10 @@ class LayoutEngine {
   // Border box relative to the root of the last compute_layout that covered `id`.
   Bounds<Pixels> layout_bounds(LayoutId id) const;
   std::size_t node_count() const { return nodes_.size(); }
+  // Measure every flex item's automatic minimum, as the flex rules read, where the engine
+  // otherwise measures only those that can change a size. The layout is the same either
+  // way; this is for checking that.
+  void set_measure_every_minimum(bool on) { measure_every_minimum_ = on; }
 
  private:
   using OptPx = std::optional<Pixels>;
@@ -199,6 +203,7 @@ class LayoutEngine {
   std::deque<MeasureFn> measures_;
   Window* window_ = nullptr;
   App* app_ = nullptr;
+  bool measure_every_minimum_ = false;
 };
 
 }  // namespace gui

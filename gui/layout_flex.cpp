@@ -25,6 +25,12 @@ struct Item {
   Pixels base = 0;
   Pixels min_main = 0;
   bool min_known = false;
+  // The automatic minimum takes part in the item's clamps (the steps that read it set this),
+  // though it may not be measured yet: see clamp_main.
+  bool min_counts = false;
+  // What the automatic minimum can never exceed, known without measuring it: the item's own
+  // size, its max size, and its base when that is its content's size.
+  OptPx min_cap;
   OptPx max_main;
   Pixels hypothetical = 0;
   Pixels target = 0;
@@ -77,6 +83,8 @@ class LayoutEngine::Flex {
   OptPx known_cross_for(const Item& it) const;
   Pixels measure_main(const Item& it, AvailableSpace main_space, bool content_only = false);
   void ensure_min(Item& it);
+  bool min_unmeasured(const Item& it) const;
+  Pixels clamp_main(Item& it, Pixels t);
 
   LayoutEngine& e_;
   const std::uint32_t id_;
@@ -214,11 +222,30 @@ void LayoutEngine::Flex::ensure_min(Item& it) {
     it.min_main = 0;
     return;
   }
-  // min(specified size, content size): the content measured without the item's own size.
+  // min(specified size, content size): the content measured without the item's own size,
+  // and never above its max size or its content's own size.
   Pixels m = measure_main(it, AvailableSpace::min_content(), true);
-  if (auto sz = main_of(it.size, row_)) m = std::min(m, *sz);
-  if (it.max_main) m = std::min(m, *it.max_main);
+  if (it.min_cap) m = std::min(m, *it.min_cap);
   it.min_main = m;
+}
+
+// clamp_px(t, min, max) along the main axis. A minimum that needs measuring is measured only
+// when it can bind: it never exceeds min_cap, and at or above the cap (which is at most the
+// max size) the clamp is the max size's alone. A row laid out at its own max-content size
+// fits exactly, and none of its items is then measured for its minimum.
+Pixels LayoutEngine::Flex::clamp_main(Item& it, Pixels t) {
+  if (min_unmeasured(it) && t >= *it.min_cap) return clamp_px(t, std::nullopt, it.max_main);
+  ensure_min(it);
+  return clamp_px(t, it.min_main, it.max_main);
+}
+
+// Whether the item's automatic minimum is yet to be measured, and may be left so where its
+// cap is enough (never when the engine is told to measure every one).
+bool LayoutEngine::Flex::min_unmeasured(const Item& it) const {
+  if (it.min_known || !it.min_cap || main_of(it.min, row_) || block_ || e_.measure_every_minimum_)
+    return false;
+  const NodeStyle& cs = e_.nodes_[it.node].style;
+  return (row_ ? cs.overflow.x : cs.overflow.y) == Overflow::Visible;
 }
 
 // Flex base sizes and hypothetical main sizes.
@@ -232,18 +259,25 @@ inline void LayoutEngine::Flex::base_sizes() {
       basis = main_of(it.size, row_);
       from_size = basis.has_value();
     }
+    it.min_cap = main_of(it.size, row_);
+    if (it.max_main) it.min_cap = it.min_cap ? std::min(*it.min_cap, *it.max_main) : *it.max_main;
     if (basis) {
       it.base = *basis;
-      // The automatic minimum never exceeds the item's own size, so a basis that is that
-      // size needs it only when the line shrinks (below).
-      if (!from_size) ensure_min(it);
     } else {
       it.base = measure_main(
           it, min_content_mode_ ? AvailableSpace::min_content() : AvailableSpace::max_content());
+      // Min-content never exceeds max-content (and a min-content base is that size itself).
+      it.min_cap = it.min_cap ? std::min(*it.min_cap, it.base) : it.base;
     }
-    Pixels lo =
-        it.min_known ? it.min_main : (main_of(it.min, row_) ? *main_of(it.min, row_) : 0.0f);
-    it.hypothetical = std::max(0.0f, clamp_px(it.base, lo, it.max_main));
+    if (basis && !from_size) {
+      // A basis of its own is clamped by the automatic minimum; one that is the item's own
+      // size needs it only when the line shrinks (below).
+      it.min_counts = true;
+      it.hypothetical = std::max(0.0f, clamp_main(it, it.base));
+    } else {
+      Pixels lo = main_of(it.min, row_) ? *main_of(it.min, row_) : 0.0f;
+      it.hypothetical = std::max(0.0f, clamp_px(it.base, lo, it.max_main));
+    }
   }
 }
 
@@ -296,10 +330,23 @@ inline void LayoutEngine::Flex::line_main_size() {
     line_main_ = sum_hyp;
     if (avail_main_.is_definite() && sum_hyp > avail_main_.value && !block_) {
       // Fit-content: the room given, but never below the items' minimum contributions.
+      // Their caps first: when even those fit the room, the minimums need no measuring.
       Pixels min_sum = gaps;
       for (Item& it : items_) {
-        ensure_min(it);
-        min_sum += it.min_main + main_margins(it);
+        it.min_counts = true;
+        if (min_unmeasured(it)) {
+          min_sum += *it.min_cap + main_margins(it);
+        } else {
+          ensure_min(it);
+          min_sum += it.min_main + main_margins(it);
+        }
+      }
+      if (min_sum > avail_main_.value) {
+        min_sum = gaps;
+        for (Item& it : items_) {
+          ensure_min(it);
+          min_sum += it.min_main + main_margins(it);
+        }
       }
       line_main_ = std::max(min_sum, avail_main_.value);
     }
@@ -324,8 +371,8 @@ inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
   const bool growing = sum_hyp < line_main_;
   if (!growing) {
     for (Item& it : line_items) {
-      ensure_min(it);
-      it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
+      it.min_counts = true;
+      it.hypothetical = std::max(0.0f, clamp_main(it, it.base));
     }
   }
   for (Item& it : line_items) {
@@ -369,7 +416,9 @@ inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
           t = it.base - std::fabs(remaining) * (cs.shrink * it.base) / sum_scaled;
         }
       }
-      Pixels clamped = std::max(0.0f, clamp_px(t, it.min_main, it.max_main));
+      // Growing, a minimum no earlier step read stays 0.
+      Pixels clamped =
+          std::max(0.0f, it.min_counts ? clamp_main(it, t) : clamp_px(t, it.min_main, it.max_main));
       it.violation = clamped - t;
       total_violation += it.violation;
       it.target = clamped;
