@@ -28,9 +28,8 @@ struct Item {
   // The automatic minimum takes part in the item's clamps (the steps that read it set this),
   // though it may not be measured yet: see clamp_main.
   bool min_counts = false;
-  // What the automatic minimum can never exceed, known without measuring it: the item's own
-  // size, its max size, and its base when that is its content's size.
-  OptPx min_cap;
+  // The base is the content's size, measured.
+  bool base_measured = false;
   OptPx max_main;
   Pixels hypothetical = 0;
   Pixels target = 0;
@@ -83,6 +82,7 @@ class LayoutEngine::Flex {
   OptPx known_cross_for(const Item& it) const;
   Pixels measure_main(const Item& it, AvailableSpace main_space, bool content_only = false);
   void ensure_min(Item& it);
+  OptPx min_cap(const Item& it) const;
   bool min_unmeasured(const Item& it) const;
   Pixels clamp_main(Item& it, Pixels t);
 
@@ -225,8 +225,18 @@ void LayoutEngine::Flex::ensure_min(Item& it) {
   // min(specified size, content size): the content measured without the item's own size,
   // and never above its max size or its content's own size.
   Pixels m = measure_main(it, AvailableSpace::min_content(), true);
-  if (it.min_cap) m = std::min(m, *it.min_cap);
+  if (const OptPx cap = min_cap(it)) m = std::min(m, *cap);
   it.min_main = m;
+}
+
+// What the automatic minimum can never exceed, known without measuring it: the item's own
+// size, its max size, and its base when that is its content's size (min-content never
+// exceeds max-content, and a min-content base is that size itself).
+OptPx LayoutEngine::Flex::min_cap(const Item& it) const {
+  OptPx cap = main_of(it.size, row_);
+  if (it.max_main) cap = cap ? std::min(*cap, *it.max_main) : *it.max_main;
+  if (it.base_measured) cap = cap ? std::min(*cap, it.base) : it.base;
+  return cap;
 }
 
 // clamp_px(t, min, max) along the main axis. A minimum that needs measuring is measured only
@@ -234,7 +244,10 @@ void LayoutEngine::Flex::ensure_min(Item& it) {
 // max size) the clamp is the max size's alone. A row laid out at its own max-content size
 // fits exactly, and none of its items is then measured for its minimum.
 Pixels LayoutEngine::Flex::clamp_main(Item& it, Pixels t) {
-  if (min_unmeasured(it) && t >= *it.min_cap) return clamp_px(t, std::nullopt, it.max_main);
+  if (min_unmeasured(it)) {
+    const OptPx cap = min_cap(it);
+    if (cap && t >= *cap) return clamp_px(t, std::nullopt, it.max_main);
+  }
   ensure_min(it);
   return clamp_px(t, it.min_main, it.max_main);
 }
@@ -242,8 +255,7 @@ Pixels LayoutEngine::Flex::clamp_main(Item& it, Pixels t) {
 // Whether the item's automatic minimum is yet to be measured, and may be left so where its
 // cap is enough (never when the engine is told to measure every one).
 bool LayoutEngine::Flex::min_unmeasured(const Item& it) const {
-  if (it.min_known || !it.min_cap || main_of(it.min, row_) || block_ || e_.measure_every_minimum_)
-    return false;
+  if (it.min_known || main_of(it.min, row_) || block_ || e_.measure_every_minimum_) return false;
   const NodeStyle& cs = e_.nodes_[it.node].style;
   return (row_ ? cs.overflow.x : cs.overflow.y) == Overflow::Visible;
 }
@@ -259,15 +271,12 @@ inline void LayoutEngine::Flex::base_sizes() {
       basis = main_of(it.size, row_);
       from_size = basis.has_value();
     }
-    it.min_cap = main_of(it.size, row_);
-    if (it.max_main) it.min_cap = it.min_cap ? std::min(*it.min_cap, *it.max_main) : *it.max_main;
     if (basis) {
       it.base = *basis;
     } else {
       it.base = measure_main(
           it, min_content_mode_ ? AvailableSpace::min_content() : AvailableSpace::max_content());
-      // Min-content never exceeds max-content (and a min-content base is that size itself).
-      it.min_cap = it.min_cap ? std::min(*it.min_cap, it.base) : it.base;
+      it.base_measured = true;
     }
     if (basis && !from_size) {
       // A basis of its own is clamped by the automatic minimum; one that is the item's own
@@ -334,8 +343,9 @@ inline void LayoutEngine::Flex::line_main_size() {
       Pixels min_sum = gaps;
       for (Item& it : items_) {
         it.min_counts = true;
-        if (min_unmeasured(it)) {
-          min_sum += *it.min_cap + main_margins(it);
+        const OptPx cap = min_unmeasured(it) ? min_cap(it) : std::nullopt;
+        if (cap) {
+          min_sum += *cap + main_margins(it);
         } else {
           ensure_min(it);
           min_sum += it.min_main + main_margins(it);
