@@ -30,6 +30,9 @@ struct Item {
   bool min_counts = false;
   // The base is the content's size, measured.
   bool base_measured = false;
+  // The automatic minimum is the content's (no min size of its own, not clipped, not in a
+  // block): the one kind that is measured.
+  bool min_from_content = false;
   OptPx max_main;
   Pixels hypothetical = 0;
   Pixels target = 0;
@@ -182,6 +185,8 @@ inline void LayoutEngine::Flex::collect_items() {
                                   : (it.margin_auto.left || it.margin_auto.right);
     it.stretch = it.align == Align::Stretch && !cross_auto_margin && !cross_of(it.size, row_);
     it.max_main = main_of(it.max, row_);
+    it.min_from_content = !block_ && !main_of(it.min, row_) &&
+                          (row_ ? cs.overflow.x : cs.overflow.y) == Overflow::Visible;
     items_.push_back(it);
   }
 }
@@ -212,14 +217,9 @@ Pixels LayoutEngine::Flex::measure_main(const Item& it, AvailableSpace main_spac
 void LayoutEngine::Flex::ensure_min(Item& it) {
   if (it.min_known) return;
   it.min_known = true;
-  if (auto m = main_of(it.min, row_)) {
-    it.min_main = *m;
-    return;
-  }
-  const NodeStyle& cs = e_.nodes_[it.node].style;
-  Overflow ov = row_ ? cs.overflow.x : cs.overflow.y;
-  if (block_ || ov != Overflow::Visible) {
-    it.min_main = 0;
+  if (!it.min_from_content) {
+    // Its own min size, or 0 when it clips or sits in a block.
+    it.min_main = main_of(it.min, row_).value_or(0.0f);
     return;
   }
   // min(specified size, content size): the content measured without the item's own size,
@@ -232,32 +232,30 @@ void LayoutEngine::Flex::ensure_min(Item& it) {
 // What the automatic minimum can never exceed, known without measuring it: the item's own
 // size, its max size, and its base when that is its content's size (min-content never
 // exceeds max-content, and a min-content base is that size itself).
-OptPx LayoutEngine::Flex::min_cap(const Item& it) const {
+inline OptPx LayoutEngine::Flex::min_cap(const Item& it) const {
   OptPx cap = main_of(it.size, row_);
   if (it.max_main) cap = cap ? std::min(*cap, *it.max_main) : *it.max_main;
   if (it.base_measured) cap = cap ? std::min(*cap, it.base) : it.base;
   return cap;
 }
 
+// Whether the item's automatic minimum is yet to be measured, and may be left so where its
+// cap is enough (never when the engine is told to measure every one).
+inline bool LayoutEngine::Flex::min_unmeasured(const Item& it) const {
+  return !it.min_known && it.min_from_content && !e_.measure_every_minimum_;
+}
+
 // clamp_px(t, min, max) along the main axis. A minimum that needs measuring is measured only
 // when it can bind: it never exceeds min_cap, and at or above the cap (which is at most the
 // max size) the clamp is the max size's alone. A row laid out at its own max-content size
 // fits exactly, and none of its items is then measured for its minimum.
-Pixels LayoutEngine::Flex::clamp_main(Item& it, Pixels t) {
+inline Pixels LayoutEngine::Flex::clamp_main(Item& it, Pixels t) {
   if (min_unmeasured(it)) {
     const OptPx cap = min_cap(it);
     if (cap && t >= *cap) return clamp_px(t, std::nullopt, it.max_main);
   }
-  ensure_min(it);
+  if (!it.min_known) ensure_min(it);
   return clamp_px(t, it.min_main, it.max_main);
-}
-
-// Whether the item's automatic minimum is yet to be measured, and may be left so where its
-// cap is enough (never when the engine is told to measure every one).
-bool LayoutEngine::Flex::min_unmeasured(const Item& it) const {
-  if (it.min_known || main_of(it.min, row_) || block_ || e_.measure_every_minimum_) return false;
-  const NodeStyle& cs = e_.nodes_[it.node].style;
-  return (row_ ? cs.overflow.x : cs.overflow.y) == Overflow::Visible;
 }
 
 // Flex base sizes and hypothetical main sizes.
@@ -379,6 +377,18 @@ inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
   Pixels sum_hyp = gaps;
   for (const Item& it : line_items) sum_hyp += it.hypothetical + main_margins(it);
   const bool growing = sum_hyp < line_main_;
+  if (sum_hyp == line_main_ && !e_.measure_every_minimum_) {
+    // The line fits exactly (a line at its own size): every item keeps its hypothetical size
+    // unless one would shrink from a larger base. The steps below come to the same, for any
+    // minimum no greater than the hypothetical size, as every unmeasured one is (min_cap).
+    bool keeps = true;
+    for (const Item& it : line_items)
+      keeps &= it.base <= it.hypothetical || e_.nodes_[it.node].style.shrink == 0;
+    if (keeps) {
+      for (Item& it : line_items) it.target = it.hypothetical;
+      return;
+    }
+  }
   if (!growing) {
     for (Item& it : line_items) {
       it.min_counts = true;

@@ -146,6 +146,11 @@ TEST_F(LayoutMinimum, LinesAtTheirOwnSizeMeasureNoMinimum) {
            {box(div().flex(), {box(div().flex().gap(px(2)), {text(2), text(1)}),
                                box(div().flex(), {box(div().flex(), {text(3), line(12)})})})}),
        {{7, {{0, 0}, {209, 20}}}}},
+      {"a basis above the item's max width, in a row at its own size",
+       box(div().flex_col().items_start(),
+           {box(div().flex(), {text(2, div().flex_basis(px(100)).max_w(px(50))),
+                               text(1, div().flex_shrink(3)), text(9)})}),
+       {{0, {{0, 0}, {50, 40}}}, {1, {{50, 0}, {30, 40}}}, {2, {{80, 0}, {310, 40}}}}},
   };
   const auto [lazy, every] = check(cases);
   EXPECT_LT(lazy, every);
