@@ -119,6 +119,23 @@ gui::Task<void> receive_tiles(gui::WeakEntity<TileCanvas> weak, gui::AsyncApp ap
   }
 }
 
+// Ends a hold of arriving tiles (see `receive_batch`) that began at `since` once it has lasted
+// `max_redraw_hold`, if it still goes on.
+gui::Task<void> release_after_hold(gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app,
+                                   gui::Instant since) {
+  co_await app.background_executor().timer(max_redraw_hold);
+  (void)app.update([&](gui::App& a) {
+    auto canvas = weak.upgrade();
+    if (!canvas) return;
+    std::optional<gui::AnyWindowHandle> window = canvas->read(a).window();
+    if (!window) return;
+    (void)window->update(a, [&](gui::Window& w, gui::App& a2) {
+      canvas->update(
+          a2, [&](TileCanvas& c, gui::Context<TileCanvas>& cx) { c.release_hold(since, w, cx); });
+    });
+  });
+}
+
 }  // namespace
 
 TileCanvas::TileCanvas(gui::Context<TileCanvas>& cx, std::shared_ptr<const TileSource> source)
@@ -221,11 +238,44 @@ void TileCanvas::receive_batch(TileResult first, gui::Window& window,
   // tiles (no source yet, a source that cannot give the tile) asks for no frame: the frame
   // would ask for the same tiles again, and their failures for another frame, without end.
   bool drawn = false;
+  bool shown = false;
   {
+    // Each job of the pool takes the mutex to go on with the next key: only the drain and a
+    // copy of the keys left to the pool are made under it.
     std::lock_guard lock(feed_.get()->mutex);
-    drawn = take_results(std::move(first));
+    drawn = take_results(std::move(first), &shown);
+    queued_sorted_.clear();
+    const TileFeed& feed = *feed_.get();
+    if (feed.queue && feed.queue->generation == generation) {
+      queued_sorted_.assign(
+          feed.queue->keys.begin() + static_cast<std::ptrdiff_t>(feed.queue->next),
+          feed.queue->keys.end());
+    }
   }
-  if (!drawn || redraw_pending) return;
+  // Pictures held back earlier still ask for their frame when this batch has none.
+  if (!drawn && !held_since_) return;
+  const gui::Instant now = cx.now();
+  if (hold_redraw(now)) {
+    if (drawn && !held_since_) {
+      held_since_ = now;
+      hold_timer_ = cx.spawn([since = now](gui::WeakEntity<TileCanvas> weak, gui::AsyncApp app) {
+        return release_after_hold(std::move(weak), std::move(app), since);
+      });
+    }
+    return;
+  }
+  if (!shown && !held_since_ && pass_complete_) return;
+  ask_for_frame(window, cx);
+}
+
+void TileCanvas::release_hold(gui::Instant since, gui::Window& window,
+                              gui::Context<TileCanvas>& cx) {
+  if (held_since_ == since) ask_for_frame(window, cx);
+}
+
+void TileCanvas::ask_for_frame(gui::Window& window, gui::Context<TileCanvas>& cx) {
+  held_since_.reset();
+  if (redraw_pending) return;
   redraw_pending = true;
   // The notification asks for the frame whose pass takes these tiles in; the next-frame
   // callback only reopens the gate. Our windows run those callbacks after presenting, so
@@ -330,7 +380,7 @@ void TileCanvas::check_submission() {
   feed_.get()->queue.reset();
 }
 
-bool TileCanvas::take_results(std::optional<TileResult> first) {
+bool TileCanvas::take_results(std::optional<TileResult> first, bool* shown) {
   batch_.clear();
   if (first) batch_.push_back(std::move(*first));
   while (std::optional<TileResult> r = results.receiver->try_recv())
@@ -346,10 +396,36 @@ bool TileCanvas::take_results(std::optional<TileResult> first) {
   bool drawn = false;
   for (TileResult& r : batch_) {
     drawn = drawn || r.image != nullptr;
+    if (shown && r.image && !*shown)
+      *shown = std::binary_search(visible_sorted_.begin(), visible_sorted_.end(), r.key);
     accept_tile(std::move(r));
   }
   batch_.clear();
   return drawn;
+}
+
+bool TileCanvas::hold_redraw(gui::Instant now) {
+  if (nearest_.empty() || (held_since_ && now - *held_since_ >= max_redraw_hold)) return false;
+  // The keys the pool goes on with for the current generation: each job that finishes starts
+  // the next before its result leaves, so they come while a job of the canvas runs.
+  std::sort(queued_sorted_.begin(), queued_sorted_.end());
+  bool running = false;
+  for (const auto& [key, job] : pending) running = running || job.generation == generation;
+  bool waiting = false;
+  for (const auto& [distance, key] : nearest_) {
+    const auto cached = cache.find(key);
+    // A gap in the picture: each tile that fills it is worth a frame.
+    if (cached == cache.end()) return false;
+    if (cached->second.generation == generation) continue;
+    const auto job = pending.find(key);
+    const bool coming =
+        job != pending.end()
+            ? job->second.generation == generation
+            : running && std::binary_search(queued_sorted_.begin(), queued_sorted_.end(), key);
+    if (!coming) return false;
+    waiting = true;
+  }
+  return waiting;
 }
 
 void TileCanvas::hand_over(std::size_t first) {
@@ -458,6 +534,7 @@ TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
   // started is in `pending` for the submission, and none starts until the new queue is set.
   std::unique_lock feed_lock(feed_.get()->mutex);
   (void)take_results(std::nullopt);
+  held_since_.reset();
 
   const std::int32_t level = tile_level(view.transform.zoom * view.scale_factor);
   const std::optional<TileRange> range = visible_tile_range(*this, level);
@@ -468,6 +545,11 @@ TilePaint TileCanvas::prepaint_tiles(gui::Window& window, gui::App& app) {
     auto it = cache.find(nearest_[i].second);
     complete = it != cache.end() && it->second.generation == generation;
   }
+
+  visible_sorted_.clear();
+  for (const auto& n : nearest_) visible_sorted_.push_back(n.second);
+  std::sort(visible_sorted_.begin(), visible_sorted_.end());
+  pass_complete_ = complete;
 
   cancel_unwanted();
   hand_over(submit_wanted(0));

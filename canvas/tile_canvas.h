@@ -21,6 +21,9 @@ namespace canvas::view {
 inline constexpr std::uint64_t default_cache_budget = std::uint64_t{512} << 20;
 // Jobs in flight when there is no pool (they then run inline on the UI thread).
 inline constexpr std::uint64_t inline_max_in_flight = 64;
+// The longest a redraw for arriving tiles waits for the rest of the visible ones (see
+// `receive_batch`): about one frame of a 60 Hz display.
+inline constexpr gui::Duration max_redraw_hold = std::chrono::milliseconds(16);
 
 struct CacheEntry {
   std::shared_ptr<const gui::RenderImage> image;
@@ -98,8 +101,16 @@ class TileCanvas {
   // to draw and the release of images that left the cache.
   TilePaint prepaint_tiles(gui::Window& window, gui::App& app);
   // The receive task's update: `first` and every further result already waiting, then one
-  // redraw at the window's next frame when any of them brought a picture.
+  // redraw at the window's next frame when any of them brought a picture. While every visible
+  // tile still shows an outdated picture and the current ones not yet in are all on their way
+  // (a new source over the same view), the redraw waits for the last of them, at most
+  // `max_redraw_hold`: a frame drawn between would show the same picture with a few tiles
+  // swapped, and hold back the frame that shows the new one whole. Tiles that the view does
+  // not show (the ring, the coarser level) ask for no frame once the last pass found every
+  // visible tile current: that frame would draw the same tiles again.
   void receive_batch(TileResult first, gui::Window& window, gui::Context<TileCanvas>& cx);
+  // Asks for the frame that tiles held back since `since` wait for, if they still do.
+  void release_hold(gui::Instant since, gui::Window& window, gui::Context<TileCanvas>& cx);
   // Ends the pool's run through the last pass's submission (see `prepaint_tiles`) when the
   // canvas is no longer as that pass saw it (generation, source, bounds, view). Runs on every
   // notification of the canvas, which follows each such change the application makes.
@@ -118,8 +129,15 @@ class TileCanvas {
   // so the pass's submission goes on at `max_in_flight` jobs without the UI thread.
   void hand_over(std::size_t first);
   // Drains the channel (after `first`, if any), takes the jobs the pool has started into
-  // `pending`, then accepts the results; whether one brought a picture. Under the feed's mutex.
-  bool take_results(std::optional<TileResult> first);
+  // `pending`, then accepts the results; whether one brought a picture, and in `shown` whether
+  // one brought a picture of a tile the last pass found visible. Under the feed's mutex.
+  bool take_results(std::optional<TileResult> first, bool* shown = nullptr);
+  // Whether arriving tiles wait for the rest of the visible ones before they ask for a frame
+  // (see `receive_batch`), with `queued_sorted_` holding the keys the pool has yet to start
+  // for the current generation.
+  bool hold_redraw(gui::Instant now);
+  // Asks for one redraw at the window's next frame, unless one is asked for already.
+  void ask_for_frame(gui::Window& window, gui::Context<TileCanvas>& cx);
   void collect_fallbacks(std::int32_t level, std::vector<TileEntry>& out);
   // Marks the first `fallbacks` entries of `tiles` hidden where, inside the viewport, they lie
   // wholly under tiles of `range` that the pass draws opaque (`solid_`, by cell of the range).
@@ -152,10 +170,17 @@ class TileCanvas {
     bool matches(const TileCanvas& c) const;
   };
   std::optional<Submission> submission_;
+  // Since when tiles that brought a picture have waited for the next frame (`hold_redraw`).
+  std::optional<gui::Instant> held_since_;
+  gui::Task<void> hold_timer_;  // asks for that frame when the hold has lasted long enough
   // Per-frame lists kept for their storage.
   std::vector<TileKey> wanted_;
   std::vector<TileResult> batch_;
   std::vector<TileKey> wanted_sorted_;
+  std::vector<TileKey> queued_sorted_;
+  // The last pass's visible tiles in key order, and whether it found them all current.
+  std::vector<TileKey> visible_sorted_;
+  bool pass_complete_ = false;
   std::vector<std::pair<std::int64_t, TileKey>> nearest_;
   std::vector<char> solid_;
   std::vector<std::pair<double, double>> column_spans_, row_spans_;

@@ -452,8 +452,10 @@ void Div::prepaint(Bounds<Pixels> bounds, Window& window, App& app) {
     const FocusHandle* focus = tracked_focus();
     const bool node = extras_ && (focus || (rare && rare->context) || !extras_->listeners.empty());
     if (node) {
-      window.push_dispatch_node(focus, rare && rare->context ? &*rare->context : nullptr,
-                                std::move(extras_->listeners));
+      // Each element prepaints once a frame: its context and listeners go to the node.
+      std::optional<KeyContext> context;
+      if (rare) context = std::move(rare->context);
+      window.push_dispatch_node(focus, std::move(context), std::move(extras_->listeners));
     }
     auto children = [&] {
       window.with_text_style(style_.text, [&] {

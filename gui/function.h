@@ -28,9 +28,8 @@ class Function<R(Args...), InlineSize> {
   };
 
   template <class F>
-  static constexpr bool fits_inline =
-      sizeof(F) <= inline_size && alignof(F) <= alignof(std::max_align_t) &&
-      std::is_nothrow_move_constructible_v<F>;
+  static constexpr bool fits_inline = sizeof(F) <= inline_size && alignof(F) <= alignof(void*) &&
+                                      std::is_nothrow_move_constructible_v<F>;
 
   template <class F>
   static const VTable* table() {
@@ -114,7 +113,10 @@ class Function<R(Args...), InlineSize> {
     }
   }
 
-  alignas(std::max_align_t) unsigned char buf_[inline_size];
+  // Aligned for pointers, not for any type: captures are pointers, handles, numbers and
+  // colours, and the wider alignment padded every function by a word (a control keeps a
+  // dozen of them a frame). A callable that needs more is allocated.
+  alignas(void*) unsigned char buf_[inline_size];
   const VTable* vt_ = nullptr;
 };
 

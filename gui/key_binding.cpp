@@ -1,5 +1,8 @@
 #include "gui/key_binding.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "base/utf8.h"
 
 namespace gui {
@@ -32,20 +35,21 @@ std::pair<char32_t, std::size_t> decode(std::string_view s, std::size_t i) {
   return {cp, n};
 }
 
-// The pieces of `text` between runs of white space.
-std::vector<std::string_view> split_spaces(std::string_view text) {
-  std::vector<std::string_view> out;
+// Runs `f(piece)` for the pieces of `text` between runs of white space, in order, until it
+// answers false; false then. Without a list of them: contexts are parsed by the elements
+// that name them, in every frame.
+template <class F>
+bool for_each_piece(std::string_view text, F&& f) {
   std::size_t start = 0, i = 0;
   while (i < text.size()) {
     auto [cp, n] = decode(text, i);
     if (base::is_unicode_white_space(cp)) {
-      if (i > start) out.push_back(text.substr(start, i - start));
+      if (i > start && !f(text.substr(start, i - start))) return false;
       start = i + n;
     }
     i += n;
   }
-  if (start < text.size()) out.push_back(text.substr(start));
-  return out;
+  return start >= text.size() || f(text.substr(start));
 }
 
 class PredicateParser {
@@ -122,14 +126,12 @@ class PredicateParser {
 
 base::Result<KeyContext, KeyParseError> KeyContext::parse(std::string_view text) {
   KeyContext c;
-  for (std::string_view piece : split_spaces(text)) {
-    for (char ch : piece) {
-      if (!is_name_char(ch))
-        return base::fail(KeyParseError{KeyParseErrorKind::InvalidContext, std::string(text)});
-    }
+  const bool names = for_each_piece(text, [&](std::string_view piece) {
+    if (!std::ranges::all_of(piece, is_name_char)) return false;
     c.names_.emplace_back(piece);
-  }
-  if (c.names_.empty())
+    return true;
+  });
+  if (!names || c.names_.empty())
     return base::fail(KeyParseError{KeyParseErrorKind::InvalidContext, std::string(text)});
   return c;
 }
@@ -175,11 +177,17 @@ base::Result<KeyBinding, KeyParseError> KeyBinding::parse(std::string_view keyst
                                                           BoxedAction action,
                                                           std::optional<std::string_view> context) {
   KeyBinding b;
-  for (std::string_view piece : split_spaces(keystrokes)) {
+  std::optional<KeyParseError> error;
+  for_each_piece(keystrokes, [&](std::string_view piece) {
     auto ks = Keystroke::parse(piece);
-    if (!ks) return base::fail(ks.error());
+    if (!ks) {
+      error = std::move(ks.error());
+      return false;
+    }
     b.keystrokes.push_back(std::move(*ks));
-  }
+    return true;
+  });
+  if (error) return base::fail(std::move(*error));
   if (b.keystrokes.empty())
     return base::fail(KeyParseError{KeyParseErrorKind::EmptyKeystroke, std::string(keystrokes)});
   if (context) {

@@ -282,8 +282,9 @@ inline void LayoutEngine::Flex::base_sizes() {
       it.min_counts = true;
       it.hypothetical = std::max(0.0f, clamp_main(it, it.base));
     } else {
-      Pixels lo = main_of(it.min, row_) ? *main_of(it.min, row_) : 0.0f;
-      it.hypothetical = std::max(0.0f, clamp_px(it.base, lo, it.max_main));
+      // A min size of its own costs no measure, and holds in every later clamp.
+      if (main_of(it.min, row_)) ensure_min(it);
+      it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
     }
   }
 }

@@ -1,5 +1,7 @@
 // A vector that keeps its first N elements inline and then grows on the heap to the next
-// power of two. For child lists, which are rebuilt every frame and mostly short.
+// power of two. For child lists, which are rebuilt every frame and mostly short. Its heap
+// blocks come from the per-thread block pool: a list that outgrows its room does so again
+// in the next frame, and each growth was a trip through malloc and free.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +10,8 @@
 #include <span>
 #include <type_traits>
 #include <utility>
+
+#include "gui/detail/block_pool.h"
 
 namespace gui {
 
@@ -63,20 +67,20 @@ class SmallVec {
  private:
   T* inline_data() { return std::launder(reinterpret_cast<T*>(inline_)); }
   const T* inline_data() const { return std::launder(reinterpret_cast<const T*>(inline_)); }
-  // Plain allocations unless T asks for more than new's default alignment: the aligned
-  // forms take a slower path through malloc.
+  // The pool's blocks are aligned for any fundamental type; a T that asks for more keeps
+  // the global allocator's aligned form.
   static T* allocate(std::size_t n) {
     if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
     } else {
-      return static_cast<T*>(::operator new(n * sizeof(T)));
+      return static_cast<T*>(detail::pooled_alloc(n * sizeof(T)));
     }
   }
-  static void deallocate(T* p) {
+  static void deallocate(T* p, std::size_t n) noexcept {
     if constexpr (alignof(T) > __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       ::operator delete(p, std::align_val_t(alignof(T)));
     } else {
-      ::operator delete(p);
+      detail::pooled_free(p, n * sizeof(T));
     }
   }
   void grow() { grow_to(capacity_ * 2); }
@@ -87,13 +91,13 @@ class SmallVec {
       std::construct_at(fresh + i, std::move(old[i]));
       std::destroy_at(old + i);
     }
-    if (heap_) deallocate(heap_);
+    if (heap_) deallocate(heap_, capacity_);
     heap_ = fresh;
     capacity_ = next;
   }
   void destroy() {
     clear();
-    if (heap_) deallocate(heap_);
+    if (heap_) deallocate(heap_, capacity_);
     heap_ = nullptr;
     capacity_ = N;
   }

@@ -269,7 +269,8 @@ class Window final : public PlatformWindowHandler {
 
   // Dispatch nodes (prepaint): elements with key contexts, focus or key and action listeners
   // form the tree that keys travel along.
-  void push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
+  // The node takes `context` and `listeners` over: the element pushes its node once a frame.
+  void push_dispatch_node(const FocusHandle* focus, std::optional<KeyContext>&& context,
                           DispatchListeners&& listeners);
   void pop_dispatch_node();
   // Prepaint: `handle` takes tab stops (when it is one) and presses on `hitbox`.
@@ -358,7 +359,7 @@ class Window final : public PlatformWindowHandler {
     // is only asked when the type changes.
     Frame& f = next_;
     if (f.last_global && f.last_global->hash == type.hash && *f.last_global == type) return;
-    f.accessed_globals.insert(type);
+    if (!f.read_global(type)) f.accessed_globals.push_back(type);
     f.last_global = type;
   }
   bool depends_on(EntityId id) const {
@@ -366,7 +367,7 @@ class Window final : public PlatformWindowHandler {
                               rendered_.accessed_entities.end(), id);
   }
   bool depends_on(std::type_index type) const {
-    return rendered_.accessed_globals.contains(detail::TypeKey(type));
+    return rendered_.read_global(detail::TypeKey(type));
   }
 
  private:
@@ -419,8 +420,15 @@ class Window final : public PlatformWindowHandler {
     // Sorted and without repeats once the frame is drawn: a set's node per entity read
     // was an allocation per component per frame.
     std::vector<EntityId> accessed_entities;
-    std::unordered_set<detail::TypeKey, detail::TypeKeyHash> accessed_globals;
+    // Each global read once, in the order first read: a frame reads a few kinds of global,
+    // and a set's node per kind was an allocation per kind per frame.
+    std::vector<detail::TypeKey> accessed_globals;
     std::optional<detail::TypeKey> last_global;  // the one recorded last
+    bool read_global(const detail::TypeKey& type) const {
+      return std::ranges::any_of(accessed_globals, [&](const detail::TypeKey& k) {
+        return k.hash == type.hash && k == type;
+      });
+    }
     std::vector<ElementSnapshot> records;
     // Keys: the dispatch tree (node 0 is the window), focus targets and tab stops.
     std::vector<DispatchNode> dispatch_nodes;
@@ -431,8 +439,11 @@ class Window final : public PlatformWindowHandler {
     // Tab stops as indexes into focus_targets: a second weak handle per focusable element
     // was two more atomic counts per frame.
     std::vector<std::uint32_t> tab_stops;
-    std::unordered_map<FocusId, std::shared_ptr<InputHandler>> input_handlers;
-    std::unordered_map<std::uint64_t, WindowControlArea> control_areas;  // by hitbox id
+    // Lists, not maps: a frame has a few of each, and a map's node was an allocation per
+    // entry per frame. One handler per focus, the last given kept.
+    std::vector<std::pair<FocusId, std::shared_ptr<InputHandler>>> input_handlers;
+    // By hitbox id, ascending (ids are handed out in order); the last area given kept.
+    std::vector<std::pair<std::uint64_t, WindowControlArea>> control_areas;
     // Hitbox ids, ascending: ids are handed out in order, so marking appends.
     std::vector<std::uint64_t> interactive;
     void clear();
@@ -483,6 +494,7 @@ class Window final : public PlatformWindowHandler {
   void fire_focus_events(App& app);
   std::vector<std::uint32_t> dispatch_path() const;
   std::vector<FocusId> focus_path() const;
+  void focus_path_into(std::vector<FocusId>& out) const;
   void dispatch_key_down(const KeyDownEvent& e, App& app);
   void dispatch_key_up(const KeyUpEvent& e, App& app);
   void handle_keystroke(const Keystroke& keystroke, App& app);
@@ -554,6 +566,7 @@ class Window final : public PlatformWindowHandler {
   bool has_focus_ = false;
   bool focus_visible_ = false;
   std::vector<FocusId> last_focus_path_;
+  std::vector<FocusId> focus_path_scratch_;  // fire_focus_events' path of this frame
   std::shared_ptr<detail::SubscriberSet<FocusId, Window&, App&>> focus_in_listeners_;
   std::shared_ptr<detail::SubscriberSet<FocusId, Window&, App&>> focus_out_listeners_;
   std::shared_ptr<detail::SubscriberSet<int, Window&, App&>> appearance_listeners_;

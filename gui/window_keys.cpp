@@ -92,17 +92,26 @@ std::vector<std::uint32_t> Window::dispatch_path() const {
   return path;
 }
 
+void Window::focus_path_into(std::vector<FocusId>& out) const {
+  out.clear();
+  auto f = focused();
+  if (!f) return;
+  const std::uint32_t* node = rendered_.focus_node(f->id());
+  if (!node) {
+    out.push_back(f->id());
+    return;
+  }
+  // From the focused node up, then turned: the same path dispatch_path() walks.
+  const auto& nodes = rendered_.dispatch_nodes;
+  for (std::uint32_t n = *node; n != UINT32_MAX; n = nodes[n].parent) {
+    if (nodes[n].focus) out.push_back(*nodes[n].focus);
+  }
+  std::reverse(out.begin(), out.end());
+}
+
 std::vector<FocusId> Window::focus_path() const {
   std::vector<FocusId> out;
-  auto f = focused();
-  if (!f) return out;
-  if (!rendered_.focus_node(f->id())) {
-    out.push_back(f->id());
-    return out;
-  }
-  for (std::uint32_t n : dispatch_path()) {
-    if (rendered_.dispatch_nodes[n].focus) out.push_back(*rendered_.dispatch_nodes[n].focus);
-  }
+  focus_path_into(out);
   return out;
 }
 
@@ -112,8 +121,10 @@ bool Window::contains_focused(FocusId handle) const {
 }
 
 void Window::fire_focus_events(App& app) {
-  std::vector<FocusId> now = focus_path();
-  if (now == last_focus_path_) return;
+  // Into a list kept for it: every frame asks, and the path mostly stays the same.
+  focus_path_into(focus_path_scratch_);
+  if (focus_path_scratch_ == last_focus_path_) return;
+  std::vector<FocusId> now = focus_path_scratch_;
   std::vector<FocusId> before = std::exchange(last_focus_path_, now);
   auto contains = [](const std::vector<FocusId>& v, FocusId id) {
     return std::find(v.begin(), v.end(), id) != v.end();
@@ -126,14 +137,14 @@ void Window::fire_focus_events(App& app) {
   }
 }
 
-void Window::push_dispatch_node(const FocusHandle* focus, const KeyContext* context,
+void Window::push_dispatch_node(const FocusHandle* focus, std::optional<KeyContext>&& context,
                                 DispatchListeners&& listeners) {
   const std::uint32_t parent = dispatch_stack_.empty() ? 0 : dispatch_stack_.back();
   // Made in place, from its parts: a node moved in was a second move and drop of its
   // listener lists, and one made empty and then assigned cleared it first.
-  next_.dispatch_nodes.emplace_back(
-      parent, focus ? std::optional<FocusId>(focus->id()) : std::nullopt,
-      context ? std::optional<KeyContext>(*context) : std::nullopt, std::move(listeners));
+  next_.dispatch_nodes.emplace_back(parent,
+                                    focus ? std::optional<FocusId>(focus->id()) : std::nullopt,
+                                    std::move(context), std::move(listeners));
   auto index = static_cast<std::uint32_t>(next_.dispatch_nodes.size() - 1);
   if (focus) next_.focus_nodes.emplace_back(focus->id(), index);
   dispatch_stack_.push_back(index);
@@ -150,14 +161,23 @@ void Window::track_focus(const FocusHandle& handle, const Hitbox& hitbox) {
 }
 
 void Window::handle_input(const FocusHandle& focus, std::shared_ptr<InputHandler> handler) {
-  next_.input_handlers[focus.id()] = std::move(handler);
+  auto& handlers = next_.input_handlers;
+  const auto it = std::ranges::find(handlers, focus.id(),
+                                    &std::pair<FocusId, std::shared_ptr<InputHandler>>::first);
+  if (it != handlers.end()) {
+    it->second = std::move(handler);
+  } else {
+    handlers.emplace_back(focus.id(), std::move(handler));
+  }
 }
 
 InputHandler* Window::focused_input_handler() const {
   auto f = focused();
   if (!f) return nullptr;
-  auto it = rendered_.input_handlers.find(f->id());
-  return it == rendered_.input_handlers.end() ? nullptr : it->second.get();
+  const auto& handlers = rendered_.input_handlers;
+  const auto it = std::ranges::find(handlers, f->id(),
+                                    &std::pair<FocusId, std::shared_ptr<InputHandler>>::first);
+  return it == handlers.end() ? nullptr : it->second.get();
 }
 
 void Window::focus_next() {

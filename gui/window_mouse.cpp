@@ -120,7 +120,19 @@ void Window::mark_interactive(const Hitbox& hitbox) {
 }
 
 void Window::set_window_control_area(const Hitbox& hitbox, WindowControlArea area) {
-  next_.control_areas[hitbox.id.value] = area;
+  auto& areas = next_.control_areas;
+  const std::uint64_t id = hitbox.id.value;
+  if (areas.empty() || areas.back().first < id) {
+    areas.emplace_back(id, area);
+    return;
+  }
+  auto it =
+      std::ranges::lower_bound(areas, id, {}, &std::pair<std::uint64_t, WindowControlArea>::first);
+  if (it != areas.end() && it->first == id) {
+    it->second = area;
+  } else {
+    areas.emplace(it, id, area);
+  }
 }
 
 void Window::dispatch_mouse(MouseEventBits event_bit, const void* event, App& app) {
@@ -280,8 +292,10 @@ std::optional<WindowControlArea> Window::control_area_at(Point<> p) const {
   for (std::size_t i = rendered_.hitboxes.size(); i-- > 0;) {
     const Hitbox& h = rendered_.hitboxes[i];
     if (!h.bounds.contains(p)) continue;
-    if (auto it = rendered_.control_areas.find(h.id.value); it != rendered_.control_areas.end())
-      return it->second;
+    const auto& areas = rendered_.control_areas;
+    auto it = std::ranges::lower_bound(areas, h.id.value, {},
+                                       &std::pair<std::uint64_t, WindowControlArea>::first);
+    if (it != areas.end() && it->first == h.id.value) return it->second;
     if (h.behavior != HitboxBehavior::Normal ||
         std::binary_search(rendered_.interactive.begin(), rendered_.interactive.end(), h.id.value))
       return std::nullopt;

@@ -16,7 +16,7 @@
 //   floor), `ratio_min` and `ratio_max` their range. /0 has the empty area beside the column
 //   (as BM_InspectorFrame); /1 has the Library-mode frame's sidebar, toolbar, grid and status
 //   bar there, so its ratio is the Library-mode frame with the inspector against the same frame
-//   with an empty column plus read_photo.
+//   with an empty column plus read_photo. Both report the allocations each side's frame makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "app/assets.h"
+#include "app/bench/alloc_count.h"
 #include "app/bench/bench_home.h"
 #include "app/editor/editor.h"
 #include "app/editor/startup.h"
@@ -215,6 +216,10 @@ void BM_InspectorPaired(benchmark::State& state) {
     (void)frame_seconds(candidate);
     (void)frame_seconds(floor);
   }
+  state.counters["frame_allocs"] =
+      photo_app::bench::allocations_per_call(10, [&] { (void)frame_seconds(candidate); });
+  state.counters["floor_allocs"] =
+      photo_app::bench::allocations_per_call(10, [&] { (void)frame_seconds(floor); });
   base_bench::run_paired(
       state, "frame", [&] { return frame_seconds(candidate); }, "floor",
       [&] { return frame_seconds(floor); });

@@ -5,7 +5,8 @@
 // BM_PlainDivFrame, its floor: the same frame with everything the photo window painted (the
 //   title bar's controls and the body's boxes, texts, pictures and icons) as plain styled divs
 //   of the same sizes at the same places.
-// BM_FrameAgainstPlainDivs: the two frames in one run, paired.
+// BM_FrameAgainstPlainDivs: the two frames in one run, paired, with the allocations each frame
+//   makes.
 // BM_StartToFirstFrame: from load_startup_documents to the main window's first drawn frame.
 // BM_OpenLibraryAlone, its floor: open_library of the same library into a bare EditorState.
 // BM_StartAgainstOpenLibrary: the two in one run, paired; ...UiThread: the same in the UI
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "app/assets.h"
+#include "app/bench/alloc_count.h"
 #include "app/bench/bench_home.h"
 #include "app/bridge_mode.h"
 #include "app/main_window.h"
@@ -242,6 +244,10 @@ BENCHMARK(BM_PlainDivFrame)->Unit(benchmark::kMillisecond);
 void BM_FrameAgainstPlainDivs(benchmark::State& state) {
   home();
   WindowAndFloor both;
+  state.counters["frame_allocs"] =
+      photo_app::bench::allocations_per_call(10, [&] { (void)ui_bench::frame_seconds(both.real); });
+  state.counters["plain_allocs"] = photo_app::bench::allocations_per_call(
+      10, [&] { (void)ui_bench::frame_seconds(*both.plain); });
   base_bench::run_paired(
       state, "frame", [&] { return ui_bench::frame_seconds(both.real); }, "plain",
       [&] { return ui_bench::frame_seconds(*both.plain); });

@@ -374,8 +374,7 @@ gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
       // width), which spares laying the button out once more to learn it.
       .child(ui::widgets::IconButton{
           .icon = gui::widgets::icon_path(parts.icon),
-          .id = gui::ElementId(gui::SharedString(
-              std::string(library::commands::kKeywordChipRemovePrefix) + keyword)),
+          .id = gui::ElementId(joined_id(library::commands::kKeywordChipRemovePrefix, keyword)),
           .shared_tooltip = parts.tooltip,
           .on_click = on_keyword_remove_click(cx.weak_entity(), keyword)}
                  .render(window, cx)
@@ -384,7 +383,7 @@ gui::AnyElement keyword_chip(const std::string& keyword, const ChipParts& parts,
 }
 
 gui::AnyElement suggestion_chip(const std::string& keyword, gui::Context<Editor>& cx) {
-  return choice_chip(gui::ElementId(gui::SharedString("kw-suggest-" + keyword)), keyword, false, cx)
+  return choice_chip(gui::ElementId(joined_id("kw-suggest-", keyword)), keyword, false, cx)
       .on_click(on_keywords_edit(cx.weak_entity(), keyword));
 }
 

@@ -1,5 +1,6 @@
 #include "app/panels/panel_rows.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,20 @@
 #include "ui/texts/texts.h"
 
 namespace photo_app::editor::panels {
+
+gui::SharedString joined_id(std::string_view prefix, std::string_view name) {
+  const std::size_t n = prefix.size() + name.size();
+  if (n > gui::SharedString::inline_capacity) {
+    std::string whole;
+    whole.reserve(n);
+    whole.append(prefix).append(name);
+    return gui::SharedString(std::move(whole));
+  }
+  char bytes[gui::SharedString::inline_capacity];
+  if (!prefix.empty()) std::memcpy(bytes, prefix.data(), prefix.size());
+  if (!name.empty()) std::memcpy(bytes + prefix.size(), name.data(), name.size());
+  return gui::SharedString(std::string_view(bytes, n));
+}
 
 gui::AnyElement library_list_rows(const ui::theme::AccentPalette& palette, std::string_view label,
                                   std::string_view value) {

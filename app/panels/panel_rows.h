@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "gui/element.h"
+#include "gui/shared_string.h"
 #include "gui/window.h"
 #include "ui/theme/palette.h"
 
 namespace photo_app::editor::panels {
+
+// An element id of `prefix` followed by `name` ("kw-remove-" and a keyword): made in place
+// when the two fit a short text, without a string of their own in between.
+gui::SharedString joined_id(std::string_view prefix, std::string_view name);
 
 // The label in a fixed 84 px column (12/16, muted), the value in the rest of the row (12/16),
 // shrinking before the label does.

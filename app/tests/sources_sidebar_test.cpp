@@ -290,6 +290,15 @@ TEST_F(SourcesSidebarTest, KeywordsListTheFirstTwoHundredByName) {
     for (const std::string& id : row_ids(w))
       if (id.starts_with("keyword-")) shown.push_back(id);
     if (step > 0 && shown == last) break;
+    // The rows built are those in view, one under the other at the row height.
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      const gui::Bounds<gui::Pixels> row = w.find(shown[i])->bounds;
+      EXPECT_TRUE(row.bottom() > scroll->bounds.top() && row.top() < scroll->bounds.bottom())
+          << shown[i];
+      if (i > 0) {
+        EXPECT_FLOAT_EQ(row.top() - w.find(shown[i - 1])->bounds.top(), 32.0f) << shown[i];
+      }
+    }
     shown_at_most = std::max(shown_at_most, shown.size());
     for (const std::string& id : shown)
       if (std::find(keywords.begin(), keywords.end(), id) == keywords.end()) keywords.push_back(id);

@@ -35,16 +35,19 @@ gui::Entity<ListMenuState<Key>> use_list_menu(const char* id, gui::Window& windo
 
 // `row` (the element of `key`) with the menu: a right press on it opens the menu `build` makes
 // at the pointer, shown over everything while it is open. Listeners of one event run last added
-// first, so press listeners the caller adds to `row` after this run before the menu opens.
+// first, so press listeners the caller adds to `row` after this run before the menu opens; so
+// does `first`, given here instead, which spares the row a listener of its own.
 template <class Key>
 gui::Div with_list_menu(gui::Div row, Key key, const gui::Entity<ListMenuState<Key>>& menus,
-                        gui::widgets::PopupMenu::Builder build, gui::App& app) {
+                        gui::widgets::PopupMenu::Builder build, gui::App& app,
+                        gui::Div::MouseDownFn first = {}) {
   const ListMenuState<Key>& s = menus.read(app);
   const bool open = s.at && s.menu && s.row == key;
   std::move(row).on_mouse_down(
       gui::MouseButton::Right,
-      [menus, key = std::move(key), build = std::move(build)](const gui::MouseDownEvent& e,
-                                                              gui::Window& w, gui::App& a) mutable {
+      [menus, key = std::move(key), build = std::move(build), first = std::move(first)](
+          const gui::MouseDownEvent& e, gui::Window& w, gui::App& a) mutable {
+        if (first) first(e, w, a);
         auto menu = gui::widgets::PopupMenu::build(
             w, a, [&build](gui::widgets::PopupMenu m, gui::Window& w2, gui::App& a2) {
               return build(std::move(m), w2, a2);

@@ -227,6 +227,90 @@ TEST(CanvasTiles, FailedTilesAskForNoFrame) {
   EXPECT_EQ(source->requests().size(), asked);
 }
 
+// A new picture over a view that shows the old one whole: the tiles of the new one that come
+// in while others of it are still on their way wait for them, and the frame that shows it
+// comes with the last. A gap in the view, or a wait as long as `max_redraw_hold`, draws each
+// tile that comes at once. Once the view is complete, tiles around it ask for no frame.
+TEST(CanvasTiles, ANewPictureOverTheOldOneIsDrawnWhenItsVisibleTilesAreIn) {
+  auto pool = std::move(*canvas::pool::TilePool::create(1));
+  auto source = std::make_shared<RecordingSource>();
+  CanvasFixture f(source, pool.get());
+  const auto settled = [&] {
+    return f.with_canvas([](TileCanvas& c, gui::Window&, Ctx&) { return c.pending.empty(); });
+  };
+  ASSERT_TRUE(f.cx.run_until(settled, 10s));
+  f.cx.run_until_parked();
+  ASSERT_TRUE(f.host().last.complete);
+  std::vector<TileKey> visible;
+  TileKey beside;  // a tile of the ring around the view
+  f.with_canvas([&](TileCanvas& c, gui::Window&, Ctx&) {
+    const auto range = canvas::view::visible_tile_range(c, 0);
+    for (std::int32_t r = range->first_row; r <= range->last_row; ++r)
+      for (std::int32_t col = range->first_column; col <= range->last_column; ++col)
+        visible.push_back({0, 0, col, r});
+    beside = {0, 0, range->last_column + 1, range->first_row};
+  });
+  ASSERT_GE(visible.size(), 3u);
+
+  struct Case {
+    const char* name;
+    bool gap;         // one visible tile has no picture at all
+    bool wait_first;  // the clock passes max_redraw_hold before the second tile
+  };
+  for (const Case& c : {Case{"over the old picture", false, false}, Case{"with a gap", true, false},
+                        Case{"after the longest wait", false, true}}) {
+    SCOPED_TRACE(c.name);
+    // The pool's jobs for the new picture wait at the gate; its tiles come by hand (a job id
+    // that no job has), in the order the pass asks for them.
+    source->close_gate();
+    std::uint64_t generation = 0;
+    f.with_canvas([&](TileCanvas& canvas, gui::Window&, Ctx& cx) {
+      if (c.gap) {
+        canvas.cache_bytes -= canvas.cache.at(visible.back()).byte_size;
+        canvas.cache.erase(visible.back());
+      }
+      generation = ++canvas.generation;
+      cx.notify();
+    });
+    f.cx.run_until_parked();
+    ASSERT_FALSE(f.host().last.complete);
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+      const std::uint64_t frames = f.window().frame_count();
+      if (c.wait_first && i == 1) {
+        // The held tile is drawn when the wait is over, without a further tile.
+        f.cx.advance_clock(canvas::view::max_redraw_hold - std::chrono::milliseconds(1));
+        EXPECT_EQ(f.window().frame_count(), frames);
+        f.cx.advance_clock(std::chrono::milliseconds(1));
+        EXPECT_EQ(f.window().frame_count(), frames + 1);
+      }
+      const std::uint64_t before = f.window().frame_count();
+      f.with_canvas([&](TileCanvas& canvas, gui::Window&, Ctx&) {
+        canvas.results.sender.send(result(visible[i], 0, generation));
+      });
+      f.cx.run_until_parked();
+      // Only the last tile, or every tile while the view has a gap.
+      const int drawn = c.gap || i + 1 == visible.size() ? 1 : 0;
+      EXPECT_EQ(f.window().frame_count(), before + drawn) << i;
+    }
+    EXPECT_TRUE(f.host().last.complete);
+    source->open_gate();
+    ASSERT_TRUE(f.cx.run_until(settled, 10s));
+    f.cx.run_until_parked();
+  }
+
+  // With the view complete, a tile beside it draws nothing new; one of the view does.
+  std::uint64_t generation = 0;
+  f.with_canvas([&](TileCanvas& canvas, gui::Window&, Ctx&) { generation = canvas.generation; });
+  for (const auto& [key, frames] : {std::pair{beside, 0}, std::pair{visible[0], 1}}) {
+    const std::uint64_t before = f.window().frame_count();
+    f.with_canvas([&](TileCanvas& canvas, gui::Window&, Ctx&) {
+      canvas.results.sender.send(result(key, 0, generation));
+    });
+    f.cx.run_until_parked();
+    EXPECT_EQ(f.window().frame_count(), before + frames);
+  }
+}
+
 TEST_F(CacheTest, ResultsAfterTheWindowClosedAreDropped) {
   f_.source().set_answer(RecordingSource::Answer::Nothing);
   f_.pass();

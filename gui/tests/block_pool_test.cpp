@@ -1,8 +1,11 @@
 #include "gui/detail/block_pool.h"
 
+#include "gui/small_vec.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -82,6 +85,31 @@ TEST(BlockPool, AFreedBlockServesTheNextOfItsClassOnTheFreeingThread) {
   EXPECT_EQ(reused, b);
   // A block made on that thread is freed here.
   pooled_free(reused, 100);
+}
+
+// A list that outgrows its inline room takes its blocks from the pool and gives each back
+// at its own size: the next block of that class is the one it held. Past the largest pooled
+// size its blocks go to the global allocator (a wrong size shows under the sanitizers).
+TEST(BlockPool, ASmallVecGrowsInPooledBlocksAndGivesThemBack) {
+  auto text = [](int i) { return "element " + std::to_string(i) + " of a list that grows"; };
+  void* held = nullptr;
+  {
+    SmallVec<std::string, 2> v;
+    for (int i = 0; i < 3; ++i) v.emplace_back(text(i));
+    ASSERT_EQ(v.capacity(), 4u);
+    held = v.data();
+  }
+  void* next = pooled_alloc(4 * sizeof(std::string));
+  EXPECT_EQ(next, held);
+  pooled_free(next, 4 * sizeof(std::string));
+
+  SmallVec<std::string, 2> v;
+  const int n = static_cast<int>(2 * pooled_max_size / sizeof(std::string));
+  for (int i = 0; i < n; ++i) v.emplace_back(text(i));
+  SmallVec<std::string, 2> moved(std::move(v));
+  EXPECT_TRUE(v.empty());  // NOLINT(bugprone-use-after-move): a moved-from list is empty
+  ASSERT_EQ(moved.size(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(moved[i], text(i));
 }
 
 }  // namespace

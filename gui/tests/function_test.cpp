@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -42,6 +43,18 @@ TEST(Function, CallablesOfEveryKindSurviveMovesAndAreDroppedOnce) {
   std::array<int, 32> big{};
   big[31] = 9;
   move_around([big, alive](int x) { return big[31] + x; }, 10);
+  EXPECT_EQ(alive.use_count(), 1);
+  // Small, but aligned wider than the inline room: allocated, and found at its alignment.
+  struct alignas(32) Wide {
+    int add;
+    std::shared_ptr<int> alive;
+    int operator()(int x) const {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(this) % 32, 0u);
+      return x + add;
+    }
+  };
+  static_assert(sizeof(Wide) <= 32);
+  move_around(Wide{11, alive}, 12);
   EXPECT_EQ(alive.use_count(), 1);
 }
 

@@ -98,6 +98,16 @@ TEST(Layout, HandWorkedFlexCases) {
              .child(div().id("b").w(px(150)).h(px(10)));
        },
        {{"a", {{0, 0}, {140, 10}}}, {"b", {{140, 0}, {60, 10}}}}},
+      {"row: a min width above the item's own width holds while the row grows",
+       [] {
+         return div()
+             .id("c")
+             .flex()
+             .w(px(120))
+             .child(div().id("a").w(px(10)).min_w(px(100)).flex_grow(1).h(px(5)))
+             .child(div().id("b").w(px(10)).flex_grow(1).h(px(5)));
+       },
+       {{"a", {{0, 0}, {100, 5}}}, {"b", {{100, 0}, {20, 5}}}}},
       {"row: a sized item shrinks no further than its content (min(size, content))",
        [] {
          return div()

@@ -2,9 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "gui/div.h"
+#include "gui/shared_string.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/icon.h"
 #include "gui/window.h"
@@ -23,6 +25,18 @@ gui::widgets::PopupMenu with_focused_context(gui::widgets::PopupMenu m, gui::Win
     m = std::move(m).action_context(*focused);
   }
   return m;
+}
+
+// The installed menu a button of the full strip opens: the one at `index` when it still has
+// the button's name, else the first of that name, none when the list has no such menu now.
+const gui::widgets::Menu* installed_menu(const gui::App& app, std::size_t index,
+                                         std::string_view name) {
+  const std::vector<gui::widgets::Menu>& menus = gui::widgets::app_menus(app);
+  if (index < menus.size() && menus[index].name == name) return &menus[index];
+  for (const gui::widgets::Menu& menu : menus) {
+    if (menu.name == name) return &menu;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -50,16 +64,17 @@ gui::AnyElement MenuStrip::into_element() && {
 }
 
 gui::AnyElement MenuStrip::render(gui::Window&, gui::App& app) && {
-  const std::vector<gui::widgets::Menu> menus = gui::widgets::app_menus(app);
+  // The buttons follow the installed list at every render; a popup reads the list when it
+  // opens, so that no render copies the menus and their actions for a popup that may never
+  // open.
   if (compact) {
-    auto all = std::make_shared<const std::vector<gui::widgets::Menu>>(menus);
     return gui::div().flex().flex_row().items_center().child(gui::component(
         gui::widgets::DropdownButton("app-menu")
             .icon(gui::widgets::IconName::Menu)
             .tooltip(std::string(texts::UI_TEXTS[texts::current_index()]->menu))
-            .dropdown_menu([all](gui::widgets::PopupMenu m, gui::Window& w, gui::App&) {
+            .dropdown_menu([](gui::widgets::PopupMenu m, gui::Window& w, gui::App& a) {
               m = with_focused_context(std::move(m).min_w(200), w);
-              for (const gui::widgets::Menu& menu : *all) {
+              for (const gui::widgets::Menu& menu : gui::widgets::app_menus(a)) {
                 auto items = std::make_shared<const Items>(menu.items);
                 m = std::move(m).submenu(
                     menu.name, [items](gui::widgets::PopupMenu sub, gui::Window&, gui::App&) {
@@ -69,15 +84,20 @@ gui::AnyElement MenuStrip::render(gui::Window&, gui::App& app) && {
               return m;
             })));
   }
+  const std::vector<gui::widgets::Menu>& menus = gui::widgets::app_menus(app);
   gui::Div row = gui::div();
   row = std::move(row).flex().flex_row().items_center().gap(px(2));
-  for (const gui::widgets::Menu& menu : menus) {
+  for (std::size_t i = 0; i < menus.size(); ++i) {
+    const gui::widgets::Menu& menu = menus[i];
     row = std::move(row).child(gui::component(
         gui::widgets::DropdownButton("app-menu: " + menu.name)
             .label(menu.name)
-            .dropdown_menu([items = std::make_shared<const Items>(menu.items)](
-                               gui::widgets::PopupMenu m, gui::Window& w, gui::App&) {
-              return fill_menu(with_focused_context(std::move(m).min_w(220), w), *items);
+            .dropdown_menu([i, name = gui::SharedString(menu.name)](gui::widgets::PopupMenu m,
+                                                                    gui::Window& w, gui::App& a) {
+              m = with_focused_context(std::move(m).min_w(220), w);
+              const gui::widgets::Menu* shown = installed_menu(a, i, name);
+              if (shown) m = fill_menu(std::move(m), shown->items);
+              return m;
             })));
   }
   return row;

@@ -1,7 +1,8 @@
 // The application's menus in the title bar: one menu button whose popup lists every menu as a
-// submenu (compact), or one button per menu. Read from the installed menu list at every render;
-// a chosen entry dispatches its action from the element that had the focus when the popup
-// opened, not from the popup. Keeps no state.
+// submenu (compact), or one button per menu. The buttons follow the installed menu list at
+// every render; a popup lists the menus as installed when it opens. A chosen entry dispatches
+// its action from the element that had the focus when the popup opened, not from the popup.
+// Keeps no state.
 #pragma once
 
 #include <vector>

@@ -1,6 +1,7 @@
 #include "ui/components/tooltip.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "gui/detail/block_pool.h"
@@ -30,7 +31,10 @@ gui::AnyView Tip::clone_view(gui::App& app) const {
 }
 
 gui::Div::TooltipFn Tip::builder(Tip tip) {
-  return [tip = std::move(tip)](gui::Window&, gui::App& app) { return tip.clone_view(app); };
+  // The tip in a block of gui's pool, so that the builder holds a pointer and fits in place:
+  // views make these for rows by the dozen each frame, and most never show.
+  auto held = std::allocate_shared<const Tip>(gui::detail::PoolAllocator<Tip>(), std::move(tip));
+  return [held = std::move(held)](gui::Window&, gui::App& app) { return held->clone_view(app); };
 }
 
 OptionalTip::Held::Held(Tip t)

@@ -280,6 +280,32 @@ TEST(MenuStrip, WithoutMenusTheButtonStaysAndItsPopupIsEmpty) {
   EXPECT_TRUE(full.w->find("app-menu: Empty"));
 }
 
+TEST(MenuStrip, AFullStripButtonOpensItsMenuAsInstalledWhenItOpens) {
+  using gui::widgets::ActionItem;
+  Bar bar([](gui::Window&, gui::App&) { return TitleBar{.menu = false}.into_element(); });
+  gui::widgets::set_app_menus(bar.kit.cx.app(), Menus{}());
+  bar.kit.settle();
+  const std::string popup = "dropdown-menu:app-menu: File/popup-menu/";
+  ASSERT_TRUE(bar.w->click("app-menu: File/button"));
+  bar.kit.settle();
+  EXPECT_EQ(bar.w->find(popup + "menu-item[0]")->text, "Open");
+  EXPECT_EQ(bar.w->find(popup + "menu-item[2]")->text, "Open other");
+  ASSERT_TRUE(bar.w->keystrokes("escape"));
+  bar.kit.settle();
+  ASSERT_FALSE(bar.w->find(popup + "menu-item[0]"));
+
+  // The same menu moved behind another and given other entries: the button opens those.
+  gui::widgets::set_app_menus(
+      bar.kit.cx.app(), {{"Edit", {ActionItem{"Undo", gui::BoxedAction(chrome_test::Open{3})}}},
+                         {"File", {ActionItem{"Close", gui::BoxedAction(chrome_test::Open{4})}}}});
+  bar.kit.settle();
+  ASSERT_TRUE(bar.w->click("app-menu: File/button"));
+  bar.kit.settle();
+  EXPECT_EQ(bar.w->find(popup + "menu-item[0]")->text, "Close");
+  EXPECT_FALSE(bar.w->find(popup + "menu-item[1]"));
+  EXPECT_FALSE(bar.w->find("app-menu: Empty"));
+}
+
 TEST(DocTitle, TheTitleIsCappedAndTheIconIsWhiteInBothModes) {
   Bar bar([](gui::Window&, gui::App&) {
     std::vector<gui::AnyElement> leading;

@@ -72,14 +72,16 @@ void paint_badge(gui::Window& window, gui::Bounds<gui::Pixels> at, gui::Hsla bac
 }
 
 // The picked or rejected badge at the square's top right and the edited one at its bottom
-// right, painted by one element laid over the square's inside.
-gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row,
-                                        const ui::theme::AccentPalette& p) {
+// right, painted by one element laid over the square's inside. Its colours are the palette's
+// at the paint, within the frame that built it: the element holds only the row's two values.
+gui::Canvas<std::monostate> tile_badges(const catalog::PhotoRow& row) {
   return gui::canvas(
       [](gui::Bounds<gui::Pixels>, gui::Window&, gui::App&) {},
-      [flag = row.flag, edited = row.edited, accent = p.accent, on_accent = p.on_accent,
-       surface = p.surface,
-       muted = p.text_muted](gui::Bounds<gui::Pixels> b, gui::Window& window, gui::App&) {
+      [flag = row.flag, edited = row.edited](gui::Bounds<gui::Pixels> b, gui::Window& window,
+                                             gui::App& app) {
+        const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
+        const gui::Hsla accent = p.accent, on_accent = p.on_accent, surface = p.surface,
+                        muted = p.text_muted;
         static const gui::SharedString flag_icon("icons/flag.svg");
         static const gui::SharedString x_icon("icons/x.svg");
         static const gui::SharedString edited_icon("icons/sliders-horizontal.svg");
@@ -141,7 +143,7 @@ gui::AnyElement square(const catalog::PhotoRow& row, bool selected, float side,
   }
   const bool flagged = row.flag == catalog::Flag::Picked || row.flag == catalog::Flag::Rejected;
   if (flagged || row.edited) {
-    std::move(box).child(tile_badges(row, p).absolute().top(px(0)).left(px(0)).size_full());
+    std::move(box).child(tile_badges(row).absolute().top(px(0)).left(px(0)).size_full());
   }
   return box;
 }
@@ -164,43 +166,49 @@ gui::AnyElement stars_row(const catalog::PhotoRow& row, bool under_pointer,
   gui::Div stars = gui::div();
   std::move(stars).id("stars").flex_shrink_0().w(px(kStarsWidth)).h(px(kStarSize));
   if (row.rating == 0 && !under_pointer) return stars;
-  // The row's left edge as this frame laid it out, for the click that comes after it.
-  auto left = std::make_shared<float>(0.0f);
+  // What the click needs, with the row's left edge as this frame laid it out, in one block
+  // that the click and the row's layout share.
+  struct Press {
+    gui::WeakEntity<Editor> editor;
+    std::int64_t photo = 0;
+    std::uint8_t rating = 0;
+    float left = 0;
+  };
+  auto press = std::make_shared<Press>(Press{editor, row.id, row.rating, 0.0f});
   const std::int64_t photo = row.id;
   const std::uint8_t rating = row.rating;
   std::move(stars)
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, stop_press_propagation())
-      .on_click([editor, photo, rating, left](const gui::ClickEvent& e, gui::Window& window,
-                                              gui::App& app) {
+      .on_click([press](const gui::ClickEvent& e, gui::Window& window, gui::App& app) {
         window.stop_propagation();
-        const std::optional<std::uint8_t> star = star_at(e.down.position.x - *left);
-        if (!star || star != star_at(e.up.position.x - *left)) return;
-        on_tile_star_click(editor, photo, rating, *star)(e, window, app);
+        const std::optional<std::uint8_t> star = star_at(e.down.position.x - press->left);
+        if (!star || star != star_at(e.up.position.x - press->left)) return;
+        on_tile_star_click(press->editor, press->photo, press->rating, *star)(e, window, app);
       })
-      .child(gui::canvas(
-                 [left](gui::Bounds<gui::Pixels> b, gui::Window&, gui::App&) { *left = b.left(); },
-                 [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
-                                                       gui::Window& window, gui::App&) {
-                   static const gui::SharedString path("icons/star.svg");
-                   for (std::uint8_t n = 1; n <= 5; ++n) {
-                     const gui::Bounds<gui::Pixels> at{
-                         {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
-                         {kStarSize, kStarSize}};
-                     const gui::Hsla colour = n <= rating ? star_colour() : faint;
-                     window.paint_svg(at, path, colour);
-                     if (!window.recording()) continue;
-                     window.with_id(gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)),
-                                    [&] {
-                                      gui::ElementSnapshot snap;
-                                      snap.bounds = at;
-                                      snap.text_color = colour;
-                                      snap.opacity = window.element_opacity();
-                                      window.begin_record(std::move(snap));
-                                      window.end_record();
-                                    });
-                   }
-                 })
+      .child(gui::canvas([press](gui::Bounds<gui::Pixels> b, gui::Window&,
+                                 gui::App&) { press->left = b.left(); },
+                         [photo, rating, faint = p.text_faint](gui::Bounds<gui::Pixels> b,
+                                                               gui::Window& window, gui::App&) {
+                           static const gui::SharedString path("icons/star.svg");
+                           for (std::uint8_t n = 1; n <= 5; ++n) {
+                             const gui::Bounds<gui::Pixels> at{
+                                 {b.left() + (n - 1) * (kStarSize + kStarGap), b.top()},
+                                 {kStarSize, kStarSize}};
+                             const gui::Hsla colour = n <= rating ? star_colour() : faint;
+                             window.paint_svg(at, path, colour);
+                             if (!window.recording()) continue;
+                             window.with_id(
+                                 gui::SharedString(fmt::format("tile-stars-{}-{}", photo, n)), [&] {
+                                   gui::ElementSnapshot snap;
+                                   snap.bounds = at;
+                                   snap.text_color = colour;
+                                   snap.opacity = window.element_opacity();
+                                   window.begin_record(std::move(snap));
+                                   window.end_record();
+                                 });
+                           }
+                         })
                  .size_full());
   if (row.rating == 0) {
     // Kept in the layout, drawn only while the pointer is over the tile itself (not over the
@@ -262,10 +270,15 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
                      gui::App& app) {
   const ui::theme::AccentPalette& p = ui::theme::accent_palette(app);
   const bool selected = grid.selected && grid.selected->contains(row.id);
-  // One element is the tile, its menu and its presses: the select handlers, added after the
-  // menu's, run before it.
-  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app)
+  // One element is the tile, its menu and its presses: a press of either button selects the
+  // photo, a right one before the menu opens (run by the menu's own listener).
+  gui::Div el = grid.menu ? tile_with_menu(*grid.menu, row.id, grid.in_plain_album, app,
+                                           on_select_photo_click(grid.editor, row.id))
                           : gui::div().id(gui::SharedString(fmt::format("photo-{}", row.id)));
+  if (!grid.menu) {
+    std::move(el).on_mouse_down(gui::MouseButton::Right,
+                                on_select_photo_click(grid.editor, row.id));
+  }
   // As wide as its square and caption: given, so that the row need not lay the tile out to
   // learn it.
   std::move(el)
@@ -274,7 +287,6 @@ gui::AnyElement tile(const GridState& grid, const catalog::PhotoRow& row, bool c
       .w(px(grid.tile_side))
       .cursor(gui::CursorStyle::PointingHand)
       .on_mouse_down(gui::MouseButton::Left, on_select_photo_click(grid.editor, row.id))
-      .on_mouse_down(gui::MouseButton::Right, on_select_photo_click(grid.editor, row.id))
       .child(square(row, selected, grid.tile_side, std::move(image), p))
       .child(caption_row(row, current, under_pointer, grid.tile_side, grid.editor, p));
   // Only an unrated photo's stars ask whether the tile is hovered.

@@ -51,7 +51,7 @@ gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app) {
 }
 
 gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
-                        gui::App& app) {
+                        gui::App& app, gui::Div::MouseDownFn first) {
   // Added first to its div, the menu's listener runs after the tile's own press handlers have
   // selected the photo.
   return with_list_menu(
@@ -59,7 +59,7 @@ gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bo
       [in_plain_album](gui::widgets::PopupMenu m, gui::Window& w, gui::App& a) {
         return tile_context_menu(in_plain_album, std::move(m), w, a);
       },
-      app);
+      app, std::move(first));
 }
 
 }  // namespace photo_app::editor

@@ -24,9 +24,10 @@ using TileMenuState = ListMenuState<std::int64_t>;
 gui::Entity<TileMenuState> use_tile_menu(gui::Window& window, gui::App& app);
 
 // The tile "photo-<photo>" with its menu, for the caller to style and fill: a right press on it
-// opens the tile menu at the pointer (after the press listeners the caller adds, which run
-// first), shown over everything while it is open.
+// runs `first` (the tile's own right press) and opens the tile menu at the pointer after it,
+// and after the press listeners the caller adds, which run first; the menu shows over
+// everything while it is open.
 gui::Div tile_with_menu(gui::Entity<TileMenuState> state, std::int64_t photo, bool in_plain_album,
-                        gui::App& app);
+                        gui::App& app, gui::Div::MouseDownFn first = {});
 
 }  // namespace photo_app::editor

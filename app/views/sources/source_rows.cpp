@@ -43,8 +43,9 @@ bool same_source(const library::Source& a, const library::Source& b) {
 namespace {
 
 // The row both builders share, without its click.
-gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std::string_view icon,
-                   std::string_view label, std::uint32_t count, bool highlighted) {
+gui::Div row_shell(const ui::theme::AccentPalette& palette, gui::SharedString id,
+                   std::string_view icon, std::string_view label, std::uint32_t count,
+                   bool highlighted) {
   const gui::Hsla hover = palette.hover_overlay;
   // One truncated line, of a given height unless the label breaks a line: the row centres it
   // without laying it out to learn its height.
@@ -63,7 +64,7 @@ gui::Div row_shell(const ui::theme::AccentPalette& palette, std::string id, std:
   // Made in place and styled through itself: the caller goes on styling the same element.
   gui::Div row = gui::div();
   std::move(row)
-      .id(gui::ElementId(gui::SharedString(std::move(id))))
+      .id(gui::ElementId(std::move(id)))
       .flex()
       .flex_row()
       .items_center()
@@ -99,7 +100,7 @@ gui::Entity<RowMenuState> use_row_menu(gui::Window& window, gui::App& app) {
 }
 
 gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalette& palette,
-                    std::string id, std::string_view icon, std::string_view label,
+                    gui::SharedString id, std::string_view icon, std::string_view label,
                     std::uint32_t count, library::Source source, bool highlighted) {
   gui::Div row = row_shell(palette, std::move(id), icon, label, count, highlighted);
   std::move(row).on_click(on_source_row_click(std::move(editor), std::move(source)));

@@ -15,6 +15,7 @@
 #include "gui/div.h"
 #include "gui/element.h"
 #include "gui/entity.h"
+#include "gui/shared_string.h"
 #include "gui/widgets/menu.h"
 #include "library/editor_state.h"
 #include "ui/theme/palette.h"
@@ -28,7 +29,7 @@ bool same_source(const library::Source& a, const library::Source& b);
 // One row: the icon, the label taking the free width and the count; the accent tint when
 // `highlighted`, the hover fill (over the tint) under the pointer; a click shows `source`.
 gui::Div source_row(gui::WeakEntity<Editor> editor, const ui::theme::AccentPalette& palette,
-                    std::string id, std::string_view icon, std::string_view label,
+                    gui::SharedString id, std::string_view icon, std::string_view label,
                     std::uint32_t count, library::Source source, bool highlighted);
 
 // The open menu of the sidebar's rows: the row (by element id) whose right press opened it,

@@ -128,14 +128,18 @@ class VisibleRows final : public gui::Element {
     const auto first = static_cast<std::size_t>(std::max(0.0f, std::floor(top / kSourceRowHeight)));
     const std::size_t last =
         std::min(count_, static_cast<std::size_t>(std::ceil(bottom / kSourceRowHeight)));
-    for (std::size_t i = first; i < last; ++i) {
-      gui::AnyElement row = build_(i, window, app);
+    if (last > first) rows_.reserve(last - first);
+    // Each step for all the rows before the next step, not row by row: the code of a step
+    // then runs for every row while it is still in the cache.
+    for (std::size_t i = first; i < last; ++i) rows_.push_back(build_(i, window, app));
+    for (gui::AnyElement& row : rows_) {
       row.layout_as_root({gui::AvailableSpace::definite(bounds.size.width),
                           gui::AvailableSpace::definite(kSourceRowHeight)},
                          window, app);
-      row.prepaint_at({bounds.left(), bounds.top() + kSourceRowHeight * static_cast<float>(i)},
-                      window, app);
-      rows_.push_back(std::move(row));
+    }
+    for (std::size_t k = 0; k < rows_.size(); ++k) {
+      const auto i = static_cast<float>(first + k);
+      rows_[k].prepaint_at({bounds.left(), bounds.top() + kSourceRowHeight * i}, window, app);
     }
   }
 
@@ -274,6 +278,7 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
   // tree, they point into the library's list, unchanged until the rows have drawn.
   const auto collection_rows = [&](bool smart) {
     auto lines = std::make_shared<std::vector<CollectionLine>>();
+    lines->reserve(lib.albums.size());
     for (const catalog::Collection& c : lib.albums) {
       if (c.smart == smart) lines->push_back({.collection = &c, .lit = collection_lit(c)});
     }
@@ -320,8 +325,9 @@ gui::AnyElement sources_sidebar(Editor& editor, gui::Window& window, gui::Contex
         VisibleRows(n, [self, p, lines](std::size_t i, gui::Window&, gui::App&) {
           const KeywordLine& line = (*lines)[i];
           const catalog::KeywordCount& k = *line.keyword;
-          return gui::AnyElement(source_row(self, p, "keyword-" + k.name, "icons/tag.svg", k.name,
-                                            k.count, catalog::scope::Keyword{k.name}, line.lit));
+          return gui::AnyElement(source_row(self, p, panels::joined_id("keyword-", k.name),
+                                            "icons/tag.svg", k.name, k.count,
+                                            catalog::scope::Keyword{k.name}, line.lit));
         }));
   }
 
