@@ -210,6 +210,7 @@ Pixels LayoutEngine::Flex::measure_main(const Item& it, AvailableSpace main_spac
   ci.parent = content_;
   main_of(ci.available, row_) = main_space;
   cross_of(ci.available, row_) = shrink_by(avail_cross_, cross_margins(it));
+  ci.reads = row_ ? WidthSide : HeightSide;
   return main_of(e_.compute(it.node, ci), row_);
 }
 
@@ -396,13 +397,17 @@ inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
       it.hypothetical = std::max(0.0f, clamp_main(it, it.base));
     }
   }
+  bool any_flexible = false;
   for (Item& it : line_items) {
     const NodeStyle& cs = e_.nodes_[it.node].style;
     float factor = growing ? cs.grow : cs.shrink;
     it.frozen = factor == 0 || (growing && it.base > it.hypothetical) ||
                 (!growing && it.base < it.hypothetical);
     it.target = it.hypothetical;
+    any_flexible |= !it.frozen;
   }
+  // A line of items that neither grow nor shrink (a row of labels) keeps their sizes.
+  if (!any_flexible) return;
   auto free_space = [&] {
     Pixels used = gaps;
     for (const Item& it : line_items) used += (it.frozen ? it.target : it.base) + main_margins(it);
@@ -467,6 +472,7 @@ inline void LayoutEngine::Flex::cross_sizes() {
       ci.parent = content_;
       main_of(ci.available, row_) = AvailableSpace::definite(it.target);
       cross_of(ci.available, row_) = shrink_by(avail_cross_, cross_margins(it));
+      ci.reads = row_ ? HeightSide : WidthSide;
       it.cross = cross_of(e_.compute(it.node, ci), row_);
     }
   }
@@ -636,14 +642,27 @@ inline void LayoutEngine::Flex::perform(Size<> size) {
 }
 
 Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known,
-                                  Edges<Pixels> pb) {
+                                  Edges<Pixels> pb, std::uint8_t& sides) {
   Flex flex(*this, id, in, known, pb);
   flex.collect_items();
   flex.base_sizes();
   flex.break_lines();
   flex.line_main_size();
   for (const Line& line : flex.line_list()) flex.resolve_flexible_lengths(line);
-  flex.cross_sizes();
+  // The main size never depends on the items' cross sizes: a measure whose cross size is
+  // known, or not read, needs none of them.
+  const NodeStyle& s = nodes_[id].style;
+  const bool row = s.display != Display::Block && s.direction == FlexDirection::Row;
+  const std::uint8_t cross_side = row ? HeightSide : WidthSide;
+  const bool cross_known = row ? known.height.has_value() : known.width.has_value();
+  if (in.perform || both_sides_ || (!cross_known && (sides & cross_side))) {
+    flex.cross_sizes();
+    sides = BothSides;
+  } else if (!cross_known) {
+    sides = row ? WidthSide : HeightSide;
+  } else {
+    sides = BothSides;
+  }
   const Size<> size = flex.container_size();
   if (in.perform) flex.perform(size);
   return size;
