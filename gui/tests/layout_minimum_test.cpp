@@ -1,6 +1,8 @@
 // The flex items' automatic minimums: the engine measures one only where it can change a
-// size. Every tree below is laid out twice, once measuring every minimum as the flex rules
-// read, and the two layouts must be the same to the last node.
+// size; and a measure works out only the side of a size its asker reads (a line's main sizes,
+// then its cross sizes). Every tree below is laid out twice, once measuring every minimum and
+// working out both sides of every size, as the flex rules read, and the two layouts must be
+// the same to the last node.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,6 +70,7 @@ class LayoutMinimum : public testing::Test {
   Laid lay_out(const Node& tree, bool measure_every) {
     gui::LayoutEngine engine;
     engine.set_measure_every_minimum(measure_every);
+    engine.set_work_out_both_sides(measure_every);
     Laid laid;
     std::vector<gui::LayoutId> ids;
     const auto add = [&](const auto& self, const Node& n) -> gui::LayoutId {
@@ -215,6 +218,48 @@ TEST_F(LayoutMinimum, MinimumsThatCanBindStillHold) {
             box(div().flex(), {text(5), box(div().w(px(30)).h(px(30)))})})},
   };
   (void)check(cases);
+}
+
+// A row's items are measured for their widths first and a column's for their heights: the
+// other side of each is worked out only where it is read, here less often than in full.
+TEST_F(LayoutMinimum, SidesNoOneReadsAreLeftOut) {
+  const std::vector<Case> cases = {
+      {"button, label, text: each wrapper measured for its width, then its height",
+       box(div().flex_col().items_start(),
+           {box(div().flex().items_center().gap(px(4)),
+                {box(div().flex().p(px(3)), {box(div().flex().items_center(), {text(2)})}),
+                 box(div().flex().p(px(3)), {box(div().flex(), {line(30), text(1)})})})}),
+       // The first button: 3 + 65 + 3 wide, 3 + 20 + 3 tall, centred in the 26 px row.
+       {{2, {{0, 0}, {71, 26}}}, {0, {{3, 3}, {65, 20}}}}},
+      {"rows of a fixed height, their items' heights never read",
+       box(div().flex_col().items_start(),
+           {box(div().flex().h(px(30)).gap(px(2)),
+                {text(3), box(div().flex_col(), {text(2), line(20)}), text(12)}),
+            box(div().flex().h(px(30)).w(px(150)), {text(8), box(div().flex_col(), {text(4)})})})},
+      {"start-aligned columns in a row at its own size, measured for their heights",
+       box(div().flex().items_start(),
+           {box(div().flex_col().items_start().gap(px(2)), {text(2), text(5), line(44)}),
+            box(div().flex_col().items_center().w(px(70)), {text(6), text(1)})})},
+      {"flex-1 items from a basis of 0 whose minimums are rows of texts",
+       box(div().flex().w(px(260)),
+           {box(div().flex_1().flex().gap(px(3)), {text(3), box(div().flex(), {text(2), line(9)})}),
+            box(div().flex_1().flex_col(), {text(4), box(div().flex(), {text(1), text(1)})}),
+            box(div().flex().flex_1().items_center(), {text(20)})})},
+      {"a grid of texts in a row, measured for its width alone",
+       box(div().flex().items_start(),
+           {box(div().grid_cols(2).gap(px(4)),
+                {text(2), text(3), text(1), box(div().flex(), {text(2)})}),
+            text(5)})},
+      {"a grid in a narrow row, its columns shrunk below their texts",
+       box(div().flex().w(px(120)),
+           {box(div().grid_cols(3), {text(4), text(1), text(2)}), text(3, div().flex_shrink_0())})},
+      {"a wrapping row in a column item, measured at the room given",
+       box(div().flex_col().w(px(200)),
+           {box(div().flex().flex_wrap().gap(px(5)), {text(2), text(3), line(70), text(1)}),
+            box(div().flex().items_end(), {box(div().flex_col(), {text(9)}), line(15)})})},
+  };
+  const auto [lazy, every] = check(cases);
+  EXPECT_LT(lazy, every);
 }
 
 }  // namespace
