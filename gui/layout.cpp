@@ -179,6 +179,7 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
     return k;
   };
   CacheEntry ask{};
+  const std::uint8_t reads = in.perform || both_sides_ ? std::uint8_t{BothSides} : in.reads;
   if (!in.perform) {
     const Key k = key_of(n);
     ask.known = {in.known.width.value_or(0), in.known.height.value_or(0)};
@@ -201,7 +202,8 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
       const CacheEntry& e = block.entry[i];
       if (((e.set ^ ask.set) & compared) == 0 && e.known == ask.known &&
           (!by_parent || e.parent == ask.parent) && e.room == ask.room &&
-          e.room_width == ask.room_width && e.room_height == ask.room_height) {
+          e.room_width == ask.room_width && e.room_height == ask.room_height &&
+          (e.sides & reads) == reads) {
         return e.result;
       }
     }
@@ -242,19 +244,22 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
   if (known.height) known.height = std::max(*known.height, pb_h);
 
   Size<> result;
+  std::uint8_t sides = reads;
   if (!in.perform && known.width && known.height) {
     // Both sides are fixed, so the box's size does not depend on its content: a measure
     // need not lay the subtree out (nested rows ask this of a child again and again; the
     // children are placed when this node is).
     result = {*known.width, *known.height};
+    sides = BothSides;
   } else if (n.measure >= 0) {
+    sides = BothSides;
     result = compute_leaf(n, in, known, pb);
     Node& leaf = nodes_[id];
     if (in.perform) leaf.size = result;
   } else if (s.display == Display::Grid) {
-    result = compute_grid(id, in, known, pb);
+    result = compute_grid(id, in, known, pb, sides);
   } else {
-    result = compute_flex(id, in, known, pb);
+    result = compute_flex(id, in, known, pb, sides);
   }
   Node& done = nodes_[id];
   if (!in.perform) {
@@ -263,6 +268,7 @@ Size<> LayoutEngine::compute(std::uint32_t id, const Inputs& in) {
       done.cache = cache_blocks_used_++;
     }
     ask.result = result;
+    ask.sides = sides;
     std::construct_at(&cache_blocks_[done.cache].entry[done.cache_next], ask);
     done.cache_next = static_cast<std::uint8_t>((done.cache_next + 1) % cache_slots);
     done.cache_len = std::min<std::uint8_t>(cache_slots, done.cache_len + 1);
@@ -294,7 +300,7 @@ Size<> LayoutEngine::compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, 
 }
 
 Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known,
-                                  Edges<Pixels> pb) {
+                                  Edges<Pixels> pb, std::uint8_t& sides) {
   const NodeStyle s = nodes_[id].style;
   const std::uint32_t first = nodes_[id].first_child;
   const std::uint32_t count = nodes_[id].child_count;
@@ -354,11 +360,24 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
       Inputs ci;
       ci.parent = content;
       ci.available = {avail_w, AvailableSpace::max_content()};
+      ci.reads = WidthSide;
       widest =
           std::max(widest, compute(cell.node, ci).width + cell.margin.left + cell.margin.right);
     }
     col_w = widest;
   }
+
+  if (!in.perform && !known.height && !(sides & HeightSide)) {
+    // The width alone is read: the rows' heights are not needed.
+    sides = WidthSide;
+    return {known.width ? *known.width
+                        : std::max(clamp_px(col_w * static_cast<Pixels>(cols) + gaps_w + pb_w,
+                                            mn.width, mx.width),
+                                   pb_w),
+            0};
+  }
+
+  sides = BothSides;
 
   // Rows as tall as their tallest item.
   const std::size_t rows = (cells.size() + cols - 1) / cols;
@@ -373,6 +392,7 @@ Size<> LayoutEngine::compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx
     ci.known.height = cell.height;
     ci.parent = content;
     ci.available = {AvailableSpace::definite(cell.w), avail_h};
+    ci.reads = HeightSide;
     cell.h = clamp_px(compute(cell.node, ci).height, cell.min.height, cell.max.height);
     Pixels& rh = row_h[i / cols];
     rh = std::max(rh, cell.h + cell.margin.top + cell.margin.bottom);

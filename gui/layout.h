@@ -58,6 +58,13 @@ class LayoutEngine {
   // Border box relative to the root of the last compute_layout that covered `id`.
   Bounds<Pixels> layout_bounds(LayoutId id) const;
   std::size_t node_count() const { return nodes_.size(); }
+  // Measure every flex item's automatic minimum, as the flex rules read, where the engine
+  // otherwise measures only those that can change a size. The layout is the same either
+  // way; this is for checking that.
+  void set_measure_every_minimum(bool on) { measure_every_minimum_ = on; }
+  // Work out both sides of every size measured, where the engine otherwise leaves out the side
+  // its asker does not read. The layout is the same either way; this is for checking that.
+  void set_work_out_both_sides(bool on) { both_sides_ = on; }
 
  private:
   using OptPx = std::optional<Pixels>;
@@ -139,6 +146,9 @@ class LayoutEngine {
     Size<Pixels> result;
     std::uint8_t set;
     AvailableSpace::Kind room_width, room_height;
+    // The sides of the result that were worked out (Sides): an ask that reads one side alone
+    // leaves the other unset where it costs work of its own.
+    std::uint8_t sides;
   };
   // A node's last measurements, up to its cache_len of them. Nested rows ask one child for
   // several sizes (max-content, min-content, then definite ones) before placing it, so four
@@ -171,6 +181,8 @@ class LayoutEngine {
     bool height_kind_free = false;
     bool width_free_when_known = false;
   };
+  // The sides of a node's size its asker reads.
+  enum Sides : std::uint8_t { WidthSide = 1, HeightSide = 2, BothSides = 3 };
   struct Inputs {
     Size<OptPx> known;
     Size<OptPx> parent;  // the parent's content box, for percentages
@@ -178,6 +190,9 @@ class LayoutEngine {
     bool perform = false;
     // The size of the content alone: the node's own size style is not applied.
     bool content_only = false;
+    // What the asker reads of the answer (a flex line reads its items' main sizes first, and
+    // their cross sizes only later); a measure need not work out the other side.
+    std::uint8_t reads = BothSides;
   };
   // One flex container in the making (layout_flex.cpp).
   class Flex;
@@ -185,8 +200,12 @@ class LayoutEngine {
   std::uint32_t add_node(const Style& style, Pixels rem_size);
   Size<> compute(std::uint32_t id, const Inputs& in);
   Size<> compute_leaf(Node& n, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
-  Size<> compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
-  Size<> compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb);
+  // Flex and grid containers are handed in `sides` those of the size that are read, and set
+  // it to those they worked out.
+  Size<> compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb,
+                      std::uint8_t& sides);
+  Size<> compute_grid(std::uint32_t id, const Inputs& in, Size<OptPx> known, Edges<Pixels> pb,
+                      std::uint8_t& sides);
   void layout_absolute(std::uint32_t id, Size<> size);
 
   std::vector<Node> nodes_;
@@ -199,6 +218,8 @@ class LayoutEngine {
   std::deque<MeasureFn> measures_;
   Window* window_ = nullptr;
   App* app_ = nullptr;
+  bool measure_every_minimum_ = false;
+  bool both_sides_ = false;
 };
 
 }  // namespace gui

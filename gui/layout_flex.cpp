@@ -25,6 +25,14 @@ struct Item {
   Pixels base = 0;
   Pixels min_main = 0;
   bool min_known = false;
+  // The automatic minimum takes part in the item's clamps (the steps that read it set this),
+  // though it may not be measured yet: see clamp_main.
+  bool min_counts = false;
+  // The base is the content's size, measured.
+  bool base_measured = false;
+  // The automatic minimum is the content's (no min size of its own, not clipped, not in a
+  // block): the one kind that is measured.
+  bool min_from_content = false;
   OptPx max_main;
   Pixels hypothetical = 0;
   Pixels target = 0;
@@ -77,6 +85,9 @@ class LayoutEngine::Flex {
   OptPx known_cross_for(const Item& it) const;
   Pixels measure_main(const Item& it, AvailableSpace main_space, bool content_only = false);
   void ensure_min(Item& it);
+  OptPx min_cap(const Item& it) const;
+  bool min_unmeasured(const Item& it) const;
+  Pixels clamp_main(Item& it, Pixels t);
 
   LayoutEngine& e_;
   const std::uint32_t id_;
@@ -174,6 +185,8 @@ inline void LayoutEngine::Flex::collect_items() {
                                   : (it.margin_auto.left || it.margin_auto.right);
     it.stretch = it.align == Align::Stretch && !cross_auto_margin && !cross_of(it.size, row_);
     it.max_main = main_of(it.max, row_);
+    it.min_from_content = !block_ && !main_of(it.min, row_) &&
+                          (row_ ? cs.overflow.x : cs.overflow.y) == Overflow::Visible;
     items_.push_back(it);
   }
 }
@@ -197,6 +210,7 @@ Pixels LayoutEngine::Flex::measure_main(const Item& it, AvailableSpace main_spac
   ci.parent = content_;
   main_of(ci.available, row_) = main_space;
   cross_of(ci.available, row_) = shrink_by(avail_cross_, cross_margins(it));
+  ci.reads = row_ ? WidthSide : HeightSide;
   return main_of(e_.compute(it.node, ci), row_);
 }
 
@@ -204,21 +218,45 @@ Pixels LayoutEngine::Flex::measure_main(const Item& it, AvailableSpace main_spac
 void LayoutEngine::Flex::ensure_min(Item& it) {
   if (it.min_known) return;
   it.min_known = true;
-  if (auto m = main_of(it.min, row_)) {
-    it.min_main = *m;
+  if (!it.min_from_content) {
+    // Its own min size, or 0 when it clips or sits in a block.
+    it.min_main = main_of(it.min, row_).value_or(0.0f);
     return;
   }
-  const NodeStyle& cs = e_.nodes_[it.node].style;
-  Overflow ov = row_ ? cs.overflow.x : cs.overflow.y;
-  if (block_ || ov != Overflow::Visible) {
-    it.min_main = 0;
-    return;
-  }
-  // min(specified size, content size): the content measured without the item's own size.
+  // min(specified size, content size): the content measured without the item's own size,
+  // and never above its max size or its content's own size.
   Pixels m = measure_main(it, AvailableSpace::min_content(), true);
-  if (auto sz = main_of(it.size, row_)) m = std::min(m, *sz);
-  if (it.max_main) m = std::min(m, *it.max_main);
+  if (const OptPx cap = min_cap(it)) m = std::min(m, *cap);
   it.min_main = m;
+}
+
+// What the automatic minimum can never exceed, known without measuring it: the item's own
+// size, its max size, and its base when that is its content's size (min-content never
+// exceeds max-content, and a min-content base is that size itself).
+inline OptPx LayoutEngine::Flex::min_cap(const Item& it) const {
+  OptPx cap = main_of(it.size, row_);
+  if (it.max_main) cap = cap ? std::min(*cap, *it.max_main) : *it.max_main;
+  if (it.base_measured) cap = cap ? std::min(*cap, it.base) : it.base;
+  return cap;
+}
+
+// Whether the item's automatic minimum is yet to be measured, and may be left so where its
+// cap is enough (never when the engine is told to measure every one).
+inline bool LayoutEngine::Flex::min_unmeasured(const Item& it) const {
+  return !it.min_known && it.min_from_content && !e_.measure_every_minimum_;
+}
+
+// clamp_px(t, min, max) along the main axis. A minimum that needs measuring is measured only
+// when it can bind: it never exceeds min_cap, and at or above the cap (which is at most the
+// max size) the clamp is the max size's alone. A row laid out at its own max-content size
+// fits exactly, and none of its items is then measured for its minimum.
+inline Pixels LayoutEngine::Flex::clamp_main(Item& it, Pixels t) {
+  if (min_unmeasured(it)) {
+    const OptPx cap = min_cap(it);
+    if (cap && t >= *cap) return clamp_px(t, std::nullopt, it.max_main);
+  }
+  if (!it.min_known) ensure_min(it);
+  return clamp_px(t, it.min_main, it.max_main);
 }
 
 // Flex base sizes and hypothetical main sizes.
@@ -234,16 +272,21 @@ inline void LayoutEngine::Flex::base_sizes() {
     }
     if (basis) {
       it.base = *basis;
-      // The automatic minimum never exceeds the item's own size, so a basis that is that
-      // size needs it only when the line shrinks (below).
-      if (!from_size) ensure_min(it);
     } else {
       it.base = measure_main(
           it, min_content_mode_ ? AvailableSpace::min_content() : AvailableSpace::max_content());
+      it.base_measured = true;
     }
-    // A min size of its own costs no measure, and holds in every later clamp.
-    if (main_of(it.min, row_)) ensure_min(it);
-    it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
+    if (basis && !from_size) {
+      // A basis of its own is clamped by the automatic minimum; one that is the item's own
+      // size needs it only when the line shrinks (below).
+      it.min_counts = true;
+      it.hypothetical = std::max(0.0f, clamp_main(it, it.base));
+    } else {
+      // A min size of its own costs no measure, and holds in every later clamp.
+      if (main_of(it.min, row_)) ensure_min(it);
+      it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
+    }
   }
 }
 
@@ -296,10 +339,24 @@ inline void LayoutEngine::Flex::line_main_size() {
     line_main_ = sum_hyp;
     if (avail_main_.is_definite() && sum_hyp > avail_main_.value && !block_) {
       // Fit-content: the room given, but never below the items' minimum contributions.
+      // Their caps first: when even those fit the room, the minimums need no measuring.
       Pixels min_sum = gaps;
       for (Item& it : items_) {
-        ensure_min(it);
-        min_sum += it.min_main + main_margins(it);
+        it.min_counts = true;
+        const OptPx cap = min_unmeasured(it) ? min_cap(it) : std::nullopt;
+        if (cap) {
+          min_sum += *cap + main_margins(it);
+        } else {
+          ensure_min(it);
+          min_sum += it.min_main + main_margins(it);
+        }
+      }
+      if (min_sum > avail_main_.value) {
+        min_sum = gaps;
+        for (Item& it : items_) {
+          ensure_min(it);
+          min_sum += it.min_main + main_margins(it);
+        }
       }
       line_main_ = std::max(min_sum, avail_main_.value);
     }
@@ -322,19 +379,35 @@ inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
   Pixels sum_hyp = gaps;
   for (const Item& it : line_items) sum_hyp += it.hypothetical + main_margins(it);
   const bool growing = sum_hyp < line_main_;
-  if (!growing) {
-    for (Item& it : line_items) {
-      ensure_min(it);
-      it.hypothetical = std::max(0.0f, clamp_px(it.base, it.min_main, it.max_main));
+  if (sum_hyp == line_main_ && !e_.measure_every_minimum_) {
+    // The line fits exactly (a line at its own size): every item keeps its hypothetical size
+    // unless one would shrink from a larger base. The steps below come to the same, for any
+    // minimum no greater than the hypothetical size, as every unmeasured one is (min_cap).
+    bool keeps = true;
+    for (const Item& it : line_items)
+      keeps &= it.base <= it.hypothetical || e_.nodes_[it.node].style.shrink == 0;
+    if (keeps) {
+      for (Item& it : line_items) it.target = it.hypothetical;
+      return;
     }
   }
+  if (!growing) {
+    for (Item& it : line_items) {
+      it.min_counts = true;
+      it.hypothetical = std::max(0.0f, clamp_main(it, it.base));
+    }
+  }
+  bool any_flexible = false;
   for (Item& it : line_items) {
     const NodeStyle& cs = e_.nodes_[it.node].style;
     float factor = growing ? cs.grow : cs.shrink;
     it.frozen = factor == 0 || (growing && it.base > it.hypothetical) ||
                 (!growing && it.base < it.hypothetical);
     it.target = it.hypothetical;
+    any_flexible |= !it.frozen;
   }
+  // A line of items that neither grow nor shrink (a row of labels) keeps their sizes.
+  if (!any_flexible) return;
   auto free_space = [&] {
     Pixels used = gaps;
     for (const Item& it : line_items) used += (it.frozen ? it.target : it.base) + main_margins(it);
@@ -369,7 +442,9 @@ inline void LayoutEngine::Flex::resolve_flexible_lengths(const Line& line) {
           t = it.base - std::fabs(remaining) * (cs.shrink * it.base) / sum_scaled;
         }
       }
-      Pixels clamped = std::max(0.0f, clamp_px(t, it.min_main, it.max_main));
+      // Growing, a minimum no earlier step read stays 0.
+      Pixels clamped =
+          std::max(0.0f, it.min_counts ? clamp_main(it, t) : clamp_px(t, it.min_main, it.max_main));
       it.violation = clamped - t;
       total_violation += it.violation;
       it.target = clamped;
@@ -397,6 +472,7 @@ inline void LayoutEngine::Flex::cross_sizes() {
       ci.parent = content_;
       main_of(ci.available, row_) = AvailableSpace::definite(it.target);
       cross_of(ci.available, row_) = shrink_by(avail_cross_, cross_margins(it));
+      ci.reads = row_ ? HeightSide : WidthSide;
       it.cross = cross_of(e_.compute(it.node, ci), row_);
     }
   }
@@ -566,14 +642,27 @@ inline void LayoutEngine::Flex::perform(Size<> size) {
 }
 
 Size<> LayoutEngine::compute_flex(std::uint32_t id, const Inputs& in, Size<OptPx> known,
-                                  Edges<Pixels> pb) {
+                                  Edges<Pixels> pb, std::uint8_t& sides) {
   Flex flex(*this, id, in, known, pb);
   flex.collect_items();
   flex.base_sizes();
   flex.break_lines();
   flex.line_main_size();
   for (const Line& line : flex.line_list()) flex.resolve_flexible_lengths(line);
-  flex.cross_sizes();
+  // The main size never depends on the items' cross sizes: a measure whose cross size is
+  // known, or not read, needs none of them.
+  const NodeStyle& s = nodes_[id].style;
+  const bool row = s.display != Display::Block && s.direction == FlexDirection::Row;
+  const std::uint8_t cross_side = row ? HeightSide : WidthSide;
+  const bool cross_known = row ? known.height.has_value() : known.width.has_value();
+  if (in.perform || both_sides_ || (!cross_known && (sides & cross_side))) {
+    flex.cross_sizes();
+    sides = BothSides;
+  } else if (!cross_known) {
+    sides = row ? WidthSide : HeightSide;
+  } else {
+    sides = BothSides;
+  }
   const Size<> size = flex.container_size();
   if (in.perform) flex.perform(size);
   return size;

@@ -432,13 +432,15 @@ struct Laid {
 // Settings-like cards (a column of rows, each a label column of a title and a wrapping note
 // beside a fixed control), and a column fitted to a row's height, laid out twice: with leaves
 // that say they read only the width, and with the same leaves read in full. The answers must
-// be the same; the first asks the leaves less often.
+// be the same; the first asks the leaves less often when every flex item's minimum is measured
+// (the engine otherwise measures none here, and asks each leaf as seldom either way).
 TEST(Layout, LeavesThatReadOnlyTheWidthAreMeasuredLessOftenForTheSameLayout) {
   gui::TestAppContext cx;
   auto w =
       open_tree(cx, {400, 300}, [](gui::Window&, gui::App&) { return gui::AnyElement(div()); });
-  const auto lay_out = [&](gui::MeasureRoom reads) {
+  const auto lay_out = [&](gui::MeasureRoom reads, bool every_minimum) {
     gui::LayoutEngine engine;
+    engine.set_measure_every_minimum(every_minimum);
     Laid laid;
     std::vector<gui::LayoutId> ids;
     const auto style = [](auto&& d) { return gui::Style(std::move(d).style()); };
@@ -482,16 +484,23 @@ TEST(Layout, LeavesThatReadOnlyTheWidthAreMeasuredLessOftenForTheSameLayout) {
     for (gui::LayoutId id : ids) laid.bounds.push_back(engine.layout_bounds(id));
     return laid;
   };
-  const Laid both = lay_out(gui::MeasureRoom::Both);
-  const Laid width_only = lay_out(gui::MeasureRoom::WidthOnly);
-  ASSERT_EQ(both.bounds.size(), width_only.bounds.size());
-  for (std::size_t i = 0; i < both.bounds.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(both.bounds[i], width_only.bounds[i]);
+  for (bool every_minimum : {true, false}) {
+    SCOPED_TRACE(every_minimum ? "every minimum" : "minimums that bind");
+    const Laid both = lay_out(gui::MeasureRoom::Both, every_minimum);
+    const Laid width_only = lay_out(gui::MeasureRoom::WidthOnly, every_minimum);
+    ASSERT_EQ(both.bounds.size(), width_only.bounds.size());
+    for (std::size_t i = 0; i < both.bounds.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(both.bounds[i], width_only.bounds[i]);
+    }
+    // The fitted column takes the band's height, not its 60 px of lines.
+    EXPECT_FLOAT_EQ(width_only.bounds[width_only.bounds.size() - 3].size.height, 50);
+    if (every_minimum) {
+      EXPECT_LT(width_only.measures, both.measures);
+    } else {
+      EXPECT_LE(width_only.measures, both.measures);
+    }
   }
-  // The fitted column takes the band's height, not its 60 px of lines.
-  EXPECT_FLOAT_EQ(width_only.bounds[width_only.bounds.size() - 3].size.height, 50);
-  EXPECT_LT(width_only.measures, both.measures);
 }
 
 // The measure caches are kept by the engine from one frame to the next: a frame laid out after
