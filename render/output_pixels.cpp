@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
+
+#include <tbb/enumerable_thread_specific.h>
 
 #include "render/pass.h"
 #include "render/passes/encoded_values.h"
@@ -253,6 +256,86 @@ DisplayPixels to_display_pixels(const RenderedImage& image) {
     }
   });
   std::fill(dst + pixels * 4, dst + n * 4, std::uint8_t{255});
+  return out;
+}
+
+namespace {
+
+// One screen pixel from its display bytes: B, G, R, 255 in memory.
+[[gnu::always_inline]] inline std::uint32_t screen_pixel(std::uint8_t r, std::uint8_t g,
+                                                         std::uint8_t b) {
+  return 0xff000000u | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+}
+
+template <bool Count>
+void screen_pixels_run(const TransferTable& table, const float* src, std::uint8_t* to,
+                       std::size_t begin, std::size_t end, settings::Histogram* h) {
+  const auto count = [h](unsigned r, unsigned g, unsigned b) {
+    if constexpr (Count) {
+      ++h->red[r];
+      ++h->green[g];
+      ++h->blue[b];
+      ++h->luma[(54u * r + 183u * g + 19u * b) >> 8];
+    }
+  };
+  std::size_t p = begin;
+  for (; p + 4 <= end; p += 4) {
+    std::uint8_t rgb[12];
+    display_bytes4(table, src + p * 3, rgb);
+    display_bytes4(table, src + p * 3 + 4, rgb + 4);
+    display_bytes4(table, src + p * 3 + 8, rgb + 8);
+    std::uint32_t four[4];
+    for (int k = 0; k < 4; ++k) {
+      four[k] = screen_pixel(rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]);
+      count(rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]);
+    }
+    std::memcpy(to + p * 4, four, sizeof four);
+  }
+  for (; p < end; ++p) {
+    const std::uint8_t r = display_byte(table, src[p * 3 + 0]);
+    const std::uint8_t g = display_byte(table, src[p * 3 + 1]);
+    const std::uint8_t b = display_byte(table, src[p * 3 + 2]);
+    const std::uint32_t pixel = screen_pixel(r, g, b);
+    std::memcpy(to + p * 4, &pixel, 4);
+    count(r, g, b);
+  }
+}
+
+}  // namespace
+
+DisplayPixels to_screen_pixels(const RenderedImage& image, settings::Histogram* histogram) {
+  const TransferTable table = build_encode_table();
+  const std::size_t n = checked_values(image, 4) / 4;
+  DisplayPixels out(n * 4);
+  const std::size_t pixels = std::min(n, image.samples.size() / 3);
+  const float* in = image.samples.data();
+  std::uint8_t* dst = out.data();
+  if (histogram) {
+    // Each worker counts into its own histogram; the sums of integers do not depend on how the
+    // range was split.
+    tbb::enumerable_thread_specific<settings::Histogram, std::allocator<settings::Histogram>>
+        counts;
+    run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
+      screen_pixels_run<true>(table, in, dst, begin, end, &counts.local());
+    });
+    *histogram = settings::Histogram{};
+    for (const settings::Histogram& h : counts) settings::add_histogram(*histogram, h);
+    histogram->pixels = static_cast<std::uint32_t>(pixels);
+  } else {
+    run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
+      screen_pixels_run<false>(table, in, dst, begin, end, nullptr);
+    });
+  }
+  // Pixels the samples do not reach are opaque white, and counted as such.
+  std::fill(dst + pixels * 4, dst + n * 4, std::uint8_t{255});
+  if (histogram && n > pixels) {
+    const auto rest = static_cast<std::uint32_t>(n - pixels);
+    histogram->red[255] += rest;
+    histogram->green[255] += rest;
+    histogram->blue[255] += rest;
+    histogram->luma[255] += rest;
+    histogram->pixels += rest;
+  }
   return out;
 }
 

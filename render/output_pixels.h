@@ -7,6 +7,7 @@
 
 #include "imageio/pixel_buffer.h"
 #include "render/image.h"
+#include "settings/histogram.h"
 
 namespace render {
 
@@ -23,6 +24,11 @@ using DisplayPixels = std::vector<std::uint8_t, UninitialisedAllocator<std::uint
 // is 255. Values are clamped to 0..1 first and NaN counts as 0. Pixels the samples do not reach
 // (a short sample vector) stay 255, 255, 255, 255.
 DisplayPixels to_display_pixels(const RenderedImage& image);
+
+// The bytes of to_display_pixels in the screen's order, B G R A per pixel, for the canvas. When
+// `histogram` is given it is set to settings::compute_histogram of to_display_pixels' bytes,
+// counted in the same pass as the conversion.
+DisplayPixels to_screen_pixels(const RenderedImage& image, settings::Histogram* histogram);
 
 // File pixels: 3 samples per pixel (R, G, B), no alpha, colour model RGB, the render's size,
 // encoded by the exact curve after the Display P3 matrix when `space` asks for it. Values are

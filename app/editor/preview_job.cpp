@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_reduce.h>
 
 #include <algorithm>
 #include <cmath>
@@ -63,25 +62,30 @@ void screen_order_run(std::uint8_t* px, std::size_t count, bool clipping) {
   }
 }
 
-// The histogram of packed RGBA pixels, then the same pixels in screen order (to_screen_order),
-// piece by piece in parallel: each piece is reordered while its counting has it in the cache,
-// rather than in a second pass over the picture.
-settings::Histogram histogram_then_screen_order(render::DisplayPixels& pixels, bool clipping) {
+// The clipping marks on screen pixels (B, G, R, A), rows in parallel: a colour byte at 255 marks
+// a highlight, all three at 0 a shadow.
+void mark_clipping(render::DisplayPixels& pixels) {
   const std::size_t count = pixels.size() / 4;
   std::uint8_t* const data = pixels.data();
-  return tbb::parallel_reduce(
-      tbb::blocked_range<std::size_t>(0, count, kPixelsPerChunk), settings::Histogram{},
-      [&](const tbb::blocked_range<std::size_t>& range, settings::Histogram h) {
-        std::uint8_t* const first = data + 4 * range.begin();
-        settings::add_histogram(
-            h, settings::compute_histogram(std::span<const std::uint8_t>(first, 4 * range.size())));
-        screen_order_run(first, range.size(), clipping);
-        return h;
-      },
-      [](settings::Histogram a, const settings::Histogram& b) {
-        settings::add_histogram(a, b);
-        return a;
-      });
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, kPixelsPerChunk),
+                    [data](const tbb::blocked_range<std::size_t>& range) {
+                      std::uint8_t* px = data + 4 * range.begin();
+                      for (std::size_t k = range.begin(); k != range.end(); ++k, px += 4) {
+                        const std::uint8_t b = px[0];
+                        const std::uint8_t g = px[1];
+                        const std::uint8_t r = px[2];
+                        const std::uint8_t* mark = nullptr;
+                        if (r == 255 || g == 255 || b == 255) {
+                          mark = kClipHighlight;
+                        } else if ((r | g | b) == 0) {
+                          mark = kClipShadow;
+                        }
+                        if (!mark) continue;
+                        px[0] = mark[2];
+                        px[1] = mark[1];
+                        px[2] = mark[0];
+                      }
+                    });
 }
 
 struct CancelState {
@@ -137,10 +141,11 @@ void tint_mask(library::DisplayImage& image, const settings::Mask& mask,
                     });
 }
 
-// One develop render at the job's size, turned into screen pixels (R, G, B, A); none when it
-// was superseded or failed.
+// One develop render at the job's size, turned into screen pixels (B, G, R, A) with its histogram
+// counted into `histogram` when one is given; none when it was superseded or failed.
 std::optional<library::DisplayImage> develop(const PreviewRenderJob& job,
-                                             const settings::Settings& settings) {
+                                             const settings::Settings& settings,
+                                             settings::Histogram* histogram) {
   CancelState state{job.generation.get(), job.number};
   const render::RenderRequest request{.preview = true,
                                       .long_edge = std::max<std::uint32_t>(job.long_edge, 1),
@@ -149,7 +154,7 @@ std::optional<library::DisplayImage> develop(const PreviewRenderJob& job,
                                          render::CancelCheck{&state, &cancelled});
   if (!rendered) return std::nullopt;
   library::DisplayImage image;
-  image.pixels = render::to_display_pixels(*rendered);
+  image.pixels = render::to_screen_pixels(*rendered, histogram);
   image.width = rendered->width;
   image.height = rendered->height;
   return image;
@@ -183,11 +188,12 @@ void to_screen_order(render::DisplayPixels& pixels, bool clipping) {
 
 std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob& job) {
   if (!job.generation) return std::nullopt;
-  std::optional<library::DisplayImage> after = develop(job, job.settings);
-  if (!after) return std::nullopt;
   // The histogram counts the picture as rendered, before any mark or tint.
-  auto histogram = std::make_shared<const settings::Histogram>(
-      histogram_then_screen_order(after->pixels, job.clipping));
+  settings::Histogram counted;
+  std::optional<library::DisplayImage> after = develop(job, job.settings, &counted);
+  if (!after) return std::nullopt;
+  auto histogram = std::make_shared<const settings::Histogram>(counted);
+  if (job.clipping) mark_clipping(after->pixels);
 
   const settings::Geometry geometry = settings::transform_geometry(
       job.settings, job.full_width, job.full_height,
@@ -197,9 +203,8 @@ std::optional<library::PreviewRender> render_preview_job(const PreviewRenderJob&
 
   std::shared_ptr<const library::DisplayImage> before;
   if (job.before_settings) {
-    std::optional<library::DisplayImage> picture = develop(job, *job.before_settings);
+    std::optional<library::DisplayImage> picture = develop(job, *job.before_settings, nullptr);
     if (!picture) return std::nullopt;
-    to_screen_order(picture->pixels, false);
     before = std::make_shared<const library::DisplayImage>(std::move(*picture));
   }
 

@@ -25,6 +25,8 @@
 #include "library/navigation.h"
 #include "library/periodic.h"
 #include "library/testing/fake_host.h"
+#include "render/output_pixels.h"
+#include "render/pipeline.h"
 #include "settings/geometry.h"
 #include "settings/histogram.h"
 #include "shell/ui/tests/shell_ui_fixture.h"
@@ -285,6 +287,43 @@ TEST(RenderPreviewJob, TheHistogramOfALargePictureCountsEveryPixelOnce) {
   for (std::size_t i = 0; i < rgba.size(); i += 4) std::swap(rgba[i], rgba[i + 2]);
   EXPECT_EQ(*result->histogram, settings::compute_histogram(rgba));
   EXPECT_EQ(result->histogram->pixels, 600u * 400u);
+}
+
+// The job's pictures are the develop render's display bytes in screen order, clipping marks
+// over them when asked, and its histogram the display bytes' own: byte for byte, for edits that
+// clip either end or neither, over several parallel pieces.
+TEST(RenderPreviewJob, PicturesAndHistogramAreTheRendersDisplayBytes) {
+  const auto reference = [](const PreviewRenderJob& job, const settings::Settings& settings,
+                            bool clipping) {
+    const render::RenderRequest request{.preview = true, .long_edge = job.long_edge};
+    auto rendered = render::render_develop(job.source, settings, request);
+    EXPECT_TRUE(rendered);
+    render::DisplayPixels pixels = render::to_display_pixels(*rendered);
+    const settings::Histogram histogram = settings::compute_histogram(pixels);
+    to_screen_order(pixels, clipping);
+    return std::pair(std::move(pixels), histogram);
+  };
+  const struct {
+    float exposure;
+    bool clipping;
+  } cases[] = {{0, false}, {0, true}, {3, true}, {-5, true}, {-5, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.exposure << (c.clipping ? " marked" : ""));
+    PreviewRenderJob job = small_job(500);
+    job.source = ramp_source(500, 333, 500, 333);
+    job.full_width = 500;
+    job.full_height = 333;
+    job.settings.exposure = c.exposure;
+    job.clipping = c.clipping;
+    job.before_settings = settings::default_settings();
+    auto result = render_preview_job(job);
+    ASSERT_TRUE(result);
+    const auto [pixels, histogram] = reference(job, job.settings, c.clipping);
+    EXPECT_EQ(result->preview.picture->pixels, pixels);
+    EXPECT_EQ(*result->histogram, histogram);
+    ASSERT_TRUE(result->preview.unedited);
+    EXPECT_EQ(result->preview.unedited->pixels, reference(job, *job.before_settings, false).first);
+  }
 }
 
 TEST(RenderPreviewJob, DisplaySizeFollowsTheCropBoxAndTheBeforePictureComesWithCompare) {

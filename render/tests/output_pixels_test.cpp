@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,60 @@ TEST(DisplayPixels, ChannelsAreIndependentAndShortRendersStayWhite) {
                                           255, 255, 255, 255, 255, 255};
   EXPECT_TRUE(std::ranges::equal(px, want));
   EXPECT_TRUE(to_display_pixels(make_image(0, 7)).empty());
+}
+
+// The screen conversion is to_display_pixels with R and B traded, and its histogram the one of
+// to_display_pixels' bytes, on pictures with specials, out-of-range values, a tail that is not a
+// whole group of four, short sample vectors and enough pixels for several parallel pieces.
+TEST(ScreenPixels, TheDisplayBytesInScreenOrderAndTheirHistogram) {
+  const auto specials = [] {
+    RenderedImage img = make_image(7, 3);
+    const float v[] = {NAN,  INFINITY, -INFINITY, 1e30f, -0.0f, 0.99999994f, 1.0000001f,
+                       2.0f, -1.0f,    0.0f,      1.0f,  0.5f,  0.18f,       0.0031308f};
+    for (std::size_t i = 0; i < img.samples.size(); ++i) img.samples[i] = v[(i * 5) % 14];
+    return img;
+  };
+  const auto short_render = [](std::size_t keep) {
+    RenderedImage img = fixture::noise_image(9, 2);
+    img.samples.resize(keep);
+    return img;
+  };
+  const auto wide_gamut = [] {
+    RenderedImage img = fixture::noise_image(333, 211, 7);
+    for (std::size_t i = 0; i < img.samples.size(); ++i) img.samples[i] = img.samples[i] * 3 - 1;
+    return img;
+  };
+  const struct {
+    const char* name;
+    RenderedImage image;
+  } cases[] = {
+      {"specials", specials()},
+      {"one pixel", grey_row({0.5f})},
+      {"black", grey_row({0, 0, 0, 0, 0})},
+      {"short by a pixel and a half", short_render(18 * 3 - 5)},
+      {"no samples", short_render(0)},
+      {"empty", make_image(0, 7)},
+      {"out of gamut", wide_gamut()},
+      {"noise", fixture::noise_image(613, 411)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DisplayPixels rgba = to_display_pixels(c.image);
+    DisplayPixels want = rgba;
+    for (std::size_t i = 0; i < want.size(); i += 4) std::swap(want[i], want[i + 2]);
+    settings::Histogram counted;
+    counted.red[3] = 99;  // overwritten, not added to
+    EXPECT_EQ(to_screen_pixels(c.image, &counted), want);
+    EXPECT_EQ(counted, settings::compute_histogram(rgba));
+    EXPECT_EQ(to_screen_pixels(c.image, nullptr), want);
+  }
+  const RenderedImage noise = fixture::noise_image(613, 411);
+  const auto screen = [&] {
+    settings::Histogram h;
+    DisplayPixels px = to_screen_pixels(noise, &h);
+    return std::pair(std::move(px), h);
+  };
+  EXPECT_EQ(fixture::at_threads(1, screen), fixture::at_threads(8, screen));
 }
 
 TEST(OutputPixels, EightAndSixteenBitQuantisation) {

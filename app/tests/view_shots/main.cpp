@@ -5,6 +5,7 @@
 //
 // usage: app_view_shots --out FOLDER [--dark] [--scene NAME]
 #include <stdlib.h>
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -129,8 +130,14 @@ void show_photos(editor::Editor& e, gui::Window& window, gui::Context<editor::Ed
 
 bool canvas_ready(editor::Editor& e, gui::App& app) {
   if (editor::canvas_hint(e)) return false;  // no picture yet
+  // The loaded photo's own render is in: the canvas may still hold the photo shown before.
+  const std::optional<library::LoadedPhoto>& photo = e.state.loaded_photo;
+  if (photo && (photo->render_in_flight || photo->rerender)) return false;
   const canvas::view::TileCanvas& canvas = e.canvas.read(app);
-  return canvas.pending.empty() && !canvas.cache.empty();
+  const bool current = std::any_of(canvas.cache.begin(), canvas.cache.end(), [&](const auto& t) {
+    return t.second.generation == canvas.generation;
+  });
+  return canvas.pending.empty() && current;
 }
 
 bool look_previews_ready(editor::Editor& e, gui::App&) {
