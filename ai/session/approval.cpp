@@ -429,16 +429,22 @@ gui::AnyElement ApprovalView::render(gui::Window&, gui::Context<ApprovalView>& c
                        .overflow_y_scroll()
                        .gap(gui::px(4));
     for (std::size_t i = 0; i < shown; ++i) {
+      // Rows keep their height: the box scrolls rather than squeezing them.
       box = std::move(box).child(gui::div()
                                      .id(formatted.item_ids[i])
+                                     .flex_shrink_0()
                                      .text_size(gui::px(12))
                                      .line_height(gui::px(16))
                                      .text_color(fg)
                                      .child(summary.preview[i]));
     }
     if (summary.preview.size() > kMaxPreviewRows) {
-      box = std::move(box).child(
-          gui::div().id(ids.more).text_size(gui::px(12)).text_color(muted).child(formatted.more));
+      box = std::move(box).child(gui::div()
+                                     .id(ids.more)
+                                     .flex_shrink_0()
+                                     .text_size(gui::px(12))
+                                     .text_color(muted)
+                                     .child(formatted.more));
     }
     content = std::move(content).child(std::move(box));
   }
