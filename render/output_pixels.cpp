@@ -217,60 +217,19 @@ std::size_t checked_values(const RenderedImage& image, std::size_t per_pixel) {
 
 }  // namespace
 
-DisplayPixels to_display_pixels(const RenderedImage& image) {
-  const TransferTable table = build_encode_table();
-  const std::size_t n = checked_values(image, 4) / 4;
-  DisplayPixels out(n * 4);
-  const std::size_t pixels = std::min(n, image.samples.size() / 3);
-  const float* in = image.samples.data();
-  std::uint8_t* dst = out.data();
-  // Each work item writes its pixels whole, alpha included; pixels the samples do not reach are
-  // opaque white.
-  run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
-    // Byte stores may alias anything: with the pointers in locals they are not reloaded after
-    // every store.
-    const TransferTable& tab = table;
-    const float* const src = in;
-    std::uint8_t* const to = dst;
-    std::size_t p = begin;
-    for (; p + 4 <= end; p += 4) {
-      std::uint8_t rgb[12];
-      display_bytes4(tab, src + p * 3, rgb);
-      display_bytes4(tab, src + p * 3 + 4, rgb + 4);
-      display_bytes4(tab, src + p * 3 + 8, rgb + 8);
-      for (int k = 0; k < 4; ++k) {
-        to[(p + k) * 4 + 0] = rgb[k * 3 + 0];
-        to[(p + k) * 4 + 1] = rgb[k * 3 + 1];
-        to[(p + k) * 4 + 2] = rgb[k * 3 + 2];
-        to[(p + k) * 4 + 3] = 255;
-      }
-    }
-    for (; p < end; ++p) {
-      const std::uint8_t r = display_byte(tab, src[p * 3 + 0]);
-      const std::uint8_t g = display_byte(tab, src[p * 3 + 1]);
-      const std::uint8_t b = display_byte(tab, src[p * 3 + 2]);
-      to[p * 4 + 0] = r;
-      to[p * 4 + 1] = g;
-      to[p * 4 + 2] = b;
-      to[p * 4 + 3] = 255;
-    }
-  });
-  std::fill(dst + pixels * 4, dst + n * 4, std::uint8_t{255});
-  return out;
-}
-
 namespace {
 
-// One screen pixel from its display bytes: B, G, R, 255 in memory.
-[[gnu::always_inline]] inline std::uint32_t screen_pixel(std::uint8_t r, std::uint8_t g,
-                                                         std::uint8_t b) {
-  return 0xff000000u | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
-}
-
-template <bool Count>
-void screen_pixels_run(const TransferTable& table, const float* src, std::uint8_t* to,
-                       std::size_t begin, std::size_t end, settings::Histogram* h) {
-  const auto count = [h](unsigned r, unsigned g, unsigned b) {
+// Pixels [begin, end) of `src` (R, G, B floats) as display bytes, 4 a pixel with alpha 255:
+// R, G, B in that order, or B, G, R for the screen (`Screen`); each pixel's R, G, B bytes are
+// counted into `h` when `Count`.
+template <bool Screen, bool Count>
+void display_pixels_run(const TransferTable& table, const float* src, std::uint8_t* to,
+                        std::size_t begin, std::size_t end, settings::Histogram* h) {
+  // One 32-bit store a pixel (x86-64 is little-endian: the lowest byte comes first).
+  const auto store = [to, h](std::size_t p, std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    const std::uint32_t pixel =
+        Screen ? (0xff000000u | r << 16 | g << 8 | b) : (0xff000000u | b << 16 | g << 8 | r);
+    std::memcpy(to + p * 4, &pixel, 4);
     if constexpr (Count) {
       ++h->red[r];
       ++h->green[g];
@@ -284,26 +243,18 @@ void screen_pixels_run(const TransferTable& table, const float* src, std::uint8_
     display_bytes4(table, src + p * 3, rgb);
     display_bytes4(table, src + p * 3 + 4, rgb + 4);
     display_bytes4(table, src + p * 3 + 8, rgb + 8);
-    std::uint32_t four[4];
-    for (int k = 0; k < 4; ++k) {
-      four[k] = screen_pixel(rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]);
-      count(rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]);
-    }
-    std::memcpy(to + p * 4, four, sizeof four);
+    for (std::size_t k = 0; k < 4; ++k) store(p + k, rgb[k * 3], rgb[k * 3 + 1], rgb[k * 3 + 2]);
   }
   for (; p < end; ++p) {
-    const std::uint8_t r = display_byte(table, src[p * 3 + 0]);
-    const std::uint8_t g = display_byte(table, src[p * 3 + 1]);
-    const std::uint8_t b = display_byte(table, src[p * 3 + 2]);
-    const std::uint32_t pixel = screen_pixel(r, g, b);
-    std::memcpy(to + p * 4, &pixel, 4);
-    count(r, g, b);
+    store(p, display_byte(table, src[p * 3 + 0]), display_byte(table, src[p * 3 + 1]),
+          display_byte(table, src[p * 3 + 2]));
   }
 }
 
-}  // namespace
-
-DisplayPixels to_screen_pixels(const RenderedImage& image, settings::Histogram* histogram) {
+// The display bytes of `image` in either order, counted into `histogram` when one is given.
+// Pixels the samples do not reach are opaque white, and counted as such.
+template <bool Screen>
+DisplayPixels display_pixels(const RenderedImage& image, settings::Histogram* histogram) {
   const TransferTable table = build_encode_table();
   const std::size_t n = checked_values(image, 4) / 4;
   DisplayPixels out(n * 4);
@@ -316,17 +267,16 @@ DisplayPixels to_screen_pixels(const RenderedImage& image, settings::Histogram* 
     tbb::enumerable_thread_specific<settings::Histogram, std::allocator<settings::Histogram>>
         counts;
     run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
-      screen_pixels_run<true>(table, in, dst, begin, end, &counts.local());
+      display_pixels_run<Screen, true>(table, in, dst, begin, end, &counts.local());
     });
     *histogram = settings::Histogram{};
     for (const settings::Histogram& h : counts) settings::add_histogram(*histogram, h);
     histogram->pixels = static_cast<std::uint32_t>(pixels);
   } else {
     run_chunks(pixels, 3, [&](std::size_t begin, std::size_t end) {
-      screen_pixels_run<false>(table, in, dst, begin, end, nullptr);
+      display_pixels_run<Screen, false>(table, in, dst, begin, end, nullptr);
     });
   }
-  // Pixels the samples do not reach are opaque white, and counted as such.
   std::fill(dst + pixels * 4, dst + n * 4, std::uint8_t{255});
   if (histogram && n > pixels) {
     const auto rest = static_cast<std::uint32_t>(n - pixels);
@@ -337,6 +287,16 @@ DisplayPixels to_screen_pixels(const RenderedImage& image, settings::Histogram* 
     histogram->pixels += rest;
   }
   return out;
+}
+
+}  // namespace
+
+DisplayPixels to_display_pixels(const RenderedImage& image) {
+  return display_pixels<false>(image, nullptr);
+}
+
+DisplayPixels to_screen_pixels(const RenderedImage& image, settings::Histogram* histogram) {
+  return display_pixels<true>(image, histogram);
 }
 
 imageio::PixelBuffer encode_output_pixels(const RenderedImage& image, OutputSpace space,
