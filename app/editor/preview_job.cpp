@@ -24,6 +24,14 @@ constexpr std::size_t kRowsPerChunk = 16;
 // Pixels per parallel piece of the whole-picture passes.
 constexpr std::size_t kPixelsPerChunk = std::size_t{4096} * kRowsPerChunk;
 
+// The clipping mark of a pixel's colour bytes: a byte at 255 marks a highlight, all three at 0
+// a shadow; none otherwise.
+const std::uint8_t* clip_mark(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  if (r == 255 || g == 255 || b == 255) return kClipHighlight;
+  if ((r | g | b) == 0) return kClipShadow;
+  return nullptr;
+}
+
 // to_screen_order on `count` pixels from `px`.
 void screen_order_run(std::uint8_t* px, std::size_t count, bool clipping) {
   std::size_t k = 0;
@@ -46,14 +54,10 @@ void screen_order_run(std::uint8_t* px, std::size_t count, bool clipping) {
     const std::uint8_t r = px[0];
     const std::uint8_t g = px[1];
     const std::uint8_t b = px[2];
-    if (clipping && (r == 255 || g == 255 || b == 255)) {
-      px[0] = kClipHighlight[2];
-      px[1] = kClipHighlight[1];
-      px[2] = kClipHighlight[0];
-    } else if (clipping && (r | g | b) == 0) {
-      px[0] = kClipShadow[2];
-      px[1] = kClipShadow[1];
-      px[2] = kClipShadow[0];
+    if (const std::uint8_t* mark = clipping ? clip_mark(r, g, b) : nullptr) {
+      px[0] = mark[2];
+      px[1] = mark[1];
+      px[2] = mark[0];
     } else {
       px[0] = b;
       px[2] = r;
@@ -74,12 +78,7 @@ void mark_clipping(render::DisplayPixels& pixels) {
                         const std::uint8_t b = px[0];
                         const std::uint8_t g = px[1];
                         const std::uint8_t r = px[2];
-                        const std::uint8_t* mark = nullptr;
-                        if (r == 255 || g == 255 || b == 255) {
-                          mark = kClipHighlight;
-                        } else if ((r | g | b) == 0) {
-                          mark = kClipShadow;
-                        }
+                        const std::uint8_t* mark = clip_mark(r, g, b);
                         if (!mark) continue;
                         px[0] = mark[2];
                         px[1] = mark[1];
