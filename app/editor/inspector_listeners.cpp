@@ -47,17 +47,8 @@ ui::ClickHandler on_flag_click(gui::WeakEntity<Editor> editor, catalog::Flag fla
   });
 }
 
-ui::ClickHandler on_keyword_remove_click(gui::WeakEntity<Editor> editor, std::string keyword) {
-  return ui::click_handler([editor = std::move(editor), keyword = std::move(keyword)](
-                               const gui::ClickEvent&, gui::Window& window, gui::App& app) {
-    with_editor_library(editor, app, window, [&](library::EditorState& s, library::LibraryHost& h) {
-      (void)library::remove_keyword(s, h, keyword);
-    });
-  });
-}
-
-gui::Div::ClickFn on_keyword_chip_remove_click(std::shared_ptr<const KeywordChips> chips,
-                                               std::size_t index) {
+gui::Div::ClickFn on_keyword_remove_click(std::shared_ptr<const KeywordChips> chips,
+                                          std::size_t index) {
   return [chips = std::move(chips), index](const gui::ClickEvent&, gui::Window& window,
                                            gui::App& app) {
     // Held for the call: the command may replace the frame that owns this listener.

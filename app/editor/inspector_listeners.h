@@ -34,10 +34,6 @@ gui::AnyView label_button_tooltip(std::uint8_t label, gui::App& app);
 // "Flag cleared").
 ui::ClickHandler on_flag_click(gui::WeakEntity<Editor> editor, catalog::Flag flag);
 
-// A keyword chip's remove button: the keyword leaves every target, letter case ignored
-// ("Keywords").
-ui::ClickHandler on_keyword_remove_click(gui::WeakEntity<Editor> editor, std::string keyword);
-
 // The keywords one render of the inspector shows as chips and as suggestions, held once by
 // every chip's listener, which keeps only the block and its keyword's place in it.
 struct KeywordChips {
@@ -46,9 +42,10 @@ struct KeywordChips {
   std::vector<std::string> suggestions;
 };
 
-// The remove button of the chip of `chips->keywords[index]`, as on_keyword_remove_click.
-gui::Div::ClickFn on_keyword_chip_remove_click(std::shared_ptr<const KeywordChips> chips,
-                                               std::size_t index);
+// The remove button of the chip of `chips->keywords[index]`: the keyword leaves every target,
+// letter case ignored ("Keywords").
+gui::Div::ClickFn on_keyword_remove_click(std::shared_ptr<const KeywordChips> chips,
+                                          std::size_t index);
 
 // The suggestion chip of `chips->suggestions[index]`: the keyword goes to every target, as
 // on_keywords_edit with it.

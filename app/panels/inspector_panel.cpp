@@ -378,7 +378,7 @@ gui::AnyElement keyword_chip(const std::shared_ptr<const KeywordChips>& chips, s
                  .render(window, cx)
                  .min_w(px(kChipButton))
                  // Its click holds the render's keywords and this one's place in them.
-                 .on_click(on_keyword_chip_remove_click(chips, index)));
+                 .on_click(on_keyword_remove_click(chips, index)));
   return chip;
 }
 
